@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+
+#include <optional>
+
+// HS256 JSON Web Tokens, as the hosted auth service issues them.
+class Jwt
+{
+public:
+    void setSecret(QByteArray secret) { m_secret = std::move(secret); }
+    QByteArray sign(const QJsonObject &claims) const;
+    // The claims of a token whose signature is valid and whose exp lies in the
+    // future (nowSeconds: Unix time); nothing otherwise.
+    std::optional<QJsonObject> verify(const QByteArray &token, qint64 nowSeconds) const;
+
+private:
+    QByteArray m_secret;
+};

@@ -1,0 +1,28 @@
+#include "BuildSettings.h"
+#include "Log.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+QString setting(const char *name, const char *fallback)
+{
+    const QByteArray value = qgetenv(name);
+    return value.isEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(value);
+}
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Wenu"));
+    QCoreApplication::setApplicationName(QStringLiteral("WenuDesktop"));
+
+    const QString backend = setting("WENU_BACKEND_URL", WENU_DEFAULT_BACKEND_URL);
+    logLine(QStringLiteral("ℹ️"), QStringLiteral("Desktop"), QStringLiteral("Backend at ") + backend);
+    // The panel and its screens arrive with the shell; until then the program
+    // only proves that it starts with its settings.
+    if (qEnvironmentVariableIsSet("WENU_EXIT_AFTER_START"))
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    return app.exec();
+}
