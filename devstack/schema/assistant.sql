@@ -1,0 +1,1 @@
+-- Loaded by ../schema.sql after the public tables.
