@@ -2,7 +2,6 @@
 #include "Log.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 
 namespace {
 QString setting(const char *name, const char *fallback)
@@ -20,9 +19,7 @@ int main(int argc, char *argv[])
 
     const QString backend = setting("WENU_BACKEND_URL", WENU_DEFAULT_BACKEND_URL);
     logLine(QStringLiteral("ℹ️"), QStringLiteral("Desktop"), QStringLiteral("Backend at ") + backend);
-    // The panel and its screens arrive with the shell; until then the program
-    // only proves that it starts with its settings.
-    if (qEnvironmentVariableIsSet("WENU_EXIT_AFTER_START"))
-        QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    return app.exec();
+    // The floating panel is not built yet: the program starts, reports its
+    // backend and ends.
+    return 0;
 }
