@@ -6,12 +6,13 @@
 
 // One log line on standard output: an emoji, an optional bracketed component tag
 // and the message, e.g. "✅ [RealtimeSync] Started listening for user …".
-// Never pass tokens, passwords, keys or authorisation codes.
+// An empty tag gives the untagged form. Never pass tokens, passwords, keys or
+// authorisation codes.
 void logLine(const QString &emoji, const QString &tag, const QString &message);
 // The same without a component tag: "❌ Failed to refresh today's work: …".
 void logLine(const QString &emoji, const QString &message);
 
-// Lets tests capture log lines; returns the previous sink. A null sink restores
-// standard output.
+// Lets tests capture log lines (each without its newline); returns the previous
+// sink. A null sink restores standard output.
 using LogSink = std::function<void(const QString &line)>;
 LogSink setLogSink(LogSink sink);
