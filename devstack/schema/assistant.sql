@@ -78,9 +78,6 @@ END;
 $$;
 REVOKE ALL ON FUNCTION assistant.insights_changed() FROM PUBLIC;
 
-DROP TRIGGER IF EXISTS insights_inserted ON assistant.insights;
-DROP TRIGGER IF EXISTS insights_updated ON assistant.insights;
-DROP TRIGGER IF EXISTS insights_deleted ON assistant.insights;
 CREATE TRIGGER insights_inserted AFTER INSERT ON assistant.insights
     REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION assistant.insights_changed();
 CREATE TRIGGER insights_updated AFTER UPDATE ON assistant.insights
@@ -93,10 +90,8 @@ CREATE TRIGGER insights_deleted AFTER DELETE ON assistant.insights
 ALTER TABLE assistant.insights ENABLE ROW LEVEL SECURITY;
 ALTER TABLE assistant.insight_cache ENABLE ROW LEVEL SECURITY;
 
-DROP POLICY IF EXISTS insights_own ON assistant.insights;
 CREATE POLICY insights_own ON assistant.insights FOR ALL TO authenticated
     USING (user_id = auth.uid()) WITH CHECK (user_id = auth.uid());
-DROP POLICY IF EXISTS insight_cache_own ON assistant.insight_cache;
 CREATE POLICY insight_cache_own ON assistant.insight_cache FOR ALL TO authenticated
     USING (user_id = auth.uid()) WITH CHECK (user_id = auth.uid());
 
