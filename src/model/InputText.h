@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// Rules the editors apply to typed text.
+
+// Trims spaces and tabs only from both ends; other white space stays part of the text.
+QString trimmedOfBlanks(const QString &text);
+
+// An optional '+' or '-' and one or more ASCII digits, nothing else, within the 64-bit range.
+std::optional<qint64> parseWholeNumber(QStringView text);
