@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// The secrets the auth service hands out and how it checks them.
+class AuthTokens
+{
+public:
+    // A fresh random secret, base64url without padding (refresh tokens, e-mail tokens).
+    static QString randomSecret(int bytes = 24);
+    // What the database keeps instead of a secret.
+    static QString hashOf(const QString &secret);
+    // RFC 7636: the verifier's S256 (or plain) transform equals the stored challenge.
+    static bool pkceMatches(const QString &challenge, const QString &method, const QString &verifier);
+    // application/x-www-form-urlencoded, keys in the given order, spaces as "+".
+    static QString formEncode(const QList<QPair<QString, QString>> &pairs);
+};
