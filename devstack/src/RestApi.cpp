@@ -1,8 +1,107 @@
 #include "RestApi.h"
 
 #include "DevContext.h"
+#include "RestError.h"
+#include "RestQuery.h"
+#include "RestSqlBuilder.h"
 
 #include <QHttpServer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QByteArray jsonType = QByteArrayLiteral("application/json; charset=utf-8");
+const QByteArray objectType = QByteArrayLiteral("application/vnd.pgrst.object+json; charset=utf-8");
+
+QByteArray header(const QHttpServerRequest &request, const QByteArray &name)
+{
+    for (const auto &[key, value] : request.headers()) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+// Prefer: return=representation|minimal (a write returns nothing unless asked).
+bool wantsRepresentation(const QHttpServerRequest &request)
+{
+    for (const QByteArray &part : header(request, "Prefer").split(',')) {
+        if (part.trimmed() == "return=representation")
+            return true;
+    }
+    return false;
+}
+
+bool wantsSingleObject(const QHttpServerRequest &request)
+{
+    return header(request, "Accept").contains("application/vnd.pgrst.object+json");
+}
+
+// A write body: the columns it names and the rows as JSON for Postgres to read.
+struct RestBody
+{
+    QStringList columns;
+    QString rowsJson;
+    qsizetype rowCount = 0;
+};
+
+std::optional<RestBody> parseBody(const QByteArray &text, bool allowArray, RestError *error)
+{
+    const auto invalid = [error](const QString &message) -> std::optional<RestBody> {
+        *error = RestError{400, QStringLiteral("PGRST102"), message};
+        return std::nullopt;
+    };
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
+    if (parseError.error != QJsonParseError::NoError || document.isNull())
+        return invalid(QStringLiteral("Empty or invalid json"));
+
+    RestBody body;
+    // Postgres reads the text itself, so numbers keep their full precision.
+    const QString raw = QString::fromUtf8(text);
+    if (document.isObject()) {
+        body.columns = document.object().keys();
+        body.rowsJson = allowArray ? QLatin1Char('[') + raw + QLatin1Char(']') : raw;
+        body.rowCount = 1;
+        return body;
+    }
+    if (!allowArray)
+        return invalid(QStringLiteral("Empty or invalid json"));
+    const QJsonArray rows = document.array();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!rows.at(i).isObject())
+            return invalid(QStringLiteral("Empty or invalid json"));
+        const QStringList keys = rows.at(i).toObject().keys();
+        if (i == 0)
+            body.columns = keys;
+        else if (keys != body.columns)
+            return invalid(QStringLiteral("All object keys must match"));
+    }
+    body.rowsJson = raw;
+    body.rowCount = rows.size();
+    return body;
+}
+
+struct Outcome
+{
+    qint64 count = 0;
+    QByteArray rows = QByteArrayLiteral("[]");
+    QByteArray first;
+    std::optional<RestError> error;
+};
+
+RestError singleObjectError(qint64 count)
+{
+    return RestError{406, QStringLiteral("PGRST116"),
+                     QStringLiteral("JSON object requested, multiple (or no) rows returned"),
+                     QStringLiteral("The result contains %1 rows").arg(count)};
+}
+
+} // namespace
 
 RestApi::RestApi(DevContext &context, QObject *parent)
     : QObject(parent)
@@ -12,5 +111,115 @@ RestApi::RestApi(DevContext &context, QObject *parent)
 
 void RestApi::registerRoutes(QHttpServer &server)
 {
-    Q_UNUSED(server);
+    server.route(QStringLiteral("/rest/v1/<arg>"),
+                 QHttpServerRequest::Method::Get | QHttpServerRequest::Method::Post
+                     | QHttpServerRequest::Method::Patch | QHttpServerRequest::Method::Delete,
+                 [this](const QString &table, const QHttpServerRequest &request) { return handle(table, request); });
+}
+
+const RestSchema *RestApi::schema(QString *error)
+{
+    if (!m_schema)
+        m_schema = RestSchema::load(m_context.adminDatabase(), error);
+    return m_schema ? &*m_schema : nullptr;
+}
+
+QHttpServerResponse RestApi::handle(const QString &tableName, const QHttpServerRequest &request)
+{
+    QHttpServerResponse authError(QHttpServerResponse::StatusCode::Unauthorized);
+    const auto caller = m_context.authenticate(request, &authError);
+    if (!caller)
+        return authError;
+
+    QString loadError;
+    const RestSchema *schema = this->schema(&loadError);
+    if (!schema)
+        return RestError{503, QStringLiteral("PGRST002"), QStringLiteral("Could not query the database for the schema cache. Retrying."), loadError}
+            .toResponse();
+    const RestTable *table = schema->table(tableName);
+    if (!table)
+        return RestError::unknownTable(tableName).toResponse();
+
+    RestError error;
+    const auto query = RestQuery::parse(request.url().query(QUrl::FullyEncoded).toUtf8(), &error);
+    if (!query)
+        return error.toResponse();
+
+    const auto method = request.method();
+    const bool isRead = method == QHttpServerRequest::Method::Get;
+    const bool returning = isRead || wantsRepresentation(request);
+    const bool singular = wantsSingleObject(request);
+    RestSqlBuilder builder(*schema, *table);
+
+    std::optional<RestStatement> statement;
+    std::optional<RestBody> body;
+    if (isRead) {
+        statement = builder.read(*query, &error);
+    } else if (method == QHttpServerRequest::Method::Delete) {
+        statement = builder.remove(*query, returning, &error);
+    } else {
+        const bool isInsert = method == QHttpServerRequest::Method::Post;
+        body = parseBody(request.body(), isInsert, &error);
+        if (!body)
+            return error.toResponse();
+        // Nothing to write: no statement, as if no row had matched.
+        if (body->rowCount == 0 || (!isInsert && body->columns.isEmpty()))
+            statement = RestStatement{};
+        else if (isInsert)
+            statement = builder.insert(*query, body->columns, body->rowsJson, returning, &error);
+        else
+            statement = builder.update(*query, body->columns, body->rowsJson, returning, &error);
+    }
+    if (!statement)
+        return error.toResponse();
+
+    Outcome outcome;
+    const bool anonymous = caller->role == Caller::Role::anon;
+    const bool committed = statement->sql.isEmpty() || m_context.asCaller(*caller, [&](QSqlDatabase &db) {
+        QSqlQuery sql(db);
+        // Timestamps leave as the hosted service prints them: in UTC, "+00:00".
+        bool ok = sql.exec(QStringLiteral("SET LOCAL TimeZone = 'UTC'")) && sql.prepare(statement->sql);
+        if (ok) {
+            for (const QVariant &value : statement->bindings)
+                sql.addBindValue(value);
+            ok = sql.exec();
+        }
+        if (!ok) {
+            outcome.error = RestError::fromSql(sql.lastError(), anonymous);
+            return false;
+        }
+        if (returning && sql.next()) {
+            outcome.count = sql.value(0).toLongLong();
+            outcome.rows = sql.value(1).toString().toUtf8();
+            outcome.first = sql.value(2).toString().toUtf8();
+        } else if (!returning) {
+            outcome.count = sql.numRowsAffected();
+        }
+        // A write that does not come to exactly one row is undone, as the hosted service does.
+        return !singular || outcome.count == 1;
+    });
+    if (outcome.error)
+        return outcome.error->toResponse();
+    if (singular && outcome.count != 1)
+        return singleObjectError(outcome.count).toResponse();
+    if (!committed)
+        return RestError{500, QStringLiteral("XX000"), QStringLiteral("The transaction could not be committed")}
+            .toResponse();
+
+    using Status = QHttpServerResponse::StatusCode;
+    const Status status = isRead ? Status::Ok
+        : method == QHttpServerRequest::Method::Post ? Status::Created
+        : returning ? Status::Ok
+                    : Status::NoContent;
+    if (!returning)
+        return QHttpServerResponse(status);
+    QHttpServerResponse response = singular ? QHttpServerResponse(objectType, outcome.first, status)
+                                            : QHttpServerResponse(jsonType, outcome.rows, status);
+    if (isRead) {
+        const qint64 from = query->offset.value_or(0);
+        response.setHeader("Content-Range", outcome.count == 0
+                                                ? QByteArrayLiteral("*/*")
+                                                : QByteArray::number(from) + '-' + QByteArray::number(from + outcome.count - 1) + "/*");
+    }
+    return response;
 }

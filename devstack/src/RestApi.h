@@ -1,10 +1,19 @@
 #pragma once
 
+#include "RestSchema.h"
+
+#include <QHttpServerResponse>
 #include <QObject>
+
+#include <optional>
 
 class DevContext;
 class QHttpServer;
+class QHttpServerRequest;
 
+// The REST service under /rest/v1/<table>: reads and writes of the public
+// tables as the signed-in caller, so the database's row-level security decides
+// what each user sees and changes.
 class RestApi : public QObject
 {
     Q_OBJECT
@@ -12,6 +21,12 @@ public:
     explicit RestApi(DevContext &context, QObject *parent = nullptr);
     void registerRoutes(QHttpServer &server);
 
+    QHttpServerResponse handle(const QString &table, const QHttpServerRequest &request);
+
 private:
+    // Read from the database on first use (the schema is loaded before the server starts).
+    const RestSchema *schema(QString *error);
+
     DevContext &m_context;
+    std::optional<RestSchema> m_schema;
 };
