@@ -1,17 +1,33 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QObject>
+
+#include <optional>
 
 class DevContext;
 class QHttpServer;
+class QHttpServerRequest;
+class QHttpServerResponse;
+class RealtimeHub;
 
+// Endpoints for tests and scripts, all behind the service key: creating users
+// as the hosted admin API does, and the stand-in's own /devstack/v1 controls
+// (request log, recorded e-mails, settings, dropping realtime connections).
 class AdminApi : public QObject
 {
     Q_OBJECT
 public:
-    explicit AdminApi(DevContext &context, QObject *parent = nullptr);
+    AdminApi(DevContext &context, RealtimeHub &realtime, QObject *parent = nullptr);
     void registerRoutes(QHttpServer &server);
 
 private:
+    // Nothing when the request carries the service key; the refusal otherwise.
+    std::optional<QHttpServerResponse> refusal(const QHttpServerRequest &request) const;
+    QHttpServerResponse createUser(const QHttpServerRequest &request);
+    QHttpServerResponse updateSettings(const QHttpServerRequest &request);
+    std::optional<QJsonObject> userJson(const QString &id) const;
+
     DevContext &m_context;
+    RealtimeHub &m_realtime;
 };

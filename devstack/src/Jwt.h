@@ -14,6 +14,9 @@ public:
     // The claims of a token whose signature is valid and whose exp lies in the
     // future (nowSeconds: Unix time); nothing otherwise.
     std::optional<QJsonObject> verify(const QByteArray &token, qint64 nowSeconds) const;
+    // The claims of a token whose signature is valid, expired or not (to tell
+    // an expired token from a forged one).
+    std::optional<QJsonObject> verifySignature(const QByteArray &token) const;
 
 private:
     QByteArray m_secret;

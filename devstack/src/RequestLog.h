@@ -10,7 +10,7 @@ struct LoggedRequest
 {
     QString method;
     QString path;
-    QString query;   // percent-decoded query string
+    QString query;   // percent-decoded query string, secrets masked
     QString body;    // body text, secrets masked
     bool operator==(const LoggedRequest &) const = default;
 };
@@ -18,6 +18,8 @@ struct LoggedRequest
 class RequestLog
 {
 public:
+    // Takes the query as it came on the wire (percent-encoded) and stores it
+    // decoded; masks the secrets of query and body.
     void append(LoggedRequest request);
     const QList<LoggedRequest> &entries() const { return m_entries; }
     void clear() { m_entries.clear(); }

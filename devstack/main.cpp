@@ -1,0 +1,113 @@
+// The local stand-in of the hosted backend and the assistant server.
+#include "Server.h"
+
+#include "Log.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+// Secrets may come from the environment so that they stay out of the process list.
+QString optionOrEnvironment(const QCommandLineParser &parser, const QString &option, const char *variable)
+{
+    if (parser.isSet(option))
+        return parser.value(option);
+    return qEnvironmentVariable(variable);
+}
+
+QByteArray mintKey(const QByteArray &secret, const QString &role)
+{
+    Jwt jwt;
+    jwt.setSecret(secret);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    return jwt.sign(QJsonObject{{QStringLiteral("iss"), QStringLiteral("supabase-devstack")},
+                                {QStringLiteral("role"), role},
+                                {QStringLiteral("iat"), now},
+                                {QStringLiteral("exp"), now + 10LL * 365 * 24 * 3600}});
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("wenu-devstack"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Local stand-in of the hosted backend and the assistant server."));
+    parser.addHelpOption();
+    const auto valueOption = [&parser](const QString &name, const QString &description, const QString &fallback = {}) {
+        QCommandLineOption option(name, description, QStringLiteral("value"), fallback);
+        parser.addOption(option);
+    };
+    valueOption(QStringLiteral("host"), QStringLiteral("Address to listen on."), QStringLiteral("127.0.0.1"));
+    valueOption(QStringLiteral("port"), QStringLiteral("Port to listen on (0: a free one)."), QStringLiteral("54321"));
+    valueOption(QStringLiteral("pg-host"), QStringLiteral("PostgreSQL socket directory or host."));
+    valueOption(QStringLiteral("pg-port"), QStringLiteral("PostgreSQL port."), QStringLiteral("5432"));
+    valueOption(QStringLiteral("pg-database"), QStringLiteral("Database holding the schema."), QStringLiteral("wenu"));
+    valueOption(QStringLiteral("pg-user"), QStringLiteral("PostgreSQL superuser."));
+    valueOption(QStringLiteral("anon-key"), QStringLiteral("Anonymous API key (or WENU_DEVSTACK_ANON_KEY)."));
+    valueOption(QStringLiteral("service-key"), QStringLiteral("Service API key (or WENU_DEVSTACK_SERVICE_KEY)."));
+    valueOption(QStringLiteral("jwt-secret"), QStringLiteral("HS256 token secret (or WENU_DEVSTACK_JWT_SECRET)."));
+    valueOption(QStringLiteral("access-token-lifetime"), QStringLiteral("Access token lifetime in seconds."), QStringLiteral("3600"));
+    valueOption(QStringLiteral("mint-key"), QStringLiteral("Print an API key of this role (anon, service_role) signed with the secret, and exit."));
+    parser.addOption(QCommandLineOption(QStringLiteral("email-confirmation"),
+                                        QStringLiteral("Sign-ups need a confirmed e-mail before they get a session.")));
+    parser.addOption(QCommandLineOption(QStringLiteral("print-port"),
+                                        QStringLiteral("Print \"PORT <n>\" once listening.")));
+    parser.process(app);
+
+    QTextStream err(stderr);
+    DevSettings settings;
+    settings.jwtSecret = optionOrEnvironment(parser, QStringLiteral("jwt-secret"), "WENU_DEVSTACK_JWT_SECRET").toUtf8();
+    if (settings.jwtSecret.size() < 32) {
+        err << "wenu-devstack: a JWT secret of at least 32 characters is required (--jwt-secret)\n";
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("mint-key"))) {
+        const QString role = parser.value(QStringLiteral("mint-key"));
+        if (role != QLatin1String("anon") && role != QLatin1String("service_role")) {
+            err << "wenu-devstack: --mint-key takes anon or service_role\n";
+            return 2;
+        }
+        std::fputs(mintKey(settings.jwtSecret, role).append('\n').constData(), stdout);
+        return 0;
+    }
+
+    bool portOk = false;
+    settings.host = parser.value(QStringLiteral("host"));
+    settings.port = parser.value(QStringLiteral("port")).toUShort(&portOk);
+    settings.anonKey = optionOrEnvironment(parser, QStringLiteral("anon-key"), "WENU_DEVSTACK_ANON_KEY");
+    settings.serviceKey = optionOrEnvironment(parser, QStringLiteral("service-key"), "WENU_DEVSTACK_SERVICE_KEY");
+    settings.accessTokenLifetimeSeconds = parser.value(QStringLiteral("access-token-lifetime")).toInt();
+    settings.emailConfirmation = parser.isSet(QStringLiteral("email-confirmation"));
+    settings.pgHost = parser.value(QStringLiteral("pg-host"));
+    settings.pgPort = parser.value(QStringLiteral("pg-port")).toInt();
+    settings.pgDatabase = parser.value(QStringLiteral("pg-database"));
+    settings.pgUser = parser.value(QStringLiteral("pg-user"));
+    if (!portOk || settings.anonKey.isEmpty() || settings.serviceKey.isEmpty() || settings.anonKey == settings.serviceKey
+        || settings.accessTokenLifetimeSeconds <= 0) {
+        err << "wenu-devstack: needs a valid --port, distinct --anon-key and --service-key and a positive "
+               "--access-token-lifetime\n";
+        return 2;
+    }
+
+    Server server(settings);
+    QString error;
+    if (!server.start(&error)) {
+        err << "wenu-devstack: " << error << '\n';
+        return 1;
+    }
+    if (parser.isSet(QStringLiteral("print-port"))) {
+        std::printf("PORT %u\n", unsigned(server.port()));
+        std::fflush(stdout);
+    }
+    logLine(QStringLiteral("🚀"), QStringLiteral("Devstack"),
+            QStringLiteral("Listening on http://%1:%2").arg(settings.host).arg(server.port()));
+    return app.exec();
+}

@@ -1,0 +1,16 @@
+#include "Mailbox.h"
+
+#include <QJsonObject>
+
+QJsonArray Mailbox::toJson() const
+{
+    QJsonArray emails;
+    for (const auto &email : m_emails) {
+        emails.append(QJsonObject{
+            {QStringLiteral("to"), email.to},
+            {QStringLiteral("kind"), email.kind},
+            {QStringLiteral("link"), email.link},
+        });
+    }
+    return emails;
+}
