@@ -243,6 +243,28 @@ TEST_F(AssistantChatTest, ConfirmedProjectOwnsAllMilestoneTasks)
         EXPECT_EQ(item[QLatin1String("project_id")].toString(), projects[0][QLatin1String("id")].toString());
 }
 
+TEST_F(AssistantChatTest, AFailedConfirmationWritesNothingAndCanBeRepeated)
+{
+    const QString conversation = assistant.start(QStringLiteral("new project"));
+    assistant.say(QStringLiteral("confirm"), conversation);
+    // The project row goes in first; its tasks then fail.
+    devstack.sql(QStringLiteral(
+        "CREATE FUNCTION public.refuse_items() RETURNS trigger LANGUAGE plpgsql AS $$"
+        " BEGIN RAISE EXCEPTION 'items are read-only'; END $$;"
+        "CREATE TRIGGER refuse_items BEFORE INSERT ON public.items FOR EACH ROW EXECUTE FUNCTION public.refuse_items();"));
+
+    const Devstack::Reply failed = assistant.chat(QStringLiteral("confirm"), conversation);
+    EXPECT_EQ(failed.status, 500);
+    EXPECT_FALSE(failed.json[QLatin1String("error")].toString().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("projects"), anna), 0);
+    EXPECT_EQ(count(QStringLiteral("calendar_days"), anna), 0);
+
+    devstack.sql(QStringLiteral("DROP TRIGGER refuse_items ON public.items"));
+    EXPECT_TRUE(assistant.say(QStringLiteral("confirm"), conversation).startsWith(QStringLiteral("✓")));
+    EXPECT_EQ(count(QStringLiteral("projects"), anna), 1);
+    EXPECT_EQ(count(QStringLiteral("items"), anna), 5);
+}
+
 // The rows are the user's own: the backend serves them to that user and to nobody else.
 TEST_F(AssistantChatTest, ConfirmedRowsAreVisibleToTheirUserOnly)
 {
