@@ -29,6 +29,15 @@ CREATE TABLE IF NOT EXISTS auth.sessions (
 );
 CREATE INDEX IF NOT EXISTS sessions_user_id_idx ON auth.sessions (user_id);
 
+-- Sessions ended by a sign-out, so that their access tokens stop working before
+-- they expire. (A token naming a session that never existed was minted with
+-- the secret outside this service, e.g. by the test fixture, and is accepted.)
+CREATE TABLE IF NOT EXISTS auth.ended_sessions (
+    id uuid PRIMARY KEY,
+    user_id uuid NOT NULL REFERENCES auth.users (id) ON DELETE CASCADE,
+    ended_at timestamptz NOT NULL DEFAULT now()
+);
+
 -- Each refresh hands out a child of the token it consumed; the consumed one is
 -- revoked, and presenting a revoked token again ends the whole session.
 CREATE TABLE IF NOT EXISTS auth.refresh_tokens (
@@ -71,7 +80,7 @@ CREATE TABLE IF NOT EXISTS auth.one_time_tokens (
 );
 
 -- Only the stand-in (as superuser) reads these; no client role may.
-REVOKE ALL ON auth.identities, auth.sessions, auth.refresh_tokens, auth.flow_state,
+REVOKE ALL ON auth.identities, auth.sessions, auth.ended_sessions, auth.refresh_tokens, auth.flow_state,
     auth.one_time_tokens FROM PUBLIC, anon, authenticated;
 
 -- Every e-mail account carries its "email" identity, however it was created.

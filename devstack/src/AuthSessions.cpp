@@ -87,7 +87,7 @@ std::variant<SignedInCaller, AuthError> AuthSessions::caller(const QHttpServerRe
     if (!user)
         return AuthError{403, QStringLiteral("user_not_found"), QStringLiteral("User from sub claim in JWT does not exist"), {}};
     const QString sessionId = claims->value(QStringLiteral("session_id")).toString();
-    if (!sessionId.isEmpty() && !m_store.sessionExists(sessionId))
+    if (!sessionId.isEmpty() && m_store.sessionEnded(sessionId))
         return AuthError{403, QStringLiteral("session_not_found"),
                          QStringLiteral("Session from session_id claim in JWT does not exist"), {}};
     return SignedInCaller{user->id, sessionId};

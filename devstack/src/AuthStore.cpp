@@ -138,17 +138,17 @@ std::optional<QString> AuthStore::createSession(const QString &userId)
     return sessionId;
 }
 
-bool AuthStore::sessionExists(const QString &sessionId) const
+bool AuthStore::sessionEnded(const QString &sessionId) const
 {
     if (!isUuid(sessionId))
         return false;
-    auto query = run(QStringLiteral("SELECT 1 FROM auth.sessions WHERE id = ?::uuid"), {sessionId});
+    auto query = run(QStringLiteral("SELECT 1 FROM auth.ended_sessions WHERE id = ?::uuid"), {sessionId});
     return query && query->next();
 }
 
 bool AuthStore::endSessions(const QString &userId, const QString &scope, const QString &currentSessionId)
 {
-    QString sql = QStringLiteral("DELETE FROM auth.sessions WHERE user_id = ?::uuid");
+    QString sql = QStringLiteral("WITH ended AS (DELETE FROM auth.sessions WHERE user_id = ?::uuid");
     QVariantList values{userId};
     if (scope != QLatin1String("global")) {
         // A token without a session id has no current session: "local" ends
@@ -157,7 +157,15 @@ bool AuthStore::endSessions(const QString &userId, const QString &scope, const Q
                                                : QStringLiteral(" AND id IS DISTINCT FROM ?::uuid");
         values.append(isUuid(currentSessionId) ? QVariant(currentSessionId) : QVariant(QMetaType::fromType<QString>()));
     }
-    return run(sql, values).has_value();
+    sql += QStringLiteral(" RETURNING id, user_id) INSERT INTO auth.ended_sessions (id, user_id) SELECT id, user_id FROM ended");
+    if (!run(sql, values))
+        return false;
+    // The caller's own session ends too, even when its token was minted outside this service.
+    if (scope == QLatin1String("others") || !isUuid(currentSessionId))
+        return true;
+    return run(QStringLiteral("INSERT INTO auth.ended_sessions (id, user_id) VALUES (?::uuid, ?::uuid) ON CONFLICT DO NOTHING"),
+               {currentSessionId, userId})
+        .has_value();
 }
 
 std::optional<QString> AuthStore::issueRefreshToken(const QString &userId, const QString &sessionId,

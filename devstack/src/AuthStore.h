@@ -66,8 +66,10 @@ public:
 
     // Starts a session and counts it as a sign-in.
     std::optional<QString> createSession(const QString &userId);
-    bool sessionExists(const QString &sessionId) const;
+    // True for a session that a sign-out ended (its tokens are void).
+    bool sessionEnded(const QString &sessionId) const;
     // scope: "global" (every session of the user), "local" (the current one), "others".
+    // Refresh tokens of the ended sessions go with them.
     bool endSessions(const QString &userId, const QString &scope, const QString &currentSessionId);
 
     std::optional<QString> issueRefreshToken(const QString &userId, const QString &sessionId,
