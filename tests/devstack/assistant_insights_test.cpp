@@ -113,6 +113,11 @@ TEST_F(AssistantInsightsTest, ServesTheUsersOwnInsightsInOrder)
 
     EXPECT_EQ(ids(fetch(bensAssistant)), QStringList{QStringLiteral("bens")});
     EXPECT_FALSE(fetch(annasAssistant, true)[QLatin1String("cached")].toBool(true));
+    // The assistant's own table is no backend table.
+    EXPECT_NE(devstack.request("GET", QStringLiteral("/rest/v1/insights?select=*"), {},
+                               devstack.userHeaders(devstack.accessTokenFor(anna)))
+                  .status,
+              200);
 }
 
 TEST_F(AssistantInsightsTest, AUserWithoutInsightsGetsAnEmptyList)
