@@ -175,29 +175,33 @@ QHttpServerResponse RestApi::handle(const QString &tableName, const QHttpServerR
 
     Outcome outcome;
     const bool anonymous = caller->role == Caller::Role::anon;
+    // Lives until the transaction has ended: a prepared statement can only be
+    // released outside a failed transaction.
+    std::optional<QSqlQuery> sql;
     const bool committed = statement->sql.isEmpty() || m_context.asCaller(*caller, [&](QSqlDatabase &db) {
-        QSqlQuery sql(db);
+        sql.emplace(db);
         // Timestamps leave as the hosted service prints them: in UTC, "+00:00".
-        bool ok = sql.exec(QStringLiteral("SET LOCAL TimeZone = 'UTC'")) && sql.prepare(statement->sql);
+        bool ok = sql->exec(QStringLiteral("SET LOCAL TimeZone = 'UTC'")) && sql->prepare(statement->sql);
         if (ok) {
             for (const QVariant &value : statement->bindings)
-                sql.addBindValue(value);
-            ok = sql.exec();
+                sql->addBindValue(value);
+            ok = sql->exec();
         }
         if (!ok) {
-            outcome.error = RestError::fromSql(sql.lastError(), anonymous);
+            outcome.error = RestError::fromSql(sql->lastError(), anonymous);
             return false;
         }
-        if (returning && sql.next()) {
-            outcome.count = sql.value(0).toLongLong();
-            outcome.rows = sql.value(1).toString().toUtf8();
-            outcome.first = sql.value(2).toString().toUtf8();
+        if (returning && sql->next()) {
+            outcome.count = sql->value(0).toLongLong();
+            outcome.rows = sql->value(1).toString().toUtf8();
+            outcome.first = sql->value(2).toString().toUtf8();
         } else if (!returning) {
-            outcome.count = sql.numRowsAffected();
+            outcome.count = sql->numRowsAffected();
         }
         // A write that does not come to exactly one row is undone, as the hosted service does.
         return !singular || outcome.count == 1;
     });
+    sql.reset();
     if (outcome.error)
         return outcome.error->toResponse();
     if (singular && outcome.count != 1)

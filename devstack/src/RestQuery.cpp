@@ -1,5 +1,6 @@
 #include "RestQuery.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -183,6 +184,12 @@ QString decodeComponent(QByteArray part)
 }
 
 } // namespace
+
+bool RestSelectItem::operator==(const RestSelectItem &other) const
+{
+    return kind == other.kind && name == other.name
+        && std::equal(children.cbegin(), children.cend(), other.children.cbegin(), other.children.cend());
+}
 
 std::optional<QList<RestSelectItem>> RestQuery::parseSelect(const QString &text, RestError *error)
 {

@@ -17,7 +17,8 @@ struct RestSelectItem
     Kind kind = Kind::column;
     QString name;
     QList<RestSelectItem> children; // embed only
-    bool operator==(const RestSelectItem &) const = default;
+    // Not defaulted: QList cannot compare a type that is still incomplete.
+    bool operator==(const RestSelectItem &other) const;
 };
 
 struct RestFilter

@@ -17,6 +17,12 @@ QString joined(const QStringList &columns)
     return quoted.join(QLatin1String(", "));
 }
 
+// A value as a text parameter; an empty value stays text (a null QString would bind as NULL).
+QVariant parameter(const QString &value)
+{
+    return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
+}
+
 template<typename T>
 std::optional<T> failWith(RestError *error, RestError value)
 {
@@ -100,7 +106,7 @@ std::optional<QString> RestSqlBuilder::where(const RestQuery &query, QVariantLis
         const QString column = columnOf(rootAlias, filter.column);
         const auto compare = [&](const char *op) {
             conditions.append(QStringLiteral("%1 %2 ?").arg(column, QLatin1String(op)));
-            bindings->append(filter.values.value(0));
+            bindings->append(parameter(filter.values.value(0)));
         };
         switch (filter.op) {
         case RestFilter::Op::eq: compare("="); break;
@@ -117,7 +123,7 @@ std::optional<QString> RestSqlBuilder::where(const RestQuery &query, QVariantLis
             QStringList marks;
             for (const QString &member : filter.values) {
                 marks.append(QStringLiteral("?"));
-                bindings->append(member);
+                bindings->append(parameter(member));
             }
             conditions.append(QStringLiteral("%1 IN (%2)").arg(column, marks.join(QLatin1String(", "))));
             break;
