@@ -31,11 +31,22 @@ QByteArray mintKey(const QByteArray &secret, const QString &role)
                                 {QStringLiteral("exp"), now + 10LL * 365 * 24 * 3600}});
 }
 
+// Qt warns when a statement that failed inside a transaction cannot be freed
+// before the rollback; DevContext frees them after it, so the warning is noise.
+QtMessageHandler defaultMessageHandler = nullptr;
+
+void dropStatementNoise(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (!message.startsWith(QLatin1String("Unable to free statement")))
+        defaultMessageHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    defaultMessageHandler = qInstallMessageHandler(dropStatementNoise);
     QCoreApplication::setApplicationName(QStringLiteral("wenu-devstack"));
 
     QCommandLineParser parser;

@@ -140,9 +140,10 @@ QHttpServerResponse AdminApi::updateSettings(const QHttpServerRequest &request)
     const QJsonObject body = document.object();
     const QJsonValue lifetime = body.value(QStringLiteral("access_token_lifetime_seconds"));
     const QJsonValue confirmation = body.value(QStringLiteral("email_confirmation"));
-    if ((!lifetime.isUndefined() && !lifetime.isDouble()) || (!confirmation.isUndefined() && !confirmation.isBool()))
+    const bool lifetimeOk = lifetime.isUndefined() || (lifetime.isDouble() && lifetime.toInt() > 0);
+    if (!lifetimeOk || (!confirmation.isUndefined() && !confirmation.isBool()))
         return authError(StatusCode::BadRequest, QStringLiteral("validation_failed"),
-                         QStringLiteral("access_token_lifetime_seconds must be a number, email_confirmation a boolean"));
+                         QStringLiteral("access_token_lifetime_seconds must be a positive number, email_confirmation a boolean"));
     if (lifetime.isDouble())
         m_context.settings().accessTokenLifetimeSeconds = lifetime.toInt();
     if (confirmation.isBool())

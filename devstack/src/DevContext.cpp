@@ -163,23 +163,29 @@ bool DevContext::asCaller(const Caller &caller, const std::function<bool(QSqlDat
     if (!claims.contains(QStringLiteral("role")))
         claims.insert(QStringLiteral("role"), QLatin1String(roleName(caller.role)));
 
-    QSqlQuery setup(db);
-    // The role name is one of three constants, never request text.
-    bool ok = setup.exec(QStringLiteral("SET LOCAL ROLE %1").arg(QLatin1String(roleName(caller.role))));
-    if (ok) {
-        setup.prepare(QStringLiteral("SELECT set_config('request.jwt.claims', ?, true), "
-                                     "set_config('request.jwt.claim.sub', ?, true), "
-                                     "set_config('request.jwt.claim.role', ?, true)"));
-        setup.addBindValue(QString::fromUtf8(QJsonDocument(claims).toJson(QJsonDocument::Compact)));
-        setup.addBindValue(caller.userId);
-        setup.addBindValue(QLatin1String(roleName(caller.role)));
-        ok = setup.exec();
+    bool ok = false;
+    {
+        QSqlQuery setup(db);
+        // The role name is one of three constants, never request text.
+        ok = setup.exec(QStringLiteral("SET LOCAL ROLE %1").arg(QLatin1String(roleName(caller.role))));
+        if (ok) {
+            setup.prepare(QStringLiteral("SELECT set_config('request.jwt.claims', ?, true), "
+                                         "set_config('request.jwt.claim.sub', ?, true), "
+                                         "set_config('request.jwt.claim.role', ?, true)"));
+            setup.addBindValue(QString::fromUtf8(QJsonDocument(claims).toJson(QJsonDocument::Compact)));
+            setup.addBindValue(caller.userId);
+            setup.addBindValue(QLatin1String(roleName(caller.role)));
+            ok = setup.exec();
+        }
     }
-    setup.finish();
 
     if (ok && work(db))
         return db.commit();
     db.rollback();
+    // A statement that failed inside the transaction could not be deallocated
+    // there (Qt warns "Unable to free statement"); without this the connection
+    // would collect them for good.
+    QSqlQuery(db).exec(QStringLiteral("DEALLOCATE ALL"));
     return false;
 }
 
