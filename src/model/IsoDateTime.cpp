@@ -105,14 +105,22 @@ std::optional<QDateTime> parse(Text text)
         if (!offsetHours)
             return std::nullopt;
         int offsetMinutes = 0;
+        int offsetExtraSeconds = 0;
         if (!s.atEnd()) {
-            s.take(':');
+            const bool extended = s.take(':');
             const auto minutes = s.digits(2);
             if (!minutes || *minutes > 59)
                 return std::nullopt;
             offsetMinutes = *minutes;
+            // Postgres prints seconds in the offsets of historic local mean times.
+            if (extended && s.take(':')) {
+                const auto seconds = s.digits(2);
+                if (!seconds || *seconds > 59)
+                    return std::nullopt;
+                offsetExtraSeconds = *seconds;
+            }
         }
-        offsetSeconds = sign * (*offsetHours * 3600 + offsetMinutes * 60);
+        offsetSeconds = sign * (*offsetHours * 3600 + offsetMinutes * 60 + offsetExtraSeconds);
     }
     if (!s.atEnd())
         return std::nullopt;

@@ -12,7 +12,7 @@ QString isoDateTimeText(const QDateTime &dateTime);
 
 // Reads an ISO-8601 instant as the backend and our own writers print it: date, 'T' or a blank,
 // time with 0 to 9 fraction digits (kept to the millisecond), then 'Z' or an offset
-// (±hh, ±hhmm or ±hh:mm). Anything else, including a missing offset, gives nothing.
+// (±hh, ±hhmm, ±hh:mm or ±hh:mm:ss). Anything else, including a missing offset, gives nothing.
 // The result is in UTC.
 std::optional<QDateTime> parseIsoDateTime(QStringView text);
 // The same for UTF-8 bytes, as a JSON parser hands out strings.

@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"2026-03-03T10:30:00+01:00", kInstant},
         ParseCase{"2026-03-03T10:30:00+0100", kInstant},
         ParseCase{"2026-03-03T04:00:00-05:30", kInstant},
+        ParseCase{"2026-03-03T10:23:28+00:53:28", kInstant},
         ParseCase{"2026-03-03T09:30:00.5Z", kInstant + 500},
         ParseCase{"2026-03-03T09:30:00.123456+00:00", kInstant + 123},
         ParseCase{"2026-03-03T09:30:00.999999999Z", kInstant + 999},
