@@ -129,6 +129,11 @@ std::optional<Caller> DevContext::authenticate(const QHttpServerRequest &request
         caller.claims = QJsonObject{{QStringLiteral("role"), QStringLiteral("anon")}};
         return caller;
     }
+    if (bearer == m_settings.serviceKey.toUtf8()) {
+        caller.role = Caller::Role::serviceRole;
+        caller.claims = QJsonObject{{QStringLiteral("role"), QStringLiteral("service_role")}};
+        return caller;
+    }
 
     const auto claims = m_jwt.verify(bearer, QDateTime::currentSecsSinceEpoch());
     if (!claims) {

@@ -23,8 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,6 +35,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,26 +64,44 @@ bool runningAsRoot()
     return ::geteuid() == 0;
 }
 
-// Runs a command to its end without an event loop (also usable at exit, when
-// Qt is gone).
-int runPlain(const std::vector<std::string> &args)
+// Starts a command with its output going nowhere, without Qt (also usable at
+// exit, when Qt is gone); nothing when it cannot start.
+std::optional<pid_t> spawnQuietly(const std::vector<std::string> &args, short flags)
 {
     std::vector<char *> argv;
     for (const auto &arg : args)
         argv.push_back(const_cast<char *>(arg.c_str()));
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    ::posix_spawn_file_actions_init(&quiet);
-    ::posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_t files;
+    ::posix_spawn_file_actions_init(&files);
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        ::posix_spawn_file_actions_addopen(&files, fd, "/dev/null", O_RDWR, 0);
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setflags(&attributes, flags);
     pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&quiet);
+    const int spawned = ::posix_spawnp(&pid, argv[0], &files, &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&files);
     if (spawned != 0)
-        return -1;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
+        return std::nullopt;
+    return pid;
+}
+
+// Runs a command to its end.
+void runPlain(const std::vector<std::string> &args)
+{
+    if (const auto pid = spawnQuietly(args, 0)) {
+        int status = 0;
+        while (::waitpid(*pid, &status, 0) < 0 && errno == EINTR) {
+        }
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Starts a command in a session of its own, which outlives this process.
+void spawnDetached(const std::vector<std::string> &args)
+{
+    spawnQuietly(args, POSIX_SPAWN_SETSID);
 }
 
 // How to stop the cluster at exit, kept in plain C++ types.
@@ -125,7 +147,8 @@ public:
     QString createDatabase()
     {
         const QString name = QStringLiteral("t_%1").arg(++m_databaseCount);
-        exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templateDatabase));
+        // FILE_COPY: much faster than the default for a small template.
+        exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name, templateDatabase));
         return name;
     }
 
@@ -178,6 +201,7 @@ private:
                            QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("start")},
                           "pg_ctl start");
         s_stopAtExit = {data.toStdString(), runningAsRoot()};
+        startWatchdog();
 
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName());
         db.setHostName(m_dir);
@@ -232,22 +256,40 @@ private:
             fail(QStringLiteral("%1 failed: %2").arg(statement, query.lastError().text()));
     }
 
+    static std::vector<std::string> stopCommand()
+    {
+        std::vector<std::string> command;
+        if (s_stopAtExit.asRoot)
+            command = {"runuser", "-u", "postgres", "--"};
+        command.push_back(postgresBinary("pg_ctl").toStdString());
+        for (const char *arg : {"-D", s_stopAtExit.data.c_str(), "-m", "immediate", "-w", "stop"})
+            command.emplace_back(arg);
+        return command;
+    }
+
     // At exit Qt may already be torn down, so this uses only the C library.
     static void stopAtExit()
     {
-        if (!s_stopAtExit.data.empty()) {
-            std::vector<std::string> command;
-            if (s_stopAtExit.asRoot)
-                command = {"runuser", "-u", "postgres", "--"};
-            command.push_back(postgresBinary("pg_ctl").toStdString());
-            for (const char *arg : {"-D", s_stopAtExit.data.c_str(), "-m", "immediate", "-w", "stop"})
-                command.emplace_back(arg);
-            runPlain(command);
-        }
+        if (!s_stopAtExit.data.empty())
+            runPlain(stopCommand());
         if (!s_removeAtExit.empty()) {
             std::error_code ignored;
             std::filesystem::remove_all(s_removeAtExit, ignored);
         }
+    }
+
+    // A test executable killed by a signal or a timeout runs no exit handler;
+    // a watchdog in its own session then stops the cluster and removes it.
+    static void startWatchdog()
+    {
+        std::vector<std::string> command{
+            "sh", "-c",
+            "parent=$1; dir=$2; shift 2; while kill -0 \"$parent\" 2>/dev/null; do sleep 1; done; "
+            "\"$@\"; rm -rf \"$dir\"",
+            "sh", std::to_string(::getpid()), s_removeAtExit};
+        for (auto &arg : stopCommand())
+            command.push_back(std::move(arg));
+        spawnDetached(command);
     }
 
     static inline StopCommand s_stopAtExit;
@@ -327,6 +369,8 @@ void Devstack::start()
     environment.insert(QStringLiteral("WENU_DEVSTACK_ANON_KEY"), m_anonKey);
     environment.insert(QStringLiteral("WENU_DEVSTACK_SERVICE_KEY"), m_serviceKey);
     m_server->setProcessEnvironment(environment);
+    // Ends with this process even when a signal or a timeout kills it.
+    m_server->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_server->start(QStringLiteral(WENU_DEVSTACK_BINARY),
                     {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QStringLiteral("0"),
                      QStringLiteral("--print-port"), QStringLiteral("--pg-host"), cluster.socketDir(),
