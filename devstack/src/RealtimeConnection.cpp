@@ -6,6 +6,9 @@
 #include <QJsonArray>
 #include <QWebSocket>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 const QString topicPrefix = QStringLiteral("realtime:");
@@ -225,11 +228,19 @@ void RealtimeConnection::armExpiry(RealtimeChannel &channel)
     const QString topic = channel.topic;
     const qint64 expiresAt = channel.grant.expiresAt;
     connect(channel.expiryTimer.get(), &QTimer::timeout, this, [this, topic, expiresAt] {
-        shutDown(topic, QStringLiteral("Token has expired %1 seconds ago").arg(qMax<qint64>(0, nowSeconds() - expiresAt)));
+        const auto found = m_channels.find(topic);
+        if (found == m_channels.end())
+            return;
+        if (QDateTime::currentMSecsSinceEpoch() < expiresAt * 1000) {
+            armExpiry(*found->second);  // a lifetime longer than one timer interval
+            return;
+        }
+        shutDown(topic, QStringLiteral("Token has expired %1 seconds ago").arg(nowSeconds() - expiresAt));
     });
-    // The token lapses at exp.
-    const qint64 remainingMs = qMax<qint64>(0, expiresAt * 1000 - QDateTime::currentMSecsSinceEpoch());
-    channel.expiryTimer->start(std::chrono::milliseconds(remainingMs));
+    // The token lapses at exp; a QTimer interval must fit in an int.
+    const qint64 remainingMs = std::clamp<qint64>(expiresAt * 1000 - QDateTime::currentMSecsSinceEpoch(), 0,
+                                                  std::numeric_limits<int>::max());
+    channel.expiryTimer->start(int(remainingMs));
 }
 
 void RealtimeConnection::shutDown(QString topic, const QString &reason)
