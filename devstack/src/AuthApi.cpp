@@ -1,20 +1,18 @@
 #include "AuthApi.h"
 
+#include "AuthHttp.h"
 #include "AuthTokens.h"
 #include "DevContext.h"
 
 #include <QHttpServer>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <QRegularExpression>
-#include <QUrl>
 #include <QUuid>
 
 namespace {
 
 using StatusCode = QHttpServerResponse::StatusCode;
-using Pairs = QList<QPair<QString, QString>>;
+using Pairs = AuthHttp::Pairs;
 
 // The one account that "Sign in with Google" signs in here.
 const QString googleSubject = QStringLiteral("100000000000000000001");
@@ -27,57 +25,6 @@ AuthError unexpectedFailure()
 {
     return {500, QStringLiteral("unexpected_failure"),
             QStringLiteral("Unexpected failure, please check server logs for more information"), {}};
-}
-
-QString baseUrl(const QHttpServerRequest &request)
-{
-    return request.url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
-}
-
-QString issuer(const QHttpServerRequest &request)
-{
-    return baseUrl(request) + QStringLiteral("/auth/v1");
-}
-
-// Form decoding: "+" is a space, unlike in QUrlQuery.
-QString queryValue(const QHttpServerRequest &request, const QString &key)
-{
-    const QString query = request.url().query(QUrl::FullyEncoded);
-    for (const QString &part : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
-        const qsizetype equals = part.indexOf(QLatin1Char('='));
-        const QString name = part.left(equals < 0 ? part.size() : equals);
-        if (QUrl::fromPercentEncoding(name.toUtf8()) != key)
-            continue;
-        QString value = equals < 0 ? QString() : part.mid(equals + 1);
-        value.replace(QLatin1Char('+'), QLatin1Char(' '));
-        return QUrl::fromPercentEncoding(value.toUtf8());
-    }
-    return {};
-}
-
-// Where a link or sign-in returns to: the given absolute address, else the site
-// itself. Control characters never reach a Location header.
-QString redirectTarget(const QHttpServerRequest &request)
-{
-    const QString wanted = queryValue(request, QStringLiteral("redirect_to"));
-    static const QRegularExpression controlCharacters(QStringLiteral("[\\x00-\\x1f\\x7f]"));
-    const QUrl url(wanted, QUrl::StrictMode);
-    if (wanted.isEmpty() || wanted.contains(controlCharacters) || !url.isValid() || url.scheme().isEmpty())
-        return baseUrl(request);
-    return wanted;
-}
-
-std::optional<AuthError> parseBody(const QHttpServerRequest &request, QJsonObject *body)
-{
-    if (request.body().trimmed().isEmpty())
-        return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(request.body(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return AuthError::badRequest(QStringLiteral("bad_json"),
-                                     QStringLiteral("Could not parse request body as JSON: ") + error.errorString());
-    *body = document.object();
-    return std::nullopt;
 }
 
 std::optional<AuthError> readChallenge(const QString &challenge, const QString &method,
@@ -116,20 +63,6 @@ std::optional<AuthError> checkEmail(const QString &email)
     return std::nullopt;
 }
 
-QString withQuery(const QString &url, const Pairs &pairs)
-{
-    const qsizetype hash = url.indexOf(QLatin1Char('#'));
-    const QString head = hash < 0 ? url : url.left(hash);
-    const QString tail = hash < 0 ? QString() : url.mid(hash);
-    const QChar separator = head.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
-    return head + separator + AuthTokens::formEncode(pairs) + tail;
-}
-
-QString withFragment(const QString &url, const Pairs &pairs)
-{
-    return url.section(QLatin1Char('#'), 0, 0) + QLatin1Char('#') + AuthTokens::formEncode(pairs);
-}
-
 // The implicit flow hands the session over in the fragment, keys in the
 // hosted service's (alphabetical) order.
 Pairs sessionFragment(const QJsonObject &session, const QString &type)
@@ -159,14 +92,7 @@ QString errorRedirect(const QString &url, const AuthError &error, bool pkce)
         pairs.append({QStringLiteral("error"), QStringLiteral("server_error")});
     pairs.append({QStringLiteral("error_code"), error.code});
     pairs.append({QStringLiteral("error_description"), error.message});
-    return withFragment(pkce ? withQuery(url, pairs) : url, pairs);
-}
-
-QHttpServerResponse redirect(const QString &location, StatusCode status)
-{
-    QHttpServerResponse response(status);
-    response.setHeader(QByteArrayLiteral("Location"), location.toUtf8());
-    return response;
+    return AuthHttp::withFragment(pkce ? AuthHttp::withQuery(url, pairs) : url, pairs);
 }
 
 // What a sign-up with a taken address answers while confirmation is on: a
@@ -228,7 +154,7 @@ std::optional<QHttpServerResponse> AuthApi::refuseWithoutApiKey(const QHttpServe
 {
     QString key = QString::fromUtf8(request.value("apikey"));
     if (key.isEmpty())
-        key = queryValue(request, QStringLiteral("apikey"));
+        key = AuthHttp::queryValue(request, QStringLiteral("apikey"));
     const DevSettings &settings = m_context.settings();
     if (!key.isEmpty() && (key == settings.anonKey || key == settings.serviceKey))
         return std::nullopt;
@@ -248,7 +174,7 @@ QHttpServerResponse AuthApi::sessionResponse(const QHttpServerRequest &request,
 }
 
 bool AuthApi::sendLink(const AuthUser &user, const QString &kind, const std::optional<PkceChallenge> &challenge,
-                       const QString &redirectTo, const QString &baseUrl)
+                       const QHttpServerRequest &request)
 {
     const bool recovery = kind == QLatin1String("recovery");
     QString flowStateId;
@@ -267,10 +193,10 @@ bool AuthApi::sendLink(const AuthUser &user, const QString &kind, const std::opt
                                    token, flowStateId)
         || !m_store.noteEmailSent(user.id, kind))
         return false;
-    const QString link = baseUrl + QStringLiteral("/auth/v1/verify?")
-        + AuthTokens::formEncode({{QStringLiteral("token"), token},
-                                  {QStringLiteral("type"), kind},
-                                  {QStringLiteral("redirect_to"), redirectTo}});
+    const QString link = AuthHttp::baseUrl(request) + QStringLiteral("/auth/v1/verify?")
+        + AuthHttp::formEncode({{QStringLiteral("token"), token},
+                                {QStringLiteral("type"), kind},
+                                {QStringLiteral("redirect_to"), AuthHttp::redirectTarget(request)}});
     m_context.mailbox().append(RecordedEmail{user.email, kind, link});
     return true;
 }
@@ -280,7 +206,7 @@ QHttpServerResponse AuthApi::signUp(const QHttpServerRequest &request)
     if (auto refusal = refuseWithoutApiKey(request))
         return std::move(*refusal);
     QJsonObject body;
-    if (auto error = parseBody(request, &body))
+    if (auto error = AuthHttp::parseBody(request, &body))
         return error->toResponse(request);
 
     const QString email = body.value(QStringLiteral("email")).toString().trimmed().toLower();
@@ -308,7 +234,7 @@ QHttpServerResponse AuthApi::signUp(const QHttpServerRequest &request)
         if (existing->confirmed)
             return jsonResponse(decoyUser(email, metadata));
         // Unconfirmed: the confirmation goes out again; the account is left as it was.
-        if (!sendLink(*existing, QStringLiteral("signup"), challenge, redirectTarget(request), baseUrl(request)))
+        if (!sendLink(*existing, QStringLiteral("signup"), challenge, request))
             return unexpectedFailure().toResponse(request);
         return jsonResponse(m_store.userJson(existing->id));
     }
@@ -318,8 +244,8 @@ QHttpServerResponse AuthApi::signUp(const QHttpServerRequest &request)
     if (!created)
         return unexpectedFailure().toResponse(request);
     if (!confirmationRequired)
-        return sessionResponse(request, m_sessions.start(created->id, issuer(request)));
-    if (!sendLink(*created, QStringLiteral("signup"), challenge, redirectTarget(request), baseUrl(request)))
+        return sessionResponse(request, m_sessions.start(created->id, AuthHttp::issuer(request)));
+    if (!sendLink(*created, QStringLiteral("signup"), challenge, request))
         return unexpectedFailure().toResponse(request);
     return jsonResponse(m_store.userJson(created->id));
 }
@@ -329,9 +255,9 @@ QHttpServerResponse AuthApi::token(const QHttpServerRequest &request)
     if (auto refusal = refuseWithoutApiKey(request))
         return std::move(*refusal);
     QJsonObject body;
-    if (auto error = parseBody(request, &body))
+    if (auto error = AuthHttp::parseBody(request, &body))
         return error->toResponse(request);
-    const QString grantType = queryValue(request, QStringLiteral("grant_type"));
+    const QString grantType = AuthHttp::queryValue(request, QStringLiteral("grant_type"));
     if (grantType == QLatin1String("password"))
         return passwordGrant(request, body);
     if (grantType == QLatin1String("refresh_token"))
@@ -353,7 +279,7 @@ QHttpServerResponse AuthApi::passwordGrant(const QHttpServerRequest &request, co
     if (!account->confirmed)
         return AuthError::badRequest(QStringLiteral("email_not_confirmed"), QStringLiteral("Email not confirmed"))
             .toResponse(request);
-    return sessionResponse(request, m_sessions.start(account->id, issuer(request)));
+    return sessionResponse(request, m_sessions.start(account->id, AuthHttp::issuer(request)));
 }
 
 QHttpServerResponse AuthApi::refreshTokenGrant(const QHttpServerRequest &request, const QJsonObject &body)
@@ -365,7 +291,7 @@ QHttpServerResponse AuthApi::refreshTokenGrant(const QHttpServerRequest &request
     switch (rotation.outcome) {
     case AuthStore::Rotation::rotated:
         return sessionResponse(request, m_sessions.resume(rotation.userId, rotation.sessionId, rotation.refreshToken,
-                                                          issuer(request)));
+                                                          AuthHttp::issuer(request)));
     case AuthStore::Rotation::notFound:
         return AuthError::badRequest(QStringLiteral("refresh_token_not_found"),
                                      QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"))
@@ -402,7 +328,7 @@ QHttpServerResponse AuthApi::pkceGrant(const QHttpServerRequest &request, const 
     // Spent here, so a second exchange of the same code finds nothing.
     if (!m_store.consumeFlowState(flow->id))
         return notFound.toResponse(request);
-    return sessionResponse(request, m_sessions.start(flow->userId, issuer(request)));
+    return sessionResponse(request, m_sessions.start(flow->userId, AuthHttp::issuer(request)));
 }
 
 QHttpServerResponse AuthApi::user(const QHttpServerRequest &request)
@@ -424,7 +350,7 @@ QHttpServerResponse AuthApi::updateUser(const QHttpServerRequest &request)
         return error->toResponse(request);
     const QString userId = std::get<SignedInCaller>(caller).userId;
     QJsonObject body;
-    if (auto error = parseBody(request, &body))
+    if (auto error = AuthHttp::parseBody(request, &body))
         return error->toResponse(request);
 
     if (body.contains(QStringLiteral("password"))) {
@@ -446,7 +372,7 @@ QHttpServerResponse AuthApi::recover(const QHttpServerRequest &request)
     if (auto refusal = refuseWithoutApiKey(request))
         return std::move(*refusal);
     QJsonObject body;
-    if (auto error = parseBody(request, &body))
+    if (auto error = AuthHttp::parseBody(request, &body))
         return error->toResponse(request);
     const QString email = body.value(QStringLiteral("email")).toString().trimmed();
     if (email.isEmpty())
@@ -461,7 +387,7 @@ QHttpServerResponse AuthApi::recover(const QHttpServerRequest &request)
 
     // The same empty answer whether or not the address has an account.
     if (const auto account = m_store.userByEmail(email)) {
-        if (!sendLink(*account, QStringLiteral("recovery"), challenge, redirectTarget(request), baseUrl(request)))
+        if (!sendLink(*account, QStringLiteral("recovery"), challenge, request))
             return unexpectedFailure().toResponse(request);
     }
     return jsonResponse(QJsonObject());
@@ -469,17 +395,17 @@ QHttpServerResponse AuthApi::recover(const QHttpServerRequest &request)
 
 QHttpServerResponse AuthApi::verify(const QHttpServerRequest &request)
 {
-    const QString token = queryValue(request, QStringLiteral("token"));
-    const QString type = queryValue(request, QStringLiteral("type"));
+    const QString token = AuthHttp::queryValue(request, QStringLiteral("token"));
+    const QString type = AuthHttp::queryValue(request, QStringLiteral("type"));
     if (token.isEmpty())
         return AuthError::validation(QStringLiteral("Verify requires a token or a token hash")).toResponse(request);
     if (type != QLatin1String("recovery") && type != QLatin1String("signup"))
         return AuthError::validation(QStringLiteral("Verify requires a verification type")).toResponse(request);
 
-    const QString target = redirectTarget(request);
+    const QString target = AuthHttp::redirectTarget(request);
     const bool pkce = token.startsWith(QLatin1String("pkce_"));
     const auto failed = [&](const AuthError &error) {
-        return redirect(errorRedirect(target, error, pkce), StatusCode::SeeOther);
+        return AuthHttp::redirect(errorRedirect(target, error, pkce), 303);
     };
 
     const auto spent = m_store.consumeOneTimeToken(
@@ -495,12 +421,12 @@ QHttpServerResponse AuthApi::verify(const QHttpServerRequest &request)
         if (!code)
             return failed(AuthError::badRequest(QStringLiteral("flow_state_not_found"),
                                                 QStringLiteral("No associated flow state found.")));
-        return redirect(withQuery(target, {{QStringLiteral("code"), *code}}), StatusCode::SeeOther);
+        return AuthHttp::redirect(AuthHttp::withQuery(target, {{QStringLiteral("code"), *code}}), 303);
     }
-    const auto session = m_sessions.start(spent->userId, issuer(request));
+    const auto session = m_sessions.start(spent->userId, AuthHttp::issuer(request));
     if (!session)
         return failed(unexpectedFailure());
-    return redirect(withFragment(target, sessionFragment(*session, type)), StatusCode::SeeOther);
+    return AuthHttp::redirect(AuthHttp::withFragment(target, sessionFragment(*session, type)), 303);
 }
 
 QHttpServerResponse AuthApi::logout(const QHttpServerRequest &request)
@@ -510,7 +436,7 @@ QHttpServerResponse AuthApi::logout(const QHttpServerRequest &request)
     const auto caller = m_sessions.caller(request);
     if (const auto *error = std::get_if<AuthError>(&caller))
         return error->toResponse(request);
-    QString scope = queryValue(request, QStringLiteral("scope"));
+    QString scope = AuthHttp::queryValue(request, QStringLiteral("scope"));
     if (scope.isEmpty())
         scope = QStringLiteral("global");
     if (scope != QLatin1String("global") && scope != QLatin1String("local") && scope != QLatin1String("others"))
@@ -523,14 +449,14 @@ QHttpServerResponse AuthApi::logout(const QHttpServerRequest &request)
 
 QHttpServerResponse AuthApi::authorize(const QHttpServerRequest &request)
 {
-    if (queryValue(request, QStringLiteral("provider")) != QLatin1String("google"))
+    if (AuthHttp::queryValue(request, QStringLiteral("provider")) != QLatin1String("google"))
         return AuthError::validation(QStringLiteral("Unsupported provider: provider is not enabled")).toResponse(request);
     std::optional<PkceChallenge> challenge;
-    if (auto error = readChallenge(queryValue(request, QStringLiteral("code_challenge")),
-                                   queryValue(request, QStringLiteral("code_challenge_method")), &challenge))
+    if (auto error = readChallenge(AuthHttp::queryValue(request, QStringLiteral("code_challenge")),
+                                   AuthHttp::queryValue(request, QStringLiteral("code_challenge_method")), &challenge))
         return error->toResponse(request);
 
-    const QString target = redirectTarget(request);
+    const QString target = AuthHttp::redirectTarget(request);
     const auto userId = m_store.googleUser(googleSubject, googleEmail);
     if (!userId)
         return unexpectedFailure().toResponse(request);
@@ -539,10 +465,10 @@ QHttpServerResponse AuthApi::authorize(const QHttpServerRequest &request)
         const auto code = flowStateId ? m_store.issueAuthCode(*flowStateId) : std::nullopt;
         if (!code)
             return unexpectedFailure().toResponse(request);
-        return redirect(withQuery(target, {{QStringLiteral("code"), *code}}), StatusCode::Found);
+        return AuthHttp::redirect(AuthHttp::withQuery(target, {{QStringLiteral("code"), *code}}), 302);
     }
-    const auto session = m_sessions.start(*userId, issuer(request));
+    const auto session = m_sessions.start(*userId, AuthHttp::issuer(request));
     if (!session)
         return unexpectedFailure().toResponse(request);
-    return redirect(withFragment(target, sessionFragment(*session, {})), StatusCode::Found);
+    return AuthHttp::redirect(AuthHttp::withFragment(target, sessionFragment(*session, {})), 302);
 }

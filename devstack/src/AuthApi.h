@@ -39,7 +39,7 @@ private:
     std::optional<QHttpServerResponse> refuseWithoutApiKey(const QHttpServerRequest &request) const;
     // Records the e-mail (and its one-time token) that a sign-up or recovery sends.
     bool sendLink(const AuthUser &user, const QString &kind, const std::optional<PkceChallenge> &challenge,
-                  const QString &redirectTo, const QString &baseUrl);
+                  const QHttpServerRequest &request);
     QHttpServerResponse sessionResponse(const QHttpServerRequest &request, const std::optional<QJsonObject> &session) const;
 
     DevContext &m_context;

@@ -2,7 +2,6 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
-#include <QUrl>
 
 namespace {
 
@@ -44,14 +43,4 @@ bool AuthTokens::pkceMatches(const QString &challenge, const QString &method, co
     const QByteArray transformed =
         QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256).toBase64(base64Url);
     return sameBytes(challenge.toUtf8(), transformed);
-}
-
-QString AuthTokens::formEncode(const QList<QPair<QString, QString>> &pairs)
-{
-    QStringList parts;
-    for (const auto &[key, value] : pairs) {
-        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(value)).replace(QLatin1String("%20"), QLatin1String("+"));
-        parts.append(QString::fromLatin1(QUrl::toPercentEncoding(key)) + QLatin1Char('=') + encoded);
-    }
-    return parts.join(QLatin1Char('&'));
 }

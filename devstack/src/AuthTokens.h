@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QList>
-#include <QPair>
 #include <QString>
 
 // The secrets the auth service hands out and how it checks them.
@@ -14,6 +12,4 @@ public:
     static QString hashOf(const QString &secret);
     // RFC 7636: the verifier's S256 (or plain) transform equals the stored challenge.
     static bool pkceMatches(const QString &challenge, const QString &method, const QString &verifier);
-    // application/x-www-form-urlencoded, keys in the given order, spaces as "+".
-    static QString formEncode(const QList<QPair<QString, QString>> &pairs);
 };
