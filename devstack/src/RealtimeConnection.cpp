@@ -145,18 +145,7 @@ void RealtimeConnection::join(const PhoenixMessage &message)
     channel->grant = *grant;
     channel->accessToken = token;
 
-    QString postgresRefusal;
-    for (const QJsonValue &entry : config.value(QLatin1String("postgres_changes")).toArray()) {
-        const std::optional<RealtimePostgresSubscription> subscription
-            = RealtimePostgresSubscription::fromConfig(entry.toObject());
-        if (!subscription || !m_hub.serves(*subscription)) {
-            postgresRefusal = QStringLiteral("Unable to subscribe to changes with given parameters. Please check "
-                                             "Realtime is enabled for the given connect parameters: ")
-                              + RealtimePostgresSubscription::describe(entry.toObject());
-            continue;
-        }
-        channel->postgresChanges << *subscription;
-    }
+    const QString postgresRefusal = addPostgresChanges(*channel, config);
     QJsonArray replyChanges;
     for (const RealtimePostgresSubscription &subscription : std::as_const(channel->postgresChanges))
         replyChanges << subscription.toReply();
@@ -165,8 +154,6 @@ void RealtimeConnection::join(const PhoenixMessage &message)
     if (m_channels.count(message.topic))
         close(message.topic);
 
-    if (!postgresRefusal.isEmpty())
-        channel->postgresChanges.clear();
     RealtimeChannel &joined = *channel;
     m_channels[message.topic] = std::move(channel);
     m_hub.addChannel(joined);
@@ -184,6 +171,22 @@ void RealtimeConnection::join(const PhoenixMessage &message)
                                           QStringLiteral("Subscribed to PostgreSQL")),
                             QJsonValue::Null, QJsonValue::Null});
     }
+}
+
+QString RealtimeConnection::addPostgresChanges(RealtimeChannel &channel, const QJsonObject &config)
+{
+    for (const QJsonValue &entry : config.value(QLatin1String("postgres_changes")).toArray()) {
+        const std::optional<RealtimePostgresSubscription> subscription
+            = RealtimePostgresSubscription::fromConfig(entry.toObject());
+        if (!subscription || !m_hub.serves(*subscription)) {
+            channel.postgresChanges.clear();
+            return QStringLiteral("Unable to subscribe to changes with given parameters. Please check "
+                                  "Realtime is enabled for the given connect parameters: ")
+                   + RealtimePostgresSubscription::describe(entry.toObject());
+        }
+        channel.postgresChanges << *subscription;
+    }
+    return {};
 }
 
 void RealtimeConnection::leave(RealtimeChannel &channel, const PhoenixMessage &message)

@@ -34,6 +34,8 @@ Q_SIGNALS:
 private:
     void onTextMessage(const QString &text);
     void join(const PhoenixMessage &message);
+    // Takes the join's postgres_changes; the hosted refusal when one of them cannot be served.
+    QString addPostgresChanges(RealtimeChannel &channel, const QJsonObject &config);
     void leave(RealtimeChannel &channel, const PhoenixMessage &message);
     void broadcast(RealtimeChannel &channel, const PhoenixMessage &message);
     void refreshToken(RealtimeChannel &channel, const PhoenixMessage &message);
