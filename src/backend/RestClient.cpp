@@ -6,8 +6,6 @@
 
 #include <QCoro/QCoroNetworkReply>
 
-#include <memory>
-
 namespace {
 
 // Aborts a reply that makes no progress for the given time; every upload or
@@ -52,9 +50,24 @@ private:
     bool m_fired = false;
 };
 
-struct DeleteLater
+// Releases the reply when the request ends, unless the network access manager
+// took it down with itself first.
+class ReplyGuard
 {
-    void operator()(QObject *object) const { object->deleteLater(); }
+public:
+    explicit ReplyGuard(QNetworkReply *reply) : m_reply(reply) {}
+    ReplyGuard(const ReplyGuard &) = delete;
+    ReplyGuard &operator=(const ReplyGuard &) = delete;
+    ~ReplyGuard()
+    {
+        if (m_reply)
+            m_reply->deleteLater();
+    }
+    QNetworkReply *get() const { return m_reply; }
+    QNetworkReply *operator->() const { return m_reply; }
+
+private:
+    QPointer<QNetworkReply> m_reply;
 };
 
 } // namespace
@@ -98,7 +111,7 @@ QCoro::Task<RestResult> RestClient::send(TableQuery query, std::optional<QString
         sent = m_network->deleteResource(networkRequest);
         break;
     }
-    const std::unique_ptr<QNetworkReply, DeleteLater> reply(sent);
+    const ReplyGuard reply(sent);
 
     bool timedOut = false;
     {
