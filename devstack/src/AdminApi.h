@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QJsonObject>
 #include <QObject>
 
 #include <optional>
@@ -26,7 +25,6 @@ private:
     std::optional<QHttpServerResponse> refusal(const QHttpServerRequest &request) const;
     QHttpServerResponse createUser(const QHttpServerRequest &request);
     QHttpServerResponse updateSettings(const QHttpServerRequest &request);
-    std::optional<QJsonObject> userJson(const QString &id) const;
 
     DevContext &m_context;
     RealtimeHub &m_realtime;
