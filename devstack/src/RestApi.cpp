@@ -101,6 +101,63 @@ RestError singleObjectError(qint64 count)
                      QStringLiteral("The result contains %1 rows").arg(count)};
 }
 
+// The statement of a request; an empty one when a write has nothing to write.
+std::optional<RestStatement> statementFor(const RestSqlBuilder &builder, const QHttpServerRequest &request,
+                                          const RestQuery &query, bool returning, RestError *error)
+{
+    const auto method = request.method();
+    if (method == QHttpServerRequest::Method::Get)
+        return builder.read(query, error);
+    if (method == QHttpServerRequest::Method::Delete)
+        return builder.remove(query, returning, error);
+    const bool isInsert = method == QHttpServerRequest::Method::Post;
+    const auto body = parseBody(request.body(), isInsert, error);
+    if (!body)
+        return std::nullopt;
+    if (body->rowCount == 0 || (!isInsert && body->columns.isEmpty()))
+        return RestStatement{};
+    return isInsert ? builder.insert(query, body->columns, body->rowsJson, returning, error)
+                    : builder.update(query, body->columns, body->rowsJson, returning, error);
+}
+
+// Runs the statement as the caller, in one transaction that is undone when the
+// single-object answer cannot be given.
+Outcome run(DevContext &context, const Caller &caller, const RestStatement &statement, bool returning, bool singular)
+{
+    Outcome outcome;
+    if (statement.sql.isEmpty())
+        return outcome;
+    // Lives until the transaction has ended: a prepared statement can only be
+    // released outside a failed transaction.
+    std::optional<QSqlQuery> sql;
+    const bool committed = context.asCaller(caller, [&](QSqlDatabase &db) {
+        sql.emplace(db);
+        // Timestamps leave as the hosted service prints them: in UTC, "+00:00".
+        bool ok = sql->exec(QStringLiteral("SET LOCAL TimeZone = 'UTC'")) && sql->prepare(statement.sql);
+        if (ok) {
+            for (const QVariant &value : statement.bindings)
+                sql->addBindValue(value);
+            ok = sql->exec();
+        }
+        if (!ok) {
+            outcome.error = RestError::fromSql(sql->lastError(), caller.role == Caller::Role::anon);
+            return false;
+        }
+        if (returning && sql->next()) {
+            outcome.count = sql->value(0).toLongLong();
+            outcome.rows = sql->value(1).toString().toUtf8();
+            outcome.first = sql->value(2).toString().toUtf8();
+        } else if (!returning) {
+            outcome.count = sql->numRowsAffected();
+        }
+        return !singular || outcome.count == 1;
+    });
+    sql.reset();
+    if (!committed && !outcome.error && (!singular || outcome.count == 1))
+        outcome.error = RestError{500, QStringLiteral("XX000"), QStringLiteral("The transaction could not be committed")};
+    return outcome;
+}
+
 } // namespace
 
 RestApi::RestApi(DevContext &context, QObject *parent)
@@ -134,7 +191,8 @@ QHttpServerResponse RestApi::handle(const QString &tableName, const QHttpServerR
     QString loadError;
     const RestSchema *schema = this->schema(&loadError);
     if (!schema)
-        return RestError{503, QStringLiteral("PGRST002"), QStringLiteral("Could not query the database for the schema cache. Retrying."), loadError}
+        return RestError{503, QStringLiteral("PGRST002"),
+                         QStringLiteral("Could not query the database for the schema cache. Retrying."), loadError}
             .toResponse();
     const RestTable *table = schema->table(tableName);
     if (!table)
@@ -145,74 +203,23 @@ QHttpServerResponse RestApi::handle(const QString &tableName, const QHttpServerR
     if (!query)
         return error.toResponse();
 
-    const auto method = request.method();
-    const bool isRead = method == QHttpServerRequest::Method::Get;
+    using Method = QHttpServerRequest::Method;
+    const bool isRead = request.method() == Method::Get;
     const bool returning = isRead || wantsRepresentation(request);
     const bool singular = wantsSingleObject(request);
-    RestSqlBuilder builder(*schema, *table);
-
-    std::optional<RestStatement> statement;
-    std::optional<RestBody> body;
-    if (isRead) {
-        statement = builder.read(*query, &error);
-    } else if (method == QHttpServerRequest::Method::Delete) {
-        statement = builder.remove(*query, returning, &error);
-    } else {
-        const bool isInsert = method == QHttpServerRequest::Method::Post;
-        body = parseBody(request.body(), isInsert, &error);
-        if (!body)
-            return error.toResponse();
-        // Nothing to write: no statement, as if no row had matched.
-        if (body->rowCount == 0 || (!isInsert && body->columns.isEmpty()))
-            statement = RestStatement{};
-        else if (isInsert)
-            statement = builder.insert(*query, body->columns, body->rowsJson, returning, &error);
-        else
-            statement = builder.update(*query, body->columns, body->rowsJson, returning, &error);
-    }
+    const auto statement = statementFor(RestSqlBuilder(*schema, *table), request, *query, returning, &error);
     if (!statement)
         return error.toResponse();
 
-    Outcome outcome;
-    const bool anonymous = caller->role == Caller::Role::anon;
-    // Lives until the transaction has ended: a prepared statement can only be
-    // released outside a failed transaction.
-    std::optional<QSqlQuery> sql;
-    const bool committed = statement->sql.isEmpty() || m_context.asCaller(*caller, [&](QSqlDatabase &db) {
-        sql.emplace(db);
-        // Timestamps leave as the hosted service prints them: in UTC, "+00:00".
-        bool ok = sql->exec(QStringLiteral("SET LOCAL TimeZone = 'UTC'")) && sql->prepare(statement->sql);
-        if (ok) {
-            for (const QVariant &value : statement->bindings)
-                sql->addBindValue(value);
-            ok = sql->exec();
-        }
-        if (!ok) {
-            outcome.error = RestError::fromSql(sql->lastError(), anonymous);
-            return false;
-        }
-        if (returning && sql->next()) {
-            outcome.count = sql->value(0).toLongLong();
-            outcome.rows = sql->value(1).toString().toUtf8();
-            outcome.first = sql->value(2).toString().toUtf8();
-        } else if (!returning) {
-            outcome.count = sql->numRowsAffected();
-        }
-        // A write that does not come to exactly one row is undone, as the hosted service does.
-        return !singular || outcome.count == 1;
-    });
-    sql.reset();
+    const Outcome outcome = run(m_context, *caller, *statement, returning, singular);
     if (outcome.error)
         return outcome.error->toResponse();
     if (singular && outcome.count != 1)
         return singleObjectError(outcome.count).toResponse();
-    if (!committed)
-        return RestError{500, QStringLiteral("XX000"), QStringLiteral("The transaction could not be committed")}
-            .toResponse();
 
     using Status = QHttpServerResponse::StatusCode;
     const Status status = isRead ? Status::Ok
-        : method == QHttpServerRequest::Method::Post ? Status::Created
+        : request.method() == Method::Post ? Status::Created
         : returning ? Status::Ok
                     : Status::NoContent;
     if (!returning)
@@ -221,9 +228,10 @@ QHttpServerResponse RestApi::handle(const QString &tableName, const QHttpServerR
                                             : QHttpServerResponse(jsonType, outcome.rows, status);
     if (isRead) {
         const qint64 from = query->offset.value_or(0);
-        response.setHeader("Content-Range", outcome.count == 0
-                                                ? QByteArrayLiteral("*/*")
-                                                : QByteArray::number(from) + '-' + QByteArray::number(from + outcome.count - 1) + "/*");
+        response.setHeader("Content-Range",
+                           outcome.count == 0 ? QByteArrayLiteral("*/*")
+                                              : QByteArray::number(from) + '-' + QByteArray::number(from + outcome.count - 1)
+                                                    + "/*");
     }
     return response;
 }

@@ -24,7 +24,7 @@ public:
     QHttpServerResponse handle(const QString &table, const QHttpServerRequest &request);
 
 private:
-    // Read from the database on first use (the schema is loaded before the server starts).
+    // Read from the catalog on first use; a failed read is tried again on the next request.
     const RestSchema *schema(QString *error);
 
     DevContext &m_context;

@@ -128,6 +128,11 @@ TEST_F(RestApiTest, ReadsRowsWithTheirManyToOneRelationsEmbedded)
     const auto tasks = get("work_session_tasks?select=*,items(name)&work_session_id=in.(" + session + ")");
     ASSERT_EQ(tasks.status, 200) << tasks.body.toStdString();
     EXPECT_EQ(tasks.json[0].toObject().value("items"), QJsonObject({{"name", "attached"}}));
+    const auto nested = get("work_session_tasks?select=duration_seconds,items(name,projects(name))");
+    EXPECT_EQ(nested.json, QJsonArray({QJsonObject{
+                               {"duration_seconds", 60},
+                               {"items", QJsonObject{{"name", "attached"}, {"projects", QJsonObject{{"name", "Launch"}}}}}}}))
+        << nested.body.toStdString();
 
     const auto profile = get("profiles?select=display_name,timezone&" + aliceFilter(), {{"Accept", singleObject}});
     ASSERT_EQ(profile.status, 200) << profile.body.toStdString();
@@ -418,6 +423,9 @@ TEST_F(RestApiTest, ErrorsComeInTheHostedShapeAndStatus)
         }
     }
     EXPECT_EQ(countRows("calendar_days"), 1);
+    // Under row-level security Postgres leaves the key values out of the error.
+    const auto duplicate = call("POST", "calendar_days", aliceToken, json(QJsonObject{{"user_id", alice.id}, {"date", "2026-03-01"}}));
+    EXPECT_EQ(duplicate.json.toObject().value("details"), QJsonValue(QJsonValue::Null)) << duplicate.body.toStdString();
 }
 
 TEST_F(RestApiTest, RequestsNeedTheApiKeyAndAnAcceptableToken)
