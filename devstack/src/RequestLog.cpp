@@ -7,6 +7,9 @@
 namespace {
 
 const QString maskedValue = QStringLiteral("***");
+// A stand-in left running for days must not grow without bound; tests read a
+// handful of entries.
+constexpr qsizetype maximumEntries = 10000;
 
 // Names of the fields whose values are secrets wherever they appear: in a
 // query, a form body or a JSON body at any depth.
@@ -59,6 +62,8 @@ void RequestLog::append(LoggedRequest request)
 {
     request.query = maskedQuery(request.query);
     request.body = maskedBody(request.body);
+    if (m_entries.size() >= maximumEntries)
+        m_entries.removeFirst();
     m_entries.append(std::move(request));
 }
 
