@@ -15,7 +15,7 @@ constexpr qsizetype maximumEntries = 10000;
 // query, a form body or a JSON body at any depth.
 const QString secretNames =
     QStringLiteral("password|access_token|refresh_token|provider_token|provider_refresh_token|"
-                   "code|code_verifier|apikey|token|token_hash");
+                   "code|auth_code|code_verifier|apikey|token|token_hash");
 
 bool isSecretName(const QString &name)
 {

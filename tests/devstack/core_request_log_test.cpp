@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"session":{"access_token":"eyJ.x.y","refresh_token":"r1","user":{"id":"u"}},"code":"c-1"})", "",
                  R"({"session":{"access_token":"***","refresh_token":"***","user":{"id":"u"}},"code":"***"})"},
         MaskCase{"PkceExchange", "grant_type=pkce", R"({"auth_code":"x","code_verifier":"v"})", "grant_type=pkce",
-                 R"({"auth_code":"x","code_verifier":"***"})"},
+                 R"({"auth_code":"***","code_verifier":"***"})"},
         // Names that merely contain a secret's name are no secrets.
         MaskCase{"SimilarNames", "zipcode=12345&codes=1", R"({"zipcode":"12345","passwords_used":"2"})",
                  "zipcode=12345&codes=1", R"({"zipcode":"12345","passwords_used":"2"})"},
