@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// A failed call of the session store, with the keychain's status code and its text.
+struct KeychainError
+{
+    enum class Kind { storeFailed, retrieveFailed, deleteFailed };
+
+    Kind kind = Kind::storeFailed;
+    int status = 0;
+    QString message;
+
+    // "Keychain store failed (status 7): …"
+    QString description() const;
+
+    bool operator==(const KeychainError &) const = default;
+};
