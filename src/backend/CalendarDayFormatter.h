@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// The "yyyy-MM-dd" text of calendar days. A calendar day is a local date, never
+// a UTC instant: reading gives the start of that day in the system time zone
+// (as a UTC date-time), writing formats the local date of an instant. Like one
+// process-wide date formatter, it takes the system time zone on first use.
+class CalendarDayFormatter
+{
+public:
+    static std::optional<QDateTime> parse(QStringView text);
+    static std::optional<QDate> parseDate(QStringView text);
+
+    static QString format(const QDateTime &instant);
+    static QString format(QDate date);
+};

@@ -1,0 +1,182 @@
+#include "RowCodecDetail.h"
+
+#include "IsoTimestamp.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace RowCodecDetail {
+
+namespace {
+
+// One parser per thread, reused so a reload does not reallocate its buffers;
+// likewise the padded copy of a response whose buffer lacks simdjson's padding.
+simdjson::ondemand::parser &threadParser()
+{
+    thread_local simdjson::ondemand::parser parser;
+    return parser;
+}
+
+std::vector<char> &threadPaddedBuffer()
+{
+    thread_local std::vector<char> buffer;
+    return buffer;
+}
+
+const QString notWholeNumber = QStringLiteral("is not a whole number in the 64-bit range");
+
+} // namespace
+
+QString invalidJson(simdjson::error_code error)
+{
+    return QStringLiteral("is not valid JSON (%1)").arg(QString::fromUtf8(simdjson::error_message(error)));
+}
+
+bool expectType(Value &value, simdjson::ondemand::json_type type, const char *what, FieldFailure &failure)
+{
+    simdjson::ondemand::json_type actual;
+    if (const auto error = value.type().get(actual)) {
+        failure.problem = invalidJson(error);
+        return false;
+    }
+    if (actual == type)
+        return true;
+    failure.problem = actual == simdjson::ondemand::json_type::null
+                          ? QStringLiteral("is null")
+                          : QStringLiteral("is not %1").arg(QLatin1String(what));
+    return false;
+}
+
+bool read(Value &value, QString &out, FieldFailure &failure)
+{
+    if (!expectType(value, simdjson::ondemand::json_type::string, "a string", failure))
+        return false;
+    std::string_view text;
+    if (const auto error = value.get_string().get(text)) {
+        failure.problem = invalidJson(error);
+        return false;
+    }
+    out = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return true;
+}
+
+bool read(Value &value, qint64 &out, FieldFailure &failure)
+{
+    if (!expectType(value, simdjson::ondemand::json_type::number, "a number", failure))
+        return false;
+    simdjson::ondemand::number number;
+    if (value.get_number().get(number) != simdjson::SUCCESS) {
+        failure.problem = notWholeNumber;
+        return false;
+    }
+    if (number.is_int64()) {
+        out = number.get_int64();
+        return true;
+    }
+    if (number.is_double()) {
+        // A whole value written with a fraction or an exponent (5.0, 1e3) still fits.
+        const double d = number.get_double();
+        if (std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
+            out = qint64(d);
+            return true;
+        }
+    }
+    failure.problem = notWholeNumber;
+    return false;
+}
+
+bool read(Value &value, bool &out, FieldFailure &failure)
+{
+    if (!expectType(value, simdjson::ondemand::json_type::boolean, "a boolean", failure))
+        return false;
+    if (const auto error = value.get_bool().get(out)) {
+        failure.problem = invalidJson(error);
+        return false;
+    }
+    return true;
+}
+
+bool read(Value &value, QList<qint64> &out, FieldFailure &failure)
+{
+    if (!expectType(value, simdjson::ondemand::json_type::array, "an array", failure))
+        return false;
+    simdjson::ondemand::array array;
+    if (const auto error = value.get_array().get(array)) {
+        failure.problem = invalidJson(error);
+        return false;
+    }
+    out.clear();
+    for (auto elementResult : array) {
+        Value element;
+        if (const auto error = std::move(elementResult).get(element)) {
+            failure.problem = invalidJson(error);
+            return false;
+        }
+        qint64 number = 0;
+        if (!read(element, number, failure)) {
+            failure.problem = QStringLiteral("has an element that %1").arg(failure.problem);
+            return false;
+        }
+        out.push_back(number);
+    }
+    return true;
+}
+
+bool read(Value &value, QDateTime &out, FieldFailure &failure)
+{
+    if (!expectType(value, simdjson::ondemand::json_type::string, "a string", failure))
+        return false;
+    std::string_view text;
+    if (const auto error = value.get_string().get(text)) {
+        failure.problem = invalidJson(error);
+        return false;
+    }
+    const std::optional<QDateTime> instant = IsoTimestamp::parse(text);
+    if (!instant) {
+        failure.problem = QStringLiteral("is not an ISO-8601 timestamp");
+        return false;
+    }
+    out = *instant;
+    return true;
+}
+
+void write(QJsonObject &object, QLatin1String key, const QList<qint64> &value)
+{
+    QJsonArray array;
+    for (const qint64 number : value)
+        array.append(QJsonValue(number));
+    object.insert(key, array);
+}
+
+simdjson::error_code openDocument(const QByteArray &json, simdjson::ondemand::document &document)
+{
+    const auto size = std::size_t(json.size());
+    if (std::size_t(json.capacity()) >= size + simdjson::SIMDJSON_PADDING)
+        return threadParser().iterate(json.constData(), size, std::size_t(json.capacity())).get(document);
+    std::vector<char> &buffer = threadPaddedBuffer();
+    if (buffer.size() < size + simdjson::SIMDJSON_PADDING)
+        buffer.resize(size + simdjson::SIMDJSON_PADDING);
+    std::memcpy(buffer.data(), json.constData(), size);
+    return threadParser().iterate(buffer.data(), size, buffer.size()).get(document);
+}
+
+bool atEnd(simdjson::ondemand::document &document)
+{
+    return document.current_location().error() == simdjson::OUT_OF_BOUNDS;
+}
+
+DecodingError documentError(const QString &problem)
+{
+    return {QStringLiteral("Could not decode the response: it %1").arg(problem), -1, {}};
+}
+
+DecodingError rowError(qsizetype row, const FieldFailure &failure)
+{
+    const QString where = row < 0 ? QStringLiteral("the row") : QStringLiteral("row %1").arg(row);
+    const QString what = failure.key.isEmpty() ? QStringLiteral("it %1").arg(failure.problem)
+                                               : QStringLiteral("key \"%1\" %2").arg(failure.key, failure.problem);
+    return {QStringLiteral("Could not decode %1: %2").arg(where, what), row, failure.key};
+}
+
+} // namespace RowCodecDetail
