@@ -277,7 +277,8 @@ QCoro::Task<AuthResult<AuthSession>> AuthClient::refreshWith(QString refreshToke
     const auto answer = co_await m_transport.send(post, QStringLiteral("/token"), query, body, std::nullopt);
     AuthResult<AuthSession> result = sessionFrom(answer);
     if (result) {
-        const auto stored = co_await adoptSession(result.value());
+        // The old refresh token is spent, so the new session is kept even when it cannot be saved.
+        const auto stored = co_await adoptSession(result.value(), Unsaved::keep);
         Q_EMIT tokenRefreshed(result.value().accessToken);
         if (!stored)
             result = stored.error();
@@ -291,13 +292,15 @@ QCoro::Task<AuthResult<AuthSession>> AuthClient::refreshWith(QString refreshToke
     co_return result;
 }
 
-QCoro::Task<AuthResult<Done>> AuthClient::adoptSession(AuthSession session)
+QCoro::Task<AuthResult<Done>> AuthClient::adoptSession(AuthSession session, Unsaved unsaved)
 {
+    const auto stored = co_await m_store->store(sessionKey, session.toText());
+    if (!stored && unsaved == Unsaved::drop)
+        co_return AuthError::storage(stored.error());
     m_session = session;
     m_loaded = true;
     scheduleAutoRefresh();
     Q_EMIT sessionChanged();
-    const auto stored = co_await m_store->store(sessionKey, session.toText());
     if (!stored)
         co_return AuthError::storage(stored.error());
     co_return Done{};

@@ -99,8 +99,10 @@ private:
     QDateTime now() const { return Clock::current().now(); }
     QCoro::Task<AuthResult<Done>> loadSession();
     QCoro::Task<AuthResult<AuthSession>> refreshWith(QString refreshToken);
-    // Makes session the current one and persists it.
-    QCoro::Task<AuthResult<Done>> adoptSession(AuthSession session);
+    enum class Unsaved { drop, keep };
+    // Persists session and makes it the current one; one that cannot be saved is
+    // reported and, unless kept, not used.
+    QCoro::Task<AuthResult<Done>> adoptSession(AuthSession session, Unsaved unsaved = Unsaved::drop);
     QCoro::Task<AuthResult<Done>> forgetSession();
     QCoro::Task<AuthResult<PkceFlow>> startFlow(AuthFlow flow);
     AuthResult<AuthSession> sessionFrom(const AuthResult<QJsonObject> &answer) const;

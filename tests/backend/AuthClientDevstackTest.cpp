@@ -512,6 +512,38 @@ TEST_F(AuthClientDevstack, SignOutRemovesTheLocalSessionEvenWhenTheServiceIsUnre
     Q_UNUSED(signedIn);
 }
 
+// A keychain that refuses every write.
+class RefusingStore final : public SessionStore
+{
+public:
+    QCoro::Task<Result<Done>> store(QString, QByteArray) override
+    {
+        co_return KeychainError{KeychainError::Kind::storeFailed, 7, QStringLiteral("Locked")};
+    }
+    QCoro::Task<Result<std::optional<QByteArray>>> retrieve(QString) override
+    {
+        co_return std::optional<QByteArray>();
+    }
+    QCoro::Task<Result<Done>> remove(QString) override { co_return Done{}; }
+};
+
+TEST_F(AuthClientDevstack, StoreFailuresAreReported)
+{
+    const auto ada = devstack.createUser(QStringLiteral("ada@example.test"));
+    RefusingStore refusing;
+    const auto refused = makeClient(devstack.baseUrl(), &refusing);
+
+    const AuthError signIn = expectError(awaitTask(refused->signInWithPassword(ada.email, ada.password)));
+    EXPECT_EQ(signIn.kind, AuthError::Kind::storage);
+    EXPECT_EQ(signIn.description(), "Keychain store failed (status 7): Locked");
+    EXPECT_EQ(expectOk(awaitTask(refused->currentSession())), std::nullopt);
+    // Without a kept verifier the browser's code could never be exchanged.
+    EXPECT_EQ(expectError(awaitTask(refused->oauthSignInUrl(QStringLiteral("google")))).kind,
+              AuthError::Kind::storage);
+    EXPECT_EQ(expectError(awaitTask(refused->resetPasswordForEmail(ada.email))).kind, AuthError::Kind::storage);
+    EXPECT_TRUE(devstack.emails().isEmpty());
+}
+
 TEST_F(AuthClientDevstack, SignOutWithoutSessionIsQuiet)
 {
     expectOk(awaitTask(client->signOut()));
