@@ -1,15 +1,7 @@
-#include "BuildSettings.h"
+#include "BackendSettings.h"
 #include "Log.h"
 
 #include <QCoreApplication>
-
-namespace {
-QString setting(const char *name, const char *fallback)
-{
-    const QByteArray value = qgetenv(name);
-    return value.isEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(value);
-}
-}
 
 int main(int argc, char *argv[])
 {
@@ -17,8 +9,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Wenu"));
     QCoreApplication::setApplicationName(QStringLiteral("WenuDesktop"));
 
-    const QString backend = setting("WENU_BACKEND_URL", WENU_DEFAULT_BACKEND_URL);
-    logLine(QStringLiteral("ℹ️"), QStringLiteral("Desktop"), QStringLiteral("Backend at ") + backend);
+    const BackendSettings settings = BackendSettings::fromEnvironment();
+    logLine(QStringLiteral("ℹ️"), QStringLiteral("Desktop"), QStringLiteral("Backend at ") + settings.backendUrl);
     // The floating panel is not built yet: the program starts, reports its
     // backend and ends.
     return 0;
