@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Network events arrive through the event loop: these run it until what a test
+// waits for has happened or a generous bound has passed. Nothing is timed.
+inline bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds bound = std::chrono::seconds(15))
+{
+    const QDeadlineTimer deadline(bound);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+// Lets queued work (resumed coroutines, queued signals) run without waiting for more.
+inline void drainEvents()
+{
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+}
+
+namespace detail {
+template <typename T>
+QCoro::Task<> storeResult(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> out)
+{
+    *out = co_await std::move(task);
+}
+inline QCoro::Task<> storeDone(QCoro::Task<> task, std::shared_ptr<std::optional<bool>> out)
+{
+    co_await std::move(task);
+    *out = true;
+}
+} // namespace detail
+
+// A task's result once it has finished, or nothing when it did not within the bound.
+template <typename T>
+std::optional<T> resultOf(QCoro::Task<T> task, std::chrono::milliseconds bound = std::chrono::seconds(15))
+{
+    auto out = std::make_shared<std::optional<T>>();
+    detail::storeResult(std::move(task), out);
+    waitUntil([&] { return out->has_value(); }, bound);
+    return *out;
+}
+
+inline bool finished(QCoro::Task<> task, std::chrono::milliseconds bound = std::chrono::seconds(15))
+{
+    auto out = std::make_shared<std::optional<bool>>();
+    detail::storeDone(std::move(task), out);
+    return waitUntil([&] { return out->has_value(); }, bound);
+}
+
+// Collects a task's result whenever it arrives, for tests that first move the clock.
+template <typename T>
+std::shared_ptr<std::optional<T>> collect(QCoro::Task<T> task)
+{
+    auto out = std::make_shared<std::optional<T>>();
+    detail::storeResult(std::move(task), out);
+    return out;
+}
