@@ -53,8 +53,8 @@ public:
 
     // Joins (opening the socket first when needed) and completes once the join
     // has settled: the status it settled in, subscribed when all went well.
-    // After a drop or a join time-out the channel keeps rejoining on its own
-    // until it is unsubscribed.
+    // After a drop, a join time-out or a failure on the service the channel
+    // rejoins on its own (within the client's retry limit) until unsubscribed.
     QCoro::Task<Status> subscribe();
     // Leaves and completes once the service confirmed it, the request timed
     // out or the socket went away.

@@ -159,11 +159,18 @@ void RealtimeClient::open()
             onLost();
     });
     setState(ConnectionState::connecting);
+    // A handshake that never completes would leave the channels waiting for good.
+    m_connectTimer = m_clock.singleShot(m_options.timeout, this, [this] {
+        if (m_state == ConnectionState::connecting)
+            onLost();
+    });
     socket->open(QNetworkRequest(m_endpoint));
 }
 
 void RealtimeClient::onConnected()
 {
+    if (m_connectTimer)
+        std::exchange(m_connectTimer, nullptr)->cancel();
     m_reconnectAttempts = 0;
     setState(ConnectionState::connected);
     m_heartbeatRef.clear();
@@ -250,6 +257,8 @@ void RealtimeClient::scheduleReconnect()
 
 QWebSocket *RealtimeClient::detachSocket()
 {
+    if (m_connectTimer)
+        std::exchange(m_connectTimer, nullptr)->cancel();
     if (m_heartbeatTimer)
         std::exchange(m_heartbeatTimer, nullptr)->cancel();
     m_heartbeatRef.clear();

@@ -21,7 +21,8 @@ struct RealtimeClientOptions
 {
     Clock::Duration heartbeatInterval = std::chrono::seconds(25);
     Clock::Duration reconnectDelay = std::chrono::seconds(7);
-    // For every request that expects a reply: joins, leaves, acknowledged broadcasts.
+    // For opening the socket and every request that expects a reply: joins,
+    // leaves, acknowledged broadcasts.
     Clock::Duration timeout = std::chrono::seconds(10);
     // Reconnects in a row without reaching the service, and rejoins after
     // time-outs, before giving up.
@@ -114,6 +115,7 @@ private:
     QWebSocket *m_socket = nullptr;
     ConnectionState m_state = ConnectionState::disconnected;
     quint64 m_lastRef = 0;
+    Clock::TimerPtr m_connectTimer;
     Clock::TimerPtr m_heartbeatTimer;
     QString m_heartbeatRef;  // the beat still waiting for its reply
     Clock::TimerPtr m_reconnectTimer;

@@ -337,6 +337,25 @@ TEST_F(RealtimeClientProtocol, GivesUpAfterFiveFailedReconnects)
     EXPECT_EQ(client->connectionState(), ConnectionState::connecting);
 }
 
+TEST_F(RealtimeClientProtocol, AHandshakeThatNeverCompletesCountsAsAFailedConnect)
+{
+    QTcpServer silent;  // takes the connection, never answers the upgrade
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    auto client = makeClient(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())));
+    RealtimeChannel *channel = insightsChannel(*client);
+    auto subscribed = collect(channel->subscribe());
+    ASSERT_TRUE(waitUntil([&] { return silent.hasPendingConnections(); }));
+    drainEvents();
+    EXPECT_EQ(client->connectionState(), ConnectionState::connecting);
+
+    clock.advance(10s);
+    EXPECT_EQ(client->connectionState(), ConnectionState::disconnected);
+    ASSERT_TRUE(waitUntil([&] { return subscribed->has_value(); }));
+    EXPECT_EQ(**subscribed, Status::channelError);
+    clock.advance(7s);
+    EXPECT_EQ(client->connectionState(), ConnectionState::connecting);  // and tries again
+}
+
 TEST_F(RealtimeClientProtocol, AcknowledgedBroadcastsWaitForTheReply)
 {
     auto client = makeClient(server.baseUrl());
