@@ -105,7 +105,8 @@ QCoro::Task<ServiceResult<QString>> SupabaseService::resolveUserId()
 
 QCoro::Task<ServiceResult<QString>> SupabaseService::signedInUserId()
 {
-    if (!co_await getCurrentUser())
+    const std::optional<AuthUser> user = co_await getCurrentUser();
+    if (!user)
         co_return ServiceError(SupabaseError::notAuthenticated());
     co_return co_await resolveUserId();
 }

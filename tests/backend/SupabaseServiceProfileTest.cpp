@@ -1,0 +1,200 @@
+#include "SupabaseServiceFixture.h"
+
+#include <QJsonDocument>
+#include <QVariant>
+
+namespace {
+
+// Sets a profiles column of user; an absent value writes null.
+void setProfileColumn(const Devstack &devstack, const Devstack::User &user, const QString &column,
+                      const std::optional<QString> &value)
+{
+    devstack.sql(QStringLiteral("UPDATE public.profiles SET %1 = ? WHERE user_id = ?::uuid").arg(column),
+                 {value ? QVariant(value->isNull() ? QStringLiteral("") : *value) : QVariant(QMetaType::fromType<QString>()),
+                  user.id});
+}
+
+std::optional<QString> profileColumn(const Devstack &devstack, const Devstack::User &user, const QString &column)
+{
+    const QJsonArray rows =
+        devstack.sql(QStringLiteral("SELECT %1 AS value FROM public.profiles WHERE user_id = ?::uuid").arg(column),
+                     {user.id});
+    const QJsonValue value = rows.first()[QLatin1String("value")];
+    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+}
+
+// --- display name -------------------------------------------------------------
+
+struct DisplayNameCase
+{
+    const char *name;
+    std::optional<QString> profileName;
+    QJsonObject metadata;
+    std::optional<QString> email;
+    QString expected;
+};
+
+class SupabaseDisplayName : public SupabaseServiceDevstack, public testing::WithParamInterface<DisplayNameCase>
+{
+};
+
+TEST_P(SupabaseDisplayName, FallsBackFromProfileToMetadataToEmail)
+{
+    const DisplayNameCase &c = GetParam();
+    const auto ada = createUser(QStringLiteral("ada@example.test"));
+    setProfileColumn(devstack, ada, QStringLiteral("display_name"), c.profileName);
+    AuthUser user;
+    user.email = c.email;
+    user.userMetadata = c.metadata;
+    storeSessionFor(ada, user);
+
+    const Profile profile = expectOk(awaitTask(service->fetchDisplayName()));
+    EXPECT_EQ(profile.displayName, c.expected);
+    EXPECT_EQ(profile.workedSecondsToday, 0);
+    // The stored name alone, without fallbacks.
+    EXPECT_EQ(expectOk(awaitTask(service->fetchProfileDisplayName())), c.profileName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fallbacks, SupabaseDisplayName,
+    testing::Values(
+        DisplayNameCase{"profile_name", QStringLiteral("Ada L."), QJsonObject{{"display_name", "Meta"}},
+                        QStringLiteral("ada@example.test"), QStringLiteral("Ada L.")},
+        DisplayNameCase{"empty_profile_name_then_full_name", QString(), QJsonObject{{"full_name", "Ada Lovelace"}},
+                        QStringLiteral("ada@example.test"), QStringLiteral("Ada Lovelace")},
+        DisplayNameCase{"metadata_display_name_first", std::nullopt,
+                        QJsonObject{{"name", "N"}, {"full_name", "F"}, {"display_name", "D"}},
+                        QStringLiteral("ada@example.test"), QStringLiteral("D")},
+        DisplayNameCase{"number_and_empty_text_passed_over", std::nullopt,
+                        QJsonObject{{"display_name", 42}, {"full_name", ""}, {"name", "Named"}},
+                        QStringLiteral("ada@example.test"), QStringLiteral("Named")},
+        DisplayNameCase{"email_local_part", std::nullopt, QJsonObject{}, QStringLiteral("ada.l@example.test"),
+                        QStringLiteral("ada.l")},
+        DisplayNameCase{"email_without_at_sign", std::nullopt, QJsonObject{}, QStringLiteral("ada"),
+                        QStringLiteral("ada")},
+        // The auth client reads an empty address as none.
+        DisplayNameCase{"empty_email", std::nullopt, QJsonObject{}, QString(), QStringLiteral("Wenu User")},
+        DisplayNameCase{"no_email", std::nullopt, QJsonObject{}, std::nullopt, QStringLiteral("Wenu User")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// --- the single fields --------------------------------------------------------
+
+TEST_F(SupabaseServiceDevstack, FieldsAreReadAndWrittenForTheSignedInUserOnly)
+{
+    const auto ada = createUser(QStringLiteral("ada@example.test"));
+    const auto bob = createUser(QStringLiteral("bob@example.test"));
+    signIn(ada);
+    EXPECT_EQ(expectOk(awaitTask(service->fetchTimezone())), std::nullopt);
+    devstack.clearRequestLog();
+    logs.clear();
+
+    expectOk(awaitTask(service->updateTimezone(QStringLiteral("Europe/Berlin"))));
+    expectOk(awaitTask(service->updateProfileDisplayName(QStringLiteral("  Ada  "))));
+    EXPECT_EQ(logs, (QStringList{QStringLiteral("✅ [SupabaseService] Profile timezone updated to: Europe/Berlin"),
+                                 QStringLiteral("✅ [SupabaseService] Profile display name updated to:   Ada  ")}));
+    const auto writes = requestsTo(QStringLiteral("/rest/v1/profiles"), QStringLiteral("PATCH"));
+    ASSERT_EQ(writes.size(), 2);
+    EXPECT_EQ(QJsonDocument::fromJson(writes[0]["body"].toString().toUtf8()).object(),
+              (QJsonObject{{"timezone", "Europe/Berlin"}}));
+    EXPECT_EQ(writes[0]["query"].toString(), QStringLiteral("user_id=eq.") + ada.id.toLower());
+
+    EXPECT_EQ(expectOk(awaitTask(service->fetchTimezone())), "Europe/Berlin");
+    EXPECT_EQ(expectOk(awaitTask(service->fetchProfileDisplayName())), "  Ada  ");
+    EXPECT_EQ(expectOk(awaitTask(service->fetchDisplayName())).displayName, "  Ada  ");
+    EXPECT_EQ(profileColumn(devstack, bob, QStringLiteral("timezone")), std::nullopt);
+    EXPECT_EQ(profileColumn(devstack, bob, QStringLiteral("display_name")), std::nullopt);
+}
+
+TEST_F(SupabaseServiceDevstack, SignedOutFieldOperationsFailOrLogWithoutARequest)
+{
+    devstack.clearRequestLog();
+    logs.clear();
+    EXPECT_TRUE(expectError(awaitTask(service->fetchDisplayName())).isNotAuthenticated());
+    EXPECT_TRUE(expectError(awaitTask(service->fetchTimezone())).isNotAuthenticated());
+    EXPECT_TRUE(expectError(awaitTask(service->updateTimezone(QStringLiteral("UTC")))).isNotAuthenticated());
+    EXPECT_TRUE(expectError(awaitTask(service->fetchProfileDisplayName())).isNotAuthenticated());
+    EXPECT_TRUE(expectError(awaitTask(service->updateProfileDisplayName(QStringLiteral("Ada")))).isNotAuthenticated());
+    EXPECT_EQ(awaitTask(service->fetchConnectedApps()), std::nullopt);
+    QCoro::waitFor(service->registerDesktopApp());
+    EXPECT_FALSE(awaitTask(service->isOAuthUser()));
+    EXPECT_EQ(awaitTask(service->getAuthProvider()), std::nullopt);
+
+    EXPECT_EQ(logs, QStringList{QStringLiteral("❌ [ConnectedApps] No user ID available")});
+    EXPECT_TRUE(devstack.requestLog().isEmpty());
+}
+
+TEST_F(SupabaseServiceDevstack, WithoutAProfileRowReadsFailAndNothingIsWritten)
+{
+    const auto ada = createUser(QStringLiteral("ada@example.test"));
+    signIn(ada);
+    devstack.sql(QStringLiteral("DELETE FROM public.profiles WHERE user_id = ?::uuid"), {ada.id});
+    logs.clear();
+
+    for (const ServiceError &error : {expectError(awaitTask(service->fetchDisplayName())),
+                                      expectError(awaitTask(service->fetchTimezone()))}) {
+        ASSERT_TRUE(error.as<BackendError>()) << error.description().toStdString();
+        EXPECT_EQ(error.as<BackendError>()->httpStatus, 406);
+    }
+    EXPECT_EQ(awaitTask(service->fetchConnectedApps()), std::nullopt);
+    devstack.clearRequestLog();
+    QCoro::waitFor(service->registerDesktopApp());
+    EXPECT_TRUE(requestsTo(QStringLiteral("/rest/v1/profiles"), QStringLiteral("PATCH")).isEmpty());
+
+    ASSERT_EQ(logs.size(), 4);
+    EXPECT_TRUE(logs[0].startsWith(QStringLiteral("❌ [ConnectedApps] Error getting connected_apps: BackendError(status: 406")));
+    EXPECT_EQ(logs[1], QStringLiteral("🖥️ [ConnectedApps] Updating for user: ") + ada.id.toLower());
+    EXPECT_TRUE(logs[2].startsWith(QStringLiteral("❌ [ConnectedApps] Error updating connected_apps: BackendError(status: 406")));
+    EXPECT_TRUE(logs[3].startsWith(QStringLiteral("❌ [ConnectedApps] Error details: ")));
+}
+
+// --- connected apps -----------------------------------------------------------
+
+struct ConnectedAppsCase
+{
+    const char *name;
+    std::optional<QString> stored;
+    QString current;                  // as read and logged
+    std::optional<QString> written;   // absent: no write
+};
+
+class SupabaseConnectedApps : public SupabaseServiceDevstack, public testing::WithParamInterface<ConnectedAppsCase>
+{
+};
+
+TEST_P(SupabaseConnectedApps, RegisteringTheDesktopMovesToTheNextValue)
+{
+    const ConnectedAppsCase &c = GetParam();
+    const auto ada = createUser(QStringLiteral("ada@example.test"));
+    // Values the column would refuse stand for what another client might store.
+    devstack.sql(QStringLiteral("ALTER TABLE public.profiles DROP CONSTRAINT profiles_connected_apps_check"));
+    setProfileColumn(devstack, ada, QStringLiteral("connected_apps"), c.stored);
+    signIn(ada);
+    EXPECT_EQ(awaitTask(service->fetchConnectedApps()), c.current);
+    devstack.clearRequestLog();
+    logs.clear();
+
+    QCoro::waitFor(service->registerDesktopApp());
+    const QString tag = QStringLiteral("🖥️ [ConnectedApps] ");
+    QStringList expected{tag + QStringLiteral("Updating for user: ") + ada.id.toLower(),
+                         tag + QStringLiteral("Current value: ") + c.current};
+    if (c.written)
+        expected << tag + QStringLiteral("Updated from '%1' to '%2'").arg(c.current, *c.written);
+    else
+        expected << tag + QStringLiteral("Already set to '%1', no update needed").arg(c.current);
+    EXPECT_EQ(logs, expected);
+    EXPECT_EQ(requestsTo(QStringLiteral("/rest/v1/profiles"), QStringLiteral("PATCH")).size(), c.written ? 1 : 0);
+    EXPECT_EQ(profileColumn(devstack, ada, QStringLiteral("connected_apps")), c.written ? c.written : c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transitions, SupabaseConnectedApps,
+    testing::Values(ConnectedAppsCase{"null", std::nullopt, "none", QStringLiteral("desktop")},
+                    ConnectedAppsCase{"none", QStringLiteral("none"), "none", QStringLiteral("desktop")},
+                    ConnectedAppsCase{"mobile", QStringLiteral("mobile"), "mobile", QStringLiteral("both")},
+                    ConnectedAppsCase{"desktop", QStringLiteral("desktop"), "desktop", std::nullopt},
+                    ConnectedAppsCase{"both", QStringLiteral("both"), "both", std::nullopt},
+                    ConnectedAppsCase{"other_case", QStringLiteral("Mobile"), "Mobile", QStringLiteral("desktop")},
+                    ConnectedAppsCase{"unknown", QStringLiteral("tablet"), "tablet", QStringLiteral("desktop")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
