@@ -25,7 +25,12 @@ SupabaseService::SupabaseService(const BackendSettings &settings, std::unique_pt
     m_ownedStore = std::move(store);
 }
 
-SupabaseService::~SupabaseService() = default;
+SupabaseService::~SupabaseService()
+{
+    // The clients go before the network access manager they send through.
+    delete m_rest;
+    delete m_auth;
+}
 
 SupabaseService &SupabaseService::shared()
 {
