@@ -111,6 +111,21 @@ void BM_DecodeItemRowsIntoItems(benchmark::State &state)
 {
     const QByteArray &bytes = rows();
     for (auto _ : state) {
+        Decoded<QList<Item>> items = decodeItems(bytes);
+        if (!items)
+            state.SkipWithError(items.error().message.toUtf8().constData());
+        benchmark::DoNotOptimize(items);
+    }
+    state.SetItemsProcessed(state.iterations() * rowCount);
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_DecodeItemRowsIntoItems)->Unit(benchmark::kMillisecond);
+
+// The same through the records callers keep (every column a QString), for comparison.
+void BM_DecodeItemRecordsThenMakeItem(benchmark::State &state)
+{
+    const QByteArray &bytes = rows();
+    for (auto _ : state) {
         Decoded<QList<Item>> items =
             decodeRows<ItemRecord>(bytes, [](ItemRecord &&record) { return makeItem(std::move(record)); });
         if (!items)
@@ -120,7 +135,7 @@ void BM_DecodeItemRowsIntoItems(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * rowCount);
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_DecodeItemRowsIntoItems)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeItemRecordsThenMakeItem)->Unit(benchmark::kMillisecond);
 
 void BM_QJsonDocumentParseOnly(benchmark::State &state)
 {
@@ -136,4 +151,14 @@ BENCHMARK(BM_QJsonDocumentParseOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // Generated before any run, so no benchmark's first iteration pays for it.
+    rows();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,6 @@
 #include "AuthUser.h"
 
-#include "IsoTimestamp.h"
+#include <IsoDateTime.h>
 
 #include <QJsonArray>
 
@@ -24,7 +24,7 @@ std::optional<AuthUser> AuthUser::fromJson(const QJsonObject &json)
         return std::nullopt;
     user.email = optionalText(json, QLatin1String("email"));
     if (const auto confirmed = optionalText(json, QLatin1String("email_confirmed_at")))
-        user.emailConfirmedAt = IsoTimestamp::parse(*confirmed);
+        user.emailConfirmedAt = parseIsoDateTime(*confirmed);
     user.userMetadata = json.value(QLatin1String("user_metadata")).toObject();
     const QJsonArray identities = json.value(QLatin1String("identities")).toArray();
     for (const QJsonValue &value : identities) {
@@ -44,7 +44,7 @@ QJsonObject AuthUser::toJson() const
     if (email)
         json.insert(QLatin1String("email"), *email);
     if (emailConfirmedAt)
-        json.insert(QLatin1String("email_confirmed_at"), IsoTimestamp::format(*emailConfirmedAt));
+        json.insert(QLatin1String("email_confirmed_at"), isoDateTimeText(*emailConfirmedAt));
     QJsonArray list;
     for (const AuthIdentity &identity : identities)
         list.append(QJsonObject{{QLatin1String("identity_id"), identity.id},

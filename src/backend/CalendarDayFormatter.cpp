@@ -1,5 +1,7 @@
 #include "CalendarDayFormatter.h"
 
+#include <IsoDateTime.h>
+
 #include <QHash>
 #include <QTimeZone>
 
@@ -28,39 +30,28 @@ qint64 startOfDayMSecs(QDate date)
     return msecs;
 }
 
-bool readDigits(QStringView text, qsizetype from, qsizetype count, int &value)
+std::optional<QDateTime> startOfDay(std::optional<QDate> date)
 {
-    int result = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        result = result * 10 + (c - u'0');
-    }
-    value = result;
-    return true;
+    if (!date)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(startOfDayMSecs(*date), Qt::UTC);
 }
 
 } // namespace
 
 std::optional<QDate> CalendarDayFormatter::parseDate(QStringView text)
 {
-    int year, month, day;
-    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-' || !readDigits(text, 0, 4, year)
-        || !readDigits(text, 5, 2, month) || !readDigits(text, 8, 2, day))
-        return std::nullopt;
-    const QDate date(year, month, day);
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
+    return parseIsoDate(text);
 }
 
 std::optional<QDateTime> CalendarDayFormatter::parse(QStringView text)
 {
-    const std::optional<QDate> date = parseDate(text);
-    if (!date)
-        return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(startOfDayMSecs(*date), Qt::UTC);
+    return startOfDay(parseIsoDate(text));
+}
+
+std::optional<QDateTime> CalendarDayFormatter::parse(std::string_view utf8)
+{
+    return startOfDay(parseIsoDate(utf8));
 }
 
 QString CalendarDayFormatter::format(const QDateTime &instant)

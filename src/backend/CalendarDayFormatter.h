@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <string_view>
 
 // The "yyyy-MM-dd" text of calendar days. A calendar day is a local date, never
 // a UTC instant: reading gives the start of that day in the system time zone
@@ -15,6 +16,8 @@ class CalendarDayFormatter
 {
 public:
     static std::optional<QDateTime> parse(QStringView text);
+    // The same for UTF-8 bytes, as a JSON parser hands out strings.
+    static std::optional<QDateTime> parse(std::string_view utf8);
     static std::optional<QDate> parseDate(QStringView text);
 
     static QString format(const QDateTime &instant);

@@ -4,6 +4,8 @@
 
 #include <Item.h>
 
+#include <QByteArray>
+
 #include <optional>
 
 // The items table stores a priority as a number: 3, 5 and 8 are written, and
@@ -17,3 +19,8 @@ Priority priorityFromScore(std::optional<qint64> score);
 Item makeItem(const ItemRecord &record);
 // The same, taking the record's texts over instead of sharing them.
 Item makeItem(ItemRecord &&record);
+
+// A list response of items rows, read as strictly as decodeRows<ItemRecord>()
+// and turned into items as makeItem() does, without building the texts an item
+// does not keep. This is the reader of every item list.
+Decoded<QList<Item>> decodeItems(const QByteArray &json);

@@ -2,22 +2,22 @@
 
 #include "RowCodecDetail.h"
 
-template <>
-struct Columns<CalendarDayRelation>
+template <typename Text>
+struct Columns<BasicCalendarDayRelation<Text>>
 {
-    static constexpr auto list = std::tuple{column("date", &CalendarDayRelation::date)};
+    static constexpr auto list = std::tuple{column("date", &BasicCalendarDayRelation<Text>::date)};
 };
 
-template <>
-struct Columns<ProjectRelation>
+template <typename Text>
+struct Columns<BasicProjectRelation<Text>>
 {
-    static constexpr auto list = std::tuple{column("name", &ProjectRelation::name)};
+    static constexpr auto list = std::tuple{column("name", &BasicProjectRelation<Text>::name)};
 };
 
-template <>
-struct Columns<ItemRecord>
+template <typename Text>
+struct Columns<BasicItemRecord<Text>>
 {
-    using R = ItemRecord;
+    using R = BasicItemRecord<Text>;
     static constexpr auto list = std::tuple{
         column("id", &R::id),
         column("user_id", &R::user_id),
@@ -119,6 +119,7 @@ struct Columns<CalendarDayInsertPayload>
 };
 
 WENU_ROW_RECORD(ItemRecord)
+WENU_ROW_VIEW(BasicItemRecord<std::string_view>)
 WENU_ROW_RECORD(CalendarDayRecord)
 WENU_ROW_PAYLOAD(ItemInsertPayload)
 WENU_ROW_PAYLOAD(ItemUpdatePayload)

@@ -6,58 +6,71 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 // Rows of the items and calendar_days tables and the bodies written to them.
 // Field names are the column names; see RowCodec.h for the coding rules.
+//
+// The item row is written once over its text type: QString for the records
+// callers keep, std::string_view for the rows decodeItems() turns into items
+// while the response is decoded, so the columns an Item drops never become
+// QStrings.
 
 // The embedded calendar_days object of an item.
-struct CalendarDayRelation
+template <typename Text>
+struct BasicCalendarDayRelation
 {
-    std::optional<QString> date{};
+    std::optional<Text> date{};
 
-    bool operator==(const CalendarDayRelation &) const = default;
+    bool operator==(const BasicCalendarDayRelation &) const = default;
 };
 
 // The embedded projects object of an item.
-struct ProjectRelation
+template <typename Text>
+struct BasicProjectRelation
 {
-    std::optional<QString> name{};
+    std::optional<Text> name{};
 
-    bool operator==(const ProjectRelation &) const = default;
+    bool operator==(const BasicProjectRelation &) const = default;
 };
 
 // One items row as read with ItemRecord::select.
-struct ItemRecord
+template <typename Text>
+struct BasicItemRecord
 {
     // Every items read, and every write returning its row, asks for these columns.
     static constexpr char select[] = "*, calendar_days(date), projects(name)";
 
-    QString id;
-    QString user_id;
-    QString type;
-    std::optional<QString> project_id{};
-    std::optional<QString> calendar_day_id{};
-    QString name;
-    std::optional<QString> description{};
-    std::optional<QString> notes{};
+    Text id;
+    Text user_id;
+    Text type;
+    std::optional<Text> project_id{};
+    std::optional<Text> calendar_day_id{};
+    Text name;
+    std::optional<Text> description{};
+    std::optional<Text> notes{};
     bool complete = false;
     std::optional<qint64> priority{};
     std::optional<qint64> urgency_score{};
-    std::optional<QString> urgency_reason{};
-    std::optional<QString> due_date{};
+    std::optional<Text> urgency_reason{};
+    std::optional<Text> due_date{};
     std::optional<qint64> sort_index{};
     std::optional<qint64> expected_time{};
     std::optional<bool> recurring{};
     std::optional<QList<qint64>> consistency_days{};
-    std::optional<QString> parent_recurring_id{};
-    std::optional<QString> parent_item_id{};
-    QString created_at;
-    std::optional<QString> updated_at{};
-    std::optional<CalendarDayRelation> calendar_days{};
-    std::optional<ProjectRelation> projects{};
+    std::optional<Text> parent_recurring_id{};
+    std::optional<Text> parent_item_id{};
+    Text created_at;
+    std::optional<Text> updated_at{};
+    std::optional<BasicCalendarDayRelation<Text>> calendar_days{};
+    std::optional<BasicProjectRelation<Text>> projects{};
 
-    bool operator==(const ItemRecord &) const = default;
+    bool operator==(const BasicItemRecord &) const = default;
 };
+
+using CalendarDayRelation = BasicCalendarDayRelation<QString>;
+using ProjectRelation = BasicProjectRelation<QString>;
+using ItemRecord = BasicItemRecord<QString>;
 
 // One calendar_days row.
 struct CalendarDayRecord

@@ -1,6 +1,6 @@
 #include "RowCodecDetail.h"
 
-#include "IsoTimestamp.h"
+#include <IsoDateTime.h>
 
 #include <cmath>
 #include <cstring>
@@ -33,48 +33,48 @@ QString invalidJson(simdjson::error_code error)
     return QStringLiteral("is not valid JSON (%1)").arg(QString::fromUtf8(simdjson::error_message(error)));
 }
 
-bool expectType(Value &value, simdjson::ondemand::json_type type, const char *what, FieldFailure &failure)
+bool typeFailure(Value &value, simdjson::error_code error, simdjson::ondemand::json_type wanted, const char *what,
+                 FieldFailure &failure)
 {
     simdjson::ondemand::json_type actual;
-    if (const auto error = value.type().get(actual)) {
+    if (error != simdjson::INCORRECT_TYPE || value.type().get(actual) != simdjson::SUCCESS || actual == wanted)
         failure.problem = invalidJson(error);
-        return false;
-    }
-    if (actual == type)
-        return true;
-    failure.problem = actual == simdjson::ondemand::json_type::null
-                          ? QStringLiteral("is null")
-                          : QStringLiteral("is not %1").arg(QLatin1String(what));
+    else if (actual == simdjson::ondemand::json_type::null)
+        failure.problem = QStringLiteral("is null");
+    else
+        failure.problem = QStringLiteral("is not %1").arg(QLatin1String(what));
     return false;
+}
+
+bool read(Value &value, std::string_view &out, FieldFailure &failure)
+{
+    if (const auto error = value.get_string().get(out))
+        return typeFailure(value, error, simdjson::ondemand::json_type::string, "a string", failure);
+    return true;
 }
 
 bool read(Value &value, QString &out, FieldFailure &failure)
 {
-    if (!expectType(value, simdjson::ondemand::json_type::string, "a string", failure))
-        return false;
     std::string_view text;
-    if (const auto error = value.get_string().get(text)) {
-        failure.problem = invalidJson(error);
+    if (!read(value, text, failure))
         return false;
-    }
     out = QString::fromUtf8(text.data(), qsizetype(text.size()));
     return true;
 }
 
 bool read(Value &value, qint64 &out, FieldFailure &failure)
 {
-    if (!expectType(value, simdjson::ondemand::json_type::number, "a number", failure))
-        return false;
-    simdjson::ondemand::number number;
-    if (value.get_number().get(number) != simdjson::SUCCESS) {
-        failure.problem = notWholeNumber;
-        return false;
-    }
-    if (number.is_int64()) {
-        out = number.get_int64();
+    // Nearly every number is a plain integer; anything else takes the long way.
+    int64_t plain = 0;
+    if (value.get_int64().get(plain) == simdjson::SUCCESS) {
+        out = plain;
         return true;
     }
-    if (number.is_double()) {
+    simdjson::ondemand::json_type type;
+    if (value.type().get(type) == simdjson::SUCCESS && type != simdjson::ondemand::json_type::number)
+        return typeFailure(value, simdjson::INCORRECT_TYPE, simdjson::ondemand::json_type::number, "a number", failure);
+    simdjson::ondemand::number number;
+    if (value.get_number().get(number) == simdjson::SUCCESS && number.is_double()) {
         // A whole value written with a fraction or an exponent (5.0, 1e3) still fits.
         const double d = number.get_double();
         if (std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
@@ -88,24 +88,16 @@ bool read(Value &value, qint64 &out, FieldFailure &failure)
 
 bool read(Value &value, bool &out, FieldFailure &failure)
 {
-    if (!expectType(value, simdjson::ondemand::json_type::boolean, "a boolean", failure))
-        return false;
-    if (const auto error = value.get_bool().get(out)) {
-        failure.problem = invalidJson(error);
-        return false;
-    }
+    if (const auto error = value.get_bool().get(out))
+        return typeFailure(value, error, simdjson::ondemand::json_type::boolean, "a boolean", failure);
     return true;
 }
 
 bool read(Value &value, QList<qint64> &out, FieldFailure &failure)
 {
-    if (!expectType(value, simdjson::ondemand::json_type::array, "an array", failure))
-        return false;
     simdjson::ondemand::array array;
-    if (const auto error = value.get_array().get(array)) {
-        failure.problem = invalidJson(error);
-        return false;
-    }
+    if (const auto error = value.get_array().get(array))
+        return typeFailure(value, error, simdjson::ondemand::json_type::array, "an array", failure);
     out.clear();
     for (auto elementResult : array) {
         Value element;
@@ -125,19 +117,15 @@ bool read(Value &value, QList<qint64> &out, FieldFailure &failure)
 
 bool read(Value &value, QDateTime &out, FieldFailure &failure)
 {
-    if (!expectType(value, simdjson::ondemand::json_type::string, "a string", failure))
-        return false;
     std::string_view text;
-    if (const auto error = value.get_string().get(text)) {
-        failure.problem = invalidJson(error);
+    if (!read(value, text, failure))
         return false;
-    }
-    const std::optional<QDateTime> instant = IsoTimestamp::parse(text);
+    std::optional<QDateTime> instant = parseIsoDateTime(text);
     if (!instant) {
         failure.problem = QStringLiteral("is not an ISO-8601 timestamp");
         return false;
     }
-    out = *instant;
+    out = *std::move(instant);
     return true;
 }
 

@@ -13,8 +13,11 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -65,10 +68,13 @@ struct FieldFailure
 };
 
 QString invalidJson(simdjson::error_code error);
-// Checks the JSON type of value before reading it; on a mismatch the problem
-// says "is null" or "is not <what>".
-bool expectType(Value &value, simdjson::ondemand::json_type type, const char *what, FieldFailure &failure);
+// Explains why reading value as wanted failed with error: "is null", "is not
+// <what>", or the parser's error when the type was right. Always false.
+bool typeFailure(Value &value, simdjson::error_code error, simdjson::ondemand::json_type wanted, const char *what,
+                 FieldFailure &failure);
 
+// A text as it stands in the parser's buffer: valid until the next document.
+bool read(Value &value, std::string_view &out, FieldFailure &failure);
 bool read(Value &value, QString &out, FieldFailure &failure);
 bool read(Value &value, qint64 &out, FieldFailure &failure);
 bool read(Value &value, bool &out, FieldFailure &failure);
@@ -104,14 +110,43 @@ struct ColumnTable
     static constexpr auto &list = Columns<Record>::list;
     static constexpr std::size_t count = std::tuple_size_v<std::remove_cvref_t<decltype(list)>>;
     static_assert(count <= 64, "the required-key mask holds 64 columns");
-    // Raw keys are compared within simdjson's padding.
-    static_assert(std::apply([](const auto &...c) { return ((c.key.size() <= simdjson::SIMDJSON_PADDING) && ...); },
-                             list));
+    using Matcher = bool (*)(const char *raw);
+    // Raw keys are compared in whole words, which may reach up to a word past
+    // the key's closing quote: still within simdjson's padding.
+    static_assert(std::apply(
+        [](const auto &...c) { return ((c.key.size() + 1 + 8 <= simdjson::SIMDJSON_PADDING) && ...); }, list));
+    static_assert(std::endian::native == std::endian::little, "keys are compared as little-endian words");
 
     template <std::size_t I>
     static bool readColumn(Value &value, Record &record, FieldFailure &failure)
     {
         return read(value, record.*(std::get<I>(list).member), failure);
+    }
+
+    // Whether the raw text of a key (after its opening quote) is column I's key
+    // followed by the closing quote, compared a word at a time against
+    // constants: every key of every row goes through here.
+    template <std::size_t I>
+    static bool matchColumn(const char *raw)
+    {
+        constexpr std::string_view key = std::get<I>(list).key;
+        constexpr std::size_t length = key.size() + 1;
+        constexpr std::size_t words = (length + 7) / 8;
+        constexpr auto expected = [=] {
+            std::array<std::uint64_t, words> result{};
+            for (std::size_t i = 0; i < length; ++i)
+                result[i / 8] |= std::uint64_t(std::uint8_t(i < key.size() ? key[i] : '"')) << (8 * (i % 8));
+            return result;
+        }();
+        for (std::size_t word = 0; word < words; ++word) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, raw + 8 * word, 8);
+            const std::size_t bytes = std::min<std::size_t>(8, length - 8 * word);
+            const std::uint64_t mask = bytes == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * bytes)) - 1;
+            if ((chunk & mask) != expected[word])
+                return false;
+        }
+        return true;
     }
 
     template <std::size_t... I>
@@ -125,6 +160,11 @@ struct ColumnTable
         return std::array<Reader, count>{&readColumn<I>...};
     }
     template <std::size_t... I>
+    static constexpr auto makeMatchers(std::index_sequence<I...>)
+    {
+        return std::array<Matcher, count>{&matchColumn<I>...};
+    }
+    template <std::size_t... I>
     static constexpr std::uint64_t makeRequired(std::index_sequence<I...>)
     {
         return ((IsOptional<std::remove_cvref_t<decltype(std::declval<Record &>().*(std::get<I>(list).member))>>::value
@@ -135,6 +175,7 @@ struct ColumnTable
 
     static constexpr auto keys = makeKeys(std::make_index_sequence<count>{});
     static constexpr auto readers = makeReaders(std::make_index_sequence<count>{});
+    static constexpr auto matchers = makeMatchers(std::make_index_sequence<count>{});
     static constexpr std::uint64_t required = makeRequired(std::make_index_sequence<count>{});
 };
 
@@ -146,10 +187,10 @@ template <typename Record>
 std::size_t findColumn(simdjson::ondemand::field &field, std::size_t first)
 {
     using Table = ColumnTable<Record>;
-    const simdjson::ondemand::raw_json_string rawKey = field.key();
+    const char *rawKey = field.key().raw();
     for (std::size_t step = 0; step < Table::count; ++step) {
-        const std::size_t index = (first + step) % Table::count;
-        if (rawKey.unsafe_is_equal(Table::keys[index]))
+        const std::size_t index = first + step < Table::count ? first + step : first + step - Table::count;
+        if (Table::matchers[index](rawKey))
             return index;
     }
     std::string_view key;
@@ -204,12 +245,8 @@ template <HasColumns Relation>
 bool read(Value &value, Relation &out, FieldFailure &failure)
 {
     simdjson::ondemand::object object;
-    if (!expectType(value, simdjson::ondemand::json_type::object, "an object", failure))
-        return false;
-    if (const auto error = value.get_object().get(object)) {
-        failure.problem = invalidJson(error);
-        return false;
-    }
+    if (const auto error = value.get_object().get(object))
+        return typeFailure(value, error, simdjson::ondemand::json_type::object, "an object", failure);
     out = Relation{};
     return decodeObject(object, out, failure);
 }
@@ -315,4 +352,8 @@ QJsonObject encodePayload(const Payload &payload)
 #define WENU_ROW_RECORD(Record)                                                                    \
     template std::optional<DecodingError> decodeRowsInto<Record>(const QByteArray &, RowSink<Record> &); \
     template Decoded<Record> decodeRow<Record>(const QByteArray &);
+// Instantiates the list decoder of a record whose texts are views into the
+// parser's buffer: its rows are only valid inside RowSink::take().
+#define WENU_ROW_VIEW(...) \
+    template std::optional<DecodingError> decodeRowsInto<__VA_ARGS__>(const QByteArray &, RowSink<__VA_ARGS__> &);
 #define WENU_ROW_PAYLOAD(Payload) template QJsonObject encodePayload<Payload>(const Payload &);

@@ -9,7 +9,7 @@
 // Rows of work_sessions and its child tables (tasks, distractions, milestone
 // notifications) and the bodies written to them. Field names are the column
 // names; see RowCodec.h. Timestamps are text here: the conversions parse them,
-// and written ones come from IsoTimestamp::format().
+// and written ones come from isoDateTimeText().
 
 struct WorkSessionRecord
 {

@@ -1,135 +1,168 @@
 #include "IsoDateTime.h"
 
-#include <QDate>
-#include <QTime>
-
 namespace {
 
-// Works on UTF-16 and UTF-8 text alike: the accepted form is pure ASCII.
-template <typename Text>
-class Scanner
+constexpr qint64 msecsPerDay = 86'400'000;
+
+// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm):
+// the instant is computed directly, without building a QDate and a QTime, since
+// a reload reads two timestamps for each of thousands of rows.
+constexpr qint64 daysFromCivil(int year, int month, int day)
+{
+    year -= month <= 2 ? 1 : 0;
+    const int era = (year >= 0 ? year : year - 399) / 400;
+    const int yearOfEra = year - era * 400;
+    const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + dayOfEra - 719468;
+}
+
+constexpr int daysInMonth(int year, int month)
+{
+    constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+char16_t unit(QChar c)
+{
+    return c.unicode();
+}
+
+// A UTF-8 byte above 0x7f never equals an ASCII character we look for.
+char16_t unit(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+// Reads UTF-16 units or UTF-8 bytes alike: the accepted forms are pure ASCII.
+// The fixed-width parts are read at fixed positions without a bounds check
+// each; a reload reads a timestamp and a date for each of thousands of rows.
+template <typename Char>
+class Reader
 {
 public:
-    explicit Scanner(Text text) : m_text(text) {}
+    Reader(const Char *begin, const Char *end) : m_text(begin), m_size(end - begin) {}
 
-    bool atEnd() const { return m_pos >= qsizetype(m_text.size()); }
-    char32_t peek() const { return atEnd() ? 0 : code(m_text[m_pos]); }
-    bool take(char32_t c)
+    qsizetype size() const { return m_size; }
+    bool is(qsizetype at, char16_t c) const { return at < m_size && unit(m_text[at]) == c; }
+
+    // Exactly count decimal digits from at, which the caller has checked lie within the text.
+    bool digits(qsizetype at, int count, int &value) const
     {
-        if (peek() != c)
-            return false;
-        ++m_pos;
+        int result = 0;
+        for (int i = 0; i < count; ++i) {
+            const unsigned digit = unsigned(unit(m_text[at + i])) - u'0';
+            if (digit > 9)
+                return false;
+            result = result * 10 + int(digit);
+        }
+        value = result;
         return true;
     }
-    static bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
-    // Exactly `count` decimal digits.
-    std::optional<int> digits(int count)
+
+    // "yyyy-MM-dd" at the start, a day of the proleptic Gregorian calendar.
+    bool date(int &year, int &month, int &day) const
     {
-        int value = 0;
-        for (int i = 0; i < count; ++i) {
-            if (!isDigit(peek()))
-                return std::nullopt;
-            value = value * 10 + int(peek() - '0');
-            ++m_pos;
-        }
-        return value;
+        return m_size >= 10 && is(4, u'-') && is(7, u'-') && digits(0, 4, year) && digits(5, 2, month)
+               && digits(8, 2, day) && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
     }
-    // One to nine fraction digits, kept to the millisecond (the rest is dropped, never rounded
-    // up, so a value never moves into the next second).
-    std::optional<int> fractionMilliseconds()
+
+    // From at: one to nine fraction digits, kept to the millisecond (the rest is
+    // dropped, never rounded up, so a value never moves into the next second).
+    bool fraction(qsizetype &at, int &millis) const
     {
-        int count = 0;
-        int millis = 0;
-        while (isDigit(peek())) {
-            if (count < 3)
-                millis = millis * 10 + int(peek() - '0');
-            ++count;
-            ++m_pos;
+        const qsizetype first = at;
+        int result = 0;
+        int digit = 0;
+        while (at < m_size && digits(at, 1, digit)) {
+            if (at - first < 3)
+                result = result * 10 + digit;
+            ++at;
         }
+        const qsizetype count = at - first;
         if (count == 0 || count > 9)
-            return std::nullopt;
-        for (int i = count; i < 3; ++i)
-            millis *= 10;
-        return millis;
+            return false;
+        for (qsizetype i = count; i < 3; ++i)
+            result *= 10;
+        millis = result;
+        return true;
+    }
+
+    // From at to the end: "Z", "±hh", "±hhmm", "±hh:mm" or "±hh:mm:ss" (Postgres
+    // prints seconds in the offsets of historic local mean times), in seconds east of UTC.
+    bool offset(qsizetype at, int &offsetSeconds) const
+    {
+        const qsizetype rest = m_size - at;
+        if (rest == 1 && (is(at, u'Z') || is(at, u'z'))) {
+            offsetSeconds = 0;
+            return true;
+        }
+        if (!is(at, u'+') && !is(at, u'-'))
+            return false;
+        int hours = 0, minutes = 0, seconds = 0;
+        bool ok = false;
+        switch (rest) {
+        case 3: // ±hh
+            ok = digits(at + 1, 2, hours);
+            break;
+        case 5: // ±hhmm
+            ok = digits(at + 1, 2, hours) && digits(at + 3, 2, minutes);
+            break;
+        case 6: // ±hh:mm
+            ok = digits(at + 1, 2, hours) && is(at + 3, u':') && digits(at + 4, 2, minutes);
+            break;
+        case 9: // ±hh:mm:ss
+            ok = digits(at + 1, 2, hours) && is(at + 3, u':') && digits(at + 4, 2, minutes) && is(at + 6, u':')
+                 && digits(at + 7, 2, seconds);
+            break;
+        }
+        if (!ok || hours > 23 || minutes > 59 || seconds > 59)
+            return false;
+        offsetSeconds = (is(at, u'-') ? -1 : 1) * (hours * 3600 + minutes * 60 + seconds);
+        return true;
     }
 
 private:
-    static char32_t code(QChar c) { return c.unicode(); }
-    // A UTF-8 byte above 0x7f never equals an ASCII character we look for.
-    static char32_t code(char c) { return static_cast<unsigned char>(c); }
-
-    Text m_text;
-    qsizetype m_pos = 0;
+    const Char *m_text;
+    qsizetype m_size;
 };
 
-template <typename Text>
-std::optional<QDateTime> parse(Text text)
+template <typename Char>
+std::optional<QDate> parseDate(const Char *begin, const Char *end)
 {
-    Scanner<Text> s(text);
-    const auto year = s.digits(4);
-    if (!year || !s.take('-'))
+    const Reader<Char> in(begin, end);
+    int year, month, day;
+    if (in.size() != 10 || !in.date(year, month, day))
         return std::nullopt;
-    const auto month = s.digits(2);
-    if (!month || !s.take('-'))
+    const QDate date(year, month, day);
+    if (!date.isValid())
         return std::nullopt;
-    const auto day = s.digits(2);
-    if (!day || !(s.take('T') || s.take(' ')))
+    return date;
+}
+
+template <typename Char>
+std::optional<QDateTime> parse(const Char *begin, const Char *end)
+{
+    // "yyyy-MM-ddThh:mm:ss" and at least an offset "Z".
+    const Reader<Char> in(begin, end);
+    int year, month, day, hour, minute, second;
+    if (in.size() < 20 || !in.date(year, month, day) || !(in.is(10, u'T') || in.is(10, u't') || in.is(10, u' '))
+        || !in.digits(11, 2, hour) || !in.is(13, u':') || !in.digits(14, 2, minute) || !in.is(16, u':')
+        || !in.digits(17, 2, second) || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
-    const auto hour = s.digits(2);
-    if (!hour || !s.take(':'))
-        return std::nullopt;
-    const auto minute = s.digits(2);
-    if (!minute || !s.take(':'))
-        return std::nullopt;
-    const auto second = s.digits(2);
-    if (!second)
-        return std::nullopt;
+    qsizetype at = 19;
     int millis = 0;
-    if (s.take('.')) {
-        const auto fraction = s.fractionMilliseconds();
-        if (!fraction)
-            return std::nullopt;
-        millis = *fraction;
-    }
-
+    if (in.is(at, u'.') && !in.fraction(++at, millis))
+        return std::nullopt;
     int offsetSeconds = 0;
-    if (!s.take('Z')) {
-        int sign = 0;
-        if (s.take('+'))
-            sign = 1;
-        else if (s.take('-'))
-            sign = -1;
-        else
-            return std::nullopt;
-        const auto offsetHours = s.digits(2);
-        if (!offsetHours)
-            return std::nullopt;
-        int offsetMinutes = 0;
-        int offsetExtraSeconds = 0;
-        if (!s.atEnd()) {
-            const bool extended = s.take(':');
-            const auto minutes = s.digits(2);
-            if (!minutes || *minutes > 59)
-                return std::nullopt;
-            offsetMinutes = *minutes;
-            // Postgres prints seconds in the offsets of historic local mean times.
-            if (extended && s.take(':')) {
-                const auto seconds = s.digits(2);
-                if (!seconds || *seconds > 59)
-                    return std::nullopt;
-                offsetExtraSeconds = *seconds;
-            }
-        }
-        offsetSeconds = sign * (*offsetHours * 3600 + offsetMinutes * 60 + offsetExtraSeconds);
-    }
-    if (!s.atEnd())
+    if (!in.offset(at, offsetSeconds))
         return std::nullopt;
 
-    const QDate date(*year, *month, *day);
-    const QTime time(*hour, *minute, *second, millis);
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    const qint64 secondsOfDay = qint64(hour) * 3600 + minute * 60 + second - offsetSeconds;
+    return QDateTime::fromMSecsSinceEpoch(daysFromCivil(year, month, day) * msecsPerDay + secondsOfDay * 1000
+                                              + millis,
+                                          Qt::UTC);
 }
 
 } // namespace
@@ -141,10 +174,20 @@ QString isoDateTimeText(const QDateTime &dateTime)
 
 std::optional<QDateTime> parseIsoDateTime(QStringView text)
 {
-    return parse(text);
+    return parse(text.data(), text.data() + text.size());
 }
 
 std::optional<QDateTime> parseIsoDateTime(std::string_view text)
 {
-    return parse(text);
+    return parse(text.data(), text.data() + text.size());
+}
+
+std::optional<QDate> parseIsoDate(QStringView text)
+{
+    return parseDate(text.data(), text.data() + text.size());
+}
+
+std::optional<QDate> parseIsoDate(std::string_view text)
+{
+    return parseDate(text.data(), text.data() + text.size());
 }

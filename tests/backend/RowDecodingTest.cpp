@@ -1,4 +1,5 @@
 #include <HabitRows.h>
+#include <ItemConversion.h>
 #include <ItemRows.h>
 #include <ProfileRows.h>
 #include <RowCodec.h>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -133,6 +135,26 @@ const StrictCase strictCases[] = {
      nullptr},
 };
 
+// decodeItems() reads without building the records; it must fail exactly where
+// they fail and otherwise give what makeItem() gives.
+TEST_P(StrictItemReading, decodeItemsFailsAndSucceedsAsTheRecordsDo)
+{
+    QJsonObject middle = itemRow("b");
+    GetParam().edit(middle);
+    const QByteArray json = toBytes(QJsonArray{itemRow("a"), middle, itemRow("c")});
+    const Decoded<QList<ItemRecord>> records = decodeRows<ItemRecord>(json);
+    const Decoded<QList<Item>> items = decodeItems(json);
+    ASSERT_EQ(items.ok(), records.ok());
+    if (!items.ok()) {
+        EXPECT_EQ(items.error(), records.error());
+        return;
+    }
+    QList<Item> expected;
+    for (const ItemRecord &record : records.value())
+        expected.append(makeItem(record));
+    EXPECT_EQ(items.value(), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Rules, StrictItemReading, testing::ValuesIn(strictCases),
                          [](const testing::TestParamInfo<StrictCase> &info) { return info.param.name; });
 
@@ -200,6 +222,32 @@ TEST(ItemRowReading, relationObjectNullOrAbsent)
         const Decoded<ItemRecord> decoded = decodeRow<ItemRecord>(toBytes(row));
         ASSERT_TRUE(decoded.ok()) << decoded.error().message.toStdString();
         EXPECT_EQ(decoded.value().calendar_days, c.expected);
+    }
+}
+
+TEST(ItemRowReading, decodeItemsRejectsTheDocumentsTheRecordsReject)
+{
+    const std::string row = toBytes(itemRow("a")).toStdString();
+    const std::string documents[] = {
+        "",
+        "[",
+        "{}",
+        row,
+        "[1]",
+        "[" + row + ", null]",
+        "[" + row + "] []",
+        "[" + row + "] x",
+        // An escape JSON does not know, in a kept column and in one an item drops.
+        R"([{"id":"a\q","user_id":"u","type":"task","name":"n","complete":false,"created_at":"x"}])",
+        R"([{"id":"a","user_id":"u","type":"task","name":"n","notes":"\q","complete":false,"created_at":"x"}])",
+    };
+    for (const std::string &document : documents) {
+        const QByteArray json = QByteArray::fromStdString(document);
+        const Decoded<QList<ItemRecord>> records = decodeRows<ItemRecord>(json);
+        const Decoded<QList<Item>> items = decodeItems(json);
+        ASSERT_FALSE(records.ok()) << document;
+        ASSERT_FALSE(items.ok()) << document;
+        EXPECT_EQ(items.error(), records.error()) << document;
     }
 }
 

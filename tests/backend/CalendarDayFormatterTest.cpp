@@ -1,0 +1,29 @@
+#include <CalendarDayFormatter.h>
+
+#include <IsoDateTime.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CalendarDays, areLocalDates)
+{
+    // Tests run with TZ=Europe/Berlin: local midnight is 23:00 UTC the day before.
+    const std::optional<QDateTime> day = CalendarDayFormatter::parse(u"2025-03-14");
+    ASSERT_TRUE(day.has_value());
+    EXPECT_EQ(*day, QDateTime(QDate(2025, 3, 14), QTime(0, 0), Qt::LocalTime));
+    EXPECT_EQ(isoDateTimeText(*day), QStringLiteral("2025-03-13T23:00:00.000Z"));
+    EXPECT_EQ(CalendarDayFormatter::parse(std::string_view("2025-03-14")), day);
+
+    // Writing takes the local date of an instant, not its UTC date.
+    EXPECT_EQ(CalendarDayFormatter::format(QDateTime(QDate(2025, 3, 13), QTime(23, 30), Qt::UTC)),
+              QStringLiteral("2025-03-14"));
+    EXPECT_EQ(CalendarDayFormatter::format(QDate(2026, 1, 2)), QStringLiteral("2026-01-02"));
+
+    for (const char *bad : {"2025-3-14", "2025-02-30", "2025-03-14T00:00:00Z", "14.03.2025", ""}) {
+        EXPECT_FALSE(CalendarDayFormatter::parse(QString::fromLatin1(bad)).has_value()) << bad;
+        EXPECT_FALSE(CalendarDayFormatter::parse(std::string_view(bad)).has_value()) << bad;
+    }
+}
+
+} // namespace
