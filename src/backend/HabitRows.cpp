@@ -50,6 +50,9 @@ struct Columns<HabitInsertPayload>
         column("name", &P::name),
         column("description", &P::description),
         column("target_per_week", &P::target_per_week),
+        column("project_id", &P::project_id),
+        column("consistency_days", &P::consistency_days),
+        column("active", &P::active),
     };
 };
 
@@ -62,6 +65,8 @@ struct Columns<HabitUpdatePayload>
         column("description", &P::description),
         column("target_per_week", &P::target_per_week),
         column("active", &P::active),
+        column("project_id", &P::project_id),
+        column("consistency_days", &P::consistency_days),
     };
 };
 

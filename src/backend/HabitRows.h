@@ -61,6 +61,9 @@ struct HabitInsertPayload
     QString name;
     std::optional<QString> description{};
     qint64 target_per_week = 0;
+    std::optional<QString> project_id{};
+    std::optional<QList<qint64>> consistency_days{};
+    std::optional<bool> active{};
 
     bool operator==(const HabitInsertPayload &) const = default;
 };
@@ -71,6 +74,8 @@ struct HabitUpdatePayload
     std::optional<QString> description{};
     std::optional<qint64> target_per_week{};
     std::optional<bool> active{};
+    std::optional<QString> project_id{};
+    std::optional<QList<qint64>> consistency_days{};
 
     bool operator==(const HabitUpdatePayload &) const = default;
 };
