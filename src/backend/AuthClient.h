@@ -63,6 +63,9 @@ public:
     QCoro::Task<AuthResult<std::optional<AuthSession>>> currentSession();
     // Trades the stored refresh token for a new session (the old token is spent).
     QCoro::Task<AuthResult<AuthSession>> refreshSession();
+    // The session held in memory as last loaded, set or refreshed: no store
+    // read, no refresh. Nothing before the first read of the store.
+    std::optional<AuthSession> session() const { return m_session; }
 
     QCoro::Task<AuthResult<AuthSession>> signInWithPassword(QString email, QString password);
     // The metadata object is sent even when empty.

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "RealtimeSyncMessage.h"
+
 #include <QCoro/QCoroTask>
 
 #include <optional>
@@ -85,9 +87,10 @@ Q_SIGNALS:
     void mirroredWorkSessionChanged();
 
 private:
-    QCoro::Task<> setupSyncChannel(QString userId, quint64 generation);
-    QCoro::Task<> setupInsightsListener(QString userId);
-    // The two broadcast listeners and the insights listener.
+    QCoro::Task<> setupSyncChannel(QString userId);
+    // False when a later start or stop took over while it waited.
+    QCoro::Task<bool> setupInsightsListener(QString userId, quint64 generation);
+    // The two broadcast listeners and the insights listener, on the channels' signals.
     void listenForSyncBroadcasts();
     void listenForWorkSessionBroadcasts();
     void listenForInsightsUpdates();
@@ -96,13 +99,14 @@ private:
     void onWorkSessionBroadcast(const QJsonObject &message);
     void onInsightsChange(const PostgresChange &change);
     void handleSyncBroadcast(const QString &table);
-    struct WorkSessionMessage;
-    void handleWorkSessionBroadcast(const WorkSessionMessage &message);
+    void handleWorkSessionBroadcast(const WorkSessionBroadcastMessage &message);
     void handleInsightsUpdate();
 
     // Sends payload on the sync channel; false when it did not go out.
     QCoro::Task<bool> send(QString event, QJsonObject payload);
     bool canSend() const;
+    // The send time: UTC, whole seconds, "Z".
+    static QString timestamp();
     void setListening(bool listening);
     void setMirrored(bool mirrored, std::optional<QString> sessionId);
     void touchLastSyncTime();

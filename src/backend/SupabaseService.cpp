@@ -3,6 +3,7 @@
 #include "AuthCallback.h"
 #include "KeychainSessionStore.h"
 #include "Log.h"
+#include "RealtimeClient.h"
 
 #include <QNetworkAccessManager>
 
@@ -16,6 +17,15 @@ SupabaseService::SupabaseService(const BackendSettings &settings, SessionStore *
     m_network = new QNetworkAccessManager(this);
     m_auth = new AuthClient(m_url, settings.anonKey, store, m_network, this);
     m_rest = new RestClient(m_url, settings.anonKey, m_network, this);
+    RealtimeClient::Options realtimeOptions;
+    realtimeOptions.heartbeatInterval = std::chrono::seconds(25);
+    realtimeOptions.reconnectDelay = std::chrono::seconds(7);
+    realtimeOptions.timeout = std::chrono::seconds(10);
+    realtimeOptions.maxRetryAttempts = 5;
+    realtimeOptions.disconnectOnSessionLoss = true;
+    m_realtime = new RealtimeClient(m_url, settings.anonKey, realtimeOptions, Clock::current(), this);
+    connect(m_auth, &AuthClient::sessionChanged, this, &SupabaseService::adoptRealtimeToken);
+    connect(m_auth, &AuthClient::tokenRefreshed, m_realtime, &RealtimeClient::setAccessToken);
     logLine(QStringLiteral("✅"), QStringLiteral("Supabase client initialized with URL: ") + settings.backendUrl);
 }
 
@@ -28,6 +38,7 @@ SupabaseService::SupabaseService(const BackendSettings &settings, std::unique_pt
 SupabaseService::~SupabaseService()
 {
     // The clients go before the network access manager they send through.
+    delete m_realtime;
     delete m_rest;
     delete m_auth;
 }
@@ -43,6 +54,19 @@ QUrl SupabaseService::authCallbackURL()
 {
     static const QUrl address = AuthCallback::address();
     return address;
+}
+
+RealtimeClient *SupabaseService::realtime()
+{
+    // A session read from the store at launch comes without a change signal.
+    adoptRealtimeToken();
+    return m_realtime;
+}
+
+void SupabaseService::adoptRealtimeToken()
+{
+    const std::optional<AuthSession> session = m_auth->session();
+    m_realtime->setAccessToken(session ? session->accessToken : QString());
 }
 
 void SupabaseService::setRealtimeStopper(std::function<QCoro::Task<>()> stopper)

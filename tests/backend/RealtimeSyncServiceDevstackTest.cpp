@@ -1,0 +1,458 @@
+// The sync service against the local stand-in, with a second connection
+// playing the phone on the same public topics. Time moves only when a test
+// advances the clock; network I/O is awaited through the event loop.
+#include "EventLoopWait.h"
+#include "NotificationCenter.h"
+#include "RealtimeChannel.h"
+#include "RealtimeClient.h"
+#include "RealtimeSyncService.h"
+#include "SupabaseServiceFixture.h"
+
+#include <QRegularExpression>
+
+using namespace std::chrono_literals;
+using Status = RealtimeChannel::Status;
+using Notification = NotificationCenter::Notification;
+
+namespace {
+
+QJsonObject json(const char *text)
+{
+    return QJsonDocument::fromJson(QByteArray(text)).object();
+}
+
+class RealtimeSyncDevstack : public SupabaseServiceDevstack
+{
+protected:
+    void SetUp() override
+    {
+        SupabaseServiceDevstack::SetUp();
+        sync = std::make_unique<RealtimeSyncService>(*service, center, nullptr);
+        for (const QString &name : {RealtimeSyncService::realtimeItemsDidChange, RealtimeSyncService::realtimeProjectsDidChange,
+                                    RealtimeSyncService::realtimeHabitsDidChange, RealtimeSyncService::realtimeHabitLogsDidChange,
+                                    RealtimeSyncService::realtimeNotesDidChange, RealtimeSyncService::realtimeWorkSessionsDidChange,
+                                    RealtimeSyncService::realtimeWorkSessionStarted, RealtimeSyncService::realtimeWorkSessionEnded,
+                                    RealtimeSyncService::realtimeSessionTaskCompleted,
+                                    RealtimeSyncService::realtimeInsightsDidChange})
+            center.addObserver(name, nullptr, [this](const Notification &posted) { posts.append(posted); });
+    }
+
+    void TearDown() override
+    {
+        phone.reset();
+        sync.reset();
+        SupabaseServiceDevstack::TearDown();
+    }
+
+    // Signs alice in and starts listening; the phone joins her sync topic.
+    void startAsAlice()
+    {
+        signIn(alice);
+        ASSERT_TRUE(finished(sync->startListening()));
+        ASSERT_TRUE(sync->isListening());
+        phone = std::make_unique<RealtimeClient>(devstack.baseUrl(), devstack.anonKey(), RealtimeClient::Options{}, clock);
+        phone->setAccessToken(devstack.accessTokenFor(alice));
+        phoneSync = phone->channel(QStringLiteral("sync:") + alice.id);
+        ASSERT_EQ(resultOf(phoneSync->subscribe()), Status::subscribed);
+        QObject::connect(phoneSync, &RealtimeChannel::broadcastReceived,
+                         [this](const QString &event, const QJsonObject &message) { heard.append({event, message}); });
+    }
+
+    void phoneSends(const QString &event, const QJsonObject &payload)
+    {
+        EXPECT_EQ(resultOf(phoneSync->sendBroadcast(event, payload)), RealtimeChannel::SendResult::ok);
+    }
+
+    // Sends a table change the service always posts, and waits for it: what the
+    // phone sent before it has been handled by then.
+    void phoneSendsMarker()
+    {
+        const qsizetype before = posts.size();
+        phoneSends(QStringLiteral("sync"), QJsonObject{{QStringLiteral("table"), QStringLiteral("marker")}});
+        ASSERT_TRUE(waitUntil([&] { return posts.size() > before && posts.last().userInfo.value(QStringLiteral("table")).toString() == QLatin1String("marker"); }));
+        posts.removeLast();
+    }
+
+    void dropAndReconnect()
+    {
+        devstack.dropRealtimeConnections();
+        ASSERT_TRUE(waitUntil([&] { return sync->channel()->status() != Status::subscribed; }));
+        clock.advance(7s);
+        ASSERT_TRUE(waitUntil([&] {
+            return sync->channel()->status() == Status::subscribed && phoneSync->status() == Status::subscribed;
+        }));
+    }
+
+    // Runs forceReconnect, moving the clock over its pause once the stop is done.
+    void forceReconnect()
+    {
+        auto done = std::make_shared<std::optional<bool>>();
+        auto run = [](RealtimeSyncService &s, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+            co_await s.forceReconnect();
+            *out = true;
+        };
+        const qsizetype first = logs.size();
+        run(*sync, done);
+        EXPECT_EQ(logs.value(first), QStringLiteral("📡 [RealtimeSync] 🔄 FORCE RECONNECT requested"));
+        ASSERT_TRUE(waitUntil([&] { return linesFrom(first).contains(QStringLiteral("🔌 [RealtimeSync] Stopped listening")); }));
+        drainEvents();
+        EXPECT_FALSE(sync->isListening());
+        clock.advance(100ms);
+        ASSERT_TRUE(waitUntil([&] { return done->has_value(); }));
+    }
+
+    QStringList linesFrom(qsizetype first) const { return logs.mid(first); }
+
+    Devstack::User alice = createUser(QStringLiteral("alice@example.com"));
+    Devstack::User bob = createUser(QStringLiteral("bob@example.com"));
+    NotificationCenter center;
+    std::unique_ptr<RealtimeSyncService> sync;
+    std::unique_ptr<RealtimeClient> phone;
+    RealtimeChannel *phoneSync = nullptr;
+    QList<std::pair<QString, QJsonObject>> heard;
+    QList<Notification> posts;
+};
+
+TEST_F(RealtimeSyncDevstack, StartsBothChannelsForTheSignedInUserOnce)
+{
+    startAsAlice();
+    const QString id = alice.id.toLower();
+    EXPECT_EQ(sync->currentUserId(), id);
+    EXPECT_EQ(sync->channel()->name(), QStringLiteral("sync:") + id);
+    EXPECT_FALSE(sync->channel()->config().isPrivate);
+    EXPECT_EQ(sync->insightsChannel()->status(), Status::subscribed);
+    EXPECT_EQ(service->realtime()->accessToken(), storedSession()->accessToken);
+    for (const QString &line :
+         {QStringLiteral("📡 [RealtimeSync] connected_apps='none' - setting up channel anyway for future sync"),
+          QStringLiteral("📡 [RealtimeSync] Setting up broadcast listeners on channel 'sync:%1'...").arg(id),
+          QStringLiteral("📡 [RealtimeSync] Channel status after subscribe: subscribed"),
+          QStringLiteral("✅ [RealtimeSync] Insights listener active for user %1...").arg(id.left(8)),
+          QStringLiteral("✅ [RealtimeSync] Started listening for user %1... on channel 'sync:%2'").arg(id.left(8), id)})
+        EXPECT_TRUE(logged(line)) << line.toStdString();
+
+    RealtimeChannel *channel = sync->channel();
+    ASSERT_TRUE(finished(sync->startListening()));
+    EXPECT_TRUE(logged(QStringLiteral("📡 [RealtimeSync] Already listening for user ") + id));
+    EXPECT_EQ(sync->channel(), channel);
+}
+
+TEST_F(RealtimeSyncDevstack, WithoutAUserNothingOpens)
+{
+    ASSERT_TRUE(finished(sync->startListening()));
+    EXPECT_TRUE(logged(QStringLiteral("📡 [RealtimeSync] No user ID - skipping realtime setup")));
+    EXPECT_FALSE(sync->isListening());
+    EXPECT_EQ(sync->channel(), nullptr);
+
+    const qsizetype first = logs.size();
+    ASSERT_TRUE(finished(sync->broadcastChange(QStringLiteral("items"))));
+    ASSERT_TRUE(finished(sync->broadcastWorkSessionEnd(QStringLiteral("s1"))));
+    EXPECT_FALSE(resultOf(sync->sendTestBroadcast()).value_or(true));
+    EXPECT_EQ(linesFrom(first),
+              (QStringList{QStringLiteral("📡 [RealtimeSync] broadcastChange called for: items | isListening=false | channel=false"),
+                           QStringLiteral("📡 [RealtimeSync] ❌ Cannot broadcast - channel is nil"),
+                           QStringLiteral("📡 [RealtimeSync] Cannot broadcast session end - not connected"),
+                           QStringLiteral("📡 [RealtimeSync] ❌ Cannot send test - channel is nil")}));
+}
+
+struct Outgoing
+{
+    const char *name;
+    std::function<QCoro::Task<>(RealtimeSyncService &)> send;
+    const char *event;
+    const char *payload;  // without the timestamp
+    const char *logLine;
+};
+
+class RealtimeSyncOutgoing : public RealtimeSyncDevstack, public testing::WithParamInterface<Outgoing>
+{
+};
+
+TEST_P(RealtimeSyncOutgoing, ReachesThePhoneWithItsExactPayload)
+{
+    const Outgoing &outgoing = GetParam();
+    startAsAlice();
+    clock.setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 30, 0, 789), Qt::UTC));
+    ASSERT_TRUE(finished(outgoing.send(*sync)));
+    ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty(); }));
+
+    EXPECT_EQ(heard.first().first, QString::fromLatin1(outgoing.event));
+    QJsonObject expected = json(outgoing.payload);
+    expected.insert(QStringLiteral("timestamp"), QStringLiteral("2026-03-01T09:30:00Z"));
+    EXPECT_EQ(heard.first().second.value(QLatin1String("payload")).toObject(), expected);
+    EXPECT_EQ(logs.last(), QString::fromUtf8(outgoing.logLine));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Broadcasts, RealtimeSyncOutgoing,
+    testing::Values(
+        Outgoing{"change", [](RealtimeSyncService &s) { return s.broadcastChange(QStringLiteral("items")); }, "sync",
+                 R"({"table":"items","source":"desktop"})", "📤 [RealtimeSync] ✅ Broadcasted change for table: items"},
+        Outgoing{"sessionStart", [](RealtimeSyncService &s) { return s.broadcastWorkSessionStart(QStringLiteral("s1"), false); },
+                 "work_session", R"({"action":"start","sessionId":"s1","source":"desktop","isLocked":false})",
+                 "📤 [RealtimeSync] Broadcasted work session start: s1 (locked: false)"},
+        Outgoing{"lockedSessionStart",
+                 [](RealtimeSyncService &s) { return s.broadcastWorkSessionStart(QStringLiteral("s2"), true, 1500); },
+                 "work_session",
+                 R"({"action":"start","sessionId":"s2","source":"desktop","isLocked":true,"lockDurationSeconds":1500})",
+                 "📤 [RealtimeSync] Broadcasted work session start: s2 (locked: true)"},
+        Outgoing{"sessionEnd", [](RealtimeSyncService &s) { return s.broadcastWorkSessionEnd(QStringLiteral("s1")); },
+                 "work_session", R"({"action":"end","sessionId":"s1","source":"desktop"})",
+                 "📤 [RealtimeSync] Broadcasted work session end: s1"},
+        Outgoing{"taskCompleted",
+                 [](RealtimeSyncService &s) {
+                     return s.broadcastTaskCompleted(QStringLiteral("s1"), QStringLiteral("t1"), QStringLiteral("i1"),
+                                                     QStringLiteral("Write %1 report"), 95);
+                 },
+                 "work_session",
+                 R"({"action":"task_completed","sessionId":"s1","taskId":"t1","itemId":"i1","itemName":"Write %1 report","durationSeconds":95,"source":"desktop"})",
+                 "📤 [RealtimeSync] Broadcasted task completion: Write %1 report for session s1"},
+        Outgoing{"testPing", [](RealtimeSyncService &s) -> QCoro::Task<> { co_await s.sendTestBroadcast(); }, "sync",
+                 R"({"table":"_test_ping","source":"desktop"})", "📡 [RealtimeSync] ✅ Test broadcast sent!"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct IncomingSync
+{
+    const char *name;
+    const char *payload;
+    const char *notification;  // empty: nothing is posted
+    const char *table;
+};
+
+class RealtimeSyncIncoming : public RealtimeSyncDevstack, public testing::WithParamInterface<IncomingSync>
+{
+};
+
+TEST_P(RealtimeSyncIncoming, PostsTheTablesNotification)
+{
+    const IncomingSync &incoming = GetParam();
+    startAsAlice();
+    const QDateTime now = clock.now();
+    phoneSends(QStringLiteral("sync"), json(incoming.payload));
+    phoneSendsMarker();
+
+    if (QByteArray(incoming.notification).isEmpty()) {
+        EXPECT_TRUE(posts.isEmpty());
+        return;
+    }
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts.first().name, QString::fromLatin1(incoming.notification));
+    EXPECT_EQ(posts.first().userInfo,
+              (QVariantMap{{QStringLiteral("table"), QString::fromLatin1(incoming.table)}, {QStringLiteral("timestamp"), now}}));
+    EXPECT_EQ(sync->lastSyncTime(), now);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, RealtimeSyncIncoming,
+    testing::Values(
+        IncomingSync{"items", R"({"table":"items","source":"mobile"})", "realtimeItemsDidChange", "items"},
+        IncomingSync{"projects", R"({"table":"projects","source":"mobile"})", "realtimeProjectsDidChange", "projects"},
+        IncomingSync{"habits", R"({"table":"habit_definitions"})", "realtimeHabitsDidChange", "habit_definitions"},
+        IncomingSync{"habitLogs", R"({"table":"habit_logs"})", "realtimeHabitLogsDidChange", "habit_logs"},
+        IncomingSync{"notes", R"({"table":"notes"})", "realtimeNotesDidChange", "notes"},
+        IncomingSync{"workSessions", R"({"table":"work_sessions"})", "realtimeWorkSessionsDidChange", "work_sessions"},
+        IncomingSync{"otherTable", R"({"table":"calendar_days"})", "realtimeItemsDidChange", "calendar_days"},
+        IncomingSync{"caseMatters", R"({"table":"Projects"})", "realtimeItemsDidChange", "Projects"},
+        IncomingSync{"phonesTestPing", R"({"table":"_test_ping","source":"mobile"})", "realtimeItemsDidChange", "_test_ping"},
+        IncomingSync{"noTable", R"({"source":"mobile"})", "realtimeItemsDidChange", "unknown"},
+        IncomingSync{"tableNotAString", R"({"table":42})", "realtimeItemsDidChange", "unknown"},
+        IncomingSync{"ownMessage", R"({"table":"items","source":"desktop"})", "", ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct IncomingSession
+{
+    const char *name;
+    const char *payload;
+    const char *notification;  // empty: nothing is posted
+    QVariantMap userInfo;
+    bool mirrored;             // after the message, starting from a mirrored "m1"
+    std::optional<QString> mirroredId;
+};
+
+class RealtimeSyncIncomingSession : public RealtimeSyncDevstack, public testing::WithParamInterface<IncomingSession>
+{
+};
+
+TEST_P(RealtimeSyncIncomingSession, PostsAndMirrorsByAction)
+{
+    const IncomingSession &incoming = GetParam();
+    startAsAlice();
+    phoneSends(QStringLiteral("work_session"), json(R"({"action":"start","sessionId":"m1"})"));
+    phoneSendsMarker();
+    ASSERT_EQ(sync->mirroredSessionId(), QStringLiteral("m1"));
+    posts.clear();
+    clock.setNow(clock.now().addSecs(60));
+
+    phoneSends(QStringLiteral("work_session"), json(incoming.payload));
+    phoneSendsMarker();
+    if (QByteArray(incoming.notification).isEmpty()) {
+        EXPECT_TRUE(posts.isEmpty());
+    } else {
+        ASSERT_EQ(posts.size(), 1);
+        EXPECT_EQ(posts.first().name, QString::fromLatin1(incoming.notification));
+        EXPECT_EQ(posts.first().userInfo, incoming.userInfo);
+    }
+    EXPECT_EQ(sync->isMirroredWorkSession(), incoming.mirrored);
+    EXPECT_EQ(sync->mirroredSessionId(), incoming.mirroredId);
+}
+
+const QString m1 = QStringLiteral("m1");
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, RealtimeSyncIncomingSession,
+    testing::Values(
+        IncomingSession{"lockedStart", R"({"action":"start","sessionId":"p2","isLocked":true,"lockDurationSeconds":900})",
+                        "realtimeWorkSessionStarted",
+                        {{"sessionId", "p2"}, {"isLocked", true}, {"lockDurationSeconds", qint64(900)}}, true,
+                        QStringLiteral("p2")},
+        IncomingSession{"lockedAsText", R"({"action":"start","sessionId":"p2","isLocked":"true","lockDurationSeconds":"900"})",
+                        "realtimeWorkSessionStarted", {{"sessionId", "p2"}, {"isLocked", false}}, true, QStringLiteral("p2")},
+        IncomingSession{"fractionalDuration", R"({"action":"start","sessionId":"p2","lockDurationSeconds":90.5})",
+                        "realtimeWorkSessionStarted", {{"sessionId", "p2"}, {"isLocked", false}}, true, QStringLiteral("p2")},
+        IncomingSession{"startWithoutId", R"({"action":"start"})", "realtimeWorkSessionStarted",
+                        {{"sessionId", ""}, {"isLocked", false}}, true, QString()},
+        IncomingSession{"endOfAnotherSession", R"({"action":"end","sessionId":"other"})", "realtimeWorkSessionEnded",
+                        {{"sessionId", "other"}}, false, std::nullopt},
+        IncomingSession{"taskCompleted",
+                        R"({"action":"task_completed","sessionId":"m1","taskId":"t","itemId":"i","itemName":"Run","durationSeconds":60})",
+                        "realtimeSessionTaskCompleted",
+                        {{"sessionId", "m1"}, {"taskId", "t"}, {"itemId", "i"}, {"itemName", "Run"}, {"durationSeconds", qint64(60)}},
+                        true, m1},
+        IncomingSession{"taskWithoutDuration", R"({"action":"task_completed","sessionId":"m1","taskId":"t","itemId":"i"})",
+                        "realtimeSessionTaskCompleted",
+                        {{"sessionId", "m1"}, {"taskId", "t"}, {"itemId", "i"}, {"itemName", ""}, {"durationSeconds", qint64(0)}},
+                        true, m1},
+        IncomingSession{"taskWithEmptyItemId", R"({"action":"task_completed","sessionId":"m1","taskId":"t","itemId":""})", "",
+                        {}, true, m1},
+        IncomingSession{"taskWithoutTaskId", R"({"action":"task_completed","sessionId":"m1","itemId":"i"})", "", {}, true, m1},
+        IncomingSession{"unknownAction", R"({"action":"pause","sessionId":"m1"})", "", {}, true, m1},
+        IncomingSession{"ownEnd", R"({"action":"end","sessionId":"m1","source":"desktop"})", "", {}, true, m1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(RealtimeSyncDevstack, UnknownActionsAndOwnMessagesAreLoggedNotActedOn)
+{
+    startAsAlice();
+    const QDateTime start = clock.now();
+    phoneSends(QStringLiteral("work_session"), json(R"({"action":"desktop","sessionId":"x","source":"desktop"})"));
+    phoneSendsMarker();
+    EXPECT_TRUE(logged(QStringLiteral("📡 [RealtimeSync] Ignoring own session broadcast")));
+    clock.advance(5s);
+    phoneSends(QStringLiteral("work_session"), json(R"({"action":"pause","sessionId":"x","isLocked":1})"));
+    phoneSendsMarker();
+    EXPECT_TRUE(logged(QStringLiteral("📡 [RealtimeSync] Extracted action: pause, sessionId: x, isLocked: false")));
+    EXPECT_TRUE(logged(QStringLiteral("⚠️ [RealtimeSync] Unknown work session action: pause")));
+    EXPECT_EQ(sync->lastSyncTime(), start.addSecs(5));
+}
+
+TEST_F(RealtimeSyncDevstack, InsightsChannelHearsOnlyTheUsersRow)
+{
+    startAsAlice();
+    devstack.sql(QStringLiteral("update public.user_flow_flags set cached_insights = '[1]'::jsonb where user_id = ?::uuid"),
+                 {bob.id});
+    devstack.sql(QStringLiteral("update public.user_flow_flags set cached_insights = null where user_id = ?::uuid"),
+                 {alice.id});
+    ASSERT_TRUE(waitUntil([&] { return !posts.isEmpty(); }));
+    phoneSendsMarker();
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts.first().name, RealtimeSyncService::realtimeInsightsDidChange);
+    EXPECT_EQ(posts.first().userInfo, (QVariantMap{{QStringLiteral("timestamp"), clock.now()}}));
+    EXPECT_TRUE(logged(QStringLiteral("📡 [RealtimeSync] cached_insights was updated")));
+}
+
+TEST_F(RealtimeSyncDevstack, RejoinsAfterTheConnectionDrops)
+{
+    startAsAlice();
+    dropAndReconnect();
+    phoneSends(QStringLiteral("sync"), json(R"({"table":"notes"})"));
+    ASSERT_TRUE(waitUntil([&] { return !posts.isEmpty(); }));
+    EXPECT_EQ(posts.first().name, RealtimeSyncService::realtimeNotesDidChange);
+    EXPECT_TRUE(sync->isListening());
+}
+
+TEST_F(RealtimeSyncDevstack, EnsureConnectedRestartsOnlyAChannelThatIsNotSubscribed)
+{
+    startAsAlice();
+    qsizetype first = logs.size();
+    ASSERT_TRUE(finished(sync->ensureConnected()));
+    EXPECT_EQ(linesFrom(first), QStringList{QStringLiteral("📡 [RealtimeSync] Channel status check: subscribed")});
+
+    phoneSends(QStringLiteral("work_session"), json(R"({"action":"start","sessionId":"m1"})"));
+    phoneSendsMarker();
+    devstack.dropRealtimeConnections();
+    ASSERT_TRUE(waitUntil([&] { return sync->channel()->status() != Status::subscribed; }));
+    const QString status = RealtimeChannel::statusName(sync->channel()->status());
+    first = logs.size();
+    ASSERT_TRUE(finished(sync->ensureConnected()));
+    const QStringList lines = linesFrom(first);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("📡 [RealtimeSync] Channel status check: ") + status);
+    EXPECT_EQ(lines[1], QStringLiteral("📡 [RealtimeSync] Channel not subscribed (status: %1) - forcing reconnect...").arg(status));
+    EXPECT_EQ(lines[2], QStringLiteral("📡 [RealtimeSync] stopListening called (isListening=true)"));
+    EXPECT_TRUE(sync->isListening());
+    EXPECT_EQ(sync->channel()->status(), Status::subscribed);
+    EXPECT_FALSE(sync->isMirroredWorkSession());
+}
+
+TEST_F(RealtimeSyncDevstack, ForceReconnectStopsPausesAndStartsAgain)
+{
+    startAsAlice();
+    RealtimeChannel *before = sync->channel();
+    forceReconnect();
+    EXPECT_TRUE(sync->isListening());
+    EXPECT_NE(sync->channel(), before);
+    EXPECT_EQ(sync->channel()->status(), Status::subscribed);
+
+    phoneSends(QStringLiteral("sync"), json(R"({"table":"projects"})"));
+    ASSERT_TRUE(waitUntil([&] { return !posts.isEmpty(); }));
+    EXPECT_EQ(posts.first().name, RealtimeSyncService::realtimeProjectsDidChange);
+}
+
+TEST_F(RealtimeSyncDevstack, ARefreshedTokenReachesTheChannels)
+{
+    startAsAlice();
+    const QString oldToken = service->realtime()->accessToken();
+    // Another lifetime, so the new token differs even within the same second.
+    devstack.setAccessTokenLifetime(7200);
+    // The service takes the pushed token and keeps both channels.
+    const auto refreshed = awaitTask(service->auth()->refreshSession());
+    ASSERT_TRUE(refreshed);
+    EXPECT_NE(refreshed.value().accessToken, oldToken);
+    EXPECT_EQ(service->realtime()->accessToken(), refreshed.value().accessToken);
+    phoneSends(QStringLiteral("sync"), json(R"({"table":"notes"})"));
+    ASSERT_TRUE(waitUntil([&] { return !posts.isEmpty(); }));
+    EXPECT_EQ(sync->channel()->status(), Status::subscribed);
+    EXPECT_EQ(sync->insightsChannel()->status(), Status::subscribed);
+}
+
+TEST_F(RealtimeSyncDevstack, SignOutStopsSyncFirst)
+{
+    startAsAlice();
+    phoneSends(QStringLiteral("work_session"), json(R"({"action":"start","sessionId":"m1"})"));
+    phoneSendsMarker();
+    const qsizetype first = logs.size();
+    expectOk(awaitTask(service->signOut()));
+    const QStringList lines = linesFrom(first);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), QStringLiteral("📡 [RealtimeSync] stopListening called (isListening=true)"));
+    EXPECT_FALSE(sync->isListening());
+    EXPECT_EQ(sync->channel(), nullptr);
+    EXPECT_FALSE(sync->isMirroredWorkSession());
+    EXPECT_EQ(service->realtime()->connectionState(), RealtimeClient::ConnectionState::disconnected);
+
+    forceReconnect();
+    EXPECT_EQ(logs.last(), QStringLiteral("📡 [RealtimeSync] No user ID - skipping realtime setup"));
+    EXPECT_FALSE(sync->isListening());
+}
+
+TEST(RealtimeSyncMessage, ReadsTheTopLevelWhenThePayloadIsNoObject)
+{
+    const auto sync = SyncBroadcastMessage::fromMessage(json(R"({"payload":"text","table":"notes","source":"mobile"})"));
+    EXPECT_EQ(sync, (SyncBroadcastMessage{QStringLiteral("mobile"), QStringLiteral("notes")}));
+    const auto session = WorkSessionBroadcastMessage::fromMessage(
+        json(R"({"payload":7,"action":"task_completed","taskId":"t","itemId":"i","durationSeconds":-3,"source":null})"));
+    EXPECT_EQ(session.source, std::nullopt);
+    EXPECT_EQ(session.action, QStringLiteral("task_completed"));
+    ASSERT_TRUE(session.task);
+    EXPECT_EQ(session.task->durationSeconds, -3);
+}
+
+} // namespace
