@@ -2,6 +2,7 @@
 
 #include "AuthClient.h"
 #include "BackendSettings.h"
+#include "ItemRows.h"
 #include "RestClient.h"
 #include "RowCodec.h"
 #include "ServiceError.h"
@@ -58,6 +59,9 @@ public:
     // Installed by the realtime service: signOut awaits it before the session
     // goes away. Without one, signOut skips that step.
     void setRealtimeStopper(std::function<QCoro::Task<>()> stopper);
+    // Installed by the realtime service: announces a changed table to the
+    // user's other devices after a write. Without one, nothing is announced.
+    void setChangeBroadcaster(std::function<QCoro::Task<>(QString table)> broadcaster);
 
     // Signed-in user and access token. A session expiring within
     // AuthClient::expiryMargin counts as none for getCurrentUser.
@@ -103,6 +107,66 @@ public:
     // Marks the desktop in connected_apps: none → desktop, mobile → both.
     QCoro::Task<> registerDesktopApp() override;
 
+    // Items. Item lists are in sort order (no sort index last), newest first
+    // within one; writes of items other than sort indexes and recurring
+    // completions are announced as "items".
+    QCoro::Task<ServiceResult<QList<Item>>> fetchItems() override;
+    QCoro::Task<ServiceResult<Item>> createItem(ItemInput input) override;
+    QCoro::Task<ServiceResult<Item>> updateItem(QString id, ItemInput input) override;
+    QCoro::Task<ServiceResult<Done>> deleteItem(QString id) override;
+    QCoro::Task<ServiceResult<Done>> updateItemSortIndex(QString id, qint64 sortIndex) override;
+    QCoro::Task<ServiceResult<Item>> toggleItemComplete(QString id, bool complete) override;
+    // Records one day's completion of a recurring task as a completed row of its own.
+    QCoro::Task<ServiceResult<Item>> createRecurringCompletion(Item item, QDateTime day) override;
+    QCoro::Task<ServiceResult<QList<Item>>> fetchSubtasks(QString parentId) override;
+    QCoro::Task<ServiceResult<Item>> createSubtask(SubtaskInput input) override;
+    // The user's calendar_days row of the local day of date, made when there is
+    // none; the oldest when old data holds several.
+    QCoro::Task<ServiceResult<QString>> getOrCreateCalendarDayId(QDateTime date);
+
+    // Projects, newest first; every write is announced as "projects".
+    QCoro::Task<ServiceResult<QList<Project>>> fetchProjects(std::optional<ProjectStatus> status = std::nullopt) override;
+    QCoro::Task<ServiceResult<Project>> createProject(ProjectInput input) override;
+    QCoro::Task<ServiceResult<Project>> updateProject(QString id, ProjectInput input) override;
+    QCoro::Task<ServiceResult<Done>> deleteProject(QString id) override;
+
+    // Work sessions; writes of work_sessions are announced, those of a
+    // session's tasks, distractions and milestones are not. A child row is
+    // written only under a session of the signed-in user.
+    QCoro::Task<ServiceResult<WorkSession>> createWorkSession(std::optional<QString> name) override;
+    QCoro::Task<ServiceResult<WorkSession>> updateWorkSession(QString id, std::optional<QString> name,
+                                                              std::optional<QDateTime> endTime,
+                                                              std::optional<qint64> durationSeconds) override;
+    QCoro::Task<ServiceResult<Done>> deleteWorkSession(QString id) override;
+    QCoro::Task<ServiceResult<WorkSessionTask>> createWorkSessionTask(QString sessionId, QString itemId,
+                                                                      qint64 durationSeconds) override;
+    QCoro::Task<ServiceResult<WorkSessionDistraction>> createWorkSessionDistraction(
+        QString sessionId, QString description, qint64 timestampSeconds,
+        std::optional<qint64> durationSeconds) override;
+    QCoro::Task<ServiceResult<WorkSessionDistraction>> updateDistractionDuration(QString distractionId,
+                                                                                 qint64 durationSeconds) override;
+    QCoro::Task<ServiceResult<WorkSessionNotification>> createWorkSessionNotification(QString sessionId,
+                                                                                      QString message,
+                                                                                      qint64 timestampSeconds) override;
+    // Sessions started from local midnight up to the start of tomorrow, latest first.
+    QCoro::Task<ServiceResult<QList<WorkSession>>> fetchTodaysWorkSessions() override;
+    // Latest first, with every task, distraction and milestone of the sessions read.
+    QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> fetchWorkSessionHistory(
+        std::optional<qint64> limit = std::nullopt) override;
+
+    // Habits and notes, newest first; none of their writes is announced.
+    QCoro::Task<ServiceResult<QList<Habit>>> fetchHabits() override;
+    QCoro::Task<ServiceResult<Habit>> createHabit(HabitInput input) override;
+    QCoro::Task<ServiceResult<Habit>> updateHabit(QString id, HabitInput input) override;
+    QCoro::Task<ServiceResult<Done>> deleteHabit(QString id) override;
+    // The logs of one of the user's habits whose day lies from first to last, both included.
+    QCoro::Task<ServiceResult<QList<HabitLog>>> fetchHabitLogs(QString habitId, QDateTime first,
+                                                               QDateTime last) override;
+    QCoro::Task<ServiceResult<QList<Note>>> fetchNotes() override;
+    QCoro::Task<ServiceResult<Note>> createNote(QString title, QString body) override;
+    QCoro::Task<ServiceResult<Note>> updateNote(QString id, QString title, QString body) override;
+    QCoro::Task<ServiceResult<Done>> deleteNote(QString id) override;
+
 private:
     SupabaseService(const BackendSettings &settings, std::unique_ptr<SessionStore> store);
 
@@ -117,6 +181,14 @@ private:
     QCoro::Task<ServiceResult<Record>> fetchSingle(TableQuery query);
     static TableQuery profileRead(const char *columns, const QString &userId);
     void adoptRealtimeToken();
+    // Announces table through the installed broadcaster; never fails.
+    QCoro::Task<> broadcastChange(QString table);
+    // Succeeds only when table holds exactly one row with this id and user_id.
+    QCoro::Task<ServiceResult<Done>> checkOwnership(QString table, QString id, QString userId);
+    // Sends an items write that returns its row, announces "items" when asked, gives the item.
+    QCoro::Task<ServiceResult<Item>> writeItem(TableQuery query, bool announce);
+    QCoro::Task<ServiceResult<Item>> insertItem(ItemInsertPayload payload, bool announce);
+    QCoro::Task<ServiceResult<std::optional<QString>>> findCalendarDayId(QString userId, QString day);
 
     BackendSettings m_settings;
     QUrl m_url;
@@ -126,6 +198,7 @@ private:
     RestClient *m_rest = nullptr;
     RealtimeClient *m_realtime = nullptr;
     std::function<QCoro::Task<>()> m_realtimeStopper;
+    std::function<QCoro::Task<>(QString)> m_changeBroadcaster;
 };
 
 template <typename Record>
