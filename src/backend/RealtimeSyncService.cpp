@@ -36,11 +36,13 @@ RealtimeSyncService::RealtimeSyncService(SupabaseService &service, NotificationC
     : QObject(parent), m_service(service), m_center(center)
 {
     m_service.setRealtimeStopper([this] { return stopListening(); });
+    m_service.setChangeBroadcaster([this](QString table) { return broadcastChange(std::move(table)); });
 }
 
 RealtimeSyncService::~RealtimeSyncService()
 {
     m_service.setRealtimeStopper({});
+    m_service.setChangeBroadcaster({});
 }
 
 RealtimeSyncService &RealtimeSyncService::shared()
