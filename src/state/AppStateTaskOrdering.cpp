@@ -1,0 +1,145 @@
+#include "AppState.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 topDefault = 5000;
+constexpr qint64 topMinimum = 1;
+// Neighbours this close leave no room for later moves between them.
+constexpr qint64 crowdingLimit = 9;
+
+} // namespace
+
+QCoro::Task<> AppState::reorderTasks(QString taskId, qint64 newIndex)
+{
+    const auto found = std::find_if(m_tasks.cbegin(), m_tasks.cend(),
+                                    [&taskId](const Item &task) { return task.id == taskId; });
+    if (found == m_tasks.cend())
+        co_return;
+    const qint64 from = found - m_tasks.cbegin();
+    if (from == newIndex)
+        co_return;
+
+    QPointer<AppState> self(this);
+    const qint64 index = calculateSortIndex(newIndex, taskId);
+    QList<Item> tasks = m_tasks;
+    Item moved = tasks.takeAt(from);
+    moved.sortIndex = index;
+    tasks.insert(std::clamp<qint64>(newIndex, 0, tasks.size()), moved);
+    setTasks(std::move(tasks));
+
+    const auto result = co_await m_supabase.updateItemSortIndex(taskId, index);
+    if (!self || result)
+        co_return;
+    setErrorMessage(QStringLiteral("Failed to reorder task: ") + result.error().localizedDescription());
+    co_await refreshTasks();
+}
+
+qint64 AppState::calculateSortIndex(qint64 newIndex, const QString &taskId)
+{
+    QList<Item> others = m_tasks;
+    others.removeIf([&taskId](const Item &task) { return task.id == taskId; });
+    if (others.isEmpty())
+        return sortIndexStep;
+
+    // Runs once the caller has put the moved task in its place.
+    const auto renumberLater = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { startTask([](AppState *state) { return state->renumberSortIndexes(); }); },
+            Qt::QueuedConnection);
+    };
+
+    if (newIndex <= 0) {
+        const std::optional<qint64> first = others.first().sortIndex;
+        if (!first)
+            return topDefault;
+        const qint64 half = *first / 2;
+        const qint64 index = half < 2 ? topMinimum : half;
+        // A first index of 1 (or less) leaves no room above it.
+        if (index >= *first)
+            renumberLater();
+        return index;
+    }
+    if (newIndex < others.size()) {
+        const qint64 previous = others.at(newIndex - 1).sortIndex.value_or((newIndex - 1) * sortIndexStep);
+        const qint64 next = others.at(newIndex).sortIndex.value_or(newIndex * sortIndexStep);
+        if (next - previous <= crowdingLimit)
+            renumberLater();
+        return (previous + next) / 2;
+    }
+    return others.last().sortIndex.value_or(0) + sortIndexStep;
+}
+
+QCoro::Task<> AppState::renumberSortIndexes()
+{
+    QPointer<AppState> self(this);
+    const QList<Item> snapshot = m_tasks;
+    for (qsizetype position = 0; position < snapshot.size(); ++position) {
+        const qint64 wanted = (position + 1) * sortIndexStep;
+        if (snapshot.at(position).sortIndex == wanted)
+            continue;
+        if (position < m_tasks.size()) {
+            QList<Item> tasks = m_tasks;
+            tasks[position].sortIndex = wanted;
+            setTasks(std::move(tasks));
+        }
+        // A failed write shows up as the backend's order at the next reload.
+        co_await m_supabase.updateItemSortIndex(snapshot.at(position).id, wanted);
+        if (!self)
+            co_return;
+    }
+}
+
+void AppState::assignMissingSortIndexes()
+{
+    const auto missing = [](const Item &task) { return !task.sortIndex; };
+    if (std::none_of(m_tasks.cbegin(), m_tasks.cend(), missing))
+        return;
+
+    // Missing indexes go after the largest one, in list order, so that a task
+    // that lost its index never jumps above older ones.
+    qint64 next = 0;
+    for (const Item &task : std::as_const(m_tasks))
+        next = std::max(next, task.sortIndex.value_or(0));
+
+    QList<Item> tasks = m_tasks;
+    QList<std::pair<QString, qint64>> writes;
+    for (Item &task : tasks) {
+        if (task.sortIndex)
+            continue;
+        next += sortIndexStep;
+        task.sortIndex = next;
+        writes.append({task.id, next});
+    }
+    setTasks(std::move(tasks));
+
+    for (const auto &[id, index] : std::as_const(writes)) {
+        startTask([id, index](AppState *state) -> QCoro::Task<> {
+            co_await state->m_supabase.updateItemSortIndex(id, index);
+        });
+    }
+}
+
+Item AppState::applyingTaskInput(const Item &task, const QString &itemId, const ItemInput &input)
+{
+    if (task.id != itemId)
+        return task;
+    Item item = task;
+    item.name = input.name;
+    item.description = input.description;
+    item.projectName = input.projectName;
+    item.expectedMinutes = input.expectedMinutes;
+    item.priority = input.priority;
+    item.recurring = input.recurring;
+    item.consistencyDays = input.consistencyDays;
+    item.type = input.recurring ? ItemType::recurring : input.type;
+    item.calendarDate = input.recurring ? std::nullopt : (input.calendarDate ? input.calendarDate : task.calendarDate);
+    // The reload after the write fills these in again.
+    item.projectId = std::nullopt;
+    item.parentItemId = std::nullopt;
+    item.parentTaskName = std::nullopt;
+    return item;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "AppState.h"
+#include "Log.h"
+#include "ManualClock.h"
+#include "MockSupabaseService.h"
+#include "NotificationCenter.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+inline Item makeTask(const QString &id, std::optional<qint64> sortIndex = std::nullopt)
+{
+    Item item{};
+    item.id = id;
+    item.userID = QStringLiteral("user-1");
+    item.name = QStringLiteral("Task ") + id;
+    item.type = ItemType::task;
+    item.priority = Priority::medium;
+    item.createdAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    item.sortIndex = sortIndex;
+    return item;
+}
+
+// How often signal has fired since the call.
+inline std::shared_ptr<int> countEmissions(AppState &state, void (AppState::*signal)())
+{
+    auto count = std::make_shared<int>(0);
+    QObject::connect(&state, signal, &state, [count] { ++*count; });
+    return count;
+}
+
+inline QStringList idsOf(const QList<Item> &items)
+{
+    QStringList ids;
+    for (const Item &item : items)
+        ids << item.id;
+    return ids;
+}
+
+// A state over a strict mock, its own notification centre and a manual clock,
+// with the log captured.
+class AppStateFixture : public ::testing::Test
+{
+protected:
+    AppStateFixture()
+    {
+        m_previousSink = setLogSink([this](const QString &line) { logLines << line; });
+        state = std::make_unique<AppState>(supabase, center, clock);
+    }
+    ~AppStateFixture() override
+    {
+        state.reset();
+        setLogSink(m_previousSink);
+    }
+
+    // Loads tasks through the state's own refresh; every task should carry an
+    // index, so that nothing else is written.
+    void seedTasks(const QList<Item> &tasks)
+    {
+        EXPECT_CALL(supabase, fetchItems()).WillOnce(returnReady(ServiceResult<QList<Item>>(tasks)));
+        state->refreshTasks();
+        ::testing::Mock::VerifyAndClearExpectations(&supabase);
+    }
+
+    // Lets queued main-thread tasks run.
+    static void runQueued() { QCoreApplication::processEvents(); }
+
+    const QDateTime start{QDate(2026, 3, 14), QTime(10, 30, 15), Qt::UTC};
+    ::testing::StrictMock<MockSupabaseService> supabase;
+    NotificationCenter center;
+    ManualClock clock{start};
+    QStringList logLines;
+    std::unique_ptr<AppState> state;
+
+private:
+    LogSink m_previousSink;
+};

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "SupabaseServiceProtocol.h"
+
+#include "BackendError.h"
+
+#include <gmock/gmock.h>
+
+// A coroutine that has already finished with value: the awaiting action goes
+// straight on, so a test sees the whole action run inside its call.
+template <typename T>
+QCoro::Task<T> ready(T value)
+{
+    co_return value;
+}
+
+inline ServiceError backendFailure(const QString &message)
+{
+    return ServiceError(BackendError::network(message));
+}
+
+// Scripted results per operation. Unscripted calls fail loudly through gmock.
+class MockSupabaseService : public SupabaseServiceProtocol
+{
+public:
+    MOCK_METHOD(QCoro::Task<std::optional<AuthUser>>, getCurrentUser, (), (override));
+    MOCK_METHOD(QCoro::Task<std::optional<QString>>, getCurrentUserId, (), (override));
+    MOCK_METHOD(QCoro::Task<std::optional<QString>>, getAccessToken, (), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<QString>>, resolveUserId, (), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, signIn, (QString, QString), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<AuthUser>>, signUp, (QString, QString, std::optional<QString>), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, updatePassword, (QString), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, sendPasswordReset, (QString), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, signOut, (), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Profile>>, fetchDisplayName, (), (override));
+    MOCK_METHOD(QCoro::Task<std::optional<QString>>, fetchConnectedApps, (), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<std::optional<QString>>>, fetchTimezone, (), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, updateTimezone, (QString), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<std::optional<QString>>>, fetchProfileDisplayName, (), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, updateProfileDisplayName, (QString), (override));
+    MOCK_METHOD(QCoro::Task<>, registerDesktopApp, (), (override));
+
+    MOCK_METHOD(QCoro::Task<ServiceResult<QList<Item>>>, fetchItems, (), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Item>>, createItem, (ItemInput), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Item>>, updateItem, (QString, ItemInput), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, deleteItem, (QString), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, updateItemSortIndex, (QString, qint64), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Item>>, toggleItemComplete, (QString, bool), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Item>>, createRecurringCompletion, (Item, QDateTime), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<QList<Item>>>, fetchSubtasks, (QString), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Item>>, createSubtask, (SubtaskInput), (override));
+
+    MOCK_METHOD(QCoro::Task<ServiceResult<QList<Project>>>, fetchProjects, (std::optional<ProjectStatus>), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Project>>, createProject, (ProjectInput), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Project>>, updateProject, (QString, ProjectInput), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, deleteProject, (QString), (override));
+
+    MOCK_METHOD(QCoro::Task<ServiceResult<WorkSession>>, createWorkSession, (std::optional<QString>), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<WorkSession>>, updateWorkSession,
+                (QString, std::optional<QString>, std::optional<QDateTime>, std::optional<qint64>), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, deleteWorkSession, (QString), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<WorkSessionTask>>, createWorkSessionTask, (QString, QString, qint64),
+                (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<WorkSessionDistraction>>, createWorkSessionDistraction,
+                (QString, QString, qint64, std::optional<qint64>), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<WorkSessionDistraction>>, updateDistractionDuration, (QString, qint64),
+                (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<WorkSessionNotification>>, createWorkSessionNotification,
+                (QString, QString, qint64), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<QList<WorkSession>>>, fetchTodaysWorkSessions, (), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>>, fetchWorkSessionHistory,
+                (std::optional<qint64>), (override));
+
+    MOCK_METHOD(QCoro::Task<ServiceResult<QList<Habit>>>, fetchHabits, (), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Habit>>, createHabit, (HabitInput), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Habit>>, updateHabit, (QString, HabitInput), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, deleteHabit, (QString), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<QList<HabitLog>>>, fetchHabitLogs, (QString, QDateTime, QDateTime),
+                (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<QList<Note>>>, fetchNotes, (), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Note>>, createNote, (QString, QString), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Note>>, updateNote, (QString, QString, QString), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, deleteNote, (QString), (override));
+};
+
+// An action for WillOnce/WillRepeatedly: every call gets value, already finished.
+template <typename T>
+auto returnReady(T value)
+{
+    return [value](auto &&...) { return ready(value); };
+}
