@@ -1,0 +1,299 @@
+// A reload's item fetch through the devstack: 10,000 items of one user, with
+// their calendar days and projects, read the way fetchItems() reads them, over
+// the real REST client and network access manager on loopback. Each run times
+// the request up to the reply's first byte, the transfer from there to the
+// end, and the decoding of the body into items, separately; then the whole of
+// SupabaseService::fetchItems() for the signed-in user.
+//
+//   item_fetch_bench [--runs 5] [--items 10000]
+//
+// Prints the median and minimum of each phase; exits with 1 when a fetch failed.
+
+#include "Devstack.h"
+
+#include <InMemorySessionStore.h>
+#include <ItemConversion.h>
+#include <ItemRows.h>
+#include <Log.h>
+#include <RestClient.h>
+#include <RowCodec.h>
+#include <SupabaseService.h>
+#include <TableQuery.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <QCoro/QCoroTask>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// Nanoseconds of one phase over the runs.
+class Samples
+{
+public:
+    void add(qint64 nanoseconds) { m_values.push_back(nanoseconds); }
+    double medianMs() const
+    {
+        std::vector<qint64> sorted = m_values;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t middle = sorted.size() / 2;
+        const double median = sorted.size() % 2 ? double(sorted[middle])
+                                                : (double(sorted[middle - 1]) + double(sorted[middle])) / 2.0;
+        return median / 1e6;
+    }
+    double minMs() const { return double(*std::min_element(m_values.begin(), m_values.end())) / 1e6; }
+
+private:
+    std::vector<qint64> m_values;
+};
+
+template <typename T>
+T await(QCoro::Task<T> task)
+{
+    // waitFor needs a default-constructible result, which ServiceResult is not.
+    auto wrapped = [](QCoro::Task<T> inner) -> QCoro::Task<std::optional<T>> { co_return co_await std::move(inner); };
+    return *QCoro::waitFor(wrapped(std::move(task)));
+}
+
+// Projects, 30 calendar days and itemCount items for the user, as a year of
+// use leaves them: most items on a day and in a project, a third without
+// description, every tenth recurring, every eighth a subtask of the one before.
+void seed(const Devstack &dev, const QString &userId, int itemCount)
+{
+    dev.sql(QStringLiteral(
+                "INSERT INTO public.projects (user_id, name, description) "
+                "SELECT ?::uuid, 'Project ' || g || CASE WHEN g % 4 = 0 THEN ' — Café \"Q2\"' ELSE '' END, "
+                "       'Goals and open work of project ' || g "
+                "FROM generate_series(0, 11) g"),
+            {userId});
+    dev.sql(QStringLiteral("INSERT INTO public.calendar_days (user_id, date) "
+                           "SELECT ?::uuid, date '2026-03-01' + g FROM generate_series(0, 29) g"),
+            {userId});
+    dev.sql(QStringLiteral(
+                "WITH p AS (SELECT array_agg(id ORDER BY name) AS ids FROM public.projects WHERE user_id = ?::uuid), "
+                "     d AS (SELECT array_agg(id ORDER BY date) AS ids FROM public.calendar_days WHERE user_id = ?::uuid) "
+                "INSERT INTO public.items (user_id, type, project_id, calendar_day_id, name, description, notes, "
+                "    complete, priority, urgency_score, sort_index, expected_time, recurring, consistency_days, "
+                "    created_at, updated_at) "
+                "SELECT ?::uuid, "
+                "    CASE WHEN g % 10 = 0 THEN 'recurring' ELSE (ARRAY['task', 'task', 'event'])[1 + g % 3] END, "
+                "    CASE WHEN g % 3 <> 0 THEN p.ids[1 + (g * 7) % 12] END, "
+                "    CASE WHEN g % 10 <> 0 AND g % 5 <> 1 THEN d.ids[1 + (g * 13) % 30] END, "
+                "    'Follow up on item ' || g || ' with the design team', "
+                "    CASE WHEN g % 3 <> 1 THEN 'Notes for item ' || g || ': bring the latest figures and the open questions.' END, "
+                "    CASE WHEN g % 3 <> 1 THEN 'Notes for item ' || g || ': bring the latest figures and the open questions.' END, "
+                "    g % 4 = 0, "
+                "    CASE WHEN g % 4 <> 2 THEN (ARRAY[3, 5, 8])[1 + g % 3] END, "
+                "    g % 10, "
+                "    CASE WHEN g % 3 <> 2 THEN (g + 1) * 100 END, "
+                "    CASE WHEN g % 2 = 0 THEN 15 * (1 + g % 8) END, "
+                "    g % 10 = 0, "
+                "    CASE WHEN g % 10 = 0 THEN ARRAY[1, 3, 5] END, "
+                "    timestamptz '2025-06-01 08:00:00+00' + g * interval '17 minutes 3.123456 seconds', "
+                "    CASE WHEN g % 2 = 0 THEN timestamptz '2026-03-01 08:00:00+00' + g * interval '1 minute' END "
+                "FROM generate_series(0, ?::int - 1) g, p, d"),
+            {userId, userId, userId, itemCount});
+    dev.sql(QStringLiteral(
+                "WITH numbered AS (SELECT id, row_number() OVER (ORDER BY created_at) AS n "
+                "                  FROM public.items WHERE user_id = ?::uuid) "
+                "UPDATE public.items SET parent_item_id = parent.id "
+                "FROM numbered child, numbered parent "
+                "WHERE public.items.id = child.id AND child.n % 8 = 0 AND parent.n = child.n - 1"),
+            {userId});
+    dev.sql(QStringLiteral("ANALYZE public.items"));
+}
+
+// The read fetchItems() sends.
+TableQuery itemListQuery(const QString &userId)
+{
+    return std::move(TableQuery::select(QStringLiteral("items"), QString::fromLatin1(ItemRecord::select))
+                         .eq(QStringLiteral("user_id"), userId)
+                         .order(QStringLiteral("sort_index"), TableQuery::Ascending, TableQuery::Nulls::Last)
+                         .order(QStringLiteral("created_at"), TableQuery::Descending, TableQuery::Nulls::Last));
+}
+
+struct Fetched
+{
+    qint64 firstByteNs = 0;  // from get() to the headers or the first body bytes
+    qint64 transferNs = 0;   // from there to finished
+    QByteArray body;
+};
+
+// One GET of the query as the REST client would issue it, on the service's own
+// network access manager, so connections are reused as in the program.
+Fetched fetchRaw(SupabaseService &service, const TableQuery &query, const QString &token)
+{
+    const QNetworkRequest request = service.rest()->request(query, token);
+    QElapsedTimer clock;
+    qint64 firstByte = -1;
+    QEventLoop loop;
+    clock.start();
+    QNetworkReply *reply = service.network()->get(request);
+    const auto markFirstByte = [&] {
+        if (firstByte < 0)
+            firstByte = clock.nsecsElapsed();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, markFirstByte);
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, markFirstByte);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    const qint64 finished = clock.nsecsElapsed();
+    markFirstByte();
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    Fetched fetched{firstByte, finished - firstByte, reply->readAll()};
+    const QString problem = reply->errorString();
+    const bool failed = reply->error() != QNetworkReply::NoError || status != 200;
+    reply->deleteLater();
+    if (failed)
+        throw std::runtime_error(QStringLiteral("the item read answered %1: %2").arg(status).arg(problem).toStdString());
+    return fetched;
+}
+
+// fetchItems()' reader of the body: every row a record, then an item.
+Decoded<QList<Item>> decodeAsFetchItems(const QByteArray &body)
+{
+    return decodeRows<ItemRecord>(body, [](ItemRecord &&record) { return makeItem(std::move(record)); });
+}
+
+template <typename Decode>
+qint64 timeDecoding(const QByteArray &body, int expected, Decode &&decode, QList<Item> *items = nullptr)
+{
+    QElapsedTimer clock;
+    clock.start();
+    Decoded<QList<Item>> decoded = decode(body);
+    const qint64 elapsed = clock.nsecsElapsed();
+    if (!decoded)
+        throw std::runtime_error("decoding failed: " + decoded.error().message.toStdString());
+    if (decoded.value().size() != expected)
+        throw std::runtime_error("decoded " + std::to_string(decoded.value().size()) + " items");
+    if (items)
+        *items = std::move(decoded).value();
+    return elapsed;
+}
+
+struct Settings
+{
+    int runs = 5;
+    int items = 10'000;
+};
+
+std::optional<Settings> parseSettings(const QCoreApplication &app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Times an item fetch through the devstack, phase by phase."));
+    parser.addHelpOption();
+    const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Measured runs after one warm-up."),
+                                  QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption items(QStringLiteral("items"), QStringLiteral("Items the user has."),
+                                   QStringLiteral("n"), QStringLiteral("10000"));
+    parser.addOptions({runs, items});
+    parser.process(app);
+    Settings settings;
+    bool runsOk = false;
+    bool itemsOk = false;
+    settings.runs = parser.value(runs).toInt(&runsOk);
+    settings.items = parser.value(items).toInt(&itemsOk);
+    if (!runsOk || !itemsOk || settings.runs < 1 || settings.runs > 1000 || settings.items < 1
+        || settings.items > 1'000'000) {
+        std::fprintf(stderr, "--runs takes 1 to 1000, --items 1 to 1000000\n");
+        return std::nullopt;
+    }
+    return settings;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const std::optional<Settings> settings = parseSettings(app);
+    if (!settings)
+        return 2;
+    // The service's log lines would interleave with the report.
+    setLogSink([](const QString &) {});
+
+    try {
+        Devstack dev;
+        if (dev.baseUrl().host() != QLatin1String("127.0.0.1")) {
+            std::fprintf(stderr, "the devstack is not on loopback: %s\n", qPrintable(dev.baseUrl().toString()));
+            return 2;
+        }
+        const Devstack::User user = dev.createUser(QStringLiteral("fetch@example.com"));
+        QElapsedTimer seeding;
+        seeding.start();
+        seed(dev, user.id, settings->items);
+        const double seedSeconds = double(seeding.elapsed()) / 1000.0;
+
+        InMemorySessionStore store;
+        BackendSettings backend;
+        backend.backendUrl = dev.baseUrl().toString();
+        backend.anonKey = dev.anonKey();
+        SupabaseService service(backend, &store);
+        if (const auto signedIn = await(service.signIn(user.email, user.password)); !signedIn)
+            throw std::runtime_error("sign-in failed: " + signedIn.error().description().toStdString());
+        const std::optional<QString> token = await(service.getAccessToken());
+        if (!token)
+            throw std::runtime_error("no access token after sign-in");
+        const TableQuery query = itemListQuery(user.id.toLower());
+
+        Samples firstByte, transfer, fetchItemsDecode, fastDecode, endToEnd;
+        qsizetype bodyBytes = 0;
+        // Run 0 warms the connection, the stand-in and the caches and is not counted.
+        for (int run = 0; run <= settings->runs; ++run) {
+            const Fetched fetched = fetchRaw(service, query, *token);
+            bodyBytes = fetched.body.size();
+            QList<Item> viaRecords;
+            QList<Item> direct;
+            const qint64 recordsNs = timeDecoding(fetched.body, settings->items, decodeAsFetchItems, &viaRecords);
+            const qint64 directNs = timeDecoding(fetched.body, settings->items, decodeItems, &direct);
+            if (viaRecords != direct)
+                throw std::runtime_error("decodeItems() and the record path disagree");
+
+            QElapsedTimer clock;
+            clock.start();
+            const ServiceResult<QList<Item>> items = await(service.fetchItems());
+            const qint64 endToEndNs = clock.nsecsElapsed();
+            if (!items)
+                throw std::runtime_error("fetchItems failed: " + items.error().description().toStdString());
+            if (items.value().size() != settings->items)
+                throw std::runtime_error("fetchItems gave " + std::to_string(items.value().size()) + " items");
+
+            if (run == 0)
+                continue;
+            firstByte.add(fetched.firstByteNs);
+            transfer.add(fetched.transferNs);
+            fetchItemsDecode.add(recordsNs);
+            fastDecode.add(directNs);
+            endToEnd.add(endToEndNs);
+        }
+
+        std::printf("Item fetch through the devstack at %s: %d items, %.2f MB body, seeded in %.1f s\n",
+                    qPrintable(dev.baseUrl().toString()), settings->items, double(bodyBytes) / 1e6, seedSeconds);
+        std::printf("%d runs after one warm-up                           median       min\n", settings->runs);
+        const auto line = [](const char *what, const Samples &samples) {
+            std::printf("  %-46s %8.2f ms %8.2f ms\n", what, samples.medianMs(), samples.minMs());
+        };
+        line("request -> first byte", firstByte);
+        line("transfer: first byte -> finished", transfer);
+        line("decode as fetchItems() does (records, makeItem)", fetchItemsDecode);
+        line("decode with decodeItems()", fastDecode);
+        line("SupabaseService::fetchItems() end to end", endToEnd);
+        return 0;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}
