@@ -58,12 +58,18 @@ protected:
         setLogSink(m_previousSink);
     }
 
-    // Loads tasks through the state's own refresh; every task should carry an
-    // index, so that nothing else is written.
+    // Puts tasks in the state as they come, through the data load, which
+    // assigns no sort indexes.
     void seedTasks(const QList<Item> &tasks)
     {
+        EXPECT_CALL(supabase, fetchDisplayName())
+            .WillOnce(returnReady(ServiceResult<Profile>(Profile{QStringLiteral("Ada"), 0})));
         EXPECT_CALL(supabase, fetchItems()).WillOnce(returnReady(ServiceResult<QList<Item>>(tasks)));
-        state->refreshTasks();
+        EXPECT_CALL(supabase, fetchTodaysWorkSessions())
+            .WillOnce(returnReady(ServiceResult<QList<WorkSession>>(QList<WorkSession>{})));
+        EXPECT_CALL(supabase, fetchWorkSessionHistory(std::optional<qint64>(10)))
+            .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{})));
+        state->loadData();
         ::testing::Mock::VerifyAndClearExpectations(&supabase);
     }
 

@@ -1,0 +1,131 @@
+#include "AppStateFixture.h"
+
+#include "RealtimeChannel.h"
+#include "RealtimeSyncService.h"
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+using ::testing::_;
+
+using RealtimeRefresh = AppStateFixture;
+
+namespace {
+
+auto noItems()
+{
+    return returnReady(ServiceResult<QList<Item>>(QList<Item>{}));
+}
+
+} // namespace
+
+TEST_F(RealtimeRefresh, ABurstCostsOneReloadAfterTheLastNotification)
+{
+    EXPECT_CALL(supabase, fetchItems()).Times(0);
+    for (int i = 0; i < 10; ++i) {
+        center.post(RealtimeSyncService::realtimeItemsDidChange);
+        clock.advance(30ms);
+    }
+    clock.advance(269ms);
+    ::testing::Mock::VerifyAndClearExpectations(&supabase);
+
+    EXPECT_CALL(supabase, fetchItems()).WillOnce(noItems());
+    clock.advance(1ms);
+    EXPECT_TRUE(logLines.contains(
+        QStringLiteral("🖥️ [RealtimeSync] Items changed on another device - refreshing tasks")));
+}
+
+TEST_F(RealtimeRefresh, SpacedNotificationsReloadEachTime)
+{
+    EXPECT_CALL(supabase, fetchItems()).Times(3).WillRepeatedly(noItems());
+    for (int i = 0; i < 3; ++i) {
+        center.post(RealtimeSyncService::realtimeItemsDidChange);
+        clock.advance(400ms);
+    }
+}
+
+TEST_F(RealtimeRefresh, EachNameHasItsOwnQuietTime)
+{
+    EXPECT_CALL(supabase, fetchItems()).WillOnce(noItems());
+    center.post(RealtimeSyncService::realtimeItemsDidChange);
+    clock.advance(200ms);
+    center.post(RealtimeSyncService::realtimeProjectsDidChange);
+    // The projects notification does not hold back the items reload.
+    clock.advance(100ms);
+    ::testing::Mock::VerifyAndClearExpectations(&supabase);
+
+    EXPECT_CALL(supabase, fetchProjects(std::optional<ProjectStatus>()))
+        .WillOnce(returnReady(ServiceResult<QList<Project>>(QList<Project>{})));
+    clock.advance(200ms);
+}
+
+// Every table notification reaches its own reload.
+struct ReloadCase {
+    const char *name;
+    const QString *notification;
+    std::function<void(MockSupabaseService &)> expect;
+};
+
+class RealtimeReloads : public AppStateFixture, public ::testing::WithParamInterface<ReloadCase>
+{
+};
+
+TEST_P(RealtimeReloads, RunTheirLoad)
+{
+    GetParam().expect(supabase);
+    center.post(*GetParam().notification);
+    clock.advance(300ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AppState, RealtimeReloads,
+    ::testing::Values(
+        ReloadCase{"Habits", &RealtimeSyncService::realtimeHabitsDidChange,
+                   [](MockSupabaseService &s) {
+                       EXPECT_CALL(s, fetchHabits())
+                           .WillOnce(returnReady(ServiceResult<QList<Habit>>(QList<Habit>{})));
+                   }},
+        ReloadCase{"Notes", &RealtimeSyncService::realtimeNotesDidChange,
+                   [](MockSupabaseService &s) {
+                       EXPECT_CALL(s, fetchNotes()).WillOnce(returnReady(ServiceResult<QList<Note>>(QList<Note>{})));
+                   }},
+        ReloadCase{"WorkSessions", &RealtimeSyncService::realtimeWorkSessionsDidChange,
+                   [](MockSupabaseService &s) {
+                       EXPECT_CALL(s, fetchWorkSessionHistory(std::optional<qint64>(10)))
+                           .WillOnce(returnReady(
+                               ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{})));
+                   }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(RealtimeRefresh, HabitLogsReloadTheMonthOfTheSelectedDate)
+{
+    Habit habit{};
+    habit.id = "h1";
+    EXPECT_CALL(supabase, fetchHabits()).WillOnce(returnReady(ServiceResult<QList<Habit>>(QList<Habit>{habit})));
+    center.post(RealtimeSyncService::realtimeHabitsDidChange);
+    clock.advance(300ms);
+
+    state->setHabitsSelectedDate(QDateTime(QDate(2028, 2, 10), QTime(12, 0), Qt::LocalTime));
+    const QList<HabitLog> logs{HabitLog{}};
+    EXPECT_CALL(supabase, fetchHabitLogs(QString("h1"), QDate(2028, 2, 1).startOfDay(), QDate(2028, 2, 29).startOfDay()))
+        .WillOnce(returnReady(ServiceResult<QList<HabitLog>>(logs)));
+    center.post(RealtimeSyncService::realtimeHabitLogsDidChange);
+    clock.advance(300ms);
+    EXPECT_EQ(state->habitLogs().value("h1"), logs);
+}
+
+TEST_F(RealtimeRefresh, AStateThatIsGoneReloadsNothing)
+{
+    center.post(RealtimeSyncService::realtimeItemsDidChange);
+    state.reset();
+    clock.advance(300ms);
+    EXPECT_EQ(center.observerCount(RealtimeSyncService::realtimeItemsDidChange), 0);
+}
+
+TEST_F(RealtimeRefresh, SubscribesToThePhoneSessionNotifications)
+{
+    for (const QString *name : {&RealtimeSyncService::realtimeWorkSessionStarted,
+                                &RealtimeSyncService::realtimeWorkSessionEnded,
+                                &RealtimeSyncService::realtimeSessionTaskCompleted})
+        EXPECT_EQ(center.observerCount(*name), 1) << name->toStdString();
+}

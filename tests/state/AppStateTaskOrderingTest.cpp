@@ -1,0 +1,192 @@
+#include "AppStateFixture.h"
+
+using ::testing::_;
+using ::testing::InSequence;
+
+namespace {
+
+ServiceResult<Done> done()
+{
+    return Done{};
+}
+
+QList<Item> tasksWith(const QList<std::optional<qint64>> &indexes)
+{
+    QList<Item> tasks;
+    for (qsizetype i = 0; i < indexes.size(); ++i)
+        tasks << makeTask(QString(QChar(char16_t(u'A' + i))), indexes.at(i));
+    return tasks;
+}
+
+QList<std::optional<qint64>> indexesOf(const QList<Item> &tasks)
+{
+    QList<std::optional<qint64>> indexes;
+    for (const Item &task : tasks)
+        indexes << task.sortIndex;
+    return indexes;
+}
+
+} // namespace
+
+// calculateSortIndex over a list, and whether it asks for a renumbering.
+struct SortIndexCase {
+    const char *name;
+    QList<std::optional<qint64>> indexes; // of tasks A, B, C…
+    QString moved;
+    qint64 newIndex;
+    qint64 expected;
+    bool renumbers;
+};
+
+class SortIndexChoice : public AppStateFixture, public ::testing::WithParamInterface<SortIndexCase>
+{
+};
+
+TEST_P(SortIndexChoice, PicksTheIndexAndRenumbersWhenCrowded)
+{
+    const SortIndexCase &c = GetParam();
+    seedTasks(tasksWith(c.indexes));
+    if (c.renumbers)
+        EXPECT_CALL(supabase, updateItemSortIndex(_, _)).WillRepeatedly(returnReady(done()));
+    EXPECT_EQ(state->calculateSortIndex(c.newIndex, c.moved), c.expected);
+    runQueued();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AppState, SortIndexChoice,
+    ::testing::Values(
+        SortIndexCase{"OnlyTaskPastItself", {10000}, "A", 1, 10000, false},
+        SortIndexCase{"TopHalvesFirst", {50000, 10000}, "A", 0, 5000, false},
+        SortIndexCase{"TopUnderThree", {50000, 3}, "A", 0, 1, false},
+        SortIndexCase{"TopWithoutIndex", {50000, std::nullopt}, "A", 0, 5000, false},
+        // A first index of 1 leaves no room: the tie is renumbered away.
+        SortIndexCase{"TopOverOneRenumbers", {50000, 1}, "A", 0, 1, true},
+        SortIndexCase{"TopOverTwo", {50000, 2}, "A", 0, 1, false},
+        SortIndexCase{"Between", {10000, 20000, 30000}, "C", 1, 15000, false},
+        SortIndexCase{"BetweenCrowded", {10000, 10009, 30000}, "C", 1, 10004, true},
+        SortIndexCase{"BetweenJustRoom", {10000, 10010, 30000}, "C", 1, 10005, false},
+        SortIndexCase{"EndAfterIndex", {10000, 30000}, "A", 5, 40000, false},
+        SortIndexCase{"EndAfterNone", {10000, std::nullopt}, "A", 5, 10000, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+using TaskOrdering = AppStateFixture;
+
+TEST_F(TaskOrdering, MoveWritesOnlyTheMovedTaskBetweenItsNewNeighbours)
+{
+    seedTasks(tasksWith({10000, 20000, 30000, 40000}));
+    EXPECT_CALL(supabase, updateItemSortIndex(QString("A"), 35000)).WillOnce(returnReady(done()));
+    state->reorderTasks("A", 2);
+    EXPECT_EQ(idsOf(state->tasks()), (QStringList{"B", "C", "A", "D"}));
+    EXPECT_EQ(state->tasks().at(2).sortIndex, 35000);
+    EXPECT_FALSE(state->errorMessage());
+}
+
+TEST_F(TaskOrdering, UnknownTaskOrOwnPositionWritesNothing)
+{
+    seedTasks(tasksWith({10000, 20000}));
+    state->reorderTasks("Z", 0);
+    state->reorderTasks("B", 1);
+    EXPECT_EQ(idsOf(state->tasks()), (QStringList{"A", "B"}));
+}
+
+TEST_F(TaskOrdering, FailedWriteReportsAndReloadsTheBackendOrder)
+{
+    const QList<Item> stored = tasksWith({10000, 20000});
+    seedTasks(stored);
+    InSequence order;
+    EXPECT_CALL(supabase, updateItemSortIndex(QString("B"), 5000))
+        .WillOnce(returnReady(ServiceResult<Done>(backendFailure("offline"))));
+    EXPECT_CALL(supabase, fetchItems()).WillOnce(returnReady(ServiceResult<QList<Item>>(stored)));
+    state->reorderTasks("B", 0);
+    EXPECT_EQ(state->errorMessage(), "Failed to reorder task: offline");
+    EXPECT_EQ(idsOf(state->tasks()), (QStringList{"A", "B"}));
+}
+
+TEST_F(TaskOrdering, MoveToTheTopOverIndexOneEndsStrictlyOrdered)
+{
+    seedTasks(tasksWith({1, 20000, 30000}));
+    // The moved task's own write, then the renumbering of the new order.
+    InSequence order;
+    EXPECT_CALL(supabase, updateItemSortIndex(QString("C"), 1)).WillOnce(returnReady(done()));
+    EXPECT_CALL(supabase, updateItemSortIndex(QString("C"), 10000)).WillOnce(returnReady(done()));
+    EXPECT_CALL(supabase, updateItemSortIndex(QString("A"), 20000)).WillOnce(returnReady(done()));
+    EXPECT_CALL(supabase, updateItemSortIndex(QString("B"), 30000)).WillOnce(returnReady(done()));
+    state->reorderTasks("C", 0);
+    runQueued();
+    EXPECT_EQ(idsOf(state->tasks()), (QStringList{"C", "A", "B"}));
+    EXPECT_EQ(indexesOf(state->tasks()), (QList<std::optional<qint64>>{10000, 20000, 30000}));
+}
+
+TEST_F(TaskOrdering, RenumberingSkipsTasksAlreadyInPlaceAndIgnoresFailures)
+{
+    seedTasks(tasksWith({10000, 15000, 30000, 31000}));
+    InSequence order;
+    EXPECT_CALL(supabase, updateItemSortIndex(QString("B"), 20000))
+        .WillOnce(returnReady(ServiceResult<Done>(backendFailure("offline"))));
+    EXPECT_CALL(supabase, updateItemSortIndex(QString("D"), 40000)).WillOnce(returnReady(done()));
+    state->renumberSortIndexes();
+    EXPECT_EQ(indexesOf(state->tasks()), (QList<std::optional<qint64>>{10000, 20000, 30000, 40000}));
+    EXPECT_FALSE(state->errorMessage());
+}
+
+// Missing indexes go after the largest present one, in list order, and only
+// those rows are written.
+struct MissingIndexCase {
+    const char *name;
+    QList<std::optional<qint64>> loaded;
+    QList<std::optional<qint64>> expected;
+};
+
+class MissingSortIndexes : public AppStateFixture, public ::testing::WithParamInterface<MissingIndexCase>
+{
+};
+
+TEST_P(MissingSortIndexes, GoAfterTheLargest)
+{
+    const MissingIndexCase &c = GetParam();
+    const QList<Item> loaded = tasksWith(c.loaded);
+    for (qsizetype i = 0; i < loaded.size(); ++i) {
+        if (!loaded.at(i).sortIndex)
+            EXPECT_CALL(supabase, updateItemSortIndex(loaded.at(i).id, *c.expected.at(i)))
+                .WillOnce(returnReady(ServiceResult<Done>(backendFailure("ignored"))));
+    }
+    EXPECT_CALL(supabase, fetchItems()).WillOnce(returnReady(ServiceResult<QList<Item>>(loaded)));
+    state->refreshTasks();
+    EXPECT_EQ(indexesOf(state->tasks()), c.expected);
+    EXPECT_FALSE(state->errorMessage());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AppState, MissingSortIndexes,
+    ::testing::Values(
+        MissingIndexCase{"MiddleOfThree", {10000, std::nullopt, 30000}, {10000, 40000, 30000}},
+        MissingIndexCase{"NoneAtAll", {std::nullopt, std::nullopt}, {10000, 20000}},
+        // After deletions the old (position + 1) × 10000 would land above 50000.
+        MissingIndexCase{"AfterDeletions", {50000, 60000, std::nullopt}, {50000, 60000, 70000}},
+        MissingIndexCase{"AllPresent", {30000, 10000}, {30000, 10000}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(TaskOrdering, ApplyingInputKeepsIdentityAndDropsDerivedFields)
+{
+    Item task = makeTask("A", 20000);
+    task.calendarDate = start;
+    task.projectId = "p1";
+    ItemInput input{};
+    input.name = "Renamed";
+    input.type = ItemType::event;
+    input.priority = Priority::high;
+
+    const Item kept = AppState::applyingTaskInput(task, "A", input);
+    EXPECT_EQ(kept.name, "Renamed");
+    EXPECT_EQ(kept.type, ItemType::event);
+    EXPECT_EQ(kept.calendarDate, start);
+    EXPECT_EQ(kept.sortIndex, 20000);
+    EXPECT_FALSE(kept.projectId);
+
+    input.recurring = true;
+    const Item recurring = AppState::applyingTaskInput(task, "A", input);
+    EXPECT_EQ(recurring.type, ItemType::recurring);
+    EXPECT_FALSE(recurring.calendarDate);
+
+    EXPECT_EQ(AppState::applyingTaskInput(task, "B", input), task);
+}
