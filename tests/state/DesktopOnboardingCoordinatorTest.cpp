@@ -1,0 +1,190 @@
+#include "DesktopOnboardingCoordinator.h"
+#include "SupabaseOnboardingProfileStore.h"
+
+#include "Log.h"
+#include "MockSupabaseService.h"
+
+#include <QJsonDocument>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using ::testing::_;
+using ::testing::InSequence;
+
+namespace {
+
+class MockProfileStore : public OnboardingProfileStore
+{
+public:
+    MOCK_METHOD(QCoro::Task<std::optional<QString>>, currentUserId, (), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<QList<ProfileDesktopOnboardingData>>>, readOnboarding, (QString),
+                (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, updateProfile, (QString, QJsonObject), (override));
+};
+
+using Rows = ServiceResult<QList<ProfileDesktopOnboardingData>>;
+
+DesktopOnboardingProgress pagesDone()
+{
+    DesktopOnboardingProgress progress;
+    progress.welcomeCompleted = progress.notificationsGranted = progress.voiceInputGranted = true;
+    progress.accessibilityGranted = progress.firstTaskCreated = true;
+    return progress;
+}
+
+ProfileDesktopOnboardingData rowWith(std::optional<DesktopOnboardingProgress> progress, bool completed = false)
+{
+    return ProfileDesktopOnboardingData{completed, progress, QStringLiteral("Ada"), QStringLiteral("Europe/Berlin")};
+}
+
+QJsonObject progressPayload(const DesktopOnboardingProgress &progress)
+{
+    return QJsonObject{{QStringLiteral("desktop_onboarding_progress"), toJson(progress)}};
+}
+
+} // namespace
+
+class OnboardingCoordinator : public ::testing::Test
+{
+protected:
+    OnboardingCoordinator()
+    {
+        m_previousSink = setLogSink([this](const QString &line) { logLines << line; });
+    }
+    ~OnboardingCoordinator() override { setLogSink(m_previousSink); }
+
+    void load(std::optional<QString> user, std::optional<Rows> rows)
+    {
+        EXPECT_CALL(store, currentUserId()).WillOnce(returnReady(user));
+        if (rows)
+            EXPECT_CALL(store, readOnboarding(*user)).WillOnce(returnReady(*rows));
+        coordinator.loadProgress();
+        ::testing::Mock::VerifyAndClearExpectations(&store);
+    }
+
+    ::testing::StrictMock<MockProfileStore> store;
+    DesktopOnboardingCoordinator coordinator{store};
+    QStringList logLines;
+
+private:
+    LogSink m_previousSink;
+};
+
+// What a load leaves after an earlier load of user "a" whose welcome page was done.
+struct LoadCase {
+    const char *name;
+    std::optional<QString> user;
+    std::optional<Rows> rows;
+    bool welcomeKept;
+    DesktopOnboardingStep step;
+    std::optional<QString> error;
+};
+
+class OnboardingLoads : public OnboardingCoordinator, public ::testing::WithParamInterface<LoadCase>
+{
+};
+
+TEST_P(OnboardingLoads, KeepOrResetTheEarlierProgress)
+{
+    DesktopOnboardingProgress welcomed;
+    welcomed.welcomeCompleted = true;
+    load(QStringLiteral("a"), Rows(QList{rowWith(welcomed)}));
+    ASSERT_TRUE(coordinator.progress().welcomeCompleted);
+
+    const LoadCase &c = GetParam();
+    load(c.user, c.rows);
+    EXPECT_EQ(coordinator.progress().welcomeCompleted, c.welcomeKept);
+    EXPECT_EQ(coordinator.currentStep(), c.step);
+    EXPECT_EQ(coordinator.error(), c.error);
+    EXPECT_FALSE(coordinator.isLoading());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Coordinator, OnboardingLoads,
+    ::testing::Values(
+        LoadCase{"SignedOut", std::nullopt, std::nullopt, false, DesktopOnboardingStep::welcome,
+                 QStringLiteral("Not authenticated")},
+        LoadCase{"OtherUserWithoutRow", QStringLiteral("b"), Rows(QList<ProfileDesktopOnboardingData>{}), false,
+                 DesktopOnboardingStep::welcome, std::nullopt},
+        LoadCase{"OtherUserWithNullProgress", QStringLiteral("b"), Rows(QList{rowWith(std::nullopt)}), false,
+                 DesktopOnboardingStep::welcome, std::nullopt},
+        LoadCase{"SameUserRowGone", QStringLiteral("a"), Rows(QList<ProfileDesktopOnboardingData>{}), false,
+                 DesktopOnboardingStep::welcome, std::nullopt},
+        LoadCase{"SameUserNullProgress", QStringLiteral("a"), Rows(QList{rowWith(std::nullopt)}), false,
+                 DesktopOnboardingStep::welcome, std::nullopt},
+        LoadCase{"SameUserReadFails", QStringLiteral("a"), Rows(backendFailure("offline")), true,
+                 DesktopOnboardingStep::notifications, QStringLiteral("offline")},
+        LoadCase{"CompletedOverridesFlags", QStringLiteral("a"),
+                 Rows(QList{rowWith(DesktopOnboardingProgress{}, true)}), true, DesktopOnboardingStep::tooltips,
+                 std::nullopt}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(OnboardingCoordinator, SignedOutOperationsWriteNothing)
+{
+    load(std::nullopt, std::nullopt);
+    coordinator.completeStep(DesktopOnboardingStep::welcome, false);
+    bool stored = true;
+    [&]() -> QCoro::Task<> { stored = co_await coordinator.setDisplayName("Ada"); }();
+    EXPECT_FALSE(stored);
+    EXPECT_FALSE(coordinator.progress().welcomeCompleted);
+}
+
+TEST_F(OnboardingCoordinator, LastPageStartsTheTourAndSavesTheProgress)
+{
+    DesktopOnboardingProgress almost = pagesDone();
+    almost.firstTaskCreated = false;
+    load(QStringLiteral("a"), Rows(QList{rowWith(almost)}));
+    ASSERT_EQ(coordinator.currentStep(), DesktopOnboardingStep::firstTask);
+
+    EXPECT_CALL(store, updateProfile(QString("a"), progressPayload(pagesDone())))
+        .WillOnce(returnReady(ServiceResult<Done>(Done{})));
+    coordinator.completeStep(DesktopOnboardingStep::firstTask, false);
+    EXPECT_EQ(coordinator.currentStep(), DesktopOnboardingStep::tooltips);
+    EXPECT_EQ(coordinator.currentTooltipStep(), DesktopTooltipStep::swipeGesture);
+    EXPECT_TRUE(coordinator.needsTooltips());
+}
+
+TEST_F(OnboardingCoordinator, LastTooltipEndsTheTourSavesThenMarksComplete)
+{
+    DesktopOnboardingProgress almost = DesktopOnboardingProgress::completedProgress();
+    almost.tooltipChatShown = false;
+    load(QStringLiteral("a"), Rows(QList{rowWith(almost)}));
+    ASSERT_EQ(coordinator.currentTooltipStep(), DesktopTooltipStep::chatButtons);
+
+    InSequence order;
+    EXPECT_CALL(store, updateProfile(QString("a"), progressPayload(DesktopOnboardingProgress::completedProgress())))
+        .WillOnce(returnReady(ServiceResult<Done>(backendFailure("offline"))));
+    EXPECT_CALL(store, updateProfile(QString("a"), QJsonObject{{"desktop_onboarding_completed", true}}))
+        .WillOnce(returnReady(ServiceResult<Done>(Done{})));
+    coordinator.advanceTooltip();
+    EXPECT_FALSE(coordinator.currentTooltipStep());
+    // A failed save keeps the flags in memory.
+    EXPECT_TRUE(coordinator.progress().isComplete());
+    EXPECT_EQ(coordinator.error(), "offline");
+    EXPECT_TRUE(logLines.contains("🎉 [Desktop Onboarding] Onboarding marked as complete!"));
+}
+
+TEST_F(OnboardingCoordinator, DisplayNameIsStoredWithoutSurroundingBlanks)
+{
+    load(QStringLiteral("a"), Rows(QList<ProfileDesktopOnboardingData>{}));
+    EXPECT_CALL(store, updateProfile(QString("a"), QJsonObject{{"display_name", "Ada Lovelace"}}))
+        .WillOnce(returnReady(ServiceResult<Done>(Done{})));
+    bool stored = false;
+    [&]() -> QCoro::Task<> { stored = co_await coordinator.setDisplayName(" \tAda Lovelace  "); }();
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(coordinator.displayName(), "Ada Lovelace");
+}
+
+TEST(ProfileOnboardingRows, AFlagStoredAsTextFailsTheRead)
+{
+    const auto good = SupabaseOnboardingProfileStore::decodeRows(
+        R"([{"desktop_onboarding_completed":null,"desktop_onboarding_progress":{"welcome_completed":true},"display_name":"Ada","timezone":null}])");
+    ASSERT_TRUE(good);
+    ASSERT_EQ(good.value().size(), 1);
+    EXPECT_TRUE(good.value().first().desktopOnboardingProgress->welcomeCompleted);
+    EXPECT_FALSE(good.value().first().timezone);
+
+    EXPECT_FALSE(SupabaseOnboardingProfileStore::decodeRows(
+        R"([{"desktop_onboarding_progress":{"welcome_completed":"yes"}}])"));
+}
