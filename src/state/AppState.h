@@ -234,6 +234,12 @@ public:
     QCoro::Task<> loadHabitLogs(QDateTime date);
     QCoro::Task<> refreshTodaysWork();
 
+    // Task actions: the list changes at once, the write follows, then a reload.
+    QCoro::Task<> createTask(ItemInput input);
+    QCoro::Task<> updateTask(QString id, ItemInput input);
+    QCoro::Task<> deleteTask(QString id);
+    QCoro::Task<> toggleTaskCompletion(QString id, bool complete, QDateTime day);
+
     // Small actions.
     QCoro::Task<> deleteWorkSession(QString id);
     QCoro::Task<> createNote(QString title, QString body);
@@ -368,6 +374,9 @@ private:
     void setIsActivelyIdle(bool value) { assign(m_isActivelyIdle, value, &AppState::isActivelyIdleChanged); }
     void setIsLockedSession(bool value) { assign(m_isLockedSession, value, &AppState::isLockedSessionChanged); }
     void setLockedSessionRemainingSeconds(qint64 value) { assign(m_lockedSessionRemainingSeconds, value, &AppState::lockedSessionRemainingSecondsChanged); }
+
+    // Replaces tasks with the backend's list; false (and the message set) when the read failed.
+    QCoro::Task<bool> reloadTasksAfterWrite();
 
     void loadSettings();
     void setupRealtimeSync();

@@ -1,0 +1,194 @@
+#include "AppStateFixture.h"
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+using ::testing::_;
+using ::testing::InSequence;
+
+namespace {
+
+Item renamed(Item item, const QString &name)
+{
+    item.name = name;
+    return item;
+}
+
+Item completed(Item item)
+{
+    item.complete = true;
+    return item;
+}
+
+ItemInput inputNamed(const QString &name)
+{
+    ItemInput input{};
+    input.name = name;
+    input.type = ItemType::task;
+    input.priority = Priority::low;
+    return input;
+}
+
+const Item taskA = makeTask("A", 10000);
+const Item taskB = makeTask("B", 20000);
+const Item taskN = makeTask("N", 30000);
+
+using ItemsResult = ServiceResult<QList<Item>>;
+
+} // namespace
+
+// One write and its reload, with what the list and the message end as.
+struct TaskActionCase {
+    const char *name;
+    std::function<void(MockSupabaseService &)> script;
+    std::function<void(AppState &)> act;
+    QList<Item> expected;
+    std::optional<QString> error;
+};
+
+class TaskActions : public AppStateFixture, public ::testing::WithParamInterface<TaskActionCase>
+{
+};
+
+TEST_P(TaskActions, RollBackOnlyWhatTheBackendRefused)
+{
+    seedTasks({taskA, taskB});
+    const TaskActionCase &c = GetParam();
+    InSequence order;
+    c.script(supabase);
+    c.act(*state);
+    EXPECT_EQ(state->tasks(), c.expected);
+    EXPECT_EQ(state->errorMessage(), c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AppState, TaskActions,
+    ::testing::Values(
+        TaskActionCase{"CreateRefused",
+                       [](MockSupabaseService &s) {
+                           EXPECT_CALL(s, createItem(_)).WillOnce(returnReady(ServiceResult<Item>(backendFailure("denied"))));
+                       },
+                       [](AppState &a) { a.createTask(inputNamed("New")); }, {taskA, taskB},
+                       QStringLiteral("Could not create task: denied")},
+        TaskActionCase{"CreateStored",
+                       [](MockSupabaseService &s) {
+                           EXPECT_CALL(s, createItem(_)).WillOnce(returnReady(ServiceResult<Item>(taskN)));
+                           EXPECT_CALL(s, fetchItems()).WillOnce(returnReady(ItemsResult(QList{taskA, taskB, taskN})));
+                       },
+                       [](AppState &a) { a.createTask(inputNamed("New")); }, {taskA, taskB, taskN}, std::nullopt},
+        // The item exists in the backend: show it, and report only the reload.
+        TaskActionCase{"CreateStoredReloadFails",
+                       [](MockSupabaseService &s) {
+                           EXPECT_CALL(s, createItem(_)).WillOnce(returnReady(ServiceResult<Item>(taskN)));
+                           EXPECT_CALL(s, fetchItems()).WillOnce(returnReady(ItemsResult(backendFailure("offline"))));
+                       },
+                       [](AppState &a) { a.createTask(inputNamed("New")); }, {taskN, taskA, taskB},
+                       QStringLiteral("Failed to refresh tasks: offline")},
+        TaskActionCase{"UpdateRefused",
+                       [](MockSupabaseService &s) {
+                           EXPECT_CALL(s, updateItem(QString("A"), _))
+                               .WillOnce(returnReady(ServiceResult<Item>(backendFailure("denied"))));
+                       },
+                       [](AppState &a) { a.updateTask("A", inputNamed("Edited")); }, {taskA, taskB},
+                       QStringLiteral("Could not update task: denied")},
+        TaskActionCase{"UpdateStoredReloadFails",
+                       [](MockSupabaseService &s) {
+                           EXPECT_CALL(s, updateItem(QString("A"), _))
+                               .WillOnce(returnReady(ServiceResult<Item>(renamed(taskA, "Edited"))));
+                           EXPECT_CALL(s, fetchItems()).WillOnce(returnReady(ItemsResult(backendFailure("offline"))));
+                       },
+                       [](AppState &a) { a.updateTask("A", inputNamed("Edited")); },
+                       {renamed(taskA, "Edited"), taskB}, QStringLiteral("Failed to refresh tasks: offline")},
+        TaskActionCase{"DeleteRefused",
+                       [](MockSupabaseService &s) {
+                           EXPECT_CALL(s, deleteItem(QString("A")))
+                               .WillOnce(returnReady(ServiceResult<Done>(backendFailure("denied"))));
+                       },
+                       [](AppState &a) { a.deleteTask("A"); }, {taskA, taskB},
+                       QStringLiteral("Could not delete task: denied")},
+        TaskActionCase{"DeleteStoredReloadFails",
+                       [](MockSupabaseService &s) {
+                           EXPECT_CALL(s, deleteItem(QString("A"))).WillOnce(returnReady(ServiceResult<Done>(Done{})));
+                           EXPECT_CALL(s, fetchItems()).WillOnce(returnReady(ItemsResult(backendFailure("offline"))));
+                       },
+                       [](AppState &a) { a.deleteTask("A"); }, {taskB},
+                       QStringLiteral("Failed to refresh tasks: offline")},
+        TaskActionCase{"ToggleRefused",
+                       [](MockSupabaseService &s) {
+                           EXPECT_CALL(s, toggleItemComplete(QString("B"), true))
+                               .WillOnce(returnReady(ServiceResult<Item>(backendFailure("denied"))));
+                       },
+                       [](AppState &a) { a.toggleTaskCompletion("B", true, QDateTime()); }, {taskA, taskB},
+                       QStringLiteral("Could not update completion: denied")},
+        TaskActionCase{"ToggleStoredReloadFails",
+                       [](MockSupabaseService &s) {
+                           EXPECT_CALL(s, toggleItemComplete(QString("B"), true))
+                               .WillOnce(returnReady(ServiceResult<Item>(completed(taskB))));
+                           EXPECT_CALL(s, fetchItems()).WillOnce(returnReady(ItemsResult(backendFailure("offline"))));
+                       },
+                       [](AppState &a) { a.toggleTaskCompletion("B", true, QDateTime()); },
+                       {taskA, completed(taskB)}, QStringLiteral("Failed to refresh tasks: offline")},
+        TaskActionCase{"ToggleUnknownDoesNothing", [](MockSupabaseService &) {},
+                       [](AppState &a) { a.toggleTaskCompletion("Z", true, QDateTime()); }, {taskA, taskB},
+                       std::nullopt}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+using TaskActionPaths = AppStateFixture;
+
+TEST_F(TaskActionPaths, ARecurringCreationShowsFirstWithoutADate)
+{
+    QList<Item> firstSeen;
+    QObject::connect(state.get(), &AppState::tasksChanged, state.get(), [&] {
+        if (firstSeen.isEmpty())
+            firstSeen = state->tasks();
+    });
+    ItemInput input = inputNamed("Daily");
+    input.recurring = true;
+    input.calendarDate = start;
+    EXPECT_CALL(supabase, createItem(input)).WillOnce(returnReady(ServiceResult<Item>(backendFailure("signed out"))));
+    state->createTask(input);
+    ASSERT_EQ(firstSeen.size(), 1);
+    EXPECT_EQ(firstSeen.first().userID, "local");
+    EXPECT_EQ(firstSeen.first().type, ItemType::recurring);
+    EXPECT_FALSE(firstSeen.first().calendarDate);
+}
+
+TEST_F(TaskActionPaths, ARecurringCompletionStaysPendingForTheWaitThenReloads)
+{
+    Item daily = makeTask("R", 10000);
+    daily.recurring = true;
+    daily.consistencyDays = {1, 3};
+    seedTasks({daily});
+    Item record = completed(makeTask("C", 20000));
+    record.parentRecurringId = "R";
+
+    EXPECT_CALL(supabase, createRecurringCompletion(daily, start)).WillOnce(returnReady(ServiceResult<Item>(record)));
+    state->toggleTaskCompletion("R", true, start);
+    EXPECT_EQ(state->pendingRecurringCompletions(), QSet<QString>{"R"});
+    EXPECT_EQ(state->tasks(), QList<Item>{daily});
+
+    clock.advance(899ms);
+    ::testing::Mock::VerifyAndClearExpectations(&supabase);
+    EXPECT_CALL(supabase, fetchItems()).WillOnce(returnReady(ItemsResult(QList{daily, record})));
+    clock.advance(1ms);
+    EXPECT_TRUE(state->pendingRecurringCompletions().isEmpty());
+    EXPECT_EQ(state->tasks(), (QList<Item>{daily, record}));
+}
+
+TEST_F(TaskActionPaths, UndoingARecordedCompletionDeletesItTodayAndUnchecksItOtherDays)
+{
+    Item record = completed(makeTask("C", 20000));
+    record.parentRecurringId = "R";
+    seedTasks({record});
+
+    EXPECT_CALL(supabase, toggleItemComplete(QString("C"), false))
+        .WillOnce(returnReady(ServiceResult<Item>(backendFailure("denied"))));
+    state->toggleTaskCompletion("C", false, start.addDays(-2));
+    EXPECT_EQ(state->errorMessage(), "Could not update completion: denied");
+    ::testing::Mock::VerifyAndClearExpectations(&supabase);
+
+    EXPECT_CALL(supabase, deleteItem(QString("C"))).WillOnce(returnReady(ServiceResult<Done>(backendFailure("denied"))));
+    state->toggleTaskCompletion("C", false, start);
+    EXPECT_EQ(state->errorMessage(), "Could not revert recurring task: denied");
+    EXPECT_EQ(state->tasks(), QList<Item>{record});
+}
