@@ -17,44 +17,51 @@ namespace {
 // the row is being converted.
 using ItemRowView = BasicItemRecord<std::string_view>;
 
-// The texts of an owned record are taken over as they are.
-struct RecordTexts
+// The embedded day is a plain "yyyy-MM-dd" (local midnight), but a full
+// timestamp is read as the instant it names.
+template <typename Text>
+std::optional<QDateTime> calendarDate(const Text &date)
 {
-    QString operator()(QString &&value) const { return std::move(value); }
-    QString shared(QString &&value) const { return std::move(value); }
+    if (std::optional<QDateTime> instant = parseIsoDateTime(date))
+        return instant;
+    return CalendarDayFormatter::parse(date);
+}
+
+// How convert() makes the values of an owned record: its texts are taken over.
+struct RecordValues
+{
+    QString text(QString &&value) const { return std::move(value); }
+    QString sharedText(QString &&value) const { return std::move(value); }
+    std::optional<QDateTime> day(const QString &date) const { return calendarDate(date); }
 };
 
-// The texts of a row view become QStrings here. The ones that repeat from row
-// to row (the user, the projects) are made once per response and shared, which
-// saves both the time and the memory of a copy per item.
-class ViewTexts
+// Values made once per response for texts that repeat from row to row, keyed
+// by the text in the decoder's buffer (which outlives the table).
+template <typename Value>
+class RepeatedTexts
 {
 public:
-    QString operator()(std::string_view value) const { return QString::fromUtf8(value.data(), qsizetype(value.size())); }
-
-    QString shared(std::string_view value)
+    template <typename Make>
+    const Value &get(std::string_view key, Make &&make)
     {
-        Entry &entry = m_entries[slot(value)];
-        if (entry.key.data() == nullptr || entry.key != value) {
-            // The key points into the decoder's buffer, which outlives this table.
-            entry.key = value;
-            entry.text = (*this)(value);
-        }
-        return entry.text;
+        Entry &entry = m_entries[slot(key)];
+        if (!entry.filled || entry.key != key)
+            entry = Entry{key, make(key), true};
+        return entry.value;
     }
 
 private:
-    // The repeated texts are ids and names that differ in their ends, so the
-    // last and first eight bytes pick the slot; a collision only costs a copy.
-    static std::size_t slot(std::string_view value)
+    // The repeated texts are ids, names and dates that differ in their ends, so
+    // the first and last eight bytes pick the slot; a collision costs a remake.
+    static std::size_t slot(std::string_view key)
     {
-        std::uint64_t head = value.size();
+        std::uint64_t head = key.size();
         std::uint64_t tail = 0;
-        if (value.size() >= 8) {
-            std::memcpy(&head, value.data(), 8);
-            std::memcpy(&tail, value.data() + value.size() - 8, 8);
+        if (key.size() >= 8) {
+            std::memcpy(&head, key.data(), 8);
+            std::memcpy(&tail, key.data() + key.size() - 8, 8);
         } else {
-            for (const char c : value)
+            for (const char c : key)
                 tail = tail << 8 | std::uint8_t(c);
         }
         return std::size_t(((head * 0x9e3779b97f4a7c15u) ^ tail) * 0xff51afd7ed558ccdu >> 58);
@@ -63,25 +70,44 @@ private:
     struct Entry
     {
         std::string_view key;
-        QString text;
+        Value value{};
+        bool filled = false;
     };
     std::array<Entry, 64> m_entries{}; // slot() gives six bits
 };
 
-template <typename Texts, typename Text>
-std::optional<QString> optionalText(Texts &texts, std::optional<Text> &&value)
+// How convert() makes the values of a row view. The texts that repeat from row
+// to row (the user, the projects, the days) are made once per response and
+// shared, which saves the time and the memory of a copy per item.
+class ViewValues
+{
+public:
+    static QString text(std::string_view value) { return QString::fromUtf8(value.data(), qsizetype(value.size())); }
+    QString sharedText(std::string_view value) { return m_texts.get(value, &ViewValues::text); }
+    std::optional<QDateTime> day(std::string_view date)
+    {
+        return m_days.get(date, [](std::string_view key) { return calendarDate(key); });
+    }
+
+private:
+    RepeatedTexts<QString> m_texts;
+    RepeatedTexts<std::optional<QDateTime>> m_days;
+};
+
+template <typename Values, typename Text>
+std::optional<QString> optionalText(Values &values, std::optional<Text> &&value)
 {
     if (!value)
         return std::nullopt;
-    return texts(*std::move(value));
+    return values.text(*std::move(value));
 }
 
-template <typename Texts, typename Text>
-std::optional<QString> optionalSharedText(Texts &texts, std::optional<Text> &&value)
+template <typename Values, typename Text>
+std::optional<QString> optionalSharedText(Values &values, std::optional<Text> &&value)
 {
     if (!value)
         return std::nullopt;
-    return texts.shared(*std::move(value));
+    return values.sharedText(*std::move(value));
 }
 
 ItemType itemType(QStringView raw)
@@ -100,41 +126,30 @@ ItemType itemType(std::string_view raw)
     return ItemType::task;
 }
 
-// The embedded day is a plain "yyyy-MM-dd" (local midnight), but a full
-// timestamp is read as the instant it names.
-template <typename Text>
-std::optional<QDateTime> calendarDate(const std::optional<BasicCalendarDayRelation<Text>> &day)
-{
-    if (!day || !day->date)
-        return std::nullopt;
-    if (std::optional<QDateTime> instant = parseIsoDateTime(*day->date))
-        return instant;
-    return CalendarDayFormatter::parse(*day->date);
-}
-
 // The one conversion, for owned records and for views alike.
-template <typename Text, typename Texts>
-Item convert(BasicItemRecord<Text> &&record, Texts &texts)
+template <typename Text, typename Values>
+Item convert(BasicItemRecord<Text> &&record, Values &values)
 {
     std::optional<QDateTime> createdAt = parseIsoDateTime(record.created_at);
+    const auto &day = record.calendar_days;
     return Item{
-        .id = texts(std::move(record.id)),
-        .userID = texts.shared(std::move(record.user_id)),
-        .name = texts(std::move(record.name)),
-        .description = optionalText(texts, std::move(record.description)),
+        .id = values.text(std::move(record.id)),
+        .userID = values.sharedText(std::move(record.user_id)),
+        .name = values.text(std::move(record.name)),
+        .description = optionalText(values, std::move(record.description)),
         .type = itemType(record.type),
-        .projectName = record.projects ? optionalSharedText(texts, std::move(record.projects->name)) : std::nullopt,
-        .projectId = optionalSharedText(texts, std::move(record.project_id)),
+        .projectName = record.projects ? optionalSharedText(values, std::move(record.projects->name)) : std::nullopt,
+        .projectId = optionalSharedText(values, std::move(record.project_id)),
         .expectedMinutes = record.expected_time,
         .complete = record.complete,
         .createdAt = createdAt ? *std::move(createdAt) : Clock::current().now(),
-        .calendarDate = calendarDate(record.calendar_days),
+        .calendarDate = day && day->date ? values.day(*day->date) : std::nullopt,
         .priority = priorityFromScore(record.priority),
         .sortIndex = record.sort_index,
         .recurring = record.recurring.value_or(false),
         .consistencyDays = std::move(record.consistency_days).value_or(QList<qint64>{}),
-        .parentRecurringId = optionalText(texts, std::move(record.parent_recurring_id)),
-        .parentItemId = optionalText(texts, std::move(record.parent_item_id)),
+        .parentRecurringId = optionalText(values, std::move(record.parent_recurring_id)),
+        .parentItemId = optionalText(values, std::move(record.parent_item_id)),
         .parentTaskName = std::nullopt,
     };
 }
@@ -172,12 +187,12 @@ Item makeItem(const ItemRecord &record)
 
 Item makeItem(ItemRecord &&record)
 {
-    RecordTexts texts;
-    return convert(std::move(record), texts);
+    RecordValues values;
+    return convert(std::move(record), values);
 }
 
 Decoded<QList<Item>> decodeItems(const QByteArray &json)
 {
-    ViewTexts texts;
-    return decodeRows<ItemRowView>(json, [&texts](ItemRowView &&row) { return convert(std::move(row), texts); });
+    ViewValues values;
+    return decodeRows<ItemRowView>(json, [&values](ItemRowView &&row) { return convert(std::move(row), values); });
 }

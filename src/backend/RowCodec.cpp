@@ -154,6 +154,14 @@ bool atEnd(simdjson::ondemand::document &document)
     return document.current_location().error() == simdjson::OUT_OF_BOUNDS;
 }
 
+qsizetype estimatedRows(const QByteArray &json, const char *rowsStart, simdjson::ondemand::document &document)
+{
+    const char *rowEnd = nullptr;
+    if (!rowsStart || document.current_location().get(rowEnd) != simdjson::SUCCESS || rowEnd <= rowsStart)
+        return 0;
+    return json.size() / qsizetype(rowEnd - rowsStart);
+}
+
 DecodingError documentError(const QString &problem)
 {
     return {QStringLiteral("Could not decode the response: it %1").arg(problem), -1, {}};

@@ -29,6 +29,9 @@ class RowSink
 {
 public:
     virtual ~RowSink() = default;
+    // About how many rows will come, told once after the first has been read,
+    // so that a sink can make room for them at once.
+    virtual void expect(qsizetype rows) { Q_UNUSED(rows); }
     virtual void take(Record &&record) = 0;
 };
 
@@ -47,6 +50,9 @@ auto decodeRows(const QByteArray &json, Convert &&convert)
     struct Collector final : RowSink<Record>
     {
         explicit Collector(Convert &c) : convert(c) {}
+        // A little more than the estimate, so that rows a bit longer than the
+        // first do not make the whole list move once more.
+        void expect(qsizetype rows) override { values.reserve(rows + rows / 8); }
         void take(Record &&record) override { values.push_back(convert(std::move(record))); }
         Convert &convert;
         QList<Value> values;

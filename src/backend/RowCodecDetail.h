@@ -96,11 +96,8 @@ bool read(Value &value, std::optional<T> &out, FieldFailure &failure)
         out.reset();
         return true;
     }
-    T inner{};
-    if (!read(value, inner, failure))
-        return false;
-    out = std::move(inner);
-    return true;
+    // Read in place; a failure fails the whole object anyway.
+    return read(value, out.emplace(), failure);
 }
 
 template <typename Record>
@@ -212,11 +209,13 @@ bool decodeObject(simdjson::ondemand::object &object, Record &record, FieldFailu
     std::uint64_t seen = 0;
     std::size_t next = 0;
     for (auto fieldResult : object) {
-        simdjson::ondemand::field field;
-        if (const auto error = std::move(fieldResult).get(field)) {
+        if (const auto error = fieldResult.error()) {
             failure.problem = invalidJson(error);
             return false;
         }
+        // Used in place: copying a field out of its result costs a stall for
+        // every key of every row.
+        simdjson::ondemand::field &&field = std::move(fieldResult).value_unsafe();
         const std::size_t index = findColumn<Record>(field, next);
         if (index == Table::count)
             continue;
@@ -255,6 +254,9 @@ bool read(Value &value, Relation &out, FieldFailure &failure)
 simdjson::error_code openDocument(const QByteArray &json, simdjson::ondemand::document &document);
 // Whether the whole text was read: nothing may follow the root value.
 bool atEnd(simdjson::ondemand::document &document);
+// About how many rows a list holds, judged by the size of its first row, which
+// has just been read from rowsStart on; 0 when that cannot be told.
+qsizetype estimatedRows(const QByteArray &json, const char *rowsStart, simdjson::ondemand::document &document);
 DecodingError documentError(const QString &problem);
 DecodingError rowError(qsizetype row, const FieldFailure &failure);
 
@@ -293,6 +295,9 @@ std::optional<DecodingError> decodeRowsInto(const QByteArray &json, RowSink<Reco
         return documentError(error == simdjson::INCORRECT_TYPE ? QStringLiteral("is not a JSON array")
                                                                : invalidJson(error));
     }
+    const char *rowsStart = nullptr;
+    if (document.current_location().get(rowsStart) != simdjson::SUCCESS)
+        rowsStart = nullptr;
     qsizetype index = 0;
     for (auto rowResult : rows) {
         simdjson::ondemand::object object;
@@ -305,6 +310,8 @@ std::optional<DecodingError> decodeRowsInto(const QByteArray &json, RowSink<Reco
         Record record{};
         if (!decodeObject(object, record, failure))
             return rowError(index, failure);
+        if (index == 0)
+            sink.expect(estimatedRows(json, rowsStart, document));
         sink.take(std::move(record));
         ++index;
     }
