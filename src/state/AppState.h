@@ -240,6 +240,17 @@ public:
     QCoro::Task<> deleteTask(QString id);
     QCoro::Task<> toggleTaskCompletion(QString id, bool complete, QDateTime day);
 
+    // Habit, project and note actions: the list changes at once, then the
+    // write; a refused write puts the list back, a stored one reloads it.
+    QCoro::Task<> createHabit(HabitInput input);
+    QCoro::Task<> updateHabit(QString id, HabitInput input);
+    QCoro::Task<> deleteHabit(QString id);
+    QCoro::Task<> createProject(ProjectInput input);
+    QCoro::Task<> updateProject(QString id, ProjectInput input);
+    QCoro::Task<> deleteProject(QString id);
+    QCoro::Task<> updateNote(QString id, QString title, QString body);
+    QCoro::Task<> deleteNote(QString id);
+
     // Small actions.
     QCoro::Task<> deleteWorkSession(QString id);
     QCoro::Task<> createNote(QString title, QString body);
@@ -377,6 +388,11 @@ private:
 
     // Replaces tasks with the backend's list; false (and the message set) when the read failed.
     QCoro::Task<bool> reloadTasksAfterWrite();
+
+    // Awaits write; when it fails, runs rollBack and sets phrase + the description.
+    template <typename T>
+    QCoro::Task<bool> writeOrRollBack(QCoro::Task<ServiceResult<T>> write, std::function<void()> rollBack,
+                                      const char *phrase);
 
     void loadSettings();
     void setupRealtimeSync();
