@@ -162,6 +162,11 @@ qsizetype estimatedRows(const QByteArray &json, const char *rowsStart, simdjson:
     return json.size() / qsizetype(rowEnd - rowsStart);
 }
 
+QString shapeProblem(simdjson::error_code error, const char *what)
+{
+    return error == simdjson::INCORRECT_TYPE ? QStringLiteral("is not %1").arg(QLatin1String(what)) : invalidJson(error);
+}
+
 DecodingError documentError(const QString &problem)
 {
     return {QStringLiteral("Could not decode the response: it %1").arg(problem), -1, {}};

@@ -243,9 +243,10 @@ bool decodeObject(simdjson::ondemand::object &object, Record &record, FieldFailu
 template <HasColumns Relation>
 bool read(Value &value, Relation &out, FieldFailure &failure)
 {
-    simdjson::ondemand::object object;
-    if (const auto error = value.get_object().get(object))
+    auto objectResult = value.get_object();
+    if (const auto error = objectResult.error())
         return typeFailure(value, error, simdjson::ondemand::json_type::object, "an object", failure);
+    simdjson::ondemand::object &&object = std::move(objectResult).value_unsafe();
     out = Relation{};
     return decodeObject(object, out, failure);
 }
@@ -257,6 +258,9 @@ bool atEnd(simdjson::ondemand::document &document);
 // About how many rows a list holds, judged by the size of its first row, which
 // has just been read from rowsStart on; 0 when that cannot be told.
 qsizetype estimatedRows(const QByteArray &json, const char *rowsStart, simdjson::ondemand::document &document);
+// Why a response or row is not of the JSON shape what: "is not <what>", or the
+// parser's error.
+QString shapeProblem(simdjson::error_code error, const char *what);
 DecodingError documentError(const QString &problem);
 DecodingError rowError(qsizetype row, const FieldFailure &failure);
 
@@ -291,22 +295,20 @@ std::optional<DecodingError> decodeRowsInto(const QByteArray &json, RowSink<Reco
     if (const auto error = openDocument(json, document))
         return documentError(invalidJson(error));
     simdjson::ondemand::array rows;
-    if (const auto error = document.get_array().get(rows)) {
-        return documentError(error == simdjson::INCORRECT_TYPE ? QStringLiteral("is not a JSON array")
-                                                               : invalidJson(error));
-    }
+    if (const auto error = document.get_array().get(rows))
+        return documentError(shapeProblem(error, "a JSON array"));
     const char *rowsStart = nullptr;
     if (document.current_location().get(rowsStart) != simdjson::SUCCESS)
         rowsStart = nullptr;
     qsizetype index = 0;
     for (auto rowResult : rows) {
-        simdjson::ondemand::object object;
         FieldFailure failure;
-        if (const auto error = rowResult.get_object().get(object)) {
-            failure.problem = error == simdjson::INCORRECT_TYPE ? QStringLiteral("is not a JSON object")
-                                                                : invalidJson(error);
+        auto objectResult = rowResult.get_object();
+        if (const auto error = objectResult.error()) {
+            failure.problem = shapeProblem(error, "a JSON object");
             return rowError(index, failure);
         }
+        simdjson::ondemand::object &&object = std::move(objectResult).value_unsafe();
         Record record{};
         if (!decodeObject(object, record, failure))
             return rowError(index, failure);
@@ -328,10 +330,8 @@ Decoded<Record> decodeRow(const QByteArray &json)
     if (const auto error = openDocument(json, document))
         return documentError(invalidJson(error));
     simdjson::ondemand::object object;
-    if (const auto error = document.get_object().get(object)) {
-        return documentError(error == simdjson::INCORRECT_TYPE ? QStringLiteral("is not a JSON object")
-                                                               : invalidJson(error));
-    }
+    if (const auto error = document.get_object().get(object))
+        return documentError(shapeProblem(error, "a JSON object"));
     Record record{};
     FieldFailure failure;
     if (!decodeObject(object, record, failure))

@@ -41,16 +41,8 @@ struct Columns<ItemNameRelation>
 template <>
 struct Columns<WorkSessionTaskJoinedRecord>
 {
-    using R = WorkSessionTaskJoinedRecord;
-    static constexpr auto list = std::tuple{
-        column("id", &R::id),
-        column("work_session_id", &R::work_session_id),
-        column("item_id", &R::item_id),
-        column("duration_seconds", &R::duration_seconds),
-        column("completed_at", &R::completed_at),
-        column("created_at", &R::created_at),
-        column("items", &R::items),
-    };
+    static constexpr auto list = std::tuple_cat(Columns<WorkSessionTaskRecord>::list,
+                                                std::tuple{column("items", &WorkSessionTaskJoinedRecord::items)});
 };
 
 template <>

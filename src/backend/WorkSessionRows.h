@@ -50,17 +50,12 @@ struct ItemNameRelation
     bool operator==(const ItemNameRelation &) const = default;
 };
 
-// A work_session_tasks row read with the name of its item.
-struct WorkSessionTaskJoinedRecord
+// A work_session_tasks row read with the name of its item: the plain row's
+// columns and the embedded item.
+struct WorkSessionTaskJoinedRecord : WorkSessionTaskRecord
 {
     static constexpr char select[] = "*, items(name)";
 
-    QString id;
-    QString work_session_id;
-    QString item_id;
-    qint64 duration_seconds = 0;
-    QString completed_at;
-    QString created_at;
     std::optional<ItemNameRelation> items{};
 
     bool operator==(const WorkSessionTaskJoinedRecord &) const = default;

@@ -2,6 +2,7 @@
 #include <ItemConversion.h>
 #include <ItemRows.h>
 #include <ProfileRows.h>
+#include <WorkSessionRows.h>
 #include <RowCodec.h>
 
 #include <QJsonArray>
@@ -289,6 +290,23 @@ TEST(HabitLogReading, createdAtIsATimestampAndTheDayMustCarryItsDate)
         ASSERT_FALSE(decoded.ok()) << f.json.constData();
         EXPECT_EQ(decoded.error().key, QLatin1String(f.key));
     }
+}
+
+TEST(SessionTaskReading, theJoinedRowReadsThePlainColumnsAndItsItem)
+{
+    const QByteArray row = R"({"id":"t1","work_session_id":"s1","item_id":"i1","duration_seconds":90,
+        "completed_at":"2026-03-03T09:30:00Z","created_at":"2026-03-03T09:31:00Z","items":{"name":"Write"}})";
+    const Decoded<WorkSessionTaskJoinedRecord> joined = decodeRow<WorkSessionTaskJoinedRecord>(row);
+    ASSERT_TRUE(joined.ok()) << joined.error().message.toStdString();
+    const Decoded<WorkSessionTaskRecord> plain = decodeRow<WorkSessionTaskRecord>(row);
+    ASSERT_TRUE(plain.ok()) << plain.error().message.toStdString();
+    EXPECT_EQ(static_cast<const WorkSessionTaskRecord &>(joined.value()), plain.value());
+    EXPECT_EQ(plain.value().duration_seconds, 90);
+    EXPECT_EQ(joined.value().items, ItemNameRelation{.name = "Write"});
+
+    const auto missing = decodeRow<WorkSessionTaskJoinedRecord>(R"({"id":"t1","items":null})");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().key, QStringLiteral("work_session_id"));
 }
 
 TEST(SingleRowReading, profileColumnsReadNullAndMissingAsAbsent)
