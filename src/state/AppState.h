@@ -26,6 +26,7 @@
 #include <QCoro/QCoroTask>
 
 #include <concepts>
+#include <functional>
 #include <optional>
 
 class NotificationCenter;
@@ -251,6 +252,13 @@ public:
     QCoro::Task<> updateNote(QString id, QString title, QString body);
     QCoro::Task<> deleteNote(QString id);
 
+    // Work sessions.
+    QCoro::Task<> renameWorkSession(QString id, QString name);
+    QCoro::Task<> startWorkSession();
+    // Tells the user's other devices that a session started (the realtime
+    // service's start broadcast, unlocked); without one nothing is sent.
+    void setWorkSessionStartBroadcaster(std::function<QCoro::Task<>(QString sessionId)> broadcaster);
+
     // Small actions.
     QCoro::Task<> deleteWorkSession(QString id);
     QCoro::Task<> createNote(QString title, QString body);
@@ -394,6 +402,10 @@ private:
     QCoro::Task<bool> writeOrRollBack(QCoro::Task<ServiceResult<T>> write, std::function<void()> rollBack,
                                       const char *phrase);
 
+    // One second of the running session.
+    void runWorkSessionTimerTick();
+    void startAppTracking();
+
     void loadSettings();
     void setupRealtimeSync();
     void subscribeDebounced(const QString &name, const QString &logMessage, std::function<void()> reload);
@@ -509,6 +521,8 @@ private:
     std::optional<QString> m_lastCheckedURL;
     std::optional<QString> m_activeBrowserBundleID;
     Clock::TimerPtr m_urlCheckDebounceTask;
+    bool m_isStartingWorkSession = false;
+    std::function<QCoro::Task<>(QString)> m_broadcastWorkSessionStart;
 
     // One observer token per realtime notification, plus the pending debounce
     // timer of each table notification.

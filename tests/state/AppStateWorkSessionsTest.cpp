@@ -1,0 +1,74 @@
+#include "AppStateFixture.h"
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+using ::testing::_;
+
+namespace {
+
+WorkSession sessionRow(const QString &id, std::optional<QString> name = std::nullopt)
+{
+    WorkSession session{};
+    session.id = id;
+    session.name = name;
+    return session;
+}
+
+} // namespace
+
+using WorkSessionStart = AppStateFixture;
+
+TEST_F(WorkSessionStart, StartsTheRowTimerAndBroadcast)
+{
+    QStringList broadcast;
+    state->setWorkSessionStartBroadcaster([&broadcast](QString id) -> QCoro::Task<> {
+        broadcast << id;
+        co_return;
+    });
+    EXPECT_CALL(supabase, createWorkSession(std::optional<QString>()))
+        .WillOnce(returnReady(ServiceResult<WorkSession>(sessionRow("s1"))));
+    state->setWorkSessionName("Old name");
+    state->startWorkSession();
+
+    EXPECT_TRUE(state->isWorkSessionActive());
+    EXPECT_EQ(state->activeWorkSession(), sessionRow("s1"));
+    EXPECT_EQ(state->workSessionName(), QString());
+    EXPECT_EQ(state->workSessionElapsed(), 0);
+    EXPECT_EQ(broadcast, QStringList{"s1"});
+
+    clock.advance(3s);
+    EXPECT_EQ(state->workSessionElapsed(), 3);
+
+    // A running session refuses a second start without a request.
+    state->startWorkSession();
+}
+
+TEST_F(WorkSessionStart, AFailedStartLeavesNoSession)
+{
+    EXPECT_CALL(supabase, createWorkSession(_))
+        .WillOnce(returnReady(ServiceResult<WorkSession>(ServiceError(SupabaseError::notAuthenticated()))));
+    state->startWorkSession();
+    EXPECT_FALSE(state->isWorkSessionActive());
+    EXPECT_FALSE(state->activeWorkSession());
+    ASSERT_TRUE(state->errorMessage());
+    EXPECT_TRUE(state->errorMessage()->startsWith("Could not start work session: "));
+    clock.advance(2s);
+    EXPECT_EQ(state->workSessionElapsed(), 0);
+}
+
+TEST_F(WorkSessionStart, RenameWritesOnlyTheNameAndReloadsTenOrReports)
+{
+    EXPECT_CALL(supabase, updateWorkSession(QString("s1"), std::optional<QString>("Deep work"),
+                                            std::optional<QDateTime>(), std::optional<qint64>()))
+        .WillOnce(returnReady(ServiceResult<WorkSession>(sessionRow("s1", "Deep work"))));
+    EXPECT_CALL(supabase, fetchWorkSessionHistory(std::optional<qint64>(10)))
+        .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{})));
+    state->renameWorkSession("s1", "Deep work");
+    ::testing::Mock::VerifyAndClearExpectations(&supabase);
+
+    EXPECT_CALL(supabase, updateWorkSession(_, _, _, _))
+        .WillOnce(returnReady(ServiceResult<WorkSession>(backendFailure("gone"))));
+    state->renameWorkSession("s2", "Name");
+    EXPECT_EQ(state->errorMessage(), "Failed to rename session: gone");
+}
