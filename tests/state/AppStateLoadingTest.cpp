@@ -1,0 +1,97 @@
+#include "AppStateFixture.h"
+
+using ::testing::_;
+using ::testing::InSequence;
+
+namespace {
+
+using ProfileResult = ServiceResult<Profile>;
+using ItemsResult = ServiceResult<QList<Item>>;
+using HistoryResult = ServiceResult<QList<WorkSessionWithDetails>>;
+
+const QList<Item> storedTasks{makeTask("A"), makeTask("B")}; // no indexes: the load assigns none
+
+} // namespace
+
+// Which step of the data load fails, and what it leaves.
+struct LoadDataCase {
+    const char *name;
+    bool profileFails;
+    bool itemsFails;
+    bool historyFails;
+    bool tasksLoaded;
+    std::optional<QString> error;
+};
+
+class LoadData : public AppStateFixture, public ::testing::WithParamInterface<LoadDataCase>
+{
+};
+
+TEST_P(LoadData, StopsAtTheFirstFailureAndAlwaysEndsLoading)
+{
+    const LoadDataCase &c = GetParam();
+    InSequence order;
+    EXPECT_CALL(supabase, fetchDisplayName())
+        .WillOnce(returnReady(c.profileFails ? ProfileResult(backendFailure("no profile"))
+                                             : ProfileResult(Profile{"Ada", 0})));
+    if (!c.profileFails) {
+        EXPECT_CALL(supabase, fetchItems())
+            .WillOnce(returnReady(c.itemsFails ? ItemsResult(backendFailure("no items")) : ItemsResult(storedTasks)));
+    }
+    if (!c.profileFails && !c.itemsFails) {
+        EXPECT_CALL(supabase, fetchTodaysWorkSessions())
+            .WillOnce(returnReady(ServiceResult<QList<WorkSession>>(QList<WorkSession>{})));
+        EXPECT_CALL(supabase, fetchWorkSessionHistory(std::optional<qint64>(10)))
+            .WillOnce(returnReady(c.historyFails ? HistoryResult(backendFailure("no history"))
+                                                 : HistoryResult(QList<WorkSessionWithDetails>{})));
+    }
+    const auto loading = countEmissions(*state, &AppState::isLoadingChanged);
+    state->loadData();
+
+    EXPECT_EQ(state->isProfileLoaded(), !c.profileFails);
+    EXPECT_EQ(state->tasks(), c.tasksLoaded ? storedTasks : QList<Item>{});
+    EXPECT_EQ(state->errorMessage(), c.error);
+    EXPECT_FALSE(state->isLoading());
+    EXPECT_EQ(*loading, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AppState, LoadData,
+    ::testing::Values(LoadDataCase{"AllLoaded", false, false, false, true, std::nullopt},
+                      LoadDataCase{"ProfileFails", true, false, false, false,
+                                   QStringLiteral("Failed to load data: no profile")},
+                      LoadDataCase{"ItemsFail", false, true, false, false,
+                                   QStringLiteral("Failed to load data: no items")},
+                      LoadDataCase{"HistoryFails", false, false, true, true,
+                                   QStringLiteral("Failed to load work sessions: no history")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+using HabitLogLoading = AppStateFixture;
+
+TEST_F(HabitLogLoading, AFailedHabitKeepsItsEntryAndTheLoopGoesOn)
+{
+    QList<Habit> habits;
+    for (const char *id : {"h1", "h2", "h3"}) {
+        Habit habit{};
+        habit.id = QString::fromLatin1(id);
+        habits << habit;
+    }
+    EXPECT_CALL(supabase, fetchHabits()).WillOnce(returnReady(ServiceResult<QList<Habit>>(habits)));
+    state->loadHabits();
+
+    HabitLog log{};
+    log.id = "l1";
+    InSequence order;
+    EXPECT_CALL(supabase, fetchHabitLogs(QString("h1"), _, _))
+        .WillOnce(returnReady(ServiceResult<QList<HabitLog>>(QList{log})));
+    EXPECT_CALL(supabase, fetchHabitLogs(QString("h2"), _, _))
+        .WillOnce(returnReady(ServiceResult<QList<HabitLog>>(backendFailure("offline"))));
+    EXPECT_CALL(supabase, fetchHabitLogs(QString("h3"), _, _))
+        .WillOnce(returnReady(ServiceResult<QList<HabitLog>>(QList<HabitLog>{})));
+    state->loadHabitLogs(start);
+
+    EXPECT_EQ(state->habitLogs().value("h1"), QList{log});
+    EXPECT_FALSE(state->habitLogs().contains("h2"));
+    EXPECT_TRUE(state->habitLogs().contains("h3"));
+    EXPECT_EQ(state->errorMessage(), "Failed to load habit logs: offline");
+}
