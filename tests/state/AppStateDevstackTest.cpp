@@ -1,0 +1,139 @@
+#include "AppState.h"
+#include "DesktopOnboardingCoordinator.h"
+#include "NotificationCenter.h"
+#include "SupabaseOnboardingProfileStore.h"
+
+#include "SupabaseServiceFixture.h"
+
+// The state over the real client and a fresh stand-in, with Ada signed in.
+class AppStateDevstack : public SupabaseServiceDevstack
+{
+protected:
+    NotificationCenter center;
+    std::unique_ptr<AppState> state;
+    Devstack::User ada;
+
+    void SetUp() override
+    {
+        SupabaseServiceDevstack::SetUp();
+        ada = createUser(QStringLiteral("ada@example.test"));
+        signIn(ada);
+        state = std::make_unique<AppState>(*service, center, clock);
+    }
+
+    void TearDown() override
+    {
+        state.reset();
+        SupabaseServiceDevstack::TearDown();
+    }
+
+    void run(QCoro::Task<> task)
+    {
+        QCoro::waitFor(std::move(task));
+        EXPECT_FALSE(state->errorMessage()) << state->errorMessage().value_or(QString()).toStdString();
+    }
+
+    static ItemInput taskInput(const QString &name)
+    {
+        ItemInput input{};
+        input.name = name;
+        input.type = ItemType::task;
+        input.priority = Priority::medium;
+        return input;
+    }
+
+    QStringList taskNames() const
+    {
+        QStringList names;
+        for (const Item &task : state->tasks())
+            names << task.name;
+        return names;
+    }
+
+    QString idOf(const QString &name) const
+    {
+        for (const Item &task : state->tasks()) {
+            if (task.name == name)
+                return task.id;
+        }
+        return {};
+    }
+};
+
+TEST_F(AppStateDevstack, TasksAreCreatedEditedCompletedReorderedAndDeleted)
+{
+    run(state->createTask(taskInput("Write")));
+    run(state->createTask(taskInput("Read")));
+    run(state->refreshTasks());
+    ASSERT_EQ(state->tasks().size(), 2);
+    for (const Item &task : state->tasks())
+        EXPECT_NE(task.userID, "local");
+
+    // The refresh numbered both; the read-back keeps their order.
+    run(state->refreshTasks());
+    const QStringList order = taskNames();
+    run(state->reorderTasks(idOf(order.at(1)), 0));
+    run(state->refreshTasks());
+    EXPECT_EQ(taskNames(), (QStringList{order.at(1), order.at(0)}));
+
+    run(state->updateTask(idOf("Write"), taskInput("Write more")));
+    EXPECT_TRUE(taskNames().contains("Write more"));
+
+    run(state->toggleTaskCompletion(idOf("Read"), true, clock.now()));
+    for (const Item &task : state->tasks())
+        EXPECT_EQ(task.complete, task.name == "Read");
+
+    run(state->deleteTask(idOf("Read")));
+    run(state->refreshTasks());
+    EXPECT_EQ(taskNames(), QStringList{"Write more"});
+}
+
+TEST_F(AppStateDevstack, ProjectsHabitsAndNotesAreReadBack)
+{
+    ProjectInput project{};
+    project.name = "Garden";
+    project.status = ProjectStatus::active;
+    run(state->createProject(project));
+    ASSERT_EQ(state->projects().size(), 1);
+    project.name = "Garden plan";
+    run(state->updateProject(state->projects().first().id, project));
+    EXPECT_EQ(state->projects().first().name, "Garden plan");
+
+    HabitInput habit{};
+    habit.name = "Stretch";
+    habit.targetPerWeek = 3;
+    habit.active = true;
+    run(state->createHabit(habit));
+    ASSERT_EQ(state->habits().size(), 1);
+    EXPECT_NE(state->habits().first().userID, "local");
+
+    run(state->createNote("Idea", "Plant tomatoes"));
+    ASSERT_EQ(state->notes().size(), 1);
+    run(state->updateNote(state->notes().first().id, "Idea", "Plant beans"));
+    EXPECT_EQ(state->notes().first().body, "Plant beans");
+
+    run(state->deleteNote(state->notes().first().id));
+    run(state->deleteHabit(state->habits().first().id));
+    run(state->deleteProject(state->projects().first().id));
+    EXPECT_TRUE(state->notes().isEmpty());
+    EXPECT_TRUE(state->habits().isEmpty());
+    EXPECT_TRUE(state->projects().isEmpty());
+}
+
+TEST_F(AppStateDevstack, OnboardingProgressIsSavedToTheProfileAndLoadedBack)
+{
+    SupabaseOnboardingProfileStore profiles(*service);
+    {
+        DesktopOnboardingCoordinator coordinator(profiles);
+        QCoro::waitFor(coordinator.loadProgress());
+        EXPECT_EQ(coordinator.currentStep(), DesktopOnboardingStep::welcome);
+        EXPECT_TRUE(awaitTask(coordinator.setDisplayName("  Ada ")));
+        QCoro::waitFor(coordinator.completeStep(DesktopOnboardingStep::welcome, false));
+        EXPECT_FALSE(coordinator.error());
+    }
+    DesktopOnboardingCoordinator reloaded(profiles);
+    QCoro::waitFor(reloaded.loadProgress());
+    EXPECT_TRUE(reloaded.progress().welcomeCompleted);
+    EXPECT_EQ(reloaded.currentStep(), DesktopOnboardingStep::notifications);
+    EXPECT_EQ(reloaded.displayName(), "Ada");
+}
