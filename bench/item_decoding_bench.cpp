@@ -4,6 +4,7 @@
 
 #include <ItemConversion.h>
 #include <ItemRows.h>
+#include <RestResult.h>
 #include <RowCodec.h>
 
 #include <QByteArray>
@@ -97,8 +98,11 @@ QByteArray itemRows()
         json += '}';
     }
     json += ']';
-    // A buffer sized exactly, as a network reply hands it over.
-    return QByteArray(json.data(), qsizetype(json.size()));
+    // Padded as RestClient delivers a reply's body, so the decoder parses it in place.
+    QByteArray body;
+    body.reserve(qsizetype(json.size()) + RestResponse::bodyPadding);
+    body.append(json.data(), qsizetype(json.size()));
+    return body;
 }
 
 const QByteArray &rows()

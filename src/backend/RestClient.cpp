@@ -70,6 +70,19 @@ private:
     QPointer<QNetworkReply> m_reply;
 };
 
+// The finished reply's body, read straight into a buffer with the decoder's
+// padding to spare, so that a large list is not copied once more to decode it.
+QByteArray paddedBody(QNetworkReply &reply)
+{
+    const qint64 available = reply.bytesAvailable();
+    QByteArray body;
+    body.reserve(available + RestResponse::bodyPadding);
+    body.resize(available);
+    const qint64 read = reply.read(body.data(), available);
+    body.resize(qMax<qint64>(read, 0)); // shrinking keeps the capacity
+    return body;
+}
+
 } // namespace
 
 RestClient::RestClient(const QUrl &baseUrl, const QString &anonKey, QNetworkAccessManager *network,
@@ -128,7 +141,7 @@ QCoro::Task<RestResult> RestClient::send(TableQuery query, std::optional<QString
         co_return BackendError::network(reply->errorString());
 
     const int httpStatus = status.toInt();
-    const QByteArray body = reply->readAll();
+    const QByteArray body = paddedBody(*reply.get());
     // A success status whose body broke off is no success.
     if (httpStatus >= 200 && httpStatus <= 299 && reply->error() != QNetworkReply::NoError)
         co_return BackendError::network(reply->errorString());

@@ -1,4 +1,5 @@
 #include "RowCodecDetail.h"
+#include "RestResult.h"
 
 #include <IsoDateTime.h>
 
@@ -23,6 +24,9 @@ std::vector<char> &threadPaddedBuffer()
     thread_local std::vector<char> buffer;
     return buffer;
 }
+
+static_assert(std::size_t(RestResponse::bodyPadding) >= simdjson::SIMDJSON_PADDING,
+              "a response body must arrive with the padding the decoder needs to parse it in place");
 
 const QString notWholeNumber = QStringLiteral("is not a whole number in the 64-bit range");
 

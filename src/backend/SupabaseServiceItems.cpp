@@ -32,16 +32,11 @@ TableQuery itemUpdate(const QJsonObject &changes, const QString &id, const QStri
     return std::move(TableQuery::update(itemsTable, changes).eq(idColumn, id).eq(userIdColumn, userId));
 }
 
-Decoded<QList<Item>> itemsOf(const QByteArray &body)
-{
-    return decodeRows<ItemRecord>(body, [](ItemRecord &&record) { return makeItem(std::move(record)); });
-}
-
 ServiceResult<QList<Item>> itemRowsOf(const RestResult &result)
 {
     if (!result)
         return ServiceError(result.error());
-    Decoded<QList<Item>> items = itemsOf(result.response().body);
+    Decoded<QList<Item>> items = decodeItems(result.response().body);
     if (!items)
         return ServiceError(items.error());
     return std::move(items).value();

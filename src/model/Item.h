@@ -60,6 +60,9 @@ struct Item {
 
     bool operator==(const Item &) const = default;
 };
+// Every member (Qt's shared types, optionals of them, plain values) holds no
+// pointer into itself, so a list of items may move them as bytes.
+Q_DECLARE_TYPEINFO(Item, Q_RELOCATABLE_TYPE);
 
 // What the task editor fills in for a new or changed item.
 struct ItemInput {
