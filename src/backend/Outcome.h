@@ -10,7 +10,7 @@ struct Done
 };
 
 // A value or the error that stopped it, for operations that report failures as
-// results rather than exceptions (the auth client and its session store).
+// results rather than exceptions.
 template <typename T, typename E>
 class Outcome
 {
@@ -22,10 +22,11 @@ public:
     explicit operator bool() const { return ok(); }
 
     // Only meaningful when ok().
-    const T &value() const { return std::get<0>(m_state); }
-    T &value() { return std::get<0>(m_state); }
+    const T &value() const & { return std::get<0>(m_state); }
+    T &value() & { return std::get<0>(m_state); }
+    T &&value() && { return std::get<0>(std::move(m_state)); }
     // Only meaningful when !ok().
-    const E &error() const { return std::get<1>(m_state); }
+    const E &error() const & { return std::get<1>(m_state); }
 
     bool operator==(const Outcome &) const = default;
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "RealtimeChannel.h"
 #include "RealtimeSyncMessage.h"
 
 #include <QCoro/QCoroTask>
@@ -13,7 +14,6 @@
 #include <optional>
 
 class NotificationCenter;
-class RealtimeChannel;
 class SupabaseService;
 struct PostgresChange;
 

@@ -2,7 +2,6 @@
 
 #include "Log.h"
 #include "NotificationCenter.h"
-#include "RealtimeChannel.h" // RealtimeSyncService.h needs it complete
 #include "RealtimeSyncService.h"
 
 namespace {

@@ -1,6 +1,4 @@
 #include "AppStateFixture.h"
-
-#include "RealtimeChannel.h"
 #include "RealtimeSyncService.h"
 
 #include <chrono>
