@@ -82,18 +82,31 @@ std::optional<Caller> AssistantApi::authenticate(const QHttpServerRequest &reque
     return Caller{Caller::Role::authenticated, userId, *claims};
 }
 
+std::optional<AssistantApi::AuthorizedRequest> AssistantApi::authorizedBody(const QHttpServerRequest &request,
+                                                                          QHttpServerResponse *error) const
+{
+    auto caller = authenticate(request, error);
+    if (!caller)
+        return std::nullopt;
+    auto body = bodyObject(request);
+    if (!body) {
+        *error = errorResponse(QStringLiteral("Invalid JSON body"), Status::BadRequest);
+        return std::nullopt;
+    }
+    return AuthorizedRequest{std::move(*caller), std::move(*body)};
+}
+
 QHttpServerResponse AssistantApi::chat(const QHttpServerRequest &request)
 {
     QHttpServerResponse error(Status::Unauthorized);
-    const auto caller = authenticate(request, &error);
-    if (!caller)
+    const auto authorized = authorizedBody(request, &error);
+    if (!authorized)
         return error;
-    const auto body = bodyObject(request);
-    if (!body)
-        return errorResponse(QStringLiteral("Invalid JSON body"), Status::BadRequest);
-    const QJsonValue message = body->value(QLatin1String("message"));
-    const QJsonValue givenId = body->value(QLatin1String("conversationId"));
-    const QJsonValue flowContext = body->value(QLatin1String("flowContext"));
+    const Caller &caller = authorized->caller;
+    const QJsonObject &body = authorized->body;
+    const QJsonValue message = body.value(QLatin1String("message"));
+    const QJsonValue givenId = body.value(QLatin1String("conversationId"));
+    const QJsonValue flowContext = body.value(QLatin1String("flowContext"));
     if (!message.isString())
         return errorResponse(QStringLiteral("message is required"), Status::BadRequest);
     if (!givenId.isUndefined() && !givenId.isString())
@@ -112,9 +125,9 @@ QHttpServerResponse AssistantApi::chat(const QHttpServerRequest &request)
         ? givenId.toString()
         : QUuid::createUuid().toString(QUuid::WithoutBraces);
     // Keyed by user as well, so nobody can continue another user's conversation.
-    Conversation &conversation = m_conversations[qMakePair(caller->userId, conversationId)];
+    Conversation &conversation = m_conversations[qMakePair(caller.userId, conversationId)];
     if (trigger == AssistantTrigger::confirm)
-        return confirm(conversation, *caller, conversationId);
+        return confirm(conversation, caller, conversationId);
     return answer(conversation, trigger, conversationId);
 }
 
@@ -183,14 +196,13 @@ QHttpServerResponse AssistantApi::confirm(Conversation &conversation, const Call
 QHttpServerResponse AssistantApi::dynamicInsights(const QHttpServerRequest &request)
 {
     QHttpServerResponse error(Status::Unauthorized);
-    const auto caller = authenticate(request, &error);
-    if (!caller)
+    const auto authorized = authorizedBody(request, &error);
+    if (!authorized)
         return error;
-    const auto body = bodyObject(request);
-    if (!body)
-        return errorResponse(QStringLiteral("Invalid JSON body"), Status::BadRequest);
+    const Caller &caller = authorized->caller;
+    const QJsonObject &body = authorized->body;
     QString failure;
-    const auto reply = m_insights.fetch(*caller, body->value(QLatin1String("forceRefresh")).toBool(false), &failure);
+    const auto reply = m_insights.fetch(caller, body.value(QLatin1String("forceRefresh")).toBool(false), &failure);
     if (!reply)
         return errorResponse(QStringLiteral("Could not load insights: ") + failure, Status::InternalServerError);
     return jsonResponse(*reply);
@@ -199,17 +211,16 @@ QHttpServerResponse AssistantApi::dynamicInsights(const QHttpServerRequest &requ
 QHttpServerResponse AssistantApi::removeInsight(const QHttpServerRequest &request)
 {
     QHttpServerResponse error(Status::Unauthorized);
-    const auto caller = authenticate(request, &error);
-    if (!caller)
+    const auto authorized = authorizedBody(request, &error);
+    if (!authorized)
         return error;
-    const auto body = bodyObject(request);
-    if (!body)
-        return errorResponse(QStringLiteral("Invalid JSON body"), Status::BadRequest);
-    const QJsonValue insightId = body->value(QLatin1String("insightId"));
+    const Caller &caller = authorized->caller;
+    const QJsonObject &body = authorized->body;
+    const QJsonValue insightId = body.value(QLatin1String("insightId"));
     if (!insightId.isString() || insightId.toString().isEmpty())
         return errorResponse(QStringLiteral("insightId is required"), Status::BadRequest);
     QString failure;
-    if (!m_insights.remove(*caller, insightId.toString(), &failure))
+    if (!m_insights.remove(caller, insightId.toString(), &failure))
         return errorResponse(QStringLiteral("Could not remove the insight: ") + failure, Status::InternalServerError);
     return jsonResponse(QJsonObject{{QStringLiteral("success"), true}});
 }

@@ -3,8 +3,10 @@
 #include "AssistantActions.h"
 #include "AssistantInsights.h"
 #include "AssistantReplies.h"
+#include "DevContext.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QObject>
 #include <QPair>
 
@@ -14,7 +16,6 @@ class DevContext;
 class QHttpServer;
 class QHttpServerRequest;
 class QHttpServerResponse;
-struct Caller;
 
 // The stand-in of the assistant server: /api/chat with canned replies (see
 // AssistantReplies) whose confirmations really write the user's rows, and the
@@ -36,6 +37,13 @@ private:
     };
 
     std::optional<Caller> authenticate(const QHttpServerRequest &request, QHttpServerResponse *error) const;
+    // The caller and the JSON object body of a request, or the error response to send.
+    struct AuthorizedRequest
+    {
+        Caller caller;
+        QJsonObject body;
+    };
+    std::optional<AuthorizedRequest> authorizedBody(const QHttpServerRequest &request, QHttpServerResponse *error) const;
     QHttpServerResponse chat(const QHttpServerRequest &request);
     QHttpServerResponse dynamicInsights(const QHttpServerRequest &request);
     QHttpServerResponse removeInsight(const QHttpServerRequest &request);
