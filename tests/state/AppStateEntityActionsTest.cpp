@@ -5,30 +5,6 @@ using ::testing::InSequence;
 
 namespace {
 
-Habit habitNamed(const QString &id)
-{
-    Habit habit{};
-    habit.id = id;
-    habit.name = QStringLiteral("Habit ") + id;
-    return habit;
-}
-
-Project projectNamed(const QString &id)
-{
-    Project project{};
-    project.id = id;
-    project.name = QStringLiteral("Project ") + id;
-    return project;
-}
-
-Note noteNamed(const QString &id)
-{
-    Note note{};
-    note.id = id;
-    note.title = QStringLiteral("Note ") + id;
-    return note;
-}
-
 template <typename Record>
 QStringList idsIn(const QList<Record> &records)
 {

@@ -27,6 +27,31 @@ inline Item makeTask(const QString &id, std::optional<qint64> sortIndex = std::n
 }
 
 // How often signal has fired since the call.
+// Minimal entities with a readable name, for the list actions.
+inline Habit habitNamed(const QString &id)
+{
+    Habit habit{};
+    habit.id = id;
+    habit.name = QStringLiteral("Habit ") + id;
+    return habit;
+}
+
+inline Project projectNamed(const QString &id)
+{
+    Project project{};
+    project.id = id;
+    project.name = QStringLiteral("Project ") + id;
+    return project;
+}
+
+inline Note noteNamed(const QString &id)
+{
+    Note note{};
+    note.id = id;
+    note.title = QStringLiteral("Note ") + id;
+    return note;
+}
+
 inline std::shared_ptr<int> countEmissions(AppState &state, void (AppState::*signal)())
 {
     auto count = std::make_shared<int>(0);

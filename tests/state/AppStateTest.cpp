@@ -1,27 +1,6 @@
 #include "AppStateFixture.h"
 
-
 using ::testing::_;
-
-namespace {
-
-Project makeProject(const QString &id)
-{
-    Project project{};
-    project.id = id;
-    project.name = QStringLiteral("Project ") + id;
-    return project;
-}
-
-Note makeNote(const QString &id)
-{
-    Note note{};
-    note.id = id;
-    note.title = QStringLiteral("Note ") + id;
-    return note;
-}
-
-} // namespace
 
 using AppStateFields = AppStateFixture;
 
@@ -158,25 +137,25 @@ using Kind = AppState::PendingDrawerAction::Kind;
 INSTANTIATE_TEST_SUITE_P(
     AppState, DrawerRouting,
     ::testing::Values(
-        DrawerCase{"ProjectViewAtOnce", nullptr, [](AppState &s) { s.openProjectView(makeProject("p")); },
-                   std::nullopt, [](const AppState &s) { return s.viewingProject() == makeProject("p"); }},
-        DrawerCase{"ProjectViewOverNoteEdit", [](AppState &s) { s.setEditingNote(makeNote("n")); },
-                   [](AppState &s) { s.openProjectView(makeProject("p")); }, Kind::projectView,
-                   [](const AppState &s) { return s.viewingProject() == makeProject("p") && !s.editingNote(); }},
+        DrawerCase{"ProjectViewAtOnce", nullptr, [](AppState &s) { s.openProjectView(projectNamed("p")); },
+                   std::nullopt, [](const AppState &s) { return s.viewingProject() == projectNamed("p"); }},
+        DrawerCase{"ProjectViewOverNoteEdit", [](AppState &s) { s.setEditingNote(noteNamed("n")); },
+                   [](AppState &s) { s.openProjectView(projectNamed("p")); }, Kind::projectView,
+                   [](const AppState &s) { return s.viewingProject() == projectNamed("p") && !s.editingNote(); }},
         DrawerCase{"TaskAddWithProjectOverTaskEdit", [](AppState &s) { s.setEditingTask(makeTask("t")); },
-                   [](AppState &s) { s.openTaskAddWithProject(makeProject("p")); }, Kind::taskAddWithProject,
+                   [](AppState &s) { s.openTaskAddWithProject(projectNamed("p")); }, Kind::taskAddWithProject,
                    [](const AppState &s) {
-                       return s.preselectedProjectForTask() == makeProject("p") && s.isAddSheetPresented();
+                       return s.preselectedProjectForTask() == projectNamed("p") && s.isAddSheetPresented();
                    }},
         DrawerCase{"TaskAddWithProjectAtOnce", nullptr,
-                   [](AppState &s) { s.openTaskAddWithProject(makeProject("p")); }, std::nullopt,
+                   [](AppState &s) { s.openTaskAddWithProject(projectNamed("p")); }, std::nullopt,
                    [](const AppState &s) {
-                       return s.preselectedProjectForTask() == makeProject("p") && s.isAddSheetPresented();
+                       return s.preselectedProjectForTask() == projectNamed("p") && s.isAddSheetPresented();
                    }},
         DrawerCase{"ProjectAddOverSettings", [](AppState &s) { s.setIsSettingsDrawerOpen(true); },
                    [](AppState &s) { s.openProjectAdd(); }, Kind::projectAdd,
                    [](const AppState &s) { return s.isAddProjectPresented() && !s.isSettingsDrawerOpen(); }},
-        DrawerCase{"TaskEditOverProjectView", [](AppState &s) { s.setViewingProject(makeProject("p")); },
+        DrawerCase{"TaskEditOverProjectView", [](AppState &s) { s.setViewingProject(projectNamed("p")); },
                    [](AppState &s) { s.openTaskEdit(makeTask("t")); }, Kind::taskEdit,
                    [](const AppState &s) { return s.editingTask() == makeTask("t") && !s.viewingProject(); }},
         DrawerCase{"InsightsDrawerIsNoDrawer", [](AppState &s) { s.setIsShowingInsightsDrawer(true); },
@@ -237,8 +216,8 @@ TEST_F(AppStateFields, CreateNoteShowsATemporaryNoteFirstAndRemovesOnlyItOnFailu
 
 TEST_F(AppStateFields, CreateNoteReloadsTheStoredNotes)
 {
-    const QList<Note> stored{makeNote("n1")};
-    EXPECT_CALL(supabase, createNote(_, _)).WillOnce(returnReady(ServiceResult<Note>(makeNote("n1"))));
+    const QList<Note> stored{noteNamed("n1")};
+    EXPECT_CALL(supabase, createNote(_, _)).WillOnce(returnReady(ServiceResult<Note>(noteNamed("n1"))));
     EXPECT_CALL(supabase, fetchNotes()).WillOnce(returnReady(ServiceResult<QList<Note>>(stored)));
     state->createNote("Title", "Body");
     EXPECT_EQ(state->notes(), stored);
