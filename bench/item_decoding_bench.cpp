@@ -2,10 +2,10 @@
 // with their embedded calendar day and project) into Item values, next to
 // QJsonDocument parsing the same bytes alone as the yardstick.
 
-#include <ItemConversion.h>
-#include <ItemRows.h>
-#include <RestResult.h>
-#include <RowCodec.h>
+#include "backend/rows/ItemConversion.h"
+#include "backend/rows/ItemRows.h"
+#include "backend/rest/RestResult.h"
+#include "backend/rows/RowCodec.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -15,6 +15,8 @@
 
 #include <random>
 #include <string>
+
+using namespace wenu;
 
 namespace {
 

@@ -11,14 +11,14 @@
 
 #include "Devstack.h"
 
-#include <InMemorySessionStore.h>
-#include <ItemConversion.h>
-#include <ItemRows.h>
-#include <Log.h>
-#include <RestClient.h>
-#include <RowCodec.h>
-#include <SupabaseService.h>
-#include <TableQuery.h>
+#include "backend/auth/InMemorySessionStore.h"
+#include "backend/rows/ItemConversion.h"
+#include "backend/rows/ItemRows.h"
+#include "base/Log.h"
+#include "backend/rest/RestClient.h"
+#include "backend/rows/RowCodec.h"
+#include "backend/service/SupabaseService.h"
+#include "backend/rest/TableQuery.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -35,6 +35,8 @@
 #include <optional>
 #include <stdexcept>
 #include <vector>
+
+using namespace wenu;
 
 namespace {
 

@@ -2,11 +2,13 @@
 
 #include "AuthTokens.h"
 #include "DevContext.h"
-#include "Log.h"
+#include "base/Log.h"
 
 #include <QJsonDocument>
 #include <QSqlError>
 #include <QUuid>
+
+using namespace wenu;
 
 namespace {
 

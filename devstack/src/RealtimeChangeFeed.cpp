@@ -1,13 +1,15 @@
 #include "RealtimeChangeFeed.h"
 
 #include "DevContext.h"
-#include "Log.h"
+#include "base/Log.h"
 
 #include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+
+using namespace wenu;
 
 namespace {
 const QString notifyChannel = QStringLiteral("realtime_changes");

@@ -1,7 +1,7 @@
 #include "RealtimeHub.h"
 
 #include "DevContext.h"
-#include "Log.h"
+#include "base/Log.h"
 #include "PhoenixMessage.h"
 #include "RealtimeChannel.h"
 #include "RealtimeConnection.h"
@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
+
+using namespace wenu;
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "BackendSettings.h"
-#include "Log.h"
+#include "backend/service/BackendSettings.h"
+#include "base/Log.h"
 
 #include <QCoreApplication>
 
@@ -9,8 +9,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Wenu"));
     QCoreApplication::setApplicationName(QStringLiteral("WenuDesktop"));
 
-    const BackendSettings settings = BackendSettings::fromEnvironment();
-    logLine(QStringLiteral("ℹ️"), QStringLiteral("Desktop"), QStringLiteral("Backend at ") + settings.backendUrl);
+    const wenu::BackendSettings settings = wenu::BackendSettings::fromEnvironment();
+    wenu::logLine(QStringLiteral("ℹ️"), QStringLiteral("Desktop"), QStringLiteral("Backend at ") + settings.backendUrl);
     // The floating panel is not built yet: the program starts, reports its
     // backend and ends.
     return 0;

@@ -1,9 +1,11 @@
-#include "Clock.h"
+#include "base/Clock.h"
 
-#include "SystemClock.h"
+#include "base/SystemClock.h"
 
 #include <atomic>
 #include <coroutine>
+
+namespace wenu {
 
 namespace {
 
@@ -67,3 +69,5 @@ QCoro::Task<> sleepFor(Clock::Duration delay, Clock &clock)
 {
     co_await SleepAwaiter(delay, clock);
 }
+
+} // namespace wenu

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+namespace wenu {
+
 // Every timestamp, delay and timer of the program goes through a Clock, so that
 // tests can install a ManualClock and advance time instead of sleeping.
 class Clock
@@ -59,3 +61,5 @@ public:
 // advance() that passes its due time. Destroying the awaiting coroutine cancels
 // the pending wake-up.
 QCoro::Task<> sleepFor(Clock::Duration delay, Clock &clock = Clock::current());
+
+} // namespace wenu

@@ -1,8 +1,10 @@
-#include "Log.h"
+#include "base/Log.h"
 
 #include <QMutex>
 
 #include <cstdio>
+
+namespace wenu {
 
 namespace {
 
@@ -46,3 +48,5 @@ LogSink setLogSink(LogSink sink)
     std::swap(installedSink, sink);
     return sink;
 }
+
+} // namespace wenu

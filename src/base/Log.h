@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace wenu {
+
 // One log line on standard output: an emoji, an optional bracketed component tag
 // and the message, e.g. "✅ [RealtimeSync] Started listening for user …".
 // An empty tag gives the untagged form. Never pass tokens, passwords, keys or
@@ -16,3 +18,5 @@ void logLine(const QString &emoji, const QString &message);
 // sink. A null sink restores standard output.
 using LogSink = std::function<void(const QString &line)>;
 LogSink setLogSink(LogSink sink);
+
+} // namespace wenu

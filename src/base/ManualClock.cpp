@@ -1,6 +1,8 @@
-#include "ManualClock.h"
+#include "base/ManualClock.h"
 
 #include <algorithm>
+
+namespace wenu {
 
 namespace {
 
@@ -119,3 +121,5 @@ void ManualClock::dropDeadTimers()
 {
     std::erase_if(m_timers, [](const auto &item) { return !item.second.state->live(); });
 }
+
+} // namespace wenu

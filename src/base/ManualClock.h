@@ -1,11 +1,13 @@
 #pragma once
 
-#include "Clock.h"
+#include "base/Clock.h"
 
 #include <QPointer>
 
 #include <map>
 #include <utility>
+
+namespace wenu {
 
 // A clock for tests: time stands still until advance() moves it, and advance()
 // fires what falls due on the way, in due-time order (equal due times in the
@@ -45,3 +47,5 @@ private:
     quint64 m_nextSequence = 0;
     std::map<Key, Entry> m_timers;
 };
+
+} // namespace wenu

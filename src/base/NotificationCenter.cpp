@@ -1,6 +1,8 @@
-#include "NotificationCenter.h"
+#include "base/NotificationCenter.h"
 
 #include <QList>
+
+namespace wenu {
 
 NotificationCenter::~NotificationCenter()
 {
@@ -72,3 +74,5 @@ bool NotificationCenter::isLive(const Observer &observer) const
 {
     return !observer.hasContext || observer.context;
 }
+
+} // namespace wenu

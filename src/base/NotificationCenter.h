@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 
+namespace wenu {
+
 // In-app notifications by name, each with a user-info map: services post what
 // happened, screens and the application state observe it. Synchronous and
 // main-thread only: post() calls every matching observer before it returns.
@@ -60,3 +62,5 @@ private:
     std::map<ObserverToken, Observer> m_observers;  // by token, so in the order added
     ObserverToken m_lastToken = 0;
 };
+
+} // namespace wenu

@@ -1,7 +1,9 @@
-#include "SystemClock.h"
+#include "base/SystemClock.h"
 
 #include <QPointer>
 #include <QTimer>
+
+namespace wenu {
 
 namespace {
 
@@ -63,3 +65,5 @@ Clock::TimerPtr SystemClock::start(Duration interval, bool single, QObject *cont
     timer->start();
     return std::make_shared<SystemTimer>(timer);
 }
+
+} // namespace wenu

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Clock.h"
+#include "base/Clock.h"
+
+namespace wenu {
 
 // The real clock: system wall time, the steady clock and QTimer-based timers.
 // Each timer is a QTimer parented to its context, so it dies with it.
@@ -15,3 +17,5 @@ public:
 private:
     TimerPtr start(Duration interval, bool single, QObject *context, std::function<void()> fn);
 };
+
+} // namespace wenu

@@ -1,9 +1,11 @@
-#include "AppCategory.h"
+#include "model/AppCategory.h"
 
 #include <QList>
 #include <QStringView>
 
 #include <array>
+
+namespace wenu {
 
 namespace {
 
@@ -98,3 +100,5 @@ AppFunctionalCategory categorize(const QString &bundleId, const QString &name)
     }
     return AppFunctionalCategory::other;
 }
+
+} // namespace wenu

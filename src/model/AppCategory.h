@@ -1,8 +1,10 @@
 #pragma once
 
-#include "EnumTraits.h"
+#include "model/EnumTraits.h"
 
 #include <QString>
+
+namespace wenu {
 
 // How the user classes an application for work sessions; coded in JSON as its raw value.
 enum class AppCategory { work, distraction, neutral };
@@ -55,3 +57,5 @@ QString symbolName(AppFunctionalCategory category);
 // The group of an application by fixed keyword rules on its lower-cased bundle identifier and
 // name; an earlier group always wins over a later one.
 AppFunctionalCategory categorize(const QString &bundleId, const QString &name);
+
+} // namespace wenu

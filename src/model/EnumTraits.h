@@ -8,6 +8,8 @@
 #include <array>
 #include <optional>
 
+namespace wenu {
+
 // One case of an enumeration with a text raw value.
 template <typename E>
 struct EnumCase {
@@ -67,3 +69,5 @@ size_t qHashRawValue(E value, size_t seed)
 {
     return qHash(rawValueView(value), seed);
 }
+
+} // namespace wenu

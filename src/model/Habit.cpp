@@ -1,8 +1,10 @@
-#include "Habit.h"
+#include "model/Habit.h"
 
-#include "InputText.h"
+#include "model/InputText.h"
 
 #include <algorithm>
+
+namespace wenu {
 
 HabitInput makeHabitInput(const QString &nameText, const QString &descriptionText,
                           const QList<qint64> &chosenWeekdays, bool active)
@@ -104,3 +106,5 @@ std::optional<HabitInput> fromJson<HabitInput>(const QJsonValue &json, QString *
         r.flag("active"),
     });
 }
+
+} // namespace wenu

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelJson.h"
+#include "model/ModelJson.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <optional>
+
+namespace wenu {
 
 struct Habit {
     QString id;
@@ -59,3 +61,5 @@ template <>
 std::optional<HabitLog> fromJson<HabitLog>(const QJsonValue &json, QString *error);
 template <>
 std::optional<HabitInput> fromJson<HabitInput>(const QJsonValue &json, QString *error);
+
+} // namespace wenu

@@ -1,6 +1,8 @@
-#include "InputText.h"
+#include "model/InputText.h"
 
 #include <limits>
+
+namespace wenu {
 
 namespace {
 
@@ -48,3 +50,5 @@ std::optional<qint64> parseWholeNumber(QStringView text)
     }
     return value;
 }
+
+} // namespace wenu

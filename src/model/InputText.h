@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace wenu {
+
 // Rules the editors apply to typed text.
 
 // Trims spaces and tabs only from both ends; other white space stays part of the text.
@@ -12,3 +14,5 @@ QString trimmedOfBlanks(const QString &text);
 
 // An optional '+' or '-' and one or more ASCII digits, nothing else, within the 64-bit range.
 std::optional<qint64> parseWholeNumber(QStringView text);
+
+} // namespace wenu

@@ -1,4 +1,6 @@
-#include "IsoDateTime.h"
+#include "model/IsoDateTime.h"
+
+namespace wenu {
 
 namespace {
 
@@ -191,3 +193,5 @@ std::optional<QDate> parseIsoDate(std::string_view text)
 {
     return parseDate(text.data(), text.data() + text.size());
 }
+
+} // namespace wenu

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+namespace wenu {
+
 // "2026-03-03T09:30:00.000Z": UTC with milliseconds, as every writer of the program prints an
 // instant; an invalid date-time gives an empty text.
 QString isoDateTimeText(const QDateTime &dateTime);
@@ -23,3 +25,5 @@ std::optional<QDateTime> parseIsoDateTime(std::string_view text);
 // A calendar date, "yyyy-MM-dd" and nothing else.
 std::optional<QDate> parseIsoDate(QStringView text);
 std::optional<QDate> parseIsoDate(std::string_view text);
+
+} // namespace wenu

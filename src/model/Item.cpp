@@ -1,6 +1,8 @@
-#include "Item.h"
+#include "model/Item.h"
 
-#include "InputText.h"
+#include "model/InputText.h"
+
+namespace wenu {
 
 std::optional<SubtaskInput> makeSubtaskInput(const Item &parent, const QString &nameText,
                                              const QDateTime &dueDate,
@@ -111,3 +113,5 @@ std::optional<ItemInput> fromJson<ItemInput>(const QJsonValue &json, QString *er
         r.optionalText("parentItemId"),
     });
 }
+
+} // namespace wenu

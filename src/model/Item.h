@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EnumTraits.h"
-#include "ModelJson.h"
+#include "model/EnumTraits.h"
+#include "model/ModelJson.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <optional>
+
+namespace wenu {
 
 enum class ItemType { task, event, recurring };
 
@@ -62,7 +64,11 @@ struct Item {
 };
 // Every member (Qt's shared types, optionals of them, plain values) holds no
 // pointer into itself, so a list of items may move them as bytes.
-Q_DECLARE_TYPEINFO(Item, Q_RELOCATABLE_TYPE);
+} // namespace wenu
+
+Q_DECLARE_TYPEINFO(wenu::Item, Q_RELOCATABLE_TYPE);
+
+namespace wenu {
 
 // What the task editor fills in for a new or changed item.
 struct ItemInput {
@@ -111,3 +117,5 @@ template <>
 std::optional<Item> fromJson<Item>(const QJsonValue &json, QString *error);
 template <>
 std::optional<ItemInput> fromJson<ItemInput>(const QJsonValue &json, QString *error);
+
+} // namespace wenu

@@ -1,6 +1,8 @@
-#include "ModelJson.h"
+#include "model/ModelJson.h"
 
-#include "IsoDateTime.h"
+#include "model/IsoDateTime.h"
+
+namespace wenu {
 
 namespace {
 
@@ -200,3 +202,5 @@ void putJson(QJsonObject &object, const char *key, const QList<qint64> &value)
         array.append(element);
     object.insert(QLatin1String(key), array);
 }
+
+} // namespace wenu

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EnumTraits.h"
+#include "model/EnumTraits.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -11,6 +11,8 @@
 
 #include <optional>
 #include <type_traits>
+
+namespace wenu {
 
 // Strict reading of a value's JSON form: `fromJson<T>` gives nothing (and, when asked, the
 // reason) for a non-object, a missing required key, a wrong JSON type or an unknown raw value.
@@ -109,3 +111,5 @@ void putJson(QJsonObject &object, const char *key, const std::optional<T> &value
     if (value)
         putJson(object, key, *value);
 }
+
+} // namespace wenu

@@ -1,4 +1,6 @@
-#include "Note.h"
+#include "model/Note.h"
+
+namespace wenu {
 
 QJsonObject toJson(const Note &note)
 {
@@ -29,3 +31,5 @@ std::optional<Note> fromJson<Note>(const QJsonValue &json, QString *error)
         r.optionalText("projectName"),
     });
 }
+
+} // namespace wenu

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "ModelJson.h"
+#include "model/ModelJson.h"
 
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 
 #include <optional>
+
+namespace wenu {
 
 struct Note {
     QString id;
@@ -25,3 +27,5 @@ QJsonObject toJson(const Note &note);
 
 template <>
 std::optional<Note> fromJson<Note>(const QJsonValue &json, QString *error);
+
+} // namespace wenu

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "EnumTraits.h"
+#include "model/EnumTraits.h"
+
+namespace wenu {
 
 // The raw value is the section's title and its identifier. Neither enumeration has a JSON form.
 enum class CollapsibleSection { tasks, workSessions, insights, projects, notes, habits };
@@ -39,3 +41,5 @@ inline size_t qHash(DashboardSection value, size_t seed = 0)
 {
     return qHashRawValue(value, seed);
 }
+
+} // namespace wenu

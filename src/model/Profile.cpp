@@ -1,4 +1,6 @@
-#include "Profile.h"
+#include "model/Profile.h"
+
+namespace wenu {
 
 QJsonObject toJson(const Profile &profile)
 {
@@ -17,3 +19,5 @@ std::optional<Profile> fromJson<Profile>(const QJsonValue &json, QString *error)
         r.number("workedSecondsToday"),
     });
 }
+
+} // namespace wenu

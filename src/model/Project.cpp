@@ -1,6 +1,8 @@
-#include "Project.h"
+#include "model/Project.h"
 
 #include <QLocale>
+
+namespace wenu {
 
 std::optional<QString> dateRangeText(const Project &project)
 {
@@ -77,3 +79,5 @@ std::optional<ProjectInput> fromJson<ProjectInput>(const QJsonValue &json, QStri
         r.optionalInteger("colorIndex"),
     });
 }
+
+} // namespace wenu

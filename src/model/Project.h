@@ -1,13 +1,15 @@
 #pragma once
 
-#include "EnumTraits.h"
-#include "ModelJson.h"
+#include "model/EnumTraits.h"
+#include "model/ModelJson.h"
 
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 
 #include <optional>
+
+namespace wenu {
 
 enum class ProjectStatus { active, paused, done };
 
@@ -63,3 +65,5 @@ template <>
 std::optional<Project> fromJson<Project>(const QJsonValue &json, QString *error);
 template <>
 std::optional<ProjectInput> fromJson<ProjectInput>(const QJsonValue &json, QString *error);
+
+} // namespace wenu

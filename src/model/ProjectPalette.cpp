@@ -1,6 +1,8 @@
-#include "ProjectPalette.h"
+#include "model/ProjectPalette.h"
 
 #include <array>
+
+namespace wenu {
 
 namespace {
 
@@ -64,3 +66,5 @@ PaletteColor projectColorLight(std::optional<qint64> colorIndex)
 {
     return projectColorsLight().at(projectPaletteIndex(colorIndex));
 }
+
+} // namespace wenu

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace wenu {
+
 // A palette entry without QtGui: an sRGB colour and the opacity it is drawn with.
 struct PaletteColor {
     int red;
@@ -25,3 +27,5 @@ qsizetype projectPaletteIndex(std::optional<qint64> colorIndex);
 
 PaletteColor projectColor(std::optional<qint64> colorIndex);
 PaletteColor projectColorLight(std::optional<qint64> colorIndex);
+
+} // namespace wenu

@@ -1,4 +1,6 @@
-#include "WorkSession.h"
+#include "model/WorkSession.h"
+
+namespace wenu {
 
 WorkSessionWithDetails makeWorkSessionWithDetails(WorkSession base, QList<WorkSessionTask> tasks,
                                                   QList<WorkSessionDistraction> distractions,
@@ -129,3 +131,5 @@ std::optional<WorkSessionNotification> fromJson<WorkSessionNotification>(const Q
         r.dateTime("createdAt"),
     });
 }
+
+} // namespace wenu

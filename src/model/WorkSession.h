@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelJson.h"
+#include "model/ModelJson.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <optional>
+
+namespace wenu {
 
 // Durations and offsets are whole seconds.
 struct WorkSession {
@@ -93,3 +95,5 @@ std::optional<WorkSessionDistraction> fromJson<WorkSessionDistraction>(const QJs
 template <>
 std::optional<WorkSessionNotification> fromJson<WorkSessionNotification>(const QJsonValue &json,
                                                                          QString *error);
+
+} // namespace wenu

@@ -1,8 +1,10 @@
-#include "AppState.h"
+#include "state/AppState.h"
 
-#include "NotificationCenter.h"
+#include "base/NotificationCenter.h"
 
 #include <QPointer>
+
+namespace wenu {
 
 AppState::AppState(SupabaseServiceProtocol &supabase, NotificationCenter &center, Clock &clock, QObject *parent)
     : QObject(parent)
@@ -54,3 +56,5 @@ void AppState::toggleSection(CollapsibleSection section)
         sections.insert(section);
     assign(m_expandedSections, std::move(sections), &AppState::expandedSectionsChanged, Announce::always);
 }
+
+} // namespace wenu

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "Clock.h"
-#include "PanelMode.h"
-#include "PendingDrawerAction.h"
-#include "SessionCompletedTask.h"
-#include "SessionNotification.h"
-#include "SupabaseServiceProtocol.h"
+#include "base/Clock.h"
+#include "state/PanelMode.h"
+#include "state/PendingDrawerAction.h"
+#include "state/SessionCompletedTask.h"
+#include "state/SessionNotification.h"
+#include "backend/service/SupabaseServiceProtocol.h"
 
-#include "Habit.h"
-#include "Item.h"
-#include "Note.h"
-#include "PanelSections.h"
-#include "Profile.h"
-#include "Project.h"
-#include "WorkSession.h"
+#include "model/Habit.h"
+#include "model/Item.h"
+#include "model/Note.h"
+#include "model/PanelSections.h"
+#include "model/Profile.h"
+#include "model/Project.h"
+#include "model/WorkSession.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -28,6 +28,8 @@
 #include <concepts>
 #include <functional>
 #include <optional>
+
+namespace wenu {
 
 class NotificationCenter;
 
@@ -81,7 +83,7 @@ class AppState : public QObject
     Q_PROPERTY(qint64 lockedSessionRemainingSeconds READ lockedSessionRemainingSeconds NOTIFY lockedSessionRemainingSecondsChanged)
 
 public:
-    using PendingDrawerAction = ::PendingDrawerAction;
+    using PendingDrawerAction = wenu::PendingDrawerAction;
     using HabitLogMap = QHash<QString, QList<HabitLog>>;
 
     // supabase and center must outlive the state. Loads the focus settings and
@@ -529,3 +531,5 @@ private:
     QList<quint64> m_realtimeSyncCancellables;
     QHash<QString, Clock::TimerPtr> m_debounceTimers;
 };
+
+} // namespace wenu

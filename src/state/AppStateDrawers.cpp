@@ -1,4 +1,6 @@
-#include "AppState.h"
+#include "state/AppState.h"
+
+namespace wenu {
 
 bool AppState::isAnyDrawerOpen() const
 {
@@ -109,3 +111,5 @@ void AppState::processPendingDrawerAction()
         break;
     }
 }
+
+} // namespace wenu

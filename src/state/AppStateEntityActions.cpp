@@ -1,7 +1,9 @@
-#include "AppState.h"
+#include "state/AppState.h"
 
 #include <QPointer>
 #include <QUuid>
+
+namespace wenu {
 
 namespace {
 
@@ -163,3 +165,5 @@ QCoro::Task<> AppState::deleteNote(QString id)
     if (co_await writeOrRollBack(std::move(write), rollBack, "Failed to delete note: "))
         co_await loadNotes();
 }
+
+} // namespace wenu

@@ -1,9 +1,11 @@
-#include "AppState.h"
+#include "state/AppState.h"
 
-#include "Log.h"
+#include "base/Log.h"
 
 #include <QPointer>
 #include <QUuid>
+
+namespace wenu {
 
 namespace {
 
@@ -196,3 +198,5 @@ QCoro::Task<> AppState::createNote(QString title, QString body)
     }
     co_await loadNotes();
 }
+
+} // namespace wenu

@@ -1,8 +1,10 @@
-#include "AppState.h"
+#include "state/AppState.h"
 
-#include "Log.h"
-#include "NotificationCenter.h"
-#include "RealtimeSyncService.h"
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
+#include "backend/service/RealtimeSyncService.h"
+
+namespace wenu {
 
 namespace {
 
@@ -69,3 +71,5 @@ void AppState::handleRemoteWorkSessionEnded(const QVariantMap &)
 void AppState::handleRemoteTaskCompleted(const QVariantMap &)
 {
 }
+
+} // namespace wenu

@@ -1,10 +1,12 @@
-#include "AppState.h"
+#include "state/AppState.h"
 
 #include <QPointer>
 #include <QUuid>
 
 #include <algorithm>
 #include <chrono>
+
+namespace wenu {
 
 namespace {
 
@@ -208,3 +210,5 @@ QCoro::Task<> AppState::toggleTaskCompletion(QString id, bool complete, QDateTim
         setTasks(std::move(shown));
     }
 }
+
+} // namespace wenu

@@ -1,8 +1,10 @@
-#include "AppState.h"
+#include "state/AppState.h"
 
 #include <QPointer>
 
 #include <algorithm>
+
+namespace wenu {
 
 namespace {
 
@@ -143,3 +145,5 @@ Item AppState::applyingTaskInput(const Item &task, const QString &itemId, const 
     item.parentTaskName = std::nullopt;
     return item;
 }
+
+} // namespace wenu

@@ -1,6 +1,8 @@
-#include "AppState.h"
+#include "state/AppState.h"
 
 #include <QPointer>
+
+namespace wenu {
 
 namespace {
 
@@ -78,3 +80,5 @@ void AppState::startAppTracking()
 {
     // App and idle tracking belong to the work-session engine; nothing to start yet.
 }
+
+} // namespace wenu

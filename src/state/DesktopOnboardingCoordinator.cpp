@@ -1,10 +1,12 @@
-#include "DesktopOnboardingCoordinator.h"
+#include "state/DesktopOnboardingCoordinator.h"
 
-#include "Log.h"
+#include "base/Log.h"
 
 #include <QPointer>
 #include <QStringList>
 #include <QTimeZone>
+
+namespace wenu {
 
 namespace {
 
@@ -267,3 +269,5 @@ QCoro::Task<> DesktopOnboardingCoordinator::markComplete()
     logLine(QStringLiteral("❌"), onboardingTag, QStringLiteral("Error marking complete: ") + result.error().description());
     assign(m_error, result.error().localizedDescription(), &DesktopOnboardingCoordinator::errorChanged);
 }
+
+} // namespace wenu

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopOnboardingProgress.h"
-#include "DesktopOnboardingStep.h"
-#include "OnboardingProfileStore.h"
+#include "state/DesktopOnboardingProgress.h"
+#include "state/DesktopOnboardingStep.h"
+#include "state/OnboardingProfileStore.h"
 
 #include <QObject>
 #include <QString>
@@ -11,6 +11,8 @@
 
 #include <concepts>
 #include <optional>
+
+namespace wenu {
 
 // The signed-in user's onboarding while the app runs: the progress, the page
 // and tooltip to show, and the name and time zone the welcome page collects.
@@ -82,3 +84,5 @@ private:
     QString m_timezone;
     std::optional<QString> m_userId;
 };
+
+} // namespace wenu

@@ -1,6 +1,8 @@
-#include "DesktopOnboardingProgress.h"
+#include "state/DesktopOnboardingProgress.h"
 
 #include <array>
+
+namespace wenu {
 
 namespace {
 
@@ -113,3 +115,5 @@ fromJson<DesktopOnboardingProgress>(const QJsonValue &json, QString *error)
         progress.*entry.flag = r.optionalFlag(entry.key).value_or(false);
     return r.finish(std::move(progress));
 }
+
+} // namespace wenu

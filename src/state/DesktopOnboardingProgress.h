@@ -1,11 +1,13 @@
 #pragma once
 
-#include "DesktopOnboardingStep.h"
-#include "ModelJson.h"
+#include "state/DesktopOnboardingStep.h"
+#include "model/ModelJson.h"
 
 #include <QJsonObject>
 
 #include <optional>
+
+namespace wenu {
 
 // What the user has done of the onboarding, stored as a JSON object in the profile row.
 struct DesktopOnboardingProgress {
@@ -49,3 +51,5 @@ QJsonObject toJson(const DesktopOnboardingProgress &progress);
 template <>
 std::optional<DesktopOnboardingProgress>
 fromJson<DesktopOnboardingProgress>(const QJsonValue &json, QString *error);
+
+} // namespace wenu

@@ -1,4 +1,6 @@
-#include "DesktopOnboardingStep.h"
+#include "state/DesktopOnboardingStep.h"
+
+namespace wenu {
 
 namespace {
 
@@ -64,3 +66,5 @@ std::optional<DesktopOnboardingStep> next(DesktopOnboardingStep step)
 {
     return desktopOnboardingStepFromRawValue(rawValue(step) + 1);
 }
+
+} // namespace wenu

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace wenu {
+
 // The onboarding pages and the tour, in order; the raw value is the position.
 enum class DesktopOnboardingStep {
     welcome = 0,
@@ -37,3 +39,5 @@ QString title(DesktopOnboardingStep step);
 
 // The following step; none after `tooltips`.
 std::optional<DesktopOnboardingStep> next(DesktopOnboardingStep step);
+
+} // namespace wenu

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DesktopOnboardingProgress.h"
-#include "ServiceError.h"
+#include "state/DesktopOnboardingProgress.h"
+#include "backend/service/ServiceError.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -10,6 +10,8 @@
 #include <QCoro/QCoroTask>
 
 #include <optional>
+
+namespace wenu {
 
 // The onboarding columns of a profile row.
 struct ProfileDesktopOnboardingData {
@@ -34,3 +36,5 @@ public:
     // Updates the user's profile row with changes.
     virtual QCoro::Task<ServiceResult<Done>> updateProfile(QString userId, QJsonObject changes) = 0;
 };
+
+} // namespace wenu

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "EnumTraits.h"
+#include "model/EnumTraits.h"
+
+namespace wenu {
 
 // How far the side panel is open. Built from text only on an exact match.
 enum class PanelMode { closed, mini, full };
@@ -18,3 +20,5 @@ inline size_t qHash(PanelMode value, size_t seed = 0)
 {
     return qHashRawValue(value, seed);
 }
+
+} // namespace wenu

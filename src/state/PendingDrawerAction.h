@@ -1,11 +1,13 @@
 #pragma once
 
-#include "Habit.h"
-#include "Item.h"
-#include "Note.h"
-#include "Project.h"
+#include "model/Habit.h"
+#include "model/Item.h"
+#include "model/Note.h"
+#include "model/Project.h"
 
 #include <variant>
+
+namespace wenu {
 
 // A drawer asked for while another one was open; opened once that one has
 // closed. Only stored, tested for presence and taken apart by kind: no equality.
@@ -41,3 +43,5 @@ struct PendingDrawerAction {
     template <typename T>
     const T &as() const { return std::get<T>(subject); }
 };
+
+} // namespace wenu

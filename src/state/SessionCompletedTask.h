@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace wenu {
+
 // A task completed during the running work session. id is the stored
 // session-task row's id, or the item's id when nothing was stored.
 struct SessionCompletedTask {
@@ -11,3 +13,5 @@ struct SessionCompletedTask {
 
     bool operator==(const SessionCompletedTask &) const = default;
 };
+
+} // namespace wenu

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace wenu {
+
 // A milestone of the running work session; timestamp is the session second it was raised at.
 struct SessionNotification {
     QString id;
@@ -10,3 +12,5 @@ struct SessionNotification {
 
     bool operator==(const SessionNotification &) const = default;
 };
+
+} // namespace wenu

@@ -1,11 +1,13 @@
-#include "SupabaseOnboardingProfileStore.h"
+#include "state/SupabaseOnboardingProfileStore.h"
 
-#include "RestClient.h"
-#include "SupabaseService.h"
-#include "TableQuery.h"
+#include "backend/rest/RestClient.h"
+#include "backend/service/SupabaseService.h"
+#include "backend/rest/TableQuery.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+
+namespace wenu {
 
 namespace {
 
@@ -93,3 +95,5 @@ ServiceResult<QList<ProfileDesktopOnboardingData>> SupabaseOnboardingProfileStor
     }
     return rows;
 }
+
+} // namespace wenu

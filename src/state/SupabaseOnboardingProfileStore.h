@@ -1,8 +1,10 @@
 #pragma once
 
-#include "OnboardingProfileStore.h"
+#include "state/OnboardingProfileStore.h"
 
 #include <QByteArray>
+
+namespace wenu {
 
 class SupabaseService;
 
@@ -23,3 +25,5 @@ public:
 private:
     SupabaseService &m_service;
 };
+
+} // namespace wenu

@@ -1,8 +1,8 @@
-#include "AuthCallback.h"
-#include "AuthClient.h"
+#include "backend/auth/AuthCallback.h"
+#include "backend/auth/AuthClient.h"
 #include "AwaitTask.h"
-#include "InMemorySessionStore.h"
-#include "ManualClock.h"
+#include "backend/auth/InMemorySessionStore.h"
+#include "base/ManualClock.h"
 
 #include "Devstack.h"
 
@@ -16,6 +16,8 @@
 #include <QUrlQuery>
 
 #include <memory>
+
+using namespace wenu;
 
 namespace {
 

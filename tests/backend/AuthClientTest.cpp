@@ -1,13 +1,15 @@
-#include "AuthCallback.h"
-#include "AuthError.h"
-#include "AuthSession.h"
-#include "PkceFlow.h"
+#include "backend/auth/AuthCallback.h"
+#include "backend/auth/AuthError.h"
+#include "backend/auth/AuthSession.h"
+#include "backend/auth/PkceFlow.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+
+using namespace wenu;
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+using namespace wenu;
+
 // Runs the event loop until task is done. QCoro::waitFor needs a
 // default-constructible result, which the outcome types deliberately are not.
 template <typename T>

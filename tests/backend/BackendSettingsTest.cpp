@@ -1,8 +1,10 @@
-#include "BackendSettings.h"
-#include "InMemorySessionStore.h"
-#include "SupabaseService.h"
+#include "backend/service/BackendSettings.h"
+#include "backend/auth/InMemorySessionStore.h"
+#include "backend/service/SupabaseService.h"
 
 #include <gtest/gtest.h>
+
+using namespace wenu;
 
 namespace {
 

@@ -1,8 +1,10 @@
-#include <CalendarDayFormatter.h>
+#include "backend/rows/CalendarDayFormatter.h"
 
-#include <IsoDateTime.h>
+#include "model/IsoDateTime.h"
 
 #include <gtest/gtest.h>
+
+using namespace wenu;
 
 namespace {
 

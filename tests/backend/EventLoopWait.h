@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+
 // Network events arrive through the event loop: these run it until what a test
 // waits for has happened or a generous bound has passed. Nothing is timed.
 inline bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds bound = std::chrono::seconds(15))

@@ -1,6 +1,6 @@
-#include <ItemConversion.h>
-#include <RowCodec.h>
-#include <ManualClock.h>
+#include "backend/rows/ItemConversion.h"
+#include "backend/rows/RowCodec.h"
+#include "base/ManualClock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+
+using namespace wenu;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "KeychainSessionStore.h"
+#include "backend/auth/KeychainSessionStore.h"
 #include "AwaitTask.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
+
+using namespace wenu;
 
 // These run under a private session bus with gnome-keyring (see with-keyring.sh).
 namespace {

@@ -1,16 +1,18 @@
-#include <HabitRows.h>
-#include <ItemRows.h>
-#include <NoteRows.h>
-#include <ProfileRows.h>
-#include <ProjectRows.h>
-#include <RowCodec.h>
-#include <WorkSessionRows.h>
+#include "backend/rows/HabitRows.h"
+#include "backend/rows/ItemRows.h"
+#include "backend/rows/NoteRows.h"
+#include "backend/rows/ProfileRows.h"
+#include "backend/rows/ProjectRows.h"
+#include "backend/rows/RowCodec.h"
+#include "backend/rows/WorkSessionRows.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
 
 #include <gtest/gtest.h>
+
+using namespace wenu;
 
 namespace {
 

@@ -2,14 +2,16 @@
 // second client playing the phone. Time moves only when a test advances it.
 #include "Devstack.h"
 #include "EventLoopWait.h"
-#include "ManualClock.h"
-#include "RealtimeChannel.h"
-#include "RealtimeClient.h"
+#include "base/ManualClock.h"
+#include "backend/realtime/RealtimeChannel.h"
+#include "backend/realtime/RealtimeClient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+
+using namespace wenu;
 
 using namespace std::chrono_literals;
 using Status = RealtimeChannel::Status;

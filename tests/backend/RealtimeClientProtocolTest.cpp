@@ -1,10 +1,10 @@
 // The realtime client against a scripted peer: what the real service rarely or
 // never does (silence, malformed frames, failures), on a clock the test moves.
 #include "EventLoopWait.h"
-#include "ManualClock.h"
-#include "PhoenixFrame.h"
-#include "RealtimeChannel.h"
-#include "RealtimeClient.h"
+#include "base/ManualClock.h"
+#include "backend/realtime/PhoenixFrame.h"
+#include "backend/realtime/RealtimeChannel.h"
+#include "backend/realtime/RealtimeClient.h"
 #include "ScriptedPhoenixServer.h"
 
 #include <QJsonArray>
@@ -13,6 +13,8 @@
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
+
+using namespace wenu;
 
 using namespace std::chrono_literals;
 using Status = RealtimeChannel::Status;

@@ -2,13 +2,15 @@
 // playing the phone on the same public topics. Time moves only when a test
 // advances the clock; network I/O is awaited through the event loop.
 #include "EventLoopWait.h"
-#include "NotificationCenter.h"
-#include "RealtimeChannel.h"
-#include "RealtimeClient.h"
-#include "RealtimeSyncService.h"
+#include "base/NotificationCenter.h"
+#include "backend/realtime/RealtimeChannel.h"
+#include "backend/realtime/RealtimeClient.h"
+#include "backend/service/RealtimeSyncService.h"
 #include "SupabaseServiceFixture.h"
 
 #include <QRegularExpression>
+
+using namespace wenu;
 
 using namespace std::chrono_literals;
 using Status = RealtimeChannel::Status;

@@ -1,4 +1,4 @@
-#include "RestClient.h"
+#include "backend/rest/RestClient.h"
 #include "WaitForResult.h"
 
 #include "Devstack.h"
@@ -11,6 +11,8 @@
 #include <QJsonObject>
 
 #include <memory>
+
+using namespace wenu;
 
 namespace {
 

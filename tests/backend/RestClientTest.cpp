@@ -1,12 +1,14 @@
-#include "RestClient.h"
+#include "backend/rest/RestClient.h"
 #include "WaitForResult.h"
 
-#include "ManualClock.h"
+#include "base/ManualClock.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoro/QCoroTask>
 #include <QTcpServer>
+
+using namespace wenu;
 
 using namespace std::chrono_literals;
 

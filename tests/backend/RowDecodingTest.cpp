@@ -1,9 +1,9 @@
-#include <HabitRows.h>
-#include <ItemConversion.h>
-#include <ItemRows.h>
-#include <ProfileRows.h>
-#include <WorkSessionRows.h>
-#include <RowCodec.h>
+#include "backend/rows/HabitRows.h"
+#include "backend/rows/ItemConversion.h"
+#include "backend/rows/ItemRows.h"
+#include "backend/rows/ProfileRows.h"
+#include "backend/rows/WorkSessionRows.h"
+#include "backend/rows/RowCodec.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <string>
+
+using namespace wenu;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QWebSocket>
 
+
 ScriptedPhoenixServer::ScriptedPhoenixServer()
 {
     m_server.listen(QHostAddress::LocalHost);

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+
 class QWebSocket;
 
 // A websocket peer that says only what the test tells it to (but for answering

@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QTimer>
 
+using namespace wenu;
+
 namespace {
 
 using namespace std::chrono_literals;

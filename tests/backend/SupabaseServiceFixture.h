@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AuthClient.h"
+#include "backend/auth/AuthClient.h"
 #include "AwaitTask.h"
-#include "InMemorySessionStore.h"
-#include "Log.h"
-#include "ManualClock.h"
-#include "SupabaseService.h"
+#include "backend/auth/InMemorySessionStore.h"
+#include "base/Log.h"
+#include "base/ManualClock.h"
+#include "backend/service/SupabaseService.h"
 
 #include "Devstack.h"
 
@@ -19,6 +19,8 @@
 
 #include <memory>
 #include <stdexcept>
+
+using namespace wenu;
 
 // A fresh stand-in per test, a manual clock for "now" and the timers, a service
 // over an in-memory store, and every log line captured. After each test no

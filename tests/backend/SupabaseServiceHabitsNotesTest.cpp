@@ -1,5 +1,7 @@
 #include "TableOpsFixture.h"
 
+using namespace wenu;
+
 namespace {
 
 QDateTime localDay(int year, int month, int day)

@@ -1,6 +1,8 @@
 #include "TableOpsFixture.h"
 
-#include <CalendarDayFormatter.h>
+#include "backend/rows/CalendarDayFormatter.h"
+
+using namespace wenu;
 
 namespace {
 

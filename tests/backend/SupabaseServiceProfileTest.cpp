@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QVariant>
 
+using namespace wenu;
+
 namespace {
 
 // Sets a profiles column of user; an absent value writes null.

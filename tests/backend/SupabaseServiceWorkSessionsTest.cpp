@@ -1,8 +1,10 @@
 #include "TableOpsFixture.h"
 
-#include <IsoDateTime.h>
+#include "model/IsoDateTime.h"
 
 #include <ctime>
+
+using namespace wenu;
 
 namespace {
 

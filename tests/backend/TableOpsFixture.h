@@ -7,6 +7,8 @@
 
 #include <ostream>
 
+using namespace wenu;
+
 // One REST request as the stand-in logged it: the query decoded, the body parsed.
 struct LoggedRequest
 {

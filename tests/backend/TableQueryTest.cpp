@@ -1,4 +1,4 @@
-#include "TableQuery.h"
+#include "backend/rest/TableQuery.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@
 #include <QUrlQuery>
 
 #include <functional>
+
+using namespace wenu;
 
 namespace {
 

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "RestResult.h"
+#include "backend/rest/RestResult.h"
 
 #include <QCoro/QCoroTask>
 
 #include <optional>
+
+using namespace wenu;
 
 // QCoro::waitFor needs a default-constructible result, which RestResult
 // deliberately is not.

@@ -1,4 +1,4 @@
-#include "Log.h"
+#include "base/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <unistd.h>
+
+using namespace wenu;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ManualClock.h"
+#include "base/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@
 
 #include <map>
 #include <memory>
+
+using namespace wenu;
 
 using namespace std::chrono_literals;
 using ms = std::chrono::milliseconds;

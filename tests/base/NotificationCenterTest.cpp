@@ -1,10 +1,12 @@
-#include "NotificationCenter.h"
+#include "base/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
 #include <memory>
+
+using namespace wenu;
 
 namespace {
 

@@ -1,8 +1,10 @@
-#include "ManualClock.h"
+#include "base/ManualClock.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
+
+using namespace wenu;
 
 using namespace std::chrono_literals;
 

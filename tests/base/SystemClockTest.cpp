@@ -1,8 +1,10 @@
-#include "Clock.h"
+#include "base/Clock.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+
+using namespace wenu;
 
 using namespace std::chrono_literals;
 

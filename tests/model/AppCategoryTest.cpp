@@ -1,7 +1,9 @@
-#include "AppCategory.h"
-#include "ModelJson.h"
+#include "model/AppCategory.h"
+#include "model/ModelJson.h"
 
 #include <gtest/gtest.h>
+
+using namespace wenu;
 
 namespace {
 

@@ -1,12 +1,14 @@
-#include "AppCategory.h"
-#include "Item.h"
-#include "PanelSections.h"
-#include "Project.h"
+#include "model/AppCategory.h"
+#include "model/Item.h"
+#include "model/PanelSections.h"
+#include "model/Project.h"
 
 #include <QSet>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+using namespace wenu;
 
 // Every enumeration with a text raw value, with its raw values in the order of its cases.
 template <typename E>

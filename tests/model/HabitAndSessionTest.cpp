@@ -1,9 +1,11 @@
-#include "Habit.h"
-#include "IsoDateTime.h"
-#include "Note.h"
-#include "WorkSession.h"
+#include "model/Habit.h"
+#include "model/IsoDateTime.h"
+#include "model/Note.h"
+#include "model/WorkSession.h"
 
 #include <gtest/gtest.h>
+
+using namespace wenu;
 
 namespace {
 

@@ -1,8 +1,10 @@
-#include "IsoDateTime.h"
+#include "model/IsoDateTime.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using namespace wenu;
 
 namespace {
 

@@ -1,7 +1,9 @@
-#include "IsoDateTime.h"
-#include "Item.h"
+#include "model/IsoDateTime.h"
+#include "model/Item.h"
 
 #include <gtest/gtest.h>
+
+using namespace wenu;
 
 namespace {
 

@@ -1,16 +1,18 @@
 // The JSON forms of the value types: round trips, strict reading, absent versus null.
 
-#include "Habit.h"
-#include "IsoDateTime.h"
-#include "Item.h"
-#include "Note.h"
-#include "Profile.h"
-#include "Project.h"
-#include "WorkSession.h"
+#include "model/Habit.h"
+#include "model/IsoDateTime.h"
+#include "model/Item.h"
+#include "model/Note.h"
+#include "model/Profile.h"
+#include "model/Project.h"
+#include "model/WorkSession.h"
 
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+
+using namespace wenu;
 
 namespace {
 

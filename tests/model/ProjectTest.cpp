@@ -1,8 +1,10 @@
-#include "IsoDateTime.h"
-#include "Project.h"
-#include "ProjectPalette.h"
+#include "model/IsoDateTime.h"
+#include "model/Project.h"
+#include "model/ProjectPalette.h"
 
 #include <gtest/gtest.h>
+
+using namespace wenu;
 
 namespace {
 

@@ -1,9 +1,11 @@
-#include "AppState.h"
-#include "DesktopOnboardingCoordinator.h"
-#include "NotificationCenter.h"
-#include "SupabaseOnboardingProfileStore.h"
+#include "state/AppState.h"
+#include "state/DesktopOnboardingCoordinator.h"
+#include "base/NotificationCenter.h"
+#include "state/SupabaseOnboardingProfileStore.h"
 
 #include "SupabaseServiceFixture.h"
+
+using namespace wenu;
 
 // The state over the real client and a fresh stand-in, with Ada signed in.
 class AppStateDevstack : public SupabaseServiceDevstack

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AppState.h"
-#include "Log.h"
-#include "ManualClock.h"
+#include "state/AppState.h"
+#include "base/Log.h"
+#include "base/ManualClock.h"
 #include "MockSupabaseService.h"
-#include "NotificationCenter.h"
+#include "base/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace wenu;
 
 inline Item makeTask(const QString &id, std::optional<qint64> sortIndex = std::nullopt)
 {

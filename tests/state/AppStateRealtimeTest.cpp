@@ -1,7 +1,9 @@
 #include "AppStateFixture.h"
-#include "RealtimeSyncService.h"
+#include "backend/service/RealtimeSyncService.h"
 
 #include <chrono>
+
+using namespace wenu;
 
 using namespace std::chrono_literals;
 using ::testing::_;

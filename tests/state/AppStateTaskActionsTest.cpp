@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+using namespace wenu;
+
 using namespace std::chrono_literals;
 using ::testing::_;
 using ::testing::InSequence;

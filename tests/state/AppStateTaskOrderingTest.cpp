@@ -1,5 +1,7 @@
 #include "AppStateFixture.h"
 
+using namespace wenu;
+
 using ::testing::_;
 using ::testing::InSequence;
 

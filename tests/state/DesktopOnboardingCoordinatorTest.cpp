@@ -1,13 +1,15 @@
-#include "DesktopOnboardingCoordinator.h"
-#include "SupabaseOnboardingProfileStore.h"
+#include "state/DesktopOnboardingCoordinator.h"
+#include "state/SupabaseOnboardingProfileStore.h"
 
-#include "Log.h"
+#include "base/Log.h"
 #include "MockSupabaseService.h"
 
 #include <QJsonDocument>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+using namespace wenu;
 
 using ::testing::_;
 using ::testing::InSequence;

@@ -1,8 +1,10 @@
-#include "DesktopOnboardingProgress.h"
+#include "state/DesktopOnboardingProgress.h"
 
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+
+using namespace wenu;
 
 namespace {
 

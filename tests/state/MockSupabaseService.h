@@ -1,10 +1,12 @@
 #pragma once
 
-#include "SupabaseServiceProtocol.h"
+#include "backend/service/SupabaseServiceProtocol.h"
 
-#include "BackendError.h"
+#include "backend/rest/BackendError.h"
 
 #include <gmock/gmock.h>
+
+using namespace wenu;
 
 // A coroutine that has already finished with value: the awaiting action goes
 // straight on, so a test sees the whole action run inside its call.

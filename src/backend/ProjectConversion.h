@@ -1,9 +1,0 @@
-#pragma once
-
-#include "ProjectRows.h"
-
-#include <Project.h>
-
-// The one reader of a ProjectRecord's fields. An unknown status text is active;
-// a start or end date that is no "yyyy-MM-dd" day is absent.
-Project makeProject(const ProjectRecord &record);

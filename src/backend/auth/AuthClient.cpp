@@ -1,0 +1,370 @@
+#include "backend/auth/AuthClient.h"
+
+#include "backend/auth/AuthCallback.h"
+#include "backend/auth/SessionStore.h"
+
+#include <QNetworkAccessManager>
+#include <QPointer>
+
+#include <QCoro/QCoroSignal>
+
+#include <algorithm>
+
+namespace wenu {
+
+using namespace std::chrono_literals;
+
+// A refresh in flight, which later callers join instead of spending the same
+// refresh token a second time (the service rotates it on first use).
+class PendingAuthRefresh : public QObject
+{
+    Q_OBJECT
+public:
+    std::optional<AuthResult<AuthSession>> result;
+Q_SIGNALS:
+    void finished();
+};
+
+namespace {
+
+// A running session is refreshed this long before it expires (or halfway, for
+// shorter lifetimes), so it never reaches the expiry margin; a refresh that
+// found no answer is retried after the retry delay.
+constexpr auto autoRefreshLead = 60s;
+constexpr auto autoRefreshRetry = 15s;
+
+const QString codeChallengeMethod = QStringLiteral("s256");
+const QByteArray get = QByteArrayLiteral("GET");
+const QByteArray post = QByteArrayLiteral("POST");
+const QByteArray put = QByteArrayLiteral("PUT");
+
+// The service no longer knows the session: as good as signed out.
+bool alreadySignedOut(const AuthError &error)
+{
+    return error.kind == AuthError::Kind::api
+        && (error.httpStatus == 401 || error.httpStatus == 403 || error.httpStatus == 404);
+}
+
+bool refused(const AuthError &error)
+{
+    return error.kind == AuthError::Kind::api && error.httpStatus >= 400 && error.httpStatus <= 499;
+}
+
+} // namespace
+
+const QString AuthClient::sessionKey = QStringLiteral("wenu.auth.session");
+const QString AuthClient::pkceKey = QStringLiteral("wenu.auth.pkce-verifier");
+
+AuthClient::AuthClient(const QUrl &baseUrl, const QString &anonKey, SessionStore *store,
+                       QNetworkAccessManager *network, QObject *parent)
+    : QObject(parent), m_store(store), m_network(network ? network : new QNetworkAccessManager(this)),
+      m_transport(baseUrl, anonKey, m_network)
+{
+}
+
+AuthClient::~AuthClient()
+{
+    if (m_refreshTimer)
+        m_refreshTimer->cancel();
+}
+
+QCoro::Task<AuthResult<std::optional<AuthSession>>> AuthClient::currentSession()
+{
+    const auto loaded = co_await loadSession();
+    if (!loaded)
+        co_return loaded.error();
+    if (!m_session)
+        co_return std::optional<AuthSession>();
+    // A copy: QCoro's co_return moves from any lvalue that is not the exact result type.
+    if (m_session->secondsUntilExpiry(now()) >= expiryMargin.count())
+        co_return std::optional<AuthSession>(*m_session);
+    const auto refreshed = co_await refreshWith(m_session->refreshToken);
+    if (refreshed)
+        co_return std::optional<AuthSession>(refreshed.value());
+    if (refused(refreshed.error()))
+        co_return std::optional<AuthSession>();
+    co_return refreshed.error();
+}
+
+QCoro::Task<AuthResult<AuthSession>> AuthClient::refreshSession()
+{
+    const auto loaded = co_await loadSession();
+    if (!loaded)
+        co_return loaded.error();
+    if (!m_session)
+        co_return AuthError::sessionMissing();
+    co_return co_await refreshWith(m_session->refreshToken);
+}
+
+QCoro::Task<AuthResult<AuthSession>> AuthClient::signInWithPassword(QString email, QString password)
+{
+    const AuthTransport::Query query{{QStringLiteral("grant_type"), QStringLiteral("password")}};
+    const QJsonObject body{{QLatin1String("email"), email}, {QLatin1String("password"), password}};
+    const auto answer = co_await m_transport.send(post, QStringLiteral("/token"), query, body, std::nullopt);
+    const auto session = sessionFrom(answer);
+    if (!session)
+        co_return session;
+    const auto stored = co_await adoptSession(session.value());
+    if (!stored)
+        co_return stored.error();
+    co_return session;
+}
+
+QCoro::Task<AuthResult<SignUpResult>> AuthClient::signUp(QString email, QString password, QJsonObject metadata)
+{
+    const QJsonObject body{{QLatin1String("email"), email}, {QLatin1String("password"), password},
+                           {QLatin1String("data"), metadata}};
+    const auto answer = co_await m_transport.send(post, QStringLiteral("/signup"), {}, body, std::nullopt);
+    if (!answer)
+        co_return answer.error();
+    if (answer.value().contains(QLatin1String("access_token"))) {
+        const auto session = sessionFrom(answer);
+        if (!session)
+            co_return session.error();
+        const auto stored = co_await adoptSession(session.value());
+        if (!stored)
+            co_return stored.error();
+        co_return SignUpResult{session.value(), session.value().user};
+    }
+    // Without a session the answer is the user itself (older services wrap it in "user").
+    const QJsonObject wrapped = answer.value().value(QLatin1String("user")).toObject();
+    const auto user = AuthUser::fromJson(wrapped.isEmpty() ? answer.value() : wrapped);
+    if (!user)
+        co_return AuthError::invalidResponse(QStringLiteral("The auth service's sign-up answer holds no user"));
+    co_return SignUpResult{std::nullopt, *user};
+}
+
+QCoro::Task<AuthResult<AuthUser>> AuthClient::fetchUser(std::optional<QString> accessToken)
+{
+    if (!accessToken) {
+        const auto current = co_await currentSession();
+        if (!current)
+            co_return current.error();
+        if (!current.value())
+            co_return AuthError::sessionMissing();
+        accessToken = current.value()->accessToken;
+    }
+    const auto answer = co_await m_transport.send(get, QStringLiteral("/user"), {}, std::nullopt, accessToken);
+    if (!answer)
+        co_return answer.error();
+    const auto user = AuthUser::fromJson(answer.value());
+    if (!user)
+        co_return AuthError::invalidResponse(QStringLiteral("The auth service's answer holds no user"));
+    co_return *user;
+}
+
+QCoro::Task<AuthResult<AuthUser>> AuthClient::updatePassword(QString password)
+{
+    const auto current = co_await currentSession();
+    if (!current)
+        co_return current.error();
+    if (!current.value())
+        co_return AuthError::sessionMissing();
+    const QJsonObject body{{QLatin1String("password"), password}};
+    const auto answer = co_await m_transport.send(put, QStringLiteral("/user"), {}, body, current.value()->accessToken);
+    if (!answer)
+        co_return answer.error();
+    // Nothing the session keeps of its user changes with the password.
+    const auto user = AuthUser::fromJson(answer.value());
+    if (!user)
+        co_return AuthError::invalidResponse(QStringLiteral("The auth service's answer holds no user"));
+    co_return *user;
+}
+
+QCoro::Task<AuthResult<Done>> AuthClient::resetPasswordForEmail(QString email)
+{
+    const auto flow = co_await startFlow(AuthFlow::recovery);
+    if (!flow)
+        co_return flow.error();
+    const AuthTransport::Query query{{QStringLiteral("redirect_to"), AuthCallback::address().toString()}};
+    const QJsonObject body{{QLatin1String("email"), email},
+                           {QLatin1String("code_challenge"), flow.value().challenge()},
+                           {QLatin1String("code_challenge_method"), codeChallengeMethod}};
+    const auto answer = co_await m_transport.send(post, QStringLiteral("/recover"), query, body, std::nullopt);
+    if (!answer)
+        co_return answer.error();
+    co_return Done{};
+}
+
+QCoro::Task<AuthResult<QUrl>> AuthClient::oauthSignInUrl(QString provider)
+{
+    const auto flow = co_await startFlow(AuthFlow::signIn);
+    if (!flow)
+        co_return flow.error();
+    const AuthTransport::Query query{{QStringLiteral("provider"), provider},
+                                     {QStringLiteral("redirect_to"), AuthCallback::address().toString()},
+                                     {QStringLiteral("code_challenge"), flow.value().challenge()},
+                                     {QStringLiteral("code_challenge_method"), codeChallengeMethod}};
+    co_return m_transport.url(QStringLiteral("/authorize"), query);
+}
+
+QCoro::Task<AuthResult<CallbackResult>> AuthClient::sessionFromCallback(QUrl url)
+{
+    const auto code = AuthCallback::code(url);
+    if (!code)
+        co_return code.error();
+    const auto stored = co_await m_store->retrieve(pkceKey);
+    if (!stored)
+        co_return AuthError::storage(stored.error());
+    const auto pending = stored.value() ? PkceFlow::fromText(*stored.value()) : std::nullopt;
+    if (!pending)
+        co_return AuthError::invalidCallback(QStringLiteral("No sign-in of this app is waiting for a callback"));
+
+    const AuthTransport::Query query{{QStringLiteral("grant_type"), QStringLiteral("pkce")}};
+    const QJsonObject body{{QLatin1String("auth_code"), code.value()}, {QLatin1String("code_verifier"), pending->verifier}};
+    const auto answer = co_await m_transport.send(post, QStringLiteral("/token"), query, body, std::nullopt);
+    // A failed exchange keeps the verifier, so that a stray callback cannot spoil
+    // the round trip still under way.
+    const auto session = sessionFrom(answer);
+    if (!session)
+        co_return session.error();
+    // The code is spent; a verifier left behind after a failed removal buys nothing.
+    co_await m_store->remove(pkceKey);
+    const auto adopted = co_await adoptSession(session.value());
+    if (!adopted)
+        co_return adopted.error();
+    co_return CallbackResult{session.value(), pending->flow};
+}
+
+QCoro::Task<AuthResult<Done>> AuthClient::signOut()
+{
+    std::optional<AuthError> failure;
+    const auto current = co_await currentSession();
+    if (!current) {
+        failure = current.error();
+    } else if (current.value()) {
+        const AuthTransport::Query query{{QStringLiteral("scope"), QStringLiteral("global")}};
+        const auto answer = co_await m_transport.send(post, QStringLiteral("/logout"), query, std::nullopt,
+                                                      current.value()->accessToken);
+        if (!answer && !alreadySignedOut(answer.error()))
+            failure = answer.error();
+    }
+    // Whatever the service said, this device is signed out.
+    const auto removed = co_await forgetSession();
+    if (failure)
+        co_return *failure;
+    if (!removed)
+        co_return removed.error();
+    co_return Done{};
+}
+
+QCoro::Task<AuthResult<Done>> AuthClient::loadSession()
+{
+    if (m_loaded)
+        co_return Done{};
+    const auto stored = co_await m_store->retrieve(sessionKey);
+    if (m_loaded)   // set meanwhile by a sign-in or a concurrent load
+        co_return Done{};
+    if (!stored)
+        co_return AuthError::storage(stored.error());
+    m_loaded = true;
+    if (stored.value())
+        m_session = AuthSession::fromText(*stored.value(), now());
+    scheduleAutoRefresh();
+    co_return Done{};
+}
+
+QCoro::Task<AuthResult<AuthSession>> AuthClient::refreshWith(QString refreshToken)
+{
+    if (m_pendingRefresh) {
+        const auto pending = m_pendingRefresh;
+        co_await qCoro(pending.get(), &PendingAuthRefresh::finished);
+        co_return AuthResult<AuthSession>(*pending->result);   // a copy, as every waiter reads it
+    }
+    const auto pending = std::make_shared<PendingAuthRefresh>();
+    m_pendingRefresh = pending;
+
+    const AuthTransport::Query query{{QStringLiteral("grant_type"), QStringLiteral("refresh_token")}};
+    const QJsonObject body{{QLatin1String("refresh_token"), refreshToken}};
+    const auto answer = co_await m_transport.send(post, QStringLiteral("/token"), query, body, std::nullopt);
+    AuthResult<AuthSession> result = sessionFrom(answer);
+    if (result) {
+        // The old refresh token is spent, so the new session is kept even when it cannot be saved.
+        const auto stored = co_await adoptSession(result.value(), Unsaved::keep);
+        Q_EMIT tokenRefreshed(result.value().accessToken);
+        if (!stored)
+            result = stored.error();
+    } else if (refused(result.error()) && m_session && m_session->refreshToken == refreshToken) {
+        co_await forgetSession();
+    }
+
+    pending->result = result;
+    m_pendingRefresh.reset();
+    Q_EMIT pending->finished();
+    co_return result;
+}
+
+QCoro::Task<AuthResult<Done>> AuthClient::adoptSession(AuthSession session, Unsaved unsaved)
+{
+    const auto stored = co_await m_store->store(sessionKey, session.toText());
+    if (!stored && unsaved == Unsaved::drop)
+        co_return AuthError::storage(stored.error());
+    m_session = session;
+    m_loaded = true;
+    scheduleAutoRefresh();
+    Q_EMIT sessionChanged();
+    if (!stored)
+        co_return AuthError::storage(stored.error());
+    co_return Done{};
+}
+
+QCoro::Task<AuthResult<Done>> AuthClient::forgetSession()
+{
+    const bool hadSession = m_session.has_value();
+    m_session.reset();
+    m_loaded = true;
+    scheduleAutoRefresh();
+    if (hadSession)
+        Q_EMIT sessionChanged();
+    const auto removed = co_await m_store->remove(sessionKey);
+    if (!removed)
+        co_return AuthError::storage(removed.error());
+    co_return Done{};
+}
+
+QCoro::Task<AuthResult<PkceFlow>> AuthClient::startFlow(AuthFlow flow)
+{
+    const PkceFlow started = PkceFlow::start(flow);
+    const auto stored = co_await m_store->store(pkceKey, started.toText());
+    if (!stored)
+        co_return AuthError::storage(stored.error());
+    co_return started;
+}
+
+AuthResult<AuthSession> AuthClient::sessionFrom(const AuthResult<QJsonObject> &answer) const
+{
+    if (!answer)
+        return answer.error();
+    const auto session = AuthSession::fromJson(answer.value(), now());
+    if (!session)
+        return AuthError::invalidResponse(QStringLiteral("The auth service's answer holds no session"));
+    return *session;
+}
+
+void AuthClient::scheduleAutoRefresh()
+{
+    if (m_refreshTimer)
+        m_refreshTimer->cancel();
+    m_refreshTimer.reset();
+    if (!m_session)
+        return;
+    const qint64 remaining = m_session->expiresAt * 1000 - now().toMSecsSinceEpoch();
+    const qint64 lead = std::min<qint64>(std::chrono::milliseconds(autoRefreshLead).count(), remaining / 2);
+    const Clock::Duration delay(std::max<qint64>(0, remaining - lead));
+    m_refreshTimer = Clock::current().singleShot(delay, this, [this] { autoRefresh(); });
+}
+
+QCoro::Task<> AuthClient::autoRefresh()
+{
+    if (!m_session)
+        co_return;
+    const QPointer<AuthClient> self(this);
+    const auto refreshed = co_await refreshWith(m_session->refreshToken);
+    if (!self || refreshed || !refreshed.error().isRetryable() || !m_session)
+        co_return;
+    m_refreshTimer = Clock::current().singleShot(autoRefreshRetry, this, [this] { autoRefresh(); });
+}
+
+} // namespace wenu
+
+#include "AuthClient.moc"

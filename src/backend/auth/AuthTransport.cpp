@@ -1,0 +1,71 @@
+#include "backend/auth/AuthTransport.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <QCoro/QCoroNetworkReply>
+
+#include <memory>
+
+namespace wenu {
+
+namespace {
+
+struct DeleteLater
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+} // namespace
+
+AuthTransport::AuthTransport(const QUrl &baseUrl, const QString &anonKey, QNetworkAccessManager *network)
+    : m_baseUrl(baseUrl), m_anonKey(anonKey), m_network(network)
+{
+}
+
+QUrl AuthTransport::url(const QString &endpoint, const Query &query) const
+{
+    QUrl url(m_baseUrl.toString(QUrl::StripTrailingSlash) + QStringLiteral("/auth/v1") + endpoint);
+    QStringList pairs;
+    for (const auto &[name, value] : query)
+        pairs.append(QString::fromLatin1(QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value)));
+    if (!pairs.isEmpty())
+        url.setQuery(pairs.join(QLatin1Char('&')), QUrl::StrictMode);
+    return url;
+}
+
+QCoro::Task<Outcome<QJsonObject, AuthError>> AuthTransport::send(QByteArray method, QString endpoint, Query query,
+                                                                 std::optional<QJsonObject> body,
+                                                                 std::optional<QString> accessToken)
+{
+    QNetworkRequest request(url(endpoint, query));
+    request.setRawHeader("apikey", m_anonKey.toUtf8());
+    request.setRawHeader("Authorization", "Bearer " + accessToken.value_or(m_anonKey).toUtf8());
+    request.setRawHeader("X-Supabase-Api-Version", "2024-01-01");
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    const QByteArray payload = body ? QJsonDocument(*body).toJson(QJsonDocument::Compact) : QByteArray();
+
+    const std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->sendCustomRequest(request, method, payload));
+    if (!reply->isFinished())
+        co_await reply.get();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        co_return AuthError::network(reply->errorString());
+    const int httpStatus = status.toInt();
+    const QByteArray answer = reply->readAll();
+    if (httpStatus < 200 || httpStatus > 299)
+        co_return AuthError::fromResponse(httpStatus, answer, reply->rawHeader("x-sb-error-code"));
+    if (reply->error() != QNetworkReply::NoError)
+        co_return AuthError::network(reply->errorString());
+    if (answer.trimmed().isEmpty())
+        co_return QJsonObject();
+    const QJsonDocument document = QJsonDocument::fromJson(answer);
+    if (!document.isObject())
+        co_return AuthError::invalidResponse(QStringLiteral("The auth service's answer is not a JSON object"));
+    co_return document.object();
+}
+
+} // namespace wenu

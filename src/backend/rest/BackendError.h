@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace wenu {
+
+// A failed REST request. For an answer from the backend the fields are those
+// of its error body ({"code", "message", "details", "hint"}) with the HTTP
+// status; a request that never got an answer carries status 0.
+struct BackendError
+{
+    enum class Kind {
+        Http,           // the backend answered with an error status
+        Network,        // no answer: connection refused, DNS, TLS, aborted
+        Timeout,        // no progress within the client's time-out
+        InvalidRequest, // the query was refused before sending
+    };
+
+    Kind kind = Kind::Http;
+    int httpStatus = 0;
+    QString code;
+    QString message;
+    std::optional<QString> details;
+    std::optional<QString> hint;
+
+    // What the app shows after "Failed to …: ": the server's message.
+    QString description() const { return message; }
+
+    // Reads the backend's error body; a body that is not such an object still
+    // gives an error with a message naming the status.
+    static BackendError fromResponse(int httpStatus, const QByteArray &body, const QString &reasonPhrase = {});
+    static BackendError network(const QString &message);
+    static BackendError timeout();
+    static BackendError invalidRequest(const QString &problem);
+
+    bool operator==(const BackendError &) const = default;
+};
+
+} // namespace wenu

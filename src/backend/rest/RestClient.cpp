@@ -1,0 +1,157 @@
+#include "backend/rest/RestClient.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+
+#include <QCoro/QCoroNetworkReply>
+
+namespace wenu {
+
+namespace {
+
+// Aborts a reply that makes no progress for the given time; every upload or
+// download step re-arms it, so a slow but moving transfer is not cut off.
+class ReplyWatchdog
+{
+public:
+    ReplyWatchdog(QNetworkReply *reply, Clock::Duration timeout) : m_reply(reply), m_timeout(timeout)
+    {
+        arm();
+        m_download = QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this] { arm(); });
+        m_upload = QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this] { arm(); });
+    }
+    ReplyWatchdog(const ReplyWatchdog &) = delete;
+    ReplyWatchdog &operator=(const ReplyWatchdog &) = delete;
+    ~ReplyWatchdog()
+    {
+        QObject::disconnect(m_download);
+        QObject::disconnect(m_upload);
+        if (m_timer)
+            m_timer->cancel();
+    }
+
+    bool fired() const { return m_fired; }
+
+private:
+    void arm()
+    {
+        if (m_timer)
+            m_timer->cancel();
+        m_timer = Clock::current().singleShot(m_timeout, m_reply, [this] {
+            m_fired = true;
+            m_reply->abort();
+        });
+    }
+
+    QNetworkReply *m_reply;
+    Clock::Duration m_timeout;
+    Clock::TimerPtr m_timer;
+    QMetaObject::Connection m_download;
+    QMetaObject::Connection m_upload;
+    bool m_fired = false;
+};
+
+// Releases the reply when the request ends, unless the network access manager
+// took it down with itself first.
+class ReplyGuard
+{
+public:
+    explicit ReplyGuard(QNetworkReply *reply) : m_reply(reply) {}
+    ReplyGuard(const ReplyGuard &) = delete;
+    ReplyGuard &operator=(const ReplyGuard &) = delete;
+    ~ReplyGuard()
+    {
+        if (m_reply)
+            m_reply->deleteLater();
+    }
+    QNetworkReply *get() const { return m_reply; }
+    QNetworkReply *operator->() const { return m_reply; }
+
+private:
+    QPointer<QNetworkReply> m_reply;
+};
+
+// The finished reply's body, read straight into a buffer with the decoder's
+// padding to spare, so that a large list is not copied once more to decode it.
+QByteArray paddedBody(QNetworkReply &reply)
+{
+    const qint64 available = reply.bytesAvailable();
+    QByteArray body;
+    body.reserve(available + RestResponse::bodyPadding);
+    body.resize(available);
+    const qint64 read = reply.read(body.data(), available);
+    body.resize(qMax<qint64>(read, 0)); // shrinking keeps the capacity
+    return body;
+}
+
+} // namespace
+
+RestClient::RestClient(const QUrl &baseUrl, const QString &anonKey, QNetworkAccessManager *network,
+                       QObject *parent)
+    : QObject(parent), m_baseUrl(baseUrl), m_anonKey(anonKey),
+      m_network(network ? network : new QNetworkAccessManager(this))
+{
+}
+
+QNetworkRequest RestClient::request(const TableQuery &query, const std::optional<QString> &accessToken) const
+{
+    QNetworkRequest request(query.url(m_baseUrl));
+    request.setRawHeader("apikey", m_anonKey.toUtf8());
+    request.setRawHeader("Authorization", "Bearer " + accessToken.value_or(m_anonKey).toUtf8());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    for (const auto &[name, value] : query.headers())
+        request.setRawHeader(name, value);
+    return request;
+}
+
+QCoro::Task<RestResult> RestClient::send(TableQuery query, std::optional<QString> accessToken)
+{
+    if (!query.isValid())
+        co_return BackendError::invalidRequest(query.problem());
+
+    const QNetworkRequest networkRequest = request(query, accessToken);
+    QNetworkReply *sent = nullptr;
+    switch (query.method()) {
+    case TableQuery::Method::Get:
+        sent = m_network->get(networkRequest);
+        break;
+    case TableQuery::Method::Post:
+        sent = m_network->post(networkRequest, query.body());
+        break;
+    case TableQuery::Method::Patch:
+        sent = m_network->sendCustomRequest(networkRequest, query.methodName(), query.body());
+        break;
+    case TableQuery::Method::Delete:
+        sent = m_network->deleteResource(networkRequest);
+        break;
+    }
+    const ReplyGuard reply(sent);
+
+    bool timedOut = false;
+    {
+        ReplyWatchdog watchdog(reply.get(), m_timeout);
+        if (!reply->isFinished())
+            co_await reply.get();
+        timedOut = watchdog.fired();
+    }
+    if (timedOut)
+        co_return BackendError::timeout();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        co_return BackendError::network(reply->errorString());
+
+    const int httpStatus = status.toInt();
+    const QByteArray body = paddedBody(*reply.get());
+    // A success status whose body broke off is no success.
+    if (httpStatus >= 200 && httpStatus <= 299 && reply->error() != QNetworkReply::NoError)
+        co_return BackendError::network(reply->errorString());
+    if (httpStatus < 200 || httpStatus > 299) {
+        co_return BackendError::fromResponse(
+            httpStatus, body, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+    }
+    co_return RestResponse{httpStatus, body};
+}
+
+} // namespace wenu

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "backend/rest/TableQuery.h"
+#include "backend/rest/RestResult.h"
+
+#include "base/Clock.h"
+
+#include <QNetworkRequest>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace wenu {
+
+// Sends table queries to the backend's REST interface. Every request carries
+// the anonymous key as the API key and, as its bearer token, the signed-in
+// user's access token when given (the anonymous key otherwise), so the
+// backend's row-level security sees the user.
+class RestClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    // network may be shared with other clients; without one the client makes its own.
+    RestClient(const QUrl &baseUrl, const QString &anonKey, QNetworkAccessManager *network = nullptr,
+               QObject *parent = nullptr);
+
+    QUrl baseUrl() const { return m_baseUrl; }
+
+    // A request that makes no progress for this long is abandoned with a
+    // Timeout error, measured on Clock::current(). Default 60 s.
+    void setTimeout(Clock::Duration timeout) { m_timeout = timeout; }
+    Clock::Duration timeout() const { return m_timeout; }
+
+    // The network request send() would issue for query.
+    QNetworkRequest request(const TableQuery &query, const std::optional<QString> &accessToken) const;
+
+    // Sends query and awaits the answer without blocking. A status outside
+    // 200–299, a network failure, a time-out or an invalid query (not sent)
+    // gives a BackendError.
+    QCoro::Task<RestResult> send(TableQuery query, std::optional<QString> accessToken = std::nullopt);
+
+private:
+    QUrl m_baseUrl;
+    QString m_anonKey;
+    QNetworkAccessManager *m_network = nullptr;
+    Clock::Duration m_timeout = std::chrono::seconds(60);
+};
+
+} // namespace wenu

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <string_view>
+
+namespace wenu {
+
+// The "yyyy-MM-dd" text of calendar days. A calendar day is a local date, never
+// a UTC instant: reading gives the start of that day in the system time zone
+// (as a UTC date-time), writing formats the local date of an instant. Like one
+// process-wide date formatter, it takes the system time zone on first use.
+class CalendarDayFormatter
+{
+public:
+    static std::optional<QDateTime> parse(QStringView text);
+    // The same for UTF-8 bytes, as a JSON parser hands out strings.
+    static std::optional<QDateTime> parse(std::string_view utf8);
+    static std::optional<QDate> parseDate(QStringView text);
+
+    static QString format(const QDateTime &instant);
+    static QString format(QDate date);
+};
+
+} // namespace wenu

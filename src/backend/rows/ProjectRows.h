@@ -1,0 +1,67 @@
+#pragma once
+
+#include "backend/rows/RowCodec.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace wenu {
+
+// Rows of the projects table and the bodies written to it.
+// Field names are the column names; see RowCodec.h for the coding rules.
+
+struct ProjectRecord
+{
+    static constexpr char select[] = "*";
+
+    QString id;
+    QString user_id;
+    QString name;
+    std::optional<QString> description{};
+    QString status;
+    bool completed = false;
+    std::optional<qint64> progress{};
+    std::optional<QString> pillar_id{};
+    std::optional<QString> goal{};
+    std::optional<QString> timeline{};
+    std::optional<QString> start_date{};
+    std::optional<QString> end_date{};
+    std::optional<qint64> color_index{};
+
+    bool operator==(const ProjectRecord &) const = default;
+};
+
+struct ProjectInsertPayload
+{
+    QString user_id;
+    QString name;
+    std::optional<QString> description{};
+    QString status;
+    qint64 progress = 0;
+    std::optional<QString> pillar_id{};
+    std::optional<QString> goal{};
+    std::optional<QString> timeline{};
+    std::optional<QString> start_date{};
+    std::optional<QString> end_date{};
+    std::optional<qint64> color_index{};
+
+    bool operator==(const ProjectInsertPayload &) const = default;
+};
+
+struct ProjectUpdatePayload
+{
+    std::optional<QString> name{};
+    std::optional<QString> description{};
+    std::optional<QString> status{};
+    std::optional<bool> completed{};
+    std::optional<QString> goal{};
+    std::optional<QString> timeline{};
+    std::optional<QString> start_date{};
+    std::optional<QString> end_date{};
+    std::optional<qint64> color_index{};
+
+    bool operator==(const ProjectUpdatePayload &) const = default;
+};
+
+} // namespace wenu

@@ -1,0 +1,183 @@
+// What the service hears on its channels: the phone's table changes and work
+// sessions, and updates of the user's insights row.
+#include "backend/service/RealtimeSyncService.h"
+
+#include "base/Clock.h"
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
+#include "backend/realtime/PostgresChange.h"
+#include "backend/realtime/RealtimeChannel.h"
+
+#include <QJsonDocument>
+#include <QStringList>
+
+namespace wenu {
+
+namespace {
+
+const QString tag = QStringLiteral("RealtimeSync");
+const QString radio = QStringLiteral("📡");
+const QString received = QStringLiteral("📥");
+const QString desk = QStringLiteral("🖥️");
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString textOf(const QJsonObject &message)
+{
+    return QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
+}
+
+// The row's values stay out of the log: only which columns the change carried.
+QString textOf(const PostgresChange &change)
+{
+    return QStringLiteral("%1 %2.%3 at %4 (columns: %5)")
+        .arg(change.type, change.schema, change.table, change.commitTimestamp,
+             change.record.keys().join(QStringLiteral(", ")));
+}
+
+void disconnectListener(QMetaObject::Connection &connection, const QString &endedLine)
+{
+    if (!connection)
+        return;
+    QObject::disconnect(connection);
+    connection = {};
+    logLine(radio, tag, endedLine);
+}
+
+} // namespace
+
+void RealtimeSyncService::listenForSyncBroadcasts()
+{
+    logLine(radio, tag, QStringLiteral("Starting sync broadcast listener task..."));
+    m_syncListener = connect(m_channel, &RealtimeChannel::broadcastReceived, this,
+                             [this](const QString &event, const QJsonObject &message) {
+                                 if (event == QLatin1String("sync"))
+                                     onSyncBroadcast(message);
+                             });
+}
+
+void RealtimeSyncService::listenForWorkSessionBroadcasts()
+{
+    logLine(radio, tag, QStringLiteral("Starting work session listener task..."));
+    m_sessionListener = connect(m_channel, &RealtimeChannel::broadcastReceived, this,
+                                [this](const QString &event, const QJsonObject &message) {
+                                    if (event == QLatin1String("work_session"))
+                                        onWorkSessionBroadcast(message);
+                                });
+}
+
+void RealtimeSyncService::listenForInsightsUpdates()
+{
+    logLine(radio, tag, QStringLiteral("Starting insights listener task..."));
+    m_insightsListener = connect(m_insightsChannel, &RealtimeChannel::postgresChangeReceived, this,
+                                 &RealtimeSyncService::onInsightsChange);
+}
+
+void RealtimeSyncService::stopListeners()
+{
+    disconnectListener(m_syncListener, QStringLiteral("Sync listener task ended"));
+    disconnectListener(m_sessionListener, QStringLiteral("Work session listener task ended"));
+    disconnectListener(m_insightsListener, QStringLiteral("Insights listener task ended"));
+}
+
+void RealtimeSyncService::onSyncBroadcast(const QJsonObject &message)
+{
+    logLine(received, tag, QStringLiteral("Received sync broadcast: ") + textOf(message));
+    const SyncBroadcastMessage sync = SyncBroadcastMessage::fromMessage(message);
+    if (isOwnMessage(sync.source)) {
+        logLine(radio, tag, QStringLiteral("Ignoring own sync broadcast"));
+        return;
+    }
+    logLine(radio, tag,
+            QStringLiteral("Extracted table: %1, source: %2").arg(sync.table, sync.source.value_or(QStringLiteral("nil"))));
+    handleSyncBroadcast(sync.table);
+}
+
+void RealtimeSyncService::handleSyncBroadcast(const QString &table)
+{
+    logLine(desk, tag, QStringLiteral("Processing broadcast for table: ") + table);
+    touchLastSyncTime();
+    static const QHash<QString, QString> notifications{
+        {QStringLiteral("items"), realtimeItemsDidChange},
+        {QStringLiteral("projects"), realtimeProjectsDidChange},
+        {QStringLiteral("habit_definitions"), realtimeHabitsDidChange},
+        {QStringLiteral("habit_logs"), realtimeHabitLogsDidChange},
+        {QStringLiteral("notes"), realtimeNotesDidChange},
+        {QStringLiteral("work_sessions"), realtimeWorkSessionsDidChange},
+    };
+    m_center.post(notifications.value(table, realtimeItemsDidChange),
+                  {{QStringLiteral("table"), table}, {QStringLiteral("timestamp"), Clock::current().now()}});
+}
+
+void RealtimeSyncService::onWorkSessionBroadcast(const QJsonObject &message)
+{
+    logLine(received, tag, QStringLiteral("Received work session broadcast: ") + textOf(message));
+    const WorkSessionBroadcastMessage session = WorkSessionBroadcastMessage::fromMessage(message);
+    if (isOwnMessage(session.source)) {
+        logLine(radio, tag, QStringLiteral("Ignoring own session broadcast"));
+        return;
+    }
+    logLine(radio, tag,
+            QStringLiteral("Extracted action: %1, sessionId: %2, isLocked: %3")
+                .arg(session.action, session.sessionId, boolText(session.isLocked)));
+    handleWorkSessionBroadcast(session);
+}
+
+void RealtimeSyncService::handleWorkSessionBroadcast(const WorkSessionBroadcastMessage &message)
+{
+    logLine(desk, tag,
+            QStringLiteral("Processing work session broadcast: action=%1, sessionId=%2")
+                .arg(message.action, message.sessionId));
+    touchLastSyncTime();
+
+    if (message.action == QLatin1String("start")) {
+        setMirrored(true, message.sessionId);
+        QVariantMap info{{QStringLiteral("sessionId"), message.sessionId},
+                         {QStringLiteral("isLocked"), message.isLocked}};
+        if (message.lockDurationSeconds)
+            info.insert(QStringLiteral("lockDurationSeconds"), *message.lockDurationSeconds);
+        m_center.post(realtimeWorkSessionStarted, info);
+        logLine(desk, tag,
+                QStringLiteral("Mobile started work session - entering mirrored mode (locked: %1)")
+                    .arg(boolText(message.isLocked)));
+    } else if (message.action == QLatin1String("end")) {
+        setMirrored(false, std::nullopt);
+        m_center.post(realtimeWorkSessionEnded, {{QStringLiteral("sessionId"), message.sessionId}});
+        logLine(desk, tag, QStringLiteral("Mobile ended work session - exiting mirrored mode"));
+    } else if (message.action == QLatin1String("task_completed")) {
+        if (!message.task)
+            return;
+        const CompletedSessionTask &task = *message.task;
+        m_center.post(realtimeSessionTaskCompleted, {{QStringLiteral("sessionId"), message.sessionId},
+                                                     {QStringLiteral("taskId"), task.taskId},
+                                                     {QStringLiteral("itemId"), task.itemId},
+                                                     {QStringLiteral("itemName"), task.itemName},
+                                                     {QStringLiteral("durationSeconds"), task.durationSeconds}});
+        logLine(desk, tag,
+                QStringLiteral("Mobile completed task: %1 in session %2").arg(task.itemName, message.sessionId));
+    } else {
+        logLine(QStringLiteral("⚠️"), tag, QStringLiteral("Unknown work session action: ") + message.action);
+    }
+}
+
+void RealtimeSyncService::onInsightsChange(const PostgresChange &change)
+{
+    logLine(received, tag, QStringLiteral("Received insights update: ") + textOf(change));
+    // The channel asks for updates only; anything else is not ours to act on.
+    if (change.type != QLatin1String("UPDATE") || !change.record.contains(QLatin1String("cached_insights")))
+        return;
+    logLine(radio, tag, QStringLiteral("cached_insights was updated"));
+    handleInsightsUpdate();
+}
+
+void RealtimeSyncService::handleInsightsUpdate()
+{
+    const QDateTime now = Clock::current().now();
+    touchLastSyncTime();
+    m_center.post(realtimeInsightsDidChange, {{QStringLiteral("timestamp"), now}});
+}
+
+} // namespace wenu

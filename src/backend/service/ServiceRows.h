@@ -1,0 +1,42 @@
+#pragma once
+
+#include "backend/rest/RestResult.h"
+#include "backend/rows/RowCodec.h"
+#include "backend/service/ServiceError.h"
+#include "backend/rest/TableQuery.h"
+
+#include <QList>
+
+#include <type_traits>
+#include <utility>
+
+namespace wenu {
+
+// The rows of a list read's answer, each turned into a value as it is decoded;
+// a failed request or a row that does not decode is the operation's error.
+template <typename Record, typename Convert>
+auto rowsOf(const RestResult &result, Convert &&convert)
+    -> ServiceResult<QList<std::invoke_result_t<Convert &, Record &&>>>
+{
+    if (!result)
+        return ServiceError(result.error());
+    auto decoded = decodeRows<Record>(result.response().body, std::forward<Convert>(convert));
+    if (!decoded)
+        return ServiceError(decoded.error());
+    return std::move(decoded).value();
+}
+
+template <typename Record>
+ServiceResult<QList<Record>> rowsOf(const RestResult &result)
+{
+    return rowsOf<Record>(result, [](Record &&record) { return std::move(record); });
+}
+
+// A write that answers with the written rows, all columns.
+inline TableQuery returningRow(TableQuery query)
+{
+    query.returning(QStringLiteral("*"));
+    return query;
+}
+
+} // namespace wenu

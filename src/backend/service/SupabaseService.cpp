@@ -1,0 +1,162 @@
+#include "backend/service/SupabaseService.h"
+
+#include "backend/auth/AuthCallback.h"
+#include "backend/auth/KeychainSessionStore.h"
+#include "base/Log.h"
+#include "backend/realtime/RealtimeClient.h"
+
+#include <QNetworkAccessManager>
+
+namespace wenu {
+
+SupabaseService::SupabaseService(const BackendSettings &settings, SessionStore *store, QObject *parent)
+    : QObject(parent), m_settings(settings)
+{
+    const std::optional<QUrl> url = settings.parsedBackendUrl();
+    if (!url)
+        qFatal("Invalid Supabase URL: %s", qUtf8Printable(settings.backendUrl));
+    m_url = *url;
+    m_network = new QNetworkAccessManager(this);
+    m_auth = new AuthClient(m_url, settings.anonKey, store, m_network, this);
+    m_rest = new RestClient(m_url, settings.anonKey, m_network, this);
+    RealtimeClient::Options realtimeOptions;
+    realtimeOptions.heartbeatInterval = std::chrono::seconds(25);
+    realtimeOptions.reconnectDelay = std::chrono::seconds(7);
+    realtimeOptions.timeout = std::chrono::seconds(10);
+    realtimeOptions.maxRetryAttempts = 5;
+    realtimeOptions.disconnectOnSessionLoss = true;
+    m_realtime = new RealtimeClient(m_url, settings.anonKey, realtimeOptions, Clock::current(), this);
+    connect(m_auth, &AuthClient::sessionChanged, this, &SupabaseService::adoptRealtimeToken);
+    connect(m_auth, &AuthClient::tokenRefreshed, m_realtime, &RealtimeClient::setAccessToken);
+    logLine(QStringLiteral("✅"), QStringLiteral("Supabase client initialized with URL: ") + settings.backendUrl);
+}
+
+SupabaseService::SupabaseService(const BackendSettings &settings, std::unique_ptr<SessionStore> store)
+    : SupabaseService(settings, store.get())
+{
+    m_ownedStore = std::move(store);
+}
+
+SupabaseService::~SupabaseService()
+{
+    // The clients go before the network access manager they send through.
+    delete m_realtime;
+    delete m_rest;
+    delete m_auth;
+}
+
+SupabaseService &SupabaseService::shared()
+{
+    static SupabaseService *const instance =
+        new SupabaseService(BackendSettings::fromEnvironment(), std::make_unique<KeychainSessionStore>());
+    return *instance;
+}
+
+QUrl SupabaseService::authCallbackURL()
+{
+    static const QUrl address = AuthCallback::address();
+    return address;
+}
+
+RealtimeClient *SupabaseService::realtime()
+{
+    // A session read from the store at launch comes without a change signal.
+    adoptRealtimeToken();
+    return m_realtime;
+}
+
+void SupabaseService::adoptRealtimeToken()
+{
+    const std::optional<AuthSession> session = m_auth->session();
+    m_realtime->setAccessToken(session ? session->accessToken : QString());
+}
+
+void SupabaseService::setRealtimeStopper(std::function<QCoro::Task<>()> stopper)
+{
+    m_realtimeStopper = std::move(stopper);
+}
+
+QCoro::Task<std::optional<AuthUser>> SupabaseService::getCurrentUser()
+{
+    const auto current = co_await m_auth->currentSession();
+    if (!current) {
+        logLine(QStringLiteral("❌"), QStringLiteral("Error getting current user: ") + current.error().description());
+        co_return std::nullopt;
+    }
+    if (!current.value())
+        co_return std::nullopt;
+    if (current.value()->secondsUntilExpiry(Clock::current().now()) < AuthClient::expiryMargin.count()) {
+        logLine(QStringLiteral("⚠️"), QStringLiteral("Session is expired"));
+        co_return std::nullopt;
+    }
+    co_return current.value()->user;
+}
+
+QCoro::Task<std::optional<QString>> SupabaseService::getCurrentUserId()
+{
+    const std::optional<AuthUser> user = co_await getCurrentUser();
+    if (!user)
+        co_return std::nullopt;
+    co_return user->id.toLower();
+}
+
+QCoro::Task<std::optional<QString>> SupabaseService::getAccessToken()
+{
+    const auto current = co_await m_auth->currentSession();
+    if (!current) {
+        logLine(QStringLiteral("❌"), QStringLiteral("Error getting access token: ") + current.error().description());
+        co_return std::nullopt;
+    }
+    if (!current.value())
+        co_return std::nullopt;
+    if (current.value()->secondsUntilExpiry(Clock::current().now()) >= AuthClient::expiryMargin.count())
+        co_return current.value()->accessToken;
+
+    logLine(QStringLiteral("⚠️"), QStringLiteral("Session is expired, refreshing for API request..."));
+    const auto refreshed = co_await m_auth->refreshSession();
+    if (!refreshed) {
+        logLine(QStringLiteral("❌"),
+                QStringLiteral("Failed to refresh session for API request: ") + refreshed.error().description());
+        co_return std::nullopt;
+    }
+    logLine(QStringLiteral("✅"), QStringLiteral("Session refreshed for API request"));
+    co_return refreshed.value().accessToken;
+}
+
+QCoro::Task<ServiceResult<QString>> SupabaseService::resolveUserId()
+{
+    const auto current = co_await m_auth->currentSession();
+    if (current && current.value())
+        co_return current.value()->user.id.toLower();
+    const auto fetched = co_await m_auth->fetchUser();
+    if (fetched)
+        co_return fetched.value().id.toLower();
+    co_return ServiceError(SupabaseError::notAuthenticated());
+}
+
+QCoro::Task<ServiceResult<QString>> SupabaseService::signedInUserId()
+{
+    const std::optional<AuthUser> user = co_await getCurrentUser();
+    if (!user)
+        co_return ServiceError(SupabaseError::notAuthenticated());
+    co_return co_await resolveUserId();
+}
+
+QCoro::Task<RestResult> SupabaseService::send(TableQuery query)
+{
+    const auto current = co_await m_auth->currentSession();
+    std::optional<QString> token;
+    if (current && current.value())
+        token = current.value()->accessToken;
+    co_return co_await m_rest->send(std::move(query), token);
+}
+
+QCoro::Task<ServiceResult<Done>> SupabaseService::write(TableQuery query)
+{
+    const RestResult result = co_await send(std::move(query));
+    if (!result)
+        co_return ServiceError(result.error());
+    co_return Done{};
+}
+
+} // namespace wenu

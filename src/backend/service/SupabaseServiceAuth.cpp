@@ -1,0 +1,141 @@
+// The authentication operations of SupabaseService.
+
+#include "backend/service/SupabaseService.h"
+
+#include "base/Log.h"
+
+#include <QJsonObject>
+
+namespace wenu {
+
+namespace {
+
+const QString emailProvider = QStringLiteral("email");
+
+} // namespace
+
+QCoro::Task<ServiceResult<Done>> SupabaseService::signIn(QString email, QString password)
+{
+    logLine(QStringLiteral("🔐"), QStringLiteral("Attempting to sign in with email: ") + email);
+    const auto session = co_await m_auth->signInWithPassword(email, password);
+    if (!session) {
+        logLine(QStringLiteral("❌"), QStringLiteral("Sign in error: ") + session.error().description());
+        co_return ServiceError(session.error());
+    }
+    logLine(QStringLiteral("✅"), QStringLiteral("Sign in successful for user: ")
+                                     + session.value().user.email.value_or(QStringLiteral("unknown")));
+    co_return Done{};
+}
+
+QCoro::Task<ServiceResult<AuthUser>> SupabaseService::signUp(QString email, QString password,
+                                                             std::optional<QString> displayName)
+{
+    logLine(QStringLiteral("📝"), QStringLiteral("Attempting to sign up with email: ") + email);
+    // Stored as typed: a name of blanks is still a name.
+    const bool hasDisplayName = displayName && !displayName->isEmpty();
+    QJsonObject metadata;
+    if (hasDisplayName)
+        metadata.insert(QLatin1String("display_name"), *displayName);
+
+    const auto answer = co_await m_auth->signUp(email, password, metadata);
+    if (!answer) {
+        logLine(QStringLiteral("❌"), QStringLiteral("Sign up error: ") + answer.error().description());
+        co_return ServiceError(answer.error());
+    }
+    const AuthUser &user = answer.value().user;
+    if (!user.emailConfirmedAt)
+        logLine(QStringLiteral("📧"), QStringLiteral("Sign up successful - email confirmation required for: ") + email);
+    else
+        logLine(QStringLiteral("✅"), QStringLiteral("Sign up successful for user: ") + email);
+    if (hasDisplayName)
+        logLine(QStringLiteral("✅"), QStringLiteral("Display name '") + *displayName
+                                         + QStringLiteral("' stored in auth metadata"));
+    co_return user;
+}
+
+QCoro::Task<ServiceResult<QUrl>> SupabaseService::signInWithGoogle()
+{
+    logLine(QStringLiteral("🔐"), QStringLiteral("Initiating OAuth sign in with provider: google"));
+    const auto address = co_await m_auth->oauthSignInUrl(QStringLiteral("google"));
+    if (!address)
+        co_return ServiceError(address.error());
+    logLine(QStringLiteral("✅"), QStringLiteral("OAuth URL generated: ") + address.value().toString());
+    co_return address.value();
+}
+
+QCoro::Task<ServiceResult<AuthFlow>> SupabaseService::handleAuthCallback(QUrl url)
+{
+    // The query and fragment carry the credentials.
+    const QUrl shown = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    logLine(QStringLiteral("🔗"), QStringLiteral("Handling auth callback URL: ") + shown.toString());
+    const auto result = co_await m_auth->sessionFromCallback(url);
+    if (!result) {
+        logLine(QStringLiteral("❌"), QStringLiteral("OAuth callback error: ") + result.error().description());
+        co_return ServiceError(result.error());
+    }
+    logLine(QStringLiteral("✅"), QStringLiteral("OAuth callback handled successfully"));
+    co_return result.value().flow;
+}
+
+QCoro::Task<ServiceResult<Done>> SupabaseService::updatePassword(QString newPassword)
+{
+    logLine(QStringLiteral("🔑"), QStringLiteral("Attempting to update password"));
+    const auto updated = co_await m_auth->updatePassword(newPassword);
+    if (!updated) {
+        logLine(QStringLiteral("❌"), QStringLiteral("Password update error: ") + updated.error().description());
+        co_return ServiceError(updated.error());
+    }
+    logLine(QStringLiteral("✅"), QStringLiteral("Password updated successfully"));
+    co_return Done{};
+}
+
+QCoro::Task<ServiceResult<Done>> SupabaseService::sendPasswordReset(QString email)
+{
+    logLine(QStringLiteral("📧"), QStringLiteral("Sending password reset email to: ") + email);
+    const auto sent = co_await m_auth->resetPasswordForEmail(email);
+    if (!sent) {
+        logLine(QStringLiteral("❌"), QStringLiteral("Password reset error: ") + sent.error().description());
+        co_return ServiceError(sent.error());
+    }
+    logLine(QStringLiteral("✅"), QStringLiteral("Password reset email sent"));
+    co_return Done{};
+}
+
+QCoro::Task<ServiceResult<Done>> SupabaseService::signOut()
+{
+    // Channels are left while their token is still good.
+    if (m_realtimeStopper)
+        co_await m_realtimeStopper();
+    const auto signedOut = co_await m_auth->signOut();
+    if (!signedOut) {
+        const ServiceError error(signedOut.error());
+        logLine(QStringLiteral("❌"), QStringLiteral("Sign out error: ") + error.localizedDescription());
+        co_return error;
+    }
+    logLine(QStringLiteral("✅"), QStringLiteral("Signed out successfully"));
+    co_return Done{};
+}
+
+QCoro::Task<bool> SupabaseService::isOAuthUser()
+{
+    const std::optional<AuthUser> user = co_await getCurrentUser();
+    if (!user)
+        co_return false;
+    for (const AuthIdentity &identity : user->identities) {
+        if (identity.provider != emailProvider)
+            co_return true;
+    }
+    co_return false;
+}
+
+QCoro::Task<std::optional<QString>> SupabaseService::getAuthProvider()
+{
+    const std::optional<AuthUser> user = co_await getCurrentUser();
+    if (!user)
+        co_return std::nullopt;
+    if (!user->identities.isEmpty())
+        co_return user->identities.first().provider;
+    co_return emailProvider;
+}
+
+} // namespace wenu

@@ -1,0 +1,165 @@
+// The profile fields and connected-apps operations of SupabaseService.
+
+#include "backend/service/SupabaseService.h"
+
+#include "base/Log.h"
+#include "backend/rows/ProfileRows.h"
+
+#include <QJsonValue>
+
+namespace wenu {
+
+namespace {
+
+const QString profilesTable = QStringLiteral("profiles");
+const QString userIdColumn = QStringLiteral("user_id");
+const QString connectedAppsTag = QStringLiteral("ConnectedApps");
+const QString serviceTag = QStringLiteral("SupabaseService");
+const QString desktopLog = QStringLiteral("🖥️");
+
+Profile profileNamed(const QString &name)
+{
+    return Profile{name, 0};
+}
+
+// The name to show when the profile has none.
+QString fallbackDisplayName(const AuthUser &user)
+{
+    for (const char *key : {"display_name", "full_name", "name"}) {
+        const QJsonValue value = user.userMetadata.value(QLatin1String(key));
+        if (value.isString() && !value.toString().isEmpty())
+            return value.toString();
+    }
+    if (user.email)
+        return user.email->section(QLatin1Char('@'), 0, 0);
+    return QStringLiteral("Wenu User");
+}
+
+TableQuery profileUpdate(const QJsonObject &changes, const QString &userId)
+{
+    return TableQuery::update(profilesTable, changes).eq(userIdColumn, userId);
+}
+
+void logConnectedAppsFailure(const ServiceError &error)
+{
+    logLine(QStringLiteral("❌"), connectedAppsTag, QStringLiteral("Error updating connected_apps: ") + error.description());
+    logLine(QStringLiteral("❌"), connectedAppsTag, QStringLiteral("Error details: ") + error.localizedDescription());
+}
+
+} // namespace
+
+TableQuery SupabaseService::profileRead(const char *columns, const QString &userId)
+{
+    return TableQuery::select(profilesTable, QString::fromLatin1(columns)).eq(userIdColumn, userId);
+}
+
+QCoro::Task<ServiceResult<Profile>> SupabaseService::fetchDisplayName()
+{
+    const auto userId = co_await signedInUserId();
+    if (!userId)
+        co_return userId.error();
+    const auto row = co_await fetchSingle<ProfileDisplayNameRecord>(
+        profileRead(ProfileDisplayNameRecord::select, userId.value()));
+    if (!row)
+        co_return row.error();
+    if (row.value().display_name && !row.value().display_name->isEmpty())
+        co_return profileNamed(*row.value().display_name);
+
+    const std::optional<AuthUser> user = co_await getCurrentUser();
+    if (!user)
+        co_return profileNamed(QString());
+    co_return profileNamed(fallbackDisplayName(*user));
+}
+
+QCoro::Task<std::optional<QString>> SupabaseService::fetchConnectedApps()
+{
+    const std::optional<QString> userId = co_await getCurrentUserId();
+    if (!userId)
+        co_return std::nullopt;
+    const auto row = co_await fetchSingle<ConnectedAppsResponse>(profileRead(ConnectedAppsResponse::select, *userId));
+    if (!row) {
+        logLine(QStringLiteral("❌"), connectedAppsTag,
+                QStringLiteral("Error getting connected_apps: ") + row.error().description());
+        co_return std::nullopt;
+    }
+    co_return row.value().connectedApps.value_or(QStringLiteral("none"));
+}
+
+QCoro::Task<ServiceResult<std::optional<QString>>> SupabaseService::fetchTimezone()
+{
+    const auto userId = co_await signedInUserId();
+    if (!userId)
+        co_return userId.error();
+    const auto row = co_await fetchSingle<ProfileTimezoneRecord>(profileRead(ProfileTimezoneRecord::select, userId.value()));
+    if (!row)
+        co_return row.error();
+    co_return row.value().timezone;
+}
+
+QCoro::Task<ServiceResult<Done>> SupabaseService::updateTimezone(QString identifier)
+{
+    const auto userId = co_await signedInUserId();
+    if (!userId)
+        co_return userId.error();
+    const auto written = co_await write(profileUpdate(encodePayload(ProfileTimezoneUpdatePayload{identifier}), userId.value()));
+    if (!written)
+        co_return written;
+    logLine(QStringLiteral("✅"), serviceTag, QStringLiteral("Profile timezone updated to: ") + identifier);
+    co_return Done{};
+}
+
+QCoro::Task<ServiceResult<std::optional<QString>>> SupabaseService::fetchProfileDisplayName()
+{
+    const auto userId = co_await signedInUserId();
+    if (!userId)
+        co_return userId.error();
+    const auto row = co_await fetchSingle<ProfileDisplayNameRecord>(
+        profileRead(ProfileDisplayNameRecord::select, userId.value()));
+    if (!row)
+        co_return row.error();
+    co_return row.value().display_name;
+}
+
+QCoro::Task<ServiceResult<Done>> SupabaseService::updateProfileDisplayName(QString name)
+{
+    const auto userId = co_await signedInUserId();
+    if (!userId)
+        co_return userId.error();
+    const auto written = co_await write(profileUpdate(encodePayload(ProfileDisplayNameUpdatePayload{name}), userId.value()));
+    if (!written)
+        co_return written;
+    logLine(QStringLiteral("✅"), serviceTag, QStringLiteral("Profile display name updated to: ") + name);
+    co_return Done{};
+}
+
+QCoro::Task<> SupabaseService::registerDesktopApp()
+{
+    const std::optional<QString> userId = co_await getCurrentUserId();
+    if (!userId) {
+        logLine(QStringLiteral("❌"), connectedAppsTag, QStringLiteral("No user ID available"));
+        co_return;
+    }
+    logLine(desktopLog, connectedAppsTag, QStringLiteral("Updating for user: ") + *userId);
+    const auto row = co_await fetchSingle<ConnectedAppsResponse>(profileRead(ConnectedAppsResponse::select, *userId));
+    if (!row) {
+        logConnectedAppsFailure(row.error());
+        co_return;
+    }
+    const QString current = row.value().connectedApps.value_or(QStringLiteral("none"));
+    logLine(desktopLog, connectedAppsTag, QStringLiteral("Current value: ") + current);
+    if (current == QLatin1String("desktop") || current == QLatin1String("both")) {
+        logLine(desktopLog, connectedAppsTag,
+                QStringLiteral("Already set to '") + current + QStringLiteral("', no update needed"));
+        co_return;
+    }
+    const QString next = current == QLatin1String("mobile") ? QStringLiteral("both") : QStringLiteral("desktop");
+    const auto written = co_await write(profileUpdate(encodePayload(ConnectedAppsUpdatePayload{next}), *userId));
+    if (!written) {
+        logConnectedAppsFailure(written.error());
+        co_return;
+    }
+    logLine(desktopLog, connectedAppsTag,
+            QStringLiteral("Updated from '") + current + QStringLiteral("' to '") + next + QStringLiteral("'"));
+}
+
+} // namespace wenu
