@@ -121,8 +121,8 @@ TableQuery itemListQuery(const QString &userId)
 {
     return std::move(TableQuery::select(QStringLiteral("items"), QString::fromLatin1(ItemRecord::select))
                          .eq(QStringLiteral("user_id"), userId)
-                         .order(QStringLiteral("sort_index"), TableQuery::Ascending, TableQuery::Nulls::Last)
-                         .order(QStringLiteral("created_at"), TableQuery::Descending, TableQuery::Nulls::Last));
+                         .order(QStringLiteral("sort_index"), TableQuery::ascending, TableQuery::Nulls::last)
+                         .order(QStringLiteral("created_at"), TableQuery::descending, TableQuery::Nulls::last));
 }
 
 struct Fetched

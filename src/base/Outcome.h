@@ -14,7 +14,7 @@ struct Done
 // A value or the error that stopped it, for operations that report failures as
 // results rather than exceptions.
 template <typename T, typename E>
-class Outcome
+class [[nodiscard]] Outcome
 {
 public:
     Outcome(T value) : m_state(std::in_place_index<0>, std::move(value)) {}

@@ -89,7 +89,7 @@ QCoro::Task<> AppState::renumberSortIndexes()
             setTasks(std::move(tasks));
         }
         // A failed write shows up as the backend's order at the next reload.
-        co_await m_supabase.updateItemSortIndex(snapshot.at(position).id, wanted);
+        (void)co_await m_supabase.updateItemSortIndex(snapshot.at(position).id, wanted);
         if (!self)
             co_return;
     }
@@ -120,7 +120,7 @@ void AppState::assignMissingSortIndexes()
 
     for (const auto &[id, index] : std::as_const(writes)) {
         startTask([id, index](AppState *state) -> QCoro::Task<> {
-            co_await state->m_supabase.updateItemSortIndex(id, index);
+            (void)co_await state->m_supabase.updateItemSortIndex(id, index);
         });
     }
 }

@@ -99,8 +99,8 @@ TEST_F(RestClientReads, selectsWithEmbedsInTheItemOrderAsTheSignedInUser)
 {
     const TableQuery query = TableQuery::select("items", itemSelect)
                                  .eq("user_id", alice.id)
-                                 .order("sort_index", TableQuery::Ascending, TableQuery::Nulls::Last)
-                                 .order("created_at", TableQuery::Descending);
+                                 .order("sort_index", TableQuery::ascending, TableQuery::Nulls::last)
+                                 .order("created_at", TableQuery::descending);
     const QJsonArray items = rows(sendAsAlice(query));
 
     EXPECT_EQ(column(items, "name"), (QStringList{"one", "two", "three", "none-new", "none-old"}));
@@ -134,8 +134,8 @@ TEST_P(RestClientFilters, matchExactlyTheirRows)
 {
     const TableQuery base = TableQuery::select("items", "name")
                                 .eq("user_id", alice.id)
-                                .order("sort_index", TableQuery::Ascending, TableQuery::Nulls::First)
-                                .order("created_at", TableQuery::Ascending);
+                                .order("sort_index", TableQuery::ascending, TableQuery::Nulls::first)
+                                .order("created_at", TableQuery::ascending);
     EXPECT_EQ(column(rows(sendAsAlice(GetParam().filter(base))), "name"), GetParam().expected);
 }
 
@@ -172,7 +172,7 @@ TEST_F(RestClientReads, hostileValuesMatchLiterally)
                   QStringList{title});
     }
     const QJsonArray several = rows(sendAsAlice(
-        TableQuery::select("notes", "title").in("title", hostileTitles).order("title", TableQuery::Ascending)));
+        TableQuery::select("notes", "title").in("title", hostileTitles).order("title", TableQuery::ascending)));
     QStringList found = column(several, "title");
     QStringList expected = hostileTitles;
     found.sort();
@@ -190,7 +190,7 @@ TEST_F(RestClientReads, singleRowGivesAnObjectOrTheBackendsError)
                                     TableQuery::select("items", "name").isNull("sort_index").single()}) {
         const RestResult result = sendAsAlice(query);
         ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error().kind, BackendError::Kind::Http);
+        EXPECT_EQ(result.error().kind, BackendError::Kind::http);
         EXPECT_EQ(result.error().httpStatus, 406);
         EXPECT_EQ(result.error().code, "PGRST116");
         EXPECT_FALSE(result.error().description().isEmpty());
@@ -203,7 +203,7 @@ TEST_F(RestClientReads, backendRefusalCarriesItsFields)
     // An unknown column passes our checks (it is a plain name) but not the backend's.
     const RestResult result = sendAsAlice(TableQuery::select("items", "name").eq("no_such_column", "1"));
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().kind, BackendError::Kind::Http);
+    EXPECT_EQ(result.error().kind, BackendError::Kind::http);
     EXPECT_EQ(result.error().httpStatus, 400);
     EXPECT_FALSE(result.error().code.isEmpty());
     EXPECT_TRUE(result.error().description().contains("no_such_column")) << result.error().description().toStdString();
@@ -306,7 +306,7 @@ TEST_F(RestClientWrites, refusedWriteCarriesTheDatabaseError)
 {
     const RestResult result = send(TableQuery::insert("notes", QJsonObject{{"title", "no owner"}}).returning().single());
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().kind, BackendError::Kind::Http);
+    EXPECT_EQ(result.error().kind, BackendError::Kind::http);
     EXPECT_GE(result.error().httpStatus, 400);
     EXPECT_FALSE(result.error().code.isEmpty());
     EXPECT_FALSE(result.error().description().isEmpty());

@@ -53,7 +53,7 @@ TEST(RestClient, invalidQueryIsRefusedWithoutARequest)
     const RestResult result = waitForResult(client.send(TableQuery::select("notes").eq("a=b", "1")));
 
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().kind, BackendError::Kind::InvalidRequest);
+    EXPECT_EQ(result.error().kind, BackendError::Kind::invalidRequest);
     EXPECT_EQ(result.error().description(), "Invalid column name: a=b");
     EXPECT_FALSE(server.hasPendingConnections());
 }
@@ -65,7 +65,7 @@ TEST(RestClient, refusedConnectionIsANetworkError)
     const RestResult result = waitForResult(client.send(TableQuery::select("notes")));
 
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().kind, BackendError::Kind::Network);
+    EXPECT_EQ(result.error().kind, BackendError::Kind::network);
     EXPECT_EQ(result.error().httpStatus, 0);
     EXPECT_FALSE(result.error().description().isEmpty());
 }
@@ -93,7 +93,7 @@ TEST(RestClient, silentServerTimesOutOnTheInjectedClock)
     Clock::setCurrent(nullptr);
 
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().kind, BackendError::Kind::Timeout);
+    EXPECT_EQ(result.error().kind, BackendError::Kind::timeout);
     EXPECT_EQ(result.error().description(), "The request timed out.");
 }
 
@@ -123,7 +123,7 @@ TEST_P(BackendErrorBody, keepsTheServersFields)
 BackendError httpError(int status, QString code, QString message, std::optional<QString> details,
                     std::optional<QString> hint)
 {
-    return BackendError{BackendError::Kind::Http, status, code, message, details, hint};
+    return BackendError{BackendError::Kind::http, status, code, message, details, hint};
 }
 
 INSTANTIATE_TEST_SUITE_P(

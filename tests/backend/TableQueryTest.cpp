@@ -73,19 +73,19 @@ INSTANTIATE_TEST_SUITE_P(
         BuilderCase{"isNull", [] { return TableQuery::select("profiles", "id").isNull("connected_apps"); },
                     "select=id&connected_apps=is.null"},
         BuilderCase{"orderAscending",
-                    [] { return TableQuery::select("notes", "id").order("created_at", TableQuery::Ascending); },
+                    [] { return TableQuery::select("notes", "id").order("created_at", TableQuery::ascending); },
                     "select=id&order=created_at.asc"},
         BuilderCase{"orderDescendingNullsFirst",
                     [] {
-                        return TableQuery::select("notes", "id").order("created_at", TableQuery::Descending,
-                                                                      TableQuery::Nulls::First);
+                        return TableQuery::select("notes", "id").order("created_at", TableQuery::descending,
+                                                                      TableQuery::Nulls::first);
                     },
                     "select=id&order=created_at.desc.nullsfirst"},
         BuilderCase{"severalOrderTermsInOneParameter",
                     [] {
                         return TableQuery::select("items", "id")
-                            .order("sort_index", TableQuery::Ascending, TableQuery::Nulls::Last)
-                            .order("created_at", TableQuery::Descending);
+                            .order("sort_index", TableQuery::ascending, TableQuery::Nulls::last)
+                            .order("created_at", TableQuery::descending);
                     },
                     "select=id&order=sort_index.asc.nullslast%2Ccreated_at.desc"},
         BuilderCase{"limit", [] { return TableQuery::select("work_sessions").limit(10); }, "select=%2A&limit=10"},
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [] {
                         return TableQuery::select("work_sessions")
                             .limit(5)
-                            .order("start_time", TableQuery::Descending, TableQuery::Nulls::Last)
+                            .order("start_time", TableQuery::descending, TableQuery::Nulls::last)
                             .eq("user_id", "u1");
                     },
                     "select=%2A&user_id=eq.u1&order=start_time.desc.nullslast&limit=5"},
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{"filterOnAReservedKey", [] { return TableQuery::select("notes").eq("or", "(id.eq.1)"); },
                     "Invalid filter column: or"},
         InvalidCase{"orderColumnWithDot",
-                    [] { return TableQuery::select("notes").order("created_at.desc", TableQuery::Ascending); },
+                    [] { return TableQuery::select("notes").order("created_at.desc", TableQuery::ascending); },
                     "Invalid column name: created_at.desc"},
         InvalidCase{"columnsWithQuote", [] { return TableQuery::select("notes", "\"id\""); },
                     "Invalid column list: \"id\""},

@@ -219,7 +219,7 @@ QCoro::Task<AuthResult<CallbackResult>> AuthClient::sessionFromCallback(QUrl url
     if (!session)
         co_return session.error();
     // The code is spent; a verifier left behind after a failed removal buys nothing.
-    co_await m_store->remove(pkceKey);
+    (void)co_await m_store->remove(pkceKey);
     const auto adopted = co_await adoptSession(session.value());
     if (!adopted)
         co_return adopted.error();
@@ -285,7 +285,7 @@ QCoro::Task<AuthResult<AuthSession>> AuthClient::refreshWith(QString refreshToke
         if (!stored)
             result = stored.error();
     } else if (refused(result.error()) && m_session && m_session->refreshToken == refreshToken) {
-        co_await forgetSession();
+        (void)co_await forgetSession(); // the refused session is gone either way
     }
 
     pending->result = result;

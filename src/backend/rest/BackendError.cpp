@@ -28,7 +28,7 @@ std::optional<QString> optionalText(const QJsonValue &value)
 BackendError BackendError::fromResponse(int httpStatus, const QByteArray &body, const QString &reasonPhrase)
 {
     BackendError error;
-    error.kind = Kind::Http;
+    error.kind = Kind::http;
     error.httpStatus = httpStatus;
     const QJsonObject object = QJsonDocument::fromJson(body).object();
     const QJsonValue code = object.value(QStringLiteral("code"));
@@ -49,7 +49,7 @@ BackendError BackendError::fromResponse(int httpStatus, const QByteArray &body, 
 BackendError BackendError::network(const QString &message)
 {
     BackendError error;
-    error.kind = Kind::Network;
+    error.kind = Kind::network;
     error.message = message;
     return error;
 }
@@ -57,7 +57,7 @@ BackendError BackendError::network(const QString &message)
 BackendError BackendError::timeout()
 {
     BackendError error;
-    error.kind = Kind::Timeout;
+    error.kind = Kind::timeout;
     error.message = QStringLiteral("The request timed out.");
     return error;
 }
@@ -65,7 +65,7 @@ BackendError BackendError::timeout()
 BackendError BackendError::invalidRequest(const QString &problem)
 {
     BackendError error;
-    error.kind = Kind::InvalidRequest;
+    error.kind = Kind::invalidRequest;
     error.message = problem;
     return error;
 }

@@ -13,13 +13,13 @@ namespace wenu {
 struct BackendError
 {
     enum class Kind {
-        Http,           // the backend answered with an error status
-        Network,        // no answer: connection refused, DNS, TLS, aborted
-        Timeout,        // no progress within the client's time-out
-        InvalidRequest, // the query was refused before sending
+        http,           // the backend answered with an error status
+        network,        // no answer: connection refused, DNS, TLS, aborted
+        timeout,        // no progress within the client's time-out
+        invalidRequest, // the query was refused before sending
     };
 
-    Kind kind = Kind::Http;
+    Kind kind = Kind::http;
     int httpStatus = 0;
     QString code;
     QString message;

@@ -1,4 +1,5 @@
 #include "backend/rest/RestClient.h"
+#include "base/RequestWatchdog.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -9,68 +10,6 @@
 namespace wenu {
 
 namespace {
-
-// Aborts a reply that makes no progress for the given time; every upload or
-// download step re-arms it, so a slow but moving transfer is not cut off.
-class ReplyWatchdog
-{
-public:
-    ReplyWatchdog(QNetworkReply *reply, Clock::Duration timeout) : m_reply(reply), m_timeout(timeout)
-    {
-        arm();
-        m_download = QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this] { arm(); });
-        m_upload = QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this] { arm(); });
-    }
-    ReplyWatchdog(const ReplyWatchdog &) = delete;
-    ReplyWatchdog &operator=(const ReplyWatchdog &) = delete;
-    ~ReplyWatchdog()
-    {
-        QObject::disconnect(m_download);
-        QObject::disconnect(m_upload);
-        if (m_timer)
-            m_timer->cancel();
-    }
-
-    bool fired() const { return m_fired; }
-
-private:
-    void arm()
-    {
-        if (m_timer)
-            m_timer->cancel();
-        m_timer = Clock::current().singleShot(m_timeout, m_reply, [this] {
-            m_fired = true;
-            m_reply->abort();
-        });
-    }
-
-    QNetworkReply *m_reply;
-    Clock::Duration m_timeout;
-    Clock::TimerPtr m_timer;
-    QMetaObject::Connection m_download;
-    QMetaObject::Connection m_upload;
-    bool m_fired = false;
-};
-
-// Releases the reply when the request ends, unless the network access manager
-// took it down with itself first.
-class ReplyGuard
-{
-public:
-    explicit ReplyGuard(QNetworkReply *reply) : m_reply(reply) {}
-    ReplyGuard(const ReplyGuard &) = delete;
-    ReplyGuard &operator=(const ReplyGuard &) = delete;
-    ~ReplyGuard()
-    {
-        if (m_reply)
-            m_reply->deleteLater();
-    }
-    QNetworkReply *get() const { return m_reply; }
-    QNetworkReply *operator->() const { return m_reply; }
-
-private:
-    QPointer<QNetworkReply> m_reply;
-};
 
 // The finished reply's body, read straight into a buffer with the decoder's
 // padding to spare, so that a large list is not copied once more to decode it.
@@ -113,16 +52,16 @@ QCoro::Task<RestResult> RestClient::send(TableQuery query, std::optional<QString
     const QNetworkRequest networkRequest = request(query, accessToken);
     QNetworkReply *sent = nullptr;
     switch (query.method()) {
-    case TableQuery::Method::Get:
+    case TableQuery::Method::get:
         sent = m_network->get(networkRequest);
         break;
-    case TableQuery::Method::Post:
+    case TableQuery::Method::post:
         sent = m_network->post(networkRequest, query.body());
         break;
-    case TableQuery::Method::Patch:
+    case TableQuery::Method::patch:
         sent = m_network->sendCustomRequest(networkRequest, query.methodName(), query.body());
         break;
-    case TableQuery::Method::Delete:
+    case TableQuery::Method::remove:
         sent = m_network->deleteResource(networkRequest);
         break;
     }
@@ -130,7 +69,7 @@ QCoro::Task<RestResult> RestClient::send(TableQuery query, std::optional<QString
 
     bool timedOut = false;
     {
-        ReplyWatchdog watchdog(reply.get(), m_timeout);
+        RequestWatchdog watchdog(reply.get(), m_timeout);
         if (!reply->isFinished())
             co_await reply.get();
         timedOut = watchdog.fired();

@@ -75,7 +75,7 @@ TableQuery::TableQuery(Method method, const QString &table) : m_method(method), 
 
 TableQuery TableQuery::select(const QString &table, const QString &columns)
 {
-    TableQuery query(Method::Get, table);
+    TableQuery query(Method::get, table);
     query.m_columns = compactColumns(columns);
     if (!query.m_columns)
         query.fail(QStringLiteral("Invalid column list: %1").arg(columns));
@@ -84,28 +84,28 @@ TableQuery TableQuery::select(const QString &table, const QString &columns)
 
 TableQuery TableQuery::insert(const QString &table, const QJsonObject &row)
 {
-    TableQuery query(Method::Post, table);
+    TableQuery query(Method::post, table);
     query.m_body = QJsonDocument(row).toJson(QJsonDocument::Compact);
     return query;
 }
 
 TableQuery TableQuery::insert(const QString &table, const QJsonArray &rows)
 {
-    TableQuery query(Method::Post, table);
+    TableQuery query(Method::post, table);
     query.m_body = QJsonDocument(rows).toJson(QJsonDocument::Compact);
     return query;
 }
 
 TableQuery TableQuery::update(const QString &table, const QJsonObject &changes)
 {
-    TableQuery query(Method::Patch, table);
+    TableQuery query(Method::patch, table);
     query.m_body = QJsonDocument(changes).toJson(QJsonDocument::Compact);
     return query;
 }
 
 TableQuery TableQuery::remove(const QString &table)
 {
-    return TableQuery(Method::Delete, table);
+    return TableQuery(Method::remove, table);
 }
 
 TableQuery &TableQuery::eq(const QString &column, const QString &value)
@@ -156,10 +156,10 @@ TableQuery &TableQuery::order(const QString &column, Direction direction, Nulls 
 {
     if (!checkColumn(column))
         return *this;
-    QString term = column + (direction == Ascending ? QStringLiteral(".asc") : QStringLiteral(".desc"));
-    if (nulls == Nulls::First)
+    QString term = column + (direction == ascending ? QStringLiteral(".asc") : QStringLiteral(".desc"));
+    if (nulls == Nulls::first)
         term += QStringLiteral(".nullsfirst");
-    else if (nulls == Nulls::Last)
+    else if (nulls == Nulls::last)
         term += QStringLiteral(".nullslast");
     m_order << term;
     return *this;
@@ -182,7 +182,7 @@ TableQuery &TableQuery::single()
 
 TableQuery &TableQuery::returning(const QString &columns)
 {
-    if (m_method == Method::Get) {
+    if (m_method == Method::get) {
         fail(QStringLiteral("A read cannot ask for written rows"));
         return *this;
     }
@@ -195,13 +195,13 @@ TableQuery &TableQuery::returning(const QString &columns)
 QByteArray TableQuery::methodName() const
 {
     switch (m_method) {
-    case Method::Get:
+    case Method::get:
         return QByteArrayLiteral("GET");
-    case Method::Post:
+    case Method::post:
         return QByteArrayLiteral("POST");
-    case Method::Patch:
+    case Method::patch:
         return QByteArrayLiteral("PATCH");
-    case Method::Delete:
+    case Method::remove:
         return QByteArrayLiteral("DELETE");
     }
     return {};
@@ -239,7 +239,7 @@ QList<std::pair<QByteArray, QByteArray>> TableQuery::headers() const
     QList<std::pair<QByteArray, QByteArray>> headers;
     headers.emplaceBack(QByteArrayLiteral("Accept"), m_single ? QByteArrayLiteral("application/vnd.pgrst.object+json")
                                                               : QByteArrayLiteral("application/json"));
-    if (m_method != Method::Get) {
+    if (m_method != Method::get) {
         headers.emplaceBack(QByteArrayLiteral("Prefer"), m_columns ? QByteArrayLiteral("return=representation")
                                                                    : QByteArrayLiteral("return=minimal"));
     }

@@ -22,16 +22,16 @@ namespace wenu {
 //
 //   TableQuery::select("items", "*, calendar_days(date)")
 //       .eq("user_id", userId)
-//       .order("sort_index", TableQuery::Ascending, TableQuery::Nulls::Last)
+//       .order("sort_index", TableQuery::ascending, TableQuery::Nulls::last)
 //       .limit(10);
 class TableQuery
 {
 public:
-    enum class Method { Get, Post, Patch, Delete };
-    enum Direction { Ascending, Descending };
-    // Where rows with a null sort key go; Unspecified leaves it to the backend
+    enum class Method { get, post, patch, remove };
+    enum Direction { ascending, descending };
+    // Where rows with a null sort key go; unspecified leaves it to the backend
     // (nulls last when ascending, first when descending).
-    enum class Nulls { Unspecified, First, Last };
+    enum class Nulls { unspecified, first, last };
 
     static TableQuery select(const QString &table, const QString &columns = QStringLiteral("*"));
     static TableQuery insert(const QString &table, const QJsonObject &row);
@@ -49,7 +49,7 @@ public:
     TableQuery &isNull(const QString &column);
 
     // Adds a sort term after the ones already given.
-    TableQuery &order(const QString &column, Direction direction, Nulls nulls = Nulls::Unspecified);
+    TableQuery &order(const QString &column, Direction direction, Nulls nulls = Nulls::unspecified);
     TableQuery &limit(qint64 count);
     // Exactly one row must match; the response body is that row as an object.
     // Otherwise the backend answers 406.
@@ -85,7 +85,7 @@ private:
     bool checkColumn(const QString &column);
     void fail(const QString &problem);
 
-    Method m_method = Method::Get;
+    Method m_method = Method::get;
     QString m_table;
     std::optional<QString> m_columns; // the select= parameter, blanks removed
     QList<std::pair<QString, QString>> m_filters; // column, "op.value" (not yet encoded)

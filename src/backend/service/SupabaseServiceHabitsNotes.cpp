@@ -22,7 +22,7 @@ TableQuery newestFirst(const QString &table, const char *columns, const QString 
 {
     return std::move(TableQuery::select(table, QString::fromLatin1(columns))
                          .eq(userIdColumn, userId)
-                         .order(QStringLiteral("created_at"), TableQuery::Descending, TableQuery::Nulls::Last));
+                         .order(QStringLiteral("created_at"), TableQuery::descending, TableQuery::Nulls::last));
 }
 
 TableQuery ownRow(TableQuery query, const QString &id, const QString &userId)

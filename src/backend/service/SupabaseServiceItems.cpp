@@ -25,8 +25,8 @@ TableQuery itemList(const QString &userId)
 {
     return std::move(TableQuery::select(itemsTable, QString::fromLatin1(ItemRecord::select))
                          .eq(userIdColumn, userId)
-                         .order(QStringLiteral("sort_index"), TableQuery::Ascending, TableQuery::Nulls::Last)
-                         .order(QStringLiteral("created_at"), TableQuery::Descending, TableQuery::Nulls::Last));
+                         .order(QStringLiteral("sort_index"), TableQuery::ascending, TableQuery::Nulls::last)
+                         .order(QStringLiteral("created_at"), TableQuery::descending, TableQuery::Nulls::last));
 }
 
 TableQuery itemUpdate(const QJsonObject &changes, const QString &id, const QString &userId)
@@ -54,7 +54,7 @@ QString descriptionOr(const std::optional<QString> &description, const QString &
 bool isConflict(const ServiceError &error)
 {
     const BackendError *backend = error.as<BackendError>();
-    return backend && backend->kind == BackendError::Kind::Http && backend->httpStatus == 409;
+    return backend && backend->kind == BackendError::Kind::http && backend->httpStatus == 409;
 }
 
 } // namespace
@@ -294,7 +294,7 @@ QCoro::Task<ServiceResult<std::optional<QString>>> SupabaseService::findCalendar
     TableQuery query = TableQuery::select(calendarDaysTable, QString::fromLatin1(CalendarDayRecord::select));
     query.eq(QStringLiteral("date"), day)
         .eq(userIdColumn, userId)
-        .order(QStringLiteral("created_at"), TableQuery::Ascending, TableQuery::Nulls::Last)
+        .order(QStringLiteral("created_at"), TableQuery::ascending, TableQuery::Nulls::last)
         .limit(1);
     const RestResult reply = co_await send(std::move(query));
     const auto rows = rowsOf<CalendarDayRecord>(reply);

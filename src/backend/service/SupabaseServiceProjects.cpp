@@ -39,7 +39,7 @@ QCoro::Task<ServiceResult<QList<Project>>> SupabaseService::fetchProjects(std::o
     query.eq(userIdColumn, userId.value());
     if (status)
         query.eq(QStringLiteral("status"), rawValue(*status));
-    query.order(QStringLiteral("created_at"), TableQuery::Descending, TableQuery::Nulls::Last);
+    query.order(QStringLiteral("created_at"), TableQuery::descending, TableQuery::Nulls::last);
     const RestResult reply = co_await send(std::move(query));
     co_return rowsOf<ProjectRecord>(reply,
                                     [](ProjectRecord &&record) { return makeProject(record); });

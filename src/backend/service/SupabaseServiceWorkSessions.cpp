@@ -27,7 +27,7 @@ TableQuery sessionList(const QString &userId)
 {
     return std::move(TableQuery::select(sessionsTable, QString::fromLatin1(WorkSessionRecord::select))
                          .eq(userIdColumn, userId)
-                         .order(startTimeColumn, TableQuery::Descending, TableQuery::Nulls::Last));
+                         .order(startTimeColumn, TableQuery::descending, TableQuery::Nulls::last));
 }
 
 // The rows of one detail table for all the sessions read, earliest first.
@@ -35,7 +35,7 @@ TableQuery detailsOf(const QString &table, const char *columns, const QStringLis
 {
     return std::move(TableQuery::select(table, QString::fromLatin1(columns))
                          .in(sessionIdColumn, sessionIds)
-                         .order(order, TableQuery::Ascending, TableQuery::Nulls::Last));
+                         .order(order, TableQuery::ascending, TableQuery::Nulls::last));
 }
 
 // The converted rows of one detail table, per session id, in the order they came.
