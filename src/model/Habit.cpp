@@ -107,4 +107,15 @@ std::optional<HabitInput> fromJson<HabitInput>(const QJsonValue &json, QString *
     });
 }
 
+Habit applyingInput(const Habit &habit, const HabitInput &input)
+{
+    Habit edited = habit;
+    edited.name = input.name;
+    edited.description = input.description;
+    edited.targetPerWeek = input.targetPerWeek;
+    edited.consistencyDays = input.consistencyDays;
+    edited.active = input.active;
+    return edited;
+}
+
 } // namespace wenu

@@ -46,6 +46,9 @@ struct HabitInput {
     bool active;
 };
 
+// The habit as an edit with this input leaves it (its project stays as stored).
+Habit applyingInput(const Habit &habit, const HabitInput &input);
+
 // The habit add drawer's input: name and description trimmed of spaces and tabs (an empty
 // description becomes absent), one target per chosen weekday, the weekdays ascending, no project.
 HabitInput makeHabitInput(const QString &nameText, const QString &descriptionText,

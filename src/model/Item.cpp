@@ -114,4 +114,22 @@ std::optional<ItemInput> fromJson<ItemInput>(const QJsonValue &json, QString *er
     });
 }
 
+Item applyingInput(const Item &item, const ItemInput &input)
+{
+    Item edited = item;
+    edited.name = input.name;
+    edited.description = input.description;
+    edited.projectName = input.projectName;
+    edited.expectedMinutes = input.expectedMinutes;
+    edited.priority = input.priority;
+    edited.recurring = input.recurring;
+    edited.consistencyDays = input.consistencyDays;
+    edited.type = input.recurring ? ItemType::recurring : input.type;
+    edited.calendarDate = input.recurring ? std::nullopt : (input.calendarDate ? input.calendarDate : item.calendarDate);
+    edited.projectId = std::nullopt;
+    edited.parentItemId = std::nullopt;
+    edited.parentTaskName = std::nullopt;
+    return edited;
+}
+
 } // namespace wenu

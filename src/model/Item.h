@@ -87,6 +87,11 @@ struct ItemInput {
     bool operator==(const ItemInput &) const = default;
 };
 
+// The item as an edit with this input leaves it, before the backend's answer:
+// a recurring input drops the calendar day, an absent day keeps the item's own,
+// and the fields only a reload knows (project id, parent) are cleared.
+Item applyingInput(const Item &item, const ItemInput &input);
+
 // What the task editor fills in for a new subtask; it has no JSON form.
 struct SubtaskInput {
     QString name;

@@ -80,4 +80,20 @@ std::optional<ProjectInput> fromJson<ProjectInput>(const QJsonValue &json, QStri
     });
 }
 
+Project applyingInput(const Project &project, const ProjectInput &input)
+{
+    Project edited = project;
+    edited.name = input.name;
+    edited.description = input.description;
+    edited.status = input.status;
+    if (input.completed)
+        edited.completed = *input.completed;
+    edited.goal = input.goal;
+    edited.timeline = input.timeline;
+    edited.startDate = input.startDate;
+    edited.endDate = input.endDate;
+    edited.colorIndex = input.colorIndex;
+    return edited;
+}
+
 } // namespace wenu

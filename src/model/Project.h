@@ -54,6 +54,9 @@ struct ProjectInput {
     bool operator==(const ProjectInput &) const = default;
 };
 
+// The project as an edit with this input leaves it; an absent completion keeps the project's own.
+Project applyingInput(const Project &project, const ProjectInput &input);
+
 // "Mar 3 – Apr 12" in the current locale and local time; absent unless both dates are set.
 // The dates are not checked for order.
 std::optional<QString> dateRangeText(const Project &project);

@@ -53,11 +53,7 @@ QCoro::Task<> AppState::updateHabit(QString id, HabitInput input)
     QList<Habit> habits = before;
     for (Habit &habit : habits) {
         if (habit.id == id) {
-            habit.name = input.name;
-            habit.description = input.description;
-            habit.targetPerWeek = input.targetPerWeek;
-            habit.consistencyDays = input.consistencyDays;
-            habit.active = input.active;
+            habit = applyingInput(habit, input);
             break;
         }
     }
@@ -103,16 +99,7 @@ QCoro::Task<> AppState::updateProject(QString id, ProjectInput input)
     QList<Project> projects = before;
     for (Project &project : projects) {
         if (project.id == id) {
-            project.name = input.name;
-            project.description = input.description;
-            project.status = input.status;
-            if (input.completed)
-                project.completed = *input.completed;
-            project.goal = input.goal;
-            project.timeline = input.timeline;
-            project.startDate = input.startDate;
-            project.endDate = input.endDate;
-            project.colorIndex = input.colorIndex;
+            project = applyingInput(project, input);
             break;
         }
     }

@@ -127,23 +127,7 @@ void AppState::assignMissingSortIndexes()
 
 Item AppState::applyingTaskInput(const Item &task, const QString &itemId, const ItemInput &input)
 {
-    if (task.id != itemId)
-        return task;
-    Item item = task;
-    item.name = input.name;
-    item.description = input.description;
-    item.projectName = input.projectName;
-    item.expectedMinutes = input.expectedMinutes;
-    item.priority = input.priority;
-    item.recurring = input.recurring;
-    item.consistencyDays = input.consistencyDays;
-    item.type = input.recurring ? ItemType::recurring : input.type;
-    item.calendarDate = input.recurring ? std::nullopt : (input.calendarDate ? input.calendarDate : task.calendarDate);
-    // The reload after the write fills these in again.
-    item.projectId = std::nullopt;
-    item.parentItemId = std::nullopt;
-    item.parentTaskName = std::nullopt;
-    return item;
+    return task.id == itemId ? applyingInput(task, input) : task;
 }
 
 } // namespace wenu
