@@ -31,10 +31,12 @@ void writeLine(const QString &line)
 
 void logLine(const QString &emoji, const QString &tag, const QString &message)
 {
+    // A line without an emoji starts with its tag or message.
+    const QString mark = emoji.isEmpty() ? QString() : emoji + QLatin1Char(' ');
     if (tag.isEmpty())
-        writeLine(emoji + QLatin1Char(' ') + message);
+        writeLine(mark + message);
     else
-        writeLine(emoji + QLatin1String(" [") + tag + QLatin1String("] ") + message);
+        writeLine(mark + QLatin1Char('[') + tag + QLatin1String("] ") + message);
 }
 
 void logLine(const QString &emoji, const QString &message)

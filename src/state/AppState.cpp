@@ -1,60 +1,140 @@
 #include "state/AppState.h"
 
-#include "base/NotificationCenter.h"
+#include "base/Log.h"
+#include "state/core/DetachedTask.h"
 
 #include <QPointer>
 
 namespace wenu {
 
-AppState::AppState(SupabaseServiceProtocol &supabase, NotificationCenter &center, Clock &clock, QObject *parent)
+namespace {
+
+// A burst of changes on another device costs one reload.
+constexpr Clock::Duration realtimeQuietTime{300};
+
+} // namespace
+
+AppState::AppState(SupabaseServiceProtocol &supabase, RealtimeNotifications &realtime, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_supabase(supabase)
-    , m_center(center)
-    , m_clock(clock)
+    , m_realtime(realtime)
+    , m_context{clock, [this](const QString &message) { m_account.setErrorMessage(message); }}
+    , m_account(supabase, m_context)
+    , m_tasks(supabase, m_context)
+    , m_projects(supabase, m_context)
+    , m_habits(supabase, m_context)
+    , m_notes(supabase, m_context)
+    , m_workSession(supabase, m_context)
 {
-    // Each date field reads the clock itself.
-    m_tasksSelectedDate = m_clock.now();
-    m_tasksDisplayedMonth = m_clock.now();
-    m_workSessionsSelectedDate = m_clock.now();
-    m_workSessionsDisplayedMonth = m_clock.now();
-    m_habitsSelectedDate = m_clock.now();
-
-    loadSettings();
     setupRealtimeSync();
 }
 
 AppState::~AppState()
 {
-    for (const quint64 token : std::as_const(m_realtimeSyncCancellables))
-        m_center.removeObserver(token);
     for (const Clock::TimerPtr &timer : std::as_const(m_debounceTimers))
         timer->cancel();
 }
 
-void AppState::loadSettings()
+QCoro::Task<> AppState::loadData()
 {
-    // The stored focus settings are read by the focus-settings code; until it
-    // lands the defaults above stand (idle tracking on, empty lists).
+    QPointer<AppState> self(this);
+    m_account.setIsLoading(true);
+
+    const ServiceResult<Profile> profile = co_await m_supabase.fetchDisplayName();
+    if (!self)
+        co_return;
+    if (!profile) {
+        m_context.reportFailure("Failed to load data: ", profile.error());
+        m_account.setIsLoading(false);
+        co_return;
+    }
+    m_account.showLoadedProfile(profile.value());
+
+    const ServiceResult<QList<Item>> items = co_await m_supabase.fetchItems();
+    if (!self)
+        co_return;
+    if (!items) {
+        m_context.reportFailure("Failed to load data: ", items.error());
+        m_account.setIsLoading(false);
+        co_return;
+    }
+    m_tasks.showLoadedTasks(items.value());
+
+    co_await m_account.refreshTodaysWork();
+    if (!self)
+        co_return;
+    co_await m_workSession.loadWorkSessions(10);
+    if (!self)
+        co_return;
+    m_account.setIsLoading(false);
 }
 
-void AppState::startTask(std::function<QCoro::Task<>(AppState *)> action)
+void AppState::setupRealtimeSync()
 {
-    // Dropping the returned task lets the coroutine run on by itself.
-    [](QPointer<AppState> self, std::function<QCoro::Task<>(AppState *)> run) -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        co_await run(self.data());
-    }(QPointer<AppState>(this), std::move(action));
+    connect(&m_realtime, &RealtimeNotifications::tableChanged, this, &AppState::reloadAfterQuiet);
+    // Sessions run on the phone are handled at once, every one, in order.
+    connect(&m_realtime, &RealtimeNotifications::remoteSessionStarted, this, &AppState::handleRemoteWorkSessionStarted);
+    connect(&m_realtime, &RealtimeNotifications::remoteSessionEnded, this, &AppState::handleRemoteWorkSessionEnded);
+    connect(&m_realtime, &RealtimeNotifications::remoteTaskCompleted, this, &AppState::handleRemoteTaskCompleted);
 }
 
-void AppState::toggleSection(CollapsibleSection section)
+void AppState::reloadAfterQuiet(SyncedTable table)
 {
-    QSet<CollapsibleSection> sections = m_expandedSections;
-    if (sections.contains(section))
-        sections.remove(section);
-    else
-        sections.insert(section);
-    assign(m_expandedSections, std::move(sections), &AppState::expandedSectionsChanged, Announce::always);
+    if (const Clock::TimerPtr pending = m_debounceTimers.value(table))
+        pending->cancel();
+    // The timer's context is this object, so a state that is gone reloads nothing.
+    m_debounceTimers.insert(table, m_context.clock.singleShot(realtimeQuietTime, this, [this, table] {
+        m_debounceTimers.remove(table);
+        reload(table);
+    }));
+}
+
+void AppState::reload(SyncedTable table)
+{
+    const auto say = [](const char *message) {
+        logLine(QStringLiteral("🖥️"), QStringLiteral("RealtimeSync"), QString::fromUtf8(message));
+    };
+    switch (table) {
+    case SyncedTable::items:
+        say("Items changed on another device - refreshing tasks");
+        runDetached<TaskState>(&m_tasks, [](TaskState *tasks) { return tasks->refreshTasks(); });
+        break;
+    case SyncedTable::projects:
+        say("Projects changed on another device - refreshing");
+        runDetached<ProjectState>(&m_projects, [](ProjectState *projects) { return projects->loadProjects(); });
+        break;
+    case SyncedTable::habits:
+        say("Habits changed on another device - refreshing");
+        runDetached<HabitState>(&m_habits, [](HabitState *habits) { return habits->loadHabits(); });
+        break;
+    case SyncedTable::habitLogs:
+        say("Habit logs changed on another device - refreshing");
+        runDetached<HabitState>(&m_habits,
+                                [](HabitState *habits) { return habits->loadHabitLogs(habits->habitsSelectedDate()); });
+        break;
+    case SyncedTable::notes:
+        say("Notes changed on another device - refreshing");
+        runDetached<NoteState>(&m_notes, [](NoteState *notes) { return notes->loadNotes(); });
+        break;
+    case SyncedTable::workSessions:
+        say("Work sessions changed on another device - refreshing");
+        runDetached<WorkSessionState>(&m_workSession,
+                                      [](WorkSessionState *sessions) { return sessions->loadWorkSessions(10); });
+        break;
+    }
+}
+
+// Filled in by the mirrored-session handling; until then a phone session is ignored.
+void AppState::handleRemoteWorkSessionStarted(const RemoteSessionStart &)
+{
+}
+
+void AppState::handleRemoteWorkSessionEnded(const QString &)
+{
+}
+
+void AppState::handleRemoteTaskCompleted(const RemoteTaskCompletion &)
+{
 }
 
 } // namespace wenu

@@ -94,6 +94,7 @@ QCoro::Task<> DesktopOnboardingCoordinator::loadProgress()
     if (!userId) {
         // Signed out: the previous account's onboarding must not linger.
         m_userId.reset();
+        m_loadedUserId.reset();
         resetAccount();
         assign(m_error, QStringLiteral("Not authenticated"), &DesktopOnboardingCoordinator::errorChanged);
         assign(m_isLoading, false, &DesktopOnboardingCoordinator::isLoadingChanged);
@@ -102,6 +103,7 @@ QCoro::Task<> DesktopOnboardingCoordinator::loadProgress()
     if (m_userId != userId)
         resetAccount();
     m_userId = userId;
+    m_loadedUserId.reset();
 
     const auto rows = co_await m_store.readOnboarding(*userId);
     if (!self)
@@ -135,6 +137,7 @@ QCoro::Task<> DesktopOnboardingCoordinator::loadProgress()
                    &DesktopOnboardingCoordinator::currentTooltipStepChanged);
     }
 
+    m_loadedUserId = m_userId;
     logLine(QStringLiteral("📋"), onboardingTag, QStringLiteral("Loaded progress: ") + describe(m_progress));
     logLine(QStringLiteral("📋"), onboardingTag, QStringLiteral("Current step: ") + title(m_currentStep));
     assign(m_isLoading, false, &DesktopOnboardingCoordinator::isLoadingChanged);
@@ -235,9 +238,22 @@ QCoro::Task<bool> DesktopOnboardingCoordinator::setTimezone(QString identifier)
     co_return true;
 }
 
-QCoro::Task<> DesktopOnboardingCoordinator::saveProgress()
+bool DesktopOnboardingCoordinator::mayWriteProgress() const
 {
     if (!m_userId)
+        return false;
+    if (m_loadedUserId == m_userId)
+        return true;
+    // What is in memory is not this account's progress: writing it would
+    // overwrite the stored one.
+    logLine(QStringLiteral("⚠️"), onboardingTag,
+            QStringLiteral("Not saving progress: it has not been loaded for this account"));
+    return false;
+}
+
+QCoro::Task<> DesktopOnboardingCoordinator::saveProgress()
+{
+    if (!mayWriteProgress())
         co_return;
     QPointer<DesktopOnboardingCoordinator> self(this);
     const auto result = co_await m_store.updateProfile(
@@ -255,7 +271,7 @@ QCoro::Task<> DesktopOnboardingCoordinator::saveProgress()
 
 QCoro::Task<> DesktopOnboardingCoordinator::markComplete()
 {
-    if (!m_userId)
+    if (!mayWriteProgress())
         co_return;
     QPointer<DesktopOnboardingCoordinator> self(this);
     const auto result =

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "state/DesktopOnboardingProgress.h"
-#include "state/DesktopOnboardingStep.h"
-#include "state/OnboardingProfileStore.h"
+#include "model/DesktopOnboardingProgress.h"
+#include "model/DesktopOnboardingStep.h"
+#include "backend/api/OnboardingProfileStore.h"
 
 #include <QObject>
 #include <QString>
@@ -73,6 +73,8 @@ private:
     // Another account, or none: nothing of the previous one carries over.
     void resetAccount();
     QCoro::Task<> markCompleteWhenDone();
+    // Progress is written only for the account whose progress was read.
+    bool mayWriteProgress() const;
 
     OnboardingProfileStore &m_store;
     DesktopOnboardingProgress m_progress;
@@ -83,6 +85,7 @@ private:
     QString m_displayName;
     QString m_timezone;
     std::optional<QString> m_userId;
+    std::optional<QString> m_loadedUserId;
 };
 
 } // namespace wenu

@@ -1,5 +1,5 @@
 #include "backend/auth/AuthCallback.h"
-#include "backend/auth/AuthError.h"
+#include "backend/api/AuthError.h"
 #include "backend/auth/AuthSession.h"
 #include "backend/auth/PkceFlow.h"
 

@@ -1,7 +1,7 @@
 #include "state/AppState.h"
 #include "state/DesktopOnboardingCoordinator.h"
 #include "base/NotificationCenter.h"
-#include "state/SupabaseOnboardingProfileStore.h"
+#include "backend/service/SupabaseOnboardingProfileStore.h"
 
 #include "SupabaseServiceFixture.h"
 
@@ -12,6 +12,7 @@ class AppStateDevstack : public SupabaseServiceDevstack
 {
 protected:
     NotificationCenter center;
+    RealtimeNotifications realtime{center};
     std::unique_ptr<AppState> state;
     Devstack::User ada;
 
@@ -20,7 +21,7 @@ protected:
         SupabaseServiceDevstack::SetUp();
         ada = createUser(QStringLiteral("ada@example.test"));
         signIn(ada);
-        state = std::make_unique<AppState>(*service, center, clock);
+        state = std::make_unique<AppState>(*service, realtime, clock);
     }
 
     void TearDown() override
@@ -32,7 +33,7 @@ protected:
     void run(QCoro::Task<> task)
     {
         QCoro::waitFor(std::move(task));
-        EXPECT_FALSE(state->errorMessage()) << state->errorMessage().value_or(QString()).toStdString();
+        EXPECT_FALSE(state->accountState().errorMessage()) << state->accountState().errorMessage().value_or(QString()).toStdString();
     }
 
     static ItemInput taskInput(const QString &name)
@@ -47,14 +48,14 @@ protected:
     QStringList taskNames() const
     {
         QStringList names;
-        for (const Item &task : state->tasks())
+        for (const Item &task : state->taskState().tasks())
             names << task.name;
         return names;
     }
 
     QString idOf(const QString &name) const
     {
-        for (const Item &task : state->tasks()) {
+        for (const Item &task : state->taskState().tasks()) {
             if (task.name == name)
                 return task.id;
         }
@@ -64,29 +65,29 @@ protected:
 
 TEST_F(AppStateDevstack, TasksAreCreatedEditedCompletedReorderedAndDeleted)
 {
-    run(state->createTask(taskInput("Write")));
-    run(state->createTask(taskInput("Read")));
-    run(state->refreshTasks());
-    ASSERT_EQ(state->tasks().size(), 2);
-    for (const Item &task : state->tasks())
+    run(state->taskState().createTask(taskInput("Write")));
+    run(state->taskState().createTask(taskInput("Read")));
+    run(state->taskState().refreshTasks());
+    ASSERT_EQ(state->taskState().tasks().size(), 2);
+    for (const Item &task : state->taskState().tasks())
         EXPECT_NE(task.userID, "local");
 
     // The refresh numbered both; the read-back keeps their order.
-    run(state->refreshTasks());
+    run(state->taskState().refreshTasks());
     const QStringList order = taskNames();
-    run(state->reorderTasks(idOf(order.at(1)), 0));
-    run(state->refreshTasks());
+    run(state->taskState().reorderTasks(idOf(order.at(1)), 0));
+    run(state->taskState().refreshTasks());
     EXPECT_EQ(taskNames(), (QStringList{order.at(1), order.at(0)}));
 
-    run(state->updateTask(idOf("Write"), taskInput("Write more")));
+    run(state->taskState().updateTask(idOf("Write"), taskInput("Write more")));
     EXPECT_TRUE(taskNames().contains("Write more"));
 
-    run(state->toggleTaskCompletion(idOf("Read"), true, clock.now()));
-    for (const Item &task : state->tasks())
+    run(state->taskState().toggleTaskCompletion(idOf("Read"), true, clock.now()));
+    for (const Item &task : state->taskState().tasks())
         EXPECT_EQ(task.complete, task.name == "Read");
 
-    run(state->deleteTask(idOf("Read")));
-    run(state->refreshTasks());
+    run(state->taskState().deleteTask(idOf("Read")));
+    run(state->taskState().refreshTasks());
     EXPECT_EQ(taskNames(), QStringList{"Write more"});
 }
 
@@ -95,31 +96,31 @@ TEST_F(AppStateDevstack, ProjectsHabitsAndNotesAreReadBack)
     ProjectInput project{};
     project.name = "Garden";
     project.status = ProjectStatus::active;
-    run(state->createProject(project));
-    ASSERT_EQ(state->projects().size(), 1);
+    run(state->projectState().createProject(project));
+    ASSERT_EQ(state->projectState().projects().size(), 1);
     project.name = "Garden plan";
-    run(state->updateProject(state->projects().first().id, project));
-    EXPECT_EQ(state->projects().first().name, "Garden plan");
+    run(state->projectState().updateProject(state->projectState().projects().first().id, project));
+    EXPECT_EQ(state->projectState().projects().first().name, "Garden plan");
 
     HabitInput habit{};
     habit.name = "Stretch";
     habit.targetPerWeek = 3;
     habit.active = true;
-    run(state->createHabit(habit));
-    ASSERT_EQ(state->habits().size(), 1);
-    EXPECT_NE(state->habits().first().userID, "local");
+    run(state->habitState().createHabit(habit));
+    ASSERT_EQ(state->habitState().habits().size(), 1);
+    EXPECT_NE(state->habitState().habits().first().userID, "local");
 
-    run(state->createNote("Idea", "Plant tomatoes"));
-    ASSERT_EQ(state->notes().size(), 1);
-    run(state->updateNote(state->notes().first().id, "Idea", "Plant beans"));
-    EXPECT_EQ(state->notes().first().body, "Plant beans");
+    run(state->noteState().createNote("Idea", "Plant tomatoes"));
+    ASSERT_EQ(state->noteState().notes().size(), 1);
+    run(state->noteState().updateNote(state->noteState().notes().first().id, "Idea", "Plant beans"));
+    EXPECT_EQ(state->noteState().notes().first().body, "Plant beans");
 
-    run(state->deleteNote(state->notes().first().id));
-    run(state->deleteHabit(state->habits().first().id));
-    run(state->deleteProject(state->projects().first().id));
-    EXPECT_TRUE(state->notes().isEmpty());
-    EXPECT_TRUE(state->habits().isEmpty());
-    EXPECT_TRUE(state->projects().isEmpty());
+    run(state->noteState().deleteNote(state->noteState().notes().first().id));
+    run(state->habitState().deleteHabit(state->habitState().habits().first().id));
+    run(state->projectState().deleteProject(state->projectState().projects().first().id));
+    EXPECT_TRUE(state->noteState().notes().isEmpty());
+    EXPECT_TRUE(state->habitState().habits().isEmpty());
+    EXPECT_TRUE(state->projectState().projects().isEmpty());
 }
 
 TEST_F(AppStateDevstack, OnboardingProgressIsSavedToTheProfileAndLoadedBack)

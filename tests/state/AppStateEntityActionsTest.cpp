@@ -39,9 +39,9 @@ protected:
             .WillOnce(returnReady(ServiceResult<QList<Project>>(QList{projectNamed("p1"), projectNamed("p2")})));
         EXPECT_CALL(supabase, fetchNotes())
             .WillOnce(returnReady(ServiceResult<QList<Note>>(QList{noteNamed("n1"), noteNamed("n2")})));
-        state->loadHabits();
-        state->loadProjects();
-        state->loadNotes();
+        state->habitState().loadHabits();
+        state->projectState().loadProjects();
+        state->noteState().loadNotes();
         ::testing::Mock::VerifyAndClearExpectations(&supabase);
     }
 };
@@ -53,14 +53,14 @@ TEST_P(EntityActions, RollBackOnRefusalReloadOnSuccess)
     c.script(supabase);
     c.act(*state);
     EXPECT_EQ(c.ids(*state), c.expected);
-    EXPECT_EQ(state->errorMessage(), c.error);
+    EXPECT_EQ(state->accountState().errorMessage(), c.error);
 }
 
 namespace {
 
-const auto habitIds = [](const AppState &s) { return idsIn(s.habits()); };
-const auto projectIds = [](const AppState &s) { return idsIn(s.projects()); };
-const auto noteIds = [](const AppState &s) { return idsIn(s.notes()); };
+const auto habitIds = [](const AppState &s) { return idsIn(s.habitState().habits()); };
+const auto projectIds = [](const AppState &s) { return idsIn(s.projectState().projects()); };
+const auto noteIds = [](const AppState &s) { return idsIn(s.noteState().notes()); };
 
 template <typename T>
 auto refused(const char *message)
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EntityCase{"CreateHabitRefused",
                    [](MockSupabaseService &s) { EXPECT_CALL(s, createHabit(_)).WillOnce(refused<Habit>("denied")); },
-                   [](AppState &a) { a.createHabit(HabitInput{}); }, habitIds, {"h1", "h2"},
+                   [](AppState &a) { a.habitState().createHabit(HabitInput{}); }, habitIds, {"h1", "h2"},
                    QStringLiteral("Failed to create habit: denied")},
         EntityCase{"CreateHabitStored",
                    [](MockSupabaseService &s) {
@@ -83,26 +83,26 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_CALL(s, fetchHabits())
                            .WillOnce(returnReady(ServiceResult<QList<Habit>>(QList{habitNamed("h3"), habitNamed("h1")})));
                    },
-                   [](AppState &a) { a.createHabit(HabitInput{}); }, habitIds, {"h3", "h1"}, std::nullopt},
+                   [](AppState &a) { a.habitState().createHabit(HabitInput{}); }, habitIds, {"h3", "h1"}, std::nullopt},
         EntityCase{"DeleteHabitRefused",
                    [](MockSupabaseService &s) { EXPECT_CALL(s, deleteHabit(QString("h1"))).WillOnce(refused<Done>("no")); },
-                   [](AppState &a) { a.deleteHabit("h1"); }, habitIds, {"h1", "h2"},
+                   [](AppState &a) { a.habitState().deleteHabit("h1"); }, habitIds, {"h1", "h2"},
                    QStringLiteral("Failed to delete habit: no")},
         EntityCase{"UpdateHabitRefused",
                    [](MockSupabaseService &s) { EXPECT_CALL(s, updateHabit(QString("h2"), _)).WillOnce(refused<Habit>("no")); },
-                   [](AppState &a) { a.updateHabit("h2", HabitInput{}); }, habitIds, {"h1", "h2"},
+                   [](AppState &a) { a.habitState().updateHabit("h2", HabitInput{}); }, habitIds, {"h1", "h2"},
                    QStringLiteral("Failed to update habit: no")},
         EntityCase{"CreateProjectRefused",
                    [](MockSupabaseService &s) { EXPECT_CALL(s, createProject(_)).WillOnce(refused<Project>("no")); },
-                   [](AppState &a) { a.createProject(ProjectInput{}); }, projectIds, {"p1", "p2"},
+                   [](AppState &a) { a.projectState().createProject(ProjectInput{}); }, projectIds, {"p1", "p2"},
                    QStringLiteral("Failed to create project: no")},
         EntityCase{"DeleteProjectRefused",
                    [](MockSupabaseService &s) { EXPECT_CALL(s, deleteProject(QString("p2"))).WillOnce(refused<Done>("no")); },
-                   [](AppState &a) { a.deleteProject("p2"); }, projectIds, {"p1", "p2"},
+                   [](AppState &a) { a.projectState().deleteProject("p2"); }, projectIds, {"p1", "p2"},
                    QStringLiteral("Failed to delete project: no")},
         EntityCase{"UpdateProjectRefused",
                    [](MockSupabaseService &s) { EXPECT_CALL(s, updateProject(QString("p1"), _)).WillOnce(refused<Project>("no")); },
-                   [](AppState &a) { a.updateProject("p1", ProjectInput{}); }, projectIds, {"p1", "p2"},
+                   [](AppState &a) { a.projectState().updateProject("p1", ProjectInput{}); }, projectIds, {"p1", "p2"},
                    QStringLiteral("Failed to update project: no")},
         EntityCase{"DeleteNoteStored",
                    [](MockSupabaseService &s) {
@@ -110,16 +110,16 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_CALL(s, fetchNotes())
                            .WillOnce(returnReady(ServiceResult<QList<Note>>(QList{noteNamed("n2")})));
                    },
-                   [](AppState &a) { a.deleteNote("n1"); }, noteIds, {"n2"}, std::nullopt},
+                   [](AppState &a) { a.noteState().deleteNote("n1"); }, noteIds, {"n2"}, std::nullopt},
         EntityCase{"DeleteNoteRefused",
                    [](MockSupabaseService &s) { EXPECT_CALL(s, deleteNote(QString("n1"))).WillOnce(refused<Done>("no")); },
-                   [](AppState &a) { a.deleteNote("n1"); }, noteIds, {"n1", "n2"},
+                   [](AppState &a) { a.noteState().deleteNote("n1"); }, noteIds, {"n1", "n2"},
                    QStringLiteral("Failed to delete note: no")},
         EntityCase{"UpdateNoteRefused",
                    [](MockSupabaseService &s) {
                        EXPECT_CALL(s, updateNote(QString("n2"), QString("T"), QString("B"))).WillOnce(refused<Note>("no"));
                    },
-                   [](AppState &a) { a.updateNote("n2", "T", "B"); }, noteIds, {"n1", "n2"},
+                   [](AppState &a) { a.noteState().updateNote("n2", "T", "B"); }, noteIds, {"n1", "n2"},
                    QStringLiteral("Failed to update note: no")}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -131,20 +131,20 @@ TEST_F(EntityActionPaths, AnUpdatedProjectShowsTheInputAtOnceAndKeepsItsFlagWith
     done.completed = true;
     done.colorIndex = 3;
     EXPECT_CALL(supabase, fetchProjects(_)).WillOnce(returnReady(ServiceResult<QList<Project>>(QList{done})));
-    state->loadProjects();
+    state->projectState().loadProjects();
 
     QList<Project> firstSeen;
-    QObject::connect(state.get(), &AppState::projectsChanged, state.get(), [&] {
+    QObject::connect(&state->projectState(), &ProjectState::projectsChanged, state.get(), [&] {
         if (firstSeen.isEmpty())
-            firstSeen = state->projects();
+            firstSeen = state->projectState().projects();
     });
     ProjectInput input{};
     input.name = "Renamed";
     EXPECT_CALL(supabase, updateProject(QString("p1"), input)).WillOnce(refused<Project>("no"));
-    state->updateProject("p1", input);
+    state->projectState().updateProject("p1", input);
     ASSERT_EQ(firstSeen.size(), 1);
     EXPECT_EQ(firstSeen.first().name, "Renamed");
     EXPECT_TRUE(firstSeen.first().completed);
     EXPECT_FALSE(firstSeen.first().colorIndex);
-    EXPECT_EQ(state->projects(), QList{done});
+    EXPECT_EQ(state->projectState().projects(), QList{done});
 }

@@ -54,10 +54,11 @@ inline Note noteNamed(const QString &id)
     return note;
 }
 
-inline std::shared_ptr<int> countEmissions(AppState &state, void (AppState::*signal)())
+template <typename Feature>
+std::shared_ptr<int> countEmissions(Feature &feature, void (Feature::*signal)())
 {
     auto count = std::make_shared<int>(0);
-    QObject::connect(&state, signal, &state, [count] { ++*count; });
+    QObject::connect(&feature, signal, &feature, [count] { ++*count; });
     return count;
 }
 
@@ -77,7 +78,7 @@ protected:
     AppStateFixture()
     {
         m_previousSink = setLogSink([this](const QString &line) { logLines << line; });
-        state = std::make_unique<AppState>(supabase, center, clock);
+        state = std::make_unique<AppState>(supabase, realtime, clock);
     }
     ~AppStateFixture() override
     {
@@ -106,6 +107,7 @@ protected:
     const QDateTime start{QDate(2026, 3, 14), QTime(10, 30, 15), Qt::UTC};
     ::testing::StrictMock<MockSupabaseService> supabase;
     NotificationCenter center;
+    RealtimeNotifications realtime{center};
     ManualClock clock{start};
     QStringList logLines;
     std::unique_ptr<AppState> state;

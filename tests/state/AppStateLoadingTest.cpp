@@ -47,13 +47,13 @@ TEST_P(LoadData, StopsAtTheFirstFailureAndAlwaysEndsLoading)
             .WillOnce(returnReady(c.historyFails ? HistoryResult(backendFailure("no history"))
                                                  : HistoryResult(QList<WorkSessionWithDetails>{})));
     }
-    const auto loading = countEmissions(*state, &AppState::isLoadingChanged);
+    const auto loading = countEmissions(state->accountState(), &AccountState::isLoadingChanged);
     state->loadData();
 
-    EXPECT_EQ(state->isProfileLoaded(), !c.profileFails);
-    EXPECT_EQ(state->tasks(), c.tasksLoaded ? storedTasks : QList<Item>{});
-    EXPECT_EQ(state->errorMessage(), c.error);
-    EXPECT_FALSE(state->isLoading());
+    EXPECT_EQ(state->accountState().isProfileLoaded(), !c.profileFails);
+    EXPECT_EQ(state->taskState().tasks(), c.tasksLoaded ? storedTasks : QList<Item>{});
+    EXPECT_EQ(state->accountState().errorMessage(), c.error);
+    EXPECT_FALSE(state->accountState().isLoading());
     EXPECT_EQ(*loading, 2);
 }
 
@@ -79,7 +79,7 @@ TEST_F(HabitLogLoading, AFailedHabitKeepsItsEntryAndTheLoopGoesOn)
         habits << habit;
     }
     EXPECT_CALL(supabase, fetchHabits()).WillOnce(returnReady(ServiceResult<QList<Habit>>(habits)));
-    state->loadHabits();
+    state->habitState().loadHabits();
 
     HabitLog log{};
     log.id = "l1";
@@ -90,10 +90,10 @@ TEST_F(HabitLogLoading, AFailedHabitKeepsItsEntryAndTheLoopGoesOn)
         .WillOnce(returnReady(ServiceResult<QList<HabitLog>>(backendFailure("offline"))));
     EXPECT_CALL(supabase, fetchHabitLogs(QString("h3"), _, _))
         .WillOnce(returnReady(ServiceResult<QList<HabitLog>>(QList<HabitLog>{})));
-    state->loadHabitLogs(start);
+    state->habitState().loadHabitLogs(start);
 
-    EXPECT_EQ(state->habitLogs().value("h1"), QList{log});
-    EXPECT_FALSE(state->habitLogs().contains("h2"));
-    EXPECT_TRUE(state->habitLogs().contains("h3"));
-    EXPECT_EQ(state->errorMessage(), "Failed to load habit logs: offline");
+    EXPECT_EQ(state->habitState().habitLogs().value("h1"), QList{log});
+    EXPECT_FALSE(state->habitState().habitLogs().contains("h2"));
+    EXPECT_TRUE(state->habitState().habitLogs().contains("h3"));
+    EXPECT_EQ(state->accountState().errorMessage(), "Failed to load habit logs: offline");
 }

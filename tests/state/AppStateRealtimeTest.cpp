@@ -105,21 +105,23 @@ TEST_F(RealtimeRefresh, HabitLogsReloadTheMonthOfTheSelectedDate)
     center.post(RealtimeSyncService::realtimeHabitsDidChange);
     clock.advance(300ms);
 
-    state->setHabitsSelectedDate(QDateTime(QDate(2028, 2, 10), QTime(12, 0), Qt::LocalTime));
+    state->habitState().setHabitsSelectedDate(QDateTime(QDate(2028, 2, 10), QTime(12, 0), Qt::LocalTime));
     const QList<HabitLog> logs{HabitLog{}};
     EXPECT_CALL(supabase, fetchHabitLogs(QString("h1"), QDate(2028, 2, 1).startOfDay(), QDate(2028, 2, 29).startOfDay()))
         .WillOnce(returnReady(ServiceResult<QList<HabitLog>>(logs)));
     center.post(RealtimeSyncService::realtimeHabitLogsDidChange);
     clock.advance(300ms);
-    EXPECT_EQ(state->habitLogs().value("h1"), logs);
+    EXPECT_EQ(state->habitState().habitLogs().value("h1"), logs);
 }
 
 TEST_F(RealtimeRefresh, AStateThatIsGoneReloadsNothing)
 {
+    // The strict mock fails on any fetch.
     center.post(RealtimeSyncService::realtimeItemsDidChange);
     state.reset();
     clock.advance(300ms);
-    EXPECT_EQ(center.observerCount(RealtimeSyncService::realtimeItemsDidChange), 0);
+    center.post(RealtimeSyncService::realtimeItemsDidChange);
+    clock.advance(300ms);
 }
 
 TEST_F(RealtimeRefresh, SubscribesToThePhoneSessionNotifications)

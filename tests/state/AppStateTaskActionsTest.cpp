@@ -59,8 +59,8 @@ TEST_P(TaskActions, RollBackOnlyWhatTheBackendRefused)
     InSequence order;
     c.script(supabase);
     c.act(*state);
-    EXPECT_EQ(state->tasks(), c.expected);
-    EXPECT_EQ(state->errorMessage(), c.error);
+    EXPECT_EQ(state->taskState().tasks(), c.expected);
+    EXPECT_EQ(state->accountState().errorMessage(), c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,28 +70,28 @@ INSTANTIATE_TEST_SUITE_P(
                        [](MockSupabaseService &s) {
                            EXPECT_CALL(s, createItem(_)).WillOnce(returnReady(ServiceResult<Item>(backendFailure("denied"))));
                        },
-                       [](AppState &a) { a.createTask(inputNamed("New")); }, {taskA, taskB},
+                       [](AppState &a) { a.taskState().createTask(inputNamed("New")); }, {taskA, taskB},
                        QStringLiteral("Could not create task: denied")},
         TaskActionCase{"CreateStored",
                        [](MockSupabaseService &s) {
                            EXPECT_CALL(s, createItem(_)).WillOnce(returnReady(ServiceResult<Item>(taskN)));
                            EXPECT_CALL(s, fetchItems()).WillOnce(returnReady(ItemsResult(QList{taskA, taskB, taskN})));
                        },
-                       [](AppState &a) { a.createTask(inputNamed("New")); }, {taskA, taskB, taskN}, std::nullopt},
+                       [](AppState &a) { a.taskState().createTask(inputNamed("New")); }, {taskA, taskB, taskN}, std::nullopt},
         // The item exists in the backend: show it, and report only the reload.
         TaskActionCase{"CreateStoredReloadFails",
                        [](MockSupabaseService &s) {
                            EXPECT_CALL(s, createItem(_)).WillOnce(returnReady(ServiceResult<Item>(taskN)));
                            EXPECT_CALL(s, fetchItems()).WillOnce(returnReady(ItemsResult(backendFailure("offline"))));
                        },
-                       [](AppState &a) { a.createTask(inputNamed("New")); }, {taskN, taskA, taskB},
+                       [](AppState &a) { a.taskState().createTask(inputNamed("New")); }, {taskN, taskA, taskB},
                        QStringLiteral("Failed to refresh tasks: offline")},
         TaskActionCase{"UpdateRefused",
                        [](MockSupabaseService &s) {
                            EXPECT_CALL(s, updateItem(QString("A"), _))
                                .WillOnce(returnReady(ServiceResult<Item>(backendFailure("denied"))));
                        },
-                       [](AppState &a) { a.updateTask("A", inputNamed("Edited")); }, {taskA, taskB},
+                       [](AppState &a) { a.taskState().updateTask("A", inputNamed("Edited")); }, {taskA, taskB},
                        QStringLiteral("Could not update task: denied")},
         TaskActionCase{"UpdateStoredReloadFails",
                        [](MockSupabaseService &s) {
@@ -99,28 +99,28 @@ INSTANTIATE_TEST_SUITE_P(
                                .WillOnce(returnReady(ServiceResult<Item>(renamed(taskA, "Edited"))));
                            EXPECT_CALL(s, fetchItems()).WillOnce(returnReady(ItemsResult(backendFailure("offline"))));
                        },
-                       [](AppState &a) { a.updateTask("A", inputNamed("Edited")); },
+                       [](AppState &a) { a.taskState().updateTask("A", inputNamed("Edited")); },
                        {renamed(taskA, "Edited"), taskB}, QStringLiteral("Failed to refresh tasks: offline")},
         TaskActionCase{"DeleteRefused",
                        [](MockSupabaseService &s) {
                            EXPECT_CALL(s, deleteItem(QString("A")))
                                .WillOnce(returnReady(ServiceResult<Done>(backendFailure("denied"))));
                        },
-                       [](AppState &a) { a.deleteTask("A"); }, {taskA, taskB},
+                       [](AppState &a) { a.taskState().deleteTask("A"); }, {taskA, taskB},
                        QStringLiteral("Could not delete task: denied")},
         TaskActionCase{"DeleteStoredReloadFails",
                        [](MockSupabaseService &s) {
                            EXPECT_CALL(s, deleteItem(QString("A"))).WillOnce(returnReady(ServiceResult<Done>(Done{})));
                            EXPECT_CALL(s, fetchItems()).WillOnce(returnReady(ItemsResult(backendFailure("offline"))));
                        },
-                       [](AppState &a) { a.deleteTask("A"); }, {taskB},
+                       [](AppState &a) { a.taskState().deleteTask("A"); }, {taskB},
                        QStringLiteral("Failed to refresh tasks: offline")},
         TaskActionCase{"ToggleRefused",
                        [](MockSupabaseService &s) {
                            EXPECT_CALL(s, toggleItemComplete(QString("B"), true))
                                .WillOnce(returnReady(ServiceResult<Item>(backendFailure("denied"))));
                        },
-                       [](AppState &a) { a.toggleTaskCompletion("B", true, QDateTime()); }, {taskA, taskB},
+                       [](AppState &a) { a.taskState().toggleTaskCompletion("B", true, QDateTime()); }, {taskA, taskB},
                        QStringLiteral("Could not update completion: denied")},
         TaskActionCase{"ToggleStoredReloadFails",
                        [](MockSupabaseService &s) {
@@ -128,10 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
                                .WillOnce(returnReady(ServiceResult<Item>(completed(taskB))));
                            EXPECT_CALL(s, fetchItems()).WillOnce(returnReady(ItemsResult(backendFailure("offline"))));
                        },
-                       [](AppState &a) { a.toggleTaskCompletion("B", true, QDateTime()); },
+                       [](AppState &a) { a.taskState().toggleTaskCompletion("B", true, QDateTime()); },
                        {taskA, completed(taskB)}, QStringLiteral("Failed to refresh tasks: offline")},
         TaskActionCase{"ToggleUnknownDoesNothing", [](MockSupabaseService &) {},
-                       [](AppState &a) { a.toggleTaskCompletion("Z", true, QDateTime()); }, {taskA, taskB},
+                       [](AppState &a) { a.taskState().toggleTaskCompletion("Z", true, QDateTime()); }, {taskA, taskB},
                        std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -140,15 +140,15 @@ using TaskActionPaths = AppStateFixture;
 TEST_F(TaskActionPaths, ARecurringCreationShowsFirstWithoutADate)
 {
     QList<Item> firstSeen;
-    QObject::connect(state.get(), &AppState::tasksChanged, state.get(), [&] {
+    QObject::connect(&state->taskState(), &TaskState::tasksChanged, state.get(), [&] {
         if (firstSeen.isEmpty())
-            firstSeen = state->tasks();
+            firstSeen = state->taskState().tasks();
     });
     ItemInput input = inputNamed("Daily");
     input.recurring = true;
     input.calendarDate = start;
     EXPECT_CALL(supabase, createItem(input)).WillOnce(returnReady(ServiceResult<Item>(backendFailure("signed out"))));
-    state->createTask(input);
+    state->taskState().createTask(input);
     ASSERT_EQ(firstSeen.size(), 1);
     EXPECT_EQ(firstSeen.first().userID, "local");
     EXPECT_EQ(firstSeen.first().type, ItemType::recurring);
@@ -165,16 +165,16 @@ TEST_F(TaskActionPaths, ARecurringCompletionStaysPendingForTheWaitThenReloads)
     record.parentRecurringId = "R";
 
     EXPECT_CALL(supabase, createRecurringCompletion(daily, start)).WillOnce(returnReady(ServiceResult<Item>(record)));
-    state->toggleTaskCompletion("R", true, start);
-    EXPECT_EQ(state->pendingRecurringCompletions(), QSet<QString>{"R"});
-    EXPECT_EQ(state->tasks(), QList<Item>{daily});
+    state->taskState().toggleTaskCompletion("R", true, start);
+    EXPECT_EQ(state->taskState().pendingRecurringCompletions(), QSet<QString>{"R"});
+    EXPECT_EQ(state->taskState().tasks(), QList<Item>{daily});
 
     clock.advance(899ms);
     ::testing::Mock::VerifyAndClearExpectations(&supabase);
     EXPECT_CALL(supabase, fetchItems()).WillOnce(returnReady(ItemsResult(QList{daily, record})));
     clock.advance(1ms);
-    EXPECT_TRUE(state->pendingRecurringCompletions().isEmpty());
-    EXPECT_EQ(state->tasks(), (QList<Item>{daily, record}));
+    EXPECT_TRUE(state->taskState().pendingRecurringCompletions().isEmpty());
+    EXPECT_EQ(state->taskState().tasks(), (QList<Item>{daily, record}));
 }
 
 TEST_F(TaskActionPaths, UndoingARecordedCompletionDeletesItTodayAndUnchecksItOtherDays)
@@ -185,12 +185,12 @@ TEST_F(TaskActionPaths, UndoingARecordedCompletionDeletesItTodayAndUnchecksItOth
 
     EXPECT_CALL(supabase, toggleItemComplete(QString("C"), false))
         .WillOnce(returnReady(ServiceResult<Item>(backendFailure("denied"))));
-    state->toggleTaskCompletion("C", false, start.addDays(-2));
-    EXPECT_EQ(state->errorMessage(), "Could not update completion: denied");
+    state->taskState().toggleTaskCompletion("C", false, start.addDays(-2));
+    EXPECT_EQ(state->accountState().errorMessage(), "Could not update completion: denied");
     ::testing::Mock::VerifyAndClearExpectations(&supabase);
 
     EXPECT_CALL(supabase, deleteItem(QString("C"))).WillOnce(returnReady(ServiceResult<Done>(backendFailure("denied"))));
-    state->toggleTaskCompletion("C", false, start);
-    EXPECT_EQ(state->errorMessage(), "Could not revert recurring task: denied");
-    EXPECT_EQ(state->tasks(), QList<Item>{record});
+    state->taskState().toggleTaskCompletion("C", false, start);
+    EXPECT_EQ(state->accountState().errorMessage(), "Could not revert recurring task: denied");
+    EXPECT_EQ(state->taskState().tasks(), QList<Item>{record});
 }

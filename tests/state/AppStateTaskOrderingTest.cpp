@@ -50,7 +50,7 @@ TEST_P(SortIndexChoice, PicksTheIndexAndRenumbersWhenCrowded)
     seedTasks(tasksWith(c.indexes));
     if (c.renumbers)
         EXPECT_CALL(supabase, updateItemSortIndex(_, _)).WillRepeatedly(returnReady(done()));
-    EXPECT_EQ(state->calculateSortIndex(c.newIndex, c.moved), c.expected);
+    EXPECT_EQ(state->taskState().calculateSortIndex(c.newIndex, c.moved), c.expected);
     runQueued();
 }
 
@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         SortIndexCase{"OnlyTaskPastItself", {10000}, "A", 1, 10000, false},
         SortIndexCase{"TopHalvesFirst", {50000, 10000}, "A", 0, 5000, false},
         SortIndexCase{"TopUnderThree", {50000, 3}, "A", 0, 1, false},
-        SortIndexCase{"TopWithoutIndex", {50000, std::nullopt}, "A", 0, 5000, false},
+        // A neighbour without an index is numbered (and written) first, after the largest.
+        SortIndexCase{"TopWithoutIndex", {50000, std::nullopt}, "A", 0, 30000, true},
         // A first index of 1 leaves no room: the tie is renumbered away.
         SortIndexCase{"TopOverOneRenumbers", {50000, 1}, "A", 0, 1, true},
         SortIndexCase{"TopOverTwo", {50000, 2}, "A", 0, 1, false},
@@ -68,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         SortIndexCase{"BetweenCrowded", {10000, 10009, 30000}, "C", 1, 10004, true},
         SortIndexCase{"BetweenJustRoom", {10000, 10010, 30000}, "C", 1, 10005, false},
         SortIndexCase{"EndAfterIndex", {10000, 30000}, "A", 5, 40000, false},
-        SortIndexCase{"EndAfterNone", {10000, std::nullopt}, "A", 5, 10000, false}),
+        // Not 10000 again, the index the moved task already had.
+        SortIndexCase{"EndAfterNone", {10000, std::nullopt}, "A", 5, 30000, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 using TaskOrdering = AppStateFixture;
@@ -77,18 +79,18 @@ TEST_F(TaskOrdering, MoveWritesOnlyTheMovedTaskBetweenItsNewNeighbours)
 {
     seedTasks(tasksWith({10000, 20000, 30000, 40000}));
     EXPECT_CALL(supabase, updateItemSortIndex(QString("A"), 35000)).WillOnce(returnReady(done()));
-    state->reorderTasks("A", 2);
-    EXPECT_EQ(idsOf(state->tasks()), (QStringList{"B", "C", "A", "D"}));
-    EXPECT_EQ(state->tasks().at(2).sortIndex, 35000);
-    EXPECT_FALSE(state->errorMessage());
+    state->taskState().reorderTasks("A", 2);
+    EXPECT_EQ(idsOf(state->taskState().tasks()), (QStringList{"B", "C", "A", "D"}));
+    EXPECT_EQ(state->taskState().tasks().at(2).sortIndex, 35000);
+    EXPECT_FALSE(state->accountState().errorMessage());
 }
 
 TEST_F(TaskOrdering, UnknownTaskOrOwnPositionWritesNothing)
 {
     seedTasks(tasksWith({10000, 20000}));
-    state->reorderTasks("Z", 0);
-    state->reorderTasks("B", 1);
-    EXPECT_EQ(idsOf(state->tasks()), (QStringList{"A", "B"}));
+    state->taskState().reorderTasks("Z", 0);
+    state->taskState().reorderTasks("B", 1);
+    EXPECT_EQ(idsOf(state->taskState().tasks()), (QStringList{"A", "B"}));
 }
 
 TEST_F(TaskOrdering, FailedWriteReportsAndReloadsTheBackendOrder)
@@ -99,9 +101,9 @@ TEST_F(TaskOrdering, FailedWriteReportsAndReloadsTheBackendOrder)
     EXPECT_CALL(supabase, updateItemSortIndex(QString("B"), 5000))
         .WillOnce(returnReady(ServiceResult<Done>(backendFailure("offline"))));
     EXPECT_CALL(supabase, fetchItems()).WillOnce(returnReady(ServiceResult<QList<Item>>(stored)));
-    state->reorderTasks("B", 0);
-    EXPECT_EQ(state->errorMessage(), "Failed to reorder task: offline");
-    EXPECT_EQ(idsOf(state->tasks()), (QStringList{"A", "B"}));
+    state->taskState().reorderTasks("B", 0);
+    EXPECT_EQ(state->accountState().errorMessage(), "Failed to reorder task: offline");
+    EXPECT_EQ(idsOf(state->taskState().tasks()), (QStringList{"A", "B"}));
 }
 
 TEST_F(TaskOrdering, MoveToTheTopOverIndexOneEndsStrictlyOrdered)
@@ -113,10 +115,10 @@ TEST_F(TaskOrdering, MoveToTheTopOverIndexOneEndsStrictlyOrdered)
     EXPECT_CALL(supabase, updateItemSortIndex(QString("C"), 10000)).WillOnce(returnReady(done()));
     EXPECT_CALL(supabase, updateItemSortIndex(QString("A"), 20000)).WillOnce(returnReady(done()));
     EXPECT_CALL(supabase, updateItemSortIndex(QString("B"), 30000)).WillOnce(returnReady(done()));
-    state->reorderTasks("C", 0);
+    state->taskState().reorderTasks("C", 0);
     runQueued();
-    EXPECT_EQ(idsOf(state->tasks()), (QStringList{"C", "A", "B"}));
-    EXPECT_EQ(indexesOf(state->tasks()), (QList<std::optional<qint64>>{10000, 20000, 30000}));
+    EXPECT_EQ(idsOf(state->taskState().tasks()), (QStringList{"C", "A", "B"}));
+    EXPECT_EQ(indexesOf(state->taskState().tasks()), (QList<std::optional<qint64>>{10000, 20000, 30000}));
 }
 
 TEST_F(TaskOrdering, RenumberingSkipsTasksAlreadyInPlaceAndIgnoresFailures)
@@ -126,9 +128,9 @@ TEST_F(TaskOrdering, RenumberingSkipsTasksAlreadyInPlaceAndIgnoresFailures)
     EXPECT_CALL(supabase, updateItemSortIndex(QString("B"), 20000))
         .WillOnce(returnReady(ServiceResult<Done>(backendFailure("offline"))));
     EXPECT_CALL(supabase, updateItemSortIndex(QString("D"), 40000)).WillOnce(returnReady(done()));
-    state->renumberSortIndexes();
-    EXPECT_EQ(indexesOf(state->tasks()), (QList<std::optional<qint64>>{10000, 20000, 30000, 40000}));
-    EXPECT_FALSE(state->errorMessage());
+    state->taskState().renumberSortIndexes();
+    EXPECT_EQ(indexesOf(state->taskState().tasks()), (QList<std::optional<qint64>>{10000, 20000, 30000, 40000}));
+    EXPECT_FALSE(state->accountState().errorMessage());
 }
 
 // Missing indexes go after the largest present one, in list order, and only
@@ -153,9 +155,9 @@ TEST_P(MissingSortIndexes, GoAfterTheLargest)
                 .WillOnce(returnReady(ServiceResult<Done>(backendFailure("ignored"))));
     }
     EXPECT_CALL(supabase, fetchItems()).WillOnce(returnReady(ServiceResult<QList<Item>>(loaded)));
-    state->refreshTasks();
-    EXPECT_EQ(indexesOf(state->tasks()), c.expected);
-    EXPECT_FALSE(state->errorMessage());
+    state->taskState().refreshTasks();
+    EXPECT_EQ(indexesOf(state->taskState().tasks()), c.expected);
+    EXPECT_FALSE(state->accountState().errorMessage());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,7 +180,7 @@ TEST_F(TaskOrdering, ApplyingInputKeepsIdentityAndDropsDerivedFields)
     input.type = ItemType::event;
     input.priority = Priority::high;
 
-    const Item kept = AppState::applyingTaskInput(task, "A", input);
+    const Item kept = applyingInput(task, input);
     EXPECT_EQ(kept.name, "Renamed");
     EXPECT_EQ(kept.type, ItemType::event);
     EXPECT_EQ(kept.calendarDate, start);
@@ -186,9 +188,29 @@ TEST_F(TaskOrdering, ApplyingInputKeepsIdentityAndDropsDerivedFields)
     EXPECT_FALSE(kept.projectId);
 
     input.recurring = true;
-    const Item recurring = AppState::applyingTaskInput(task, "A", input);
+    const Item recurring = applyingInput(task, input);
     EXPECT_EQ(recurring.type, ItemType::recurring);
     EXPECT_FALSE(recurring.calendarDate);
 
-    EXPECT_EQ(AppState::applyingTaskInput(task, "B", input), task);
+}
+
+TEST_F(TaskOrdering, AMoveRightAfterACreationKeepsItsNewPlace)
+{
+    seedTasks({makeTask("A", 10000), makeTask("B", 20000)});
+    Item stored = makeTask("N");
+    EXPECT_CALL(supabase, createItem(_)).WillOnce(returnReady(ServiceResult<Item>(stored)));
+    EXPECT_CALL(supabase, fetchItems())
+        .WillOnce(returnReady(ServiceResult<QList<Item>>(QList{makeTask("A", 10000), makeTask("B", 20000), stored})));
+    // The reload after the write numbers the new task at once.
+    EXPECT_CALL(supabase, updateItemSortIndex(QString("N"), 30000)).WillOnce(returnReady(done()));
+    ItemInput input{};
+    input.name = "N";
+    state->taskState().createTask(input);
+    runQueued();
+    ASSERT_EQ(state->taskState().tasks().last().sortIndex, 30000);
+
+    EXPECT_CALL(supabase, updateItemSortIndex(QString("N"), 5000)).WillOnce(returnReady(done()));
+    state->taskState().reorderTasks("N", 0);
+    EXPECT_EQ(idsOf(state->taskState().tasks()), (QStringList{"N", "A", "B"}));
+    EXPECT_EQ(state->taskState().tasks().first().sortIndex, 5000);
 }

@@ -8,29 +8,26 @@ using AppStateFields = AppStateFixture;
 
 TEST_F(AppStateFields, StartsSignedOutWithEmptyDataAndConstructionTime)
 {
-    EXPECT_FALSE(state->isAuthenticated());
-    EXPECT_TRUE(state->isCheckingSession());
-    EXPECT_EQ(state->panelMode(), PanelMode::closed);
-    EXPECT_EQ(state->expandedSections(), QSet<CollapsibleSection>{CollapsibleSection::tasks});
-    EXPECT_EQ(state->distractionCountdown(), 5);
-    EXPECT_EQ(state->idleCountdown(), 3);
-    EXPECT_TRUE(state->isIdleTrackingEnabled());
-    EXPECT_EQ(state->profile().displayName, QString());
-    EXPECT_EQ(state->profile().workedSecondsToday, 0.0);
-    EXPECT_TRUE(state->tasks().isEmpty());
-    EXPECT_TRUE(state->projects().isEmpty());
-    EXPECT_TRUE(state->habits().isEmpty());
-    EXPECT_TRUE(state->habitLogs().isEmpty());
-    EXPECT_TRUE(state->notes().isEmpty());
-    EXPECT_TRUE(state->workSessions().isEmpty());
-    EXPECT_FALSE(state->errorMessage());
-    EXPECT_FALSE(state->pendingDrawerAction());
-    EXPECT_FALSE(state->isAnyDrawerOpen());
-    EXPECT_FALSE(state->activeInsight().isValid());
+    EXPECT_FALSE(state->accountState().isAuthenticated());
+    EXPECT_TRUE(state->accountState().isCheckingSession());
+    EXPECT_EQ(state->navigationState().panelMode(), PanelMode::closed);
+    EXPECT_EQ(state->navigationState().expandedSections(), QSet<CollapsibleSection>{CollapsibleSection::tasks});
+    EXPECT_EQ(state->accountState().profile().displayName, QString());
+    EXPECT_EQ(state->accountState().profile().workedSecondsToday, 0.0);
+    EXPECT_TRUE(state->taskState().tasks().isEmpty());
+    EXPECT_TRUE(state->projectState().projects().isEmpty());
+    EXPECT_TRUE(state->habitState().habits().isEmpty());
+    EXPECT_TRUE(state->habitState().habitLogs().isEmpty());
+    EXPECT_TRUE(state->noteState().notes().isEmpty());
+    EXPECT_TRUE(state->workSessionState().workSessions().isEmpty());
+    EXPECT_FALSE(state->accountState().errorMessage());
+    EXPECT_FALSE(state->navigationState().pendingDrawerAction());
+    EXPECT_FALSE(state->navigationState().isAnyDrawerOpen());
+    EXPECT_FALSE(state->insightState().activeInsight().isValid());
     // The moment of construction, not the start of a day or month.
-    for (const QDateTime &date : {state->tasksSelectedDate(), state->tasksDisplayedMonth(),
-                                  state->workSessionsSelectedDate(), state->workSessionsDisplayedMonth(),
-                                  state->habitsSelectedDate()})
+    for (const QDateTime &date : {state->taskState().tasksSelectedDate(), state->taskState().tasksDisplayedMonth(),
+                                  state->workSessionState().workSessionsSelectedDate(), state->workSessionState().workSessionsDisplayedMonth(),
+                                  state->habitState().habitsSelectedDate()})
         EXPECT_EQ(date, start);
 }
 
@@ -51,56 +48,56 @@ TEST_F(AppStateFields, CompanionValuesCompareEveryField)
 TEST_F(AppStateFields, ScreenWritesSignalOnlyOnChangeAndAfterTheStore)
 {
     QList<bool> seen;
-    QObject::connect(state.get(), &AppState::isSettingsDrawerOpenChanged, state.get(),
-                     [&] { seen << state->isSettingsDrawerOpen(); });
-    state->setIsSettingsDrawerOpen(true);
-    state->setIsSettingsDrawerOpen(true);
-    state->setIsSettingsDrawerOpen(false);
+    QObject::connect(&state->navigationState(), &NavigationState::isSettingsDrawerOpenChanged, state.get(),
+                     [&] { seen << state->navigationState().isSettingsDrawerOpen(); });
+    state->navigationState().setIsSettingsDrawerOpen(true);
+    state->navigationState().setIsSettingsDrawerOpen(true);
+    state->navigationState().setIsSettingsDrawerOpen(false);
     EXPECT_EQ(seen, (QList<bool>{true, false}));
 }
 
 TEST_F(AppStateFields, CloseAllDrawersAnnouncesAllTwelveEvenWhenClosed)
 {
     // Park a request: the drawers close and stay closed.
-    state->setIsAddNotePresented(true);
-    state->openProjectAdd();
+    state->navigationState().setIsAddNotePresented(true);
+    state->navigationState().openProjectAdd();
     QStringList order;
-    const QList<std::pair<const char *, void (AppState::*)()>> drawers{
-        {"isAddSheetPresented", &AppState::isAddSheetPresentedChanged},
-        {"editingTask", &AppState::editingTaskChanged},
-        {"preselectedProjectForTask", &AppState::preselectedProjectForTaskChanged},
-        {"isSettingsDrawerOpen", &AppState::isSettingsDrawerOpenChanged},
-        {"viewingProject", &AppState::viewingProjectChanged},
-        {"editingProject", &AppState::editingProjectChanged},
-        {"isAddProjectPresented", &AppState::isAddProjectPresentedChanged},
-        {"editingHabit", &AppState::editingHabitChanged},
-        {"isAddHabitPresented", &AppState::isAddHabitPresentedChanged},
-        {"viewingNote", &AppState::viewingNoteChanged},
-        {"editingNote", &AppState::editingNoteChanged},
-        {"isAddNotePresented", &AppState::isAddNotePresentedChanged},
+    const QList<std::pair<const char *, void (NavigationState::*)()>> drawers{
+        {"isAddSheetPresented", &NavigationState::isAddSheetPresentedChanged},
+        {"editingTask", &NavigationState::editingTaskChanged},
+        {"preselectedProjectForTask", &NavigationState::preselectedProjectForTaskChanged},
+        {"isSettingsDrawerOpen", &NavigationState::isSettingsDrawerOpenChanged},
+        {"viewingProject", &NavigationState::viewingProjectChanged},
+        {"editingProject", &NavigationState::editingProjectChanged},
+        {"isAddProjectPresented", &NavigationState::isAddProjectPresentedChanged},
+        {"editingHabit", &NavigationState::editingHabitChanged},
+        {"isAddHabitPresented", &NavigationState::isAddHabitPresentedChanged},
+        {"viewingNote", &NavigationState::viewingNoteChanged},
+        {"editingNote", &NavigationState::editingNoteChanged},
+        {"isAddNotePresented", &NavigationState::isAddNotePresentedChanged},
     };
     for (const auto &[name, signal] : drawers)
-        QObject::connect(state.get(), signal, state.get(), [&order, name = name] { order << name; });
-    const auto pending = countEmissions(*state, &AppState::pendingDrawerActionChanged);
+        QObject::connect(&state->navigationState(), signal, state.get(), [&order, name = name] { order << name; });
+    const auto pending = countEmissions(state->navigationState(), &NavigationState::pendingDrawerActionChanged);
 
-    state->closeAllDrawers();
+    state->navigationState().closeAllDrawers();
 
     QStringList expected;
     for (const auto &[name, signal] : drawers)
         expected << name;
     EXPECT_EQ(order, expected);
     EXPECT_EQ(*pending, 0);
-    EXPECT_TRUE(state->pendingDrawerAction());
+    EXPECT_TRUE(state->navigationState().pendingDrawerAction());
 }
 
 TEST_F(AppStateFields, ToggleSectionFlipsOneSectionPerCall)
 {
-    const auto spy = countEmissions(*state, &AppState::expandedSectionsChanged);
-    state->toggleSection(CollapsibleSection::tasks);
-    EXPECT_TRUE(state->expandedSections().isEmpty());
-    state->toggleSection(CollapsibleSection::notes);
-    state->toggleSection(CollapsibleSection::notes);
-    EXPECT_TRUE(state->expandedSections().isEmpty());
+    const auto spy = countEmissions(state->navigationState(), &NavigationState::expandedSectionsChanged);
+    state->navigationState().toggleSection(CollapsibleSection::tasks);
+    EXPECT_TRUE(state->navigationState().expandedSections().isEmpty());
+    state->navigationState().toggleSection(CollapsibleSection::notes);
+    state->navigationState().toggleSection(CollapsibleSection::notes);
+    EXPECT_TRUE(state->navigationState().expandedSections().isEmpty());
     EXPECT_EQ(*spy, 3);
 }
 
@@ -110,7 +107,7 @@ struct DrawerCase {
     const char *name;
     std::function<void(AppState &)> openBefore; // null: no drawer showing
     std::function<void(AppState &)> opener;
-    std::optional<AppState::PendingDrawerAction::Kind> parked;
+    std::optional<PendingDrawerAction::Kind> parked;
     std::function<bool(const AppState &)> openedAfter;
 };
 
@@ -125,52 +122,52 @@ TEST_P(DrawerRouting, ParksOrOpens)
         c.openBefore(*state);
     c.opener(*state);
     if (c.parked) {
-        ASSERT_TRUE(state->pendingDrawerAction());
-        EXPECT_EQ(state->pendingDrawerAction()->kind, *c.parked);
-        EXPECT_FALSE(state->isAnyDrawerOpen());
-        EXPECT_FALSE(state->preselectedProjectForTask());
-        state->processPendingDrawerAction();
+        ASSERT_TRUE(state->navigationState().pendingDrawerAction());
+        EXPECT_EQ(state->navigationState().pendingDrawerAction()->kind, *c.parked);
+        EXPECT_FALSE(state->navigationState().isAnyDrawerOpen());
+        EXPECT_FALSE(state->navigationState().preselectedProjectForTask());
+        state->navigationState().processPendingDrawerAction();
     }
-    EXPECT_FALSE(state->pendingDrawerAction());
+    EXPECT_FALSE(state->navigationState().pendingDrawerAction());
     EXPECT_TRUE(c.openedAfter(*state));
 }
 
-using Kind = AppState::PendingDrawerAction::Kind;
+using Kind = PendingDrawerAction::Kind;
 INSTANTIATE_TEST_SUITE_P(
     AppState, DrawerRouting,
     ::testing::Values(
-        DrawerCase{"ProjectViewAtOnce", nullptr, [](AppState &s) { s.openProjectView(projectNamed("p")); },
-                   std::nullopt, [](const AppState &s) { return s.viewingProject() == projectNamed("p"); }},
-        DrawerCase{"ProjectViewOverNoteEdit", [](AppState &s) { s.setEditingNote(noteNamed("n")); },
-                   [](AppState &s) { s.openProjectView(projectNamed("p")); }, Kind::projectView,
-                   [](const AppState &s) { return s.viewingProject() == projectNamed("p") && !s.editingNote(); }},
-        DrawerCase{"TaskAddWithProjectOverTaskEdit", [](AppState &s) { s.setEditingTask(makeTask("t")); },
-                   [](AppState &s) { s.openTaskAddWithProject(projectNamed("p")); }, Kind::taskAddWithProject,
+        DrawerCase{"ProjectViewAtOnce", nullptr, [](AppState &s) { s.navigationState().openProjectView(projectNamed("p")); },
+                   std::nullopt, [](const AppState &s) { return s.navigationState().viewingProject() == projectNamed("p"); }},
+        DrawerCase{"ProjectViewOverNoteEdit", [](AppState &s) { s.navigationState().setEditingNote(noteNamed("n")); },
+                   [](AppState &s) { s.navigationState().openProjectView(projectNamed("p")); }, Kind::projectView,
+                   [](const AppState &s) { return s.navigationState().viewingProject() == projectNamed("p") && !s.navigationState().editingNote(); }},
+        DrawerCase{"TaskAddWithProjectOverTaskEdit", [](AppState &s) { s.navigationState().setEditingTask(makeTask("t")); },
+                   [](AppState &s) { s.navigationState().openTaskAddWithProject(projectNamed("p")); }, Kind::taskAddWithProject,
                    [](const AppState &s) {
-                       return s.preselectedProjectForTask() == projectNamed("p") && s.isAddSheetPresented();
+                       return s.navigationState().preselectedProjectForTask() == projectNamed("p") && s.navigationState().isAddSheetPresented();
                    }},
         DrawerCase{"TaskAddWithProjectAtOnce", nullptr,
-                   [](AppState &s) { s.openTaskAddWithProject(projectNamed("p")); }, std::nullopt,
+                   [](AppState &s) { s.navigationState().openTaskAddWithProject(projectNamed("p")); }, std::nullopt,
                    [](const AppState &s) {
-                       return s.preselectedProjectForTask() == projectNamed("p") && s.isAddSheetPresented();
+                       return s.navigationState().preselectedProjectForTask() == projectNamed("p") && s.navigationState().isAddSheetPresented();
                    }},
-        DrawerCase{"ProjectAddOverSettings", [](AppState &s) { s.setIsSettingsDrawerOpen(true); },
-                   [](AppState &s) { s.openProjectAdd(); }, Kind::projectAdd,
-                   [](const AppState &s) { return s.isAddProjectPresented() && !s.isSettingsDrawerOpen(); }},
-        DrawerCase{"TaskEditOverProjectView", [](AppState &s) { s.setViewingProject(projectNamed("p")); },
-                   [](AppState &s) { s.openTaskEdit(makeTask("t")); }, Kind::taskEdit,
-                   [](const AppState &s) { return s.editingTask() == makeTask("t") && !s.viewingProject(); }},
-        DrawerCase{"InsightsDrawerIsNoDrawer", [](AppState &s) { s.setIsShowingInsightsDrawer(true); },
-                   [](AppState &s) { s.openProjectAdd(); }, std::nullopt,
-                   [](const AppState &s) { return s.isAddProjectPresented() && s.isShowingInsightsDrawer(); }}),
+        DrawerCase{"ProjectAddOverSettings", [](AppState &s) { s.navigationState().setIsSettingsDrawerOpen(true); },
+                   [](AppState &s) { s.navigationState().openProjectAdd(); }, Kind::projectAdd,
+                   [](const AppState &s) { return s.navigationState().isAddProjectPresented() && !s.navigationState().isSettingsDrawerOpen(); }},
+        DrawerCase{"TaskEditOverProjectView", [](AppState &s) { s.navigationState().setViewingProject(projectNamed("p")); },
+                   [](AppState &s) { s.navigationState().openTaskEdit(makeTask("t")); }, Kind::taskEdit,
+                   [](const AppState &s) { return s.navigationState().editingTask() == makeTask("t") && !s.navigationState().viewingProject(); }},
+        DrawerCase{"InsightsDrawerIsNoDrawer", [](AppState &s) { s.insightState().setIsShowingInsightsDrawer(true); },
+                   [](AppState &s) { s.navigationState().openProjectAdd(); }, std::nullopt,
+                   [](const AppState &s) { return s.navigationState().isAddProjectPresented() && s.insightState().isShowingInsightsDrawer(); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(AppStateFields, ProcessingWithNothingPendingChangesNothing)
 {
-    const auto spy = countEmissions(*state, &AppState::pendingDrawerActionChanged);
-    state->processPendingDrawerAction();
+    const auto spy = countEmissions(state->navigationState(), &NavigationState::pendingDrawerActionChanged);
+    state->navigationState().processPendingDrawerAction();
     EXPECT_EQ(*spy, 0);
-    EXPECT_FALSE(state->isAnyDrawerOpen());
+    EXPECT_FALSE(state->navigationState().isAnyDrawerOpen());
 }
 
 TEST_F(AppStateFields, RefreshTodaysWorkCountsOpenSessionsUpToNowAndSkipsNegativeOnes)
@@ -185,35 +182,35 @@ TEST_F(AppStateFields, RefreshTodaysWorkCountsOpenSessionsUpToNowAndSkipsNegativ
     backwards.endTime = start.addSecs(-200);
     EXPECT_CALL(supabase, fetchTodaysWorkSessions())
         .WillOnce(returnReady(ServiceResult<QList<WorkSession>>(QList<WorkSession>{stored, running, backwards})));
-    state->refreshTodaysWork();
-    EXPECT_EQ(state->profile().workedSecondsToday, 90.0);
+    state->accountState().refreshTodaysWork();
+    EXPECT_EQ(state->accountState().profile().workedSecondsToday, 90.0);
 }
 
 TEST_F(AppStateFields, RefreshTodaysWorkFailureIsOnlyLogged)
 {
     EXPECT_CALL(supabase, fetchTodaysWorkSessions())
         .WillOnce(returnReady(ServiceResult<QList<WorkSession>>(backendFailure("offline"))));
-    state->refreshTodaysWork();
-    EXPECT_FALSE(state->errorMessage());
-    EXPECT_TRUE(logLines.contains(QStringLiteral("❌ Failed to refresh today's work: offline")));
+    state->accountState().refreshTodaysWork();
+    EXPECT_FALSE(state->accountState().errorMessage());
+    EXPECT_TRUE(logLines.contains(QStringLiteral("Failed to refresh today's work: offline")));
 }
 
 TEST_F(AppStateFields, CreateNoteShowsATemporaryNoteFirstAndRemovesOnlyItOnFailure)
 {
     QList<Note> firstSeen;
-    QObject::connect(state.get(), &AppState::notesChanged, state.get(), [&] {
+    QObject::connect(&state->noteState(), &NoteState::notesChanged, state.get(), [&] {
         if (firstSeen.isEmpty())
-            firstSeen = state->notes();
+            firstSeen = state->noteState().notes();
     });
     EXPECT_CALL(supabase, createNote(QString("Title"), QString("Body")))
         .WillOnce(returnReady(ServiceResult<Note>(backendFailure("denied"))));
-    state->createNote("Title", "Body");
+    state->noteState().createNote("Title", "Body");
 
     ASSERT_EQ(firstSeen.size(), 1);
     EXPECT_EQ(firstSeen.first().userID, "local");
     EXPECT_EQ(firstSeen.first().id, firstSeen.first().id.toUpper());
-    EXPECT_TRUE(state->notes().isEmpty());
-    EXPECT_EQ(state->errorMessage(), "Failed to create note: denied");
+    EXPECT_TRUE(state->noteState().notes().isEmpty());
+    EXPECT_EQ(state->accountState().errorMessage(), "Failed to create note: denied");
 }
 
 TEST_F(AppStateFields, CreateNoteReloadsTheStoredNotes)
@@ -221,8 +218,8 @@ TEST_F(AppStateFields, CreateNoteReloadsTheStoredNotes)
     const QList<Note> stored{noteNamed("n1")};
     EXPECT_CALL(supabase, createNote(_, _)).WillOnce(returnReady(ServiceResult<Note>(noteNamed("n1"))));
     EXPECT_CALL(supabase, fetchNotes()).WillOnce(returnReady(ServiceResult<QList<Note>>(stored)));
-    state->createNote("Title", "Body");
-    EXPECT_EQ(state->notes(), stored);
+    state->noteState().createNote("Title", "Body");
+    EXPECT_EQ(state->noteState().notes(), stored);
 }
 
 TEST_F(AppStateFields, DeleteWorkSessionReloadsTenOrKeepsTheListOnFailure)
@@ -230,18 +227,11 @@ TEST_F(AppStateFields, DeleteWorkSessionReloadsTenOrKeepsTheListOnFailure)
     EXPECT_CALL(supabase, deleteWorkSession(QString("s1"))).WillOnce(returnReady(ServiceResult<Done>(Done{})));
     EXPECT_CALL(supabase, fetchWorkSessionHistory(std::optional<qint64>(10)))
         .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{})));
-    state->deleteWorkSession("s1");
+    state->workSessionState().deleteWorkSession("s1");
     ::testing::Mock::VerifyAndClearExpectations(&supabase);
 
     EXPECT_CALL(supabase, deleteWorkSession(QString("s2")))
         .WillOnce(returnReady(ServiceResult<Done>(backendFailure("gone"))));
-    state->deleteWorkSession("s2");
-    EXPECT_EQ(state->errorMessage(), "Failed to delete session: gone");
-}
-
-TEST_F(AppStateFields, RemoveByIdDropsEveryMatchAndKeepsOrder)
-{
-    QList<Item> items{makeTask("a"), makeTask("b"), makeTask("a"), makeTask("c")};
-    AppState::removeById(items, "a");
-    EXPECT_EQ(idsOf(items), (QStringList{"b", "c"}));
+    state->workSessionState().deleteWorkSession("s2");
+    EXPECT_EQ(state->accountState().errorMessage(), "Failed to delete session: gone");
 }

@@ -24,39 +24,39 @@ using WorkSessionStart = AppStateFixture;
 TEST_F(WorkSessionStart, StartsTheRowTimerAndBroadcast)
 {
     QStringList broadcast;
-    state->setWorkSessionStartBroadcaster([&broadcast](QString id) -> QCoro::Task<> {
+    state->workSessionState().setWorkSessionStartBroadcaster([&broadcast](QString id) -> QCoro::Task<> {
         broadcast << id;
         co_return;
     });
     EXPECT_CALL(supabase, createWorkSession(std::optional<QString>()))
         .WillOnce(returnReady(ServiceResult<WorkSession>(sessionRow("s1"))));
-    state->setWorkSessionName("Old name");
-    state->startWorkSession();
+    state->workSessionState().setWorkSessionName("Old name");
+    state->workSessionState().startWorkSession();
 
-    EXPECT_TRUE(state->isWorkSessionActive());
-    EXPECT_EQ(state->activeWorkSession(), sessionRow("s1"));
-    EXPECT_EQ(state->workSessionName(), QString());
-    EXPECT_EQ(state->workSessionElapsed(), 0);
+    EXPECT_TRUE(state->workSessionState().isWorkSessionActive());
+    EXPECT_EQ(state->workSessionState().activeWorkSession(), sessionRow("s1"));
+    EXPECT_EQ(state->workSessionState().workSessionName(), QString());
+    EXPECT_EQ(state->workSessionState().workSessionElapsed(), 0);
     EXPECT_EQ(broadcast, QStringList{"s1"});
 
     clock.advance(3s);
-    EXPECT_EQ(state->workSessionElapsed(), 3);
+    EXPECT_EQ(state->workSessionState().workSessionElapsed(), 3);
 
     // A running session refuses a second start without a request.
-    state->startWorkSession();
+    state->workSessionState().startWorkSession();
 }
 
 TEST_F(WorkSessionStart, AFailedStartLeavesNoSession)
 {
     EXPECT_CALL(supabase, createWorkSession(_))
         .WillOnce(returnReady(ServiceResult<WorkSession>(ServiceError(SupabaseError::notAuthenticated()))));
-    state->startWorkSession();
-    EXPECT_FALSE(state->isWorkSessionActive());
-    EXPECT_FALSE(state->activeWorkSession());
-    ASSERT_TRUE(state->errorMessage());
-    EXPECT_TRUE(state->errorMessage()->startsWith("Could not start work session: "));
+    state->workSessionState().startWorkSession();
+    EXPECT_FALSE(state->workSessionState().isWorkSessionActive());
+    EXPECT_FALSE(state->workSessionState().activeWorkSession());
+    ASSERT_TRUE(state->accountState().errorMessage());
+    EXPECT_TRUE(state->accountState().errorMessage()->startsWith("Could not start work session: "));
     clock.advance(2s);
-    EXPECT_EQ(state->workSessionElapsed(), 0);
+    EXPECT_EQ(state->workSessionState().workSessionElapsed(), 0);
 }
 
 TEST_F(WorkSessionStart, RenameWritesOnlyTheNameAndReloadsTenOrReports)
@@ -66,11 +66,11 @@ TEST_F(WorkSessionStart, RenameWritesOnlyTheNameAndReloadsTenOrReports)
         .WillOnce(returnReady(ServiceResult<WorkSession>(sessionRow("s1", "Deep work"))));
     EXPECT_CALL(supabase, fetchWorkSessionHistory(std::optional<qint64>(10)))
         .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{})));
-    state->renameWorkSession("s1", "Deep work");
+    state->workSessionState().renameWorkSession("s1", "Deep work");
     ::testing::Mock::VerifyAndClearExpectations(&supabase);
 
     EXPECT_CALL(supabase, updateWorkSession(_, _, _, _))
         .WillOnce(returnReady(ServiceResult<WorkSession>(backendFailure("gone"))));
-    state->renameWorkSession("s2", "Name");
-    EXPECT_EQ(state->errorMessage(), "Failed to rename session: gone");
+    state->workSessionState().renameWorkSession("s2", "Name");
+    EXPECT_EQ(state->accountState().errorMessage(), "Failed to rename session: gone");
 }

@@ -1,5 +1,5 @@
 #include "state/DesktopOnboardingCoordinator.h"
-#include "state/SupabaseOnboardingProfileStore.h"
+#include "backend/service/SupabaseOnboardingProfileStore.h"
 
 #include "base/Log.h"
 #include "MockSupabaseService.h"
@@ -189,4 +189,23 @@ TEST(ProfileOnboardingRows, AFlagStoredAsTextFailsTheRead)
 
     EXPECT_FALSE(SupabaseOnboardingProfileStore::decodeRows(
         R"([{"desktop_onboarding_progress":{"welcome_completed":"yes"}}])"));
+}
+
+TEST_F(OnboardingCoordinator, AnAccountWhoseReadFailedGetsNoProgressWritten)
+{
+    load(QStringLiteral("user-a"), Rows(QList{rowWith(pagesDone())}));
+    load(QStringLiteral("user-b"), Rows(backendFailure("offline")));
+
+    // The strict store fails on any write for B.
+    coordinator.completeStep(DesktopOnboardingStep::welcome, false);
+    coordinator.saveProgress();
+    coordinator.markComplete();
+    EXPECT_TRUE(logLines.contains(QStringLiteral(
+        "⚠️ [Desktop Onboarding] Not saving progress: it has not been loaded for this account")));
+
+    // Once B's read succeeds, B's own progress is saved.
+    load(QStringLiteral("user-b"), Rows(QList<ProfileDesktopOnboardingData>{}));
+    EXPECT_CALL(store, updateProfile(QStringLiteral("user-b"), _)).WillRepeatedly(returnReady(ServiceResult<Done>(Done{})));
+    coordinator.completeStep(DesktopOnboardingStep::welcome, false);
+    EXPECT_TRUE(coordinator.progress().welcomeCompleted);
 }

@@ -1,4 +1,4 @@
-#include "state/DesktopOnboardingProgress.h"
+#include "model/DesktopOnboardingProgress.h"
 
 #include <QJsonDocument>
 

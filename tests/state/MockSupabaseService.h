@@ -1,8 +1,8 @@
 #pragma once
 
-#include "backend/service/SupabaseServiceProtocol.h"
+#include "backend/api/SupabaseServiceProtocol.h"
 
-#include "backend/rest/BackendError.h"
+#include "backend/api/BackendError.h"
 
 #include <gmock/gmock.h>
 

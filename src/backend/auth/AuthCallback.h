@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/auth/AuthError.h"
+#include "backend/api/AuthError.h"
 #include "base/Outcome.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/auth/AuthError.h"
+#include "backend/api/AuthError.h"
 #include "backend/auth/AuthSession.h"
 #include "backend/auth/AuthTransport.h"
 #include "base/Clock.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/auth/AuthUser.h"
+#include "backend/api/AuthUser.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/auth/KeychainError.h"
+#include "backend/api/KeychainError.h"
 #include "base/Outcome.h"
 
 #include <QByteArray>

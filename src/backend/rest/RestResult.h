@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/rest/BackendError.h"
+#include "backend/api/BackendError.h"
 #include "base/Outcome.h"
 #include "backend/rows/RowCodec.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/rows/Decoded.h"
+#include "backend/api/Decoded.h"
 
 #include <QByteArray>
 #include <QJsonDocument>

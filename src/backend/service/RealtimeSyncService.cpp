@@ -1,4 +1,5 @@
 #include "backend/service/RealtimeSyncService.h"
+#include "backend/api/RealtimeNotifications.h"
 
 #include "base/Clock.h"
 #include "base/Log.h"
@@ -23,16 +24,16 @@ QString boolText(bool value)
 
 } // namespace
 
-const QString RealtimeSyncService::realtimeItemsDidChange = QStringLiteral("realtimeItemsDidChange");
-const QString RealtimeSyncService::realtimeProjectsDidChange = QStringLiteral("realtimeProjectsDidChange");
-const QString RealtimeSyncService::realtimeHabitsDidChange = QStringLiteral("realtimeHabitsDidChange");
-const QString RealtimeSyncService::realtimeHabitLogsDidChange = QStringLiteral("realtimeHabitLogsDidChange");
-const QString RealtimeSyncService::realtimeNotesDidChange = QStringLiteral("realtimeNotesDidChange");
-const QString RealtimeSyncService::realtimeWorkSessionsDidChange = QStringLiteral("realtimeWorkSessionsDidChange");
-const QString RealtimeSyncService::realtimeWorkSessionStarted = QStringLiteral("realtimeWorkSessionStarted");
-const QString RealtimeSyncService::realtimeWorkSessionEnded = QStringLiteral("realtimeWorkSessionEnded");
-const QString RealtimeSyncService::realtimeSessionTaskCompleted = QStringLiteral("realtimeSessionTaskCompleted");
-const QString RealtimeSyncService::realtimeInsightsDidChange = QStringLiteral("realtimeInsightsDidChange");
+const QString &RealtimeSyncService::realtimeItemsDidChange = RealtimeNotifications::itemsDidChange;
+const QString &RealtimeSyncService::realtimeProjectsDidChange = RealtimeNotifications::projectsDidChange;
+const QString &RealtimeSyncService::realtimeHabitsDidChange = RealtimeNotifications::habitsDidChange;
+const QString &RealtimeSyncService::realtimeHabitLogsDidChange = RealtimeNotifications::habitLogsDidChange;
+const QString &RealtimeSyncService::realtimeNotesDidChange = RealtimeNotifications::notesDidChange;
+const QString &RealtimeSyncService::realtimeWorkSessionsDidChange = RealtimeNotifications::workSessionsDidChange;
+const QString &RealtimeSyncService::realtimeWorkSessionStarted = RealtimeNotifications::workSessionStarted;
+const QString &RealtimeSyncService::realtimeWorkSessionEnded = RealtimeNotifications::workSessionEnded;
+const QString &RealtimeSyncService::realtimeSessionTaskCompleted = RealtimeNotifications::sessionTaskCompleted;
+const QString &RealtimeSyncService::realtimeInsightsDidChange = RealtimeNotifications::insightsDidChange;
 
 RealtimeSyncService::RealtimeSyncService(SupabaseService &service, NotificationCenter &center, QObject *parent)
     : QObject(parent), m_service(service), m_center(center)

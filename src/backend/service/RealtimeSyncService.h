@@ -35,16 +35,16 @@ class RealtimeSyncService : public QObject
 
 public:
     // The in-app notifications posted here; each name's text is the identifier.
-    static const QString realtimeItemsDidChange;
-    static const QString realtimeProjectsDidChange;
-    static const QString realtimeHabitsDidChange;
-    static const QString realtimeHabitLogsDidChange;
-    static const QString realtimeNotesDidChange;
-    static const QString realtimeWorkSessionsDidChange;
-    static const QString realtimeWorkSessionStarted;
-    static const QString realtimeWorkSessionEnded;
-    static const QString realtimeSessionTaskCompleted;
-    static const QString realtimeInsightsDidChange;
+    static const QString &realtimeItemsDidChange;
+    static const QString &realtimeProjectsDidChange;
+    static const QString &realtimeHabitsDidChange;
+    static const QString &realtimeHabitLogsDidChange;
+    static const QString &realtimeNotesDidChange;
+    static const QString &realtimeWorkSessionsDidChange;
+    static const QString &realtimeWorkSessionStarted;
+    static const QString &realtimeWorkSessionEnded;
+    static const QString &realtimeSessionTaskCompleted;
+    static const QString &realtimeInsightsDidChange;
 
     // Installs stopListening as service's realtime stopper, so that signing out
     // leaves the channels first. Both must outlive this object.

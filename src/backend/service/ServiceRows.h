@@ -2,7 +2,7 @@
 
 #include "backend/rest/RestResult.h"
 #include "backend/rows/RowCodec.h"
-#include "backend/service/ServiceError.h"
+#include "backend/api/ServiceError.h"
 #include "backend/rest/TableQuery.h"
 
 #include <QList>

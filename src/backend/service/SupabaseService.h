@@ -5,8 +5,8 @@
 #include "backend/rows/ItemRows.h"
 #include "backend/rest/RestClient.h"
 #include "backend/rows/RowCodec.h"
-#include "backend/service/ServiceError.h"
-#include "backend/service/SupabaseServiceProtocol.h"
+#include "backend/api/ServiceError.h"
+#include "backend/api/SupabaseServiceProtocol.h"
 
 #include <QObject>
 #include <QString>

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "backend/api/AuthUser.h"
+#include "backend/api/ServiceError.h"
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace wenu {
+
+// The signed-in user and the authentication operations, as the state and the
+// screens see them.
+class AuthGateway
+{
+public:
+    virtual ~AuthGateway() = default;
+
+    virtual QCoro::Task<std::optional<AuthUser>> getCurrentUser() = 0;
+    virtual QCoro::Task<std::optional<QString>> getCurrentUserId() = 0;
+    virtual QCoro::Task<std::optional<QString>> getAccessToken() = 0;
+    virtual QCoro::Task<ServiceResult<QString>> resolveUserId() = 0;
+
+    virtual QCoro::Task<ServiceResult<Done>> signIn(QString email, QString password) = 0;
+    virtual QCoro::Task<ServiceResult<AuthUser>> signUp(QString email, QString password,
+                                                        std::optional<QString> displayName) = 0;
+    virtual QCoro::Task<ServiceResult<Done>> updatePassword(QString newPassword) = 0;
+    virtual QCoro::Task<ServiceResult<Done>> sendPasswordReset(QString email) = 0;
+    virtual QCoro::Task<ServiceResult<Done>> signOut() = 0;
+};
+
+} // namespace wenu

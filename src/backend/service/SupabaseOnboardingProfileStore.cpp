@@ -1,0 +1,67 @@
+#include "backend/service/SupabaseOnboardingProfileStore.h"
+
+#include "backend/rest/RestClient.h"
+#include "backend/service/SupabaseService.h"
+#include "backend/rest/TableQuery.h"
+#include "backend/rows/ProfileRows.h"
+
+
+namespace wenu {
+
+namespace {
+
+const QString profilesTable = QStringLiteral("profiles");
+const QString userIdColumn = QStringLiteral("user_id");
+
+} // namespace
+
+SupabaseOnboardingProfileStore::SupabaseOnboardingProfileStore(SupabaseService &service)
+    : m_service(service)
+{
+}
+
+QCoro::Task<std::optional<QString>> SupabaseOnboardingProfileStore::currentUserId()
+{
+    co_return co_await m_service.getCurrentUserId();
+}
+
+QCoro::Task<ServiceResult<QList<ProfileDesktopOnboardingData>>>
+SupabaseOnboardingProfileStore::readOnboarding(QString userId)
+{
+    TableQuery query = TableQuery::select(profilesTable, QString::fromLatin1(ProfileOnboardingRecord::select));
+    query.eq(userIdColumn, userId);
+    const std::optional<QString> token = co_await m_service.getAccessToken();
+    const RestResult result = co_await m_service.rest()->send(std::move(query), token);
+    if (!result)
+        co_return ServiceError(result.error());
+    co_return decodeRows(result.response().body);
+}
+
+QCoro::Task<ServiceResult<Done>> SupabaseOnboardingProfileStore::updateProfile(QString userId, QJsonObject changes)
+{
+    TableQuery query = TableQuery::update(profilesTable, changes);
+    query.eq(userIdColumn, userId).returning();
+    const std::optional<QString> token = co_await m_service.getAccessToken();
+    const RestResult result = co_await m_service.rest()->send(std::move(query), token);
+    if (!result)
+        co_return ServiceError(result.error());
+    co_return Done{};
+}
+
+ServiceResult<QList<ProfileDesktopOnboardingData>> SupabaseOnboardingProfileStore::decodeRows(const QByteArray &body)
+{
+    auto rows = wenu::decodeRows<ProfileOnboardingRecord>(body, [](ProfileOnboardingRecord &&row) {
+        ProfileDesktopOnboardingData data;
+        data.desktopOnboardingCompleted = row.desktop_onboarding_completed.value_or(false);
+        if (row.desktop_onboarding_progress)
+            data.desktopOnboardingProgress = makeDesktopOnboardingProgress(*row.desktop_onboarding_progress);
+        data.displayName = std::move(row.display_name);
+        data.timezone = std::move(row.timezone);
+        return data;
+    });
+    if (!rows)
+        return ServiceError(rows.error());
+    return std::move(rows).value();
+}
+
+} // namespace wenu

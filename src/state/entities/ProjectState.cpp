@@ -1,0 +1,55 @@
+#include "state/entities/ProjectState.h"
+
+#include "state/core/ListSync.h"
+#include "state/core/TemporaryId.h"
+
+#include <QPointer>
+
+namespace wenu {
+
+ProjectState::ProjectState(ProjectStore &store, const StateContext &context, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_context(context)
+    , m_list(m_projects, [this](QList<Project> projects) {
+        publish(this, m_projects, std::move(projects), &ProjectState::projectsChanged);
+    })
+{
+}
+
+QCoro::Task<> ProjectState::loadProjects()
+{
+    QPointer<ProjectState> self(this);
+    co_await reloadList(self, m_list, m_store.fetchProjects(std::nullopt), m_context, "Failed to load projects: ");
+}
+
+QCoro::Task<> ProjectState::createProject(ProjectInput input)
+{
+    QPointer<ProjectState> self(this);
+    Project temporary{temporaryId(), input.name, input.description, input.status, input.completed.value_or(false),
+                      input.goal, input.timeline, std::nullopt, std::nullopt, std::nullopt};
+    const auto change = m_list.insertFront(std::move(temporary));
+    if (co_await settleChange(self, m_list, change, m_store.createProject(input), m_context, "Failed to create project: ")
+        && self)
+        co_await loadProjects();
+}
+
+QCoro::Task<> ProjectState::updateProject(QString id, ProjectInput input)
+{
+    QPointer<ProjectState> self(this);
+    const auto change = m_list.update(id, [&input](const Project &project) { return applyingInput(project, input); });
+    if (co_await settleChange(self, m_list, change, m_store.updateProject(id, input), m_context, "Failed to update project: ")
+        && self)
+        co_await loadProjects();
+}
+
+QCoro::Task<> ProjectState::deleteProject(QString id)
+{
+    QPointer<ProjectState> self(this);
+    const auto change = m_list.remove(id);
+    if (co_await settleChange(self, m_list, change, m_store.deleteProject(id), m_context, "Failed to delete project: ")
+        && self)
+        co_await loadProjects();
+}
+
+} // namespace wenu

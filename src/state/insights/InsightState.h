@@ -1,0 +1,43 @@
+#pragma once
+
+#include "state/core/Published.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+namespace wenu {
+
+// The insight a conversation was opened for, the insights already acted on,
+// and whether the insights drawer shows. Main thread only.
+class InsightState : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariant activeInsight READ activeInsight WRITE setActiveInsight NOTIFY activeInsightChanged)
+    Q_PROPERTY(bool isShowingInsightsDrawer READ isShowingInsightsDrawer WRITE setIsShowingInsightsDrawer NOTIFY isShowingInsightsDrawerChanged)
+
+public:
+    explicit InsightState(QObject *parent = nullptr) : QObject(parent) {}
+
+    // The assistant's insight record; an invalid variant means none.
+    const QVariant &activeInsight() const { return m_activeInsight; }
+    const QSet<QString> &completedInsightIds() const { return m_completedInsightIds; }
+    bool isShowingInsightsDrawer() const { return m_isShowingInsightsDrawer; }
+
+    void setActiveInsight(const QVariant &value) { publish(this, m_activeInsight, value, &InsightState::activeInsightChanged); }
+    void setCompletedInsightIds(const QSet<QString> &value) { publish(this, m_completedInsightIds, value, &InsightState::completedInsightIdsChanged); }
+    void setIsShowingInsightsDrawer(bool value) { publish(this, m_isShowingInsightsDrawer, value, &InsightState::isShowingInsightsDrawerChanged); }
+
+Q_SIGNALS:
+    void activeInsightChanged();
+    void completedInsightIdsChanged();
+    void isShowingInsightsDrawerChanged();
+
+private:
+    QVariant m_activeInsight;
+    QSet<QString> m_completedInsightIds;
+    bool m_isShowingInsightsDrawer = false;
+};
+
+} // namespace wenu

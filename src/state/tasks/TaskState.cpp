@@ -1,0 +1,168 @@
+#include "state/tasks/TaskState.h"
+
+#include "state/core/ListSync.h"
+#include "state/core/TemporaryId.h"
+
+#include <QPointer>
+
+namespace wenu {
+
+namespace {
+
+// How long a recorded recurring completion shows as pending before the reload.
+constexpr Clock::Duration recurringCompletionWait{900};
+
+} // namespace
+
+TaskState::TaskState(ItemStore &items, const StateContext &context, QObject *parent)
+    : QObject(parent)
+    , m_items(items)
+    , m_context(context)
+    , m_list(m_tasks, [this](QList<Item> tasks) { publish(this, m_tasks, std::move(tasks), &TaskState::tasksChanged); })
+{
+    // Each date field reads the clock itself.
+    m_tasksSelectedDate = m_context.clock.now();
+    m_tasksDisplayedMonth = m_context.clock.now();
+}
+
+QCoro::Task<> TaskState::refreshTasks()
+{
+    QPointer<TaskState> self(this);
+    if (co_await reloadList(self, m_list, m_items.fetchItems(), m_context, "Failed to refresh tasks: ") && self)
+        assignMissingSortIndexes();
+}
+
+QCoro::Task<bool> TaskState::reloadTasksAfterWrite()
+{
+    QPointer<TaskState> self(this);
+    // The write stands; only the list is stale, so a retry must not repeat it.
+    const bool shown = co_await reloadList(self, m_list, m_items.fetchItems(), m_context, "Failed to refresh tasks: ");
+    if (shown && self)
+        assignMissingSortIndexes();
+    co_return shown;
+}
+
+QCoro::Task<> TaskState::createTask(ItemInput input)
+{
+    QPointer<TaskState> self(this);
+    const QDateTime now = m_context.clock.now();
+    Item temporary{};
+    temporary.id = temporaryId();
+    temporary.userID = QStringLiteral("local");
+    temporary.complete = false;
+    temporary.createdAt = now;
+    temporary.calendarDate = now;
+    temporary = applyingInput(temporary, input);
+    const auto change = m_list.insertFront(temporary);
+
+    const std::optional<Item> created =
+        co_await settleChange(self, m_list, change, m_items.createItem(input), m_context, "Could not create task: ");
+    if (!created || !self)
+        co_return;
+    if (!co_await reloadTasksAfterWrite() && self)
+        m_list.replaceRecord(temporary.id, *created);
+}
+
+QCoro::Task<> TaskState::updateTask(QString id, ItemInput input)
+{
+    QPointer<TaskState> self(this);
+    const auto change = m_list.update(id, [&input](const Item &task) { return applyingInput(task, input); });
+    const std::optional<Item> updated =
+        co_await settleChange(self, m_list, change, m_items.updateItem(id, input), m_context, "Could not update task: ");
+    if (!updated || !self)
+        co_return;
+    if (!co_await reloadTasksAfterWrite() && self)
+        m_list.replaceRecord(id, *updated);
+}
+
+QCoro::Task<> TaskState::deleteTask(QString id)
+{
+    QPointer<TaskState> self(this);
+    const auto change = m_list.remove(id);
+    if (!co_await settleChange(self, m_list, change, m_items.deleteItem(id), m_context, "Could not delete task: "))
+        co_return;
+    // On a failed reload the item stays removed: it is gone in the backend.
+    if (self)
+        co_await reloadTasksAfterWrite();
+}
+
+void TaskState::setPendingRecurring(const QString &id, bool pending)
+{
+    QSet<QString> ids = m_pendingRecurringCompletions;
+    if (pending)
+        ids.insert(id);
+    else
+        ids.remove(id);
+    publish(this, m_pendingRecurringCompletions, std::move(ids), &TaskState::pendingRecurringCompletionsChanged);
+}
+
+QCoro::Task<> TaskState::completeRecurring(Item item, QDateTime day)
+{
+    QPointer<TaskState> self(this);
+    setPendingRecurring(item.id, true);
+    const ServiceResult<Item> recorded = co_await m_items.createRecurringCompletion(item, day);
+    if (!self)
+        co_return;
+    if (!recorded) {
+        setPendingRecurring(item.id, false);
+        m_context.reportFailure("Could not complete recurring task: ", recorded.error());
+        co_return;
+    }
+    m_list.noteStoredWrite();
+    co_await sleepFor(recurringCompletionWait, m_context.clock);
+    if (!self)
+        co_return;
+    const bool reloaded = co_await reloadTasksAfterWrite();
+    if (!self)
+        co_return;
+    if (!reloaded && !m_list.find(recorded.value().id)) {
+        // Show the stored record, so that the day does not offer a second completion.
+        QList<Item> shown = m_tasks;
+        shown.append(recorded.value());
+        m_list.set(std::move(shown));
+    }
+    setPendingRecurring(item.id, false);
+}
+
+QCoro::Task<> TaskState::toggleTaskCompletion(QString id, bool complete, QDateTime day)
+{
+    const std::optional<Item> found = m_list.find(id);
+    if (!found)
+        co_return;
+    QPointer<TaskState> self(this);
+    const Item item = *found;
+
+    if (item.recurring && !item.consistencyDays.isEmpty() && complete) {
+        co_await completeRecurring(item, day);
+        co_return;
+    }
+
+    const bool undoRecorded = !complete && item.parentRecurringId;
+    const bool today = day.toLocalTime().date() == m_context.clock.now().toLocalTime().date();
+    if (undoRecorded && today) {
+        const ServiceResult<Done> deleted = co_await m_items.deleteItem(id);
+        if (!self)
+            co_return;
+        if (!deleted) {
+            m_context.reportFailure("Could not revert recurring task: ", deleted.error());
+            co_return;
+        }
+        m_list.confirm(m_list.remove(id));
+        co_await reloadTasksAfterWrite();
+        co_return;
+    }
+
+    const auto change = m_list.update(id, [complete](const Item &task) {
+        Item toggled = task;
+        toggled.complete = complete;
+        return toggled;
+    });
+    const std::optional<Item> written = co_await settleChange(self, m_list, change, m_items.toggleItemComplete(id, complete),
+                                                              m_context, "Could not update completion: ");
+    if (!written || !self)
+        co_return;
+    if (!co_await reloadTasksAfterWrite() && self)
+        m_list.replaceRecord(id, *written);
+}
+
+} // namespace wenu

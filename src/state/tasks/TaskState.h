@@ -1,0 +1,99 @@
+#pragma once
+
+#include "backend/api/ItemStore.h"
+#include "state/core/Published.h"
+#include "state/core/RecordList.h"
+#include "state/core/StateContext.h"
+
+#include "model/Item.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QSet>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace wenu {
+
+// The user's tasks with their list filters and calendar, the task actions and
+// the manual order. Main thread only.
+class TaskState : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool tasksShowCompleted READ tasksShowCompleted WRITE setTasksShowCompleted NOTIFY tasksShowCompletedChanged)
+    Q_PROPERTY(bool tasksCalendarExpanded READ tasksCalendarExpanded WRITE setTasksCalendarExpanded NOTIFY tasksCalendarExpandedChanged)
+    Q_PROPERTY(bool tasksShowRecurring READ tasksShowRecurring WRITE setTasksShowRecurring NOTIFY tasksShowRecurringChanged)
+    Q_PROPERTY(QDateTime tasksSelectedDate READ tasksSelectedDate WRITE setTasksSelectedDate NOTIFY tasksSelectedDateChanged)
+    Q_PROPERTY(QDateTime tasksDisplayedMonth READ tasksDisplayedMonth WRITE setTasksDisplayedMonth NOTIFY tasksDisplayedMonthChanged)
+
+public:
+    // Indexes are spaced sortIndexStep apart, smaller first.
+    static constexpr qint64 sortIndexStep = 10000;
+
+    TaskState(ItemStore &items, const StateContext &context, QObject *parent = nullptr);
+
+    const QList<Item> &tasks() const { return m_tasks; }
+    bool tasksShowCompleted() const { return m_tasksShowCompleted; }
+    bool tasksCalendarExpanded() const { return m_tasksCalendarExpanded; }
+    bool tasksShowRecurring() const { return m_tasksShowRecurring; }
+    const QDateTime &tasksSelectedDate() const { return m_tasksSelectedDate; }
+    const std::optional<QDateTime> &tasksRangeEndDate() const { return m_tasksRangeEndDate; }
+    const QDateTime &tasksDisplayedMonth() const { return m_tasksDisplayedMonth; }
+    const QSet<QString> &pendingRecurringCompletions() const { return m_pendingRecurringCompletions; }
+
+    void setTasksShowCompleted(bool value) { publish(this, m_tasksShowCompleted, value, &TaskState::tasksShowCompletedChanged); }
+    void setTasksCalendarExpanded(bool value) { publish(this, m_tasksCalendarExpanded, value, &TaskState::tasksCalendarExpandedChanged); }
+    void setTasksShowRecurring(bool value) { publish(this, m_tasksShowRecurring, value, &TaskState::tasksShowRecurringChanged); }
+    void setTasksSelectedDate(const QDateTime &value) { publish(this, m_tasksSelectedDate, value, &TaskState::tasksSelectedDateChanged); }
+    void setTasksRangeEndDate(const std::optional<QDateTime> &value) { publish(this, m_tasksRangeEndDate, value, &TaskState::tasksRangeEndDateChanged); }
+    void setTasksDisplayedMonth(const QDateTime &value) { publish(this, m_tasksDisplayedMonth, value, &TaskState::tasksDisplayedMonthChanged); }
+
+    // The data load's list, shown as it comes.
+    void showLoadedTasks(const QList<Item> &tasks) { m_list.set(tasks); }
+
+    QCoro::Task<> refreshTasks();
+    // The list changes at once, the write follows, then a reload.
+    QCoro::Task<> createTask(ItemInput input);
+    QCoro::Task<> updateTask(QString id, ItemInput input);
+    QCoro::Task<> deleteTask(QString id);
+    QCoro::Task<> toggleTaskCompletion(QString id, bool complete, QDateTime day);
+
+    QCoro::Task<> reorderTasks(QString taskId, qint64 newIndex);
+    qint64 calculateSortIndex(qint64 newIndex, const QString &taskId);
+    QCoro::Task<> renumberSortIndexes();
+    void assignMissingSortIndexes();
+
+Q_SIGNALS:
+    void tasksChanged();
+    void tasksShowCompletedChanged();
+    void tasksCalendarExpandedChanged();
+    void tasksShowRecurringChanged();
+    void tasksSelectedDateChanged();
+    void tasksRangeEndDateChanged();
+    void tasksDisplayedMonthChanged();
+    void pendingRecurringCompletionsChanged();
+
+private:
+    // Reloads after a write; false (and the message set) when the read failed.
+    QCoro::Task<bool> reloadTasksAfterWrite();
+    QCoro::Task<> completeRecurring(Item item, QDateTime day);
+    void setPendingRecurring(const QString &id, bool pending);
+
+    ItemStore &m_items;
+    const StateContext &m_context;
+
+    QList<Item> m_tasks;
+    RecordList<Item> m_list;
+    bool m_tasksShowCompleted = false;
+    bool m_tasksCalendarExpanded = false;
+    bool m_tasksShowRecurring = false;
+    QDateTime m_tasksSelectedDate;
+    std::optional<QDateTime> m_tasksRangeEndDate;
+    QDateTime m_tasksDisplayedMonth;
+    QSet<QString> m_pendingRecurringCompletions;
+};
+
+} // namespace wenu
