@@ -122,11 +122,12 @@ QCoro::Task<std::optional<Node>> applicationOfProcess(Session session, qint64 pr
 
 QCoro::Task<std::optional<QString>> addressInApplication(Session session, Node application)
 {
-    // The active window first; its showing web document is the front tab.
+    // The showing web document of the active window is the front tab; without
+    // an active window, any window's.
     QList<Node> queue = co_await children(session, application);
-    for (qsizetype i = 0; i < queue.size(); ++i) {
-        if (co_await hasState(session, queue.at(i), stateActive)) {
-            queue.move(i, 0);
+    for (const Node &window : std::as_const(queue)) {
+        if (co_await hasState(session, window, stateActive)) {
+            queue = {window};
             break;
         }
     }

@@ -89,21 +89,22 @@ void FocusSettings::setIdleTrackingEnabled(bool enabled)
 
 void FocusSettings::markAppAsWork(const QString &bundleIdentifier)
 {
-    QSet<QString> work = m_workApps, distraction = m_distractionApps;
-    work.insert(bundleIdentifier);
-    distraction.remove(bundleIdentifier);
-    setWorkApps(work);
-    setDistractionApps(distraction);
-    saveAppLists();
+    classifyApp(bundleIdentifier, AppCategory::work);
 }
 
 void FocusSettings::markAppAsDistraction(const QString &bundleIdentifier)
 {
+    classifyApp(bundleIdentifier, AppCategory::distraction);
+}
+
+void FocusSettings::classifyApp(const QString &bundleIdentifier, AppCategory category)
+{
     QSet<QString> work = m_workApps, distraction = m_distractionApps;
-    distraction.insert(bundleIdentifier);
-    work.remove(bundleIdentifier);
-    setDistractionApps(distraction);
+    const bool asWork = category == AppCategory::work;
+    (asWork ? work : distraction).insert(bundleIdentifier);
+    (asWork ? distraction : work).remove(bundleIdentifier);
     setWorkApps(work);
+    setDistractionApps(distraction);
     saveAppLists();
 }
 

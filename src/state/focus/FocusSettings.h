@@ -59,6 +59,9 @@ Q_SIGNALS:
     void idleTrackingSwitched(bool enabled);
 
 private:
+    // Puts the application in the list of category (work or distraction) and out of the other.
+    void classifyApp(const QString &bundleIdentifier, AppCategory category);
+
     UserDefaults &m_defaults;
     QSet<QString> m_distractionApps;
     QSet<QString> m_workApps;
