@@ -26,6 +26,7 @@ constexpr uint roleDocumentWeb = 95;
 constexpr int stateActive = 1;
 constexpr int stateShowing = 25;
 
+const QString connectionName = QStringLiteral("wenu-accessibility");
 const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 
 // One read: the bus and its deadline, shared by the walk's steps so that no
@@ -88,6 +89,7 @@ QCoro::Task<QList<Node>> children(Session session, Node node)
         argument.endStructure();
         nodes << Node{service, path.path()};
     }
+    argument.endArray();
     co_return nodes;
 }
 
@@ -161,6 +163,14 @@ AtspiBrowserAddressReader::AtspiBrowserAddressReader(Clock &clock, QObject *pare
 {
 }
 
+AtspiBrowserAddressReader::~AtspiBrowserAddressReader()
+{
+    if (m_bus) {
+        m_bus.reset();
+        QDBusConnection::disconnectFromBus(connectionName);
+    }
+}
+
 void AtspiBrowserAddressReader::reportUnavailable(const QString &why)
 {
     if (m_reported)
@@ -192,7 +202,7 @@ QCoro::Task<bool> AtspiBrowserAddressReader::connectToAccessibilityBus()
         reportUnavailable(QStringLiteral("No accessibility bus"));
         co_return false;
     }
-    m_bus = QDBusConnection::connectToBus(address, QStringLiteral("wenu-accessibility"));
+    m_bus = QDBusConnection::connectToBus(address, connectionName);
     if (!m_bus->isConnected()) {
         reportUnavailable(QStringLiteral("The accessibility bus does not answer"));
         co_return false;

@@ -19,6 +19,7 @@ class AtspiBrowserAddressReader final : public QObject, public BrowserAddressRea
     Q_OBJECT
 public:
     explicit AtspiBrowserAddressReader(Clock &clock, QObject *parent = nullptr);
+    ~AtspiBrowserAddressReader() override;
 
     QCoro::Task<std::optional<QString>> frontTabAddress(qint64 processId) override;
 
