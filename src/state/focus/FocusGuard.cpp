@@ -20,6 +20,8 @@ void FocusGuard::startAppTracking()
 {
     // Each switch is judged in a task of its own, after the report's turn.
     m_appTracking.startTracking([guard = QPointer(&m_distraction)](const RunningAppInfo &app) {
+        if (!guard)
+            return;
         QMetaObject::invokeMethod(
             guard.data(),
             [guard, app] {
