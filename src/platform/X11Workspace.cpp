@@ -1,0 +1,159 @@
+#include "platform/X11Workspace.h"
+
+#include "platform/X11Connection.h"
+#include "platform/X11Properties.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+
+namespace wenu {
+
+namespace {
+
+bool sameInstance(const DesktopApp &a, const DesktopApp &b)
+{
+    return a.appId == b.appId && a.processId == b.processId;
+}
+
+} // namespace
+
+X11Workspace::X11Workspace(std::shared_ptr<X11Connection> connection, ApplicationCatalog &catalog,
+                           QObject *parent)
+    : Workspace(parent), m_connection(std::move(connection)), m_catalog(catalog)
+{
+    if (!m_connection)
+        return;
+    m_handlerId = m_connection->addEventHandler([this](XEvent &event) {
+        if (m_reporting && event.type == PropertyNotify
+            && event.xproperty.window == m_connection->rootWindow()
+            && event.xproperty.atom == m_connection->atom("_NET_ACTIVE_WINDOW"))
+            onActiveWindowMaybeChanged();
+    });
+}
+
+X11Workspace::~X11Workspace()
+{
+    if (!m_connection)
+        return;
+    stopActivationReports();
+    m_connection->removeEventHandler(m_handlerId);
+}
+
+bool X11Workspace::isAvailable() const
+{
+    return m_connection && m_connection->isAlive();
+}
+
+unsigned long X11Workspace::activeWindow()
+{
+    const QList<unsigned long> active = readCardinalProperty(
+        m_connection->display(), m_connection->rootWindow(), m_connection->atom("_NET_ACTIVE_WINDOW"));
+    return active.isEmpty() ? 0 : active.first();
+}
+
+std::optional<DesktopApp> X11Workspace::appOfWindow(unsigned long window)
+{
+    Display *display = m_connection->display();
+    // Window texts come from other clients: any bytes are taken as text, never trusted.
+    const QString applicationId = QString::fromUtf8(
+        readByteProperty(display, window, m_connection->atom("_GTK_APPLICATION_ID")));
+    const QList<QByteArray> wmClass = readByteProperty(display, window, XA_WM_CLASS).split('\0');
+    const QString instance = QString::fromUtf8(wmClass.value(0));
+    const QString className = QString::fromUtf8(wmClass.value(1));
+    const QList<unsigned long> pid =
+        readCardinalProperty(display, window, m_connection->atom("_NET_WM_PID"));
+
+    DesktopApp app;
+    if (const auto entry = m_catalog.entryForWindow(applicationId, instance, className)) {
+        app.appId = entry->id;
+        app.name = entry->name;
+        app.iconName = entry->iconName;
+    } else {
+        app.appId = !applicationId.isEmpty() ? applicationId : className;
+        app.name = className;
+    }
+    app.processId = pid.isEmpty() ? 0 : qint64(pid.first());
+    if (app.appId.isEmpty() || app.name.isEmpty())
+        return std::nullopt;
+    return app;
+}
+
+QList<DesktopApp> X11Workspace::runningApplications()
+{
+    if (!isAvailable())
+        return {};
+    Display *display = m_connection->display();
+    const unsigned long root = m_connection->rootWindow();
+    const unsigned long active = activeWindow();
+    const QList<unsigned long> windows =
+        readCardinalProperty(display, root, m_connection->atom("_NET_CLIENT_LIST"));
+    // Panels, docks and the desktop itself are not applications the user switches to.
+    const QList<unsigned long> ordinaryTypes = {
+        m_connection->atom("_NET_WM_WINDOW_TYPE_NORMAL"),
+        m_connection->atom("_NET_WM_WINDOW_TYPE_DIALOG"),
+    };
+
+    QList<DesktopApp> apps;
+    for (unsigned long window : windows) {
+        const QList<unsigned long> types =
+            readCardinalProperty(display, window, m_connection->atom("_NET_WM_WINDOW_TYPE"));
+        if (!types.isEmpty() && !ordinaryTypes.contains(types.first()))
+            continue;
+        std::optional<DesktopApp> app = appOfWindow(window);
+        if (!app)
+            continue;
+        app->isActive = window == active;
+        auto same = std::find_if(apps.begin(), apps.end(),
+                                 [&](const DesktopApp &other) { return sameInstance(other, *app); });
+        if (same == apps.end())
+            apps << *app;
+        else
+            same->isActive = same->isActive || app->isActive;
+    }
+    m_connection->dispatchQueuedEventsSoon();
+    return apps;
+}
+
+void X11Workspace::startActivationReports()
+{
+    if (!isAvailable() || m_reporting)
+        return;
+    m_reporting = true;
+    // The application already in front is not an activation.
+    m_lastReported = appOfWindow(activeWindow());
+    XSelectInput(m_connection->display(), m_connection->rootWindow(), PropertyChangeMask);
+    XFlush(m_connection->display());
+    m_connection->dispatchQueuedEventsSoon();
+}
+
+void X11Workspace::stopActivationReports()
+{
+    if (!m_reporting)
+        return;
+    m_reporting = false;
+    m_lastReported.reset();
+    if (!isAvailable())
+        return;
+    XSelectInput(m_connection->display(), m_connection->rootWindow(), NoEventMask);
+    XFlush(m_connection->display());
+}
+
+void X11Workspace::onActiveWindowMaybeChanged()
+{
+    std::optional<DesktopApp> app = appOfWindow(activeWindow());
+    if (!app) {
+        // Nothing identifiable in front: coming back to the same app is an activation again.
+        m_lastReported.reset();
+        return;
+    }
+    // Window managers rewrite the property for focus moves inside one application.
+    if (m_lastReported && sameInstance(*m_lastReported, *app))
+        return;
+    m_lastReported = app;
+    app->isActive = true;
+    Q_EMIT applicationActivated(*app);
+}
+
+} // namespace wenu

@@ -1,0 +1,120 @@
+#include "state/focus/FocusSettings.h"
+
+#include "state/focus/FocusDefaults.h"
+#include "state/focus/PublishedField.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace wenu {
+
+namespace {
+
+QSet<QString> toSet(const QStringList &list)
+{
+    return QSet<QString>(list.cbegin(), list.cend());
+}
+
+// Sorted so that saving the same set writes the same text.
+QStringList toList(const QSet<QString> &set)
+{
+    QStringList list(set.cbegin(), set.cend());
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+} // namespace
+
+FocusSettings::FocusSettings(UserDefaults &defaults, QObject *parent)
+    : QObject(parent), m_defaults(defaults)
+{
+}
+
+void FocusSettings::setDistractionApps(const QSet<QString> &apps)
+{
+    publish(this, m_distractionApps, apps, &FocusSettings::distractionAppsChanged);
+}
+
+void FocusSettings::setWorkApps(const QSet<QString> &apps)
+{
+    publish(this, m_workApps, apps, &FocusSettings::workAppsChanged);
+}
+
+void FocusSettings::setDistractionURLs(const QSet<QString> &patterns)
+{
+    publish(this, m_distractionURLs, patterns, &FocusSettings::distractionURLsChanged);
+}
+
+void FocusSettings::loadSettings()
+{
+    const std::optional<QStringList> distraction = m_defaults.stringList(distractionAppsKey);
+    setDistractionApps(distraction ? toSet(*distraction) : defaultDistractionApps());
+    if (const std::optional<QStringList> work = m_defaults.stringList(workAppsKey))
+        setWorkApps(toSet(*work));
+    if (const std::optional<bool> idle = m_defaults.boolValue(idleTrackingEnabledKey))
+        publish(this, m_isIdleTrackingEnabled, *idle, &FocusSettings::isIdleTrackingEnabledChanged);
+    const std::optional<QStringList> urls = m_defaults.stringList(distractionURLsKey);
+    setDistractionURLs(urls ? toSet(*urls) : defaultDistractionURLs());
+}
+
+void FocusSettings::saveAppLists()
+{
+    m_defaults.setStringList(distractionAppsKey, toList(m_distractionApps));
+    m_defaults.setStringList(workAppsKey, toList(m_workApps));
+}
+
+void FocusSettings::saveDistractionURLs()
+{
+    m_defaults.setStringList(distractionURLsKey, toList(m_distractionURLs));
+}
+
+void FocusSettings::addDistractionURL(const QString &text)
+{
+    const QString pattern = text.toLower().trimmed();
+    if (pattern.isEmpty())
+        return;
+    QSet<QString> patterns = m_distractionURLs;
+    patterns.insert(pattern);
+    setDistractionURLs(patterns);
+    saveDistractionURLs();
+}
+
+void FocusSettings::setIdleTrackingEnabled(bool enabled)
+{
+    publish(this, m_isIdleTrackingEnabled, enabled, &FocusSettings::isIdleTrackingEnabledChanged);
+    m_defaults.setBool(idleTrackingEnabledKey, enabled);
+    Q_EMIT idleTrackingSwitched(enabled);
+}
+
+void FocusSettings::markAppAsWork(const QString &bundleIdentifier)
+{
+    classifyApp(bundleIdentifier, AppCategory::work);
+}
+
+void FocusSettings::markAppAsDistraction(const QString &bundleIdentifier)
+{
+    classifyApp(bundleIdentifier, AppCategory::distraction);
+}
+
+void FocusSettings::classifyApp(const QString &bundleIdentifier, AppCategory category)
+{
+    QSet<QString> work = m_workApps, distraction = m_distractionApps;
+    const bool asWork = category == AppCategory::work;
+    (asWork ? work : distraction).insert(bundleIdentifier);
+    (asWork ? distraction : work).remove(bundleIdentifier);
+    setWorkApps(work);
+    setDistractionApps(distraction);
+    saveAppLists();
+}
+
+AppCategory FocusSettings::categorizeApp(const QString &bundleIdentifier) const
+{
+    if (m_distractionApps.contains(bundleIdentifier))
+        return AppCategory::distraction;
+    if (m_workApps.contains(bundleIdentifier))
+        return AppCategory::work;
+    return AppCategory::neutral;
+}
+
+} // namespace wenu
