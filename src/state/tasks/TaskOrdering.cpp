@@ -10,7 +10,6 @@ namespace wenu {
 
 namespace {
 
-constexpr qint64 topDefault = 5000;
 constexpr qint64 topMinimum = 1;
 // Neighbours this close leave no room for later moves between them.
 constexpr qint64 crowdingLimit = 9;
