@@ -4,6 +4,7 @@
 #include "AppcastFixtures.h"
 #include "FixtureHttpServer.h"
 #include "LogRecorder.h"
+#include "QtPrinters.h"
 #include "RecordingUrlOpener.h"
 #include "base/ManualClock.h"
 
