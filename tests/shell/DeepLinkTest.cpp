@@ -1,6 +1,7 @@
 #include "shell/links/AppDelegate.h"
 #include "shell/links/DeepLink.h"
 #include "shell/links/DeepLinkRouter.h"
+#include "shell/LogText.h"
 
 #include "LogRecorder.h"
 #include "QtPrinters.h"
@@ -151,4 +152,11 @@ TEST(AppDelegate, PostsOpenMiniPanelAndTheFirstOpenedUrl)
     ASSERT_EQ(urls.size(), 1);
     EXPECT_EQ(urls.first().typeId(), QMetaType::QUrl);
     EXPECT_EQ(urls.first().toUrl(), QUrl(QStringLiteral("wenudesktop://auth/callback?code=1")));
+}
+
+TEST(LogText, OutsideTextCannotSplitOrForgeLogLines)
+{
+    EXPECT_EQ(printableText(QStringLiteral("1.2\n✅ [UpdateService] forged\t\x1b[31m")),
+              QStringLiteral("1.2\\n✅ [UpdateService] forged\\t\\u{1b}[31m"));
+    EXPECT_EQ(printableText(QStringLiteral("plain é 🎯")), QStringLiteral("plain é 🎯"));
 }

@@ -51,13 +51,8 @@ QCoro::Task<> DesktopEntry::checkExistingSession()
     applySessionCheckResult(user);
     if (!user)
         co_return;
-    if (m_services.rearmUpdatePrompt)
-        m_services.rearmUpdatePrompt();
-    co_await checkOnboarding();
-    if (!self)
-        co_return;
-    co_await m_services.state.loadData();
-    if (!self)
+    const bool alive = co_await prepareSession();
+    if (!alive)
         co_return;
     co_await m_services.backend.registerDesktopApp();
     if (!self)
@@ -97,15 +92,21 @@ void DesktopEntry::handleAuthenticationChange(bool before, bool now)
 QCoro::Task<> DesktopEntry::runPostLogin()
 {
     QPointer<DesktopEntry> self(this);
+    const bool alive = co_await prepareSession();
+    if (alive && self)
+        co_await checkInsightsOnLaunch();
+}
+
+QCoro::Task<bool> DesktopEntry::prepareSession()
+{
+    QPointer<DesktopEntry> self(this);
     if (m_services.rearmUpdatePrompt)
         m_services.rearmUpdatePrompt();
     co_await checkOnboarding();
     if (!self)
-        co_return;
+        co_return false;
     co_await m_services.state.loadData();
-    if (!self)
-        co_return;
-    co_await checkInsightsOnLaunch();
+    co_return !self.isNull();
 }
 
 QCoro::Task<> DesktopEntry::checkOnboarding()

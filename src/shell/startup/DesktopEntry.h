@@ -67,6 +67,9 @@ public:
 
 private:
     QCoro::Task<> runPostLogin();
+    // The steps every signed-in session begins with: update prompt re-armed,
+    // onboarding checked, data loaded. False when the entry went away meanwhile.
+    QCoro::Task<bool> prepareSession();
 
     Services m_services;
     DeepLinkRouter m_router;
