@@ -1,0 +1,184 @@
+#include "shell/notifications/NotificationService.h"
+
+#include "base/Log.h"
+#include "shell/LogText.h"
+
+#include <QDBusPendingCall>
+#include <QLocale>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <QCoro/QCoroDBusPendingCall>
+
+namespace wenu {
+
+namespace {
+
+const QString tag = QStringLiteral("NotificationService");
+const QString service = QStringLiteral("org.freedesktop.Notifications");
+const QString path = QStringLiteral("/org/freedesktop/Notifications");
+// A desktop without a notification service must not hold up the caller for long.
+constexpr int callTimeoutMs = 5000;
+
+QDBusMessage methodCall(const QString &method)
+{
+    return QDBusMessage::createMethodCall(service, path, service, method);
+}
+
+} // namespace
+
+NotificationService::NotificationService(QDBusConnection bus, ReminderSchedule schedule, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_bus(std::move(bus))
+    , m_schedule(std::move(schedule))
+    , m_clock(clock)
+{
+    m_pending = m_schedule.load();
+    for (const PendingReminder &reminder : std::as_const(m_pending))
+        arm(reminder);
+    checkAuthorization();
+}
+
+QCoro::Task<> NotificationService::checkAuthorization()
+{
+    QPointer<NotificationService> self(this);
+    const QDBusPendingCall call = m_bus.asyncCall(methodCall(QStringLiteral("GetServerInformation")), callTimeoutMs);
+    const QDBusMessage reply = co_await call;
+    if (!self)
+        co_return;
+    m_status = reply.type() == QDBusMessage::ReplyMessage ? AuthorizationStatus::authorized : AuthorizationStatus::denied;
+    logLine(QStringLiteral("📋"), tag, QStringLiteral("Authorization status: ") + QString::number(int(m_status)));
+    Q_EMIT authorizationChanged();
+}
+
+QString NotificationService::insightsBody(int count)
+{
+    if (count < 1)
+        return QStringLiteral("You have new insights to review");
+    if (count == 1)
+        return QStringLiteral("You have a new insight to review");
+    return QStringLiteral("You have ") + QString::number(count) + QStringLiteral(" new insights to review");
+}
+
+QString NotificationService::decimalText(double value)
+{
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')))
+        text += QLatin1String(".0");
+    return text;
+}
+
+QString NotificationService::newInsightsIdentifier()
+{
+    // Two notifications in the same millisecond would share an identifier.
+    const qint64 nowMs = std::max(m_clock.now().toMSecsSinceEpoch(), m_lastInsightsMs + 1);
+    m_lastInsightsMs = nowMs;
+    return QStringLiteral("new-insights-") + decimalText(double(nowMs) / 1000.0);
+}
+
+QCoro::Task<> NotificationService::sendNewInsightsNotification(int count)
+{
+    if (!isAuthorized()) {
+        logLine(QStringLiteral("⚠️"), tag, QStringLiteral("Cannot send notification - not authorized"));
+        co_return;
+    }
+    QPointer<NotificationService> self(this);
+    const QString error = co_await notify(newInsightsIdentifier(), QStringLiteral("Wenu"), insightsBody(count));
+    if (!self)
+        co_return;
+    if (error.isEmpty())
+        logLine(QStringLiteral("✅"), tag, QStringLiteral("Sent new insights notification"));
+    else
+        logLine(QStringLiteral("❌"), tag, QStringLiteral("Failed to send notification: ") + error);
+}
+
+QCoro::Task<> NotificationService::scheduleOnboardingReminders()
+{
+    QPointer<NotificationService> self(this);
+    co_await cancelOnboardingReminders();
+    if (!self)
+        co_return;
+    if (!isAuthorized()) {
+        logLine(QStringLiteral("⚠️"), tag, QStringLiteral("Cannot schedule onboarding reminders - not authorized"));
+        co_return;
+    }
+    const QList<OnboardingReminder> reminders = OnboardingReminder::all();
+    for (const OnboardingReminder &reminder : reminders) {
+        co_await scheduleOnboardingReminder(reminder);
+        if (!self)
+            co_return;
+    }
+    logLine(QStringLiteral("✅"), tag, QStringLiteral("Scheduled %1 onboarding reminder notifications").arg(reminders.size()));
+}
+
+QCoro::Task<> NotificationService::scheduleOnboardingReminder(const OnboardingReminder &reminder)
+{
+    const PendingReminder pending{reminder.identifier(), reminder.title, reminder.body,
+                                  m_clock.now().toUTC().addSecs(reminder.delaySeconds)};
+    m_pending.append(pending);
+    if (!m_schedule.save(m_pending)) {
+        m_pending.removeLast();
+        logLine(QStringLiteral("❌"), tag, QStringLiteral("Failed to schedule onboarding reminder #%1: the schedule could not be saved")
+                                              .arg(reminder.number + 1));
+        co_return;
+    }
+    arm(pending);
+    logLine(QStringLiteral("📅"), tag, QStringLiteral("Scheduled onboarding reminder #%1 in %2 hours")
+                                          .arg(reminder.number + 1)
+                                          .arg(decimalText(double(reminder.delaySeconds) / 3600.0)));
+}
+
+QCoro::Task<> NotificationService::cancelOnboardingReminders()
+{
+    for (const OnboardingReminder &reminder : OnboardingReminder::all()) {
+        const QString identifier = reminder.identifier();
+        if (Clock::TimerPtr timer = m_timers.take(identifier))
+            timer->cancel();
+        m_pending.removeIf([&](const PendingReminder &pending) { return pending.identifier == identifier; });
+    }
+    m_schedule.save(m_pending);
+    logLine(QStringLiteral("🗑️"), tag, QStringLiteral("Cancelled onboarding reminder notifications"));
+    co_return;
+}
+
+void NotificationService::arm(const PendingReminder &reminder)
+{
+    const qint64 remainingMs = std::max<qint64>(0, m_clock.now().msecsTo(reminder.due));
+    m_timers.insert(reminder.identifier, m_clock.singleShot(std::chrono::milliseconds(remainingMs), this,
+                                                            [this, identifier = reminder.identifier] { deliver(identifier); }));
+}
+
+void NotificationService::deliver(const QString &identifier)
+{
+    m_timers.remove(identifier);
+    const auto found = std::find_if(m_pending.cbegin(), m_pending.cend(),
+                                    [&](const PendingReminder &pending) { return pending.identifier == identifier; });
+    if (found == m_pending.cend())
+        return;
+    const PendingReminder reminder = *found;
+    m_pending.erase(found);
+    m_schedule.save(m_pending);
+    [](QPointer<NotificationService> self, PendingReminder reminder) -> QCoro::Task<> {
+        const QString error = co_await self->notify(reminder.identifier, reminder.title, reminder.body);
+        if (self && !error.isEmpty())
+            logLine(QStringLiteral("❌"), tag, QStringLiteral("Failed to show onboarding reminder: ") + error);
+    }(QPointer<NotificationService>(this), reminder);
+}
+
+QCoro::Task<QString> NotificationService::notify(QString identifier, QString title, QString body)
+{
+    QDBusMessage call = methodCall(QStringLiteral("Notify"));
+    // No identifiers in the protocol: ours travels as a vendor hint, and a new
+    // notification (replaces_id 0) never replaces an earlier one.
+    const QVariantMap hints{{QStringLiteral("x-wenu-identifier"), identifier},
+                            {QStringLiteral("desktop-entry"), QStringLiteral("wenu-desktop")},
+                            {QStringLiteral("sound-name"), QStringLiteral("message-new-instant")}};
+    call << QStringLiteral("Wenu") << uint(0) << QString() << title << body << QStringList() << hints << int(-1);
+    const QDBusPendingCall pending = m_bus.asyncCall(call, callTimeoutMs);
+    const QDBusMessage reply = co_await pending;
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        co_return QString();
+    co_return printableText(reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage());
+}
+
+} // namespace wenu

@@ -1,0 +1,183 @@
+#include "shell/overlay/OverlayWindowController.h"
+
+#include "shell/overlay/PanelWindow.h"
+
+#include <cmath>
+
+namespace wenu {
+
+namespace {
+
+// Qt's global rectangle (y down) in hit-test coordinates (y up from the primary screen's bottom).
+QRectF upwardRect(const QRect &rect, int primaryHeight)
+{
+    return QRectF(rect.x(), primaryHeight - (rect.y() + rect.height()), rect.width(), rect.height());
+}
+
+// A hit-test rectangle in the panel's own coordinates (top-left origin).
+QRect panelRect(const QRectF &rect, const QRectF &panelFrame)
+{
+    return QRectF(rect.x() - panelFrame.x(), panelFrame.y() + panelFrame.height() - (rect.y() + rect.height()),
+                  rect.width(), rect.height())
+        .toAlignedRect();
+}
+
+} // namespace
+
+OverlayWindowController::OverlayWindowController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void OverlayWindowController::setupOverlay(PanelWindow &window)
+{
+    if (m_window)
+        return;
+    m_window = &window;
+    m_window->fitTo(m_frameTopLeft);
+    refresh();
+    m_window->orderFront();
+    if (m_layout.isLoginVisible)
+        m_window->makeKey();
+}
+
+void OverlayWindowController::updateScreenMetrics(const QRect &frame, const QRect &visibleFrame, int primaryHeight)
+{
+    m_frameTopLeft = frame;
+    const QRectF s = upwardRect(frame, primaryHeight);
+    const QRectF v = upwardRect(visibleFrame, primaryHeight);
+    m_screen = PanelScreen{s, v, s};
+    m_layout.menuBarHeight = s.height() - v.height() - (v.top() - s.top());
+    m_layout.isInFullScreenSpace = std::abs(v.height() - s.height()) < 5;
+    m_dockHeight = m_layout.isInFullScreenSpace ? 0 : v.top() - s.top();
+    if (m_window)
+        m_window->fitTo(frame);
+    refresh();
+    Q_EMIT changed();
+}
+
+void OverlayWindowController::handleActiveSpaceChange()
+{
+    if (!m_window)
+        return;
+    m_window->fitTo(m_frameTopLeft);
+    m_window->orderFront();
+    m_regionApplied = false;
+    refresh();
+}
+
+double OverlayWindowController::usableScreenHeight() const
+{
+    return m_screen.usableHeight(m_layout.isInFullScreenSpace);
+}
+
+void OverlayWindowController::handleMouseMoved(const QPoint &globalPosition)
+{
+    const QRectF &panel = m_screen.panelFrame;
+    // Through the panel frame, whose top in Qt's coordinates is m_frameTopLeft.top().
+    m_lastPointer = QPointF(globalPosition.x(), panel.y() + panel.height() - (globalPosition.y() - m_frameTopLeft.top()));
+    if (refresh())
+        Q_EMIT changed();
+}
+
+bool OverlayWindowController::refresh()
+{
+    bool hitChanged = false;
+    if (m_lastPointer) {
+        const HitTestResult hit = hitTest(m_layout, m_screen, *m_lastPointer);
+        hitChanged = hit != m_hit;
+        m_hit = hit;
+    }
+    // The edge strip is wider while the pointer is at the edge, so the region follows the hit.
+    const InputArea area = interactiveArea(m_layout, m_screen, m_hit.isCursorAtLeftEdge);
+    QRegion region;
+    if (area.everywhere) {
+        region = QRegion(QRect(QPoint(0, 0), m_frameTopLeft.size()));
+    } else {
+        for (const QRectF &rect : area.rects)
+            region += panelRect(rect, m_screen.panelFrame);
+    }
+    if (region != m_inputRegion || !m_regionApplied) {
+        m_inputRegion = region;
+        if (m_window) {
+            m_window->setInputRegion(region);
+            m_regionApplied = true;
+        }
+    }
+    return hitChanged;
+}
+
+template <typename T>
+void OverlayWindowController::assign(T PanelLayoutState::*field, T value)
+{
+    if (m_layout.*field == value)
+        return;
+    m_layout.*field = std::move(value);
+    refresh();
+    Q_EMIT changed();
+}
+
+void OverlayWindowController::setPanelMode(SidePanelMode mode) { assign(&PanelLayoutState::panelMode, mode); }
+void OverlayWindowController::setContentHeight(double height) { assign(&PanelLayoutState::contentHeight, height); }
+void OverlayWindowController::setDrawerHeight(double height) { assign(&PanelLayoutState::drawerHeight, height); }
+void OverlayWindowController::setInLoginMode(bool loginMode) { assign(&PanelLayoutState::isInLoginMode, loginMode); }
+void OverlayWindowController::setWorkSessionActive(bool active) { assign(&PanelLayoutState::isWorkSessionActive, active); }
+void OverlayWindowController::setWorkSessionExpanded(bool expanded) { assign(&PanelLayoutState::isWorkSessionExpanded, expanded); }
+void OverlayWindowController::setWorkSessionQueueHeight(double height) { assign(&PanelLayoutState::workSessionQueueHeight, height); }
+
+void OverlayWindowController::setWorkSessionCompletionVisible(bool visible)
+{
+    assign(&PanelLayoutState::isWorkSessionCompletionVisible, visible);
+}
+
+void OverlayWindowController::setWorkSessionQueueExpanded(bool expanded)
+{
+    assign(&PanelLayoutState::isWorkSessionQueueExpanded, expanded);
+}
+
+void OverlayWindowController::setWorkSessionCompletionRect(std::optional<QRectF> rect)
+{
+    assign(&PanelLayoutState::workSessionCompletionRect, std::move(rect));
+}
+
+void OverlayWindowController::setDrawerVisible(bool visible)
+{
+    assign(&PanelLayoutState::drawerVisible, visible);
+    if (visible)
+        makeKey();
+}
+
+void OverlayWindowController::setLoginVisible(bool visible)
+{
+    assign(&PanelLayoutState::isLoginVisible, visible);
+    if (visible)
+        makeKey();
+}
+
+void OverlayWindowController::setOnboardingVisible(bool visible)
+{
+    assign(&PanelLayoutState::isOnboardingVisible, visible);
+    if (visible)
+        makeKey();
+}
+
+void OverlayWindowController::setTooltipOverlayVisible(bool visible)
+{
+    assign(&PanelLayoutState::isTooltipOverlayVisible, visible);
+    if (visible)
+        makeKey();
+}
+
+void OverlayWindowController::makeKey()
+{
+    if (m_window)
+        m_window->makeKey();
+}
+
+void OverlayWindowController::orderFront()
+{
+    if (m_window)
+        m_window->orderFront();
+}
+
+} // namespace wenu

@@ -1,0 +1,29 @@
+#include "base/Log.h"
+#include "shell/window/DesktopApplication.h"
+#include "shell/window/PanelWidget.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+// The shell on its signed-out stand-ins: the panel as the program shows it
+// before the content view and the services are wired in. Used by the smoke
+// test, the screenshot script and the first-paint benchmark.
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Wenu"));
+    QCoreApplication::setApplicationName(QStringLiteral("WenuDesktop"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(WENU_VERSION));
+
+    wenu::DesktopApplication desktop;
+    if (!desktop.start(app.arguments()))
+        return desktop.exitCode();
+    if (qEnvironmentVariableIsSet("WENU_REPORT_FIRST_PAINT")) {
+        QObject::connect(&desktop.panel(), &wenu::PanelWidget::firstPainted, [] {
+            std::fputs("first-paint\n", stdout);
+            std::fflush(stdout);
+        });
+    }
+    return app.exec();
+}

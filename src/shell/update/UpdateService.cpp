@@ -1,0 +1,282 @@
+#include "shell/update/UpdateService.h"
+
+#include "base/Log.h"
+#include "shell/LogText.h"
+#include "shell/update/AppcastReader.h"
+#include "shell/update/UrlOpener.h"
+#include "shell/update/VersionOrder.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+
+#include <QCoro/QCoroNetworkReply>
+
+#include <memory>
+
+namespace wenu {
+
+namespace {
+
+const QString tag = QStringLiteral("UpdateService");
+
+UpdateError networkError(QNetworkReply &reply)
+{
+    if (reply.property("wenuTimedOut").toBool())
+        return {UpdateError::timedOut, false, QStringLiteral("The request timed out.")};
+    if (reply.property("wenuTooLarge").toBool())
+        return {UpdateError::appcastInvalid, true, QStringLiteral("The appcast is too large")};
+    const QString description = reply.errorString();
+    switch (reply.error()) {
+    case QNetworkReply::HostNotFoundError:
+        return {UpdateError::hostNotFound, false, description};
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+        return {UpdateError::cannotConnect, false, description};
+    case QNetworkReply::TimeoutError:
+        return {UpdateError::timedOut, false, description};
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+        return {UpdateError::offline, false, description};
+    default:
+        // HTTP statuses, refused redirects and the like: the feed is at fault.
+        return {UpdateError::appcastInvalid, true, description};
+    }
+}
+
+// Only an ordinary web address may go to the browser: the feed is outside input.
+bool isDownloadAddress(const QUrl &url)
+{
+    return url.isValid() && !url.host().isEmpty()
+        && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+}
+
+} // namespace
+
+UpdateService::UpdateService(QNetworkAccessManager &network, UrlOpener &opener, Settings settings, Clock &clock,
+                             QObject *parent)
+    : QObject(parent)
+    , m_network(network)
+    , m_opener(opener)
+    , m_clock(clock)
+    , m_feedUrl(std::move(settings.feedUrl))
+    , m_currentVersion(settings.currentVersion.isEmpty() ? QStringLiteral("1.0.0") : settings.currentVersion)
+{
+    logLine(QStringLiteral("🔄"), tag, QStringLiteral("Initialized with current version: ") + m_currentVersion);
+}
+
+bool UpdateService::shouldShowUpdatePrompt() const
+{
+    return m_isUpdateAvailable && (m_isForceUpdate || !m_dismissedForSession);
+}
+
+void UpdateService::start()
+{
+    if (m_feedUrl.isEmpty()) {
+        logLine(QStringLiteral("ℹ️"), tag, QStringLiteral("No update feed configured - automatic checks are off"));
+        return;
+    }
+    if (m_schedule)
+        m_schedule->cancel();
+    m_schedule = m_clock.repeating(checkInterval, this, [this] {
+        if (!m_checkInFlight)
+            runCheck();
+    });
+    if (!m_checkInFlight)
+        runCheck();
+}
+
+void UpdateService::checkForUpdates()
+{
+    if (m_isCheckingForUpdates) {
+        logLine(QStringLiteral("🔄"), tag, QStringLiteral("Already checking for updates"));
+        return;
+    }
+    m_isCheckingForUpdates = true;
+    m_errorMessage.reset();
+    Q_EMIT changed();
+    logLine(QStringLiteral("🔄"), tag, QStringLiteral("Manually checking for updates..."));
+    // A background check already under way answers for this one too.
+    if (!m_checkInFlight)
+        runCheck();
+}
+
+void UpdateService::installUpdate()
+{
+    logLine(QStringLiteral("🔄"), tag, QStringLiteral("Installing update..."));
+    m_isInstallingUpdate = true;
+    m_downloadProgress = 0;
+    m_errorMessage.reset();
+    m_dismissedForSession = true;
+    Q_EMIT changed();
+
+    if (!m_isUpdateAvailable || !isDownloadAddress(m_downloadUrl)) {
+        applyCheckFailed({UpdateError::downloadUnavailable, true, QStringLiteral("The update has no download address")});
+        return;
+    }
+    logLine(QStringLiteral("🔄"), tag, QStringLiteral("Will install update: ") + m_latestVersion.value_or(QString()));
+    if (!m_opener.open(m_downloadUrl)) {
+        applyCheckFailed({UpdateError::downloadUnavailable, true, QStringLiteral("The download could not be opened")});
+        return;
+    }
+    // The browser takes over the download; nothing of ours is left running, and a
+    // forced prompt must stay usable in case the user closes the browser.
+    m_isInstallingUpdate = false;
+    Q_EMIT changed();
+}
+
+void UpdateService::dismissUpdate()
+{
+    if (m_isForceUpdate) {
+        logLine(QStringLiteral("⚠️"), tag, QStringLiteral("Cannot dismiss forced update"));
+        return;
+    }
+    logLine(QStringLiteral("🔄"), tag, QStringLiteral("Update dismissed for this session"));
+    setDismissedForSession(true);
+}
+
+void UpdateService::setDismissedForSession(bool value)
+{
+    if (m_dismissedForSession == value)
+        return;
+    m_dismissedForSession = value;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> UpdateService::runCheck()
+{
+    QPointer<UpdateService> self(this);
+    m_checkInFlight = true;
+    if (m_feedUrl.isEmpty()) {
+        m_checkInFlight = false;
+        applyCheckFailed({UpdateError::appcastInvalid, true, QStringLiteral("No update feed is configured")});
+        co_return;
+    }
+    const FeedAnswer answer = co_await fetchFeed();
+    if (!self)
+        co_return;
+    m_checkInFlight = false;
+    if (const auto *error = std::get_if<UpdateError>(&answer)) {
+        applyCheckFailed(*error);
+        co_return;
+    }
+    logLine(QStringLiteral("✅"), tag, QStringLiteral("Finished loading appcast"));
+    applyFeed(std::get<QByteArray>(answer));
+}
+
+QCoro::Task<UpdateService::FeedAnswer> UpdateService::fetchFeed()
+{
+    QNetworkRequest request(m_feedUrl);
+    // Redirects only to an equally safe address; the feed never carries credentials.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(3);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        m_network.get(request), [](QNetworkReply *r) { r->deleteLater(); });
+    QNetworkReply *raw = reply.get();
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
+        if (received > maxFeedBytes || total > maxFeedBytes) {
+            raw->setProperty("wenuTooLarge", true);
+            raw->abort();
+        }
+    });
+    const Clock::TimerPtr watchdog = m_clock.singleShot(feedTimeout, raw, [raw] {
+        raw->setProperty("wenuTimedOut", true);
+        raw->abort();
+    });
+    co_await reply.get();
+    watchdog->cancel();
+    if (reply->error() != QNetworkReply::NoError || reply->property("wenuTooLarge").toBool())
+        co_return networkError(*reply);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 200)
+        co_return UpdateError{UpdateError::appcastInvalid, true,
+                              QStringLiteral("The update server answered with status %1").arg(status)};
+    co_return reply->read(maxFeedBytes);
+}
+
+void UpdateService::applyFeed(const QByteArray &feed)
+{
+    const bool startedByUser = m_isCheckingForUpdates;
+    const AppcastReader::Result read = AppcastReader::read(feed);
+    if (!read.error.isEmpty()) {
+        applyCheckFailed({UpdateError::appcastInvalid, true, read.error});
+        return;
+    }
+    const AppcastItem *newest = nullptr;
+    for (const AppcastItem &item : read.items) {
+        if (!newest || isVersionLower(newest->displayVersion, item.displayVersion))
+            newest = &item;
+    }
+    if (newest && isVersionLower(m_currentVersion, newest->displayVersion))
+        applyUpdateFound(*newest, startedByUser);
+    else
+        applyNoUpdateFound();
+}
+
+void UpdateService::applyUpdateFound(const AppcastItem &item, bool startedByUser)
+{
+    logLine(QStringLiteral("✅"), tag, QStringLiteral("Found update: %1 (build %2)")
+                                          .arg(printableText(item.displayVersion), printableText(item.buildVersion)));
+    m_latestVersion = item.displayVersion;
+    m_releaseNotes = item.description;
+    m_isUpdateAvailable = true;
+    m_isCheckingForUpdates = false;
+    m_downloadUrl = item.downloadUrl;
+
+    const auto minimum = item.customElements.constFind(QStringLiteral("wenu:minimumSupportedVersion"));
+    if (minimum != item.customElements.cend()) {
+        m_minimumSupportedVersion = *minimum;
+        logLine(QStringLiteral("🔄"), tag, QStringLiteral("Minimum supported version: ") + printableText(*minimum));
+    }
+    bool itemForced = false;
+    const auto force = item.customElements.constFind(QStringLiteral("wenu:forceUpdate"));
+    if (force != item.customElements.cend() && force->toLower() == QLatin1String("true")) {
+        itemForced = true;
+        logLine(QStringLiteral("⚠️"), tag, QStringLiteral("Force update flag set in appcast"));
+    }
+    checkForceUpdate(itemForced);
+    logLine(QStringLiteral("🔄"), tag, QStringLiteral("Update available - force: ")
+                                          + (m_isForceUpdate ? QStringLiteral("true") : QStringLiteral("false")));
+    if (!startedByUser)
+        logLine(QStringLiteral("🔄"), tag, QStringLiteral("Automatic update found - showing custom UI"));
+    Q_EMIT changed();
+}
+
+void UpdateService::checkForceUpdate(bool itemForced)
+{
+    bool belowMinimum = false;
+    if (m_minimumSupportedVersion) {
+        belowMinimum = isVersionLower(m_currentVersion, *m_minimumSupportedVersion);
+        if (belowMinimum)
+            logLine(QStringLiteral("⚠️"), tag, QStringLiteral("Current version %1 < minimum %2 - FORCE UPDATE REQUIRED")
+                                                  .arg(m_currentVersion, printableText(*m_minimumSupportedVersion)));
+    }
+    m_isForceUpdate = belowMinimum || itemForced;
+}
+
+void UpdateService::applyNoUpdateFound()
+{
+    logLine(QStringLiteral("ℹ️"), tag, QStringLiteral("No update available - app is up to date"));
+    m_isUpdateAvailable = false;
+    m_isForceUpdate = false;
+    m_latestVersion.reset();
+    m_releaseNotes.reset();
+    m_isCheckingForUpdates = false;
+    m_downloadUrl.clear();
+    Q_EMIT changed();
+}
+
+void UpdateService::applyCheckFailed(const UpdateError &error)
+{
+    logLine(QStringLiteral("❌"), tag, QStringLiteral("Update check failed: ") + printableText(error.description));
+    m_errorMessage = error.userText();
+    m_isCheckingForUpdates = false;
+    if (m_isInstallingUpdate) {
+        m_isInstallingUpdate = false;
+        m_downloadProgress = 0;
+        m_dismissedForSession = false;
+    }
+    Q_EMIT changed();
+}
+
+} // namespace wenu

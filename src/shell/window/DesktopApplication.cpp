@@ -1,0 +1,232 @@
+#include "shell/window/DesktopApplication.h"
+
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
+#include "shell/LogText.h"
+#include "shell/input/SwipeMonitor.h"
+#include "shell/links/AppDelegate.h"
+#include "shell/links/DeepLink.h"
+#include "shell/links/SingleInstance.h"
+#include "shell/notifications/NotificationService.h"
+#include "shell/overlay/OverlayContentWrapper.h"
+#include "shell/overlay/OverlayWindowController.h"
+#include "shell/startup/DesktopEntry.h"
+#include "shell/startup/StandInServices.h"
+#include "shell/startup/WakeMonitor.h"
+#include "shell/update/UpdateService.h"
+#include "shell/window/DesktopUrlOpener.h"
+#include "shell/window/PanelPlaceholder.h"
+#include "shell/window/PanelWidget.h"
+#include "shell/x11/X11Connection.h"
+#include "shell/x11/X11InputMonitor.h"
+#include "shell/x11/X11ShortcutGrab.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QScreen>
+
+#include <cstdio>
+
+namespace wenu {
+
+namespace {
+
+QString setting(const char *name, const char *builtIn)
+{
+    const QString value = qEnvironmentVariable(name);
+    return value.isEmpty() ? QString::fromUtf8(builtIn) : value;
+}
+
+ScrollPhase scrollPhase(int qtPhase)
+{
+    switch (Qt::ScrollPhase(qtPhase)) {
+    case Qt::ScrollBegin:
+        return ScrollPhase::began;
+    case Qt::ScrollUpdate:
+        return ScrollPhase::changed;
+    case Qt::ScrollEnd:
+        return ScrollPhase::ended;
+    default:
+        return ScrollPhase::none;
+    }
+}
+
+void printTo(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+} // namespace
+
+// Declared in the order they must be built; destroyed in reverse.
+struct DesktopApplication::Parts
+{
+    SignedOutBackend standInBackend;
+    InMemoryShellState standInState;
+    NoOnboarding standInOnboarding;
+    NoInsights standInInsights;
+
+    std::unique_ptr<X11Connection> x11 = X11Connection::open();
+    QNetworkAccessManager network;
+    DesktopUrlOpener opener;
+    UpdateService updates{network, opener,
+                          UpdateService::Settings{QUrl(setting("WENU_UPDATE_FEED_URL", WENU_DEFAULT_UPDATE_FEED_URL)),
+                                                  QCoreApplication::applicationVersion()}};
+    NotificationService notifications{QDBusConnection::sessionBus(), ReminderSchedule(ReminderSchedule::defaultPath())};
+    AppDelegate delegate{NotificationCenter::defaultCenter()};
+    OverlayWindowController overlay;
+    PanelWidget panel;
+    SwipeMonitor swipes;
+    WakeMonitor wake;
+    std::unique_ptr<X11InputMonitor> input;
+    std::unique_ptr<X11ShortcutGrab> shortcut;
+    std::unique_ptr<DesktopEntry> entry;
+    std::unique_ptr<OverlayContentWrapper> wrapper;
+};
+
+DesktopApplication::DesktopApplication(DesktopWiring wiring, QObject *parent)
+    : QObject(parent)
+    , m_wiring(wiring)
+{
+}
+
+DesktopApplication::~DesktopApplication() = default;
+
+QString DesktopApplication::helpText()
+{
+    return QStringLiteral(
+        "Usage: wenu-desktop [options] [wenudesktop:ADDRESS]\n"
+        "\n"
+        "Wenu Desktop: a floating panel at the screen's left edge with your tasks, events,\n"
+        "projects, habits and notes, the assistant Wenu and focus sessions.\n"
+        "A second start, or an opened wenudesktop: address, is handed to the running copy.\n"
+        "\n"
+        "Options:\n"
+        "  -h, --help    Show this text and exit.\n"
+        "\n"
+        "Environment (each overrides the default compiled into this build):\n"
+        "  WENU_BACKEND_URL        Base address of the backend (REST, auth, realtime).\n"
+        "  WENU_BACKEND_ANON_KEY   The backend's public API key.\n"
+        "  WENU_ASSISTANT_URL      Base address of the assistant server.\n"
+        "  WENU_GOOGLE_CLIENT_ID   Google sign-in client id.\n"
+        "  WENU_UPDATE_FEED_URL    Appcast feed checked for updates (empty: no checks).\n");
+}
+
+bool DesktopApplication::start(const QStringList &arguments)
+{
+    QList<QUrl> urls;
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
+            printTo(stdout, helpText());
+            m_exitCode = 0;
+            return false;
+        }
+        const QUrl url(argument, QUrl::StrictMode);
+        if (argument.startsWith(QLatin1Char('-')) || !url.isValid() || url.scheme().isEmpty()) {
+            printTo(stderr, QStringLiteral("wenu-desktop: unknown argument \"%1\"\n\n").arg(printableText(argument)) + helpText());
+            m_exitCode = 2;
+            return false;
+        }
+        urls.append(url);
+    }
+
+    // Before anything else is built: a second copy only hands over its addresses.
+    m_instance = std::make_unique<SingleInstance>();
+    if (m_instance->forwardToRunning(urls)) {
+        logLine(QStringLiteral("ℹ️"), QStringLiteral("App"), QStringLiteral("Wenu is already running - handed over to it"));
+        m_exitCode = 0;
+        return false;
+    }
+    m_instance->listen();
+    m = std::make_unique<Parts>();
+
+    ShellState &state = m_wiring.state ? *m_wiring.state : m->standInState;
+    OnboardingProgress &onboarding = m_wiring.onboarding ? *m_wiring.onboarding : m->standInOnboarding;
+    const QString googleScheme = reversedClientScheme(setting("WENU_GOOGLE_CLIENT_ID", WENU_DEFAULT_GOOGLE_CLIENT_ID));
+    m->entry = std::make_unique<DesktopEntry>(DesktopEntry::Services{
+        m_wiring.backend ? *m_wiring.backend : m->standInBackend, state, onboarding,
+        m_wiring.insights ? *m_wiring.insights : m->standInInsights, m->notifications, m->overlay,
+        NotificationCenter::defaultCenter(), [this] { m->updates.setDismissedForSession(false); }, googleScheme,
+        DeepLinkRouter::Hooks{{}, [this] { m->overlay.makeKey(); m->overlay.orderFront(); }}});
+    m->standInState.onAuthenticationChange = [this](bool before, bool now) { m->entry->handleAuthenticationChange(before, now); };
+    // Until the panel content writes the controller's copy, the stand-in state does.
+    m->standInState.onPanelModeChange = [this](SidePanelMode mode) { m->overlay.setPanelMode(mode); };
+    m->wrapper = std::make_unique<OverlayContentWrapper>(m->overlay, state, &onboarding);
+
+    buildPanel();
+    connectInput();
+
+    connect(m_instance.get(), &SingleInstance::reopened, this, [this](const QList<QUrl> &forwarded) {
+        m->delegate.applicationShouldHandleReopen();
+        m->delegate.openUrls(forwarded);
+    });
+    connect(&m->wake, &WakeMonitor::woke, this, [this] { m->entry->handleWake(); });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState appState) {
+        if (appState == Qt::ApplicationActive)
+            m->entry->handleBecameActive();
+    });
+
+    m->entry->start();
+    m->delegate.applicationDidFinishLaunching();
+    m->delegate.openUrls(urls);
+    m->updates.start();
+    return true;
+}
+
+void DesktopApplication::buildPanel()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    auto measure = [this, screen] {
+        if (screen)
+            m->overlay.updateScreenMetrics(screen->geometry(), screen->availableGeometry(), screen->geometry().height());
+    };
+    measure();
+    if (screen) {
+        connect(screen, &QScreen::geometryChanged, this, measure);
+        connect(screen, &QScreen::availableGeometryChanged, this, measure);
+    }
+    connect(&m->overlay, &OverlayWindowController::changed, this, &DesktopApplication::placeContent);
+    placeContent();
+    m->panel.show();
+    m->overlay.setupOverlay(m->panel);
+}
+
+void DesktopApplication::placeContent()
+{
+    const PanelLayoutState &layout = m->overlay.layout();
+    const double height = layout.panelMode == SidePanelMode::full ? m->overlay.usableScreenHeight() - 10 : 150;
+    m->panel.placeContent(QRect(10, int(m->overlay.topPadding()), 320, int(height)), layout.panelMode != SidePanelMode::closed);
+    m->panel.placeholder().setStatusText(layout.isInLoginMode ? QStringLiteral("Signed out") : QStringLiteral("Starting…"));
+}
+
+void DesktopApplication::connectInput()
+{
+    m->swipes.start();
+    connect(&m->panel, &PanelWidget::mouseMovedOver, &m->overlay, &OverlayWindowController::handleMouseMoved);
+    connect(&m->panel, &PanelWidget::wheelScrolled, this, [this](double dx, double dy, int phase, bool *swallow) {
+        const ScrollPhase scroll = scrollPhase(phase);
+        *swallow = m->swipes.handleScroll(dx, dy, scroll, scroll == ScrollPhase::none);
+    });
+    if (m->x11) {
+        m->input = std::make_unique<X11InputMonitor>(*m->x11);
+        connect(m->input.get(), &X11InputMonitor::pointerMoved, &m->overlay, &OverlayWindowController::handleMouseMoved);
+        connect(m->input.get(), &X11InputMonitor::scrolled, this, [this](double dx, double dy) {
+            // Over the panel the window's own wheel events count, and can be swallowed.
+            if (m->overlay.isClickThroughEnabled())
+                m->swipes.handleScroll(dx, dy, ScrollPhase::none, true);
+        });
+    }
+    m->shortcut = std::make_unique<X11ShortcutGrab>(m->x11.get());
+    connect(m->shortcut.get(), &X11ShortcutGrab::activated, this, &DesktopApplication::shortcutActivated);
+}
+
+OverlayWindowController &DesktopApplication::overlay() { return m->overlay; }
+PanelWidget &DesktopApplication::panel() { return m->panel; }
+SwipeMonitor &DesktopApplication::swipes() { return m->swipes; }
+UpdateService &DesktopApplication::updates() { return m->updates; }
+NotificationService &DesktopApplication::notifications() { return m->notifications; }
+DesktopEntry &DesktopApplication::entry() { return *m->entry; }
+
+} // namespace wenu

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+namespace wenu {
+
+class DesktopEntry;
+class InsightsSource;
+class NotificationService;
+class OnboardingProgress;
+class OverlayWindowController;
+class PanelWidget;
+class ShellBackend;
+class ShellState;
+class SingleInstance;
+class SwipeMonitor;
+class UpdateService;
+
+// What the rest of the program provides; anything left null runs on a
+// signed-out stand-in. A given state must call
+// DesktopEntry::handleAuthenticationChange when isAuthenticated changes.
+struct DesktopWiring
+{
+    ShellBackend *backend = nullptr;
+    ShellState *state = nullptr;
+    OnboardingProgress *onboarding = nullptr;
+    InsightsSource *insights = nullptr;
+};
+
+// The program: one running copy per user, its floating panel, the shell's
+// services and the start-up sequence. main() builds one after the QApplication.
+class DesktopApplication : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DesktopApplication(DesktopWiring wiring = {}, QObject *parent = nullptr);
+    ~DesktopApplication() override;
+
+    // Reads the command line and starts. False when the process should end
+    // now with exitCode(): help was asked for, the line was wrong, or a running
+    // copy took over.
+    bool start(const QStringList &arguments);
+    int exitCode() const { return m_exitCode; }
+
+    // The --help text: usage, options and environment.
+    static QString helpText();
+
+    OverlayWindowController &overlay();
+    PanelWidget &panel();
+    SwipeMonitor &swipes();
+    UpdateService &updates();
+    NotificationService &notifications();
+    DesktopEntry &entry();
+
+Q_SIGNALS:
+    // Ctrl+Shift+E; the panel content decides what it does.
+    void shortcutActivated();
+
+private:
+    struct Parts;
+
+    void buildPanel();
+    void placeContent();
+    void connectInput();
+
+    DesktopWiring m_wiring;
+    std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<Parts> m;
+    int m_exitCode = 0;
+};
+
+} // namespace wenu

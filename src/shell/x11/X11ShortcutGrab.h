@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+namespace wenu {
+
+class X11Connection;
+
+// Ctrl+Shift+E anywhere on the desktop, grabbed on the root window with every
+// combination of Caps Lock, Num Lock, Alt and Super.
+class X11ShortcutGrab : public QObject
+{
+    Q_OBJECT
+
+public:
+    // connection may be null: no X11, reported once.
+    explicit X11ShortcutGrab(X11Connection *connection, QObject *parent = nullptr);
+    ~X11ShortcutGrab() override;
+    bool isAvailable() const { return m_available; }
+
+Q_SIGNALS:
+    void activated();
+
+private:
+    X11Connection *m_connection;
+    int m_keycode = 0;
+    bool m_available = false;
+};
+
+} // namespace wenu

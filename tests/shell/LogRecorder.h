@@ -1,0 +1,22 @@
+#pragma once
+
+#include "base/Log.h"
+
+#include <QStringList>
+
+// Captures log lines for the life of the recorder.
+class LogRecorder
+{
+public:
+    LogRecorder()
+        : m_previous(setLogSink([this](const QString &line) { lines.append(line); }))
+    {
+    }
+    ~LogRecorder() { setLogSink(m_previous); }
+    bool contains(const QString &line) const { return lines.contains(line); }
+
+    QStringList lines;
+
+private:
+    LogSink m_previous;
+};

@@ -1,0 +1,139 @@
+#include "shell/notifications/NotificationService.h"
+
+#include "FakeNotificationServer.h"
+#include "LogRecorder.h"
+#include "QtPrinters.h"
+#include "base/ManualClock.h"
+
+#include <QCoro/QCoroTask>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace wenu;
+using namespace std::chrono_literals;
+
+namespace {
+
+class NotificationServiceTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<NotificationService> makeService()
+    {
+        auto service = std::make_unique<NotificationService>(QDBusConnection::sessionBus(), ReminderSchedule(schedulePath()), clock);
+        // The authorisation check is answered asynchronously.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return service->authorizationStatus() != NotificationService::AuthorizationStatus::notDetermined; }, 5000));
+        return service;
+    }
+    QString schedulePath() const { return directory.filePath(QStringLiteral("reminders.json")); }
+    static QStringList identifiers(const QList<PendingReminder> &reminders)
+    {
+        QStringList ids;
+        for (const PendingReminder &reminder : reminders)
+            ids.append(reminder.identifier);
+        return ids;
+    }
+    void run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+
+    QTemporaryDir directory;
+    ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0, 0, 250), Qt::UTC)};
+};
+
+const QStringList allReminders{
+    QStringLiteral("com.wenu.desktop.onboarding-reminder-0"), QStringLiteral("com.wenu.desktop.onboarding-reminder-1"),
+    QStringLiteral("com.wenu.desktop.onboarding-reminder-2"), QStringLiteral("com.wenu.desktop.onboarding-reminder-3"),
+    QStringLiteral("com.wenu.desktop.onboarding-reminder-4")};
+
+} // namespace
+
+TEST(NotificationTexts, InsightsBodyAndDecimalText)
+{
+    const std::pair<int, QString> bodies[] = {
+        {-3, QStringLiteral("You have new insights to review")},
+        {0, QStringLiteral("You have new insights to review")},
+        {1, QStringLiteral("You have a new insight to review")},
+        {12, QStringLiteral("You have 12 new insights to review")},
+    };
+    for (const auto &[count, body] : bodies)
+        EXPECT_EQ(NotificationService::insightsBody(count), body) << count;
+    EXPECT_EQ(NotificationService::decimalText(1.0), QStringLiteral("1.0"));
+    EXPECT_EQ(NotificationService::decimalText(72.0), QStringLiteral("72.0"));
+    EXPECT_EQ(NotificationService::decimalText(1772442000.25), QStringLiteral("1772442000.25"));
+}
+
+TEST_F(NotificationServiceTest, SendsInsightsThroughTheDesktopServiceWithDistinctIdentifiers)
+{
+    FakeNotificationServer server;
+    ASSERT_TRUE(server.isRegistered());
+    LogRecorder log;
+    auto service = makeService();
+    EXPECT_TRUE(service->isAuthorized());
+    EXPECT_TRUE(log.contains(QStringLiteral("📋 [NotificationService] Authorization status: 2")));
+
+    run(service->sendNewInsightsNotification(3));
+    run(service->sendNewInsightsNotification(1)); // same instant on the clock
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.shown.size() == 2; }, 5000));
+    EXPECT_EQ(server.shown[0].summary, QStringLiteral("Wenu"));
+    EXPECT_EQ(server.shown[0].body, QStringLiteral("You have 3 new insights to review"));
+    EXPECT_EQ(server.shown[0].replacesId, 0u);
+    EXPECT_EQ(server.shown[0].hints.value(QStringLiteral("x-wenu-identifier")).toString(),
+              QStringLiteral("new-insights-1772442000.25"));
+    EXPECT_NE(server.shown[1].hints.value(QStringLiteral("x-wenu-identifier")),
+              server.shown[0].hints.value(QStringLiteral("x-wenu-identifier")));
+    EXPECT_TRUE(log.contains(QStringLiteral("✅ [NotificationService] Sent new insights notification")));
+}
+
+TEST_F(NotificationServiceTest, KeepsFiveRemindersOnAPersistedScheduleAndShowsThemWhenDue)
+{
+    FakeNotificationServer server;
+    LogRecorder log;
+    auto service = makeService();
+    run(service->scheduleOnboardingReminders());
+    clock.advance(30min);
+    run(service->scheduleOnboardingReminders()); // counts again from here
+    EXPECT_EQ(identifiers(service->pendingReminders()), allReminders);
+    EXPECT_EQ(service->pendingReminders().first().due, clock.now().addSecs(3600));
+    EXPECT_TRUE(log.contains(QStringLiteral("📅 [NotificationService] Scheduled onboarding reminder #1 in 1.0 hours")));
+    EXPECT_TRUE(log.contains(QStringLiteral("📅 [NotificationService] Scheduled onboarding reminder #5 in 72.0 hours")));
+    EXPECT_TRUE(log.contains(QStringLiteral("✅ [NotificationService] Scheduled 5 onboarding reminder notifications")));
+
+    clock.advance(59min);
+    QTest::qWait(50);
+    EXPECT_TRUE(server.shown.isEmpty()) << "the first schedule was replaced";
+    clock.advance(1min);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.shown.size() == 1; }, 5000));
+    EXPECT_EQ(server.shown[0].summary, QStringLiteral("Welcome to Wenu! 👋"));
+    EXPECT_EQ(server.shown[0].body, QStringLiteral("Take a few minutes to complete your setup and start your productivity journey"));
+    EXPECT_EQ(server.shown[0].hints.value(QStringLiteral("x-wenu-identifier")).toString(), allReminders[0]);
+
+    // A restart picks the schedule up; one that fell due while closed shows at once.
+    service.reset();
+    clock.advance(3h);
+    auto restarted = makeService();
+    clock.advance(1ms); // lets the overdue reminder's immediate timer run
+    EXPECT_EQ(identifiers(restarted->pendingReminders()), allReminders.mid(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.shown.size() == 2; }, 5000));
+    EXPECT_EQ(server.shown[1].summary, QStringLiteral("Almost there! ✨"));
+
+    run(restarted->cancelOnboardingReminders());
+    EXPECT_TRUE(restarted->pendingReminders().isEmpty());
+    EXPECT_TRUE(ReminderSchedule(schedulePath()).load().isEmpty());
+    clock.advance(100h);
+    QTest::qWait(50);
+    EXPECT_EQ(server.shown.size(), 2);
+}
+
+TEST_F(NotificationServiceTest, WithoutTheServiceItPostsNothingButStillCancels)
+{
+    ReminderSchedule(schedulePath()).save({{allReminders[2], QStringLiteral("t"), QStringLiteral("b"), clock.now().addSecs(60)}});
+    LogRecorder log;
+    auto service = makeService();
+    EXPECT_FALSE(service->isAuthorized());
+    EXPECT_TRUE(log.contains(QStringLiteral("📋 [NotificationService] Authorization status: 1")));
+    run(service->scheduleOnboardingReminders());
+    EXPECT_TRUE(service->pendingReminders().isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("⚠️ [NotificationService] Cannot schedule onboarding reminders - not authorized")));
+    run(service->sendNewInsightsNotification(2));
+    EXPECT_TRUE(log.contains(QStringLiteral("⚠️ [NotificationService] Cannot send notification - not authorized")));
+}
