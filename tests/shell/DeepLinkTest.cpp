@@ -3,7 +3,7 @@
 #include "shell/links/DeepLinkRouter.h"
 #include "shell/LogText.h"
 
-#include "LogRecorder.h"
+#include "support/LogRecorder.h"
 #include "QtPrinters.h"
 #include "ShellFakes.h"
 #include "base/ManualClock.h"

@@ -1,6 +1,6 @@
 #include "shell/startup/DesktopEntry.h"
 
-#include "LogRecorder.h"
+#include "support/LogRecorder.h"
 #include "QtPrinters.h"
 #include "ShellFakes.h"
 #include "base/ManualClock.h"

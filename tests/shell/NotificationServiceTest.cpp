@@ -1,7 +1,7 @@
 #include "shell/notifications/NotificationService.h"
 
 #include "FakeNotificationServer.h"
-#include "LogRecorder.h"
+#include "support/LogRecorder.h"
 #include "QtPrinters.h"
 #include "base/ManualClock.h"
 

@@ -40,7 +40,7 @@ protected:
         EXPECT_TRUE(socket.waitForConnected(2000));
         socket.write(bytes);
         socket.flush();
-        QTest::qWaitFor([&] { return socket.state() != QLocalSocket::ConnectedState; }, 1000);
+        (void)QTest::qWaitFor([&] { return socket.state() != QLocalSocket::ConnectedState; }, 1000);
         return socket.readAll();
     }
 

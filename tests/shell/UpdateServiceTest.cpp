@@ -3,7 +3,7 @@
 
 #include "AppcastFixtures.h"
 #include "FixtureHttpServer.h"
-#include "LogRecorder.h"
+#include "support/LogRecorder.h"
 #include "QtPrinters.h"
 #include "RecordingUrlOpener.h"
 #include "base/ManualClock.h"

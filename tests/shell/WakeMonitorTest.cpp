@@ -1,6 +1,6 @@
 #include "shell/startup/WakeMonitor.h"
 
-#include "LogRecorder.h"
+#include "support/LogRecorder.h"
 
 #include <QDBusMessage>
 #include <QSignalSpy>

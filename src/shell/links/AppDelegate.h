@@ -6,9 +6,9 @@
 #include <QObject>
 #include <QUrl>
 
+namespace wenu {
 class NotificationCenter;
 
-namespace wenu {
 
 // Turns launch, reopen and opened URLs into the in-app notifications
 // "OpenMiniPanel" and "HandleDeepLink" (user information "url": the first URL).

@@ -11,9 +11,9 @@
 #include <functional>
 #include <optional>
 
+namespace wenu {
 class NotificationCenter;
 
-namespace wenu {
 
 class InsightsSource;
 class Notifier;

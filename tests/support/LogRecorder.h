@@ -9,14 +9,14 @@ class LogRecorder
 {
 public:
     LogRecorder()
-        : m_previous(setLogSink([this](const QString &line) { lines.append(line); }))
+        : m_previous(wenu::setLogSink([this](const QString &line) { lines.append(line); }))
     {
     }
-    ~LogRecorder() { setLogSink(m_previous); }
+    ~LogRecorder() { wenu::setLogSink(m_previous); }
     bool contains(const QString &line) const { return lines.contains(line); }
 
     QStringList lines;
 
 private:
-    LogSink m_previous;
+    wenu::LogSink m_previous;
 };
