@@ -1,0 +1,24 @@
+#include "panel/theme/Theme.h"
+
+#include <QStringList>
+
+namespace wenu::theme {
+
+QColor faded(const QColor &color, qreal factor)
+{
+    QColor result = color;
+    result.setAlphaF(qBound(0.0, color.alphaF() * factor, 1.0));
+    return result;
+}
+
+QFont font(qreal size, QFont::Weight weight)
+{
+    QFont result;
+    result.setFamilies({QStringLiteral("Inter"), QStringLiteral("Cantarell"),
+                        QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
+    result.setPixelSize(qMax(1, qRound(size)));
+    result.setWeight(weight);
+    return result;
+}
+
+} // namespace wenu::theme
