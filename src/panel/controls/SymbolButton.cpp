@@ -62,6 +62,12 @@ void SymbolButton::setPadding(const QMargins &padding)
     updateGeometry();
 }
 
+void SymbolButton::setBackdrop(const QColor &color)
+{
+    m_backdrop = color;
+    update();
+}
+
 void SymbolButton::setRotation(qreal degrees, int durationMs)
 {
     m_rotation->animateTo(degrees, durationMs);
@@ -95,6 +101,13 @@ QRectF SymbolButton::symbolRect() const
 void SymbolButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (m_backdrop.alpha() > 0) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_backdrop);
+        const qreal side = qMin(width(), height());
+        painter.drawEllipse(QRectF(rect()).center(), side / 2, side / 2);
+    }
     const QRectF box = symbolRect();
     QColor color = currentColor();
     if (!m_active) {

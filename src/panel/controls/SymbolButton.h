@@ -27,6 +27,8 @@ public:
     void setActiveColor(const QColor &color);
     void setHoverScale(qreal scale);
     void setPadding(const QMargins &padding);
+    // A circle filled with this colour behind the symbol (transparent: none).
+    void setBackdrop(const QColor &color);
     // Turns the symbol about its centre, eased (chevrons that point up while open).
     void setRotation(qreal degrees, int durationMs);
 
@@ -48,6 +50,7 @@ private:
     QColor m_activeColor;
     qreal m_hoverScale = 1.1;
     QMargins m_padding;
+    QColor m_backdrop = Qt::transparent;
     AnimatedValue *m_rotation;
 };
 
