@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -135,12 +136,10 @@ void GlassTextField::fitHeight()
         setFixedHeight(QFontMetrics(m_line->font()).height() + 4 + insets);
         return;
     }
+    // A plain-text document measures its height in laid-out lines, wrapped ones included.
     const QFontMetrics metrics(m_multi->font());
-    QTextDocument *document = m_multi->document();
-    document->setTextWidth(m_multi->viewport()->width());
-    const int lines = qMax(1, qCeil(document->size().height() / qMax(1, metrics.lineSpacing())));
-    const int content = qMax(metrics.height(), qCeil(document->size().height()));
-    m_multi->setFixedHeight(qMax(content, lines * metrics.lineSpacing()) + 2);
+    const int lines = qMax(1, qCeil(m_multi->document()->documentLayout()->documentSize().height()));
+    m_multi->setFixedHeight(lines * metrics.lineSpacing() + 4);
     setFixedHeight(m_multi->height() + insets);
 }
 

@@ -18,7 +18,9 @@ QDateTime startOfDayLike(QDate day, const QDateTime &zoneOf)
 {
     if (zoneOf.timeSpec() == Qt::TimeZone)
         return day.startOfDay(zoneOf.timeZone());
-    return day.startOfDay(zoneOf.timeSpec(), zoneOf.offsetFromUtc());
+    if (zoneOf.timeSpec() == Qt::OffsetFromUTC)
+        return day.startOfDay(Qt::OffsetFromUTC, zoneOf.offsetFromUtc());
+    return day.startOfDay(zoneOf.timeSpec());
 }
 
 } // namespace

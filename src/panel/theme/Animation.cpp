@@ -77,7 +77,7 @@ void AnimatedValue::loop(qreal from, qreal to, int durationMs, QEasingCurve curv
     if (!g_animationsEnabled || durationMs <= 0)
         return;
     if (reverse) {
-        curve = QEasingCurve(QEasingCurve::Custom);
+        curve = QEasingCurve();
         curve.setCustomType(thereAndBack);
     }
     const int loopMs = reverse ? durationMs * 2 : durationMs;
