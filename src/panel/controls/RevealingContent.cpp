@@ -15,7 +15,6 @@ RevealingContent::RevealingContent(QWidget *content, bool isExpanded, QWidget *p
     , m_height(new AnimatedValue(this))
 {
     content->setParent(this);
-    content->installEventFilter(this);
     content->setAttribute(Qt::WA_TransparentForMouseEvents, !isExpanded);
     connect(m_height, &AnimatedValue::valueChanged, this, [this](qreal h) {
         setFixedHeight(qCeil(h));
@@ -59,9 +58,10 @@ void RevealingContent::resizeEvent(QResizeEvent *event)
     m_content->setGeometry(0, 0, width(), qCeil(m_contentHeight));
 }
 
-bool RevealingContent::eventFilter(QObject *watched, QEvent *event)
+bool RevealingContent::event(QEvent *event)
 {
-    if (watched == m_content && event->type() == QEvent::LayoutRequest) {
+    // The content's size changes reach its parent, this frame, as a layout request.
+    if (event->type() == QEvent::LayoutRequest) {
         const qreal before = m_contentHeight;
         measure();
         if (before != m_contentHeight) {
@@ -69,14 +69,16 @@ bool RevealingContent::eventFilter(QObject *watched, QEvent *event)
             retarget();
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return QWidget::event(event);
 }
 
 void RevealingContent::measure()
 {
     const int w = width() > 0 ? width() : m_content->sizeHint().width();
-    m_contentHeight = m_content->hasHeightForWidth() ? m_content->heightForWidth(w)
-                                                     : m_content->sizeHint().height();
+    const int hinted = m_content->hasHeightForWidth() ? m_content->heightForWidth(w)
+                                                      : m_content->sizeHint().height();
+    // A content without a layout has no hint; its fixed or minimum height stands in.
+    m_contentHeight = qMax(hinted, m_content->minimumHeight());
 }
 
 void RevealingContent::retarget()
