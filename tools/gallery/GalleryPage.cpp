@@ -43,12 +43,6 @@ QLabel *caption(const QString &text)
     return label;
 }
 
-// Puts the pointer over a control so its hover look shows in a still picture.
-void hover(QWidget *widget)
-{
-    QEnterEvent event(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
-    QApplication::sendEvent(widget, &event);
-}
 
 // A card of the panel's glass with a title and rows of controls.
 struct Card {
@@ -144,6 +138,19 @@ void GalleryPage::paintEvent(QPaintEvent *)
     wallpaper.setColorAt(0.5, QColor(190, 150, 120));
     wallpaper.setColorAt(1, QColor(60, 120, 100));
     painter.fillRect(rect(), wallpaper);
+}
+
+void GalleryPage::applyHover()
+{
+    for (QWidget *widget : std::as_const(m_hovered)) {
+        QEnterEvent event(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+void GalleryPage::hover(QWidget *widget)
+{
+    m_hovered.append(widget);
 }
 
 QWidget *GalleryPage::panelsColumn()

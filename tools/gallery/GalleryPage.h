@@ -14,6 +14,10 @@ class GalleryPage : public QWidget
 public:
     explicit GalleryPage(QWidget *parent = nullptr);
 
+    // Puts the pointer over the controls that show their hover look; call once
+    // the window is up, as showing it sends them a leave.
+    void applyHover();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -23,8 +27,10 @@ private:
     QWidget *buttonsColumn();
     QWidget *formsColumn();
     QWidget *openFormsColumn();
+    void hover(QWidget *widget);
 
     PanelViewModel *m_fullModel;
+    QList<QWidget *> m_hovered;
 };
 
 } // namespace wenu

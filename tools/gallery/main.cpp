@@ -26,6 +26,7 @@ int main(int argc, char **argv)
     page.setWindowTitle("Wenu controls gallery");
     page.resize(page.sizeHint());
     page.show();
+    Clock::current().singleShot(std::chrono::milliseconds(300), &page, [&page] { page.applyHover(); });
 
     if (parser.isSet(screenshot)) {
         const QString path = parser.value(screenshot);
