@@ -55,11 +55,9 @@ FullPanelView::FullPanelView(PanelViewModel *model, Actions actions, SectionBody
 {
     if (!bodies)
         bodies = placeholderBody;
+    // Header buttons built with these run them only when the owner gave them.
     auto call = [](const std::function<void()> &action) {
-        return [action] {
-            if (action)
-                action();
-        };
+        return action ? action : [] {};
     };
 
     auto *column = new QVBoxLayout(m_column);

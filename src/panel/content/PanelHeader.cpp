@@ -15,13 +15,6 @@ namespace {
 constexpr int lineGap = 4;
 constexpr int summaryGap = 8;
 
-void connectAction(QAbstractButton *button, const std::function<void()> &action)
-{
-    QObject::connect(button, &QAbstractButton::clicked, button, [action] {
-        if (action)
-            action();
-    });
-}
 } // namespace
 
 PanelHeader::PanelHeader(PanelViewModel *model, Actions actions, QWidget *parent)
@@ -30,15 +23,15 @@ PanelHeader::PanelHeader(PanelViewModel *model, Actions actions, QWidget *parent
     , m_settings(new HeaderIconButton("gearshape", this))
     , m_notifications(new HeaderIconButton("bell", this))
 {
-    connectAction(m_settings, actions.onOpenAccountSettings);
-    connectAction(m_notifications, actions.onOpenNotifications);
+    onClick(m_settings, actions.onOpenAccountSettings);
+    onClick(m_notifications, actions.onOpenNotifications);
     if (actions.onClose) {
         m_close = new SymbolButton("xmark", 10, QFont::Normal, this);
         m_close->setColors(theme::white(0.85), Qt::white);
         m_close->setHoverScale(1);
         m_close->setPadding(QMargins(8, 8, 8, 8));
         m_close->setBackdrop(theme::white(0.08));
-        connectAction(m_close, actions.onClose);
+        onClick(m_close, actions.onClose);
     }
     connect(model, &PanelViewModel::changed, this, &PanelHeader::sync);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

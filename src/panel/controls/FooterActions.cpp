@@ -80,18 +80,9 @@ FooterActions::FooterActions(Actions actions, QWidget *parent)
     inputLayout->addWidget(m_textBox, 1);
     inputLayout->addWidget(m_mic);
 
-    connect(m_chatButton, &QAbstractButton::clicked, this, [this] {
-        if (m_actions.onChatPrimary)
-            m_actions.onChatPrimary();
-    });
-    connect(m_speak, &QAbstractButton::clicked, this, [this] {
-        if (m_actions.onChatPrimary)
-            m_actions.onChatPrimary();
-    });
-    connect(m_sessionButton, &QAbstractButton::clicked, this, [this] {
-        if (m_actions.onStart)
-            m_actions.onStart();
-    });
+    onClick(m_chatButton, m_actions.onChatPrimary);
+    onClick(m_speak, m_actions.onChatPrimary);
+    onClick(m_sessionButton, m_actions.onStart);
     connect(m_keyboard, &QAbstractButton::clicked, this, [this] {
         if (m_actions.onStopTranscription)
             m_actions.onStopTranscription();

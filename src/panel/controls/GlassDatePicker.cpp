@@ -45,19 +45,7 @@ GlassDatePicker::GlassDatePicker(const QDateTime &selectedDate, const QColor &ac
     cardLayout->addLayout(monthHeader);
     cardLayout->addWidget(m_grid);
 
-    // The card stands 4 points below the header.
-    auto *calendar = new QWidget;
-    auto *calendarLayout = new QVBoxLayout(calendar);
-    calendarLayout->setContentsMargins(0, 4, 0, 0);
-    calendarLayout->addWidget(card);
-    m_reveal = new RevealingContent(calendar, false, this);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_header);
-    layout->addWidget(m_reveal);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_reveal = revealBelow(this, m_header, card, 4);
 
     connect(m_header, &QAbstractButton::clicked, this, &GlassDatePicker::toggle);
     connect(m_previous, &QAbstractButton::clicked, this, [this] { stepMonth(-1); });

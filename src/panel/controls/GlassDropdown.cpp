@@ -62,19 +62,7 @@ GlassDropdown::GlassDropdown(const std::optional<QVariant> &selection, OptionLis
     m_rowsLayout = new QVBoxLayout(card);
     m_rowsLayout->setContentsMargins(4, 6, 4, 6);
     m_rowsLayout->setSpacing(0);
-    // The list stands 4 points below the header.
-    m_list = new QWidget;
-    auto *listLayout = new QVBoxLayout(m_list);
-    listLayout->setContentsMargins(0, 4, 0, 0);
-    listLayout->addWidget(card);
-    m_reveal = new RevealingContent(m_list, false, this);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_header);
-    layout->addWidget(m_reveal);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_reveal = revealBelow(this, m_header, card, 4);
 
     connect(m_header, &QAbstractButton::clicked, this, [this] { setExpanded(!m_expanded); });
     rebuildRows();

@@ -71,7 +71,6 @@ private:
     QColor m_accent;
     bool m_expanded = false;
     GlassHeaderButton *m_header;
-    QWidget *m_list;
     QVBoxLayout *m_rowsLayout;
     QWidget *m_divider = nullptr;
     QList<DropdownOption *> m_rows;

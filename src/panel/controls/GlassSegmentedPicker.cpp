@@ -11,12 +11,6 @@ namespace wenu {
 
 namespace {
 constexpr int gap = 6;
-
-QColor blend(const QColor &a, const QColor &b, qreal t)
-{
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
 } // namespace
 
 GlassSegmentedPicker::GlassSegmentedPicker(const QVariant &selection, OptionList options,
@@ -72,8 +66,8 @@ void GlassSegmentedPicker::paintEvent(QPaintEvent *)
     for (int i = 0; i < segmentCount(); ++i) {
         const qreal mark = m_marks[i]->value();
         GlassSurface surface = GlassSurface::standard();
-        surface.fill = blend(theme::white(0.06), theme::faded(m_accent, 0.15), mark);
-        surface.outline = blend(theme::white(0.12), theme::faded(m_accent, 0.4), mark);
+        surface.fill = theme::mix(theme::white(0.06), theme::faded(m_accent, 0.15), mark);
+        surface.outline = theme::mix(theme::white(0.12), theme::faded(m_accent, 0.4), mark);
         const QRect segment = segmentRect(i);
         surface.paint(painter, segment);
         painter.setPen(Qt::white);

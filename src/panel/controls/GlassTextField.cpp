@@ -16,12 +16,6 @@ namespace wenu {
 
 namespace {
 
-QColor mix(const QColor &a, const QColor &b, qreal t)
-{
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
-
 void styleEditor(QWidget *editor)
 {
     editor->setFont(theme::font(14));
@@ -102,7 +96,7 @@ QWidget *GlassTextField::editor() const
 
 QColor GlassTextField::currentOutline() const
 {
-    return mix(theme::white(0.12), theme::accent(0.5), m_focus->value());
+    return theme::mix(theme::white(0.12), theme::accent(0.5), m_focus->value());
 }
 
 void GlassTextField::paintEvent(QPaintEvent *)

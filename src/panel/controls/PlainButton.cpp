@@ -30,6 +30,14 @@ void PlainButton::paintEvent(QPaintEvent *)
 {
 }
 
+void onClick(QAbstractButton *button, std::function<void()> action)
+{
+    QObject::connect(button, &QAbstractButton::clicked, button, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+}
+
 void PlainButton::setHovering(bool hovering)
 {
     if (hovering == m_hovering)

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 
+#include <functional>
+
 namespace wenu {
 
 // A button without system chrome: subclasses paint the whole look. It tracks
@@ -32,5 +34,8 @@ private:
     int m_hoverDurationMs;
     AnimatedValue *m_hover;
 };
+
+// Runs action on every click of button; an absent action makes the click do nothing.
+void onClick(QAbstractButton *button, std::function<void()> action);
 
 } // namespace wenu

@@ -4,7 +4,7 @@
 #include "panel/theme/Theme.h"
 
 #include <QEvent>
-#include <QLayout>
+#include <QVBoxLayout>
 
 namespace wenu {
 
@@ -79,6 +79,23 @@ void RevealingContent::measure()
                                                       : m_content->sizeHint().height();
     // A content without a layout has no hint; its fixed or minimum height stands in.
     m_contentHeight = qMax(hinted, m_content->minimumHeight());
+}
+
+RevealingContent *revealBelow(QWidget *owner, QWidget *header, QWidget *content, int gap)
+{
+    auto *spaced = new QWidget;
+    auto *spacedLayout = new QVBoxLayout(spaced);
+    spacedLayout->setContentsMargins(0, gap, 0, 0);
+    spacedLayout->addWidget(content);
+    auto *reveal = new RevealingContent(spaced, false, owner);
+
+    auto *layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addWidget(reveal);
+    owner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return reveal;
 }
 
 void RevealingContent::retarget()

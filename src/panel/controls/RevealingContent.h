@@ -42,4 +42,8 @@ private:
     AnimatedValue *m_height;
 };
 
+// Lays out owner as header over a revealing body holding content `gap` points
+// below it (the dropdown's list, the date picker's calendar); starts closed.
+RevealingContent *revealBelow(QWidget *owner, QWidget *header, QWidget *content, int gap);
+
 } // namespace wenu

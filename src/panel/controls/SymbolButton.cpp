@@ -109,15 +109,7 @@ void SymbolButton::paintEvent(QPaintEvent *)
         painter.drawEllipse(QRectF(rect()).center(), side / 2, side / 2);
     }
     const QRectF box = symbolRect();
-    QColor color = currentColor();
-    if (!m_active) {
-        // Ease between the rest and hover colours with the hover value.
-        const qreal t = hoverProgress();
-        color = QColor::fromRgbF(m_rest.redF() + (m_hoverColor.redF() - m_rest.redF()) * t,
-                                 m_rest.greenF() + (m_hoverColor.greenF() - m_rest.greenF()) * t,
-                                 m_rest.blueF() + (m_hoverColor.blueF() - m_rest.blueF()) * t,
-                                 m_rest.alphaF() + (m_hoverColor.alphaF() - m_rest.alphaF()) * t);
-    }
+    const QColor color = m_active ? m_activeColor : theme::mix(m_rest, m_hoverColor, hoverProgress());
     painter.translate(box.center());
     painter.rotate(m_rotation->value());
     painter.scale(currentScale(), currentScale());
@@ -130,10 +122,7 @@ SectionHeaderButton::SectionHeaderButton(const QString &icon, bool isActive,
     : SymbolButton(icon, 14, QFont::Medium, parent)
 {
     setActive(isActive);
-    connect(this, &QAbstractButton::clicked, this, [action] {
-        if (action)
-            action();
-    });
+    onClick(this, std::move(action));
 }
 
 SymbolButton *chevronLabel(const QString &systemName, qreal size, qreal opacity, QWidget *parent)

@@ -11,6 +11,13 @@ QColor faded(const QColor &color, qreal factor)
     return result;
 }
 
+QColor mix(const QColor &a, const QColor &b, qreal t)
+{
+    auto lerp = [t](qreal from, qreal to) { return from + (to - from) * t; };
+    return QColor::fromRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()), lerp(a.blueF(), b.blueF()),
+                            lerp(a.alphaF(), b.alphaF()));
+}
+
 QFont font(qreal size, QFont::Weight weight)
 {
     QFont result;

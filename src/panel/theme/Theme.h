@@ -19,6 +19,8 @@ inline QColor glassTint() { return QColor::fromRgbF(0.11, 0.12, 0.15, 0.86); }
 
 // A colour with its opacity multiplied by factor ("accent at 0.4").
 QColor faded(const QColor &color, qreal factor);
+// The colour a share t of the way from a to b, opacity included (eased state changes).
+QColor mix(const QColor &a, const QColor &b, qreal t);
 
 namespace radius {
 constexpr qreal glass = 10;     // form controls, buttons
