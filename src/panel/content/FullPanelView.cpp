@@ -1,17 +1,14 @@
 #include "panel/content/FullPanelView.h"
 
-#include "base/Clock.h"
 #include "panel/content/PanelHeader.h"
 #include "panel/content/PanelViewModel.h"
 #include "panel/content/PlaceholderView.h"
 #include "panel/controls/CollapsibleSectionContainer.h"
 #include "panel/controls/SymbolButton.h"
-#include "panel/format/PanelSummary.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimeZone>
 #include <QVBoxLayout>
 
 namespace wenu {
@@ -127,8 +124,8 @@ void FullPanelView::setInput(const Input &input)
 
 void FullPanelView::refreshHeader()
 {
-    const int left = countTasksLeft(m_input.tasks, Clock::current().now(), QTimeZone::systemTimeZone());
-    m_header->setInput({m_input.profile, left, m_input.notificationCount, m_input.isUpdateAvailable});
+    m_header->setInput(PanelHeaderInput::forTasks(m_input.profile, m_input.tasks, m_input.notificationCount,
+                                                  m_input.isUpdateAvailable));
 }
 
 void FullPanelView::showEvent(QShowEvent *event)

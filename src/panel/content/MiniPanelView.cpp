@@ -1,11 +1,8 @@
 #include "panel/content/MiniPanelView.h"
 
-#include "base/Clock.h"
 #include "panel/content/PanelHeader.h"
-#include "panel/format/PanelSummary.h"
 
 #include <QMouseEvent>
-#include <QTimeZone>
 #include <QVBoxLayout>
 
 namespace wenu {
@@ -33,8 +30,8 @@ void MiniPanelView::setInput(const Input &input)
 
 void MiniPanelView::refreshHeader()
 {
-    const int left = countTasksLeft(m_input.tasks, Clock::current().now(), QTimeZone::systemTimeZone());
-    m_header->setInput({m_input.profile, left, m_input.notificationCount, m_input.isUpdateAvailable});
+    m_header->setInput(PanelHeaderInput::forTasks(m_input.profile, m_input.tasks, m_input.notificationCount,
+                                                  m_input.isUpdateAvailable));
 }
 
 void MiniPanelView::showEvent(QShowEvent *event)

@@ -17,6 +17,13 @@ constexpr int summaryGap = 8;
 
 } // namespace
 
+PanelHeaderInput PanelHeaderInput::forTasks(const Profile &profile, const QList<Item> &tasks,
+                                            int notificationCount, bool isUpdateAvailable)
+{
+    const int left = countTasksLeft(tasks, Clock::current().now(), QTimeZone::systemTimeZone());
+    return {profile, left, notificationCount, isUpdateAvailable};
+}
+
 PanelHeader::PanelHeader(PanelViewModel *model, Actions actions, QWidget *parent)
     : QWidget(parent)
     , m_model(model)

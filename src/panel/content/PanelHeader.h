@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Item.h"
 #include "model/Profile.h"
 
 #include <QWidget>
@@ -20,6 +21,10 @@ struct PanelHeaderInput {
     int tasksLeft = 0;
     int notificationCount = 0;
     bool isUpdateAvailable = false;
+
+    // Counts the tasks left today, as of the clock's now in the user's zone.
+    static PanelHeaderInput forTasks(const Profile &profile, const QList<Item> &tasks, int notificationCount,
+                                     bool isUpdateAvailable);
 };
 
 // The top strip of the panel's main page: the greeting by time of day and the
