@@ -1,0 +1,34 @@
+#pragma once
+
+#include "panel/controls/SymbolButton.h"
+
+namespace wenu {
+
+class AnimatedValue;
+
+// The header's gear and bell: a 12-point symbol with, at its top trailing
+// corner, either the pulsing update dot or a red count badge.
+class HeaderIconButton : public SymbolButton
+{
+    Q_OBJECT
+public:
+    explicit HeaderIconButton(const QString &symbolName, QWidget *parent = nullptr);
+
+    bool showsUpdateDot() const { return m_updateDot; }
+    void setUpdateDot(bool shown);
+    // 0 hides the badge.
+    int badgeCount() const { return m_count; }
+    void setBadgeCount(int count);
+    bool isPulsing() const { return m_pulseStarted; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_updateDot = false;
+    bool m_pulseStarted = false;
+    int m_count = 0;
+    AnimatedValue *m_pulse;
+};
+
+} // namespace wenu

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "panel/theme/Animation.h"
+
+#include <QAbstractButton>
+
+#include <functional>
+
+namespace wenu {
+
+// A button without system chrome: subclasses paint the whole look. It tracks
+// the pointer itself and eases a hover value from 0 to 1 and back.
+class PlainButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    explicit PlainButton(QWidget *parent = nullptr, int hoverDurationMs = 150);
+
+    bool isHovering() const { return m_hovering; }
+    // 0 at rest, 1 while hovered, eased in between.
+    qreal hoverProgress() const { return m_hover->value(); }
+
+Q_SIGNALS:
+    void hoveringChanged(bool hovering);
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void setHovering(bool hovering);
+
+private:
+    bool m_hovering = false;
+    int m_hoverDurationMs;
+    AnimatedValue *m_hover;
+};
+
+// Runs action on every click of button; an absent action makes the click do nothing.
+void onClick(QAbstractButton *button, std::function<void()> action);
+
+} // namespace wenu

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+
+class QPainter;
+
+namespace wenu {
+
+// The glass look shared by the form controls and buttons: a rounded rectangle
+// filled and outlined with a 1-point line that lies inside the rectangle.
+struct GlassSurface {
+    QColor fill;
+    QColor outline;
+    qreal radius = 10;
+    qreal lineWidth = 1;
+
+    // White at 0.06 outlined white at 0.12, the resting look of every form control.
+    static GlassSurface standard();
+
+    void paint(QPainter &painter, const QRectF &rect) const;
+};
+
+} // namespace wenu

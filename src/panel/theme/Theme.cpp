@@ -1,0 +1,31 @@
+#include "panel/theme/Theme.h"
+
+#include <QStringList>
+
+namespace wenu::theme {
+
+QColor faded(const QColor &color, qreal factor)
+{
+    QColor result = color;
+    result.setAlphaF(qBound(0.0, color.alphaF() * factor, 1.0));
+    return result;
+}
+
+QColor mix(const QColor &a, const QColor &b, qreal t)
+{
+    auto lerp = [t](qreal from, qreal to) { return from + (to - from) * t; };
+    return QColor::fromRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()), lerp(a.blueF(), b.blueF()),
+                            lerp(a.alphaF(), b.alphaF()));
+}
+
+QFont font(qreal size, QFont::Weight weight)
+{
+    QFont result;
+    result.setFamilies({QStringLiteral("Inter"), QStringLiteral("Cantarell"),
+                        QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
+    result.setPixelSize(qMax(1, qRound(size)));
+    result.setWeight(weight);
+    return result;
+}
+
+} // namespace wenu::theme

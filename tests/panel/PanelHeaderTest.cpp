@@ -1,0 +1,120 @@
+#include "base/ManualClock.h"
+#include "panel/content/HeaderIconButton.h"
+#include "panel/content/PanelHeader.h"
+#include "panel/content/PanelViewModel.h"
+#include "panel/theme/Animation.h"
+#include "panel/theme/Theme.h"
+
+#include <QTimeZone>
+#include <QtTest>
+
+#include <gtest/gtest.h>
+
+using namespace wenu;
+
+namespace {
+
+class PanelHeaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AnimatedValue::setAnimationsEnabled(false);
+        Clock::setCurrent(&clock);
+        model.setIsProfileLoaded(true);
+    }
+    void TearDown() override
+    {
+        Clock::setCurrent(nullptr);
+        AnimatedValue::setAnimationsEnabled(true);
+    }
+
+    ManualClock clock{QDateTime(QDate(2024, 6, 3), QTime(9, 0))};
+    PanelViewModel model;
+};
+
+// The hour is the user's local one (the tests pin Europe/Berlin).
+TEST_F(PanelHeaderTest, greetingFollowsTheLocalHourAtEachDraw)
+{
+    PanelHeader header(&model, {});
+    header.setInput({Profile{"Ada", 0}, 0, 0, false});
+    const struct {
+        int hour, minute;
+        const char *text;
+    } cases[] = {
+        {4, 59, "Good Evening, Ada"}, {5, 0, "Good Morning, Ada"}, {12, 0, "Good Afternoon, Ada"},
+        {16, 59, "Good Afternoon, Ada"}, {17, 0, "Good Evening, Ada"}, {0, 0, "Good Evening, Ada"},
+    };
+    for (const auto &c : cases) {
+        clock.setNow(QDateTime(QDate(2024, 6, 3), QTime(c.hour, c.minute), QTimeZone("Europe/Berlin")));
+        EXPECT_EQ(header.greetingText(), QString::fromUtf8(c.text)) << c.hour << ":" << c.minute;
+    }
+    header.setInput({Profile{"", 0}, 0, 0, false});
+    EXPECT_EQ(header.greetingText(), "Good Evening, ");
+}
+
+TEST_F(PanelHeaderTest, loadingProfileKeepsTheSummary)
+{
+    model.setIsProfileLoaded(false);
+    PanelHeader header(&model, {});
+    header.setInput({Profile{"Ada", 5430}, 1, 0, false});
+    EXPECT_EQ(header.greetingText(), " ");
+    EXPECT_EQ(header.summaryText(), "1 tasks left · 1h 30m worked today");
+    header.setInput({Profile{"Ada", std::numeric_limits<double>::quiet_NaN()}, 0, 0, false});
+    EXPECT_EQ(header.summaryText(), "0 tasks left · 0m worked today");
+}
+
+TEST_F(PanelHeaderTest, badgesAndHighlights)
+{
+    PanelHeader header(&model, {});
+    header.setInput({Profile{"Ada", 0}, 0, 0, true});
+    EXPECT_EQ(header.notificationsButton()->badgeCount(), 0);
+    EXPECT_TRUE(header.settingsButton()->showsUpdateDot());
+
+    header.setInput({Profile{"Ada", 0}, 0, 120, true});
+    EXPECT_EQ(header.notificationsButton()->badgeCount(), 120);
+
+    model.setIsShowingInsightsDrawer(true);
+    EXPECT_EQ(header.notificationsButton()->badgeCount(), 0);
+    EXPECT_EQ(header.notificationsButton()->symbolName(), "bell.fill");
+    EXPECT_EQ(header.notificationsButton()->currentColor(), theme::accent());
+
+    model.setIsShowingAccountSettings(true);
+    EXPECT_FALSE(header.settingsButton()->showsUpdateDot());
+    EXPECT_EQ(header.settingsButton()->currentColor(), theme::accent());
+    model.setIsShowingAccountSettings(false);
+    EXPECT_TRUE(header.settingsButton()->showsUpdateDot());
+    EXPECT_TRUE(header.settingsButton()->isPulsing());
+    EXPECT_EQ(header.closeButton(), nullptr);
+}
+
+TEST_F(PanelHeaderTest, buttonsRunTheirActions)
+{
+    QStringList calls;
+    PanelHeader header(&model, {[&] { calls << "close"; }, [&] { calls << "account"; }, [&] { calls << "notes"; }});
+    header.resize(288, header.sizeHint().height());
+    header.show();
+    ASSERT_NE(header.closeButton(), nullptr);
+    QTest::mouseClick(header.settingsButton(), Qt::LeftButton);
+    QTest::mouseClick(header.notificationsButton(), Qt::LeftButton);
+    QTest::mouseClick(header.closeButton(), Qt::LeftButton);
+    EXPECT_EQ(calls, (QStringList{"account", "notes", "close"}));
+
+    // An absent action still shows its button; a click does nothing.
+    PanelHeader bare(&model, {});
+    bare.show();
+    QTest::mouseClick(bare.settingsButton(), Qt::LeftButton);
+    EXPECT_TRUE(bare.settingsButton()->isVisible());
+}
+
+TEST_F(PanelHeaderTest, wideBadgeStaysInsideTheHeader)
+{
+    PanelHeader header(&model, {});
+    header.setInput({Profile{"Ada", 0}, 0, 12345, false});
+    header.resize(288, header.sizeHint().height());
+    header.show();
+    EXPECT_LE(header.notificationsButton()->geometry().right(), header.width() - 1);
+    EXPECT_GE(header.notificationsButton()->geometry().top(), 0);
+}
+
+} // namespace
