@@ -80,8 +80,8 @@ QCoro::Task<> AppState::createProject(ProjectInput input)
 {
     const QString id = temporaryId();
     QList<Project> projects = m_projects;
-    projects.prepend(Project{id, input.name, input.description, input.status, input.completed.value_or(false),
-                             input.goal, input.timeline, std::nullopt, std::nullopt, std::nullopt});
+    projects.prepend(Project{id, input.name, input.description.toOptional(), input.status, input.completed.value_or(false),
+                             input.goal.toOptional(), input.timeline.toOptional(), std::nullopt, std::nullopt, std::nullopt});
     setProjects(std::move(projects));
     const std::function<void()> removeTemporary = [this, id] {
         QList<Project> remaining = m_projects;

@@ -44,7 +44,7 @@ ServiceResult<QList<Item>> itemRowsOf(const RestResult &result)
     return std::move(items).value();
 }
 
-// A row's description and notes: the given text, else the name.
+// A new row's description and notes: the given text, else the name.
 QString descriptionOr(const std::optional<QString> &description, const QString &name)
 {
     return description.value_or(name);
@@ -94,14 +94,14 @@ QCoro::Task<ServiceResult<Item>> SupabaseService::createItem(ItemInput input)
         .user_id = userId.value(),
         .type = QStringLiteral("recurring"),
         .name = input.name,
-        .description = descriptionOr(input.description, input.name),
-        .notes = descriptionOr(input.description, input.name),
+        .description = descriptionOr(input.description.toOptional(), input.name),
+        .notes = descriptionOr(input.description.toOptional(), input.name),
         .complete = false,
         .priority = priorityScore(input.priority),
         .urgency_score = 0,
         .parent_item_id = input.parentItemId,
-        .project_id = input.projectId,
-        .expected_time = input.expectedMinutes,
+        .project_id = input.projectId.toOptional(),
+        .expected_time = input.expectedMinutes.toOptional(),
         .recurring = input.recurring,
     };
     if (input.recurring) {
@@ -123,10 +123,11 @@ QCoro::Task<ServiceResult<Item>> SupabaseService::updateItem(QString id, ItemInp
     if (!userId)
         co_return userId.error();
 
+    // A kept description stays as stored rather than becoming the name.
     ItemUpdatePayload payload{
         .name = input.name,
-        .description = descriptionOr(input.description, input.name),
-        .notes = descriptionOr(input.description, input.name),
+        .description = input.description,
+        .notes = input.description,
         .type = input.recurring ? QStringLiteral("recurring") : rawValue(input.type),
         .priority = priorityScore(input.priority),
         .expected_time = input.expectedMinutes,
@@ -134,7 +135,9 @@ QCoro::Task<ServiceResult<Item>> SupabaseService::updateItem(QString id, ItemInp
         .recurring = input.recurring,
     };
     if (input.recurring) {
+        // A recurring definition belongs to no day.
         payload.consistency_days = input.consistencyDays;
+        payload.calendar_day_id = FieldEdit<QString>::clear();
     } else if (input.calendarDate) {
         const auto dayId = co_await getOrCreateCalendarDayId(*input.calendarDate);
         if (!dayId)
