@@ -34,11 +34,11 @@ TableQuery itemUpdate(const QJsonObject &changes, const QString &id, const QStri
     return std::move(TableQuery::update(itemsTable, changes).eq(idColumn, id).eq(userIdColumn, userId));
 }
 
-ServiceResult<QList<Item>> itemRowsOf(const RestResult &result)
+ServiceResult<QList<Item>> itemRowsOf(const ServiceReply &result)
 {
     if (!result)
         return ServiceError(result.error());
-    Decoded<QList<Item>> items = decodeItems(result.response().body);
+    Decoded<QList<Item>> items = decodeItems(result.value().body);
     if (!items)
         return ServiceError(items.error());
     return std::move(items).value();
@@ -65,7 +65,7 @@ QCoro::Task<ServiceResult<QList<Item>>> SupabaseService::fetchItems()
     if (!userId)
         co_return userId.error();
     TableQuery query = itemList(userId.value());
-    const RestResult reply = co_await send(std::move(query));
+    const ServiceReply reply = co_await send(std::move(query));
     auto items = itemRowsOf(reply);
     if (!items)
         co_return items;
@@ -212,7 +212,7 @@ QCoro::Task<ServiceResult<QList<Item>>> SupabaseService::fetchSubtasks(QString p
         co_return userId.error();
     TableQuery query = itemList(userId.value());
     query.eq(QStringLiteral("parent_item_id"), parentId);
-    const RestResult reply = co_await send(std::move(query));
+    const ServiceReply reply = co_await send(std::move(query));
     co_return itemRowsOf(reply);
 }
 
@@ -299,7 +299,7 @@ QCoro::Task<ServiceResult<std::optional<QString>>> SupabaseService::findCalendar
         .eq(userIdColumn, userId)
         .order(QStringLiteral("created_at"), TableQuery::ascending, TableQuery::Nulls::last)
         .limit(1);
-    const RestResult reply = co_await send(std::move(query));
+    const ServiceReply reply = co_await send(std::move(query));
     const auto rows = rowsOf<CalendarDayRecord>(reply);
     if (!rows)
         co_return rows.error();

@@ -40,7 +40,7 @@ QCoro::Task<ServiceResult<QList<Project>>> SupabaseService::fetchProjects(std::o
     if (status)
         query.eq(QStringLiteral("status"), rawValue(*status));
     query.order(QStringLiteral("created_at"), TableQuery::descending, TableQuery::Nulls::last);
-    const RestResult reply = co_await send(std::move(query));
+    const ServiceReply reply = co_await send(std::move(query));
     co_return rowsOf<ProjectRecord>(reply,
                                     [](ProjectRecord &&record) { return makeProject(record); });
 }
