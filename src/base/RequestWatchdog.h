@@ -6,6 +6,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace wenu {
@@ -38,13 +39,11 @@ public:
     {
         arm();
         m_deadline = Clock::current().singleShot(limits.deadline, reply, [this] { stop(Verdict::timedOut); });
+        // Progress signals are throttled, so arriving data counts as well.
         m_download = QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                                      [this](qint64 received, qint64 total) {
-                                          if (received > m_limits.maxBytes || total > m_limits.maxBytes)
-                                              stop(Verdict::tooLarge);
-                                          else
-                                              arm();
-                                      });
+                                      [this](qint64 received, qint64 total) { measure(std::max(received, total)); });
+        m_arrived = QObject::connect(reply, &QIODevice::readyRead, reply,
+                                     [this] { measure(m_reply->bytesAvailable()); });
         m_upload = QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this] { arm(); });
     }
     RequestWatchdog(const RequestWatchdog &) = delete;
@@ -52,6 +51,7 @@ public:
     ~RequestWatchdog()
     {
         QObject::disconnect(m_download);
+        QObject::disconnect(m_arrived);
         QObject::disconnect(m_upload);
         if (m_idle)
             m_idle->cancel();
@@ -72,6 +72,14 @@ private:
         m_idle = Clock::current().singleShot(m_limits.idleTimeout, m_reply, [this] { stop(Verdict::timedOut); });
     }
 
+    void measure(qint64 bytes)
+    {
+        if (bytes > m_limits.maxBytes)
+            stop(Verdict::tooLarge);
+        else
+            arm();
+    }
+
     void stop(Verdict verdict)
     {
         if (m_verdict != Verdict::none)
@@ -85,6 +93,7 @@ private:
     Clock::TimerPtr m_idle;
     Clock::TimerPtr m_deadline;
     QMetaObject::Connection m_download;
+    QMetaObject::Connection m_arrived;
     QMetaObject::Connection m_upload;
     Verdict m_verdict = Verdict::none;
 };
