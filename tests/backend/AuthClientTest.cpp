@@ -270,11 +270,12 @@ TEST(AuthSessionTest, RefusesIncompleteSessions)
     EXPECT_EQ(AuthSession::fromText("{}", now), std::nullopt);
 }
 
-TEST(AuthUserTest, AbsentAndEmptyFieldsAreAbsent)
+TEST(AuthUserTest, AbsentFieldsAreAbsentAndAnEmptyAddressStaysEmpty)
 {
     const auto user = AuthUser::fromJson(QJsonObject{{"id", "u"}, {"email", ""}, {"email_confirmed_at", QJsonValue()}});
     ASSERT_TRUE(user);
-    EXPECT_EQ(user->email, std::nullopt);
+    EXPECT_EQ(user->email, QString());
+    EXPECT_EQ(AuthUser::fromJson(QJsonObject{{"id", "u"}})->email, std::nullopt);
     EXPECT_EQ(user->emailConfirmedAt, std::nullopt);
     EXPECT_TRUE(user->identities.isEmpty());
     EXPECT_TRUE(user->userMetadata.isEmpty());

@@ -131,12 +131,21 @@ QCoro::Task<AuthResult<AuthSession>> AuthClient::signInWithPassword(QString emai
 
 QCoro::Task<AuthResult<SignUpResult>> AuthClient::signUp(QString email, QString password, QJsonObject metadata)
 {
-    const QJsonObject body{{QLatin1String("email"), email}, {QLatin1String("password"), password},
-                           {QLatin1String("data"), metadata}};
+    // The confirmation link comes back with a code for this verifier.
+    const auto flow = co_await startFlow(AuthFlow::signIn);
+    if (!flow)
+        co_return flow.error();
+    const QJsonObject body{{QLatin1String("email"), email},
+                           {QLatin1String("password"), password},
+                           {QLatin1String("data"), metadata},
+                           {QLatin1String("code_challenge"), flow.value().challenge()},
+                           {QLatin1String("code_challenge_method"), codeChallengeMethod}};
     const auto answer = co_await m_transport.send(post, QStringLiteral("/signup"), {}, body, std::nullopt);
     if (!answer)
         co_return answer.error();
     if (answer.value().contains(QLatin1String("access_token"))) {
+        // Active at once: no link will come back for the verifier.
+        (void)co_await m_store->remove(pkceKey);
         const auto session = sessionFrom(answer);
         if (!session)
             co_return session.error();

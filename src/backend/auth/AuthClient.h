@@ -76,7 +76,8 @@ public:
     std::optional<AuthSession> session() const { return m_session; }
 
     QCoro::Task<AuthResult<AuthSession>> signInWithPassword(QString email, QString password);
-    // The metadata object is sent even when empty.
+    // The metadata object is sent even when empty, with the PKCE challenge of a
+    // verifier kept for the confirmation link (removed when a session comes at once).
     QCoro::Task<AuthResult<SignUpResult>> signUp(QString email, QString password, QJsonObject metadata);
 
     // The user as the service has it now, for the given token or the current session's.

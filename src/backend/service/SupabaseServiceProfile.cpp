@@ -30,6 +30,7 @@ QString fallbackDisplayName(const AuthUser &user)
         if (value.isString() && !value.toString().isEmpty())
             return value.toString();
     }
+    // An empty address gives the empty text, as its local part.
     if (user.email)
         return user.email->section(QLatin1Char('@'), 0, 0);
     return QStringLiteral("Wenu User");
