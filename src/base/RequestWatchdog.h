@@ -6,17 +6,44 @@
 #include <QNetworkReply>
 #include <QPointer>
 
+#include <algorithm>
+#include <chrono>
+
 namespace wenu {
 
-// Aborts a reply that makes no progress for the given time; every upload or
-// download step re-arms it, so a slow but moving transfer is not cut off.
+// The most an answer or a message from a server may hold: far above a full
+// reload of 10,000 items (about 7 MB), far below what would exhaust memory.
+inline constexpr qint64 maxAnswerBytes = qint64(64) * 1024 * 1024;
+
+// The bounds of one request: the longest stretch without progress, the longest
+// it may take overall, and the largest answer it may bring.
+struct RequestLimits
+{
+    Clock::Duration idleTimeout = std::chrono::seconds(60);
+    Clock::Duration deadline = std::chrono::seconds(180);
+    qint64 maxBytes = maxAnswerBytes;
+
+    bool operator==(const RequestLimits &) const = default;
+};
+
+// Aborts a reply that makes no progress for the idle time-out, that runs past
+// its deadline, or whose answer grows beyond the size limit. Every upload or
+// download step re-arms the idle timer, so a slow but moving transfer is cut
+// off only by the deadline.
 class RequestWatchdog
 {
 public:
-    RequestWatchdog(QNetworkReply *reply, Clock::Duration timeout) : m_reply(reply), m_timeout(timeout)
+    enum class Verdict { none, timedOut, tooLarge };
+
+    RequestWatchdog(QNetworkReply *reply, const RequestLimits &limits) : m_reply(reply), m_limits(limits)
     {
         arm();
-        m_download = QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this] { arm(); });
+        m_deadline = Clock::current().singleShot(limits.deadline, reply, [this] { stop(Verdict::timedOut); });
+        // Progress signals are throttled, so arriving data counts as well.
+        m_download = QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                                      [this](qint64 received, qint64 total) { measure(std::max(received, total)); });
+        m_arrived = QObject::connect(reply, &QIODevice::readyRead, reply,
+                                     [this] { measure(m_reply->bytesAvailable()); });
         m_upload = QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this] { arm(); });
     }
     RequestWatchdog(const RequestWatchdog &) = delete;
@@ -24,30 +51,51 @@ public:
     ~RequestWatchdog()
     {
         QObject::disconnect(m_download);
+        QObject::disconnect(m_arrived);
         QObject::disconnect(m_upload);
-        if (m_timer)
-            m_timer->cancel();
+        if (m_idle)
+            m_idle->cancel();
+        if (m_deadline)
+            m_deadline->cancel();
     }
 
-    bool fired() const { return m_fired; }
+    Verdict verdict() const { return m_verdict; }
+    bool fired() const { return m_verdict != Verdict::none; }
 
 private:
     void arm()
     {
-        if (m_timer)
-            m_timer->cancel();
-        m_timer = Clock::current().singleShot(m_timeout, m_reply, [this] {
-            m_fired = true;
-            m_reply->abort();
-        });
+        if (m_verdict != Verdict::none)
+            return;
+        if (m_idle)
+            m_idle->cancel();
+        m_idle = Clock::current().singleShot(m_limits.idleTimeout, m_reply, [this] { stop(Verdict::timedOut); });
+    }
+
+    void measure(qint64 bytes)
+    {
+        if (bytes > m_limits.maxBytes)
+            stop(Verdict::tooLarge);
+        else
+            arm();
+    }
+
+    void stop(Verdict verdict)
+    {
+        if (m_verdict != Verdict::none)
+            return;
+        m_verdict = verdict;
+        m_reply->abort();
     }
 
     QNetworkReply *m_reply;
-    Clock::Duration m_timeout;
-    Clock::TimerPtr m_timer;
+    RequestLimits m_limits;
+    Clock::TimerPtr m_idle;
+    Clock::TimerPtr m_deadline;
     QMetaObject::Connection m_download;
+    QMetaObject::Connection m_arrived;
     QMetaObject::Connection m_upload;
-    bool m_fired = false;
+    Verdict m_verdict = Verdict::none;
 };
 
 // Releases the reply when the request ends, unless the network access manager
@@ -69,5 +117,17 @@ public:
 private:
     QPointer<QNetworkReply> m_reply;
 };
+
+// Sends no credential anywhere else: a redirect answer is handed back as it
+// is, for the caller to report.
+inline void refuseRedirects(QNetworkRequest &request)
+{
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+}
+
+inline bool isRedirect(int httpStatus)
+{
+    return httpStatus >= 300 && httpStatus <= 399;
+}
 
 } // namespace wenu

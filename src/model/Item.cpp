@@ -101,11 +101,11 @@ std::optional<ItemInput> fromJson<ItemInput>(const QJsonValue &json, QString *er
     JsonReader r(json, error);
     return r.finish(ItemInput{
         r.text("name"),
-        r.optionalText("description"),
+        r.edit("description", &JsonReader::optionalText),
         r.enumeration<ItemType>("type"),
-        r.optionalText("projectName"),
-        r.optionalText("projectId"),
-        r.optionalInteger("expectedMinutes"),
+        r.edit("projectName", &JsonReader::optionalText),
+        r.edit("projectId", &JsonReader::optionalText),
+        r.edit("expectedMinutes", &JsonReader::optionalInteger),
         r.enumeration<Priority>("priority"),
         r.optionalDateTime("calendarDate"),
         r.flag("recurring"),
@@ -118,9 +118,9 @@ Item applyingInput(const Item &item, const ItemInput &input)
 {
     Item edited = item;
     edited.name = input.name;
-    edited.description = input.description;
-    edited.projectName = input.projectName;
-    edited.expectedMinutes = input.expectedMinutes;
+    edited.description = input.description.appliedTo(item.description);
+    edited.projectName = input.projectName.appliedTo(item.projectName);
+    edited.expectedMinutes = input.expectedMinutes.appliedTo(item.expectedMinutes);
     edited.priority = input.priority;
     edited.recurring = input.recurring;
     edited.consistencyDays = input.consistencyDays;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/EnumTraits.h"
+#include "model/FieldEdit.h"
 #include "model/ModelJson.h"
 
 #include <QDateTime>
@@ -70,14 +71,16 @@ Q_DECLARE_TYPEINFO(wenu::Item, Q_RELOCATABLE_TYPE);
 
 namespace wenu {
 
-// What the task editor fills in for a new or changed item.
+// What the task editor fills in for a new or changed item. The clearable fields
+// say whether an update keeps, sets or clears them; a new item starts with the
+// set ones only.
 struct ItemInput {
     QString name;
-    std::optional<QString> description;
+    FieldEdit<QString> description;
     ItemType type;
-    std::optional<QString> projectName;
-    std::optional<QString> projectId;
-    std::optional<qint64> expectedMinutes;
+    FieldEdit<QString> projectName;
+    FieldEdit<QString> projectId;
+    FieldEdit<qint64> expectedMinutes;
     Priority priority;
     std::optional<QDateTime> calendarDate;
     bool recurring;
@@ -88,8 +91,9 @@ struct ItemInput {
 };
 
 // The item as an edit with this input leaves it, before the backend's answer:
-// a recurring input drops the calendar day, an absent day keeps the item's own,
-// and the fields only a reload knows (project id, parent) are cleared.
+// kept fields stay, a recurring input drops the calendar day, an absent day
+// keeps the item's own, and the fields only a reload knows (project id,
+// parent) are emptied.
 Item applyingInput(const Item &item, const ItemInput &input);
 
 // What the task editor fills in for a new subtask; it has no JSON form.

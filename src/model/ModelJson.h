@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/EnumTraits.h"
+#include "model/FieldEdit.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -59,6 +60,15 @@ public:
     std::optional<QDateTime> optionalDateTime(const char *key);
     QList<qint64> integerList(const char *key);
 
+    // A clearable field of an input: missing keeps, null clears, a value sets.
+    template <typename T>
+    FieldEdit<T> edit(const char *key, std::optional<T> (JsonReader::*read)(const char *))
+    {
+        if (m_ok && m_object.value(QLatin1String(key)).isNull())
+            return FieldEdit<T>::clear();
+        return FieldEdit<T>((this->*read)(key));
+    }
+
     template <RawValueEnum E>
     E enumeration(const char *key)
     {
@@ -91,7 +101,8 @@ private:
     bool m_ok = true;
 };
 
-// Writing: required fields always, optional fields only when present (never null).
+// Writing: required fields always, optional fields only when present; null
+// only for a field an input clears.
 void putJson(QJsonObject &object, const char *key, const QString &value);
 void putJson(QJsonObject &object, const char *key, qint64 value);
 void putJson(QJsonObject &object, const char *key, double value);
@@ -110,6 +121,15 @@ void putJson(QJsonObject &object, const char *key, const std::optional<T> &value
 {
     if (value)
         putJson(object, key, *value);
+}
+
+template <typename T>
+void putJson(QJsonObject &object, const char *key, const FieldEdit<T> &edit)
+{
+    if (edit.isClear())
+        object.insert(QLatin1String(key), QJsonValue::Null);
+    else
+        putJson(object, key, edit.toOptional());
 }
 
 } // namespace wenu

@@ -69,14 +69,14 @@ std::optional<ProjectInput> fromJson<ProjectInput>(const QJsonValue &json, QStri
     JsonReader r(json, error);
     return r.finish(ProjectInput{
         r.text("name"),
-        r.optionalText("description"),
+        r.edit("description", &JsonReader::optionalText),
         r.enumeration<ProjectStatus>("status"),
         r.optionalFlag("completed"),
-        r.optionalText("goal"),
-        r.optionalText("timeline"),
-        r.optionalDateTime("startDate"),
-        r.optionalDateTime("endDate"),
-        r.optionalInteger("colorIndex"),
+        r.edit("goal", &JsonReader::optionalText),
+        r.edit("timeline", &JsonReader::optionalText),
+        r.edit("startDate", &JsonReader::optionalDateTime),
+        r.edit("endDate", &JsonReader::optionalDateTime),
+        r.edit("colorIndex", &JsonReader::optionalInteger),
     });
 }
 
@@ -84,15 +84,15 @@ Project applyingInput(const Project &project, const ProjectInput &input)
 {
     Project edited = project;
     edited.name = input.name;
-    edited.description = input.description;
+    edited.description = input.description.appliedTo(project.description);
     edited.status = input.status;
     if (input.completed)
         edited.completed = *input.completed;
-    edited.goal = input.goal;
-    edited.timeline = input.timeline;
-    edited.startDate = input.startDate;
-    edited.endDate = input.endDate;
-    edited.colorIndex = input.colorIndex;
+    edited.goal = input.goal.appliedTo(project.goal);
+    edited.timeline = input.timeline.appliedTo(project.timeline);
+    edited.startDate = input.startDate.appliedTo(project.startDate);
+    edited.endDate = input.endDate.appliedTo(project.endDate);
+    edited.colorIndex = input.colorIndex.appliedTo(project.colorIndex);
     return edited;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/EnumTraits.h"
+#include "model/FieldEdit.h"
 #include "model/ModelJson.h"
 
 #include <QDateTime>
@@ -39,22 +40,24 @@ struct Project {
     bool operator==(const Project &) const = default;
 };
 
-// What the project drawers fill in. An absent `completed` keeps the project's own mark.
+// What the project drawers fill in. An absent `completed` keeps the project's
+// own mark; the clearable fields say whether an update keeps, sets or clears them.
 struct ProjectInput {
     QString name;
-    std::optional<QString> description;
+    FieldEdit<QString> description;
     ProjectStatus status;
     std::optional<bool> completed;
-    std::optional<QString> goal;
-    std::optional<QString> timeline;
-    std::optional<QDateTime> startDate;
-    std::optional<QDateTime> endDate;
-    std::optional<qint64> colorIndex;
+    FieldEdit<QString> goal;
+    FieldEdit<QString> timeline;
+    FieldEdit<QDateTime> startDate;
+    FieldEdit<QDateTime> endDate;
+    FieldEdit<qint64> colorIndex;
 
     bool operator==(const ProjectInput &) const = default;
 };
 
-// The project as an edit with this input leaves it; an absent completion keeps the project's own.
+// The project as an edit with this input leaves it; kept fields and an absent
+// completion stay as the project has them.
 Project applyingInput(const Project &project, const ProjectInput &input);
 
 // "Mar 3 – Apr 12" in the current locale and local time; absent unless both dates are set.

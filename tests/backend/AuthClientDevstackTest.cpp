@@ -164,6 +164,8 @@ TEST_F(AuthClientDevstack, SignUpWithoutConfirmationSignsIn)
     EXPECT_EQ(result.user.userMetadata, (QJsonObject{{"display_name", "  "}}));
     EXPECT_EQ(storedSession(), result.session);
     EXPECT_EQ(expectOk(awaitTask(client->currentSession())), result.session);
+    // No confirmation link will come back for a verifier.
+    EXPECT_EQ(pendingFlow(), std::nullopt);
 }
 
 TEST_F(AuthClientDevstack, SignUpWithConfirmationGivesAnUnconfirmedUserOnly)
@@ -181,6 +183,13 @@ TEST_F(AuthClientDevstack, SignUpWithConfirmationGivesAnUnconfirmedUserOnly)
     ASSERT_FALSE(log.isEmpty());
     EXPECT_TRUE(log.last()["body"].toString().contains(QLatin1String("\"data\":{}")))
         << log.last()["body"].toString().toStdString();
+    // The link in the e-mail comes back with a code for the verifier kept here.
+    const QJsonObject body = QJsonDocument::fromJson(log.last()["body"].toString().toUtf8()).object();
+    const std::optional<PkceFlow> pending = pendingFlow();
+    ASSERT_TRUE(pending.has_value());
+    EXPECT_EQ(pending->flow, AuthFlow::signIn);
+    EXPECT_EQ(body["code_challenge_method"].toString(), "s256");
+    EXPECT_EQ(body["code_challenge"].toString(), pending->challenge());
 }
 
 struct SignInCase
@@ -346,8 +355,9 @@ TEST_F(AuthClientDevstack, RunningSessionIsRefreshedBeforeItExpires)
     EXPECT_NE(current->refreshToken, signedIn.refreshToken);
     EXPECT_EQ(refreshRequests(), 1);
 
-    // The next one is scheduled on the new session.
-    clock.advance(std::chrono::seconds(current->secondsUntilExpiry(clock.now())));
+    // The next one is scheduled on the new session. (Advancing further would
+    // also pass the refresh request's own time-out.)
+    clock.advance(std::chrono::seconds(current->secondsUntilExpiry(clock.now()) - 60));
     waitForRefreshedToken();
     EXPECT_EQ(refreshedTokens.size(), 2);
 }
@@ -360,7 +370,7 @@ TEST_F(AuthClientDevstack, RefusedAutomaticRefreshSignsOut)
     QEventLoop loop;
     QObject::connect(client.get(), &AuthClient::sessionChanged, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);   // a safety net
-    clock.advance(std::chrono::seconds(signedIn.secondsUntilExpiry(clock.now())));
+    clock.advance(std::chrono::seconds(signedIn.secondsUntilExpiry(clock.now()) - 60));
     loop.exec();
 
     EXPECT_EQ(sessionChanges, 1);

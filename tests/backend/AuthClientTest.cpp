@@ -181,7 +181,7 @@ QJsonObject serviceSession()
 
 TEST(AuthSessionTest, ReadsTheServicesSession)
 {
-    const auto session = AuthSession::fromJson(serviceSession(), QDateTime::currentDateTimeUtc());
+    const auto session = AuthSession::fromJson(serviceSession(), QDateTime::fromSecsSinceEpoch(1772357400 - 3600, Qt::UTC));
     ASSERT_TRUE(session);
     EXPECT_EQ(session->accessToken, "header.payload.signature");
     EXPECT_EQ(session->refreshToken, "r3fr3sh");
@@ -207,6 +207,54 @@ TEST(AuthSessionTest, ExpiryFallsBackToExpiresIn)
     EXPECT_EQ(AuthSession::fromJson(json, now)->expiresAt, 1772353600);
 }
 
+struct ExpiryCase
+{
+    const char *name;
+    QJsonValue expiresAt;
+    QJsonValue expiresIn;
+    qint64 expected; // seconds from now
+};
+
+class AuthSessionExpiry : public testing::TestWithParam<ExpiryCase>
+{
+};
+
+// The local clock decides when expires_at disagrees with expires_in; no expiry
+// lies beyond a week or before 1970, and none overflows.
+TEST_P(AuthSessionExpiry, IsReadAgainstTheLocalClockAndClamped)
+{
+    const qint64 now = 1772350000;
+    QJsonObject json = serviceSession();
+    json.remove("expires_at");
+    json.remove("expires_in");
+    if (!GetParam().expiresAt.isUndefined())
+        json.insert("expires_at", GetParam().expiresAt);
+    if (!GetParam().expiresIn.isUndefined())
+        json.insert("expires_in", GetParam().expiresIn);
+    const auto session = AuthSession::fromJson(json, QDateTime::fromSecsSinceEpoch(now, Qt::UTC));
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->expiresAt - now, GetParam().expected);
+}
+
+const qint64 week = 7 * 24 * 3600;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AuthSessionExpiry,
+    testing::Values(ExpiryCase{"agreeing", 1772350000 + 3590, 3600, 3590},
+                    ExpiryCase{"clockAhead", 1772350000 - 3600, 3600, 3600},
+                    ExpiryCase{"clockBehind", 1772350000 + 7200, 3600, 3600},
+                    ExpiryCase{"onlyExpiresIn", QJsonValue(), 3600, 3600},
+                    ExpiryCase{"pastWithoutExpiresIn", 1772350000 - 50, QJsonValue(), -50},
+                    ExpiryCase{"zero", QJsonValue(), 0, 0},
+                    ExpiryCase{"negativeLifetime", QJsonValue(), -500, 0},
+                    ExpiryCase{"hugeCountsAsDue", 9.2e18, QJsonValue(), 0},
+                    ExpiryCase{"farFuture", 1772350000.0 + 30 * week, QJsonValue(), week},
+                    ExpiryCase{"hugeLifetime", QJsonValue(), 9.2e18, 0},
+                    ExpiryCase{"hugeNegativeCountsAsDue", -9.2e18, QJsonValue(), 0},
+                    ExpiryCase{"beforeEpoch", -5000.0, QJsonValue(), -1772350000},
+                    ExpiryCase{"yearLong", QJsonValue(), 365 * 24 * 3600, week}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(AuthSessionTest, RefusesIncompleteSessions)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -222,11 +270,12 @@ TEST(AuthSessionTest, RefusesIncompleteSessions)
     EXPECT_EQ(AuthSession::fromText("{}", now), std::nullopt);
 }
 
-TEST(AuthUserTest, AbsentAndEmptyFieldsAreAbsent)
+TEST(AuthUserTest, AbsentFieldsAreAbsentAndAnEmptyAddressStaysEmpty)
 {
     const auto user = AuthUser::fromJson(QJsonObject{{"id", "u"}, {"email", ""}, {"email_confirmed_at", QJsonValue()}});
     ASSERT_TRUE(user);
-    EXPECT_EQ(user->email, std::nullopt);
+    EXPECT_EQ(user->email, QString());
+    EXPECT_EQ(AuthUser::fromJson(QJsonObject{{"id", "u"}})->email, std::nullopt);
     EXPECT_EQ(user->emailConfirmedAt, std::nullopt);
     EXPECT_TRUE(user->identities.isEmpty());
     EXPECT_TRUE(user->userMetadata.isEmpty());

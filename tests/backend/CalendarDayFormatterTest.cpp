@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 using namespace wenu;
 
 namespace {
@@ -26,6 +28,44 @@ TEST(CalendarDays, areLocalDates)
         EXPECT_FALSE(CalendarDayFormatter::parse(QString::fromLatin1(bad)).has_value()) << bad;
         EXPECT_FALSE(CalendarDayFormatter::parse(std::string_view(bad)).has_value()) << bad;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Sets the process's zone for one test and puts the old one back.
+class ZoneOverride
+{
+public:
+    explicit ZoneOverride(const char *zone) : m_old(qgetenv("TZ")) { set(zone); }
+    ~ZoneOverride() { set(m_old.constData()); }
+
+private:
+    static void set(const char *zone)
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    QByteArray m_old;
+};
+
+TEST(CalendarDays, followTheSystemZoneWhenItChanges)
+{
+    const QDateTime lateEvening(QDate(2025, 3, 14), QTime(22, 30), Qt::UTC);
+    // Read and written once in Berlin, so that the first zone is cached.
+    EXPECT_EQ(isoDateTimeText(*CalendarDayFormatter::parse(u"2025-03-14")), "2025-03-13T23:00:00.000Z");
+    EXPECT_EQ(CalendarDayFormatter::format(lateEvening), "2025-03-14");
+    {
+        const ZoneOverride newYork("America/New_York");
+        EXPECT_EQ(isoDateTimeText(*CalendarDayFormatter::parse(u"2025-03-14")), "2025-03-14T04:00:00.000Z");
+        EXPECT_EQ(isoDateTimeText(*CalendarDayFormatter::parse(std::string_view("2025-03-14"))),
+                  "2025-03-14T04:00:00.000Z");
+        EXPECT_EQ(CalendarDayFormatter::format(lateEvening), "2025-03-14");
+        EXPECT_EQ(CalendarDayFormatter::format(QDateTime(QDate(2025, 3, 15), QTime(2, 0), Qt::UTC)), "2025-03-14");
+    }
+    EXPECT_EQ(isoDateTimeText(*CalendarDayFormatter::parse(u"2025-03-14")), "2025-03-13T23:00:00.000Z");
+    EXPECT_EQ(CalendarDayFormatter::format(QDateTime(QDate(2025, 3, 15), QTime(2, 0), Qt::UTC)), "2025-03-15");
 }
 
 } // namespace

@@ -43,7 +43,7 @@ class PayloadKeys : public testing::TestWithParam<KeysCase>
 };
 
 // An absent optional leaves its key out (so an update keeps the stored value);
-// a required field is always written; nothing is ever null.
+// a required field is always written; nothing but a clear is ever null.
 TEST_P(PayloadKeys, writesExactlyThePresentFields)
 {
     const KeysCase &c = GetParam();
@@ -187,6 +187,30 @@ TEST(PayloadValues, writeTheirJsonTypesExactly)
     EXPECT_EQ(object["priority"].toInteger(), 5);
     EXPECT_EQ(object["consistency_days"].toArray(), (QJsonArray{0, 6}));
     EXPECT_EQ(object["recurring"], QJsonValue(false));
+}
+
+// Each clearable column is null exactly when its edit clears it.
+TEST(PayloadClears, writeNullOnlyForTheFieldsAnEditClears)
+{
+    const QJsonObject item = encodePayload(ItemUpdatePayload{.name = "n",
+                                                             .description = FieldEdit<QString>::clear(),
+                                                             .notes = FieldEdit<QString>::clear(),
+                                                             .expected_time = FieldEdit<qint64>::clear(),
+                                                             .project_id = "p2",
+                                                             .calendar_day_id = FieldEdit<QString>::keep()});
+    EXPECT_EQ(item, (QJsonObject{{"name", "n"}, {"description", QJsonValue::Null}, {"notes", QJsonValue::Null},
+                                 {"expected_time", QJsonValue::Null}, {"project_id", "p2"}}));
+
+    const QJsonObject project = encodePayload(ProjectUpdatePayload{.description = FieldEdit<QString>::clear(),
+                                                                   .goal = FieldEdit<QString>::clear(),
+                                                                   .timeline = "t",
+                                                                   .start_date = FieldEdit<QString>::clear(),
+                                                                   .end_date = FieldEdit<QString>::clear(),
+                                                                   .color_index = FieldEdit<qint64>::clear()});
+    EXPECT_EQ(project, (QJsonObject{{"description", QJsonValue::Null}, {"goal", QJsonValue::Null}, {"timeline", "t"},
+                                    {"start_date", QJsonValue::Null}, {"end_date", QJsonValue::Null},
+                                    {"color_index", QJsonValue::Null}}));
+    EXPECT_EQ(QJsonDocument(project).toJson(QJsonDocument::Compact).count("null"), 5);
 }
 
 } // namespace

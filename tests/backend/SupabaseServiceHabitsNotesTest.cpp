@@ -103,7 +103,7 @@ TEST_F(TableOps, ProjectWritesAreAnnouncedAndLogged)
     EXPECT_EQ(created.description, "Garden");
     EXPECT_FALSE(created.completed);
     EXPECT_EQ(created.startDate, localDay(2026, 3, 1));
-    input.description.reset();
+    input.description = FieldEdit<QString>::keep();
     input.name = QStringLiteral("Garden beds");
     const Project updated = expectOk(awaitTask(service->updateProject(created.id, input)));
     EXPECT_EQ(updated.description, "Garden");
@@ -128,4 +128,33 @@ TEST_F(TableOps, ProjectWritesAreAnnouncedAndLogged)
     EXPECT_TRUE(logged(QStringLiteral("📤 [SupabaseService] Broadcasting project creation...")));
     EXPECT_TRUE(logged(QStringLiteral("📤 [SupabaseService] Broadcasting project update...")));
     EXPECT_TRUE(logged(QStringLiteral("📤 [SupabaseService] Broadcasting project deletion...")));
+}
+
+TEST_F(TableOps, ProjectUpdatesClearOnlyWhatTheEditClears)
+{
+    const ProjectInput full{QStringLiteral("Garden"), QStringLiteral("Beds"), ProjectStatus::active, std::nullopt,
+                            QStringLiteral("Grow"), QStringLiteral("Spring"),
+                            QDateTime(QDate(2026, 3, 1), QTime(12, 0)).toUTC(),
+                            QDateTime(QDate(2026, 4, 1), QTime(12, 0)).toUTC(), 4};
+    const Project created = expectOk(awaitTask(service->createProject(full)));
+
+    ProjectInput edit{};
+    edit.name = QStringLiteral("Garden");
+    edit.status = ProjectStatus::active;
+    edit.goal = FieldEdit<QString>::clear();
+    edit.endDate = FieldEdit<QDateTime>::clear();
+    edit.colorIndex = FieldEdit<qint64>::clear();
+    const Project updated = expectOk(awaitTask(service->updateProject(created.id, edit)));
+    EXPECT_EQ(updated, (Project{created.id, "Garden", QString("Beds"), ProjectStatus::active, false, std::nullopt,
+                                QString("Spring"), localDay(2026, 3, 1), std::nullopt, std::nullopt}));
+
+    edit = ProjectInput{};
+    edit.name = QStringLiteral("Garden");
+    edit.description = FieldEdit<QString>::clear();
+    edit.timeline = FieldEdit<QString>::clear();
+    edit.startDate = FieldEdit<QDateTime>::clear();
+    const Project emptied = expectOk(awaitTask(service->updateProject(created.id, edit)));
+    EXPECT_EQ(emptied.description, std::nullopt);
+    EXPECT_EQ(emptied.timeline, std::nullopt);
+    EXPECT_EQ(emptied.startDate, std::nullopt);
 }

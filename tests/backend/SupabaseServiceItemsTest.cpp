@@ -51,7 +51,8 @@ TEST_F(TableOps, ItemWritesSendTheirExactRequestsAndAnnounceOnlyTheirChanges)
               }));
     EXPECT_EQ(broadcasts, QStringList{"items"});
 
-    // An update without a project or day keeps both; a recurring one writes its weekdays.
+    // An update that keeps the project keeps it; a recurring one writes its
+    // weekdays and leaves its day.
     startLog();
     ItemInput change = taskInput(QStringLiteral("Buy oat milk"));
     change.description = QStringLiteral("two cartons");
@@ -68,8 +69,27 @@ TEST_F(TableOps, ItemWritesSendTheirExactRequestsAndAnnounceOnlyTheirChanges)
                                   {"PATCH", "/rest/v1/items", itemSelect + "&" + own,
                                    QJsonObject{{"name", "Buy oat milk"}, {"description", "two cartons"},
                                                {"notes", "two cartons"}, {"type", "recurring"}, {"priority", 3},
-                                               {"recurring", true}, {"consistency_days", QJsonArray{1, 3}}}},
+                                               {"calendar_day_id", QJsonValue::Null}, {"recurring", true},
+                                               {"consistency_days", QJsonArray{1, 3}}}},
                               }));
+    EXPECT_EQ(updated.calendarDate, std::nullopt);
+    EXPECT_EQ(updated.expectedMinutes, 15);
+
+    // Only an outright clear empties the project, the estimate and the notes.
+    startLog();
+    ItemInput clearing = taskInput(QStringLiteral("Buy oat milk"));
+    clearing.projectId = FieldEdit<QString>::clear();
+    clearing.expectedMinutes = FieldEdit<qint64>::clear();
+    clearing.description = FieldEdit<QString>::clear();
+    const Item cleared = expectOk(awaitTask(service->updateItem(created.id, clearing)));
+    EXPECT_EQ(cleared.projectId, std::nullopt);
+    EXPECT_EQ(cleared.projectName, std::nullopt);
+    EXPECT_EQ(cleared.expectedMinutes, std::nullopt);
+    EXPECT_EQ(cleared.description, std::nullopt);
+    EXPECT_EQ(restRequests().value(0).body,
+              (QJsonObject{{"name", "Buy oat milk"}, {"description", QJsonValue::Null}, {"notes", QJsonValue::Null},
+                           {"type", "task"}, {"priority", 5}, {"expected_time", QJsonValue::Null},
+                           {"project_id", QJsonValue::Null}, {"recurring", false}}));
 
     startLog();
     expectOk(awaitTask(service->updateItemSortIndex(created.id, 20000)));

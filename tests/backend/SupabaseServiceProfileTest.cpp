@@ -74,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                         QStringLiteral("ada.l")},
         DisplayNameCase{"email_without_at_sign", std::nullopt, QJsonObject{}, QStringLiteral("ada"),
                         QStringLiteral("ada")},
-        // The auth client reads an empty address as none.
-        DisplayNameCase{"empty_email", std::nullopt, QJsonObject{}, QString(), QStringLiteral("Wenu User")},
+        // An empty address is an address: its local part is the empty text.
+        DisplayNameCase{"empty_email", std::nullopt, QJsonObject{}, QString(), QString()},
         DisplayNameCase{"no_email", std::nullopt, QJsonObject{}, std::nullopt, QStringLiteral("Wenu User")}),
     [](const auto &info) { return std::string(info.param.name); });
 

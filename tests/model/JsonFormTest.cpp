@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 using namespace wenu;
 
 namespace {
@@ -198,6 +200,17 @@ QJsonObject throughText(const QJsonObject &object)
     return QJsonDocument::fromJson(QJsonDocument(object).toJson(QJsonDocument::Compact)).object();
 }
 
+// The fields an input can clear: there null reads as an outright clear, not as absent.
+template <typename T>
+QSet<QString> clearableKeys()
+{
+    if constexpr (std::is_same_v<T, ItemInput>)
+        return {"description", "projectName", "projectId", "expectedMinutes"};
+    if constexpr (std::is_same_v<T, ProjectInput>)
+        return {"description", "goal", "timeline", "startDate", "endDate", "colorIndex"};
+    return {};
+}
+
 template <typename T>
 class JsonFormTest : public ::testing::Test
 {
@@ -274,7 +287,14 @@ TYPED_TEST(JsonFormTest, OptionalKeysReadAbsentWhenMissingOrNullButNotWhenMistyp
 
         QJsonObject null = full;
         null.insert(key, QJsonValue::Null);
-        this->expectSame(fromJson<TypeParam>(null), *withoutKey);
+        if (clearableKeys<TypeParam>().contains(key)) {
+            const auto cleared = fromJson<TypeParam>(null);
+            ASSERT_TRUE(cleared.has_value());
+            EXPECT_NE(toJson(*cleared), toJson(*withoutKey));
+            EXPECT_TRUE(toJson(*cleared).value(key).isNull());
+        } else {
+            this->expectSame(fromJson<TypeParam>(null), *withoutKey);
+        }
 
         QJsonObject wrong = full;
         wrong.insert(key, otherType(full.value(key)));

@@ -140,6 +140,7 @@ TEST_F(EntityActionPaths, AnUpdatedProjectShowsTheInputAtOnceAndKeepsItsFlagWith
     });
     ProjectInput input{};
     input.name = "Renamed";
+    input.colorIndex = FieldEdit<qint64>::clear(); // an absent one now keeps the colour
     EXPECT_CALL(supabase, updateProject(QString("p1"), input)).WillOnce(refused<Project>("no"));
     state->projectState().updateProject("p1", input);
     ASSERT_EQ(firstSeen.size(), 1);

@@ -53,6 +53,18 @@ AuthError AuthError::network(const QString &problem)
     return {Kind::network, 0, {}, QStringLiteral("Network error: ") + problem};
 }
 
+AuthError AuthError::timeout()
+{
+    return network(QStringLiteral("The request timed out."));
+}
+
+AuthError AuthError::redirect(int httpStatus)
+{
+    return {Kind::api, httpStatus, {},
+            QStringLiteral("The auth service answered with a redirect (status %1), which is not followed.")
+                .arg(httpStatus)};
+}
+
 AuthError AuthError::invalidResponse(const QString &problem)
 {
     return {Kind::invalidResponse, 0, {}, problem};

@@ -40,6 +40,10 @@ struct AuthError
     // x-sb-error-code header, used when the body names no code.
     static AuthError fromResponse(int httpStatus, const QByteArray &body, const QByteArray &errorCodeHeader = {});
     static AuthError network(const QString &problem);
+    // A request abandoned for want of progress or past its deadline: retryable.
+    static AuthError timeout();
+    // A 3xx answer: never followed, as it would re-send the credentials elsewhere.
+    static AuthError redirect(int httpStatus);
     static AuthError invalidResponse(const QString &problem);
     static AuthError sessionMissing();
     static AuthError invalidCallback(const QString &problem);

@@ -24,7 +24,11 @@ std::optional<AuthUser> AuthUser::fromJson(const QJsonObject &json)
     user.id = json.value(QLatin1String("id")).toString();
     if (user.id.isEmpty())
         return std::nullopt;
-    user.email = optionalText(json, QLatin1String("email"));
+    // An empty address is kept as given: the display name falls back to it
+    // (the empty text), not to the generic name.
+    const QJsonValue email = json.value(QLatin1String("email"));
+    if (email.isString())
+        user.email = email.toString();
     if (const auto confirmed = optionalText(json, QLatin1String("email_confirmed_at")))
         user.emailConfirmedAt = parseIsoDateTime(*confirmed);
     user.userMetadata = json.value(QLatin1String("user_metadata")).toObject();

@@ -62,6 +62,21 @@ BackendError BackendError::timeout()
     return error;
 }
 
+BackendError BackendError::tooLarge(qint64 maxBytes)
+{
+    return network(QStringLiteral("The server's answer is larger than %1 MB.").arg(maxBytes / (1024 * 1024)));
+}
+
+BackendError BackendError::redirect(int httpStatus)
+{
+    BackendError error;
+    error.kind = Kind::http;
+    error.httpStatus = httpStatus;
+    error.message = QStringLiteral("The server answered with a redirect (status %1), which is not followed.")
+                        .arg(httpStatus);
+    return error;
+}
+
 BackendError BackendError::invalidRequest(const QString &problem)
 {
     BackendError error;

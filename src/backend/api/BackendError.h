@@ -14,8 +14,8 @@ struct BackendError
 {
     enum class Kind {
         http,           // the backend answered with an error status
-        network,        // no answer: connection refused, DNS, TLS, aborted
-        timeout,        // no progress within the client's time-out
+        network,        // no usable answer: connection refused, DNS, TLS, aborted, too large
+        timeout,        // no progress within the client's time-out, or past its deadline
         invalidRequest, // the query was refused before sending
     };
 
@@ -34,6 +34,10 @@ struct BackendError
     static BackendError fromResponse(int httpStatus, const QByteArray &body, const QString &reasonPhrase = {});
     static BackendError network(const QString &message);
     static BackendError timeout();
+    // An answer beyond maxBytes, abandoned before it was read whole.
+    static BackendError tooLarge(qint64 maxBytes);
+    // A 3xx answer: redirects are never followed, as they would carry the keys elsewhere.
+    static BackendError redirect(int httpStatus);
     static BackendError invalidRequest(const QString &problem);
 
     bool operator==(const BackendError &) const = default;

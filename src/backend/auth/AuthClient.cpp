@@ -28,10 +28,22 @@ Q_SIGNALS:
 namespace {
 
 // A running session is refreshed this long before it expires (or halfway, for
-// shorter lifetimes), so it never reaches the expiry margin; a refresh that
-// found no answer is retried after the retry delay.
+// shorter lifetimes), so it never reaches the expiry margin. A refresh that
+// found no answer, or whose new session is due again at once, is followed by
+// a pause that doubles each time, so that a bad expiry or a dead service
+// cannot make it spin.
 constexpr auto autoRefreshLead = 60s;
-constexpr auto autoRefreshRetry = 15s;
+constexpr auto refreshBackoffFirst = 15s;
+constexpr auto refreshBackoffLast = 10min;
+
+Clock::Duration refreshBackoff(int streak)
+{
+    const Clock::Duration first = refreshBackoffFirst;
+    if (streak <= 0)
+        return Clock::Duration(0);
+    const int doublings = std::min(streak - 1, 10);
+    return std::min<Clock::Duration>(first * (1 << doublings), refreshBackoffLast);
+}
 
 const QString codeChallengeMethod = QStringLiteral("s256");
 const QByteArray get = QByteArrayLiteral("GET");
@@ -73,17 +85,24 @@ QCoro::Task<AuthResult<std::optional<AuthSession>>> AuthClient::currentSession()
     const auto loaded = co_await loadSession();
     if (!loaded)
         co_return loaded.error();
-    if (!m_session)
-        co_return std::optional<AuthSession>();
-    // A copy: QCoro's co_return moves from any lvalue that is not the exact result type.
-    if (m_session->secondsUntilExpiry(now()) >= expiryMargin.count())
-        co_return std::optional<AuthSession>(*m_session);
-    const auto refreshed = co_await refreshWith(m_session->refreshToken);
-    if (refreshed)
-        co_return std::optional<AuthSession>(refreshed.value());
-    if (refused(refreshed.error()))
-        co_return std::optional<AuthSession>();
-    co_return refreshed.error();
+    // A second round only when a sign-in or sign-out replaced the session
+    // while its refresh was under way.
+    for (int round = 0;; ++round) {
+        if (!m_session)
+            co_return std::optional<AuthSession>();
+        // A copy: QCoro's co_return moves from any lvalue that is not the exact result type.
+        if (m_session->secondsUntilExpiry(now()) >= expiryMargin.count())
+            co_return std::optional<AuthSession>(*m_session);
+        const QString refreshToken = m_session->refreshToken;
+        const auto refreshed = co_await refreshWith(refreshToken);
+        if (refreshed)
+            co_return std::optional<AuthSession>(refreshed.value());
+        if (round == 0 && m_session && m_session->refreshToken != refreshToken)
+            continue;
+        if (refused(refreshed.error()) || refreshed.error().kind == AuthError::Kind::sessionMissing)
+            co_return std::optional<AuthSession>();
+        co_return refreshed.error();
+    }
 }
 
 QCoro::Task<AuthResult<AuthSession>> AuthClient::refreshSession()
@@ -112,12 +131,21 @@ QCoro::Task<AuthResult<AuthSession>> AuthClient::signInWithPassword(QString emai
 
 QCoro::Task<AuthResult<SignUpResult>> AuthClient::signUp(QString email, QString password, QJsonObject metadata)
 {
-    const QJsonObject body{{QLatin1String("email"), email}, {QLatin1String("password"), password},
-                           {QLatin1String("data"), metadata}};
+    // The confirmation link comes back with a code for this verifier.
+    const auto flow = co_await startFlow(AuthFlow::signIn);
+    if (!flow)
+        co_return flow.error();
+    const QJsonObject body{{QLatin1String("email"), email},
+                           {QLatin1String("password"), password},
+                           {QLatin1String("data"), metadata},
+                           {QLatin1String("code_challenge"), flow.value().challenge()},
+                           {QLatin1String("code_challenge_method"), codeChallengeMethod}};
     const auto answer = co_await m_transport.send(post, QStringLiteral("/signup"), {}, body, std::nullopt);
     if (!answer)
         co_return answer.error();
     if (answer.value().contains(QLatin1String("access_token"))) {
+        // Active at once: no link will come back for the verifier.
+        (void)co_await m_store->remove(pkceKey);
         const auto session = sessionFrom(answer);
         if (!session)
             co_return session.error();
@@ -276,29 +304,59 @@ QCoro::Task<AuthResult<AuthSession>> AuthClient::refreshWith(QString refreshToke
 
     const AuthTransport::Query query{{QStringLiteral("grant_type"), QStringLiteral("refresh_token")}};
     const QJsonObject body{{QLatin1String("refresh_token"), refreshToken}};
+    const QPointer<AuthClient> self(this);
     const auto answer = co_await m_transport.send(post, QStringLiteral("/token"), query, body, std::nullopt);
+    if (!self)
+        co_return AuthError::sessionMissing();
     AuthResult<AuthSession> result = sessionFrom(answer);
-    if (result) {
-        // The old refresh token is spent, so the new session is kept even when it cannot be saved.
-        const auto stored = co_await adoptSession(result.value(), Unsaved::keep);
-        Q_EMIT tokenRefreshed(result.value().accessToken);
+    if (!isCurrent(refreshToken)) {
+        // Signed out or signed in anew meanwhile: the answer belongs to a
+        // session that is no longer this device's, and must not come back.
+        result = AuthError::sessionMissing();
+    } else if (result) {
+        const auto stored = co_await adoptSession(result.value(), refreshToken);
+        if (!self)
+            co_return AuthError::sessionMissing();
         if (!stored)
             result = stored.error();
-    } else if (refused(result.error()) && m_session && m_session->refreshToken == refreshToken) {
+        else
+            Q_EMIT tokenRefreshed(result.value().accessToken);
+    } else if (refused(result.error())) {
         (void)co_await forgetSession(); // the refused session is gone either way
     }
 
     pending->result = result;
-    m_pendingRefresh.reset();
+    if (self && m_pendingRefresh == pending)
+        m_pendingRefresh.reset();
     Q_EMIT pending->finished();
     co_return result;
 }
 
-QCoro::Task<AuthResult<Done>> AuthClient::adoptSession(AuthSession session, Unsaved unsaved)
+bool AuthClient::isCurrent(const QString &refreshToken) const
 {
+    return m_session && m_session->refreshToken == refreshToken;
+}
+
+QCoro::Task<AuthResult<Done>> AuthClient::adoptSession(AuthSession session, std::optional<QString> replacing)
+{
+    const QPointer<AuthClient> self(this);
     const auto stored = co_await m_store->store(sessionKey, session.toText());
-    if (!stored && unsaved == Unsaved::drop)
+    if (!self)
+        co_return AuthError::sessionMissing();
+    if (replacing && !isCurrent(*replacing)) {
+        // The session changed while the refreshed one was being saved: put
+        // back what is current now rather than the stale account.
+        if (m_session)
+            (void)co_await m_store->store(sessionKey, m_session->toText());
+        else
+            (void)co_await m_store->remove(sessionKey);
+        co_return AuthError::sessionMissing();
+    }
+    // A refresh spent the old token, so its session is kept even when it cannot be saved.
+    if (!stored && !replacing)
         co_return AuthError::storage(stored.error());
+    if (!replacing)
+        m_refreshStreak = 0;
     m_session = session;
     m_loaded = true;
     scheduleAutoRefresh();
@@ -313,6 +371,7 @@ QCoro::Task<AuthResult<Done>> AuthClient::forgetSession()
     const bool hadSession = m_session.has_value();
     m_session.reset();
     m_loaded = true;
+    m_refreshStreak = 0;
     scheduleAutoRefresh();
     if (hadSession)
         Q_EMIT sessionChanged();
@@ -348,10 +407,16 @@ void AuthClient::scheduleAutoRefresh()
     m_refreshTimer.reset();
     if (!m_session)
         return;
-    const qint64 remaining = m_session->expiresAt * 1000 - now().toMSecsSinceEpoch();
-    const qint64 lead = std::min<qint64>(std::chrono::milliseconds(autoRefreshLead).count(), remaining / 2);
-    const Clock::Duration delay(std::max<qint64>(0, remaining - lead));
+    const Clock::Duration delay = std::max(dueIn(*m_session), refreshBackoff(m_refreshStreak));
     m_refreshTimer = Clock::current().singleShot(delay, this, [this] { autoRefresh(); });
+}
+
+Clock::Duration AuthClient::dueIn(const AuthSession &session) const
+{
+    // Expiries are clamped when read, so these seconds cannot overflow as milliseconds.
+    const qint64 remaining = std::max<qint64>(0, session.secondsUntilExpiry(now())) * 1000;
+    const qint64 lead = std::min<qint64>(std::chrono::milliseconds(autoRefreshLead).count(), remaining / 2);
+    return Clock::Duration(remaining - lead);
 }
 
 QCoro::Task<> AuthClient::autoRefresh()
@@ -360,9 +425,17 @@ QCoro::Task<> AuthClient::autoRefresh()
         co_return;
     const QPointer<AuthClient> self(this);
     const auto refreshed = co_await refreshWith(m_session->refreshToken);
-    if (!self || refreshed || !refreshed.error().isRetryable() || !m_session)
+    if (!self || !m_session)
         co_return;
-    m_refreshTimer = Clock::current().singleShot(autoRefreshRetry, this, [this] { autoRefresh(); });
+    if (refreshed) {
+        const bool dueAtOnce = dueIn(refreshed.value()) < Clock::Duration(refreshBackoffFirst);
+        m_refreshStreak = dueAtOnce ? m_refreshStreak + 1 : 0;
+    } else if (refreshed.error().isRetryable()) {
+        ++m_refreshStreak;
+    } else {
+        co_return;
+    }
+    scheduleAutoRefresh();
 }
 
 } // namespace wenu

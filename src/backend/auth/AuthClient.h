@@ -64,14 +64,20 @@ public:
     // refused the refresh (the stored session is then removed); an error when the
     // store or, for a due refresh, the network failed.
     QCoro::Task<AuthResult<std::optional<AuthSession>>> currentSession();
+    // Bounds every auth request; see RequestLimits for the defaults.
+    void setLimits(const RequestLimits &limits) { m_transport.setLimits(limits); }
+
     // Trades the stored refresh token for a new session (the old token is spent).
+    // A refresh answered after the session was signed out or replaced is
+    // dropped and gives sessionMissing.
     QCoro::Task<AuthResult<AuthSession>> refreshSession();
     // The session held in memory as last loaded, set or refreshed: no store
     // read, no refresh. Nothing before the first read of the store.
     std::optional<AuthSession> session() const { return m_session; }
 
     QCoro::Task<AuthResult<AuthSession>> signInWithPassword(QString email, QString password);
-    // The metadata object is sent even when empty.
+    // The metadata object is sent even when empty, with the PKCE challenge of a
+    // verifier kept for the confirmation link (removed when a session comes at once).
     QCoro::Task<AuthResult<SignUpResult>> signUp(QString email, QString password, QJsonObject metadata);
 
     // The user as the service has it now, for the given token or the current session's.
@@ -105,10 +111,14 @@ private:
     QDateTime now() const { return Clock::current().now(); }
     QCoro::Task<AuthResult<Done>> loadSession();
     QCoro::Task<AuthResult<AuthSession>> refreshWith(QString refreshToken);
-    enum class Unsaved { drop, keep };
-    // Persists session and makes it the current one; one that cannot be saved is
-    // reported and, unless kept, not used.
-    QCoro::Task<AuthResult<Done>> adoptSession(AuthSession session, Unsaved unsaved = Unsaved::drop);
+    // Persists session and makes it the current one. A sign-in's session that
+    // cannot be saved is reported and not used; a refresh's (replacing the
+    // session of that refresh token) is kept, and dropped when that session is
+    // no longer the current one.
+    QCoro::Task<AuthResult<Done>> adoptSession(AuthSession session, std::optional<QString> replacing = std::nullopt);
+    bool isCurrent(const QString &refreshToken) const;
+    // When the automatic refresh of session is due.
+    Clock::Duration dueIn(const AuthSession &session) const;
     QCoro::Task<AuthResult<Done>> forgetSession();
     QCoro::Task<AuthResult<PkceFlow>> startFlow(AuthFlow flow);
     AuthResult<AuthSession> sessionFrom(const AuthResult<QJsonObject> &answer) const;
@@ -123,6 +133,8 @@ private:
     bool m_loaded = false;
     std::shared_ptr<PendingAuthRefresh> m_pendingRefresh;
     Clock::TimerPtr m_refreshTimer;
+    // Automatic refreshes in a row that failed or left a session due at once.
+    int m_refreshStreak = 0;
 };
 
 } // namespace wenu

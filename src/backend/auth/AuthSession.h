@@ -24,8 +24,11 @@ struct AuthSession
     // Seconds from now until the access token expires (negative once it has).
     qint64 secondsUntilExpiry(const QDateTime &now) const;
 
-    // The service's session object. Without "expires_at", expiry is now plus
-    // "expires_in". Nothing when a token or the user is missing.
+    // The service's session object. The expiry is "expires_at", unless
+    // "expires_in" counted from now disagrees with it by over a minute (the
+    // local clock is off) or it is missing; it is clamped to at most a week
+    // from now and never before 1970. Nothing when a token, the user or both
+    // expiry fields are missing.
     static std::optional<AuthSession> fromJson(const QJsonObject &json, const QDateTime &now);
     QJsonObject toJson() const;
 

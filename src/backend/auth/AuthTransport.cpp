@@ -7,18 +7,8 @@
 
 #include <QCoro/QCoroNetworkReply>
 
-#include <memory>
 
 namespace wenu {
-
-namespace {
-
-struct DeleteLater
-{
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-
-} // namespace
 
 AuthTransport::AuthTransport(const QUrl &baseUrl, const QString &anonKey, QNetworkAccessManager *network)
     : m_baseUrl(baseUrl), m_anonKey(anonKey), m_network(network)
@@ -45,16 +35,31 @@ QCoro::Task<Outcome<QJsonObject, AuthError>> AuthTransport::send(QByteArray meth
     request.setRawHeader("Authorization", "Bearer " + accessToken.value_or(m_anonKey).toUtf8());
     request.setRawHeader("X-Supabase-Api-Version", "2024-01-01");
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    refuseRedirects(request);
     const QByteArray payload = body ? QJsonDocument(*body).toJson(QJsonDocument::Compact) : QByteArray();
 
-    const std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->sendCustomRequest(request, method, payload));
-    if (!reply->isFinished())
-        co_await reply.get();
+    const ReplyGuard reply(m_network->sendCustomRequest(request, method, payload));
+    RequestWatchdog::Verdict verdict = RequestWatchdog::Verdict::none;
+    {
+        RequestWatchdog watchdog(reply.get(), m_limits);
+        if (!reply->isFinished())
+            co_await reply.get();
+        verdict = watchdog.verdict();
+    }
+    if (!reply.get())
+        co_return AuthError::network(QStringLiteral("The request was cancelled."));
+    if (verdict == RequestWatchdog::Verdict::timedOut)
+        co_return AuthError::timeout();
+    if (verdict == RequestWatchdog::Verdict::tooLarge || reply->bytesAvailable() > m_limits.maxBytes)
+        co_return AuthError::invalidResponse(
+            QStringLiteral("The auth service's answer is larger than %1 MB").arg(m_limits.maxBytes / (1024 * 1024)));
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         co_return AuthError::network(reply->errorString());
     const int httpStatus = status.toInt();
+    if (isRedirect(httpStatus))
+        co_return AuthError::redirect(httpStatus);
     const QByteArray answer = reply->readAll();
     if (httpStatus < 200 || httpStatus > 299)
         co_return AuthError::fromResponse(httpStatus, answer, reply->rawHeader("x-sb-error-code"));

@@ -1,4 +1,5 @@
 #include "backend/realtime/RealtimeClient.h"
+#include "base/RequestWatchdog.h"
 
 #include "backend/realtime/PhoenixFrame.h"
 #include "backend/realtime/RealtimeChannel.h"
@@ -153,6 +154,10 @@ void RealtimeClient::open()
         old->deleteLater();
     }
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // A peer's message may not grow without bound; beyond the limit the socket
+    // closes with "too much data" and reconnects like any other drop.
+    socket->setMaxAllowedIncomingMessageSize(quint64(maxAnswerBytes));
+    socket->setMaxAllowedIncomingFrameSize(quint64(maxAnswerBytes));
     m_socket = socket;
     connect(socket, &QWebSocket::connected, this, &RealtimeClient::onConnected);
     connect(socket, &QWebSocket::textMessageReceived, this, &RealtimeClient::onText);

@@ -1,5 +1,4 @@
 #include "backend/rest/RestClient.h"
-#include "base/RequestWatchdog.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -41,6 +40,7 @@ QNetworkRequest RestClient::request(const TableQuery &query, const std::optional
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     for (const auto &[name, value] : query.headers())
         request.setRawHeader(name, value);
+    refuseRedirects(request);
     return request;
 }
 
@@ -67,21 +67,25 @@ QCoro::Task<RestResult> RestClient::send(TableQuery query, std::optional<QString
     }
     const ReplyGuard reply(sent);
 
-    bool timedOut = false;
+    RequestWatchdog::Verdict verdict = RequestWatchdog::Verdict::none;
     {
-        RequestWatchdog watchdog(reply.get(), m_timeout);
+        RequestWatchdog watchdog(reply.get(), m_limits);
         if (!reply->isFinished())
             co_await reply.get();
-        timedOut = watchdog.fired();
+        verdict = watchdog.verdict();
     }
-    if (timedOut)
+    if (verdict == RequestWatchdog::Verdict::timedOut)
         co_return BackendError::timeout();
+    if (verdict == RequestWatchdog::Verdict::tooLarge || reply->bytesAvailable() > m_limits.maxBytes)
+        co_return BackendError::tooLarge(m_limits.maxBytes);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         co_return BackendError::network(reply->errorString());
 
     const int httpStatus = status.toInt();
+    if (isRedirect(httpStatus))
+        co_return BackendError::redirect(httpStatus);
     const QByteArray body = paddedBody(*reply.get());
     // A success status whose body broke off is no success.
     if (httpStatus >= 200 && httpStatus <= 299 && reply->error() != QNetworkReply::NoError)

@@ -4,6 +4,7 @@
 #include "backend/rest/RestResult.h"
 
 #include "base/Clock.h"
+#include "base/RequestWatchdog.h"
 
 #include <QNetworkRequest>
 #include <QObject>
@@ -34,24 +35,28 @@ public:
 
     QUrl baseUrl() const { return m_baseUrl; }
 
-    // A request that makes no progress for this long is abandoned with a
-    // Timeout error, measured on Clock::current(). Default 60 s.
-    void setTimeout(Clock::Duration timeout) { m_timeout = timeout; }
-    Clock::Duration timeout() const { return m_timeout; }
+    // A request that makes no progress for the idle time-out, or runs past its
+    // deadline, is abandoned with a timeout error, measured on Clock::current();
+    // one whose answer grows beyond the size limit with a network error.
+    // Defaults: 60 s, 180 s, maxAnswerBytes.
+    void setLimits(const RequestLimits &limits) { m_limits = limits; }
+    const RequestLimits &limits() const { return m_limits; }
+    void setTimeout(Clock::Duration timeout) { m_limits.idleTimeout = timeout; }
+    Clock::Duration timeout() const { return m_limits.idleTimeout; }
 
     // The network request send() would issue for query.
     QNetworkRequest request(const TableQuery &query, const std::optional<QString> &accessToken) const;
 
     // Sends query and awaits the answer without blocking. A status outside
-    // 200–299, a network failure, a time-out or an invalid query (not sent)
-    // gives a BackendError.
+    // 200–299 (a redirect is not followed), a network failure, a time-out, an
+    // answer too large or an invalid query (not sent) gives a BackendError.
     QCoro::Task<RestResult> send(TableQuery query, std::optional<QString> accessToken = std::nullopt);
 
 private:
     QUrl m_baseUrl;
     QString m_anonKey;
     QNetworkAccessManager *m_network = nullptr;
-    Clock::Duration m_timeout = std::chrono::seconds(60);
+    RequestLimits m_limits;
 };
 
 } // namespace wenu

@@ -9,10 +9,25 @@ namespace wenu {
 
 namespace {
 
-const QTimeZone &localZone()
+// The system zone as it is now, so that days follow a zone change; what was
+// worked out for one zone is kept until another one shows up.
+struct ZoneDays
 {
-    static const QTimeZone zone = QTimeZone::systemTimeZone();
-    return zone;
+    QByteArray zoneId;
+    QTimeZone zone;
+    QHash<qint64, qint64> starts; // Julian day → start of that day, ms since 1970
+};
+
+ZoneDays &currentZoneDays()
+{
+    thread_local ZoneDays days;
+    const QByteArray id = QTimeZone::systemTimeZoneId();
+    if (days.zoneId != id || !days.zone.isValid()) {
+        days.zoneId = id;
+        days.zone = QTimeZone::systemTimeZone();
+        days.starts.clear();
+    }
+    return days;
 }
 
 // Resolving local midnight goes through the zone's rules for every call; a
@@ -20,15 +35,15 @@ const QTimeZone &localZone()
 // day is remembered.
 qint64 startOfDayMSecs(QDate date)
 {
-    thread_local QHash<qint64, qint64> starts;
-    const auto found = starts.constFind(date.toJulianDay());
-    if (found != starts.cend())
+    ZoneDays &days = currentZoneDays();
+    const auto found = days.starts.constFind(date.toJulianDay());
+    if (found != days.starts.cend())
         return *found;
-    if (starts.size() >= 4096)
-        starts.clear();
+    if (days.starts.size() >= 4096)
+        days.starts.clear();
     // startOfDay() also copes with zones whose clocks skip midnight.
-    const qint64 msecs = date.startOfDay(localZone()).toMSecsSinceEpoch();
-    starts.insert(date.toJulianDay(), msecs);
+    const qint64 msecs = date.startOfDay(days.zone).toMSecsSinceEpoch();
+    days.starts.insert(date.toJulianDay(), msecs);
     return msecs;
 }
 
@@ -58,7 +73,7 @@ std::optional<QDateTime> CalendarDayFormatter::parse(std::string_view utf8)
 
 QString CalendarDayFormatter::format(const QDateTime &instant)
 {
-    return format(instant.toTimeZone(localZone()).date());
+    return format(instant.toTimeZone(currentZoneDays().zone).date());
 }
 
 QString CalendarDayFormatter::format(QDate date)

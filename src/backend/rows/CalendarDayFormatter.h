@@ -12,8 +12,8 @@ namespace wenu {
 
 // The "yyyy-MM-dd" text of calendar days. A calendar day is a local date, never
 // a UTC instant: reading gives the start of that day in the system time zone
-// (as a UTC date-time), writing formats the local date of an instant. Like one
-// process-wide date formatter, it takes the system time zone on first use.
+// (as a UTC date-time), writing formats the local date of an instant, both in
+// the system time zone of the moment of the call.
 class CalendarDayFormatter
 {
 public:

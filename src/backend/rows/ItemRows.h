@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/rows/RowCodec.h"
+#include "model/FieldEdit.h"
 
 #include <QList>
 #include <QString>
@@ -108,18 +109,18 @@ struct ItemInsertPayload
     bool operator==(const ItemInsertPayload &) const = default;
 };
 
-// The task editor's update: absent fields keep their stored values, so an
-// update can never detach an item from its project or calendar day.
+// The task editor's update: absent fields keep their stored values; the
+// clearable ones are cleared only when the edit says so.
 struct ItemUpdatePayload
 {
     std::optional<QString> name{};
-    std::optional<QString> description{};
-    std::optional<QString> notes{};
+    FieldEdit<QString> description{};
+    FieldEdit<QString> notes{};
     std::optional<QString> type{};
     std::optional<qint64> priority{};
-    std::optional<qint64> expected_time{};
-    std::optional<QString> project_id{};
-    std::optional<QString> calendar_day_id{};
+    FieldEdit<qint64> expected_time{};
+    FieldEdit<QString> project_id{};
+    FieldEdit<QString> calendar_day_id{};
     std::optional<bool> recurring{};
     std::optional<QList<qint64>> consistency_days{};
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/rows/RowCodec.h"
+#include "model/FieldEdit.h"
 
 #include <QString>
 
@@ -49,17 +50,19 @@ struct ProjectInsertPayload
     bool operator==(const ProjectInsertPayload &) const = default;
 };
 
+// Absent fields keep their stored values; the clearable ones are cleared only
+// when the edit says so.
 struct ProjectUpdatePayload
 {
     std::optional<QString> name{};
-    std::optional<QString> description{};
+    FieldEdit<QString> description{};
     std::optional<QString> status{};
     std::optional<bool> completed{};
-    std::optional<QString> goal{};
-    std::optional<QString> timeline{};
-    std::optional<QString> start_date{};
-    std::optional<QString> end_date{};
-    std::optional<qint64> color_index{};
+    FieldEdit<QString> goal{};
+    FieldEdit<QString> timeline{};
+    FieldEdit<QString> start_date{};
+    FieldEdit<QString> end_date{};
+    FieldEdit<qint64> color_index{};
 
     bool operator==(const ProjectUpdatePayload &) const = default;
 };

@@ -27,7 +27,8 @@ inline constexpr qsizetype rowDecoderPadding = 64;
 // be whole and fit 64 bits.
 //
 // Encoding: every non-optional field is written, an optional one only when it
-// holds a value; a payload never writes null.
+// holds a value; a FieldEdit field is left out to keep, written to set, and
+// written as null only to clear.
 
 // Receives the rows of a list response one by one while it is decoded.
 template <typename Record>

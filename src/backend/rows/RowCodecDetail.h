@@ -4,6 +4,7 @@
 // behind RowCodec.h. Include it only from the backend's own .cpp files.
 
 #include "backend/rows/RowCodec.h"
+#include "model/FieldEdit.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -285,6 +286,15 @@ void write(QJsonObject &object, QLatin1String key, const std::optional<T> &value
 {
     if (value)
         write(object, key, *value);
+}
+
+template <typename T>
+void write(QJsonObject &object, QLatin1String key, const FieldEdit<T> &edit)
+{
+    if (edit.isClear())
+        object.insert(key, QJsonValue::Null);
+    else
+        write(object, key, edit.toOptional());
 }
 
 } // namespace RowCodecDetail

@@ -12,22 +12,25 @@
 
 namespace wenu {
 
+// A REST answer as the service sees it: the response, or why there is none.
+using ServiceReply = ServiceResult<RestResponse>;
+
 // The rows of a list read's answer, each turned into a value as it is decoded;
 // a failed request or a row that does not decode is the operation's error.
 template <typename Record, typename Convert>
-auto rowsOf(const RestResult &result, Convert &&convert)
+auto rowsOf(const ServiceReply &result, Convert &&convert)
     -> ServiceResult<QList<std::invoke_result_t<Convert &, Record &&>>>
 {
     if (!result)
         return ServiceError(result.error());
-    auto decoded = decodeRows<Record>(result.response().body, std::forward<Convert>(convert));
+    auto decoded = decodeRows<Record>(result.value().body, std::forward<Convert>(convert));
     if (!decoded)
         return ServiceError(decoded.error());
     return std::move(decoded).value();
 }
 
 template <typename Record>
-ServiceResult<QList<Record>> rowsOf(const RestResult &result)
+ServiceResult<QList<Record>> rowsOf(const ServiceReply &result)
 {
     return rowsOf<Record>(result, [](Record &&record) { return std::move(record); });
 }

@@ -17,6 +17,9 @@ SupabaseService::SupabaseService(const BackendSettings &settings, SessionStore *
         qFatal("Invalid Supabase URL: %s", qUtf8Printable(settings.backendUrl));
     m_url = *url;
     m_network = new QNetworkAccessManager(this);
+    // Whatever goes out through this manager (the assistant's requests too)
+    // carries keys or tokens, which a redirect would hand to another host.
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_auth = new AuthClient(m_url, settings.anonKey, store, m_network, this);
     m_rest = new RestClient(m_url, settings.anonKey, m_network, this);
     RealtimeClient::Options realtimeOptions;
@@ -142,18 +145,21 @@ QCoro::Task<ServiceResult<QString>> SupabaseService::signedInUserId()
     co_return co_await resolveUserId();
 }
 
-QCoro::Task<RestResult> SupabaseService::send(TableQuery query)
+QCoro::Task<ServiceReply> SupabaseService::send(TableQuery query)
 {
     const auto current = co_await m_auth->currentSession();
-    std::optional<QString> token;
-    if (current && current.value())
-        token = current.value()->accessToken;
-    co_return co_await m_rest->send(std::move(query), token);
+    if (!current || !current.value())
+        co_return ServiceError(SupabaseError::notAuthenticated());
+    const QString token = current.value()->accessToken;
+    RestResult result = co_await m_rest->send(std::move(query), token);
+    if (!result)
+        co_return ServiceError(result.error());
+    co_return std::move(result).value();
 }
 
 QCoro::Task<ServiceResult<Done>> SupabaseService::write(TableQuery query)
 {
-    const RestResult result = co_await send(std::move(query));
+    const ServiceReply result = co_await send(std::move(query));
     if (!result)
         co_return ServiceError(result.error());
     co_return Done{};

@@ -7,6 +7,7 @@
 #include "backend/rows/RowCodec.h"
 #include "backend/api/ServiceError.h"
 #include "backend/api/SupabaseServiceProtocol.h"
+#include "backend/service/ServiceRows.h"
 
 #include <QObject>
 #include <QString>
@@ -176,8 +177,9 @@ private:
     // The first steps of every table operation: a user (else notAuthenticated)
     // and the id to filter by.
     QCoro::Task<ServiceResult<QString>> signedInUserId();
-    // Sends query with the current session's token (the anonymous key without one).
-    QCoro::Task<RestResult> send(TableQuery query);
+    // Sends query with the current session's token; notAuthenticated without one, so
+    // that no read goes out anonymous and "succeeds" with no rows.
+    QCoro::Task<ServiceReply> send(TableQuery query);
     // A write that asks for no rows back.
     QCoro::Task<ServiceResult<Done>> write(TableQuery query);
     template <typename Record>
@@ -208,10 +210,10 @@ template <typename Record>
 QCoro::Task<ServiceResult<Record>> SupabaseService::fetchSingle(TableQuery query)
 {
     query.single();
-    const RestResult result = co_await send(std::move(query));
+    const ServiceReply result = co_await send(std::move(query));
     if (!result)
         co_return ServiceError(result.error());
-    Decoded<Record> decoded = decodeRow<Record>(result.response().body);
+    Decoded<Record> decoded = decodeRow<Record>(result.value().body);
     if (!decoded)
         co_return ServiceError(decoded.error());
     co_return std::move(decoded).value();

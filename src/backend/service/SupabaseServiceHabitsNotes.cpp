@@ -39,7 +39,7 @@ QCoro::Task<ServiceResult<QList<Habit>>> SupabaseService::fetchHabits()
     if (!userId)
         co_return userId.error();
     TableQuery query = newestFirst(habitsTable, HabitRecord::select, userId.value());
-    const RestResult reply = co_await send(std::move(query));
+    const ServiceReply reply = co_await send(std::move(query));
     co_return rowsOf<HabitRecord>(reply,
                                   [](HabitRecord &&record) { return makeHabit(record); });
 }
@@ -107,7 +107,7 @@ QCoro::Task<ServiceResult<QList<HabitLog>>> SupabaseService::fetchHabitLogs(QStr
         co_return owned.error();
 
     TableQuery query = TableQuery::select(habitLogsTable, QString::fromLatin1(HabitLogWithDateRecord::select)).eq(QStringLiteral("habit_id"), habitId);
-    const RestResult reply = co_await send(std::move(query));
+    const ServiceReply reply = co_await send(std::move(query));
     const auto logs = rowsOf<HabitLogWithDateRecord>(reply);
     if (!logs)
         co_return logs.error();
@@ -126,7 +126,7 @@ QCoro::Task<ServiceResult<QList<Note>>> SupabaseService::fetchNotes()
     if (!userId)
         co_return userId.error();
     TableQuery query = newestFirst(notesTable, NoteRecord::select, userId.value());
-    const RestResult reply = co_await send(std::move(query));
+    const ServiceReply reply = co_await send(std::move(query));
     co_return rowsOf<NoteRecord>(reply,
                                  [](NoteRecord &&record) { return makeNote(record); });
 }

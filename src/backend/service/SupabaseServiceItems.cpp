@@ -34,17 +34,17 @@ TableQuery itemUpdate(const QJsonObject &changes, const QString &id, const QStri
     return std::move(TableQuery::update(itemsTable, changes).eq(idColumn, id).eq(userIdColumn, userId));
 }
 
-ServiceResult<QList<Item>> itemRowsOf(const RestResult &result)
+ServiceResult<QList<Item>> itemRowsOf(const ServiceReply &result)
 {
     if (!result)
         return ServiceError(result.error());
-    Decoded<QList<Item>> items = decodeItems(result.response().body);
+    Decoded<QList<Item>> items = decodeItems(result.value().body);
     if (!items)
         return ServiceError(items.error());
     return std::move(items).value();
 }
 
-// A row's description and notes: the given text, else the name.
+// A new row's description and notes: the given text, else the name.
 QString descriptionOr(const std::optional<QString> &description, const QString &name)
 {
     return description.value_or(name);
@@ -65,7 +65,7 @@ QCoro::Task<ServiceResult<QList<Item>>> SupabaseService::fetchItems()
     if (!userId)
         co_return userId.error();
     TableQuery query = itemList(userId.value());
-    const RestResult reply = co_await send(std::move(query));
+    const ServiceReply reply = co_await send(std::move(query));
     auto items = itemRowsOf(reply);
     if (!items)
         co_return items;
@@ -94,14 +94,14 @@ QCoro::Task<ServiceResult<Item>> SupabaseService::createItem(ItemInput input)
         .user_id = userId.value(),
         .type = QStringLiteral("recurring"),
         .name = input.name,
-        .description = descriptionOr(input.description, input.name),
-        .notes = descriptionOr(input.description, input.name),
+        .description = descriptionOr(input.description.toOptional(), input.name),
+        .notes = descriptionOr(input.description.toOptional(), input.name),
         .complete = false,
         .priority = priorityScore(input.priority),
         .urgency_score = 0,
         .parent_item_id = input.parentItemId,
-        .project_id = input.projectId,
-        .expected_time = input.expectedMinutes,
+        .project_id = input.projectId.toOptional(),
+        .expected_time = input.expectedMinutes.toOptional(),
         .recurring = input.recurring,
     };
     if (input.recurring) {
@@ -123,10 +123,11 @@ QCoro::Task<ServiceResult<Item>> SupabaseService::updateItem(QString id, ItemInp
     if (!userId)
         co_return userId.error();
 
+    // A kept description stays as stored rather than becoming the name.
     ItemUpdatePayload payload{
         .name = input.name,
-        .description = descriptionOr(input.description, input.name),
-        .notes = descriptionOr(input.description, input.name),
+        .description = input.description,
+        .notes = input.description,
         .type = input.recurring ? QStringLiteral("recurring") : rawValue(input.type),
         .priority = priorityScore(input.priority),
         .expected_time = input.expectedMinutes,
@@ -134,7 +135,9 @@ QCoro::Task<ServiceResult<Item>> SupabaseService::updateItem(QString id, ItemInp
         .recurring = input.recurring,
     };
     if (input.recurring) {
+        // A recurring definition belongs to no day.
         payload.consistency_days = input.consistencyDays;
+        payload.calendar_day_id = FieldEdit<QString>::clear();
     } else if (input.calendarDate) {
         const auto dayId = co_await getOrCreateCalendarDayId(*input.calendarDate);
         if (!dayId)
@@ -209,7 +212,7 @@ QCoro::Task<ServiceResult<QList<Item>>> SupabaseService::fetchSubtasks(QString p
         co_return userId.error();
     TableQuery query = itemList(userId.value());
     query.eq(QStringLiteral("parent_item_id"), parentId);
-    const RestResult reply = co_await send(std::move(query));
+    const ServiceReply reply = co_await send(std::move(query));
     co_return itemRowsOf(reply);
 }
 
@@ -296,7 +299,7 @@ QCoro::Task<ServiceResult<std::optional<QString>>> SupabaseService::findCalendar
         .eq(userIdColumn, userId)
         .order(QStringLiteral("created_at"), TableQuery::ascending, TableQuery::Nulls::last)
         .limit(1);
-    const RestResult reply = co_await send(std::move(query));
+    const ServiceReply reply = co_await send(std::move(query));
     const auto rows = rowsOf<CalendarDayRecord>(reply);
     if (!rows)
         co_return rows.error();

@@ -30,6 +30,7 @@ QString fallbackDisplayName(const AuthUser &user)
         if (value.isString() && !value.toString().isEmpty())
             return value.toString();
     }
+    // An empty address gives the empty text, as its local part.
     if (user.email)
         return user.email->section(QLatin1Char('@'), 0, 0);
     return QStringLiteral("Wenu User");
@@ -153,7 +154,14 @@ QCoro::Task<> SupabaseService::registerDesktopApp()
         co_return;
     }
     const QString next = current == QLatin1String("mobile") ? QStringLiteral("both") : QStringLiteral("desktop");
-    const auto written = co_await write(profileUpdate(encodePayload(ConnectedAppsUpdatePayload{next}), *userId));
+    // Written only while the column still holds what was read, so that a
+    // phone's write in between is not overwritten.
+    TableQuery update = profileUpdate(encodePayload(ConnectedAppsUpdatePayload{next}), *userId);
+    if (row.value().connectedApps)
+        update.eq(QStringLiteral("connected_apps"), *row.value().connectedApps);
+    else
+        update.isNull(QStringLiteral("connected_apps"));
+    const auto written = co_await write(std::move(update));
     if (!written) {
         logConnectedAppsFailure(written.error());
         co_return;

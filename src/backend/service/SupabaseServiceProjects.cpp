@@ -17,9 +17,9 @@ const QString projectsTable = QStringLiteral("projects");
 const QString idColumn = QStringLiteral("id");
 const QString userIdColumn = QStringLiteral("user_id");
 
-std::optional<QString> dayText(const std::optional<QDateTime> &date)
+FieldEdit<QString> dayText(const FieldEdit<QDateTime> &date)
 {
-    return date ? std::optional<QString>(CalendarDayFormatter::format(*date)) : std::nullopt;
+    return date.map([](const QDateTime &day) { return CalendarDayFormatter::format(day); });
 }
 
 void logBroadcast(const char *what)
@@ -40,7 +40,7 @@ QCoro::Task<ServiceResult<QList<Project>>> SupabaseService::fetchProjects(std::o
     if (status)
         query.eq(QStringLiteral("status"), rawValue(*status));
     query.order(QStringLiteral("created_at"), TableQuery::descending, TableQuery::Nulls::last);
-    const RestResult reply = co_await send(std::move(query));
+    const ServiceReply reply = co_await send(std::move(query));
     co_return rowsOf<ProjectRecord>(reply,
                                     [](ProjectRecord &&record) { return makeProject(record); });
 }
@@ -53,14 +53,14 @@ QCoro::Task<ServiceResult<Project>> SupabaseService::createProject(ProjectInput 
     const ProjectInsertPayload payload{
         .user_id = userId.value(),
         .name = input.name,
-        .description = input.description.value_or(input.name),
+        .description = input.description.toOptional().value_or(input.name),
         .status = rawValue(input.status),
         .progress = 0,
-        .goal = input.goal,
-        .timeline = input.timeline,
-        .start_date = dayText(input.startDate),
-        .end_date = dayText(input.endDate),
-        .color_index = input.colorIndex,
+        .goal = input.goal.toOptional(),
+        .timeline = input.timeline.toOptional(),
+        .start_date = dayText(input.startDate).toOptional(),
+        .end_date = dayText(input.endDate).toOptional(),
+        .color_index = input.colorIndex.toOptional(),
     };
     TableQuery insert = TableQuery::insert(projectsTable, encodePayload(payload));
     insert.returning(QString::fromLatin1(ProjectRecord::select));

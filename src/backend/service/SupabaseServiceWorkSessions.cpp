@@ -40,7 +40,7 @@ TableQuery detailsOf(const QString &table, const char *columns, const QStringLis
 
 // The converted rows of one detail table, per session id, in the order they came.
 template <typename Record, typename Value>
-ServiceResult<QHash<QString, QList<Value>>> groupedBySession(const RestResult &result, Value (*convert)(const Record &))
+ServiceResult<QHash<QString, QList<Value>>> groupedBySession(const ServiceReply &result, Value (*convert)(const Record &))
 {
     struct Groups final : RowSink<Record>
     {
@@ -51,7 +51,7 @@ ServiceResult<QHash<QString, QList<Value>>> groupedBySession(const RestResult &r
     } groups(convert);
     if (!result)
         return ServiceError(result.error());
-    if (std::optional<DecodingError> error = decodeRowsInto<Record>(result.response().body, groups))
+    if (std::optional<DecodingError> error = decodeRowsInto<Record>(result.value().body, groups))
         return ServiceError(*std::move(error));
     return std::move(groups.lists);
 }
@@ -204,7 +204,7 @@ QCoro::Task<ServiceResult<QList<WorkSession>>> SupabaseService::fetchTodaysWorkS
 
     TableQuery query = sessionList(userId.value());
     query.gte(startTimeColumn, isoDateTimeText(start)).lt(startTimeColumn, isoDateTimeText(tomorrow));
-    const RestResult reply = co_await send(std::move(query));
+    const ServiceReply reply = co_await send(std::move(query));
     co_return rowsOf<WorkSessionRecord>(reply,
                                         [](WorkSessionRecord &&record) { return makeWorkSession(record); });
 }
@@ -220,7 +220,7 @@ QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> SupabaseService::fetch
     TableQuery query = sessionList(userId.value());
     if (limit)
         query.limit(*limit);
-    const RestResult reply = co_await send(std::move(query));
+    const ServiceReply reply = co_await send(std::move(query));
     const auto sessions = rowsOf<WorkSessionRecord>(reply);
     if (!sessions)
         co_return sessions.error();
@@ -233,18 +233,18 @@ QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> SupabaseService::fetch
         ids.append(session.id);
 
     TableQuery taskQuery = detailsOf(tasksTable, WorkSessionTaskJoinedRecord::select, ids, QStringLiteral("completed_at"));
-    const RestResult taskRows = co_await send(std::move(taskQuery));
+    const ServiceReply taskRows = co_await send(std::move(taskQuery));
     const auto tasks = groupedBySession<WorkSessionTaskJoinedRecord>(taskRows, &makeWorkSessionTaskWithItemName);
     if (!tasks)
         co_return tasks.error();
     TableQuery distractionQuery = detailsOf(distractionsTable, WorkSessionDistractionRecord::select, ids, QStringLiteral("timestamp_seconds"));
-    const RestResult distractionRows = co_await send(std::move(distractionQuery));
+    const ServiceReply distractionRows = co_await send(std::move(distractionQuery));
     const auto distractions =
         groupedBySession<WorkSessionDistractionRecord>(distractionRows, &makeWorkSessionDistraction);
     if (!distractions)
         co_return distractions.error();
     TableQuery notificationQuery = detailsOf(notificationsTable, WorkSessionNotificationRecord::select, ids, QStringLiteral("timestamp_seconds"));
-    const RestResult notificationRows = co_await send(std::move(notificationQuery));
+    const ServiceReply notificationRows = co_await send(std::move(notificationQuery));
     const auto notifications =
         groupedBySession<WorkSessionNotificationRecord>(notificationRows, &makeWorkSessionNotification);
     if (!notifications)

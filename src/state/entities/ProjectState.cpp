@@ -26,8 +26,8 @@ QCoro::Task<> ProjectState::loadProjects()
 QCoro::Task<> ProjectState::createProject(ProjectInput input)
 {
     QPointer<ProjectState> self(this);
-    Project temporary{temporaryId(), input.name, input.description, input.status, input.completed.value_or(false),
-                      input.goal, input.timeline, std::nullopt, std::nullopt, std::nullopt};
+    Project temporary{temporaryId(), input.name, input.description.toOptional(), input.status, input.completed.value_or(false),
+                      input.goal.toOptional(), input.timeline.toOptional(), std::nullopt, std::nullopt, std::nullopt};
     const auto change = m_list.insertFront(std::move(temporary));
     if (co_await settleChange(self, m_list, change, m_store.createProject(input), m_context, "Failed to create project: ")
         && self)
