@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 // Widget tests need a QApplication; they run on the offscreen platform unless
-// a test sets QT_QPA_PLATFORM to a real display (Xvfb).
+// QT_QPA_PLATFORM names another (Xvfb for the X11 tests).
 int main(int argc, char **argv)
 {
+    // ctest lists the tests without the test environment, and without a
+    // display there is no platform to start on.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::InitGoogleMock(&argc, argv);
