@@ -8,7 +8,7 @@
 //
 // Exits with 1 when anything failed, so a script can tell a clean run.
 
-#include "Devstack.h"
+#include "tests/support/Devstack.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The local stand-in of the hosted backend and the assistant server.
-#include "Server.h"
+#include "devstack/core/Server.h"
 
-#include "Log.h"
+#include "base/Log.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -9,6 +9,9 @@
 #include <QTextStream>
 
 #include <cstdio>
+
+using namespace wenu;
+using namespace wenu::devstack;
 
 namespace {
 

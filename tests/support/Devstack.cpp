@@ -1,6 +1,6 @@
-#include "Devstack.h"
+#include "tests/support/Devstack.h"
 
-#include "Jwt.h"
+#include "devstack/core/Jwt.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -311,7 +311,7 @@ QString randomSecret()
 
 QString apiKey(const QByteArray &secret, const QString &role)
 {
-    Jwt jwt;
+    wenu::devstack::Jwt jwt;
     jwt.setSecret(secret);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     return QString::fromLatin1(jwt.sign(QJsonObject{{QStringLiteral("iss"), QStringLiteral("supabase-devstack")},
@@ -456,7 +456,7 @@ Devstack::User Devstack::createUser(const QString &email, const QString &passwor
 
 QString Devstack::accessTokenFor(const User &user, int lifetimeSeconds) const
 {
-    Jwt jwt;
+    wenu::devstack::Jwt jwt;
     jwt.setSecret(m_jwtSecret);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const QJsonObject claims{
