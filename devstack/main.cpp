@@ -72,6 +72,8 @@ int main(int argc, char **argv)
     valueOption(QStringLiteral("mint-key"), QStringLiteral("Print an API key of this role (anon, service_role) signed with the secret, and exit."));
     parser.addOption(QCommandLineOption(QStringLiteral("email-confirmation"),
                                         QStringLiteral("Sign-ups need a confirmed e-mail before they get a session.")));
+    parser.addOption(QCommandLineOption(QStringLiteral("cheap-password-hash"),
+                                        QStringLiteral("Hash new passwords with bcrypt at its lowest cost (test suites only).")));
     parser.addOption(QCommandLineOption(QStringLiteral("print-port"),
                                         QStringLiteral("Print \"PORT <n>\" once listening.")));
     parser.process(app);
@@ -100,6 +102,8 @@ int main(int argc, char **argv)
     settings.serviceKey = optionOrEnvironment(parser, QStringLiteral("service-key"), "WENU_DEVSTACK_SERVICE_KEY");
     settings.accessTokenLifetimeSeconds = parser.value(QStringLiteral("access-token-lifetime")).toInt();
     settings.emailConfirmation = parser.isSet(QStringLiteral("email-confirmation"));
+    settings.cheapPasswordHash = parser.isSet(QStringLiteral("cheap-password-hash"))
+        || qEnvironmentVariable("WENU_DEVSTACK_CHEAP_PASSWORD_HASH") == QLatin1String("1");
     settings.pgHost = parser.value(QStringLiteral("pg-host"));
     settings.pgPort = parser.value(QStringLiteral("pg-port")).toInt();
     settings.pgDatabase = parser.value(QStringLiteral("pg-database"));

@@ -51,6 +51,7 @@ AssistantApi::AssistantApi(DevContext &context, QObject *parent)
     , m_actions(context)
     , m_insights(context)
 {
+    connect(&m_context, &DevContext::wasReset, this, [this] { m_conversations.clear(); });
 }
 
 void AssistantApi::registerRoutes(QHttpServer &server)

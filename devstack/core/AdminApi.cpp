@@ -65,6 +65,15 @@ void AdminApi::registerRoutes(QHttpServer &server)
         m_realtime.dropAllConnections();
         return QHttpServerResponse(StatusCode::NoContent);
     });
+    server.route(QStringLiteral("/devstack/v1/reset"), Method::Post, [this](const QHttpServerRequest &request) {
+        if (auto refused = refusal(request))
+            return std::move(*refused);
+        QString error;
+        if (!m_context.reset(&error))
+            return authError(request, StatusCode::InternalServerError, QStringLiteral("unexpected_failure"),
+                             QStringLiteral("Could not reset the database"));
+        return QHttpServerResponse(StatusCode::NoContent);
+    });
 }
 
 std::optional<QHttpServerResponse> AdminApi::refusal(const QHttpServerRequest &request) const

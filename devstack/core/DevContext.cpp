@@ -66,6 +66,7 @@ const char *roleName(Caller::Role role)
 DevContext::DevContext(DevSettings settings, QObject *parent)
     : QObject(parent)
     , m_settings(std::move(settings))
+    , m_initialSettings(m_settings)
     , m_adminConnection(connectionName(this, "admin"))
     , m_callerConnection(connectionName(this, "caller"))
 {
@@ -91,6 +92,9 @@ bool DevContext::openDatabase(QString *error)
         db.setPort(m_settings.pgPort);
         db.setDatabaseName(m_settings.pgDatabase);
         db.setUserName(m_settings.pgUser);
+        // A startup option, so that it holds on every connection the driver opens.
+        if (m_settings.cheapPasswordHash)
+            db.setConnectOptions(QStringLiteral("options='-c wenu.cheap_password_hash=on'"));
         if (!db.open()) {
             if (error)
                 *error = db.lastError().text();
@@ -194,6 +198,29 @@ bool DevContext::asCaller(const Caller &caller, const std::function<bool(QSqlDat
     // would collect them for good.
     QSqlQuery(db).exec(QStringLiteral("DEALLOCATE ALL"));
     return false;
+}
+
+bool DevContext::reset(QString *error)
+{
+    QSqlQuery query(adminDatabase());
+    const bool ok = query.exec(QStringLiteral(
+                        "DO $$ DECLARE tables text; BEGIN "
+                        "SELECT string_agg(format('%I.%I', schemaname, tablename), ', ') INTO tables FROM pg_tables "
+                        "WHERE schemaname IN ('public', 'auth', 'assistant', 'realtime'); "
+                        "IF tables IS NOT NULL THEN EXECUTE 'TRUNCATE ' || tables || ' RESTART IDENTITY CASCADE'; END IF; "
+                        "END $$"));
+    if (!ok) {
+        if (error)
+            *error = query.lastError().text();
+        return false;
+    }
+    m_requestLog.clear();
+    m_mailbox.clear();
+    // The two that /devstack/v1/settings may change.
+    m_settings.accessTokenLifetimeSeconds = m_initialSettings.accessTokenLifetimeSeconds;
+    m_settings.emailConfirmation = m_initialSettings.emailConfirmation;
+    Q_EMIT wasReset();
+    return true;
 }
 
 QHttpServerResponse jsonResponse(const QJsonValue &body, QHttpServerResponse::StatusCode status)

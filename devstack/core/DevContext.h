@@ -28,6 +28,7 @@ struct DevSettings
     int pgPort = 5432;
     QString pgDatabase;
     QString pgUser;                // a superuser: owns the schema, bypasses row-level security
+    bool cheapPasswordHash = false; // bcrypt at its lowest cost: for test suites only
 };
 
 // Who a request comes from, as decided from its apikey and bearer token.
@@ -68,8 +69,17 @@ public:
     // Commits when work returns true, rolls back otherwise.
     bool asCaller(const Caller &caller, const std::function<bool(QSqlDatabase &db)> &work) const;
 
+    // Empties every data table (schema, roles and policies stay), the request
+    // log and the mailbox, restores the settings the stand-in started with and
+    // tells the services to forget what they keep in memory.
+    bool reset(QString *error);
+
+Q_SIGNALS:
+    void wasReset();
+
 private:
     DevSettings m_settings;
+    DevSettings m_initialSettings;
     Jwt m_jwt;
     RequestLog m_requestLog;
     Mailbox m_mailbox;

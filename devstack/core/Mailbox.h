@@ -20,6 +20,7 @@ class Mailbox
 public:
     void append(RecordedEmail email) { m_emails.append(std::move(email)); }
     const QList<RecordedEmail> &emails() const { return m_emails; }
+    void clear() { m_emails.clear(); }
     QJsonArray toJson() const;
 
 private:

@@ -34,6 +34,7 @@ RealtimeHub::RealtimeHub(DevContext &context, QObject *parent)
     , m_feed(context.settings())
 {
     connect(&m_feed, &RealtimeChangeFeed::changed, this, &RealtimeHub::deliver);
+    connect(&m_context, &DevContext::wasReset, this, &RealtimeHub::dropAllConnections);
 }
 
 RealtimeHub::~RealtimeHub()
