@@ -69,6 +69,9 @@ int main(int argc, char **argv)
     valueOption(QStringLiteral("service-key"), QStringLiteral("Service API key (or WENU_DEVSTACK_SERVICE_KEY)."));
     valueOption(QStringLiteral("jwt-secret"), QStringLiteral("HS256 token secret (or WENU_DEVSTACK_JWT_SECRET)."));
     valueOption(QStringLiteral("access-token-lifetime"), QStringLiteral("Access token lifetime in seconds."), QStringLiteral("3600"));
+    valueOption(QStringLiteral("site-url"), QStringLiteral("Where links and sign-ins return by default (default: the stand-in itself)."));
+    valueOption(QStringLiteral("additional-redirect-urls"),
+                QStringLiteral("Comma-separated further redirect_to targets; a final * matches any rest."));
     valueOption(QStringLiteral("mint-key"), QStringLiteral("Print an API key of this role (anon, service_role) signed with the secret, and exit."));
     parser.addOption(QCommandLineOption(QStringLiteral("email-confirmation"),
                                         QStringLiteral("Sign-ups need a confirmed e-mail before they get a session.")));
@@ -104,6 +107,9 @@ int main(int argc, char **argv)
     settings.emailConfirmation = parser.isSet(QStringLiteral("email-confirmation"));
     settings.cheapPasswordHash = parser.isSet(QStringLiteral("cheap-password-hash"))
         || qEnvironmentVariable("WENU_DEVSTACK_CHEAP_PASSWORD_HASH") == QLatin1String("1");
+    settings.siteUrl = parser.value(QStringLiteral("site-url"));
+    settings.additionalRedirectUrls =
+        parser.value(QStringLiteral("additional-redirect-urls")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     settings.pgHost = parser.value(QStringLiteral("pg-host"));
     settings.pgPort = parser.value(QStringLiteral("pg-port")).toInt();
     settings.pgDatabase = parser.value(QStringLiteral("pg-database"));

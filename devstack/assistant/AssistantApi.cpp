@@ -1,6 +1,7 @@
 #include "devstack/assistant/AssistantApi.h"
 
 #include "devstack/core/DevContext.h"
+#include "devstack/core/RequestText.h"
 
 #include <QDateTime>
 #include <QHttpServer>
@@ -57,14 +58,21 @@ AssistantApi::AssistantApi(DevContext &context, QObject *parent)
 void AssistantApi::registerRoutes(QHttpServer &server)
 {
     server.route(QStringLiteral("/api/chat"), QHttpServerRequest::Method::Post,
-                 [this](const QHttpServerRequest &request) { return chat(request); });
+                 [this](const QHttpServerRequest &request) { return guarded([&] { return chat(request); }); });
     server.route(QStringLiteral("/api/insights/dynamic"), QHttpServerRequest::Method::Post,
-                 [this](const QHttpServerRequest &request) { return dynamicInsights(request); });
+                 [this](const QHttpServerRequest &request) { return guarded([&] { return dynamicInsights(request); }); });
     server.route(QStringLiteral("/api/insights/remove"), QHttpServerRequest::Method::Post,
-                 [this](const QHttpServerRequest &request) { return removeInsight(request); });
+                 [this](const QHttpServerRequest &request) { return guarded([&] { return removeInsight(request); }); });
 }
 
-std::optional<Caller> AssistantApi::authenticate(const QHttpServerRequest &request, QHttpServerResponse *error) const
+QHttpServerResponse AssistantApi::guarded(const std::function<QHttpServerResponse()> &handler)
+{
+    return m_context.whileDatabaseUp(handler, [] {
+        return errorResponse(QStringLiteral("Service temporarily unavailable"), Status::ServiceUnavailable);
+    });
+}
+
+std::optional<Caller> AssistantApi::authenticate(const QHttpServerRequest &request, QHttpServerResponse *error)
 {
     const QByteArray authorization = headerValue(request, "Authorization").trimmed();
     static const QByteArray scheme = "bearer ";
@@ -77,8 +85,10 @@ std::optional<Caller> AssistantApi::authenticate(const QHttpServerRequest &reque
     // Only a signed-in user's token will do: the service key and the anon key
     // carry no user whose rows the assistant could work on.
     const QString userId = claims ? claims->value(QLatin1String("sub")).toString().toLower() : QString();
+    // The hosted server asks the auth service about the token: a deleted user
+    // or a signed-out session fails as any other bad token.
     if (!claims || claims->value(QLatin1String("role")).toString() != QLatin1String("authenticated")
-        || QUuid::fromString(userId).isNull()) {
+        || QUuid::fromString(userId).isNull() || !m_context.userExists(userId) || m_context.sessionEnded(*claims)) {
         *error = errorResponse(QStringLiteral("Invalid or expired token"), Status::Unauthorized);
         return std::nullopt;
     }
@@ -86,7 +96,7 @@ std::optional<Caller> AssistantApi::authenticate(const QHttpServerRequest &reque
 }
 
 std::optional<AssistantApi::AuthorizedRequest> AssistantApi::authorizedBody(const QHttpServerRequest &request,
-                                                                          QHttpServerResponse *error) const
+                                                                          QHttpServerResponse *error)
 {
     auto caller = authenticate(request, error);
     if (!caller)
@@ -94,6 +104,10 @@ std::optional<AssistantApi::AuthorizedRequest> AssistantApi::authorizedBody(cons
     auto body = bodyObject(request);
     if (!body) {
         *error = errorResponse(QStringLiteral("Invalid JSON body"), Status::BadRequest);
+        return std::nullopt;
+    }
+    if (const auto field = RequestText::fieldWithNul(*body)) {
+        *error = errorResponse(QStringLiteral("%1 must not contain NUL characters").arg(*field), Status::BadRequest);
         return std::nullopt;
     }
     return AuthorizedRequest{std::move(*caller), std::move(*body)};

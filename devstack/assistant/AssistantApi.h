@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPair>
 
+#include <functional>
 #include <optional>
 
 class QHttpServer;
@@ -39,14 +40,16 @@ private:
         bool lastWasReview = false;
     };
 
-    std::optional<Caller> authenticate(const QHttpServerRequest &request, QHttpServerResponse *error) const;
+    std::optional<Caller> authenticate(const QHttpServerRequest &request, QHttpServerResponse *error);
     // The caller and the JSON object body of a request, or the error response to send.
     struct AuthorizedRequest
     {
         Caller caller;
         QJsonObject body;
     };
-    std::optional<AuthorizedRequest> authorizedBody(const QHttpServerRequest &request, QHttpServerResponse *error) const;
+    std::optional<AuthorizedRequest> authorizedBody(const QHttpServerRequest &request, QHttpServerResponse *error);
+    // Answers 503 instead while the database is down.
+    QHttpServerResponse guarded(const std::function<QHttpServerResponse()> &handler);
     QHttpServerResponse chat(const QHttpServerRequest &request);
     QHttpServerResponse dynamicInsights(const QHttpServerRequest &request);
     QHttpServerResponse removeInsight(const QHttpServerRequest &request);

@@ -2,7 +2,9 @@
 
 #include "devstack/auth/AuthHttp.h"
 #include "devstack/auth/AuthTokens.h"
+#include "devstack/auth/EmailAddress.h"
 #include "devstack/core/DevContext.h"
+#include "devstack/core/RequestText.h"
 
 #include <QHttpServer>
 #include <QJsonArray>
@@ -58,8 +60,7 @@ std::optional<AuthError> checkNewPassword(const QString &password)
 
 std::optional<AuthError> checkEmail(const QString &email)
 {
-    static const QRegularExpression shape(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
-    if (!shape.match(email).hasMatch())
+    if (!EmailAddress::isValid(email))
         return AuthError::badRequest(QStringLiteral("email_address_invalid"),
                                      QStringLiteral("Unable to validate email address: invalid format"));
     return std::nullopt;
@@ -134,25 +135,38 @@ void AuthApi::registerRoutes(QHttpServer &server)
 {
     using Method = QHttpServerRequest::Method;
     server.route(QStringLiteral("/auth/v1/signup"), Method::Post,
-                 [this](const QHttpServerRequest &request) { return signUp(request); });
+                 [this](const QHttpServerRequest &request) { return guarded(request, [&] { return signUp(request); }); });
     server.route(QStringLiteral("/auth/v1/token"), Method::Post,
-                 [this](const QHttpServerRequest &request) { return token(request); });
+                 [this](const QHttpServerRequest &request) { return guarded(request, [&] { return token(request); }); });
     server.route(QStringLiteral("/auth/v1/user"), Method::Get,
-                 [this](const QHttpServerRequest &request) { return user(request); });
+                 [this](const QHttpServerRequest &request) { return guarded(request, [&] { return user(request); }); });
     server.route(QStringLiteral("/auth/v1/user"), Method::Put,
-                 [this](const QHttpServerRequest &request) { return updateUser(request); });
+                 [this](const QHttpServerRequest &request) { return guarded(request, [&] { return updateUser(request); }); });
     server.route(QStringLiteral("/auth/v1/recover"), Method::Post,
-                 [this](const QHttpServerRequest &request) { return recover(request); });
+                 [this](const QHttpServerRequest &request) { return guarded(request, [&] { return recover(request); }); });
     server.route(QStringLiteral("/auth/v1/logout"), Method::Post,
-                 [this](const QHttpServerRequest &request) { return logout(request); });
+                 [this](const QHttpServerRequest &request) { return guarded(request, [&] { return logout(request); }); });
     // Opened by a browser (an e-mail link, the Google button), which sends no apikey.
     server.route(QStringLiteral("/auth/v1/verify"), Method::Get,
-                 [this](const QHttpServerRequest &request) { return verify(request); });
+                 [this](const QHttpServerRequest &request) { return guarded(request, [&] { return verify(request); }); });
     server.route(QStringLiteral("/auth/v1/authorize"), Method::Get,
-                 [this](const QHttpServerRequest &request) { return authorize(request); });
+                 [this](const QHttpServerRequest &request) { return guarded(request, [&] { return authorize(request); }); });
 }
 
-std::optional<QHttpServerResponse> AuthApi::refuseWithoutApiKey(const QHttpServerRequest &request) const
+QHttpServerResponse AuthApi::guarded(const QHttpServerRequest &request, const std::function<QHttpServerResponse()> &handler)
+{
+    const QByteArray query = request.url().query(QUrl::FullyEncoded).toUtf8();
+    if (const auto field = RequestText::badQueryParameter(query))
+        return AuthError::validation(QStringLiteral("%1 must be UTF-8 text without NUL characters").arg(*field))
+            .toResponse(request);
+    return m_context.whileDatabaseUp(handler, [&request] {
+        return AuthError{503, QStringLiteral("service_unavailable"),
+                         QStringLiteral("Service temporarily unavailable, please try again"), {}}
+            .toResponse(request);
+    });
+}
+
+std::optional<QHttpServerResponse> AuthApi::refuseWithoutApiKey(const QHttpServerRequest &request)
 {
     QString key = QString::fromUtf8(request.value("apikey"));
     if (key.isEmpty())
@@ -198,7 +212,7 @@ bool AuthApi::sendLink(const AuthUser &user, const QString &kind, const std::opt
     const QString link = AuthHttp::baseUrl(request) + QStringLiteral("/auth/v1/verify?")
         + AuthHttp::formEncode({{QStringLiteral("token"), token},
                                 {QStringLiteral("type"), kind},
-                                {QStringLiteral("redirect_to"), AuthHttp::redirectTarget(request)}});
+                                {QStringLiteral("redirect_to"), AuthHttp::redirectTarget(request, m_context.settings())}});
     m_context.mailbox().append(RecordedEmail{user.email, kind, link});
     return true;
 }
@@ -404,7 +418,7 @@ QHttpServerResponse AuthApi::verify(const QHttpServerRequest &request)
     if (type != QLatin1String("recovery") && type != QLatin1String("signup"))
         return AuthError::validation(QStringLiteral("Verify requires a verification type")).toResponse(request);
 
-    const QString target = AuthHttp::redirectTarget(request);
+    const QString target = AuthHttp::redirectTarget(request, m_context.settings());
     const bool pkce = token.startsWith(QLatin1String("pkce_"));
     const auto failed = [&](const AuthError &error) {
         return AuthHttp::redirect(errorRedirect(target, error, pkce), 303);
@@ -446,6 +460,7 @@ QHttpServerResponse AuthApi::logout(const QHttpServerRequest &request)
     const auto &signedIn = std::get<SignedInCaller>(caller);
     if (!m_store.endSessions(signedIn.userId, scope, signedIn.sessionId))
         return unexpectedFailure().toResponse(request);
+    Q_EMIT m_context.sessionsEnded(signedIn.userId);
     return QHttpServerResponse(StatusCode::NoContent);
 }
 
@@ -458,7 +473,7 @@ QHttpServerResponse AuthApi::authorize(const QHttpServerRequest &request)
                                    AuthHttp::queryValue(request, QStringLiteral("code_challenge_method")), &challenge))
         return error->toResponse(request);
 
-    const QString target = AuthHttp::redirectTarget(request);
+    const QString target = AuthHttp::redirectTarget(request, m_context.settings());
     const auto userId = m_store.googleUser(googleSubject, googleEmail);
     if (!userId)
         return unexpectedFailure().toResponse(request);

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 class QHttpServer;
@@ -39,7 +40,9 @@ private:
     QHttpServerResponse authorize(const QHttpServerRequest &request);
 
     // The gateway's answer when the apikey is missing or wrong.
-    std::optional<QHttpServerResponse> refuseWithoutApiKey(const QHttpServerRequest &request) const;
+    std::optional<QHttpServerResponse> refuseWithoutApiKey(const QHttpServerRequest &request);
+    // Refuses unclean query text up front and answers 503 while the database is down.
+    QHttpServerResponse guarded(const QHttpServerRequest &request, const std::function<QHttpServerResponse()> &handler);
     // Records the e-mail (and its one-time token) that a sign-up or recovery sends.
     bool sendLink(const AuthUser &user, const QString &kind, const std::optional<PkceChallenge> &challenge,
                   const QHttpServerRequest &request);

@@ -1,5 +1,8 @@
 #include "devstack/auth/AuthHttp.h"
 
+#include "devstack/core/DevContext.h"
+#include "devstack/core/RequestText.h"
+
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
 #include <QJsonDocument>
@@ -34,15 +37,38 @@ QString AuthHttp::queryValue(const QHttpServerRequest &request, const QString &k
     return {};
 }
 
-QString AuthHttp::redirectTarget(const QHttpServerRequest &request)
+QString AuthHttp::redirectTarget(const QHttpServerRequest &request, const DevSettings &settings)
 {
+    const QString site = settings.siteUrl.isEmpty() ? baseUrl(request) : settings.siteUrl;
     const QString wanted = queryValue(request, QStringLiteral("redirect_to"));
     // Control characters would let request text write headers of its own.
     static const QRegularExpression controlCharacters(QStringLiteral("[\\x00-\\x1f\\x7f]"));
     const QUrl url(wanted, QUrl::StrictMode);
-    if (wanted.isEmpty() || wanted.contains(controlCharacters) || !url.isValid() || url.scheme().isEmpty())
-        return baseUrl(request);
+    if (wanted.isEmpty() || wanted.contains(controlCharacters) || !url.isValid()
+        || !redirectAllowed(url, site, settings.additionalRedirectUrls))
+        return site;
     return wanted;
+}
+
+bool AuthHttp::redirectAllowed(const QUrl &url, const QString &siteUrl, const QStringList &additionalUrls)
+{
+    static const QString programCallback = QStringLiteral("wenudesktop://auth/callback");
+    // Only the parts that say where the browser goes count; user info would
+    // let "https://site@evil.example" pass for the site.
+    if (url.scheme().isEmpty() || !url.userInfo().isEmpty())
+        return false;
+    const QString target = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    const QUrl site(siteUrl);
+    if (url.scheme() == site.scheme() && url.host() == site.host() && url.port() == site.port()
+        && !url.host().isEmpty())
+        return true;
+    if (target == programCallback)
+        return true;
+    for (const QString &allowed : additionalUrls) {
+        if (allowed.endsWith(QLatin1Char('*')) ? target.startsWith(allowed.chopped(1)) : target == allowed)
+            return true;
+    }
+    return false;
 }
 
 std::optional<AuthError> AuthHttp::parseBody(const QHttpServerRequest &request, QJsonObject *body)
@@ -54,6 +80,8 @@ std::optional<AuthError> AuthHttp::parseBody(const QHttpServerRequest &request, 
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return AuthError::badRequest(QStringLiteral("bad_json"),
                                      QStringLiteral("Could not parse request body as JSON: ") + error.errorString());
+    if (const auto field = RequestText::fieldWithNul(document.object()))
+        return AuthError::validation(QStringLiteral("%1 must not contain NUL characters").arg(*field));
     *body = document.object();
     return std::nullopt;
 }

@@ -6,13 +6,17 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 class QHttpServerRequest;
 class QHttpServerResponse;
+class QUrl;
 
 namespace wenu::devstack {
+
+struct DevSettings;
 
 // How the auth service reads its requests and words its redirects.
 class AuthHttp
@@ -24,9 +28,12 @@ public:
     static QString issuer(const QHttpServerRequest &request);    // the access tokens' "iss"
     // A query parameter, form-decoded ("+" is a space, unlike in QUrlQuery).
     static QString queryValue(const QHttpServerRequest &request, const QString &key);
-    // Where a link or sign-in returns to: the redirect_to address when it is an
-    // absolute URL, else the site itself.
-    static QString redirectTarget(const QHttpServerRequest &request);
+    // Where a link or sign-in returns to: the redirect_to address when the
+    // allow-list admits it, else the site URL (the stand-in itself when none is
+    // set). Admitted are the site URL's origin, the program's callback and the
+    // additional URLs, as the hosted service's allow-list does.
+    static QString redirectTarget(const QHttpServerRequest &request, const DevSettings &settings);
+    static bool redirectAllowed(const QUrl &url, const QString &siteUrl, const QStringList &additionalUrls);
     // The JSON object body (an empty body is an empty object).
     static std::optional<AuthError> parseBody(const QHttpServerRequest &request, QJsonObject *body);
 

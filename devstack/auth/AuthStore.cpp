@@ -50,7 +50,10 @@ std::optional<QSqlQuery> AuthStore::run(const QString &sql, const QVariantList &
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec()) {
-        logLine(QStringLiteral("❌"), QStringLiteral("Auth"), QStringLiteral("Database error: ") + query.lastError().text());
+        // The database's text may quote the values (a password among them):
+        // only the error's code goes to the log.
+        logLine(QStringLiteral("❌"), QStringLiteral("Auth"),
+                QStringLiteral("Database error (SQLSTATE %1)").arg(query.lastError().nativeErrorCode()));
         return std::nullopt;
     }
     return query;

@@ -2,6 +2,7 @@
 
 #include "devstack/auth/AuthError.h"
 #include "devstack/auth/AuthStore.h"
+#include "devstack/auth/EmailAddress.h"
 #include "devstack/core/DevContext.h"
 #include "devstack/realtime/RealtimeHub.h"
 
@@ -37,7 +38,10 @@ void AdminApi::registerRoutes(QHttpServer &server)
     server.route(QStringLiteral("/auth/v1/admin/users"), Method::Post, [this](const QHttpServerRequest &request) {
         if (auto refused = refusal(request))
             return std::move(*refused);
-        return createUser(request);
+        return m_context.whileDatabaseUp([&] { return createUser(request); }, [&request] {
+            return authError(request, StatusCode::ServiceUnavailable, QStringLiteral("service_unavailable"),
+                             QStringLiteral("Service temporarily unavailable, please try again"));
+        });
     });
     server.route(QStringLiteral("/devstack/v1/requests"), Method::Get | Method::Delete,
                  [this](const QHttpServerRequest &request) {
@@ -76,7 +80,7 @@ void AdminApi::registerRoutes(QHttpServer &server)
     });
 }
 
-std::optional<QHttpServerResponse> AdminApi::refusal(const QHttpServerRequest &request) const
+std::optional<QHttpServerResponse> AdminApi::refusal(const QHttpServerRequest &request)
 {
     QHttpServerResponse error(StatusCode::Unauthorized);
     const auto caller = m_context.authenticate(request, &error);
@@ -92,7 +96,7 @@ QHttpServerResponse AdminApi::createUser(const QHttpServerRequest &request)
     const QJsonObject body = QJsonDocument::fromJson(request.body()).object();
     const QString email = body.value(QStringLiteral("email")).toString().trimmed();
     const QString password = body.value(QStringLiteral("password")).toString();
-    if (email.isEmpty() || !email.contains(QLatin1Char('@')))
+    if (!EmailAddress::isValid(email))
         return authError(request, StatusCode::BadRequest, QStringLiteral("validation_failed"),
                          QStringLiteral("Unable to validate email address: invalid format"));
     if (password.isEmpty())

@@ -25,7 +25,7 @@ public:
 
 private:
     // Nothing when the request carries the service key; the refusal otherwise.
-    std::optional<QHttpServerResponse> refusal(const QHttpServerRequest &request) const;
+    std::optional<QHttpServerResponse> refusal(const QHttpServerRequest &request);
     QHttpServerResponse createUser(const QHttpServerRequest &request);
     QHttpServerResponse updateSettings(const QHttpServerRequest &request);
 

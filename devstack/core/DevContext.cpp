@@ -6,17 +6,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrlQuery>
+#include <QUuid>
 
 namespace wenu::devstack {
 
 namespace {
-
-QString connectionName(const DevContext *context, const char *purpose)
-{
-    return QStringLiteral("devstack-%1-%2")
-        .arg(reinterpret_cast<quintptr>(context), 0, 16)
-        .arg(QLatin1String(purpose));
-}
 
 QHttpServerResponse gatewayError(const QString &message, const QString &hint)
 {
@@ -67,49 +61,37 @@ DevContext::DevContext(DevSettings settings, QObject *parent)
     : QObject(parent)
     , m_settings(std::move(settings))
     , m_initialSettings(m_settings)
-    , m_adminConnection(connectionName(this, "admin"))
-    , m_callerConnection(connectionName(this, "caller"))
+    , m_connections(m_settings)
 {
     m_jwt.setSecret(m_settings.jwtSecret);
 }
 
-DevContext::~DevContext()
-{
-    for (const QString &name : {m_adminConnection, m_callerConnection}) {
-        if (QSqlDatabase::contains(name)) {
-            QSqlDatabase::database(name, false).close();
-            QSqlDatabase::removeDatabase(name);
-        }
-    }
-}
+DevContext::~DevContext() = default;
 
 bool DevContext::openDatabase(QString *error)
 {
-    for (const QString &name : {m_adminConnection, m_callerConnection}) {
-        QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
-                                                       : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(m_settings.pgHost);
-        db.setPort(m_settings.pgPort);
-        db.setDatabaseName(m_settings.pgDatabase);
-        db.setUserName(m_settings.pgUser);
-        // A startup option, so that it holds on every connection the driver opens.
-        if (m_settings.cheapPasswordHash)
-            db.setConnectOptions(QStringLiteral("options='-c wenu.cheap_password_hash=on'"));
-        if (!db.open()) {
-            if (error)
-                *error = db.lastError().text();
-            return false;
-        }
-    }
-    return true;
+    return m_connections.open(error);
 }
 
-QSqlDatabase DevContext::adminDatabase() const
+QSqlDatabase DevContext::adminDatabase()
 {
-    return QSqlDatabase::database(m_adminConnection, false);
+    using Purpose = DatabaseConnections::Purpose;
+    return m_connections.connection(Purpose::admin).value_or(m_connections.current(Purpose::admin));
 }
 
-std::optional<Caller> DevContext::authenticate(const QHttpServerRequest &request, QHttpServerResponse *error) const
+QHttpServerResponse DevContext::whileDatabaseUp(const std::function<QHttpServerResponse()> &handler,
+                                                const std::function<QHttpServerResponse()> &unavailable)
+{
+    using Purpose = DatabaseConnections::Purpose;
+    if (!m_connections.connection(Purpose::admin) || !m_connections.connection(Purpose::caller))
+        return unavailable();
+    QHttpServerResponse response = handler();
+    if (!m_connections.healthy())
+        return unavailable();
+    return response;
+}
+
+std::optional<Caller> DevContext::authenticate(const QHttpServerRequest &request, QHttpServerResponse *error)
 {
     const auto fail = [error](QHttpServerResponse response) -> std::optional<Caller> {
         if (error)
@@ -156,6 +138,8 @@ std::optional<Caller> DevContext::authenticate(const QHttpServerRequest &request
         caller.userId = claims->value(QStringLiteral("sub")).toString().toLower();
         if (caller.userId.isEmpty())
             return fail(tokenError("PGRST301", QStringLiteral("JWT has no subject")));
+        if (sessionEnded(*claims))
+            return fail(tokenError("PGRST301", QStringLiteral("JWT session has ended")));
     } else if (role != QLatin1String("anon")) {
         // Any other role would switch the database session to it; the hosted
         // service has no further roles a client may use.
@@ -164,10 +148,13 @@ std::optional<Caller> DevContext::authenticate(const QHttpServerRequest &request
     return caller;
 }
 
-bool DevContext::asCaller(const Caller &caller, const std::function<bool(QSqlDatabase &db)> &work) const
+bool DevContext::asCaller(const Caller &caller, const std::function<bool(QSqlDatabase &db)> &work)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_callerConnection, false);
-    if (!db.isOpen() || !db.transaction())
+    auto connection = m_connections.connection(DatabaseConnections::Purpose::caller);
+    if (!connection)
+        return false;
+    QSqlDatabase &db = *connection;
+    if (!db.transaction())
         return false;
 
     QJsonObject claims = caller.claims;
@@ -198,6 +185,27 @@ bool DevContext::asCaller(const Caller &caller, const std::function<bool(QSqlDat
     // would collect them for good.
     QSqlQuery(db).exec(QStringLiteral("DEALLOCATE ALL"));
     return false;
+}
+
+bool DevContext::sessionEnded(const QJsonObject &claims)
+{
+    const QString sessionId = claims.value(QStringLiteral("session_id")).toString();
+    if (QUuid::fromString(sessionId).isNull())
+        return false;
+    QSqlQuery query(adminDatabase());
+    query.prepare(QStringLiteral("SELECT 1 FROM auth.ended_sessions WHERE id = ?::uuid"));
+    query.addBindValue(sessionId);
+    return query.exec() && query.next();
+}
+
+bool DevContext::userExists(const QString &userId)
+{
+    if (QUuid::fromString(userId).isNull())
+        return false;
+    QSqlQuery query(adminDatabase());
+    query.prepare(QStringLiteral("SELECT 1 FROM auth.users WHERE id = ?::uuid"));
+    query.addBindValue(userId);
+    return query.exec() && query.next();
 }
 
 bool DevContext::reset(QString *error)

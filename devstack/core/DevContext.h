@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devstack/core/DatabaseConnections.h"
 #include "devstack/core/Jwt.h"
 #include "devstack/core/Mailbox.h"
 #include "devstack/core/RequestLog.h"
@@ -9,6 +10,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -29,6 +31,8 @@ struct DevSettings
     QString pgDatabase;
     QString pgUser;                // a superuser: owns the schema, bypasses row-level security
     bool cheapPasswordHash = false; // bcrypt at its lowest cost: for test suites only
+    QString siteUrl;               // where links and sign-ins return by default (empty: the stand-in itself)
+    QStringList additionalRedirectUrls; // further redirect_to targets; a final "*" matches any rest
 };
 
 // Who a request comes from, as decided from its apikey and bearer token.
@@ -54,20 +58,34 @@ public:
     RequestLog &requestLog() { return m_requestLog; }
     Mailbox &mailbox() { return m_mailbox; }
 
-    // Opens the superuser connection; false with a message on failure.
+    // Opens the connections; false with a message on failure.
     bool openDatabase(QString *error);
     // The superuser connection: for auth bookkeeping and admin work only.
-    QSqlDatabase adminDatabase() const;
+    // While the database is down, statements on it fail.
+    QSqlDatabase adminDatabase();
+    DatabaseConnections &connections() { return m_connections; }
+
+    // Runs a request's handler unless the database is down, before or during
+    // it; then the answer is `unavailable`'s, never one that reads a missing
+    // row or a failed write as a fact.
+    QHttpServerResponse whileDatabaseUp(const std::function<QHttpServerResponse()> &handler,
+                                        const std::function<QHttpServerResponse()> &unavailable);
 
     // Checks the apikey header and the optional bearer token. On failure returns
     // nothing and sets *error to the response the hosted service would give.
-    std::optional<Caller> authenticate(const QHttpServerRequest &request, QHttpServerResponse *error) const;
+    std::optional<Caller> authenticate(const QHttpServerRequest &request, QHttpServerResponse *error);
+
+    // True when the token's session was ended by a sign-out: its tokens stop
+    // working everywhere before they expire.
+    bool sessionEnded(const QJsonObject &claims);
+    // True when the token's user still exists.
+    bool userExists(const QString &userId);
 
     // Runs work inside one transaction on a connection switched to the caller's
     // role ("anon" / "authenticated" / "service_role", none of which owns the
     // tables) with request.jwt.claims set, so row-level security applies.
     // Commits when work returns true, rolls back otherwise.
-    bool asCaller(const Caller &caller, const std::function<bool(QSqlDatabase &db)> &work) const;
+    bool asCaller(const Caller &caller, const std::function<bool(QSqlDatabase &db)> &work);
 
     // Empties every data table (schema, roles and policies stay), the request
     // log and the mailbox, restores the settings the stand-in started with and
@@ -76,6 +94,8 @@ public:
 
 Q_SIGNALS:
     void wasReset();
+    // A sign-out ended sessions of the user: what runs on their tokens must stop.
+    void sessionsEnded(const QString &userId);
 
 private:
     DevSettings m_settings;
@@ -83,8 +103,7 @@ private:
     Jwt m_jwt;
     RequestLog m_requestLog;
     Mailbox m_mailbox;
-    QString m_adminConnection;
-    QString m_callerConnection;
+    DatabaseConnections m_connections;
 };
 
 // JSON response helpers shared by the services.

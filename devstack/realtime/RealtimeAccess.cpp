@@ -31,7 +31,7 @@ std::optional<Caller> RealtimeAccess::callerForApiKey(const QString &key) const
     return std::nullopt;
 }
 
-std::optional<RealtimeGrant> RealtimeAccess::grantFor(const QString &token, qint64 nowSeconds, QString *reason) const
+std::optional<RealtimeGrant> RealtimeAccess::grantFor(const QString &token, qint64 nowSeconds, QString *reason)
 {
     if (const auto keyCaller = callerForApiKey(token))
         return RealtimeGrant{*keyCaller, 0};
@@ -61,6 +61,10 @@ std::optional<RealtimeGrant> RealtimeAccess::grantFor(const QString &token, qint
     } else if (role == QLatin1String("authenticated")) {
         caller.role = Caller::Role::authenticated;
         caller.userId = claims->value(QLatin1String("sub")).toString().toLower();
+        if (m_context.sessionEnded(*claims)) {
+            *reason = QStringLiteral("Token has been revoked: its session has ended");
+            return std::nullopt;
+        }
     } else {
         caller.role = Caller::Role::anon;
     }

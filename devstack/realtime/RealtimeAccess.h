@@ -26,7 +26,7 @@ public:
     std::optional<Caller> callerForApiKey(const QString &key) const;
     // The grant an access token (or a project key used as one) gives; on
     // refusal nothing, with the hosted service's reason in *reason.
-    std::optional<RealtimeGrant> grantFor(const QString &token, qint64 nowSeconds, QString *reason) const;
+    std::optional<RealtimeGrant> grantFor(const QString &token, qint64 nowSeconds, QString *reason);
     // Empty when the caller may join the private topic; the refusal otherwise.
     // "sync:<id>" and "insights:<id>" belong to the user with that id alone.
     QString privateTopicRefusal(const Caller &caller, const QString &name) const;

@@ -7,7 +7,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 
 namespace wenu::devstack {
 
@@ -15,37 +14,37 @@ namespace {
 const QString notifyChannel = QStringLiteral("realtime_changes");
 }
 
-RealtimeChangeFeed::RealtimeChangeFeed(const DevSettings &settings, QObject *parent)
+RealtimeChangeFeed::RealtimeChangeFeed(DatabaseConnections &connections, QObject *parent)
     : QObject(parent)
-    , m_settings(settings)
-    , m_connectionName(QStringLiteral("realtime-feed-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    , m_connections(connections)
 {
 }
 
 RealtimeChangeFeed::~RealtimeChangeFeed()
 {
-    if (QSqlDatabase::contains(m_connectionName)) {
-        QSqlDatabase::database(m_connectionName, false).close();
-        QSqlDatabase::removeDatabase(m_connectionName);
-    }
+    if (m_keeper)
+        m_keeper->cancel();
 }
 
 bool RealtimeChangeFeed::start(QString *error)
 {
     if (m_listening)
         return true;
-    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
-                          ? QSqlDatabase::database(m_connectionName, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
-    db.setHostName(m_settings.pgHost);
-    db.setPort(m_settings.pgPort);
-    db.setDatabaseName(m_settings.pgDatabase);
-    db.setUserName(m_settings.pgUser);
-    if (!db.isOpen() && !db.open()) {
-        *error = db.lastError().text();
+    if (!listen(error))
+        return false;
+    m_listening = true;
+    m_keeper = Clock::current().repeating(std::chrono::seconds(1), this, [this] { keepListening(); });
+    return true;
+}
+
+bool RealtimeChangeFeed::listen(QString *error)
+{
+    const auto connection = m_connections.connection(DatabaseConnections::Purpose::feed);
+    if (!connection) {
+        *error = QStringLiteral("the database cannot be reached");
         return false;
     }
-
+    QSqlDatabase db = *connection;
     QSqlQuery tables(db);
     if (!tables.exec(QStringLiteral("select n.nspname || '.' || c.relname from pg_trigger t "
                                     "join pg_class c on c.oid = t.tgrelid "
@@ -57,15 +56,38 @@ bool RealtimeChangeFeed::start(QString *error)
     m_watchedTables.clear();
     while (tables.next())
         m_watchedTables << tables.value(0).toString();
-
     QSqlDriver *driver = db.driver();
     connect(driver, &QSqlDriver::notification, this, &RealtimeChangeFeed::onNotification, Qt::UniqueConnection);
-    if (!driver->subscribeToNotification(notifyChannel)) {
+    // A reopened connection starts with no subscription of its own.
+    if (!driver->subscribedToNotifications().contains(notifyChannel) && !driver->subscribeToNotification(notifyChannel)) {
         *error = driver->lastError().text();
         return false;
     }
-    m_listening = true;
+    m_generation = m_connections.generation(DatabaseConnections::Purpose::feed);
     return true;
+}
+
+void RealtimeChangeFeed::keepListening()
+{
+    // connection() reopens a lost connection; a new one must LISTEN again.
+    const auto connection = m_connections.connection(DatabaseConnections::Purpose::feed);
+    const bool reopened = connection && m_connections.generation(DatabaseConnections::Purpose::feed) != m_generation;
+    if (connection && !reopened && !m_lost)
+        return;
+    if (!connection) {
+        if (!m_lost)
+            logLine(QStringLiteral("⚠️"), QStringLiteral("Realtime"),
+                    QStringLiteral("Lost the database; changes resume when it is back"));
+        m_lost = true;
+        return;
+    }
+    QString error;
+    if (!listen(&error)) {
+        m_lost = true;
+        return;
+    }
+    m_lost = false;
+    logLine(QStringLiteral("✅"), QStringLiteral("Realtime"), QStringLiteral("Listening for database changes again"));
 }
 
 void RealtimeChangeFeed::onNotification(const QString &name, QSqlDriver::NotificationSource, const QVariant &payload)
@@ -88,7 +110,7 @@ void RealtimeChangeFeed::onNotification(const QString &name, QSqlDriver::Notific
 
 std::optional<QJsonObject> RealtimeChangeFeed::takePendingChange(qint64 id)
 {
-    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    QSqlQuery query(m_connections.current(DatabaseConnections::Purpose::feed));
     query.prepare(QStringLiteral("delete from realtime.pending_changes where id = ? returning change::text"));
     query.addBindValue(id);
     if (!query.exec() || !query.next()) {

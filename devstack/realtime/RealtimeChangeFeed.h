@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Clock.h"
+
 #include "devstack/realtime/RealtimeChange.h"
 
 #include <QObject>
@@ -7,7 +9,7 @@
 
 namespace wenu::devstack {
 
-struct DevSettings;
+class DatabaseConnections;
 
 // Row changes from the database: a connection of its own that LISTENs to what
 // the realtime trigger NOTIFYs. Changes too large for a NOTIFY payload wait in
@@ -16,10 +18,12 @@ class RealtimeChangeFeed : public QObject
 {
     Q_OBJECT
 public:
-    explicit RealtimeChangeFeed(const DevSettings &settings, QObject *parent = nullptr);
+    explicit RealtimeChangeFeed(DatabaseConnections &connections, QObject *parent = nullptr);
     ~RealtimeChangeFeed() override;
 
     // Opens the connection and starts listening; true when already listening.
+    // Once listening, it checks the connection every second and listens again
+    // on a new one when the database went away and came back.
     bool start(QString *error);
     bool isListening() const { return m_listening; }
     // "schema.table" of every table whose changes the trigger reports.
@@ -31,10 +35,14 @@ Q_SIGNALS:
 private:
     void onNotification(const QString &name, QSqlDriver::NotificationSource source, const QVariant &payload);
     std::optional<QJsonObject> takePendingChange(qint64 id);
+    bool listen(QString *error);
+    void keepListening();
 
-    const DevSettings &m_settings;
-    QString m_connectionName;
+    DatabaseConnections &m_connections;
+    int m_generation = 0;   // of the connection it listens on
     bool m_listening = false;
+    bool m_lost = false;
+    Clock::TimerPtr m_keeper;
     QStringList m_watchedTables;
 };
 

@@ -30,6 +30,9 @@ public:
     void sendText(const QString &frame);
     // Closes the socket; the connection reports finished() once it is gone.
     void drop();
+    // What the hosted service does when a channel's token stops being good:
+    // a system error on the channel, then phx_close.
+    void shutDown(QString topic, const QString &reason);
 
 Q_SIGNALS:
     void finished(RealtimeConnection *connection);
@@ -43,9 +46,6 @@ private:
     void broadcast(RealtimeChannel &channel, const PhoenixMessage &message);
     void refreshToken(RealtimeChannel &channel, const PhoenixMessage &message);
     void armExpiry(RealtimeChannel &channel);
-    // What the hosted service does when a channel's token stops being good:
-    // a system error on the channel, then phx_close.
-    void shutDown(QString topic, const QString &reason);
     void close(QString topic);  // by value: callers pass the channel's own topic
     void removeAllChannels();
 

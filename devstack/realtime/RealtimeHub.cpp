@@ -31,10 +31,11 @@ RealtimeHub::RealtimeHub(DevContext &context, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_access(context)
-    , m_feed(context.settings())
+    , m_feed(context.connections())
 {
     connect(&m_feed, &RealtimeChangeFeed::changed, this, &RealtimeHub::deliver);
     connect(&m_context, &DevContext::wasReset, this, &RealtimeHub::dropAllConnections);
+    connect(&m_context, &DevContext::sessionsEnded, this, &RealtimeHub::closeEndedSessions);
 }
 
 RealtimeHub::~RealtimeHub()
@@ -110,6 +111,19 @@ void RealtimeHub::dropAllConnections()
     const QSet<RealtimeConnection *> connections = m_connections;
     for (RealtimeConnection *connection : connections)
         connection->drop();
+}
+
+void RealtimeHub::closeEndedSessions(const QString &userId)
+{
+    QList<QPair<RealtimeConnection *, QString>> ended;
+    for (const QList<RealtimeChannel *> &channels : std::as_const(m_routes)) {
+        for (const RealtimeChannel *channel : channels) {
+            if (channel->grant.caller.userId == userId && m_context.sessionEnded(channel->grant.caller.claims))
+                ended.append({channel->connection, channel->topic});
+        }
+    }
+    for (const auto &[connection, topic] : ended)
+        connection->shutDown(topic, QStringLiteral("Token has been revoked: its session has ended"));
 }
 
 void RealtimeHub::addChannel(RealtimeChannel &channel)

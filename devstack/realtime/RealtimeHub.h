@@ -31,6 +31,8 @@ public:
     void attach(QHttpServer &server);
     // Drops every connection (tests use it to provoke a reconnect).
     void dropAllConnections();
+    // Closes the user's channels whose session a sign-out ended.
+    void closeEndedSessions(const QString &userId);
 
     // For the connections:
     RealtimeAccess &access() { return m_access; }

@@ -1,6 +1,7 @@
 #include "devstack/rest/RestApi.h"
 
 #include "devstack/core/DevContext.h"
+#include "devstack/core/RequestText.h"
 #include "devstack/rest/RestError.h"
 #include "devstack/rest/RestQuery.h"
 #include "devstack/rest/RestSqlBuilder.h"
@@ -61,6 +62,13 @@ std::optional<RestBody> parseBody(const QByteArray &text, bool allowArray, RestE
     const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
     if (parseError.error != QJsonParseError::NoError || document.isNull())
         return invalid(QStringLiteral("Empty or invalid json"));
+    const QJsonValue root = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+    if (const auto field = RequestText::fieldWithNul(root)) {
+        // The database's own wording, with the field named.
+        *error = RestError{400, QStringLiteral("22P05"), QStringLiteral("unsupported Unicode escape sequence"),
+                           QStringLiteral("\\u0000 in \"%1\" cannot be converted to text.").arg(*field)};
+        return std::nullopt;
+    }
 
     RestBody body;
     // Postgres reads the text itself, so numbers keep their full precision.
@@ -173,7 +181,13 @@ void RestApi::registerRoutes(QHttpServer &server)
     server.route(QStringLiteral("/rest/v1/<arg>"),
                  QHttpServerRequest::Method::Get | QHttpServerRequest::Method::Post
                      | QHttpServerRequest::Method::Patch | QHttpServerRequest::Method::Delete,
-                 [this](const QString &table, const QHttpServerRequest &request) { return handle(table, request); });
+                 [this](const QString &table, const QHttpServerRequest &request) {
+                     return m_context.whileDatabaseUp([&] { return handle(table, request); }, [] {
+                         return RestError{503, QStringLiteral("PGRST000"),
+                                          QStringLiteral("Could not connect with the database")}
+                             .toResponse();
+                     });
+                 });
 }
 
 const RestSchema *RestApi::schema(QString *error)

@@ -1,11 +1,28 @@
 #include "devstack/rest/RestQuery.h"
 
+#include "devstack/core/RequestText.h"
+
 #include <algorithm>
 #include <functional>
 
 namespace wenu::devstack {
 
 namespace {
+
+// Fixed bounds on what one request may ask for, so that no query string can
+// exhaust the stack or the memory of the parser and the statement builder.
+constexpr int maximumSelectDepth = 16;
+constexpr qsizetype maximumSelectItems = 1000;
+constexpr qsizetype maximumListMembers = 10000;
+constexpr qsizetype maximumOrderTerms = 100;
+constexpr qsizetype maximumFilters = 200;
+constexpr qsizetype maximumValueLength = 65536;
+
+RestError tooLarge(const QString &what)
+{
+    return RestError::parse(QStringLiteral("\"failed to parse %1\"").arg(what),
+                            QStringLiteral("the request exceeds the service's limits"));
+}
 
 // Reads one parameter grammar left to right; on failure reports the position
 // the way the hosted service does ("… (line 1, column N)").
@@ -77,8 +94,13 @@ public:
         return std::nullopt;
     }
 
+    // Set once a limit was exceeded; wins over the position message.
+    std::optional<RestError> limitError;
+
     RestError error() const
     {
+        if (limitError)
+            return *limitError;
         const QString unexpected = atEnd() ? QStringLiteral("unexpected end of input")
                                            : QStringLiteral("unexpected \"%1\"").arg(m_text.at(m_pos));
         return RestError::parse(QStringLiteral("\"failed to parse %1 (%2)\" (line 1, column %3)")
@@ -108,10 +130,14 @@ std::optional<QString> parseName(Cursor &cursor)
     return name;
 }
 
-std::optional<QList<RestSelectItem>> parseSelectList(Cursor &cursor);
+std::optional<QList<RestSelectItem>> parseSelectList(Cursor &cursor, int depth, qsizetype *count);
 
-std::optional<RestSelectItem> parseSelectItem(Cursor &cursor)
+std::optional<RestSelectItem> parseSelectItem(Cursor &cursor, int depth, qsizetype *count)
 {
+    if (++*count > maximumSelectItems) {
+        cursor.limitError = tooLarge(QStringLiteral("select parameter: more than %1 items").arg(maximumSelectItems));
+        return std::nullopt;
+    }
     cursor.skipBlanks();
     if (cursor.consume(QLatin1Char('*')))
         return RestSelectItem{RestSelectItem::Kind::star, QStringLiteral("*"), {}};
@@ -122,7 +148,12 @@ std::optional<RestSelectItem> parseSelectItem(Cursor &cursor)
     item.name = *name;
     cursor.skipBlanks();
     if (cursor.consume(QLatin1Char('('))) {
-        auto children = parseSelectList(cursor);
+        if (depth >= maximumSelectDepth) {
+            cursor.limitError =
+                tooLarge(QStringLiteral("select parameter: embedded deeper than %1 levels").arg(maximumSelectDepth));
+            return std::nullopt;
+        }
+        auto children = parseSelectList(cursor, depth + 1, count);
         if (!children)
             return std::nullopt;
         cursor.skipBlanks();
@@ -134,11 +165,11 @@ std::optional<RestSelectItem> parseSelectItem(Cursor &cursor)
     return item;
 }
 
-std::optional<QList<RestSelectItem>> parseSelectList(Cursor &cursor)
+std::optional<QList<RestSelectItem>> parseSelectList(Cursor &cursor, int depth, qsizetype *count)
 {
     QList<RestSelectItem> items;
     do {
-        auto item = parseSelectItem(cursor);
+        auto item = parseSelectItem(cursor, depth, count);
         if (!item)
             return std::nullopt;
         items.append(*item);
@@ -156,6 +187,10 @@ std::optional<QStringList> parseInList(Cursor &cursor)
     if (cursor.consume(QLatin1Char(')')))
         return cursor.atEnd() ? std::optional<QStringList>(members) : std::nullopt;
     do {
+        if (members.size() >= maximumListMembers) {
+            cursor.limitError = tooLarge(QStringLiteral("filter: more than %1 list members").arg(maximumListMembers));
+            return std::nullopt;
+        }
         if (cursor.peek() == QLatin1Char('"')) {
             auto member = cursor.quoted();
             if (!member)
@@ -179,10 +214,10 @@ std::optional<qint64> parseCount(const QString &text)
     return value;
 }
 
-QString decodeComponent(QByteArray part)
+RestError invalidText(const QString &field)
 {
-    part.replace('+', ' ');
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(part));
+    return RestError::parse(QStringLiteral("\"failed to parse %1\"").arg(field),
+                            QStringLiteral("%1 holds a NUL character or text that is not UTF-8").arg(field));
 }
 
 } // namespace
@@ -196,7 +231,8 @@ bool RestSelectItem::operator==(const RestSelectItem &other) const
 std::optional<QList<RestSelectItem>> RestQuery::parseSelect(const QString &text, RestError *error)
 {
     Cursor cursor(text, QStringLiteral("select parameter"));
-    auto items = parseSelectList(cursor);
+    qsizetype count = 0;
+    auto items = parseSelectList(cursor, 0, &count);
     cursor.skipBlanks();
     if (!items || !cursor.atEnd()) {
         if (error)
@@ -260,6 +296,10 @@ std::optional<QList<RestOrderTerm>> RestQuery::parseOrder(const QString &text, R
         return std::nullopt;
     };
     do {
+        if (terms.size() >= maximumOrderTerms) {
+            cursor.limitError = tooLarge(QStringLiteral("order: more than %1 terms").arg(maximumOrderTerms));
+            return fail();
+        }
         cursor.skipBlanks();
         auto name = parseName(cursor);
         if (!name)
@@ -295,29 +335,40 @@ std::optional<RestQuery> RestQuery::parse(const QByteArray &encodedQuery, RestEr
         if (pair.isEmpty())
             continue;
         const qsizetype equals = pair.indexOf('=');
-        const QString key = decodeComponent(equals < 0 ? pair : pair.left(equals));
-        const QString value = equals < 0 ? QString() : decodeComponent(pair.mid(equals + 1));
+        const auto key = RequestText::decodeComponent(equals < 0 ? pair : pair.left(equals));
+        if (!key)
+            return fail(invalidText(QStringLiteral("a parameter name")));
+        const QString &name = *key;
+        const auto decoded =
+            equals < 0 ? std::optional<QString>(QString()) : RequestText::decodeComponent(pair.mid(equals + 1));
+        if (!decoded)
+            return fail(invalidText(name));
+        const QString &value = *decoded;
+        if (value.size() > maximumValueLength)
+            return fail(tooLarge(QStringLiteral("%1: longer than %2 characters").arg(name).arg(maximumValueLength)));
+        if (query.filters.size() >= maximumFilters)
+            return fail(tooLarge(QStringLiteral("filters: more than %1").arg(maximumFilters)));
 
-        if (key == QLatin1String("select")) {
+        if (name == QLatin1String("select")) {
             auto select = parseSelect(value, error);
             if (!select)
                 return std::nullopt;
             query.select = *select;
-        } else if (key == QLatin1String("order")) {
+        } else if (name == QLatin1String("order")) {
             auto order = parseOrder(value, error);
             if (!order)
                 return std::nullopt;
             query.order = *order;
-        } else if (key == QLatin1String("limit") || key == QLatin1String("offset")) {
+        } else if (name == QLatin1String("limit") || name == QLatin1String("offset")) {
             const auto count = parseCount(value);
             if (!count)
-                return fail(RestError::parse(QStringLiteral("\"failed to parse %1 parameter (%2)\"").arg(key, value)));
-            (key == QLatin1String("limit") ? query.limit : query.offset) = count;
-        } else if (key == QLatin1String("apikey")) {
+                return fail(RestError::parse(QStringLiteral("\"failed to parse %1 parameter (%2)\"").arg(name, value)));
+            (name == QLatin1String("limit") ? query.limit : query.offset) = count;
+        } else if (name == QLatin1String("apikey")) {
             // The gateway's credential, never a filter.
             continue;
         } else {
-            auto filter = parseFilter(key, value, error);
+            auto filter = parseFilter(name, value, error);
             if (!filter)
                 return std::nullopt;
             query.filters.append(*filter);
