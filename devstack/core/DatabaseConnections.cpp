@@ -10,6 +10,10 @@
 
 #include <libpq-fe.h>
 
+#include <cerrno>
+
+#include <sys/socket.h>
+
 namespace wenu::devstack {
 
 namespace {
@@ -19,16 +23,25 @@ namespace {
 constexpr std::chrono::milliseconds checkAfterIdle{1000};
 
 // libpq's own view: it marks a connection bad once an operation on it failed
-// because the server went away.
-bool connectionBad(const QSqlDatabase &db)
+// because the server went away. idle: the connection has no query running and
+// no notifications to wait for, so anything readable on its socket (the
+// server's goodbye, the end of the stream) means the server has left.
+bool connectionBad(const QSqlDatabase &db, bool idle)
 {
     if (!db.isOpen())
         return true;
     const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    // The driver registers libpq's handle under its struct's name.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return false;
     PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
-    return !connection || PQstatus(connection) != CONNECTION_OK;
+    if (!connection || PQstatus(connection) != CONNECTION_OK)
+        return true;
+    if (!idle)
+        return false;
+    char byte = 0;
+    const ssize_t peeked = ::recv(PQsocket(connection), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return peeked >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
 }
 
 } // namespace
@@ -86,9 +99,9 @@ std::optional<QSqlDatabase> DatabaseConnections::connection(Purpose purpose)
     Slot &entry = slot(purpose);
     QSqlDatabase db = current(purpose);
     const auto now = Clock::current().monotonic();
-    bool usable = !connectionBad(db);
+    bool usable = !connectionBad(db, purpose != Purpose::feed);
     if (usable && now - entry.lastChecked >= checkAfterIdle)
-        usable = QSqlQuery(db).exec(QStringLiteral("SELECT 1")) && !connectionBad(db);
+        usable = QSqlQuery(db).exec(QStringLiteral("SELECT 1")) && !connectionBad(db, false);
     if (!usable && !reopen(entry, nullptr))
         return std::nullopt;
     entry.lastChecked = now;
@@ -106,7 +119,7 @@ bool DatabaseConnections::healthy() const
         return false;
     // The change feed's connection has a keeper of its own and serves no request.
     for (const Purpose purpose : {Purpose::admin, Purpose::caller}) {
-        if (slot(purpose).generation > 0 && connectionBad(current(purpose)))
+        if (slot(purpose).generation > 0 && connectionBad(current(purpose), false))
             return false;
     }
     return true;

@@ -58,8 +58,11 @@ bool RealtimeChangeFeed::listen(QString *error)
         m_watchedTables << tables.value(0).toString();
     QSqlDriver *driver = db.driver();
     connect(driver, &QSqlDriver::notification, this, &RealtimeChangeFeed::onNotification, Qt::UniqueConnection);
-    // A reopened connection starts with no subscription of its own.
-    if (!driver->subscribedToNotifications().contains(notifyChannel) && !driver->subscribeToNotification(notifyChannel)) {
+    // The driver may still list the subscription of the connection it had
+    // before; the new one must LISTEN itself.
+    if (driver->subscribedToNotifications().contains(notifyChannel))
+        driver->unsubscribeFromNotification(notifyChannel);
+    if (!driver->subscribeToNotification(notifyChannel)) {
         *error = driver->lastError().text();
         return false;
     }

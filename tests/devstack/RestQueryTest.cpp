@@ -283,3 +283,86 @@ TEST(RestSqlBuilder, BodyColumnsMustBeColumnsOfTheTable)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray nestedSelect(int depth)
+{
+    return "select=" + QByteArray("a(").repeated(depth) + "b" + QByteArray(")").repeated(depth);
+}
+
+QByteArray repeatedList(const char *first, const char *each, int count, const char *last)
+{
+    QByteArray text(first);
+    for (int i = 0; i < count; ++i)
+        text += (i ? "," : "") + QByteArray(each);
+    return text + last;
+}
+
+struct LimitCase
+{
+    const char *name;
+    QByteArray query;
+    bool accepted;
+};
+
+class QueryLimits : public ::testing::TestWithParam<LimitCase> {};
+
+} // namespace
+
+// Beyond the bounds a request is a 400 of the hosted shape, never a deep
+// recursion or an unbounded list; up to them it parses.
+TEST_P(QueryLimits, AreParseErrorsBeyondTheBound)
+{
+    RestError error;
+    const auto query = RestQuery::parse(GetParam().query, &error);
+    EXPECT_EQ(query.has_value(), GetParam().accepted) << error.message.toStdString();
+    if (!GetParam().accepted) {
+        EXPECT_EQ(error.status, 400);
+        EXPECT_EQ(error.code, QStringLiteral("PGRST100"));
+        EXPECT_LT(error.message.size() + error.details.toString().size(), 200) << "the answer must not echo the input";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RestQuery, QueryLimits,
+    ::testing::Values(LimitCase{"SixteenLevels", nestedSelect(16), true},
+                      LimitCase{"SeventeenLevels", nestedSelect(17), false},
+                      LimitCase{"NestedThirtyFiveThousandTimes", nestedSelect(35000), false},
+                      LimitCase{"ThousandItems", repeatedList("select=", "id", 1000, ""), true},
+                      LimitCase{"ThousandAndOneItems", repeatedList("select=", "id", 1001, ""), false},
+                      LimitCase{"TenThousandMembers", repeatedList("id=in.(", "1", 10000, ")"), true},
+                      LimitCase{"TenThousandAndOneMembers", repeatedList("id=in.(", "1", 10001, ")"), false},
+                      LimitCase{"HundredOrderTerms", repeatedList("order=", "id", 100, ""), true},
+                      LimitCase{"HundredAndOneOrderTerms", repeatedList("order=", "id", 101, ""), false},
+                      LimitCase{"TwoHundredFilters", repeatedList("", "id=eq.1", 200, "").replace(',', '&'), true},
+                      LimitCase{"TwoHundredAndOneFilters", repeatedList("", "id=eq.1", 201, "").replace(',', '&'), false},
+                      LimitCase{"OverlongValue", "name=eq." + QByteArray(65537, 'x'), false}),
+    [](const ::testing::TestParamInfo<LimitCase> &info) { return std::string(info.param.name); });
+
+struct UncleanCase
+{
+    const char *name;
+    QByteArray query;
+    const char *field;   // named in the details
+};
+
+class UncleanQueryText : public ::testing::TestWithParam<UncleanCase> {};
+
+// The database would cut a value short at a NUL: refused up front, naming the field.
+TEST_P(UncleanQueryText, IsRefusedNamingTheField)
+{
+    RestError error;
+    EXPECT_FALSE(RestQuery::parse(GetParam().query, &error));
+    EXPECT_EQ(error.status, 400);
+    EXPECT_EQ(error.code, QStringLiteral("PGRST100"));
+    EXPECT_TRUE(error.details.toString().startsWith(QLatin1String(GetParam().field))) << error.details.toString().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(RestQuery, UncleanQueryText,
+                         ::testing::Values(UncleanCase{"NulInFilter", "name=eq.ab%00cd", "name"},
+                                           UncleanCase{"NulInSelect", "select=id%00", "select"},
+                                           UncleanCase{"InvalidUtf8", "name=eq.%FF%FE", "name"},
+                                           UncleanCase{"TruncatedUtf8", "name=eq.%C3", "name"},
+                                           UncleanCase{"NulInName", "na%00me=eq.1", "a parameter name"}),
+                         [](const ::testing::TestParamInfo<UncleanCase> &info) { return std::string(info.param.name); });
