@@ -64,6 +64,7 @@ DevContext::DevContext(DevSettings settings, QObject *parent)
     , m_connections(m_settings)
 {
     m_jwt.setSecret(m_settings.jwtSecret);
+    m_requestLog.setMaximumBytes(m_settings.limits.requestLogBytes);
 }
 
 DevContext::~DevContext() = default;

@@ -4,6 +4,7 @@
 #include "devstack/core/Jwt.h"
 #include "devstack/core/Mailbox.h"
 #include "devstack/core/RequestLog.h"
+#include "devstack/core/ServerLimits.h"
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
@@ -33,6 +34,7 @@ struct DevSettings
     bool cheapPasswordHash = false; // bcrypt at its lowest cost: for test suites only
     QString siteUrl;               // where links and sign-ins return by default (empty: the stand-in itself)
     QStringList additionalRedirectUrls; // further redirect_to targets; a final "*" matches any rest
+    ServerLimits limits;
 };
 
 // Who a request comes from, as decided from its apikey and bearer token.

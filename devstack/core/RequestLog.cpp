@@ -13,6 +13,11 @@ const QString maskedValue = QStringLiteral("***");
 // handful of entries.
 constexpr qsizetype maximumEntries = 10000;
 
+qint64 sizeOf(const LoggedRequest &request)
+{
+    return 2 * (request.method.size() + request.path.size() + request.query.size() + request.body.size());
+}
+
 // Names of the fields whose values are secrets wherever they appear: in a
 // query, a form body or a JSON body at any depth.
 const QString secretNames =
@@ -64,9 +69,30 @@ void RequestLog::append(LoggedRequest request)
 {
     request.query = maskedQuery(request.query);
     request.body = maskedBody(request.body);
-    if (m_entries.size() >= maximumEntries)
-        m_entries.removeFirst();
+    const qint64 size = sizeOf(request);
+    if (size > m_maximumBytes)
+        request.body = QStringLiteral("(body of %1 bytes not kept)").arg(request.body.toUtf8().size());
+    m_bytes += sizeOf(request);
     m_entries.append(std::move(request));
+    while (!m_entries.isEmpty() && (m_entries.size() > maximumEntries || m_bytes > m_maximumBytes)) {
+        m_bytes -= sizeOf(m_entries.first());
+        m_entries.removeFirst();
+    }
+}
+
+void RequestLog::clear()
+{
+    m_entries.clear();
+    m_bytes = 0;
+}
+
+void RequestLog::setMaximumBytes(qint64 bytes)
+{
+    m_maximumBytes = bytes;
+    while (!m_entries.isEmpty() && m_bytes > m_maximumBytes) {
+        m_bytes -= sizeOf(m_entries.first());
+        m_entries.removeFirst();
+    }
 }
 
 QJsonArray RequestLog::toJson() const

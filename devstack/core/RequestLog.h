@@ -24,11 +24,16 @@ public:
     // decoded; masks the secrets of query and body.
     void append(LoggedRequest request);
     const QList<LoggedRequest> &entries() const { return m_entries; }
-    void clear() { m_entries.clear(); }
+    void clear();
     QJsonArray toJson() const;
+    // Bounds the log by the size of its texts; the oldest entries go first.
+    void setMaximumBytes(qint64 bytes);
+    qint64 bytes() const { return m_bytes; }
 
 private:
     QList<LoggedRequest> m_entries;
+    qint64 m_bytes = 0;
+    qint64 m_maximumBytes = 16 * 1024 * 1024;
 };
 
 } // namespace wenu::devstack

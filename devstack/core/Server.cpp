@@ -1,6 +1,7 @@
 #include "devstack/core/Server.h"
 
 #include "devstack/core/AdminApi.h"
+#include "devstack/core/ConnectionGate.h"
 #include "devstack/assistant/AssistantApi.h"
 #include "devstack/auth/AuthApi.h"
 #include "devstack/realtime/RealtimeHub.h"
@@ -21,9 +22,9 @@ namespace {
 class RequestLogRule : public QHttpServerRouterRule
 {
 public:
-    explicit RequestLogRule(RequestLog &log)
+    explicit RequestLogRule(DevContext &context)
         : QHttpServerRouterRule(QStringLiteral("/"), [](const QRegularExpressionMatch &, const QHttpServerRequest &, QTcpSocket *) {})
-        , m_log(log)
+        , m_context(context)
     {
     }
 
@@ -33,10 +34,24 @@ protected:
         const QString path = request.url().path();
         // The admin endpoints read the log; logging them would change what they read.
         if (!path.startsWith(QLatin1String("/devstack/")))
-            m_log.append(LoggedRequest{methodName(request.method()), path,
-                                       request.url().query(QUrl::FullyEncoded),
-                                       QString::fromUtf8(request.body())});
+            m_context.requestLog().append(LoggedRequest{methodName(request.method()), path,
+                                                        request.url().query(QUrl::FullyEncoded),
+                                                        credentialed(request) ? QString::fromUtf8(request.body())
+                                                                              : QString()});
         return false;
+    }
+
+    // A request with neither a known key nor a token of this stand-in is
+    // refused; its body is not worth keeping.
+    bool credentialed(const QHttpServerRequest &request) const
+    {
+        const DevSettings &settings = m_context.settings();
+        const QString key = QString::fromUtf8(request.value("apikey"));
+        if (!key.isEmpty() && (key == settings.anonKey || key == settings.serviceKey))
+            return true;
+        const QByteArray authorization = request.value("Authorization").trimmed();
+        return authorization.size() > 7 && authorization.left(7).toLower() == "bearer "
+            && m_context.jwt().verifySignature(authorization.mid(7).trimmed()).has_value();
     }
 
 private:
@@ -46,7 +61,7 @@ private:
         return key ? QString::fromLatin1(key).toUpper() : QStringLiteral("UNKNOWN");
     }
 
-    RequestLog &m_log;
+    DevContext &m_context;
 };
 
 } // namespace
@@ -79,7 +94,7 @@ Server::~Server() = default;
 void Server::logEveryRequest()
 {
     using Handler = std::function<void(const QHttpServerRequest &)>;
-    m_http.router()->addRule<Handler>(std::make_unique<RequestLogRule>(m_context.requestLog()));
+    m_http.router()->addRule<Handler>(std::make_unique<RequestLogRule>(m_context));
 }
 
 bool Server::start(QString *error)
@@ -91,7 +106,11 @@ bool Server::start(QString *error)
         *error = QStringLiteral("not an IP address: %1").arg(m_context.settings().host);
         return false;
     }
-    m_port = m_http.listen(address, m_context.settings().port);
+    auto *gate = new ConnectionGate(m_context.settings().limits, this);
+    if (gate->listen(address, m_context.settings().port)) {
+        gate->bindTo(m_http);
+        m_port = gate->serverPort();
+    }
     if (m_port == 0) {
         *error = QStringLiteral("cannot listen on %1:%2").arg(m_context.settings().host).arg(m_context.settings().port);
         return false;

@@ -1,5 +1,7 @@
 #include "devstack/realtime/RealtimeConnection.h"
 
+#include "base/Log.h"
+
 #include "devstack/realtime/RealtimeHub.h"
 
 #include <QDateTime>
@@ -38,6 +40,9 @@ RealtimeConnection::RealtimeConnection(std::unique_ptr<QWebSocket> socket, QStri
     , m_socketToken(std::move(socketToken))
     , m_hub(hub)
 {
+    // Beyond it the socket closes with 1009, before a frame is buffered whole.
+    m_socket->setMaxAllowedIncomingFrameSize(quint64(m_hub.limits().maxFrameBytes));
+    m_socket->setMaxAllowedIncomingMessageSize(quint64(m_hub.limits().maxFrameBytes));
     connect(m_socket.get(), &QWebSocket::textMessageReceived, this, &RealtimeConnection::onTextMessage);
     connect(m_socket.get(), &QWebSocket::disconnected, this, [this] {
         removeAllChannels();
@@ -62,8 +67,24 @@ void RealtimeConnection::send(const PhoenixMessage &message)
 
 void RealtimeConnection::sendText(const QString &frame)
 {
-    if (m_socket->state() == QAbstractSocket::ConnectedState)
-        m_socket->sendTextMessage(frame);
+    if (m_overflowed || m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (m_socket->bytesToWrite() + frame.size() > m_hub.limits().realtimeBufferBytes) {
+        // A subscriber that does not read is cut off rather than buffered for
+        // without end; later, since the hub may be walking its channels now.
+        m_overflowed = true;
+        logLine(QStringLiteral("⚠️"), QStringLiteral("Realtime"),
+                QStringLiteral("Disconnected a subscriber that does not read (%1 bytes unsent)").arg(m_socket->bytesToWrite()));
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                removeAllChannels();
+                m_socket->abort();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_socket->sendTextMessage(frame);
 }
 
 void RealtimeConnection::drop()

@@ -54,6 +54,7 @@ private:
     RealtimeHub &m_hub;
     std::map<QString, std::unique_ptr<RealtimeChannel>> m_channels;  // by topic
     bool m_finished = false;
+    bool m_overflowed = false;
 };
 
 } // namespace wenu::devstack

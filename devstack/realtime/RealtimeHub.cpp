@@ -106,6 +106,11 @@ std::optional<Caller> RealtimeHub::socketCaller(const QUrl &url, const QByteArra
     return m_access.callerForApiKey(key);
 }
 
+const ServerLimits &RealtimeHub::limits() const
+{
+    return m_context.settings().limits;
+}
+
 void RealtimeHub::dropAllConnections()
 {
     const QSet<RealtimeConnection *> connections = m_connections;

@@ -36,6 +36,7 @@ public:
 
     // For the connections:
     RealtimeAccess &access() { return m_access; }
+    const ServerLimits &limits() const;
     void addChannel(RealtimeChannel &channel);
     void removeChannel(RealtimeChannel &channel);
     // Sends a client's broadcast to the other channels of its topic (and back

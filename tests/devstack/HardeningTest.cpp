@@ -30,11 +30,15 @@ protected:
 
 TEST_F(Hardening, DeeplyNestedRequestsAreRefusedAndTheServerLivesOn)
 {
-    const QByteArray nested = QByteArray("a(").repeated(35000) + "b" + QByteArray(")").repeated(35000);
-    const auto select = devstack.request("GET", "/rest/v1/projects?select=" + QString::fromLatin1(nested), {},
-                                         devstack.userHeaders({}));
+    const auto nested = [](int depth) {
+        return QString::fromLatin1(QByteArray("a(").repeated(depth) + "b" + QByteArray(")").repeated(depth));
+    };
+    // Within the head limit the parser refuses it; the one that crashed the
+    // server does not get past the head limit.
+    const auto select = devstack.request("GET", "/rest/v1/projects?select=" + nested(100), {}, devstack.userHeaders({}));
     EXPECT_EQ(select.status, 400);
     EXPECT_EQ(select.json["code"].toString(), "PGRST100");
+    EXPECT_EQ(devstack.request("GET", "/rest/v1/projects?select=" + nested(35000), {}, devstack.userHeaders({})).status, 413);
 
     const auto body = devstack.request("POST", "/rest/v1/projects", QByteArray("[").repeated(100000),
                                        devstack.userHeaders({}));

@@ -83,3 +83,34 @@ TEST(RequestLogOverHttp, RecordsRequestsMaskedAndLeavesOutItsOwnEndpoints)
 }
 
 } // namespace
+
+TEST(RequestLogBytes, KeepsTheNewestEntriesWithinItsSize)
+{
+    RequestLog log;
+    log.setMaximumBytes(10000);
+    for (int i = 0; i < 100; ++i)
+        log.append(LoggedRequest{"POST", "/rest/v1/items", "", QString::number(i) + QString(200, 'x')});
+    EXPECT_LE(log.bytes(), 10000);
+    ASSERT_FALSE(log.entries().isEmpty());
+    EXPECT_TRUE(log.entries().last().body.startsWith("99"));
+    EXPECT_LT(log.entries().size(), 100);
+
+    // A body larger than the whole log is noted, not kept.
+    log.append(LoggedRequest{"POST", "/rest/v1/items", "", QString(20000, 'y')});
+    EXPECT_LE(log.bytes(), 10000);
+    EXPECT_EQ(log.entries().last().body, "(body of 20000 bytes not kept)");
+    log.clear();
+    EXPECT_EQ(log.bytes(), 0);
+}
+
+TEST(RequestLogOverHttp, KeepsNoBodyOfARefusedRequest)
+{
+    Devstack devstack;
+    const QByteArray body = R"({"name":")" + QByteArray(100000, 'z') + R"("})";
+    const auto refused = devstack.request("POST", "/rest/v1/items", body,
+                                          {{"apikey", "wrong"}, {"Content-Type", "application/json"}});
+    EXPECT_EQ(refused.status, 401);
+    const QJsonArray log = devstack.requestLog();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].toObject().value("body").toString(), "");
+}
