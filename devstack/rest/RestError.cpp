@@ -95,8 +95,10 @@ RestError RestError::fromSql(const QSqlError &error, bool anonymous)
         else if (take(QLatin1String("HINT:"), &text))
             result.hint = text;
     }
+    // Only the server's own primary message goes out: the driver's text can
+    // carry the statement.
     if (result.message.isEmpty())
-        result.message = error.databaseText().isEmpty() ? error.text() : error.databaseText().trimmed();
+        result.message = QStringLiteral("Database error");
     if (result.code.isEmpty())
         result.code = QStringLiteral("XX000");
     result.status = statusForSqlState(result.code, anonymous);
