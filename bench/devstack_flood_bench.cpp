@@ -12,6 +12,7 @@
 // Exits with 1 when a healthy subscriber missed a broadcast, the bystander got
 // an error, or the slow subscriber was not cut off.
 
+#include "bench/MonotonicMicroseconds.h"
 #include "tests/support/Devstack.h"
 
 #include <QCommandLineParser>
@@ -42,15 +43,7 @@ const QString topic = QStringLiteral("realtime:flood");
 // without loading the healthy subscribers.
 const QString bulkTopic = QStringLiteral("realtime:flood-bulk");
 
-qint64 nowMicroseconds()
-{
-    static const QElapsedTimer clock = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return clock.nsecsElapsed() / 1000;
-}
+using wenu::bench::nowMicroseconds;
 
 // Runs the event loop until done() or the deadline; false on the deadline.
 bool runUntil(const std::function<bool()> &done, int timeoutMs)
