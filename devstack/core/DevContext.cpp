@@ -196,7 +196,8 @@ bool DevContext::sessionEnded(const QJsonObject &claims)
     QSqlQuery query(adminDatabase());
     query.prepare(QStringLiteral("SELECT 1 FROM auth.ended_sessions WHERE id = ?::uuid"));
     query.addBindValue(sessionId);
-    return query.exec() && query.next();
+    // When it cannot be told, the token is not taken.
+    return !query.exec() || query.next();
 }
 
 bool DevContext::userExists(const QString &userId)
