@@ -8,7 +8,8 @@
 //
 // Exits with 1 when anything failed, so a script can tell a clean run.
 
-#include "Devstack.h"
+#include "bench/MonotonicMicroseconds.h"
+#include "tests/support/Devstack.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -61,17 +62,7 @@ private:
     QMap<QString, qint64> m_byKind;
 };
 
-// Microseconds on one monotonic clock shared by sender and subscribers: they
-// live in this process, so the send stamp and the receipt compare directly.
-qint64 nowMicroseconds()
-{
-    static const QElapsedTimer clock = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return clock.nsecsElapsed() / 1000;
-}
+using wenu::bench::nowMicroseconds;
 
 // Keeps `clients` requests in flight against /rest/v1/items: three reads of a
 // user's newest items for every insert. Each client has its own network access

@@ -1,5 +1,5 @@
 // The local stand-in of the hosted backend and the assistant server.
-#include "Server.h"
+#include "devstack/core/Server.h"
 
 #include "base/Log.h"
 
@@ -10,7 +10,10 @@
 
 #include <cstdio>
 
+#include <sys/resource.h>
+
 using namespace wenu;
+using namespace wenu::devstack;
 
 namespace {
 
@@ -43,6 +46,20 @@ void dropStatementNoise(QtMsgType type, const QMessageLogContext &context, const
         defaultMessageHandler(type, context, message);
 }
 
+// As many descriptors as the system lets this process have, less a reserve
+// for the database and files, bound the connection cap.
+qint64 usableDescriptors()
+{
+    constexpr qint64 reserve = 64;
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return 1024 - reserve;
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    return qMax<qint64>(qint64(files.rlim_cur) - reserve, 1);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -68,9 +85,30 @@ int main(int argc, char **argv)
     valueOption(QStringLiteral("service-key"), QStringLiteral("Service API key (or WENU_DEVSTACK_SERVICE_KEY)."));
     valueOption(QStringLiteral("jwt-secret"), QStringLiteral("HS256 token secret (or WENU_DEVSTACK_JWT_SECRET)."));
     valueOption(QStringLiteral("access-token-lifetime"), QStringLiteral("Access token lifetime in seconds."), QStringLiteral("3600"));
+    valueOption(QStringLiteral("site-url"), QStringLiteral("Where links and sign-ins return by default (default: the stand-in itself)."));
+    valueOption(QStringLiteral("additional-redirect-urls"),
+                QStringLiteral("Comma-separated further redirect_to targets; a final * matches any rest."));
+    const ServerLimits defaults;
+    const auto limitOption = [&valueOption](const char *name, const char *description, qint64 fallback) {
+        valueOption(QLatin1String(name), QLatin1String(description), QString::number(fallback));
+    };
+    limitOption("max-head-bytes", "Largest request line and headers (413 beyond).", defaults.maxHeadBytes);
+    limitOption("max-body-bytes", "Largest request body (413 beyond).", defaults.maxBodyBytes);
+    limitOption("max-frame-bytes", "Largest websocket frame or message (closed with 1009 beyond).", defaults.maxFrameBytes);
+    limitOption("request-log-bytes", "Size of the request log; the oldest entries go first.", defaults.requestLogBytes);
+    limitOption("realtime-buffer-bytes", "Unsent bytes a realtime subscriber may hold before it is cut off.",
+                defaults.realtimeBufferBytes);
+    limitOption("head-timeout-ms", "Time from a request's first byte to its head's end (408 beyond).",
+                defaults.headTimeout.count());
+    limitOption("request-timeout-ms", "Time from a request's first byte to its body's end (408 beyond).",
+                defaults.requestTimeout.count());
+    limitOption("idle-timeout-ms", "Time a connection may wait between requests.", defaults.idleTimeout.count());
+    limitOption("max-connections", "Open connections at most; the oldest idle ones make room.", defaults.maxConnections);
     valueOption(QStringLiteral("mint-key"), QStringLiteral("Print an API key of this role (anon, service_role) signed with the secret, and exit."));
     parser.addOption(QCommandLineOption(QStringLiteral("email-confirmation"),
                                         QStringLiteral("Sign-ups need a confirmed e-mail before they get a session.")));
+    parser.addOption(QCommandLineOption(QStringLiteral("cheap-password-hash"),
+                                        QStringLiteral("Hash new passwords with bcrypt at its lowest cost (test suites only).")));
     parser.addOption(QCommandLineOption(QStringLiteral("print-port"),
                                         QStringLiteral("Print \"PORT <n>\" once listening.")));
     parser.process(app);
@@ -99,10 +137,36 @@ int main(int argc, char **argv)
     settings.serviceKey = optionOrEnvironment(parser, QStringLiteral("service-key"), "WENU_DEVSTACK_SERVICE_KEY");
     settings.accessTokenLifetimeSeconds = parser.value(QStringLiteral("access-token-lifetime")).toInt();
     settings.emailConfirmation = parser.isSet(QStringLiteral("email-confirmation"));
+    settings.cheapPasswordHash = parser.isSet(QStringLiteral("cheap-password-hash"))
+        || qEnvironmentVariable("WENU_DEVSTACK_CHEAP_PASSWORD_HASH") == QLatin1String("1");
+    settings.siteUrl = parser.value(QStringLiteral("site-url"));
+    settings.additionalRedirectUrls =
+        parser.value(QStringLiteral("additional-redirect-urls")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     settings.pgHost = parser.value(QStringLiteral("pg-host"));
     settings.pgPort = parser.value(QStringLiteral("pg-port")).toInt();
     settings.pgDatabase = parser.value(QStringLiteral("pg-database"));
     settings.pgUser = parser.value(QStringLiteral("pg-user"));
+    bool limitsOk = true;
+    const auto limit = [&parser, &limitsOk](const char *name) {
+        bool ok = false;
+        const qint64 value = parser.value(QLatin1String(name)).toLongLong(&ok);
+        limitsOk = limitsOk && ok && value > 0;
+        return value;
+    };
+    ServerLimits &limits = settings.limits;
+    limits.maxHeadBytes = limit("max-head-bytes");
+    limits.maxBodyBytes = limit("max-body-bytes");
+    limits.maxFrameBytes = limit("max-frame-bytes");
+    limits.requestLogBytes = limit("request-log-bytes");
+    limits.realtimeBufferBytes = limit("realtime-buffer-bytes");
+    limits.headTimeout = std::chrono::milliseconds(limit("head-timeout-ms"));
+    limits.requestTimeout = std::chrono::milliseconds(limit("request-timeout-ms"));
+    limits.idleTimeout = std::chrono::milliseconds(limit("idle-timeout-ms"));
+    limits.maxConnections = int(qMin<qint64>(limit("max-connections"), usableDescriptors()));
+    if (!limitsOk) {
+        err << "wenu-devstack: limits and time-outs must be positive numbers\n";
+        return 2;
+    }
     if (!portOk || settings.anonKey.isEmpty() || settings.serviceKey.isEmpty() || settings.anonKey == settings.serviceKey
         || settings.accessTokenLifetimeSeconds <= 0) {
         err << "wenu-devstack: needs a valid --port, distinct --anon-key and --service-key and a positive "

@@ -58,13 +58,22 @@ LANGUAGE sql STABLE AS $$
     SELECT coalesce(nullif(current_setting('request.jwt.claims', true), ''), '{}')::jsonb
 $$;
 
+-- A new password's hash: bcrypt at cost 8, or at the lowest cost (4) when the stand-in runs with
+-- --cheap-password-hash (test suites create many users).
+CREATE FUNCTION auth.hash_password(password text) RETURNS text
+LANGUAGE sql VOLATILE SET search_path = auth, public, extensions, pg_temp AS $$
+    SELECT crypt(password, CASE WHEN current_setting('wenu.cheap_password_hash', true) = 'on'
+                                THEN gen_salt('bf', 4) ELSE gen_salt('bf', 8) END)
+$$;
+REVOKE ALL ON FUNCTION auth.hash_password(text) FROM PUBLIC;
+
 -- Creates a user with a bcrypt password hash; returns the new id. E-mails are
 -- kept in lower case, so one address cannot register twice in other cases.
 CREATE FUNCTION auth.create_user(email text, password text, metadata jsonb DEFAULT '{}'::jsonb,
                                  confirmed boolean DEFAULT true) RETURNS uuid
 LANGUAGE sql AS $$
     INSERT INTO auth.users (email, encrypted_password, email_confirmed_at, raw_user_meta_data)
-    VALUES (lower(trim(email)), crypt(password, gen_salt('bf', 8)),
+    VALUES (lower(trim(email)), auth.hash_password(password),
             CASE WHEN confirmed THEN now() END, coalesce(metadata, '{}'::jsonb))
     RETURNING id
 $$;

@@ -112,7 +112,7 @@ $$;
 
 CREATE OR REPLACE FUNCTION auth.set_password(uid uuid, password text) RETURNS void
 LANGUAGE sql SET search_path = auth, public, extensions, pg_temp AS $$
-    UPDATE auth.users SET encrypted_password = crypt(password, gen_salt('bf')), updated_at = now()
+    UPDATE auth.users SET encrypted_password = auth.hash_password(password), updated_at = now()
     WHERE id = uid
 $$;
 

@@ -1,4 +1,4 @@
-#include "PhoenixTestClient.h"
+#include "tests/devstack/PhoenixTestClient.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>

@@ -7,23 +7,28 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantList>
 
 #include <memory>
 
+class DevstackProcess;
 class QNetworkAccessManager;
-class QProcess;
 
-// The local stand-in of the hosted backend for tests. One PostgreSQL cluster
-// per test executable (started on first use, stopped at exit); each Devstack
-// object gets a fresh database made from a schema-loaded template and its own
-// stand-in process on a free port. Failing to start throws, which fails the
-// test with the reason.
+// The local stand-in of the hosted backend for tests. One PostgreSQL cluster,
+// one database and one stand-in process (on a free port) per test process,
+// started on first use. A Devstack object made while no other exists starts
+// from empty tables, log and mailbox and the default settings; a second one
+// alive at the same time shares the first one's state. Failing to start
+// throws, which fails the test with the reason.
 class Devstack
 {
 public:
     Devstack();
+    // A stand-in of its own, started with these extra command-line settings
+    // (e.g. small limits), over the same database.
+    explicit Devstack(const QStringList &extraArguments);
     ~Devstack();
     Devstack(const Devstack &) = delete;
     Devstack &operator=(const Devstack &) = delete;
@@ -88,22 +93,30 @@ public:
     };
     Database database() const;
 
-    // What the stand-in process has printed so far.
+    // What the stand-in process has printed since this object was made.
     QByteArray serverOutput() const;
+    // False once the stand-in process has ended (it never should).
+    bool serverRunning() const;
+
+    // Stops and starts the PostgreSQL server under the running stand-in;
+    // throw on failure.
+    void stopDatabase();
+    void startDatabase();
+    void restartDatabase();
 
 private:
-    void start();
+    void start(const QStringList &extraArguments);
     void stop();
+    void reset();
     Reply adminRequest(const QByteArray &method, const QString &path, const QJsonObject &body = {}) const;
     void expectStatus(const Reply &reply, int status, const char *what) const;
 
-    QString m_database;
-    QString m_sqlConnection;
     QString m_anonKey;
     QString m_serviceKey;
     QByteArray m_jwtSecret;
     quint16 m_port = 0;
-    std::unique_ptr<QProcess> m_server;
+    std::shared_ptr<DevstackProcess> m_server;
+    qsizetype m_outputStart = 0;
     std::unique_ptr<QNetworkAccessManager> m_network;
-    std::shared_ptr<QByteArray> m_output;
+    bool m_counted = false;
 };

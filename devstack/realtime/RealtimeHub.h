@@ -1,0 +1,64 @@
+#pragma once
+
+#include "devstack/realtime/RealtimeAccess.h"
+#include "devstack/realtime/RealtimeChangeFeed.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+
+class QHttpServer;
+class QUrl;
+
+namespace wenu::devstack {
+
+class DevContext;
+class RealtimeConnection;
+struct RealtimeChannel;
+struct RealtimePostgresSubscription;
+
+// The realtime service: Phoenix channels over a websocket at /realtime/v1/websocket.
+// Routes broadcasts between the channels of one topic and fans database changes
+// out to the channels that asked for them and may read the changed row.
+class RealtimeHub : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RealtimeHub(DevContext &context, QObject *parent = nullptr);
+    ~RealtimeHub() override;
+    // Registers the websocket path and takes the server's upgraded sockets.
+    void attach(QHttpServer &server);
+    // Drops every connection (tests use it to provoke a reconnect).
+    void dropAllConnections();
+    // Closes the user's channels whose session a sign-out ended.
+    void closeEndedSessions(const QString &userId);
+
+    // For the connections:
+    RealtimeAccess &access() { return m_access; }
+    const ServerLimits &limits() const;
+    void addChannel(RealtimeChannel &channel);
+    void removeChannel(RealtimeChannel &channel);
+    // Sends a client's broadcast to the other channels of its topic (and back
+    // to the sender when it asked for its own broadcasts).
+    void relay(const RealtimeChannel &from, const QJsonValue &payload);
+    // Whether changes of the subscription's table are reported at all.
+    bool serves(const RealtimePostgresSubscription &subscription);
+
+private:
+    void acceptConnections(QHttpServer &server);
+    // The caller an upgrade request's API key stands for; nothing when the
+    // socket must be refused.
+    std::optional<Caller> socketCaller(const QUrl &url, const QByteArray &apikeyHeader) const;
+    void deliver(const RealtimeChange &change);
+    bool mayRead(const Caller &caller, const RealtimeChange &change) const;
+
+    DevContext &m_context;
+    RealtimeAccess m_access;
+    RealtimeChangeFeed m_feed;
+    QSet<RealtimeConnection *> m_connections;
+    QHash<QString, QList<RealtimeChannel *>> m_routes;  // by RealtimeChannel::routeKey()
+    QSet<RealtimeChannel *> m_changeListeners;
+};
+
+} // namespace wenu::devstack

@@ -1,0 +1,255 @@
+#include "devstack/rest/RestApi.h"
+
+#include "devstack/core/DevContext.h"
+#include "devstack/core/RequestText.h"
+#include "devstack/rest/RestError.h"
+#include "devstack/rest/RestQuery.h"
+#include "devstack/rest/RestSqlBuilder.h"
+
+#include <QHttpServer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace wenu::devstack {
+
+namespace {
+
+const QByteArray jsonType = QByteArrayLiteral("application/json; charset=utf-8");
+const QByteArray objectType = QByteArrayLiteral("application/vnd.pgrst.object+json; charset=utf-8");
+
+QByteArray header(const QHttpServerRequest &request, const QByteArray &name)
+{
+    for (const auto &[key, value] : request.headers()) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+// Prefer: return=representation|minimal (a write returns nothing unless asked).
+bool wantsRepresentation(const QHttpServerRequest &request)
+{
+    for (const QByteArray &part : header(request, "Prefer").split(',')) {
+        if (part.trimmed() == "return=representation")
+            return true;
+    }
+    return false;
+}
+
+bool wantsSingleObject(const QHttpServerRequest &request)
+{
+    return header(request, "Accept").contains("application/vnd.pgrst.object+json");
+}
+
+// A write body: the columns it names and the rows as JSON for Postgres to read.
+struct RestBody
+{
+    QStringList columns;
+    QString rowsJson;
+    qsizetype rowCount = 0;
+};
+
+std::optional<RestBody> parseBody(const QByteArray &text, bool allowArray, RestError *error)
+{
+    const auto invalid = [error](const QString &message) -> std::optional<RestBody> {
+        *error = RestError{400, QStringLiteral("PGRST102"), message};
+        return std::nullopt;
+    };
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
+    if (parseError.error != QJsonParseError::NoError || document.isNull())
+        return invalid(QStringLiteral("Empty or invalid json"));
+    const QJsonValue root = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+    if (const auto field = RequestText::fieldWithNul(root)) {
+        // The database's own wording, with the field named.
+        *error = RestError{400, QStringLiteral("22P05"), QStringLiteral("unsupported Unicode escape sequence"),
+                           QStringLiteral("\\u0000 in \"%1\" cannot be converted to text.").arg(*field)};
+        return std::nullopt;
+    }
+
+    RestBody body;
+    // Postgres reads the text itself, so numbers keep their full precision.
+    const QString raw = QString::fromUtf8(text);
+    if (document.isObject()) {
+        body.columns = document.object().keys();
+        body.rowsJson = allowArray ? QLatin1Char('[') + raw + QLatin1Char(']') : raw;
+        body.rowCount = 1;
+        return body;
+    }
+    if (!allowArray)
+        return invalid(QStringLiteral("Empty or invalid json"));
+    const QJsonArray rows = document.array();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!rows.at(i).isObject())
+            return invalid(QStringLiteral("Empty or invalid json"));
+        const QStringList keys = rows.at(i).toObject().keys();
+        if (i == 0)
+            body.columns = keys;
+        else if (keys != body.columns)
+            return invalid(QStringLiteral("All object keys must match"));
+    }
+    body.rowsJson = raw;
+    body.rowCount = rows.size();
+    return body;
+}
+
+struct Outcome
+{
+    qint64 count = 0;
+    QByteArray rows = QByteArrayLiteral("[]");
+    QByteArray first;
+    std::optional<RestError> error;
+};
+
+RestError singleObjectError(qint64 count)
+{
+    return RestError{406, QStringLiteral("PGRST116"),
+                     QStringLiteral("JSON object requested, multiple (or no) rows returned"),
+                     QStringLiteral("The result contains %1 rows").arg(count)};
+}
+
+// The statement of a request; an empty one when a write has nothing to write.
+std::optional<RestStatement> statementFor(const RestSqlBuilder &builder, const QHttpServerRequest &request,
+                                          const RestQuery &query, bool returning, RestError *error)
+{
+    const auto method = request.method();
+    if (method == QHttpServerRequest::Method::Get)
+        return builder.read(query, error);
+    if (method == QHttpServerRequest::Method::Delete)
+        return builder.remove(query, returning, error);
+    const bool isInsert = method == QHttpServerRequest::Method::Post;
+    const auto body = parseBody(request.body(), isInsert, error);
+    if (!body)
+        return std::nullopt;
+    if (body->rowCount == 0 || (!isInsert && body->columns.isEmpty()))
+        return RestStatement{};
+    return isInsert ? builder.insert(query, body->columns, body->rowsJson, returning, error)
+                    : builder.update(query, body->columns, body->rowsJson, returning, error);
+}
+
+// Runs the statement as the caller, in one transaction that is undone when the
+// single-object answer cannot be given.
+Outcome run(DevContext &context, const Caller &caller, const RestStatement &statement, bool returning, bool singular)
+{
+    Outcome outcome;
+    if (statement.sql.isEmpty())
+        return outcome;
+    // Lives until the transaction has ended: a prepared statement can only be
+    // released outside a failed transaction.
+    std::optional<QSqlQuery> sql;
+    const bool committed = context.asCaller(caller, [&](QSqlDatabase &db) {
+        sql.emplace(db);
+        // Timestamps leave as the hosted service prints them: in UTC, "+00:00".
+        bool ok = sql->exec(QStringLiteral("SET LOCAL TimeZone = 'UTC'")) && sql->prepare(statement.sql);
+        if (ok) {
+            for (const QVariant &value : statement.bindings)
+                sql->addBindValue(value);
+            ok = sql->exec();
+        }
+        if (!ok) {
+            outcome.error = RestError::fromSql(sql->lastError(), caller.role == Caller::Role::anon);
+            return false;
+        }
+        if (returning && sql->next()) {
+            outcome.count = sql->value(0).toLongLong();
+            outcome.rows = sql->value(1).toString().toUtf8();
+            outcome.first = sql->value(2).toString().toUtf8();
+        } else if (!returning) {
+            outcome.count = sql->numRowsAffected();
+        }
+        return !singular || outcome.count == 1;
+    });
+    sql.reset();
+    if (!committed && !outcome.error && (!singular || outcome.count == 1))
+        outcome.error = RestError{500, QStringLiteral("XX000"), QStringLiteral("The transaction could not be committed")};
+    return outcome;
+}
+
+} // namespace
+
+RestApi::RestApi(DevContext &context, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+{
+}
+
+void RestApi::registerRoutes(QHttpServer &server)
+{
+    server.route(QStringLiteral("/rest/v1/<arg>"),
+                 QHttpServerRequest::Method::Get | QHttpServerRequest::Method::Post
+                     | QHttpServerRequest::Method::Patch | QHttpServerRequest::Method::Delete,
+                 [this](const QString &table, const QHttpServerRequest &request) {
+                     return m_context.whileDatabaseUp([&] { return handle(table, request); }, [] {
+                         return RestError{503, QStringLiteral("PGRST000"),
+                                          QStringLiteral("Could not connect with the database")}
+                             .toResponse();
+                     });
+                 });
+}
+
+const RestSchema *RestApi::schema(QString *error)
+{
+    if (!m_schema)
+        m_schema = RestSchema::load(m_context.adminDatabase(), error);
+    return m_schema ? &*m_schema : nullptr;
+}
+
+QHttpServerResponse RestApi::handle(const QString &tableName, const QHttpServerRequest &request)
+{
+    QHttpServerResponse authError(QHttpServerResponse::StatusCode::Unauthorized);
+    const auto caller = m_context.authenticate(request, &authError);
+    if (!caller)
+        return authError;
+
+    QString loadError;
+    const RestSchema *schema = this->schema(&loadError);
+    if (!schema)
+        return RestError{503, QStringLiteral("PGRST002"),
+                         QStringLiteral("Could not query the database for the schema cache. Retrying."), loadError}
+            .toResponse();
+    const RestTable *table = schema->table(tableName);
+    if (!table)
+        return RestError::unknownTable(tableName).toResponse();
+
+    RestError error;
+    const auto query = RestQuery::parse(request.url().query(QUrl::FullyEncoded).toUtf8(), &error);
+    if (!query)
+        return error.toResponse();
+
+    using Method = QHttpServerRequest::Method;
+    const bool isRead = request.method() == Method::Get;
+    const bool returning = isRead || wantsRepresentation(request);
+    const bool singular = wantsSingleObject(request);
+    const auto statement = statementFor(RestSqlBuilder(*schema, *table), request, *query, returning, &error);
+    if (!statement)
+        return error.toResponse();
+
+    const Outcome outcome = run(m_context, *caller, *statement, returning, singular);
+    if (outcome.error)
+        return outcome.error->toResponse();
+    if (singular && outcome.count != 1)
+        return singleObjectError(outcome.count).toResponse();
+
+    using Status = QHttpServerResponse::StatusCode;
+    const Status status = isRead ? Status::Ok
+        : request.method() == Method::Post ? Status::Created
+        : returning ? Status::Ok
+                    : Status::NoContent;
+    if (!returning)
+        return QHttpServerResponse(status);
+    QHttpServerResponse response = singular ? QHttpServerResponse(objectType, outcome.first, status)
+                                            : QHttpServerResponse(jsonType, outcome.rows, status);
+    if (isRead) {
+        const qint64 from = query->offset.value_or(0);
+        response.setHeader("Content-Range",
+                           outcome.count == 0 ? QByteArrayLiteral("*/*")
+                                              : QByteArray::number(from) + '-' + QByteArray::number(from + outcome.count - 1)
+                                                    + "/*");
+    }
+    return response;
+}
+
+} // namespace wenu::devstack

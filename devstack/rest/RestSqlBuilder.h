@@ -1,0 +1,61 @@
+#pragma once
+
+#include "devstack/rest/RestError.h"
+#include "devstack/rest/RestQuery.h"
+#include "devstack/rest/RestSchema.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <optional>
+
+namespace wenu::devstack {
+
+// One SQL statement with its positional ("?") parameters.
+struct RestStatement
+{
+    QString sql;
+    QVariantList bindings;
+    bool operator==(const RestStatement &) const = default;
+};
+
+// Turns a parsed request into SQL. Table, column and relation names come only
+// from the schema (an unknown one is an error, never text in the SQL); every
+// value from the request is a parameter. Postgres builds the JSON itself, so
+// its text forms (timestamps, dates, arrays, jsonb) are the hosted service's.
+//
+// Statements that return rows yield one result row: the number of rows, the
+// rows as a JSON array, and the first row as a JSON object. A write without
+// returning is the bare statement; its count is the number of affected rows.
+class RestSqlBuilder
+{
+public:
+    RestSqlBuilder(const RestSchema &schema, const RestTable &table);
+
+    std::optional<RestStatement> read(const RestQuery &query, RestError *error) const;
+    // rowsJson: a JSON array of objects whose keys are `columns`.
+    std::optional<RestStatement> insert(const RestQuery &query, const QStringList &columns, const QString &rowsJson,
+                                        bool returning, RestError *error) const;
+    // rowJson: a JSON object whose keys are `columns`.
+    std::optional<RestStatement> update(const RestQuery &query, const QStringList &columns, const QString &rowJson,
+                                        bool returning, RestError *error) const;
+    std::optional<RestStatement> remove(const RestQuery &query, bool returning, RestError *error) const;
+
+private:
+    std::optional<QString> selectList(const RestTable &table, const QList<RestSelectItem> &items, const QString &alias,
+                                      int *aliasCount, RestError *error) const;
+    std::optional<QString> where(const RestQuery &query, QVariantList *bindings, RestError *error) const;
+    std::optional<QString> orderBy(const RestQuery &query, RestError *error) const;
+    bool checkBodyColumns(const QStringList &columns, RestError *error) const;
+    // The one-row JSON result over a row source (a table or the write's rows), aliased _t0.
+    std::optional<QString> jsonResult(const QString &from, const QString &conditions, const QString &paging,
+                                      const RestQuery &query, RestError *error) const;
+    std::optional<RestStatement> write(const RestQuery &query, const QString &statement, QVariantList bindings,
+                                       bool returning, RestError *error) const;
+    QString qualifiedTable() const;
+
+    const RestSchema &m_schema;
+    const RestTable &m_table;
+};
+
+} // namespace wenu::devstack

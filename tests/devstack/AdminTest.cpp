@@ -1,0 +1,108 @@
+// The admin endpoints that tests and scripts use: creating users as the hosted
+// admin API does, the stand-in's settings, and unknown paths.
+#include "tests/support/Devstack.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+TEST(AdminUsers, CreatesTheUserWithHashedPasswordAndTheirRows)
+{
+    Devstack devstack;
+    const QJsonObject metadata{{QStringLiteral("display_name"), QStringLiteral("Ada")}};
+    const auto reply = devstack.request("POST", QStringLiteral("/auth/v1/admin/users"),
+                                        json({{QStringLiteral("email"), QStringLiteral("Ada@Example.com")},
+                                              {QStringLiteral("password"), QStringLiteral("s3cret-pw")},
+                                              {QStringLiteral("email_confirm"), true},
+                                              {QStringLiteral("user_metadata"), metadata}}),
+                                        devstack.serviceHeaders());
+    ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
+    const QJsonObject user = reply.json.toObject();
+    const QString id = user.value(QStringLiteral("id")).toString();
+    EXPECT_EQ(user.value(QStringLiteral("email")).toString(), QStringLiteral("ada@example.com"));
+    EXPECT_EQ(user.value(QStringLiteral("user_metadata")).toObject(), metadata);
+    EXPECT_TRUE(user.value(QStringLiteral("email_confirmed_at")).isString());
+    EXPECT_EQ(user.value(QStringLiteral("identities")).toArray().at(0).toObject().value(QStringLiteral("provider")).toString(),
+              QStringLiteral("email"));
+
+    const auto stored = devstack.sql(QStringLiteral("SELECT encrypted_password, "
+                                                    "encrypted_password = crypt('s3cret-pw', encrypted_password) AS matches "
+                                                    "FROM auth.users WHERE id = ?::uuid"),
+                                     {id});
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored[0].toObject().value(QStringLiteral("encrypted_password")).toString().startsWith(QLatin1String("$2")));
+    EXPECT_TRUE(stored[0].toObject().value(QStringLiteral("matches")).toBool());
+
+    const auto rows = devstack.sql(QStringLiteral("SELECT (SELECT count(*) FROM profiles WHERE user_id = ?::uuid) AS profiles, "
+                                                  "(SELECT count(*) FROM user_flow_flags WHERE user_id = ?::uuid) AS flags"),
+                                   {id, id});
+    EXPECT_EQ(rows[0].toObject().value(QStringLiteral("profiles")).toInt(), 1);
+    EXPECT_EQ(rows[0].toObject().value(QStringLiteral("flags")).toInt(), 1);
+}
+
+TEST(AdminUsers, UnconfirmedUserHasNoConfirmationTime)
+{
+    Devstack devstack;
+    const auto user = devstack.createUser(QStringLiteral("new@example.com"), QStringLiteral("password123"), {}, false);
+    const auto rows = devstack.sql(QStringLiteral("SELECT email_confirmed_at FROM auth.users WHERE id = ?::uuid"), {user.id});
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].toObject().value(QStringLiteral("email_confirmed_at")).isNull());
+}
+
+TEST(AdminUsers, RefusesBadInputAndAnAddressTakenInAnyCase)
+{
+    Devstack devstack;
+    devstack.createUser(QStringLiteral("taken@example.com"));
+    const struct
+    {
+        QJsonObject body;
+        int status;
+        const char *errorCode;
+    } cases[] = {
+        {{{QStringLiteral("email"), QStringLiteral("TAKEN@example.com")}, {QStringLiteral("password"), QStringLiteral("x1234567")}},
+         422, "email_exists"},
+        {{{QStringLiteral("email"), QStringLiteral("no-at-sign")}, {QStringLiteral("password"), QStringLiteral("x1234567")}},
+         400, "validation_failed"},
+        {{{QStringLiteral("email"), QStringLiteral("b@example.com")}}, 400, "validation_failed"},
+    };
+    for (const auto &c : cases) {
+        const auto reply = devstack.request("POST", QStringLiteral("/auth/v1/admin/users"), json(c.body), devstack.serviceHeaders());
+        EXPECT_EQ(reply.status, c.status) << reply.body.toStdString();
+        EXPECT_EQ(reply.json.toObject().value(QStringLiteral("error_code")).toString(), QLatin1String(c.errorCode));
+    }
+    EXPECT_EQ(devstack.sql(QStringLiteral("SELECT id FROM auth.users")).size(), 1);
+}
+
+TEST(AdminSettings, TakesKnownSettingsAndRefusesWrongTypes)
+{
+    Devstack devstack;
+    const auto put = [&](const QByteArray &body) {
+        return devstack.request("PUT", QStringLiteral("/devstack/v1/settings"), body, devstack.serviceHeaders()).status;
+    };
+    EXPECT_EQ(put(R"({"access_token_lifetime_seconds":"soon"})"), 400);
+    EXPECT_EQ(put(R"({"access_token_lifetime_seconds":0})"), 400);
+    EXPECT_EQ(put(R"({"email_confirmation":1})"), 400);
+    EXPECT_EQ(put("not json"), 400);
+    EXPECT_EQ(put(R"({"access_token_lifetime_seconds":5,"email_confirmation":true})"), 204);
+    // The same through the fixture, which checks the answer itself.
+    devstack.setAccessTokenLifetime(60);
+    devstack.setEmailConfirmation(false);
+}
+
+TEST(AdminEndpoints, StartEmptyAndAnswerUnknownPathsWithNotFound)
+{
+    Devstack devstack;
+    EXPECT_TRUE(devstack.emails().isEmpty());
+    devstack.dropRealtimeConnections();
+    const auto reply = devstack.request("GET", QStringLiteral("/no/such/path"), {}, devstack.serviceHeaders());
+    EXPECT_EQ(reply.status, 404);
+}
+
+} // namespace
