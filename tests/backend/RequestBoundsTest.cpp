@@ -75,7 +75,8 @@ TEST_F(RequestBounds, ATricklingAnswerEndsAtTheDeadline)
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n[");
     });
     RestClient rest(server.url(), anonKey);
-    rest.setLimits(RequestLimits{.idleTimeout = 30s, .deadline = 120s, .maxBytes = maxAnswerBytes});
+    // The no-progress limit is out of reach: only the overall deadline can end it.
+    rest.setLimits(RequestLimits{.idleTimeout = 600s, .deadline = 120s, .maxBytes = maxAnswerBytes});
     auto task = rest.send(TableQuery::select("items"), QStringLiteral("token"));
     server.waitForRequests(1);
     settle();

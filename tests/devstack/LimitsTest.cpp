@@ -61,11 +61,6 @@ private:
     QByteArray m_received;
 };
 
-QByteArray head(const QByteArray &method, const QByteArray &path, const QByteArray &extra, const QString &key)
-{
-    return method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + key.toLatin1() + "\r\n" + extra + "\r\n";
-}
-
 struct SizeCase
 {
     const char *name;
