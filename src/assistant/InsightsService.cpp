@@ -1,0 +1,193 @@
+#include "assistant/InsightsService.h"
+
+#include "assistant/AccessTokenSource.h"
+#include "assistant/AssistantTransport.h"
+#include "assistant/LogText.h"
+#include "base/Log.h"
+#include "model/IsoDateTime.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace wenu {
+
+namespace {
+
+const QString tag = QStringLiteral("InsightsService");
+
+QByteArray compactJson(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QString elapsedSeconds(Clock::Duration started)
+{
+    const double seconds = double((Clock::current().monotonic() - started).count()) / 1000.0;
+    return QString::number(seconds, 'f', 2);
+}
+
+} // namespace
+
+std::optional<QDateTime> parseCachedAt(const QString &text)
+{
+    static const QRegularExpression internetDateTime(
+        QStringLiteral(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d+(Z|[+-]\d{2}:\d{2})$)"));
+    if (!internetDateTime.match(text).hasMatch())
+        return std::nullopt;
+    return parseIsoDateTime(QStringView(text));
+}
+
+InsightsService::InsightsService(const QString &serverUrl, AccessTokenSource &tokens, QSettings &defaults,
+                                 QObject *parent)
+    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_tokens(tokens), m_defaults(defaults),
+      m_serverUrl(serverUrl)
+{
+}
+
+void InsightsService::changeRunningFetches(int delta)
+{
+    m_runningFetches += delta;
+    Q_EMIT isLoadingChanged();
+}
+
+void InsightsService::setCachedInsightsCount(int count)
+{
+    m_cachedInsightsCount = count;
+    Q_EMIT cachedInsightsCountChanged();
+}
+
+void InsightsService::setHasNewInsights(bool value)
+{
+    m_hasNewInsights = value;
+    Q_EMIT hasNewInsightsChanged();
+}
+
+void InsightsService::lowerCachedInsightsCount()
+{
+    setCachedInsightsCount(qMax(0, m_cachedInsightsCount - 1));
+}
+
+std::optional<QDateTime> InsightsService::lastSeenDate() const
+{
+    const QVariant stored = m_defaults.value(lastSeenKey);
+    if (stored.typeId() != QMetaType::QDateTime || !stored.toDateTime().isValid())
+        return std::nullopt;
+    return stored.toDateTime();
+}
+
+QCoro::Task<AssistantResult<QString>> InsightsService::requireToken()
+{
+    std::optional<QString> token = co_await m_tokens.accessToken();
+    if (!token)
+        co_return ServerError::apiError(QStringLiteral("User not authenticated - no access token"));
+    co_return std::move(*token);
+}
+
+QCoro::Task<AssistantResult<DynamicInsightsResponse>> InsightsService::fetchInsights(bool forceRefresh)
+{
+    const QPointer<InsightsService> self(this);
+    changeRunningFetches(+1);
+    m_error.reset();
+    Q_EMIT errorChanged();
+    const quint64 fetch = ++m_fetchesStarted;
+
+    AssistantResult<DynamicInsightsResponse> result = co_await performFetch(forceRefresh);
+    if (!self)
+        co_return result;
+    // Overlapping fetches: the newest one to answer decides, a late older one does not.
+    if (result && fetch > m_newestApplied) {
+        m_newestApplied = fetch;
+        setCachedInsightsCount(int(result.value().recommendations.size()));
+        applyNewInsightsRule(result.value());
+    }
+    changeRunningFetches(-1);
+    co_return result;
+}
+
+QCoro::Task<AssistantResult<DynamicInsightsResponse>> InsightsService::performFetch(bool forceRefresh)
+{
+    const QPointer<InsightsService> self(this);
+    const AssistantResult<QString> token = co_await requireToken();
+    if (!self)
+        co_return TransportError::cancelled();
+    if (!token)
+        co_return token.error();
+
+    AssistantPost post{m_serverUrl + QStringLiteral("/api/insights/dynamic"),
+                       compactJson({{QStringLiteral("forceRefresh"), forceRefresh}}), token.value(), fetchTimeout,
+                       maxReplyBytes};
+    logLine(QStringLiteral("📊"), tag, QStringLiteral("Fetching dynamic insights..."));
+    const auto started = Clock::current().monotonic();
+    const AssistantResult<HttpAnswer> sent = co_await sendAssistantPost(m_network, std::move(post));
+    if (!self)
+        co_return TransportError::cancelled();
+    if (!sent)
+        co_return sent.error();
+    const HttpAnswer &answer = sent.value();
+    logLine(QStringLiteral("📊"), tag,
+            QStringLiteral("Received response after ") + elapsedSeconds(started) + QStringLiteral(" seconds"));
+
+    if (answer.status != 200) {
+        logLine(QStringLiteral("❌"), tag, QStringLiteral("API error: ") + QString::number(answer.status)
+                    + QStringLiteral(" - ") + bodyTextForLog(answer.body));
+        co_return ServerError::httpError(answer.status);
+    }
+    if (answer.bodyIncomplete)
+        co_return DecodingError{DecodingError::Kind::dataCorrupted, QStringLiteral("the reply broke off or is too large")};
+    auto decoded = DynamicInsightsResponse::decode(answer.body);
+    if (auto *failure = std::get_if<DecodingError>(&decoded))
+        co_return *failure;
+    DynamicInsightsResponse response = std::get<DynamicInsightsResponse>(std::move(decoded));
+    logLine(QStringLiteral("✅"), tag,
+            QStringLiteral("Loaded %1 insights (cached: %2)")
+                .arg(response.recommendations.size())
+                .arg(response.cached ? QStringLiteral("true") : QStringLiteral("false")));
+    co_return response;
+}
+
+void InsightsService::applyNewInsightsRule(const DynamicInsightsResponse &response)
+{
+    if (!response.cachedAt)
+        return;
+    const std::optional<QDateTime> cachedAt = parseCachedAt(*response.cachedAt);
+    if (!cachedAt)
+        return;
+    if (const std::optional<QDateTime> lastSeen = lastSeenDate())
+        setHasNewInsights(*cachedAt > *lastSeen);
+    else
+        setHasNewInsights(!response.recommendations.isEmpty());
+}
+
+QCoro::Task<AssistantResult<std::monostate>> InsightsService::removeInsight(QString insightId)
+{
+    const QPointer<InsightsService> self(this);
+    const AssistantResult<QString> token = co_await requireToken();
+    if (!self)
+        co_return TransportError::cancelled();
+    if (!token)
+        co_return token.error();
+
+    AssistantPost post{m_serverUrl + QStringLiteral("/api/insights/remove"),
+                       compactJson({{QStringLiteral("insightId"), insightId}}), token.value(), removeTimeout,
+                       maxReplyBytes};
+    logLine(QStringLiteral("🗑️"), tag, QStringLiteral("Removing completed insight: ") + printableForLog(insightId));
+    const AssistantResult<HttpAnswer> sent = co_await sendAssistantPost(m_network, std::move(post));
+    if (!self)
+        co_return TransportError::cancelled();
+    if (!sent)
+        co_return sent.error();
+    const HttpAnswer &answer = sent.value();
+    if (answer.status == 200) {
+        logLine(QStringLiteral("✅"), tag, QStringLiteral("Successfully removed insight from cache"));
+        co_return std::monostate{};
+    }
+    logLine(QStringLiteral("❌"), tag, QStringLiteral("Remove insight error: ") + QString::number(answer.status)
+                + QStringLiteral(" - ") + bodyTextForLog(answer.body));
+    co_return ServerError::httpError(answer.status);
+}
+
+} // namespace wenu
