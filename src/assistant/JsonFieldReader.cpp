@@ -42,14 +42,15 @@ QJsonValue JsonFieldReader::required(const char *key, QJsonValue::Type type)
 
 QJsonValue JsonFieldReader::optional(const char *key, QJsonValue::Type type)
 {
+    const QJsonValue absent(QJsonValue::Undefined);
     if (m_failure)
-        return {};
+        return absent;
     const QJsonValue value = m_object.value(QLatin1String(key));
     if (value.isUndefined() || value.isNull())
-        return {};
+        return absent;
     if (value.type() != type) {
         fail({DecodingError::Kind::typeMismatch, pathOf(key) + QStringLiteral(": wrong type")});
-        return {};
+        return absent;
     }
     return value;
 }

@@ -25,6 +25,7 @@ public:
     std::optional<QStringList> optionalTextList(const char *key);
     // The value when it has the given type; for nested readers.
     QJsonValue required(const char *key, QJsonValue::Type type);
+    // Undefined when missing or null.
     QJsonValue optional(const char *key, QJsonValue::Type type);
 
     QString pathOf(const char *key) const;
