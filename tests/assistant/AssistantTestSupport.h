@@ -43,7 +43,9 @@ public:
     QCoro::Task<std::optional<QString>> accessToken() override
     {
         ++asked;
-        co_return token;
+        // A copy: co_return would move from the member.
+        const std::optional<QString> answer = token;
+        co_return answer;
     }
 
     std::optional<QString> token;
