@@ -162,7 +162,7 @@ void InsightsService::applyNewInsightsRule(const DynamicInsightsResponse &respon
         setHasNewInsights(!response.recommendations.isEmpty());
 }
 
-QCoro::Task<AssistantResult<std::monostate>> InsightsService::removeInsight(QString insightId)
+QCoro::Task<AssistantResult<InsightRemoved>> InsightsService::removeInsight(QString insightId)
 {
     const QPointer<InsightsService> self(this);
     const AssistantResult<QString> token = co_await requireToken();
@@ -183,7 +183,7 @@ QCoro::Task<AssistantResult<std::monostate>> InsightsService::removeInsight(QStr
     const HttpAnswer &answer = sent.value();
     if (answer.status == 200) {
         logLine(QStringLiteral("✅"), tag, QStringLiteral("Successfully removed insight from cache"));
-        co_return std::monostate{};
+        co_return InsightRemoved{};
     }
     logLine(QStringLiteral("❌"), tag, QStringLiteral("Remove insight error: ") + QString::number(answer.status)
                 + QStringLiteral(" - ") + bodyTextForLog(answer.body));

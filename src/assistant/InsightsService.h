@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <optional>
-#include <variant>
 
 class QNetworkAccessManager;
 class QSettings;
@@ -19,6 +18,12 @@ class QSettings;
 namespace wenu {
 
 class AccessTokenSource;
+
+// What a successful removal gives. (std::monostate would read as "no result
+// yet" inside a QCoro task.)
+struct InsightRemoved {
+    bool operator==(const InsightRemoved &) const = default;
+};
 
 // The assistant server's insights for the signed-in user: fetches the list,
 // tells the server when one has been acted on, and decides whether a fetched
@@ -53,7 +58,7 @@ public:
     std::optional<QDateTime> lastSeenDate() const;
 
     QCoro::Task<AssistantResult<DynamicInsightsResponse>> fetchInsights(bool forceRefresh);
-    QCoro::Task<AssistantResult<std::monostate>> removeInsight(QString insightId);
+    QCoro::Task<AssistantResult<InsightRemoved>> removeInsight(QString insightId);
 
 Q_SIGNALS:
     void isLoadingChanged();
