@@ -22,11 +22,25 @@ void ScriptedHttpServer::respond(Mode mode, const QByteArray &answer)
     m_answer = answer;
 }
 
+QByteArray ScriptedHttpServer::httpAnswer(int status, const QByteArray &body, const QByteArray &extraHeaders)
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + " Scripted\r\nContent-Type: application/json\r\n"
+           "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extraHeaders
+           + "\r\n" + body;
+}
+
 void ScriptedHttpServer::respondWith(int status, const QByteArray &body)
 {
-    respond(Mode::answerAndClose, "HTTP/1.1 " + QByteArray::number(status) + " Scripted\r\n"
-                                  "Content-Type: application/json\r\nConnection: close\r\nContent-Length: "
-                                      + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    respond(Mode::answerAndClose, httpAnswer(status, body));
+}
+
+void ScriptedHttpServer::answerHeld(int index, const QByteArray &answer)
+{
+    QTcpSocket *socket = m_held.value(index);
+    if (!socket)
+        return;
+    socket->write(answer);
+    socket->disconnectFromHost();
 }
 
 void ScriptedHttpServer::serve(QTcpSocket *socket)
@@ -47,12 +61,17 @@ void ScriptedHttpServer::serve(QTcpSocket *socket)
             return;
         requests.append(*received);
         received->clear();
+        if (m_mode == Mode::hold) {
+            m_held.append(socket);
+            return;
+        }
         socket->write(m_answer);
         switch (m_mode) {
         case Mode::answerAndClose:
             socket->disconnectFromHost();
             break;
         case Mode::keepOpen:
+        case Mode::hold:
             break;
         case Mode::flood:
             connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { feedFlood(socket); });

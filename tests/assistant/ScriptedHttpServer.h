@@ -19,6 +19,7 @@ public:
         answerAndClose, // send `answer`, then close
         keepOpen,       // send `answer`, then stay silent with the connection open
         flood,          // send `answer`, then filler bytes while the client reads
+        hold,           // answer nothing until answerHeld()
     };
 
     ScriptedHttpServer();
@@ -27,6 +28,9 @@ public:
     void respond(Mode mode, const QByteArray &answer);
     // A complete answer with the status, a JSON content type and a Content-Length.
     void respondWith(int status, const QByteArray &body);
+    static QByteArray httpAnswer(int status, const QByteArray &body, const QByteArray &extraHeaders = {});
+    // Answers the index-th request held so far and closes its connection.
+    void answerHeld(int index, const QByteArray &answer);
 
     // Raw bytes of every request received so far.
     QList<QByteArray> requests;
@@ -38,6 +42,7 @@ private:
     QTcpServer m_server;
     Mode m_mode = Mode::answerAndClose;
     QByteArray m_answer;
+    QList<QPointer<QTcpSocket>> m_held;
 };
 
 } // namespace wenu::test
