@@ -1,6 +1,7 @@
 #include "AssistantTestSupport.h"
 
 #include "assistant/PocketSphinxPlatform.h"
+#include "assistant/QtAudioEngine.h"
 #include "assistant/SpeechRecognizer.h"
 
 #include <QFile>
@@ -161,4 +162,15 @@ TEST(PocketSphinxTest, AMissingModelIsNoSpeechRecognition)
     EXPECT_EQ(awaitTask(platform.requestSpeechAuthorization()), SpeechAuthorization::restricted);
     EXPECT_EQ(platform.speechStatus(), SpeechAuthorization::restricted);
     EXPECT_FALSE(platform.isRecognizerAvailable());
+}
+
+TEST(QtAudioEngineTest, WithoutAnInputDeviceTheFormatIsEmptyAndNothingStarts)
+{
+    QtAudioEngine engine{QAudioDevice()};
+    EXPECT_EQ(engine.inputFormat().sampleRate, 0);
+    bool tapped = false;
+    engine.installTap(1024, [&](const AudioBuffer &) { tapped = true; });
+    EXPECT_EQ(engine.start(), QStringLiteral("No audio input device is available."));
+    engine.stop();
+    EXPECT_FALSE(tapped);
 }
