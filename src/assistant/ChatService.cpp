@@ -1,14 +1,12 @@
 #include "assistant/ChatService.h"
 
-#include "assistant/AccessTokenSource.h"
 #include "assistant/AgentService.h"
-#include "assistant/AssistantTransport.h"
+#include "assistant/AssistantServer.h"
 #include "assistant/LogText.h"
 #include "base/Log.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QUrl>
 
@@ -17,8 +15,13 @@
 namespace wenu {
 
 ChatService::ChatService(const QString &serverUrl, AccessTokenSource &tokens, QObject *parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_tokens(tokens), m_serverUrl(serverUrl)
+    : QObject(parent), m_server(new AssistantServer(serverUrl, tokens, this))
 {
+}
+
+QString ChatService::serverURL() const
+{
+    return m_server->baseUrl();
 }
 
 void ChatService::setError(const std::optional<QString> &error)
@@ -82,7 +85,7 @@ QCoro::Task<AssistantResult<std::optional<QString>>> ChatService::sendMessage(QS
     const quint64 conversation = m_conversation;
     changeRunningSends(+1);
     logLine(QString(), QStringLiteral("Sending message to server: ") + printableForLog(prefix(text, 50)) + QStringLiteral("..."));
-    logLine(QString(), QStringLiteral("Server URL: ") + printableForLog(m_serverUrl));
+    logLine(QString(), QStringLiteral("Server URL: ") + printableForLog(serverURL()));
 
     // One message at a time per conversation: a later one goes out once the
     // earlier reply has stored the conversation id.
@@ -129,29 +132,27 @@ QByteArray ChatService::requestBody(const QString &text) const
 QCoro::Task<AssistantResult<std::optional<QString>>> ChatService::performChatRequest(QString text, quint64 conversation)
 {
     const QPointer<ChatService> self(this);
-    const std::optional<QString> token = co_await m_tokens.accessToken();
-    if (!self)
-        co_return TransportError::cancelled();
-    if (!token)
-        co_return ServerError::apiError(QStringLiteral("User not authenticated - no access token"));
-    if (conversation != m_conversation)
-        co_return TransportError::cancelled();
-
-    AssistantPost post{m_serverUrl + QStringLiteral("/api/chat"), requestBody(text), *token, requestTimeout, maxReplyBytes};
-    logLine(QStringLiteral("📤"), QStringLiteral("Sending request to ") + printableForLog(QUrl(post.url).toString()) + QStringLiteral("..."));
-    const auto started = Clock::current().monotonic();
-    const AssistantResult<HttpAnswer> sent = co_await sendAssistantPost(m_network, std::move(post));
+    AssistantCall call{QStringLiteral("/api/chat"),
+                       [&]() -> std::optional<QByteArray> {
+                           // Nothing goes out for a conversation replaced while the token came.
+                           if (conversation != m_conversation)
+                               return std::nullopt;
+                           return requestBody(text);
+                       },
+                       requestTimeout, maxReplyBytes, [](const QString &url) {
+                           logLine(QStringLiteral("📤"), QStringLiteral("Sending request to ")
+                                                            + printableForLog(QUrl(url).toString()) + QStringLiteral("..."));
+                       }};
+    const AssistantResult<HttpAnswer> sent = co_await m_server->post(std::move(call));
     if (!self)
         co_return TransportError::cancelled();
     if (!sent)
         co_return sent.error();
     const HttpAnswer &answer = sent.value();
-    const double seconds = double((Clock::current().monotonic() - started).count()) / 1000.0;
-    logLine(QStringLiteral("📥"), QStringLiteral("Received response after ") + QString::number(seconds, 'f', 2) + QStringLiteral(" seconds"));
+    logLine(QStringLiteral("📥"), QStringLiteral("Received response after ") + elapsedSecondsText(answer) + QStringLiteral(" seconds"));
 
     if (answer.status != 200) {
-        logLine(QStringLiteral("❌"), QStringLiteral("API error: ") + QString::number(answer.status) + QStringLiteral(" - ")
-                    + bodyTextForLog(answer.body));
+        logLine(QStringLiteral("❌"), QStringLiteral("API error: ") + statusAndBodyForLog(answer));
         co_return ServerError::httpError(answer.status);
     }
     if (answer.bodyIncomplete)

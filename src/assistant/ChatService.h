@@ -16,11 +16,10 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
-
 namespace wenu {
 
 class AccessTokenSource;
+class AssistantServer;
 
 // One conversation with the assistant server at a time: each user message goes
 // out with the conversation's id and flow context, the reply text comes back.
@@ -52,7 +51,7 @@ public:
     AgentType currentAgent() const { return m_currentAgent; }
     const std::optional<FlowContext> &currentFlowContext() const { return m_currentFlowContext; }
     const std::optional<QString> &currentConversationId() const { return m_currentConversationId; }
-    QString serverURL() const { return m_serverUrl; }
+    QString serverURL() const;
 
     // The owner may set these directly (the chat screen clears them when hidden).
     // A reply still in flight then no longer changes the conversation.
@@ -77,9 +76,7 @@ private:
     void newConversation();
     void changeRunningSends(int delta);
 
-    QNetworkAccessManager *m_network;
-    AccessTokenSource &m_tokens;
-    QString m_serverUrl;
+    AssistantServer *m_server;
     std::optional<QString> m_error;
     QList<QVariantMap> m_conversationHistory;
     AgentType m_currentAgent = AgentType::resolver;

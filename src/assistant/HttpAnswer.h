@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Clock.h"
+
 #include <QByteArray>
 
 namespace wenu {
@@ -10,6 +12,7 @@ struct HttpAnswer {
     QByteArray body;
     // The body broke off or went past the size bound: `body` holds only its start.
     bool bodyIncomplete = false;
+    Clock::Duration elapsed{};
 
     bool operator==(const HttpAnswer &) const = default;
 };

@@ -1,14 +1,12 @@
 #include "assistant/InsightsService.h"
 
-#include "assistant/AccessTokenSource.h"
-#include "assistant/AssistantTransport.h"
+#include "assistant/AssistantServer.h"
 #include "assistant/LogText.h"
 #include "base/Log.h"
 #include "model/IsoDateTime.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSettings>
@@ -24,12 +22,6 @@ QByteArray compactJson(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-QString elapsedSeconds(Clock::Duration started)
-{
-    const double seconds = double((Clock::current().monotonic() - started).count()) / 1000.0;
-    return QString::number(seconds, 'f', 2);
-}
-
 } // namespace
 
 std::optional<QDateTime> parseCachedAt(const QString &text)
@@ -43,9 +35,13 @@ std::optional<QDateTime> parseCachedAt(const QString &text)
 
 InsightsService::InsightsService(const QString &serverUrl, AccessTokenSource &tokens, QSettings &defaults,
                                  QObject *parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_tokens(tokens), m_defaults(defaults),
-      m_serverUrl(serverUrl)
+    : QObject(parent), m_server(new AssistantServer(serverUrl, tokens, this)), m_defaults(defaults)
 {
+}
+
+QString InsightsService::serverURL() const
+{
+    return m_server->baseUrl();
 }
 
 void InsightsService::changeRunningFetches(int delta)
@@ -79,14 +75,6 @@ std::optional<QDateTime> InsightsService::lastSeenDate() const
     return stored.toDateTime();
 }
 
-QCoro::Task<AssistantResult<QString>> InsightsService::requireToken()
-{
-    std::optional<QString> token = co_await m_tokens.accessToken();
-    if (!token)
-        co_return ServerError::apiError(QStringLiteral("User not authenticated - no access token"));
-    co_return std::move(*token);
-}
-
 QCoro::Task<AssistantResult<DynamicInsightsResponse>> InsightsService::fetchInsights(bool forceRefresh)
 {
     const QPointer<InsightsService> self(this);
@@ -111,29 +99,22 @@ QCoro::Task<AssistantResult<DynamicInsightsResponse>> InsightsService::fetchInsi
 QCoro::Task<AssistantResult<DynamicInsightsResponse>> InsightsService::performFetch(bool forceRefresh)
 {
     const QPointer<InsightsService> self(this);
-    const AssistantResult<QString> token = co_await requireToken();
-    if (!self)
-        co_return TransportError::cancelled();
-    if (!token)
-        co_return token.error();
-
-    AssistantPost post{m_serverUrl + QStringLiteral("/api/insights/dynamic"),
-                       compactJson({{QStringLiteral("forceRefresh"), forceRefresh}}), token.value(), fetchTimeout,
-                       maxReplyBytes};
-    logLine(QStringLiteral("📊"), tag, QStringLiteral("Fetching dynamic insights..."));
-    const auto started = Clock::current().monotonic();
-    const AssistantResult<HttpAnswer> sent = co_await sendAssistantPost(m_network, std::move(post));
+    AssistantCall call{QStringLiteral("/api/insights/dynamic"),
+                       [forceRefresh] { return compactJson({{QStringLiteral("forceRefresh"), forceRefresh}}); },
+                       fetchTimeout, maxReplyBytes, [](const QString &) {
+                           logLine(QStringLiteral("📊"), tag, QStringLiteral("Fetching dynamic insights..."));
+                       }};
+    const AssistantResult<HttpAnswer> sent = co_await m_server->post(std::move(call));
     if (!self)
         co_return TransportError::cancelled();
     if (!sent)
         co_return sent.error();
     const HttpAnswer &answer = sent.value();
     logLine(QStringLiteral("📊"), tag,
-            QStringLiteral("Received response after ") + elapsedSeconds(started) + QStringLiteral(" seconds"));
+            QStringLiteral("Received response after ") + elapsedSecondsText(answer) + QStringLiteral(" seconds"));
 
     if (answer.status != 200) {
-        logLine(QStringLiteral("❌"), tag, QStringLiteral("API error: ") + QString::number(answer.status)
-                    + QStringLiteral(" - ") + bodyTextForLog(answer.body));
+        logLine(QStringLiteral("❌"), tag, QStringLiteral("API error: ") + statusAndBodyForLog(answer));
         co_return ServerError::httpError(answer.status);
     }
     if (answer.bodyIncomplete)
@@ -165,17 +146,13 @@ void InsightsService::applyNewInsightsRule(const DynamicInsightsResponse &respon
 QCoro::Task<AssistantResult<InsightRemoved>> InsightsService::removeInsight(QString insightId)
 {
     const QPointer<InsightsService> self(this);
-    const AssistantResult<QString> token = co_await requireToken();
-    if (!self)
-        co_return TransportError::cancelled();
-    if (!token)
-        co_return token.error();
-
-    AssistantPost post{m_serverUrl + QStringLiteral("/api/insights/remove"),
-                       compactJson({{QStringLiteral("insightId"), insightId}}), token.value(), removeTimeout,
-                       maxReplyBytes};
-    logLine(QStringLiteral("🗑️"), tag, QStringLiteral("Removing completed insight: ") + printableForLog(insightId));
-    const AssistantResult<HttpAnswer> sent = co_await sendAssistantPost(m_network, std::move(post));
+    AssistantCall call{QStringLiteral("/api/insights/remove"),
+                       [&] { return compactJson({{QStringLiteral("insightId"), insightId}}); }, removeTimeout,
+                       maxReplyBytes, [&](const QString &) {
+                           logLine(QStringLiteral("🗑️"), tag,
+                                   QStringLiteral("Removing completed insight: ") + printableForLog(insightId));
+                       }};
+    const AssistantResult<HttpAnswer> sent = co_await m_server->post(std::move(call));
     if (!self)
         co_return TransportError::cancelled();
     if (!sent)
@@ -185,8 +162,7 @@ QCoro::Task<AssistantResult<InsightRemoved>> InsightsService::removeInsight(QStr
         logLine(QStringLiteral("✅"), tag, QStringLiteral("Successfully removed insight from cache"));
         co_return InsightRemoved{};
     }
-    logLine(QStringLiteral("❌"), tag, QStringLiteral("Remove insight error: ") + QString::number(answer.status)
-                + QStringLiteral(" - ") + bodyTextForLog(answer.body));
+    logLine(QStringLiteral("❌"), tag, QStringLiteral("Remove insight error: ") + statusAndBodyForLog(answer));
     co_return ServerError::httpError(answer.status);
 }
 

@@ -12,12 +12,12 @@
 #include <chrono>
 #include <optional>
 
-class QNetworkAccessManager;
 class QSettings;
 
 namespace wenu {
 
 class AccessTokenSource;
+class AssistantServer;
 
 // What a successful removal gives. (std::monostate would read as "no result
 // yet" inside a QCoro task.)
@@ -49,7 +49,7 @@ public:
     const std::optional<QString> &error() const { return m_error; }
     int cachedInsightsCount() const { return m_cachedInsightsCount; }
     bool hasNewInsights() const { return m_hasNewInsights; }
-    QString serverURL() const { return m_serverUrl; }
+    QString serverURL() const;
 
     // For the screens that take an insight off their list: one fewer, not below zero.
     void lowerCachedInsightsCount();
@@ -68,17 +68,13 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<AssistantResult<DynamicInsightsResponse>> performFetch(bool forceRefresh);
-    // The token, or the error that ends a request before it is sent.
-    QCoro::Task<AssistantResult<QString>> requireToken();
     void applyNewInsightsRule(const DynamicInsightsResponse &response);
     void changeRunningFetches(int delta);
     void setCachedInsightsCount(int count);
     void setHasNewInsights(bool value);
 
-    QNetworkAccessManager *m_network;
-    AccessTokenSource &m_tokens;
+    AssistantServer *m_server;
     QSettings &m_defaults;
-    QString m_serverUrl;
     std::optional<QString> m_error;
     int m_cachedInsightsCount = 0;
     bool m_hasNewInsights = false;
