@@ -136,6 +136,12 @@ TEST_F(InsightsServiceDevstackTest, RemoveTakesTheInsightOffTheServersList)
 {
     addInsight(QStringLiteral("done_one"));
     addInsight(QStringLiteral("kept"), QStringLiteral("{}"), 1);
+    ASSERT_TRUE(fetch());
+    // The screens lower the count as they take an insight off, never below zero.
+    for (int expected : {1, 0, 0}) {
+        insights.lowerCachedInsightsCount();
+        EXPECT_EQ(insights.cachedInsightsCount(), expected);
+    }
     ASSERT_TRUE(awaitTask(insights.removeInsight(QStringLiteral("done_one"))));
     EXPECT_TRUE(log.contains(QStringLiteral("🗑️ [InsightsService] Removing completed insight: done_one")));
     EXPECT_TRUE(log.contains(QStringLiteral("✅ [InsightsService] Successfully removed insight from cache")));
