@@ -1,0 +1,180 @@
+#include "assistant/ChatService.h"
+
+#include "assistant/AgentService.h"
+#include "assistant/AssistantServer.h"
+#include "assistant/LogText.h"
+#include "base/Log.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <QCoro/QCoroSignal>
+
+namespace wenu {
+
+ChatService::ChatService(const QString &serverUrl, AccessTokenSource &tokens, QObject *parent)
+    : QObject(parent), m_server(new AssistantServer(serverUrl, tokens, this))
+{
+}
+
+QString ChatService::serverURL() const
+{
+    return m_server->baseUrl();
+}
+
+void ChatService::setError(const std::optional<QString> &error)
+{
+    m_error = error;
+    Q_EMIT errorChanged();
+}
+
+void ChatService::setConversationHistory(const QList<QVariantMap> &history)
+{
+    m_conversationHistory = history;
+}
+
+void ChatService::setCurrentAgent(AgentType agent)
+{
+    m_currentAgent = agent;
+    newConversation();
+}
+
+void ChatService::setCurrentFlowContext(const std::optional<FlowContext> &flowContext)
+{
+    m_currentFlowContext = flowContext;
+    newConversation();
+}
+
+void ChatService::setCurrentConversationId(const std::optional<QString> &conversationId)
+{
+    m_currentConversationId = conversationId;
+    newConversation();
+}
+
+void ChatService::newConversation()
+{
+    ++m_conversation;
+    // Messages of the new conversation need not wait for the old one's reply.
+    Q_EMIT exchangeFinished();
+}
+
+void ChatService::changeRunningSends(int delta)
+{
+    m_runningSends += delta;
+    Q_EMIT isProcessingChanged();
+}
+
+void ChatService::startConversation(AgentType agent, const std::optional<FlowContext> &flowContext)
+{
+    m_currentAgent = agent;
+    m_currentFlowContext = flowContext;
+    m_conversationHistory.clear();
+    m_currentConversationId.reset();
+    newConversation();
+    const AgentConfig config = AgentService::agentConfig(agent, flowContext);
+    m_conversationHistory.append(
+        QVariantMap{{QStringLiteral("role"), QStringLiteral("system")}, {QStringLiteral("content"), config.instructions}});
+    logLine(QStringLiteral("💬"), QStringLiteral("Started conversation with ") + rawValue(agent) + QStringLiteral(" agent"));
+}
+
+QCoro::Task<AssistantResult<std::optional<QString>>> ChatService::sendMessage(QString text)
+{
+    const QPointer<ChatService> self(this);
+    const quint64 conversation = m_conversation;
+    changeRunningSends(+1);
+    logLine(QString(), QStringLiteral("Sending message to server: ") + printableForLog(prefix(text, 50)) + QStringLiteral("..."));
+    logLine(QString(), QStringLiteral("Server URL: ") + printableForLog(serverURL()));
+
+    // One message at a time per conversation: a later one goes out once the
+    // earlier reply has stored the conversation id.
+    while (m_exchangeInFlight == conversation && conversation == m_conversation) {
+        co_await qCoro(this, &ChatService::exchangeFinished);
+        if (!self)
+            co_return TransportError::cancelled();
+    }
+    if (conversation != m_conversation) {
+        changeRunningSends(-1);
+        co_return TransportError::cancelled();
+    }
+
+    m_exchangeInFlight = conversation;
+    AssistantResult<std::optional<QString>> result = co_await performChatRequest(text, conversation);
+    if (!self)
+        co_return result;
+    if (m_exchangeInFlight == conversation)
+        m_exchangeInFlight.reset();
+    Q_EMIT exchangeFinished();
+
+    if (result) {
+        const QString reply = result.value().value_or(QString());
+        logLine(QStringLiteral("📥"), QStringLiteral("Response: ") + printableForLog(prefix(reply, 100)) + QStringLiteral("..."));
+        // A reply of a conversation the owner has since replaced is only returned.
+        if (onResponseComplete && conversation == m_conversation)
+            onResponseComplete(reply);
+    }
+    if (self)
+        changeRunningSends(-1);
+    co_return result;
+}
+
+QByteArray ChatService::requestBody(const QString &text) const
+{
+    QJsonObject body{{QStringLiteral("message"), text}};
+    if (m_currentConversationId)
+        body.insert(QStringLiteral("conversationId"), *m_currentConversationId);
+    if (m_currentFlowContext)
+        body.insert(QStringLiteral("flowContext"), m_currentFlowContext->toJson());
+    return QJsonDocument(body).toJson(QJsonDocument::Compact);
+}
+
+QCoro::Task<AssistantResult<std::optional<QString>>> ChatService::performChatRequest(QString text, quint64 conversation)
+{
+    const QPointer<ChatService> self(this);
+    AssistantCall call{QStringLiteral("/api/chat"),
+                       [&]() -> std::optional<QByteArray> {
+                           // Nothing goes out for a conversation replaced while the token came.
+                           if (conversation != m_conversation)
+                               return std::nullopt;
+                           return requestBody(text);
+                       },
+                       requestTimeout, maxReplyBytes, [](const QString &url) {
+                           logLine(QStringLiteral("📤"), QStringLiteral("Sending request to ")
+                                                            + printableForLog(QUrl(url).toString()) + QStringLiteral("..."));
+                       }};
+    const AssistantResult<HttpAnswer> sent = co_await m_server->post(std::move(call));
+    if (!self)
+        co_return TransportError::cancelled();
+    if (!sent)
+        co_return sent.error();
+    const HttpAnswer &answer = sent.value();
+    logLine(QStringLiteral("📥"), QStringLiteral("Received response after ") + elapsedSecondsText(answer) + QStringLiteral(" seconds"));
+
+    if (answer.status != 200) {
+        logLine(QStringLiteral("❌"), QStringLiteral("API error: ") + statusAndBodyForLog(answer));
+        co_return ServerError::httpError(answer.status);
+    }
+    if (answer.bodyIncomplete)
+        co_return ServerError::invalidResponse();
+    const QJsonDocument document = QJsonDocument::fromJson(answer.body);
+    if (!document.isObject())
+        co_return ServerError::invalidResponse();
+    const QJsonObject reply = document.object();
+
+    const QJsonValue error = reply.value(QLatin1String("error"));
+    if (error.isString() && !error.toString().isEmpty())
+        co_return ServerError::apiError(error.toString());
+    const QJsonValue response = reply.value(QLatin1String("response"));
+    const QJsonValue conversationId = reply.value(QLatin1String("conversationId"));
+    // A late reply must not hand its id to a conversation that replaced its own.
+    if (conversationId.isString() && conversation == m_conversation) {
+        m_currentConversationId = conversationId.toString();
+        logLine(QStringLiteral("💬"), QStringLiteral("Stored conversationId: ") + printableForLog(*m_currentConversationId));
+    }
+    if (!response.isString())
+        co_return std::optional<QString>();
+    co_return std::optional<QString>(response.toString());
+}
+
+} // namespace wenu

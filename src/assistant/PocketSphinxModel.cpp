@@ -1,0 +1,74 @@
+#include "assistant/PocketSphinxModel.h"
+
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
+#include <pocketsphinx.h>
+
+namespace wenu {
+
+namespace {
+
+ps_decoder_t *loadDecoder(const PocketSphinxModel::Paths &paths)
+{
+    for (const QString &path : {paths.acousticModel, paths.languageModel, paths.dictionary}) {
+        if (!QFileInfo::exists(path))
+            return nullptr;
+    }
+    const QByteArray acousticModel = paths.acousticModel.toLocal8Bit();
+    const QByteArray languageModel = paths.languageModel.toLocal8Bit();
+    const QByteArray dictionary = paths.dictionary.toLocal8Bit();
+    // The library's own progress log would flood standard error.
+    cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.constData(), "-lm",
+                                   languageModel.constData(), "-dict", dictionary.constData(), "-logfn",
+                                   "/dev/null", nullptr);
+    if (!config)
+        return nullptr;
+    ps_decoder_t *decoder = ps_init(config);
+    cmd_ln_free_r(config);
+    return decoder;
+}
+
+} // namespace
+
+PocketSphinxModel::Paths PocketSphinxModel::Paths::usEnglish()
+{
+    const QString root = QStringLiteral("/usr/share/pocketsphinx/model/en-us/");
+    return Paths{root + QStringLiteral("en-us"), root + QStringLiteral("en-us.lm.bin"),
+                 root + QStringLiteral("cmudict-en-us.dict")};
+}
+
+PocketSphinxModel::PocketSphinxModel(Paths paths) : m_paths(std::move(paths))
+{
+}
+
+PocketSphinxModel::~PocketSphinxModel()
+{
+    m_loading.waitForFinished();
+    if (ps_decoder_t *decoder = m_decoder.load())
+        ps_free(decoder);
+}
+
+void PocketSphinxModel::startLoading()
+{
+    if (m_state.load() != State::notLoaded)
+        return;
+    m_state = State::loading;
+    m_loading = QtConcurrent::run([this, paths = m_paths] {
+        ps_decoder_t *decoder = loadDecoder(paths);
+        m_decoder = decoder;
+        m_state = decoder ? State::loaded : State::failed;
+    });
+}
+
+QCoro::Task<bool> PocketSphinxModel::load()
+{
+    startLoading();
+    if (m_state.load() == State::loading)
+        co_await QFuture<void>(m_loading);
+    co_return m_decoder.load() != nullptr;
+}
+
+} // namespace wenu

@@ -1,0 +1,176 @@
+#include "AssistantTestSupport.h"
+
+#include "assistant/PocketSphinxPlatform.h"
+#include "assistant/QtAudioEngine.h"
+#include "assistant/SpeechRecognizer.h"
+
+#include <QFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using namespace wenu;
+using namespace wenu::test;
+
+namespace {
+
+// The samples of the 16 kHz mono 16-bit fixture (tests/assistant/data/make-fixtures.sh).
+std::vector<qint16> fixtureSamples()
+{
+    QFile file(QStringLiteral(WENU_SPEECH_FIXTURE));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray wav = file.readAll();
+    const qsizetype data = wav.indexOf("data");
+    if (data < 0)
+        return {};
+    const QByteArray pcm = wav.mid(data + 8);
+    std::vector<qint16> samples(std::size_t(pcm.size()) / 2);
+    std::memcpy(samples.data(), pcm.constData(), samples.size() * 2);
+    return samples;
+}
+
+std::vector<AudioBuffer> blocksOf(const std::vector<qint16> &samples)
+{
+    std::vector<AudioBuffer> blocks;
+    for (std::size_t at = 0; at < samples.size(); at += 1024) {
+        const std::size_t end = std::min(samples.size(), at + 1024);
+        blocks.push_back(AudioBuffer{{16000, 1}, std::vector<qint16>(samples.begin() + long(at), samples.begin() + long(end))});
+    }
+    return blocks;
+}
+
+// Plays the fixture into the tap, a block per event-loop turn, as a microphone would.
+class WavAudioEngine final : public AudioEngine
+{
+public:
+    AudioInputFormat inputFormat() const override { return {16000, 1}; }
+    void installTap(int, Tap tap) override { m_tap = std::move(tap); }
+    void removeTap() override { m_tap = nullptr; }
+    std::optional<QString> start() override
+    {
+        m_blocks = blocksOf(fixtureSamples());
+        m_timer.callOnTimeout([this] {
+            if (m_next < m_blocks.size() && m_tap)
+                m_tap(m_blocks[m_next++]);
+        });
+        m_timer.start(0);
+        return std::nullopt;
+    }
+    void stop() override { m_timer.stop(); }
+
+private:
+    Tap m_tap;
+    std::vector<AudioBuffer> m_blocks;
+    std::size_t m_next = 0;
+    QTimer m_timer;
+};
+
+// PocketSphinx with the fixture for a microphone.
+class WavSpeechPlatform final : public SpeechPlatform
+{
+public:
+    MicrophoneAuthorization microphoneStatus() const override { return MicrophoneAuthorization::authorized; }
+    SpeechAuthorization speechStatus() const override { return sphinx.speechStatus(); }
+    QCoro::Task<bool> requestMicrophoneAccess() override { co_return true; }
+    QCoro::Task<SpeechAuthorization> requestSpeechAuthorization() override { return sphinx.requestSpeechAuthorization(); }
+    bool isRecognizerAvailable() const override { return sphinx.isRecognizerAvailable(); }
+    std::unique_ptr<AudioEngine> makeAudioEngine() override { return std::make_unique<WavAudioEngine>(); }
+    std::shared_ptr<RecognitionRequest> makeRecognitionRequest() override { return sphinx.makeRecognitionRequest(); }
+    std::unique_ptr<RecognitionTask> startRecognition(std::shared_ptr<RecognitionRequest> request,
+                                                      RecognitionTask::ReportHandler handler) override
+    {
+        return sphinx.startRecognition(std::move(request), std::move(handler));
+    }
+
+    PocketSphinxPlatform sphinx;
+};
+
+struct Reports {
+    std::mutex mutex;
+    QList<SpeechResult> results;
+    QStringList errors;
+
+    RecognitionTask::ReportHandler handler()
+    {
+        return [this](std::optional<SpeechResult> result, std::optional<QString> error) {
+            std::lock_guard lock(mutex);
+            if (result)
+                results.append(*result);
+            if (error)
+                errors.append(*error);
+        };
+    }
+    bool hasFinal()
+    {
+        std::lock_guard lock(mutex);
+        return !results.isEmpty() && results.last().isFinal;
+    }
+};
+
+} // namespace
+
+TEST(PocketSphinxTest, TheModelLoadsAndTranscribesTheFixture)
+{
+    ASSERT_FALSE(fixtureSamples().empty());
+    PocketSphinxPlatform platform;
+    ASSERT_EQ(awaitTask(platform.requestSpeechAuthorization()), SpeechAuthorization::authorized);
+    EXPECT_TRUE(platform.isRecognizerAvailable());
+
+    auto request = platform.makeRecognitionRequest();
+    request->setReportsPartialResults(true);
+    Reports reports;
+    auto task = platform.startRecognition(request, reports.handler());
+    // Stereo at 32 kHz, to go through the conversion to what the decoder takes.
+    for (const AudioBuffer &block : blocksOf(fixtureSamples())) {
+        AudioBuffer stereo{{32000, 2}, {}};
+        for (qint16 sample : block.samples)
+            stereo.samples.insert(stereo.samples.end(), {sample, sample, sample, sample});
+        request->append(stereo);
+    }
+    request->endAudio();
+    ASSERT_TRUE(processEventsUntil([&] { return reports.hasFinal(); }));
+    task.reset();
+
+    EXPECT_TRUE(reports.errors.isEmpty());
+    EXPECT_FALSE(reports.results.last().text.trimmed().isEmpty());
+    EXPECT_GE(reports.results.size(), 2) << "partial results before the final one";
+}
+
+TEST(PocketSphinxTest, ADictationThroughTheRecognizerEndsWithATranscript)
+{
+    WavSpeechPlatform platform;
+    SpeechRecognizer recognizer(platform);
+    ASSERT_TRUE(awaitTask(recognizer.requestPermissions()));
+    QStringList texts;
+    QObject::connect(&recognizer, &SpeechRecognizer::recognizedTextChanged, [&] { texts.append(recognizer.recognizedText()); });
+
+    recognizer.startListening();
+    ASSERT_TRUE(recognizer.isListening());
+    // The pause after the words ends the dictation by itself.
+    ASSERT_TRUE(processEventsUntil([&] { return !recognizer.isListening(); }));
+    EXPECT_FALSE(recognizer.recognizedText().trimmed().isEmpty());
+    EXPECT_FALSE(texts.isEmpty());
+}
+
+TEST(PocketSphinxTest, AMissingModelIsNoSpeechRecognition)
+{
+    PocketSphinxPlatform platform({QStringLiteral("/nonexistent/hmm"), QStringLiteral("/nonexistent/lm"),
+                                   QStringLiteral("/nonexistent/dict")});
+    EXPECT_EQ(awaitTask(platform.requestSpeechAuthorization()), SpeechAuthorization::restricted);
+    EXPECT_EQ(platform.speechStatus(), SpeechAuthorization::restricted);
+    EXPECT_FALSE(platform.isRecognizerAvailable());
+}
+
+TEST(QtAudioEngineTest, WithoutAnInputDeviceTheFormatIsEmptyAndNothingStarts)
+{
+    QtAudioEngine engine{QAudioDevice()};
+    EXPECT_EQ(engine.inputFormat().sampleRate, 0);
+    bool tapped = false;
+    engine.installTap(1024, [&](const AudioBuffer &) { tapped = true; });
+    EXPECT_EQ(engine.start(), QStringLiteral("No audio input device is available."));
+    engine.stop();
+    EXPECT_FALSE(tapped);
+}
