@@ -86,8 +86,11 @@ void DrawerColumn::columnChanged()
 
     Q_EMIT drawersChanged();
     const bool anyOpen = isAnyDrawerOpen();
-    if (std::exchange(m_wasAnyOpen, anyOpen) == anyOpen)
+    if (std::exchange(m_wasAnyOpen, anyOpen) == anyOpen) {
+        // Another drawer beside an open one may be taller.
+        updateDrawerHeight();
         return;
+    }
     m_view.updateDrawerVisibility();
     if (anyOpen)
         m_router.drawerOpened();
