@@ -47,9 +47,8 @@ bool PanelColumn::fullPanelFades() const
     return m_state.panelMode() == PanelMode::full;
 }
 
-double PanelColumn::pageHeight(PanelPage page) const
+double PanelColumn::pageHeight(PanelPage page, double height)
 {
-    const double height = m_view.animatedHeight();
     if (page == PanelPage::workSessionStats || page == PanelPage::taskStats)
         return height - 20;
     return height - geometry::footerHeight + 30;

@@ -26,7 +26,8 @@ public:
     bool miniPanelVisible() const;
     // The fade at the full panel's foot, in full mode only.
     bool fullPanelFades() const;
-    double pageHeight(PanelPage page) const;
+    // A page's height in a panel of the given height.
+    static double pageHeight(PanelPage page, double panelHeight);
 
     void openPage(PanelPage page);
     void showPanelPage(PanelPage page);

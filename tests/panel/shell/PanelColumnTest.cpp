@@ -49,8 +49,8 @@ TEST_F(PanelColumnTest, APageWaitsForTheDrawersToClose)
     EXPECT_FALSE(state.isPageShown(PanelPage::taskStats));
     advance(1);
     EXPECT_TRUE(state.isPageShown(PanelPage::taskStats));
-    EXPECT_EQ(panel().pageHeight(PanelPage::taskStats), 580);
-    EXPECT_EQ(panel().pageHeight(PanelPage::accountSettings), 542);
+    EXPECT_EQ(PanelColumn::pageHeight(PanelPage::taskStats, 600), 580);
+    EXPECT_EQ(PanelColumn::pageHeight(PanelPage::workSessionSummary, 600), 542);
 }
 
 TEST_F(PanelColumnTest, PagesAreOutOfReachDuringAWorkSession)
