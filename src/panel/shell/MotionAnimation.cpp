@@ -2,6 +2,15 @@
 
 namespace wenu::panel {
 
+namespace {
+bool animationsEnabled = true;
+}
+
+void MotionAnimation::setAnimationsEnabled(bool enabled)
+{
+    animationsEnabled = enabled;
+}
+
 QEasingCurve easingFor(Curve curve)
 {
     switch (curve) {
@@ -31,6 +40,10 @@ void MotionAnimation::animateTo(double target, Motion motion)
 {
     if (target == m_target && (isRunning() || target == m_value))
         return;
+    if (!animationsEnabled) {
+        jumpTo(target);
+        return;
+    }
     if (m_animation)
         m_animation->stop();
     m_target = target;

@@ -26,6 +26,9 @@ public:
     void animateTo(double target, Motion motion);
     void jumpTo(double target);
 
+    // Off: every change lands at once (tests, reduced motion).
+    static void setAnimationsEnabled(bool enabled);
+
 private:
     double m_value;
     double m_target;
