@@ -2,6 +2,13 @@
 
 namespace wenu::panel {
 
+template <typename T>
+void LocalPanelState::assign(T &member, T value, void (PanelState::*changed)())
+{
+    if (std::exchange(member, value) != value)
+        Q_EMIT(this->*changed)();
+}
+
 LocalPanelState::LocalPanelState(Clock &clock, QObject *parent)
     : PanelState(parent)
     , m_clock(clock)
@@ -11,14 +18,12 @@ LocalPanelState::LocalPanelState(Clock &clock, QObject *parent)
 
 void LocalPanelState::setIsShowingPasswordReset(bool value)
 {
-    if (std::exchange(m_isShowingPasswordReset, value) != value)
-        Q_EMIT isShowingPasswordResetChanged();
+    assign(m_isShowingPasswordReset, value, &PanelState::isShowingPasswordResetChanged);
 }
 
 void LocalPanelState::setPanelMode(PanelMode mode)
 {
-    if (std::exchange(m_panelMode, mode) != mode)
-        Q_EMIT panelModeChanged();
+    assign(m_panelMode, mode, &PanelState::panelModeChanged);
 }
 
 void LocalPanelState::setPageShown(PanelPage page, bool shown)
@@ -202,20 +207,17 @@ void LocalPanelState::resetAfterSignOut()
 
 void LocalPanelState::setIsAuthenticated(bool value)
 {
-    if (std::exchange(m_isAuthenticated, value) != value)
-        Q_EMIT isAuthenticatedChanged();
+    assign(m_isAuthenticated, value, &PanelState::isAuthenticatedChanged);
 }
 
 void LocalPanelState::setIsCheckingSession(bool value)
 {
-    if (std::exchange(m_isCheckingSession, value) != value)
-        Q_EMIT isCheckingSessionChanged();
+    assign(m_isCheckingSession, value, &PanelState::isCheckingSessionChanged);
 }
 
 void LocalPanelState::setIsWorkSessionActive(bool value)
 {
-    if (std::exchange(m_isWorkSessionActive, value) != value)
-        Q_EMIT isWorkSessionActiveChanged();
+    assign(m_isWorkSessionActive, value, &PanelState::isWorkSessionActiveChanged);
 }
 
 void LocalPanelState::setErrorMessage(const std::optional<QString> &message)

@@ -91,6 +91,8 @@ public:
     QSet<QString> completedInsightIds;
 
 private:
+    template <typename T>
+    void assign(T &member, T value, void (PanelState::*changed)());
     // The state's own test, which counts neither the insights nor the work-session drawer.
     bool isAnyStateDrawerOpen() const;
     // Waits writeDelay; false with message + "simulated failure" set when failWrites.

@@ -30,6 +30,14 @@ QFont hintFont(QFont base)
 
 } // namespace
 
+void paintStandInDesktop(QPainter &painter, const QRect &rect)
+{
+    QLinearGradient sky(rect.topLeft(), rect.bottomRight());
+    sky.setColorAt(0, QColor(58, 82, 128));
+    sky.setColorAt(1, QColor(132, 96, 140));
+    painter.fillRect(rect, sky);
+}
+
 void BlurCardWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -2,7 +2,12 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace wenu::panel {
+
+// A plain desktop behind the transparent panel, for the preview and the benchmark.
+void paintStandInDesktop(QPainter &painter, const QRect &rect);
 
 // The painted stand-in for the blurred card behind a panel screen.
 class BlurCardWidget : public QWidget

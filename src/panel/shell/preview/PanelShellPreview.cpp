@@ -8,6 +8,7 @@
 #include "panel/shell/PanelFrame.h"
 #include "panel/shell/PlaceholderScreenFactory.h"
 #include "panel/shell/ShellServices.h"
+#include "panel/shell/SurfaceWidgets.h"
 #include "panel/shell/WindowSync.h"
 
 #include "base/SystemClock.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QKeyEvent>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -71,10 +71,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        QLinearGradient sky(0, 0, width(), height());
-        sky.setColorAt(0, QColor(58, 82, 128));
-        sky.setColorAt(1, QColor(132, 96, 140));
-        painter.fillRect(rect(), sky);
+        paintStandInDesktop(painter, rect());
     }
     void mouseMoveEvent(QMouseEvent *event) override { m_window.setIsCursorAtLeftEdge(event->position().x() <= 3); }
     void keyPressEvent(QKeyEvent *event) override

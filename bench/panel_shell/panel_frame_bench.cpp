@@ -1,0 +1,138 @@
+// Frame times of the panel shell's animations on their real timers: opening
+// and closing the panel, opening and closing a drawer. Run under Xvfb:
+//   xvfb-run -s "-screen 0 1920x1080x24" build/bench/panel_shell/panel_frame_bench
+// A frame is the handling of one update request of the window: layout,
+// painting and the copy to the X server.
+
+#include "panel/shell/ContentView.h"
+#include "panel/shell/DictationSource.h"
+#include "panel/shell/DrawerColumn.h"
+#include "panel/shell/LocalPanelState.h"
+#include "panel/shell/PanelFrame.h"
+#include "panel/shell/PlaceholderScreenFactory.h"
+#include "panel/shell/ShellServices.h"
+#include "panel/shell/SurfaceWidgets.h"
+#include "panel/shell/WindowSync.h"
+
+#include "base/SystemClock.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace wenu;
+using namespace wenu::panel;
+
+namespace {
+
+class SilentDictation : public DictationSource
+{
+public:
+    bool isListening() const override { return false; }
+    QString recognizedText() const override { return {}; }
+    QCoro::Task<bool> requestPermissions() override { co_return false; }
+    void startListening() override {}
+    void stopListening() override {}
+};
+
+// The window: a painted desktop under the panel, timing every frame.
+class TimedWindow : public QWidget
+{
+public:
+    std::vector<double> frames;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::UpdateRequest)
+            return QWidget::event(event);
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QWidget::event(event);
+        frames.push_back(timer.nsecsElapsed() / 1e6);
+        return handled;
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        paintStandInDesktop(painter, rect());
+    }
+};
+
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct Phase {
+    const char *name;
+    std::function<void()> action;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    SystemClock clock;
+    Clock::setCurrent(&clock);
+    LocalPanelState state(clock);
+    state.setProfile(Profile{QStringLiteral("Ada"), 5400});
+    WindowSync window;
+    window.setVisibleScreenHeight(1060);
+    UpdateStatus update;
+    InsightsFeed insights;
+    SilentDictation dictation;
+    ContentView view(ShellServices{state, window, update, insights, dictation, nullptr, clock});
+    PlaceholderScreenFactory factory;
+
+    TimedWindow top;
+    top.resize(1000, 1080);
+    PanelFrame frame(view, factory, &top);
+    frame.setGeometry(top.rect());
+    state.setIsCheckingSession(false);
+    state.setIsAuthenticated(true);
+    view.handleAppear();
+    top.show();
+    runFor(500);
+
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const Phase phases[] = {
+        {"open panel (closed to mini)", [&] { window.setIsCursorAtLeftEdge(true); view.handleRightSwipe(); }},
+        {"grow panel (mini to full)", [&] { view.handleRightSwipe(); }},
+        {"open drawer", [&] { view.drawers().requestDrawer(PendingDrawer::of(PendingDrawer::Kind::taskAdd)); }},
+        {"close drawer", [&] { view.handleLeftSwipe(); }},
+        {"close panel (full to closed)", [&] { view.handleLeftSwipe(); window.setIsCursorAtLeftEdge(false); }},
+    };
+    // Each phase ends where the next one starts, so the cycle repeats whole.
+    std::vector<std::vector<double>> frames(std::size(phases));
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < std::size(phases); ++i) {
+            top.frames.clear();
+            phases[i].action();
+            runFor(700);
+            frames[i].insert(frames[i].end(), top.frames.begin(), top.frames.end());
+        }
+    }
+    std::printf("%-30s %8s %10s %10s\n", "phase", "frames", "worst ms", "median ms");
+    double worstOverall = 0;
+    for (std::size_t i = 0; i < std::size(phases); ++i) {
+        std::vector<double> &all = frames[i];
+        std::sort(all.begin(), all.end());
+        const double worst = all.empty() ? 0 : all.back();
+        const double median = all.empty() ? 0 : all[all.size() / 2];
+        worstOverall = std::max(worstOverall, worst);
+        std::printf("%-30s %8zu %10.2f %10.2f\n", phases[i].name, all.size(), worst, median);
+    }
+    std::printf("worst frame overall: %.2f ms (goal: 16 ms)\n", worstOverall);
+    Clock::setCurrent(nullptr);
+    return 0;
+}
