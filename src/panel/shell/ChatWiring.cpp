@@ -5,7 +5,9 @@
 #include "panel/shell/DrawerColumn.h"
 #include "panel/shell/LogText.h"
 #include "panel/shell/PanelState.h"
-#include "panel/shell/ShellServices.h"
+#include "panel/shell/InsightsFeed.h"
+#include "panel/shell/OnboardingStatus.h"
+#include "panel/shell/UpdateStatus.h"
 
 #include "base/Log.h"
 

@@ -6,7 +6,9 @@
 #include "panel/shell/PanelColumn.h"
 #include "panel/shell/PanelGeometry.h"
 #include "panel/shell/PanelState.h"
-#include "panel/shell/ShellServices.h"
+#include "panel/shell/InsightsFeed.h"
+#include "panel/shell/OnboardingStatus.h"
+#include "panel/shell/UpdateStatus.h"
 #include "panel/shell/WindowSync.h"
 
 #include "base/Log.h"

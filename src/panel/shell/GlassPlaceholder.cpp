@@ -1,5 +1,6 @@
 #include "panel/shell/GlassPlaceholder.h"
 
+#include "panel/shell/BlurCardWidget.h"
 #include "panel/shell/GlassButton.h"
 #include "panel/shell/ShellColors.h"
 
@@ -8,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace wenu::panel {
 
@@ -109,13 +109,8 @@ void GlassPlaceholder::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!m_frameless) {
-        QPainterPath card;
-        card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
-        painter.fillPath(card, colors::glassFill());
-        painter.setPen(QPen(colors::glassOutline(), 1));
-        painter.drawPath(card);
-    }
+    if (!m_frameless)
+        paintGlassCard(painter, rect(), 18);
     QFont titleFont = font();
     titleFont.setPixelSize(titleSize);
     titleFont.setWeight(QFont::DemiBold);

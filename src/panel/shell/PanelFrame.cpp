@@ -9,8 +9,12 @@
 #include "panel/shell/PanelState.h"
 #include "panel/shell/ScreenFactory.h"
 #include "panel/shell/ShellColors.h"
-#include "panel/shell/ShellServices.h"
-#include "panel/shell/SurfaceWidgets.h"
+#include "panel/shell/InsightsFeed.h"
+#include "panel/shell/OnboardingStatus.h"
+#include "panel/shell/UpdateStatus.h"
+#include "panel/shell/BlurCardWidget.h"
+#include "panel/shell/LoadingCard.h"
+#include "panel/shell/SwipeHintBubble.h"
 
 #include <QMouseEvent>
 #include <QPainter>

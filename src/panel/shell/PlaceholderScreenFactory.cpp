@@ -6,7 +6,9 @@
 #include "panel/shell/GlassPlaceholder.h"
 #include "panel/shell/PanelColumn.h"
 #include "panel/shell/PlaceholderFooter.h"
-#include "panel/shell/ShellServices.h"
+#include "panel/shell/InsightsFeed.h"
+#include "panel/shell/OnboardingStatus.h"
+#include "panel/shell/UpdateStatus.h"
 #include "panel/shell/WorkedMinutes.h"
 
 #include <QPointer>

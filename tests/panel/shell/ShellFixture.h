@@ -3,7 +3,9 @@
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DictationSource.h"
 #include "panel/shell/LocalPanelState.h"
-#include "panel/shell/ShellServices.h"
+#include "panel/shell/InsightsFeed.h"
+#include "panel/shell/OnboardingStatus.h"
+#include "panel/shell/UpdateStatus.h"
 #include "panel/shell/WindowSync.h"
 
 #include "base/Log.h"

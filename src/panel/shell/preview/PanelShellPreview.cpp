@@ -7,8 +7,10 @@
 #include "panel/shell/LocalPanelState.h"
 #include "panel/shell/PanelFrame.h"
 #include "panel/shell/PlaceholderScreenFactory.h"
-#include "panel/shell/ShellServices.h"
-#include "panel/shell/SurfaceWidgets.h"
+#include "panel/shell/InsightsFeed.h"
+#include "panel/shell/OnboardingStatus.h"
+#include "panel/shell/UpdateStatus.h"
+#include "panel/shell/StandInDesktop.h"
 #include "panel/shell/WindowSync.h"
 
 #include "base/SystemClock.h"

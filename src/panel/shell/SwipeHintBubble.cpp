@@ -1,23 +1,15 @@
-#include "panel/shell/SurfaceWidgets.h"
+#include "panel/shell/SwipeHintBubble.h"
 
 #include "panel/shell/ShellColors.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <QMouseEvent>
 
 namespace wenu::panel {
 
 namespace {
-
-void paintCard(QPainter &painter, const QRectF &box, qreal radius)
-{
-    QPainterPath card;
-    card.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    painter.fillPath(card, colors::glassFill());
-    painter.setPen(QPen(colors::glassOutline(), 1));
-    painter.drawPath(card);
-}
 
 const QString hintText = QStringLiteral("Hover and swipe with 2 fingers here");
 
@@ -29,42 +21,6 @@ QFont hintFont(QFont base)
 }
 
 } // namespace
-
-void paintStandInDesktop(QPainter &painter, const QRect &rect)
-{
-    QLinearGradient sky(rect.topLeft(), rect.bottomRight());
-    sky.setColorAt(0, QColor(58, 82, 128));
-    sky.setColorAt(1, QColor(132, 96, 140));
-    painter.fillRect(rect, sky);
-}
-
-void BlurCardWidget::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintCard(painter, rect(), 22);
-}
-
-LoadingCard::LoadingCard(QWidget *parent)
-    : QWidget(parent)
-{
-    setAttribute(Qt::WA_TranslucentBackground);
-}
-
-void LoadingCard::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintCard(painter, rect(), 22);
-    const QRectF spinner(width() / 2.0 - 12, height() / 2.0 - 26, 24, 24);
-    painter.setPen(QPen(colors::accent(1), 3, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(spinner, 90 * 16, -270 * 16);
-    QFont f = font();
-    f.setPixelSize(13);
-    painter.setFont(f);
-    painter.setPen(colors::white(0.7));
-    painter.drawText(QRectF(0, spinner.bottom() + 12, width(), 20), Qt::AlignCenter, QStringLiteral("Loading..."));
-}
 
 SwipeHintBubble::SwipeHintBubble(QWidget *parent)
     : QWidget(parent)
