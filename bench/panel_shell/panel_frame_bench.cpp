@@ -2,7 +2,8 @@
 // and closing the panel, opening and closing a drawer. Run under Xvfb:
 //   xvfb-run -s "-screen 0 1920x1080x24" build/bench/panel_shell/panel_frame_bench
 // A frame is the handling of one update request of the window: layout,
-// painting and the copy to the X server.
+// painting and the copy to the X server. Wall time counts the waits of a busy
+// machine too; the thread's CPU time is the frame's own work.
 
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DictationSource.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace wenu;
@@ -44,10 +46,22 @@ public:
 };
 
 // The window: a painted desktop under the panel, timing every frame.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct Frame {
+    double wallMs;
+    double cpuMs;
+};
+
 class TimedWindow : public QWidget
 {
 public:
-    std::vector<double> frames;
+    std::vector<Frame> frames;
 
 protected:
     bool event(QEvent *event) override
@@ -56,8 +70,9 @@ protected:
             return QWidget::event(event);
         QElapsedTimer timer;
         timer.start();
+        const double cpu = threadCpuMs();
         const bool handled = QWidget::event(event);
-        frames.push_back(timer.nsecsElapsed() / 1e6);
+        frames.push_back({timer.nsecsElapsed() / 1e6, threadCpuMs() - cpu});
         return handled;
     }
     void paintEvent(QPaintEvent *) override
@@ -115,7 +130,7 @@ int main(int argc, char **argv)
         {"close panel (full to closed)", [&] { view.handleLeftSwipe(); window.setIsCursorAtLeftEdge(false); }},
     };
     // Each phase ends where the next one starts, so the cycle repeats whole.
-    std::vector<std::vector<double>> frames(std::size(phases));
+    std::vector<std::vector<Frame>> frames(std::size(phases));
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t i = 0; i < std::size(phases); ++i) {
             top.frames.clear();
@@ -124,17 +139,27 @@ int main(int argc, char **argv)
             frames[i].insert(frames[i].end(), top.frames.begin(), top.frames.end());
         }
     }
-    std::printf("%-30s %8s %10s %10s\n", "phase", "frames", "worst ms", "median ms");
-    double worstOverall = 0;
+    std::printf("%-30s %7s %10s %10s %10s %10s\n", "phase", "frames", "worst ms", "median ms", "worst cpu",
+                "median cpu");
+    double worstWall = 0;
+    double worstCpu = 0;
     for (std::size_t i = 0; i < std::size(phases); ++i) {
-        std::vector<double> &all = frames[i];
-        std::sort(all.begin(), all.end());
-        const double worst = all.empty() ? 0 : all.back();
-        const double median = all.empty() ? 0 : all[all.size() / 2];
-        worstOverall = std::max(worstOverall, worst);
-        std::printf("%-30s %8zu %10.2f %10.2f\n", phases[i].name, all.size(), worst, median);
+        std::vector<double> wall;
+        std::vector<double> cpu;
+        for (const Frame &frame : frames[i]) {
+            wall.push_back(frame.wallMs);
+            cpu.push_back(frame.cpuMs);
+        }
+        std::sort(wall.begin(), wall.end());
+        std::sort(cpu.begin(), cpu.end());
+        if (wall.empty())
+            continue;
+        worstWall = std::max(worstWall, wall.back());
+        worstCpu = std::max(worstCpu, cpu.back());
+        std::printf("%-30s %7zu %10.2f %10.2f %10.2f %10.2f\n", phases[i].name, wall.size(), wall.back(),
+                    wall[wall.size() / 2], cpu.back(), cpu[cpu.size() / 2]);
     }
-    std::printf("worst frame overall: %.2f ms (goal: 16 ms)\n", worstOverall);
+    std::printf("worst frame: %.2f ms wall, %.2f ms cpu (goal: 16 ms)\n", worstWall, worstCpu);
     Clock::setCurrent(nullptr);
     return 0;
 }

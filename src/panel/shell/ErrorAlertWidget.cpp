@@ -37,7 +37,8 @@ ErrorAlertWidget::ErrorAlertWidget(ContentView &view, QWidget *parent)
 
 void ErrorAlertWidget::setAnchor(const QRect &anchor)
 {
-    m_anchor = anchor;
+    if (std::exchange(m_anchor, anchor) == anchor)
+        return;
     refresh();
 }
 
