@@ -310,4 +310,27 @@ TEST_F(ContentViewTest, SignOutResetsOnSuccessAndOnlyLogsAFailure)
     EXPECT_TRUE(window.isInLoginMode());
 }
 
+TEST_F(ContentViewTest, SwipeMonitorRestartsOnActivationAndStopsWithDictationOnDisappear)
+{
+    ContentView &v = appear();
+    int starts = 0;
+    int stops = 0;
+    QObject::connect(&v, &ContentView::swipeMonitorStartRequested, [&starts] { ++starts; });
+    QObject::connect(&v, &ContentView::swipeMonitorStopRequested, [&stops] { ++stops; });
+    state.setPanelMode(PanelMode::mini);
+    window.setPanelMode(PanelMode::closed);
+    v.handleSceneActivated();
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(window.panelMode(), PanelMode::mini);
+
+    v.setShowingChat(true);
+    v.chat().startTranscription();
+    dictation.hear(QStringLiteral("half a thought"));
+    advance(50);
+    v.handleDisappear();
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(dictation.isListening());
+    EXPECT_EQ(clock.pendingTimers(), 0);
+}
+
 } // namespace
