@@ -19,6 +19,13 @@ void AccountState::showLoadedProfile(const Profile &profile)
     publish(this, m_isProfileLoaded, true, &AccountState::isProfileLoadedChanged);
 }
 
+void AccountState::signOut()
+{
+    setIsAuthenticated(false);
+    publish(this, m_profile, Profile{QString(), 0}, &AccountState::profileChanged);
+    publish(this, m_isProfileLoaded, false, &AccountState::isProfileLoadedChanged);
+}
+
 QCoro::Task<> AccountState::refreshTodaysWork()
 {
     QPointer<AccountState> self(this);

@@ -40,6 +40,8 @@ public:
     void setErrorMessage(const std::optional<QString> &value) { publish(this, m_errorMessage, value, &AccountState::errorMessageChanged); }
 
     void showLoadedProfile(const Profile &profile);
+    // Signed out: no user, no profile.
+    void signOut();
     void setIsLoading(bool value) { publish(this, m_isLoading, value, &AccountState::isLoadingChanged); }
 
     // Sums today's sessions into the profile's worked time; a failure is only logged.

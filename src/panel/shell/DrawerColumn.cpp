@@ -1,0 +1,197 @@
+#include "panel/shell/DrawerColumn.h"
+
+#include "panel/shell/ContentView.h"
+#include "panel/shell/PanelState.h"
+#include "panel/shell/WindowSync.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace wenu::panel {
+
+DrawerColumn::DrawerColumn(ContentView &view)
+    : m_view(view)
+    , m_state(view.state())
+    , m_router(view.clock(), [this] { return isAnyDrawerOpen(); }, [this] { closeDrawers(); })
+{
+    connect(&m_state, &PanelState::drawersChanged, this, &DrawerColumn::columnChanged);
+    connect(&m_state, &PanelState::pendingDrawerActionSet, this, [this] {
+        m_router.request([this] {
+            m_state.processPendingDrawerAction();
+            m_view.updateDrawerVisibility();
+        }, motion::appDrawerDelay);
+    });
+}
+
+bool DrawerColumn::isShown(DrawerSlot slot) const
+{
+    return slot == DrawerSlot::workSession ? m_workSessionVisible : m_state.isDrawerShown(slot);
+}
+
+bool DrawerColumn::isAnyDrawerOpen() const
+{
+    return std::ranges::any_of(allDrawerSlots, [this](DrawerSlot slot) { return isShown(slot); });
+}
+
+std::optional<PendingDrawer> DrawerColumn::content(DrawerSlot slot) const
+{
+    if (slot != DrawerSlot::workSession)
+        return m_state.drawerContent(slot);
+    if (!m_selectedWorkSession)
+        return std::nullopt;
+    return PendingDrawer::workSession(*m_selectedWorkSession);
+}
+
+void DrawerColumn::requestDrawer(const PendingDrawer &drawer)
+{
+    m_router.request([this, drawer] {
+        openDrawer(drawer);
+        m_view.updateDrawerVisibility();
+    }, motion::viewDrawerDelay);
+    m_view.updateDrawerVisibility();
+}
+
+void DrawerColumn::openDrawer(const PendingDrawer &drawer)
+{
+    if (drawer.kind != PendingDrawer::Kind::workSession) {
+        m_state.showDrawer(drawer);
+        return;
+    }
+    m_selectedWorkSession = drawer.as<WorkSessionWithDetails>();
+    m_workSessionVisible = true;
+    columnChanged();
+}
+
+void DrawerColumn::closeDrawers()
+{
+    // The selected session stays, so the drawer can slide out showing it.
+    const bool hadWorkSession = std::exchange(m_workSessionVisible, false);
+    for (DrawerSlot slot : allDrawerSlots) {
+        if (slot != DrawerSlot::workSession && m_state.isDrawerShown(slot))
+            m_state.hideDrawer(slot);
+    }
+    if (hadWorkSession)
+        columnChanged();
+}
+
+void DrawerColumn::columnChanged()
+{
+    const std::optional<PendingDrawer> editor = m_state.isDrawerShown(DrawerSlot::taskEditor)
+        ? std::optional(m_state.drawerContent(DrawerSlot::taskEditor).value_or(PendingDrawer::of(PendingDrawer::Kind::taskAdd)))
+        : std::nullopt;
+    if (editor && editor != m_taskEditorContent)
+        ++m_taskEditing;
+    m_taskEditorContent = editor;
+
+    Q_EMIT drawersChanged();
+    const bool anyOpen = isAnyDrawerOpen();
+    if (std::exchange(m_wasAnyOpen, anyOpen) == anyOpen) {
+        // Another drawer beside an open one may be taller.
+        updateDrawerHeight();
+        return;
+    }
+    m_view.updateDrawerVisibility();
+    if (anyOpen)
+        m_router.drawerOpened();
+    else
+        m_router.columnEmptied();
+}
+
+double DrawerColumn::measuredHeight(DrawerHeightKey key) const
+{
+    const auto found = m_heights.find(key);
+    return found == m_heights.end() ? 0 : found->second;
+}
+
+void DrawerColumn::setMeasuredHeight(DrawerHeightKey key, double height)
+{
+    if (measuredHeight(key) == height)
+        return;
+    m_heights[key] = height;
+    Q_EMIT measuredHeightChanged();
+    // The insights drawer's height waits for the next visibility update.
+    if (key != DrawerHeightKey::insights)
+        updateDrawerHeight();
+}
+
+void DrawerColumn::updateDrawerHeight()
+{
+    double height = 0;
+    for (DrawerSlot slot : allDrawerSlots) {
+        if (isShown(slot))
+            height = std::max(height, measuredHeight(presentation(slot).heightKey));
+    }
+    m_view.window().setDrawerHeight(height);
+}
+
+void DrawerColumn::closeDrawer(DrawerSlot slot)
+{
+    if (slot == DrawerSlot::taskEditor) {
+        m_state.hideDrawer(DrawerSlot::taskEditor);
+        m_state.clearPreselectedProject();
+        return;
+    }
+    if (slot == DrawerSlot::workSession) {
+        m_workSessionVisible = false;
+        columnChanged();
+        m_selectedWorkSession.reset();
+    } else {
+        m_state.hideDrawer(slot);
+    }
+    m_view.updateDrawerVisibility();
+}
+
+void DrawerColumn::submitTask(ItemInput input, std::optional<Item> edited)
+{
+    [](QPointer<DrawerColumn> self, PanelState *state, quint64 editing, ItemInput input,
+       std::optional<Item> edited) -> QCoro::Task<> {
+        const bool stored = edited ? co_await state->updateTask(edited->id, std::move(input))
+                                   : co_await state->createTask(std::move(input));
+        // A refused write keeps the editor open with what the user typed.
+        if (self && stored)
+            self->finishTaskEditing(editing, true);
+    }(this, &m_state, m_taskEditing, std::move(input), std::move(edited));
+}
+
+void DrawerColumn::deleteTask(Item task)
+{
+    [](QPointer<DrawerColumn> self, PanelState *state, quint64 editing, QString id) -> QCoro::Task<> {
+        const bool deleted = co_await state->deleteTask(std::move(id));
+        if (self && deleted)
+            self->finishTaskEditing(editing, false);
+    }(this, &m_state, m_taskEditing, task.id);
+}
+
+void DrawerColumn::finishTaskEditing(quint64 editing, bool clearPreset)
+{
+    if (editing != m_taskEditing || !m_state.isDrawerShown(DrawerSlot::taskEditor))
+        return;
+    m_state.hideDrawer(DrawerSlot::taskEditor);
+    if (clearPreset)
+        m_state.clearPreselectedProject();
+}
+
+void DrawerColumn::switchDrawer(DrawerSlot from, DrawerSlot to)
+{
+    const std::optional<PendingDrawer> source = content(from);
+    if (!source || !isShown(from))
+        return;
+    static const std::map<DrawerSlot, PendingDrawer::Kind> targets{
+        {DrawerSlot::projectView, PendingDrawer::Kind::projectView},
+        {DrawerSlot::projectEdit, PendingDrawer::Kind::projectEdit},
+        {DrawerSlot::noteView, PendingDrawer::Kind::noteView},
+        {DrawerSlot::noteEdit, PendingDrawer::Kind::noteEdit},
+    };
+    const auto target = targets.find(to);
+    if (target == targets.end())
+        return;
+    PendingDrawer next = *source;
+    next.kind = target->second;
+    m_router.request([this, next] {
+        openDrawer(next);
+        m_view.updateDrawerVisibility();
+    }, motion::drawerSwitchDelay);
+}
+
+} // namespace wenu::panel

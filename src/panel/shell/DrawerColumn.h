@@ -1,0 +1,68 @@
+#pragma once
+
+#include "panel/shell/DrawerRouter.h"
+#include "panel/shell/DrawerSlot.h"
+
+#include <QObject>
+
+#include <map>
+#include <optional>
+
+namespace wenu::panel {
+
+class ContentView;
+class PanelState;
+
+// The twelve drawers beside the panel: which are shown, what they show, their
+// callbacks, the queue that opens one only after the others have closed, and
+// the height the window's hit area needs.
+class DrawerColumn : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DrawerColumn(ContentView &view);
+
+    bool isShown(DrawerSlot slot) const;
+    bool isAnyDrawerOpen() const;
+    std::optional<PendingDrawer> content(DrawerSlot slot) const;
+    DrawerRouter &router() { return m_router; }
+
+    // Opens the drawer now, or queues it while the open ones close.
+    void requestDrawer(const PendingDrawer &drawer);
+    // Sets the flag and content of one drawer; no animation, no window update.
+    void openDrawer(const PendingDrawer &drawer);
+    void closeDrawers();
+    void updateDrawerHeight();
+    double measuredHeight(DrawerHeightKey key) const;
+    void setMeasuredHeight(DrawerHeightKey key, double height);
+
+    // The drawers' own callbacks.
+    void closeDrawer(DrawerSlot slot);
+    void submitTask(ItemInput input, std::optional<Item> edited);
+    void deleteTask(Item task);
+    // A detail drawer's "edit" or an editor's "back": from one drawer of a pair to the other.
+    void switchDrawer(DrawerSlot from, DrawerSlot to);
+
+Q_SIGNALS:
+    void drawersChanged();
+    void measuredHeightChanged();
+
+private:
+    void columnChanged();
+    // Clears the task editor's flags, but only for the editing that asked.
+    void finishTaskEditing(quint64 editing, bool clearPreset);
+
+    ContentView &m_view;
+    PanelState &m_state;
+    DrawerRouter m_router;
+    bool m_workSessionVisible = false;
+    std::optional<WorkSessionWithDetails> m_selectedWorkSession;
+    std::map<DrawerHeightKey, double> m_heights;
+    bool m_wasAnyOpen = false;
+    // Counts the task editor's openings, so a late write closes only its own.
+    quint64 m_taskEditing = 0;
+    std::optional<PendingDrawer> m_taskEditorContent;
+};
+
+} // namespace wenu::panel

@@ -1,0 +1,60 @@
+#include "panel/shell/GlassButton.h"
+
+#include "panel/shell/ShellColors.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace wenu::panel {
+
+GlassButton::GlassButton(const QString &text, QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    QFont f = font();
+    f.setPixelSize(13);
+    f.setWeight(QFont::DemiBold);
+    setFont(f);
+}
+
+void GlassButton::setProminent(bool prominent)
+{
+    m_prominent = prominent;
+    update();
+}
+
+QSize GlassButton::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(text()) + 32, 34};
+}
+
+void GlassButton::enterEvent(QEnterEvent *)
+{
+    m_hovered = true;
+    update();
+}
+
+void GlassButton::leaveEvent(QEvent *)
+{
+    m_hovered = false;
+    update();
+}
+
+void GlassButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath pill;
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    pill.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    const qreal lift = m_hovered ? 0.04 : 0;
+    painter.fillPath(pill, m_prominent ? colors::accent(0.85 + lift) : colors::white(0.10 + lift));
+    painter.setPen(QPen(m_prominent ? colors::accent(1) : colors::white(0.16), 1));
+    painter.drawPath(pill);
+    painter.setPen(colors::white(isEnabled() ? 0.95 : 0.4));
+    painter.drawText(rect(), Qt::AlignCenter, QFontMetrics(font()).elidedText(text(), Qt::ElideRight, width() - 16));
+}
+
+} // namespace wenu::panel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace wenu::panel {
+
+// The insights client: its count and the calls the shell makes.
+class InsightsFeed : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    int cachedInsightsCount() const { return m_count; }
+    void setCachedInsightsCount(int count);
+    // Errors are dropped: only the published count matters to the shell.
+    virtual QCoro::Task<> fetchInsights();
+    // The error's text when the server refused.
+    virtual QCoro::Task<std::optional<QString>> removeInsight(QString id);
+
+    int fetchCount = 0;
+    QStringList removed;
+
+Q_SIGNALS:
+    void cachedInsightsCountChanged();
+
+private:
+    int m_count = 0;
+};
+
+} // namespace wenu::panel

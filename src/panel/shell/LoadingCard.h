@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QWidget>
+
+namespace wenu::panel {
+
+// The card shown while the stored session is being checked.
+class LoadingCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LoadingCard(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace wenu::panel

@@ -1,0 +1,178 @@
+#include "ShellFixture.h"
+
+#include "panel/shell/ChatWiring.h"
+#include "panel/shell/DrawerColumn.h"
+#include "panel/shell/DrawerColumnWidget.h"
+#include "panel/shell/ErrorAlertWidget.h"
+#include "panel/shell/GlassButton.h"
+#include "panel/shell/MotionAnimation.h"
+#include "panel/shell/PanelColumnWidget.h"
+#include "panel/shell/PanelFrame.h"
+#include "panel/shell/PlaceholderFooter.h"
+#include "panel/shell/PlaceholderScreenFactory.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace wenu;
+using namespace wenu::panel;
+using namespace wenu::panel::testing;
+
+namespace {
+
+class PanelFrameTest : public ShellFixture
+{
+protected:
+    PanelFrameTest() { MotionAnimation::setAnimationsEnabled(false); }
+    ~PanelFrameTest() override
+    {
+        frame.reset();
+        MotionAnimation::setAnimationsEnabled(true);
+    }
+
+    PanelFrame &show(bool signedIn = true)
+    {
+        appear(signedIn);
+        frame = std::make_unique<PanelFrame>(*view, factory);
+        frame->resize(760, 720);
+        frame->show();
+        return *frame;
+    }
+
+    // The button with this label inside widget, if it is on screen.
+    static GlassButton *button(QWidget *widget, const QString &label)
+    {
+        for (GlassButton *candidate : widget->findChildren<GlassButton *>()) {
+            if (candidate->text() == label && candidate->isVisible())
+                return candidate;
+        }
+        return nullptr;
+    }
+
+    void click(QWidget *within, const QString &label)
+    {
+        GlassButton *target = button(within, label);
+        ASSERT_NE(target, nullptr) << label.toStdString();
+        QTest::mouseClick(target, Qt::LeftButton);
+    }
+
+    PlaceholderScreenFactory factory;
+    std::unique_ptr<PanelFrame> frame;
+};
+
+TEST_F(PanelFrameTest, GeometryFollowsModeEdgeAndSession)
+{
+    PanelFrame &f = show();
+    QWidget *layer = f.signedInLayer();
+    EXPECT_EQ(layer->x(), 10 - 322);
+    EXPECT_EQ(layer->y(), 35);
+    window.setIsCursorAtLeftEdge(true);
+    EXPECT_EQ(layer->x(), 10 - 306);
+    EXPECT_TRUE(f.edgeTapArea()->isVisible());
+    // A tap on the edge opens the mini panel, in place.
+    QTest::mouseClick(f.edgeTapArea(), Qt::LeftButton);
+    EXPECT_EQ(mode(), PanelMode::mini);
+    EXPECT_EQ(layer->x(), 10);
+    EXPECT_EQ(f.panelColumn()->height(), 125);
+    EXPECT_FALSE(f.edgeTapArea()->isVisible());
+
+    state.setPanelMode(PanelMode::full);
+    EXPECT_EQ(f.panelColumn()->height(), 600);
+    EXPECT_EQ(f.drawerColumn()->geometry().topLeft(), QPoint(320, 50));
+
+    state.setIsWorkSessionActive(true);
+    state.setPanelMode(PanelMode::closed);
+    EXPECT_EQ(layer->x(), 10 - 330);
+    window.setIsInFullScreenSpace(true);
+    EXPECT_EQ(layer->y(), 10);
+}
+
+TEST_F(PanelFrameTest, ShortcutOpensAndClosesThePanel)
+{
+    PanelFrame &f = show();
+    QApplication::setActiveWindow(&f);
+    QTest::keyClick(&f, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(mode(), PanelMode::mini);
+    QTest::keyClick(&f, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(mode(), PanelMode::closed);
+}
+
+TEST_F(PanelFrameTest, DrawerSlidesInAfterTheQueueDelay)
+{
+    PanelFrame &f = show();
+    state.setPanelMode(PanelMode::full);
+    view->drawers().requestDrawer(PendingDrawer::of(PendingDrawer::Kind::settings));
+    QWidget *settings = f.drawerColumn()->drawerWidget(DrawerSlot::settings);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(settings->x(), 0);
+    EXPECT_EQ(window.drawerHeight(), settings->sizeHint().height());
+
+    click(f.panelColumn()->fullPanel(), QStringLiteral("New task"));
+    QWidget *editor = f.drawerColumn()->drawerWidget(DrawerSlot::taskEditor);
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_FALSE(editor->isVisible());
+    advance(400);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->x(), 0);
+
+    click(editor, QStringLiteral("Close"));
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(editor->x(), -280);
+    EXPECT_FALSE(window.drawerVisible());
+}
+
+TEST_F(PanelFrameTest, AlertShowsOverAnyScreenAndOkClearsIt)
+{
+    PanelFrame &f = show(false);
+    ErrorAlertWidget *alert = f.errorAlert();
+    EXPECT_FALSE(alert->isVisible());
+    state.setErrorMessage(QStringLiteral("Failed to load data: offline"));
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->message(), QStringLiteral("Failed to load data: offline"));
+    QTest::mouseClick(alert->okButton(), Qt::LeftButton);
+    EXPECT_FALSE(state.errorMessage());
+    EXPECT_FALSE(alert->isVisible());
+}
+
+TEST_F(PanelFrameTest, PagesReplaceThePanelAndLoggingOutShowsTheSignIn)
+{
+    PanelFrame &f = show();
+    state.setPanelMode(PanelMode::full);
+    PanelColumnWidget *column = f.panelColumn();
+    click(column->fullPanel(), QStringLiteral("Settings"));
+    QWidget *page = column->pageWidget(PanelPage::accountSettings);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(column->footer()->isVisible());
+    EXPECT_FALSE(column->fullPanel()->isVisible());
+
+    click(page, QStringLiteral("Back"));
+    EXPECT_EQ(column->pageWidget(PanelPage::accountSettings), nullptr);
+    EXPECT_TRUE(column->footer()->isVisible());
+
+    click(column->fullPanel(), QStringLiteral("Settings"));
+    click(column->pageWidget(PanelPage::accountSettings), QStringLiteral("Log out"));
+    advance(0);
+    EXPECT_FALSE(state.isAuthenticated());
+    EXPECT_FALSE(f.signedInLayer()->isVisible());
+}
+
+TEST_F(PanelFrameTest, FooterStartsAndStopsDictation)
+{
+    PanelFrame &f = show();
+    state.setPanelMode(PanelMode::full);
+    QWidget *footer = f.panelColumn()->footer();
+    click(footer, QStringLiteral("Chat"));
+    EXPECT_TRUE(view->showingChat());
+    EXPECT_EQ(f.panelColumn()->chatWidget()->x(), 0);
+    EXPECT_NE(button(footer, QStringLiteral("Speak")), nullptr);
+    advance(300);
+    ASSERT_NE(button(footer, QStringLiteral("Listening...")), nullptr);
+    dictation.hear(QStringLiteral("call mum"));
+    advance(50);
+    click(footer, QStringLiteral("Listening..."));
+    EXPECT_FALSE(dictation.isListening());
+    EXPECT_EQ(view->chat().textInput(), QStringLiteral("call mum\n"));
+    EXPECT_NE(button(footer, QStringLiteral("Speak")), nullptr);
+}
+
+} // namespace
