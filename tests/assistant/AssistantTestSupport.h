@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/AwaitTask.h"
+
 #include "assistant/AccessTokenSource.h"
 #include "base/Log.h"
 
@@ -21,21 +23,13 @@ inline void PrintTo(const QString &text, std::ostream *out)
 
 namespace wenu::test {
 
-// Runs the event loop until the task is done (the results are not default-constructible).
-template <typename T>
-T awaitTask(QCoro::Task<T> task)
-{
-    auto wrapped = [](QCoro::Task<T> inner) -> QCoro::Task<std::optional<T>> { co_return co_await std::move(inner); };
-    return *QCoro::waitFor(wrapped(std::move(task)));
-}
-
-// Spins the event loop until the condition holds or five seconds pass.
+// Spins the event loop until the condition holds or a minute passes (a bound for a loaded machine, not a timing).
 inline bool processEventsUntil(const std::function<bool()> &condition)
 {
     QElapsedTimer waited;
     waited.start();
     while (!condition()) {
-        if (waited.elapsed() > 5000)
+        if (waited.elapsed() > 60000)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }

@@ -1,6 +1,6 @@
 #include "backend/auth/AuthCallback.h"
 #include "backend/auth/AuthClient.h"
-#include "AwaitTask.h"
+#include "support/AwaitTask.h"
 #include "backend/auth/InMemorySessionStore.h"
 #include "base/ManualClock.h"
 

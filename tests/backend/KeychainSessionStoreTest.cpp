@@ -1,5 +1,5 @@
 #include "backend/auth/KeychainSessionStore.h"
-#include "AwaitTask.h"
+#include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The realtime client against the local stand-in of the hosted service, with a
 // second client playing the phone. Time moves only when a test advances it.
 #include "Devstack.h"
-#include "EventLoopWait.h"
+#include "support/AwaitTask.h"
 #include "base/ManualClock.h"
 #include "backend/realtime/RealtimeChannel.h"
 #include "backend/realtime/RealtimeClient.h"
@@ -57,7 +57,7 @@ protected:
 
     Status subscribe(RealtimeChannel *channel)
     {
-        return resultOf(channel->subscribe()).value_or(Status::subscribing);
+        return awaitTaskFor(channel->subscribe()).value_or(Status::subscribing);
     }
 
     // A channel of name on a new client with token, subscribed.
@@ -112,7 +112,7 @@ TEST_P(RealtimeClientBroadcasts, ReachTheOtherSubscribersAndTheSenderOnlyWhenItA
 
     const QJsonObject payload{{QStringLiteral("table"), QStringLiteral("items")},
                               {QStringLiteral("source"), QStringLiteral("desktop")}};
-    EXPECT_EQ(resultOf(sender->sendBroadcast(QStringLiteral("sync"), payload)), RealtimeChannel::SendResult::ok);
+    EXPECT_EQ(awaitTaskFor(sender->sendBroadcast(QStringLiteral("sync"), payload)), RealtimeChannel::SendResult::ok);
     ASSERT_TRUE(waitUntil([&] { return !receiverInbox.broadcasts.isEmpty(); }));
     EXPECT_EQ(receiverInbox.broadcasts.first().first, QStringLiteral("sync"));
     EXPECT_EQ(receiverInbox.broadcasts.first().second,
@@ -121,7 +121,7 @@ TEST_P(RealtimeClientBroadcasts, ReachTheOtherSubscribersAndTheSenderOnlyWhenItA
                            {QStringLiteral("payload"), payload}}));
 
     // The service relays in order: the sender's own copy would come before this one.
-    EXPECT_EQ(resultOf(receiver->sendBroadcast(QStringLiteral("work_session"), {})), RealtimeChannel::SendResult::ok);
+    EXPECT_EQ(awaitTaskFor(receiver->sendBroadcast(QStringLiteral("work_session"), {})), RealtimeChannel::SendResult::ok);
     ASSERT_TRUE(waitUntil([&] { return senderInbox.events().contains(QStringLiteral("work_session")); }));
     const QStringList expected = self ? QStringList{QStringLiteral("sync"), QStringLiteral("work_session")}
                                       : QStringList{QStringLiteral("work_session")};
@@ -135,7 +135,7 @@ TEST_F(RealtimeClientDevstack, AcknowledgedBroadcastsAreConfirmed)
 {
     std::unique_ptr<RealtimeClient> client;
     RealtimeChannel *channel = joined(client, dev.accessTokenFor(alice), syncName, RealtimeChannelConfig{false, true, false, {}});
-    EXPECT_EQ(resultOf(channel->sendBroadcast(QStringLiteral("sync"), {})), RealtimeChannel::SendResult::ok);
+    EXPECT_EQ(awaitTaskFor(channel->sendBroadcast(QStringLiteral("sync"), {})), RealtimeChannel::SendResult::ok);
 }
 
 TEST_F(RealtimeClientDevstack, DeliversUpdatesOfTheUsersFlagsRowOnly)
@@ -228,7 +228,7 @@ TEST_P(RealtimeClientTokenRefresh, ReachesTheJoinedChannel)
                            : owner == QLatin1String("bob") ? dev.accessTokenFor(bob)
                                                            : QStringLiteral("not-a-token"));
     // Sent after the token on the same socket: echoed back only while the channel stands.
-    resultOf(channel->sendBroadcast(QStringLiteral("sync"), {}));
+    awaitTaskFor(channel->sendBroadcast(QStringLiteral("sync"), {}));
     ASSERT_TRUE(waitUntil([&] { return !inbox.broadcasts.isEmpty() || channel->status() != Status::subscribed; }));
     drainEvents();
     EXPECT_EQ(channel->status(), refresh.keepsChannel ? Status::subscribed : Status::closed);
@@ -278,7 +278,7 @@ TEST_F(RealtimeClientDevstack, RejoinsSevenSecondsAfterTheConnectionDrops)
         return channel->status() == Status::subscribed && phoneChannel->status() == Status::subscribed;
     }));
 
-    EXPECT_EQ(resultOf(phoneChannel->sendBroadcast(QStringLiteral("sync"), {})), RealtimeChannel::SendResult::ok);
+    EXPECT_EQ(awaitTaskFor(phoneChannel->sendBroadcast(QStringLiteral("sync"), {})), RealtimeChannel::SendResult::ok);
     EXPECT_TRUE(waitUntil([&] { return !inbox.broadcasts.isEmpty(); }));
 }
 
@@ -317,16 +317,16 @@ TEST_F(RealtimeClientDevstack, LeavingEndsTheChannelAndRemovingTheLastOneClosesT
     RealtimeChannel *phoneChannel = joined(phone, dev.accessTokenFor(alice), syncName, RealtimeChannelConfig{false, true, false, {}});
     Inbox inbox(channel);
 
-    ASSERT_TRUE(finished(channel->unsubscribe()));
+    ASSERT_TRUE(awaitTaskFor(channel->unsubscribe()));
     EXPECT_EQ(channel->status(), Status::unsubscribed);
-    EXPECT_EQ(resultOf(phoneChannel->sendBroadcast(QStringLiteral("sync"), {})), RealtimeChannel::SendResult::ok);
+    EXPECT_EQ(awaitTaskFor(phoneChannel->sendBroadcast(QStringLiteral("sync"), {})), RealtimeChannel::SendResult::ok);
     EXPECT_EQ(subscribe(channel), Status::subscribed);  // the same channel joins again
-    resultOf(phoneChannel->sendBroadcast(QStringLiteral("work_session"), {}));
+    awaitTaskFor(phoneChannel->sendBroadcast(QStringLiteral("work_session"), {}));
     ASSERT_TRUE(waitUntil([&] { return !inbox.broadcasts.isEmpty(); }));
     EXPECT_EQ(inbox.events(), QStringList{QStringLiteral("work_session")});
 
     const QPointer<RealtimeChannel> removed(channel);
-    ASSERT_TRUE(finished(desktop->removeAllChannels()));
+    ASSERT_TRUE(awaitTaskFor(desktop->removeAllChannels()));
     EXPECT_TRUE(desktop->channels().isEmpty());
     EXPECT_EQ(desktop->connectionState(), ConnectionState::disconnected);
     EXPECT_TRUE(waitUntil([&] { return removed.isNull(); }));

@@ -1,6 +1,6 @@
 // The realtime client against a scripted peer: what the real service rarely or
 // never does (silence, malformed frames, failures), on a clock the test moves.
-#include "EventLoopWait.h"
+#include "support/AwaitTask.h"
 #include "base/ManualClock.h"
 #include "backend/realtime/PhoenixFrame.h"
 #include "backend/realtime/RealtimeChannel.h"
@@ -362,7 +362,7 @@ TEST_F(RealtimeClientProtocol, AcknowledgedBroadcastsWaitForTheReply)
 {
     auto client = makeClient(server.baseUrl());
     RealtimeChannel *channel = client->channel(QStringLiteral("insights:abc"), RealtimeChannelConfig{false, true, false, {}});
-    EXPECT_EQ(resultOf(channel->sendBroadcast(QStringLiteral("sync"), {})), RealtimeChannel::SendResult::error);
+    EXPECT_EQ(awaitTaskFor(channel->sendBroadcast(QStringLiteral("sync"), {})), RealtimeChannel::SendResult::error);
 
     auto subscribed = collect(channel->subscribe());
     server.reply(awaitJoin(), QStringLiteral("ok"));

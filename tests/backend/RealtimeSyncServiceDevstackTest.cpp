@@ -1,12 +1,12 @@
 // The sync service against the local stand-in, with a second connection
 // playing the phone on the same public topics. Time moves only when a test
 // advances the clock; network I/O is awaited through the event loop.
-#include "EventLoopWait.h"
+#include "support/AwaitTask.h"
 #include "base/NotificationCenter.h"
 #include "backend/realtime/RealtimeChannel.h"
 #include "backend/realtime/RealtimeClient.h"
 #include "backend/service/RealtimeSyncService.h"
-#include "SupabaseServiceFixture.h"
+#include "support/SupabaseServiceFixture.h"
 
 #include <QRegularExpression>
 
@@ -50,19 +50,19 @@ protected:
     void startAsAlice()
     {
         signIn(alice);
-        ASSERT_TRUE(finished(sync->startListening()));
+        ASSERT_TRUE(awaitTaskFor(sync->startListening()));
         ASSERT_TRUE(sync->isListening());
         phone = std::make_unique<RealtimeClient>(devstack.baseUrl(), devstack.anonKey(), RealtimeClient::Options{}, clock);
         phone->setAccessToken(devstack.accessTokenFor(alice));
         phoneSync = phone->channel(QStringLiteral("sync:") + alice.id);
-        ASSERT_EQ(resultOf(phoneSync->subscribe()), Status::subscribed);
+        ASSERT_EQ(awaitTaskFor(phoneSync->subscribe()), Status::subscribed);
         QObject::connect(phoneSync, &RealtimeChannel::broadcastReceived,
                          [this](const QString &event, const QJsonObject &message) { heard.append({event, message}); });
     }
 
     void phoneSends(const QString &event, const QJsonObject &payload)
     {
-        EXPECT_EQ(resultOf(phoneSync->sendBroadcast(event, payload)), RealtimeChannel::SendResult::ok);
+        EXPECT_EQ(awaitTaskFor(phoneSync->sendBroadcast(event, payload)), RealtimeChannel::SendResult::ok);
     }
 
     // Sends a table change the service always posts, and waits for it: what the
@@ -133,22 +133,22 @@ TEST_F(RealtimeSyncDevstack, StartsBothChannelsForTheSignedInUserOnce)
         EXPECT_TRUE(logged(line)) << line.toStdString();
 
     RealtimeChannel *channel = sync->channel();
-    ASSERT_TRUE(finished(sync->startListening()));
+    ASSERT_TRUE(awaitTaskFor(sync->startListening()));
     EXPECT_TRUE(logged(QStringLiteral("📡 [RealtimeSync] Already listening for user ") + id));
     EXPECT_EQ(sync->channel(), channel);
 }
 
 TEST_F(RealtimeSyncDevstack, WithoutAUserNothingOpens)
 {
-    ASSERT_TRUE(finished(sync->startListening()));
+    ASSERT_TRUE(awaitTaskFor(sync->startListening()));
     EXPECT_TRUE(logged(QStringLiteral("📡 [RealtimeSync] No user ID - skipping realtime setup")));
     EXPECT_FALSE(sync->isListening());
     EXPECT_EQ(sync->channel(), nullptr);
 
     const qsizetype first = logs.size();
-    ASSERT_TRUE(finished(sync->broadcastChange(QStringLiteral("items"))));
-    ASSERT_TRUE(finished(sync->broadcastWorkSessionEnd(QStringLiteral("s1"))));
-    EXPECT_FALSE(resultOf(sync->sendTestBroadcast()).value_or(true));
+    ASSERT_TRUE(awaitTaskFor(sync->broadcastChange(QStringLiteral("items"))));
+    ASSERT_TRUE(awaitTaskFor(sync->broadcastWorkSessionEnd(QStringLiteral("s1"))));
+    EXPECT_FALSE(awaitTaskFor(sync->sendTestBroadcast()).value_or(true));
     EXPECT_EQ(linesFrom(first),
               (QStringList{QStringLiteral("📡 [RealtimeSync] broadcastChange called for: items | isListening=false | channel=false"),
                            QStringLiteral("📡 [RealtimeSync] ❌ Cannot broadcast - channel is nil"),
@@ -174,7 +174,7 @@ TEST_P(RealtimeSyncOutgoing, ReachesThePhoneWithItsExactPayload)
     const Outgoing &outgoing = GetParam();
     startAsAlice();
     clock.setNow(QDateTime(QDate(2026, 3, 1), QTime(9, 30, 0, 789), Qt::UTC));
-    ASSERT_TRUE(finished(outgoing.send(*sync)));
+    ASSERT_TRUE(awaitTaskFor(outgoing.send(*sync)));
     ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty(); }));
 
     EXPECT_EQ(heard.first().first, QString::fromLatin1(outgoing.event));
@@ -374,7 +374,7 @@ TEST_F(RealtimeSyncDevstack, EnsureConnectedRestartsOnlyAChannelThatIsNotSubscri
 {
     startAsAlice();
     qsizetype first = logs.size();
-    ASSERT_TRUE(finished(sync->ensureConnected()));
+    ASSERT_TRUE(awaitTaskFor(sync->ensureConnected()));
     EXPECT_EQ(linesFrom(first), QStringList{QStringLiteral("📡 [RealtimeSync] Channel status check: subscribed")});
 
     phoneSends(QStringLiteral("work_session"), json(R"({"action":"start","sessionId":"m1"})"));
@@ -383,7 +383,7 @@ TEST_F(RealtimeSyncDevstack, EnsureConnectedRestartsOnlyAChannelThatIsNotSubscri
     ASSERT_TRUE(waitUntil([&] { return sync->channel()->status() != Status::subscribed; }));
     const QString status = RealtimeChannel::statusName(sync->channel()->status());
     first = logs.size();
-    ASSERT_TRUE(finished(sync->ensureConnected()));
+    ASSERT_TRUE(awaitTaskFor(sync->ensureConnected()));
     const QStringList lines = linesFrom(first);
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[0], QStringLiteral("📡 [RealtimeSync] Channel status check: ") + status);

@@ -3,7 +3,7 @@
 #include "backend/rest/RestClient.h"
 #include "base/ManualClock.h"
 
-#include "AwaitTask.h"
+#include "support/AwaitTask.h"
 #include "ScriptedHttpServer.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "backend/rest/RestClient.h"
-#include "WaitForResult.h"
+#include "support/AwaitTask.h"
 
 #include "Devstack.h"
 
@@ -72,7 +72,7 @@ protected:
 
     RestResult send(TableQuery query, std::optional<QString> token)
     {
-        return waitForResult(client.send(std::move(query), std::move(token)));
+        return awaitTask(client.send(std::move(query), std::move(token)));
     }
     RestResult sendAsAlice(TableQuery query) { return send(std::move(query), devstack->accessTokenFor(alice)); }
 
@@ -208,7 +208,7 @@ TEST_F(RestClientReads, backendRefusalCarriesItsFields)
     EXPECT_FALSE(result.error().code.isEmpty());
     EXPECT_TRUE(result.error().description().contains("no_such_column")) << result.error().description().toStdString();
 
-    const RestResult wrongKey = waitForResult(
+    const RestResult wrongKey = awaitTask(
         RestClient(devstack->baseUrl(), QStringLiteral("not-the-key")).send(TableQuery::select("items")));
     ASSERT_FALSE(wrongKey.ok());
     EXPECT_EQ(wrongKey.error().httpStatus, 401);
@@ -224,7 +224,7 @@ protected:
     {
     }
 
-    RestResult send(TableQuery query) { return waitForResult(client.send(std::move(query), token)); }
+    RestResult send(TableQuery query) { return awaitTask(client.send(std::move(query), token)); }
     QJsonArray stored(const QString &sql) const { return devstack.sql(sql); }
 
     Devstack devstack;

@@ -1,5 +1,5 @@
 #include "backend/rest/RestClient.h"
-#include "WaitForResult.h"
+#include "support/AwaitTask.h"
 
 #include "base/ManualClock.h"
 
@@ -50,7 +50,7 @@ TEST(RestClient, invalidQueryIsRefusedWithoutARequest)
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     RestClient client(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())), anonKey);
 
-    const RestResult result = waitForResult(client.send(TableQuery::select("notes").eq("a=b", "1")));
+    const RestResult result = awaitTask(client.send(TableQuery::select("notes").eq("a=b", "1")));
 
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().kind, BackendError::Kind::invalidRequest);
@@ -62,7 +62,7 @@ TEST(RestClient, refusedConnectionIsANetworkError)
 {
     RestClient client(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())), anonKey);
 
-    const RestResult result = waitForResult(client.send(TableQuery::select("notes")));
+    const RestResult result = awaitTask(client.send(TableQuery::select("notes")));
 
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().kind, BackendError::Kind::network);
@@ -89,7 +89,7 @@ TEST(RestClient, silentServerTimesOutOnTheInjectedClock)
     clock.advance(29s);
     EXPECT_FALSE(task.isReady());
     clock.advance(1s);
-    const RestResult result = waitForResult(std::move(task));
+    const RestResult result = awaitTask(std::move(task));
     Clock::setCurrent(nullptr);
 
     ASSERT_FALSE(result.ok());

@@ -1,6 +1,6 @@
 #include "ScriptedPhoenixServer.h"
 
-#include "EventLoopWait.h"
+#include "support/AwaitTask.h"
 
 #include <QHostAddress>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "SupabaseServiceFixture.h"
+#include "support/SupabaseServiceFixture.h"
 
 #include <QEventLoop>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SupabaseServiceFixture.h"
+#include "support/SupabaseServiceFixture.h"
 
 #include <QJsonDocument>
 #include <QVariant>

@@ -24,7 +24,7 @@ namespace {
 // Real X round trips: spin the event loop until the server's events arrived.
 bool waitUntil(const std::function<bool()> &condition)
 {
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(60000); // a bound for a loaded machine, not a timing
     while (!condition()) {
         if (deadline.hasExpired())
             return false;

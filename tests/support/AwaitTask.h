@@ -11,10 +11,31 @@
 #include <memory>
 #include <optional>
 
+// The one way tests wait for a coroutine: awaitTask runs the event loop until
+// the task is done; awaitTaskFor gives up after a generous bound, for tasks
+// that wait on a peer. Nothing is timed.
+
+// QCoro::waitFor needs a default-constructible result, which the outcome types
+// deliberately are not.
+template <typename T>
+T awaitTask(QCoro::Task<T> task)
+{
+    auto wrapped = [](QCoro::Task<T> inner) -> QCoro::Task<std::optional<T>> {
+        co_return co_await std::move(inner);
+    };
+    return *QCoro::waitFor(wrapped(std::move(task)));
+}
+
+inline void awaitTask(QCoro::Task<> task)
+{
+    QCoro::waitFor(std::move(task));
+}
+
+
 
 // Network events arrive through the event loop: these run it until what a test
 // waits for has happened or a generous bound has passed. Nothing is timed.
-inline bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds bound = std::chrono::seconds(15))
+inline bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds bound = std::chrono::seconds(60))
 {
     const QDeadlineTimer deadline(bound);
     while (!done()) {
@@ -47,7 +68,7 @@ inline QCoro::Task<> storeDone(QCoro::Task<> task, std::shared_ptr<std::optional
 
 // A task's result once it has finished, or nothing when it did not within the bound.
 template <typename T>
-std::optional<T> resultOf(QCoro::Task<T> task, std::chrono::milliseconds bound = std::chrono::seconds(15))
+std::optional<T> awaitTaskFor(QCoro::Task<T> task, std::chrono::milliseconds bound = std::chrono::seconds(60))
 {
     auto out = std::make_shared<std::optional<T>>();
     detail::storeResult(std::move(task), out);
@@ -55,7 +76,8 @@ std::optional<T> resultOf(QCoro::Task<T> task, std::chrono::milliseconds bound =
     return *out;
 }
 
-inline bool finished(QCoro::Task<> task, std::chrono::milliseconds bound = std::chrono::seconds(15))
+// Whether the task finished within the bound.
+inline bool awaitTaskFor(QCoro::Task<> task, std::chrono::milliseconds bound = std::chrono::seconds(60))
 {
     auto out = std::make_shared<std::optional<bool>>();
     detail::storeDone(std::move(task), out);

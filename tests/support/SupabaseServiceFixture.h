@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/auth/AuthClient.h"
-#include "AwaitTask.h"
+#include "support/AwaitTask.h"
 #include "backend/auth/InMemorySessionStore.h"
 #include "base/Log.h"
 #include "base/ManualClock.h"
