@@ -2,6 +2,13 @@
 #include "state/DesktopOnboardingCoordinator.h"
 #include "base/NotificationCenter.h"
 #include "backend/service/SupabaseOnboardingProfileStore.h"
+#include "platform/fake/FakeAccessibilityTrust.h"
+#include "platform/fake/FakeApplicationCatalog.h"
+#include "platform/fake/FakeBrowserAddressReader.h"
+#include "platform/fake/FakeIdleTime.h"
+#include "platform/fake/FakeInputActivityMonitor.h"
+#include "platform/fake/FakeUserDefaults.h"
+#include "platform/fake/FakeWorkspace.h"
 
 #include "SupabaseServiceFixture.h"
 
@@ -13,6 +20,13 @@ class AppStateDevstack : public SupabaseServiceDevstack
 protected:
     NotificationCenter center;
     RealtimeNotifications realtime{center};
+    FakeWorkspace workspace;
+    FakeApplicationCatalog catalog;
+    FakeIdleTime idleTime;
+    FakeInputActivityMonitor inputActivity;
+    FakeBrowserAddressReader browserAddresses;
+    FakeAccessibilityTrust trust;
+    FakeUserDefaults defaults;
     std::unique_ptr<AppState> state;
     Devstack::User ada;
 
@@ -21,7 +35,8 @@ protected:
         SupabaseServiceDevstack::SetUp();
         ada = createUser(QStringLiteral("ada@example.test"));
         signIn(ada);
-        state = std::make_unique<AppState>(*service, realtime, clock);
+        const FocusPlatform platform{workspace, catalog, idleTime, inputActivity, browserAddresses, trust, defaults};
+        state = std::make_unique<AppState>(*service, realtime, platform, clock);
     }
 
     void TearDown() override

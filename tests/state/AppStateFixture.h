@@ -5,6 +5,13 @@
 #include "base/ManualClock.h"
 #include "MockSupabaseService.h"
 #include "base/NotificationCenter.h"
+#include "platform/fake/FakeAccessibilityTrust.h"
+#include "platform/fake/FakeApplicationCatalog.h"
+#include "platform/fake/FakeBrowserAddressReader.h"
+#include "platform/fake/FakeIdleTime.h"
+#include "platform/fake/FakeInputActivityMonitor.h"
+#include "platform/fake/FakeUserDefaults.h"
+#include "platform/fake/FakeWorkspace.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -70,15 +77,38 @@ inline QStringList idsOf(const QList<Item> &items)
     return ids;
 }
 
-// A state over a strict mock, its own notification centre and a manual clock,
-// with the log captured.
+// A coroutine that finishes with value once delay has passed on clock: a
+// backend answer that is still on its way.
+template <typename T>
+QCoro::Task<T> readyAfter(Clock &clock, Clock::Duration delay, T value)
+{
+    co_await sleepFor(delay, clock);
+    co_return value;
+}
+
+template <typename T>
+auto returnAfter(Clock &clock, Clock::Duration delay, T value)
+{
+    return [&clock, delay, value](auto &&...) { return readyAfter(clock, delay, value); };
+}
+
+// A state over a strict mock, its own notification centre, a manual clock and
+// a fake desktop, with the log captured.
 class AppStateFixture : public ::testing::Test
 {
 protected:
     AppStateFixture()
     {
         m_previousSink = setLogSink([this](const QString &line) { logLines << line; });
-        state = std::make_unique<AppState>(supabase, realtime, clock);
+        rebuildState();
+    }
+
+    // A new state over the same backend, desktop and stored settings.
+    void rebuildState()
+    {
+        state.reset();
+        const FocusPlatform platform{workspace, catalog, idleTime, inputActivity, browserAddresses, trust, defaults};
+        state = std::make_unique<AppState>(supabase, realtime, platform, clock);
     }
     ~AppStateFixture() override
     {
@@ -109,6 +139,13 @@ protected:
     NotificationCenter center;
     RealtimeNotifications realtime{center};
     ManualClock clock{start};
+    FakeWorkspace workspace;
+    FakeApplicationCatalog catalog;
+    FakeIdleTime idleTime;
+    FakeInputActivityMonitor inputActivity;
+    FakeBrowserAddressReader browserAddresses;
+    FakeAccessibilityTrust trust;
+    FakeUserDefaults defaults;
     QStringList logLines;
     std::unique_ptr<AppState> state;
 
