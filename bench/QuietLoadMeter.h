@@ -7,7 +7,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace wenu::bench {
 
@@ -25,6 +27,12 @@ struct QuietLoad
         std::printf("wake_ups_per_second=%.2f\n", wakeUpsPerSecond);
     }
 };
+
+// The measurement's length from the command line: seconds, 60 when not given.
+inline int measuredSeconds(int argc, char **argv)
+{
+    return argc > 1 ? std::max(1, atoi(argv[1])) : 60;
+}
 
 inline double processCpuSeconds()
 {

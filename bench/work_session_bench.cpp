@@ -103,7 +103,7 @@ public:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 60;
+    const int seconds = bench::measuredSeconds(argc, argv);
 
     bench::QuietDesktop desktop;
     if (!desktop.start())

@@ -2,14 +2,8 @@
 #include "state/DesktopOnboardingCoordinator.h"
 #include "base/NotificationCenter.h"
 #include "backend/service/SupabaseOnboardingProfileStore.h"
-#include "platform/fake/FakeAccessibilityTrust.h"
-#include "platform/fake/FakeApplicationCatalog.h"
-#include "platform/fake/FakeBrowserAddressReader.h"
-#include "platform/fake/FakeIdleTime.h"
-#include "platform/fake/FakeInputActivityMonitor.h"
-#include "platform/fake/FakeUserDefaults.h"
-#include "platform/fake/FakeWorkspace.h"
 
+#include "FakeFocusPlatform.h"
 #include "SupabaseServiceFixture.h"
 
 using namespace wenu;
@@ -20,13 +14,7 @@ class AppStateDevstack : public SupabaseServiceDevstack
 protected:
     NotificationCenter center;
     RealtimeNotifications realtime{center};
-    FakeWorkspace workspace;
-    FakeApplicationCatalog catalog;
-    FakeIdleTime idleTime;
-    FakeInputActivityMonitor inputActivity;
-    FakeBrowserAddressReader browserAddresses;
-    FakeAccessibilityTrust trust;
-    FakeUserDefaults defaults;
+    FakeFocusPlatform desktop;
     std::unique_ptr<AppState> state;
     Devstack::User ada;
 
@@ -35,8 +23,7 @@ protected:
         SupabaseServiceDevstack::SetUp();
         ada = createUser(QStringLiteral("ada@example.test"));
         signIn(ada);
-        const FocusPlatform platform{workspace, catalog, idleTime, inputActivity, browserAddresses, trust, defaults};
-        state = std::make_unique<AppState>(*service, realtime, platform, clock);
+        state = std::make_unique<AppState>(*service, realtime, desktop.layers(), clock);
     }
 
     void TearDown() override

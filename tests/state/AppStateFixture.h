@@ -5,13 +5,7 @@
 #include "base/ManualClock.h"
 #include "MockSupabaseService.h"
 #include "base/NotificationCenter.h"
-#include "platform/fake/FakeAccessibilityTrust.h"
-#include "platform/fake/FakeApplicationCatalog.h"
-#include "platform/fake/FakeBrowserAddressReader.h"
-#include "platform/fake/FakeIdleTime.h"
-#include "platform/fake/FakeInputActivityMonitor.h"
-#include "platform/fake/FakeUserDefaults.h"
-#include "platform/fake/FakeWorkspace.h"
+#include "FakeFocusPlatform.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -107,8 +101,7 @@ protected:
     void rebuildState()
     {
         state.reset();
-        const FocusPlatform platform{workspace, catalog, idleTime, inputActivity, browserAddresses, trust, defaults};
-        state = std::make_unique<AppState>(supabase, realtime, platform, clock);
+        state = std::make_unique<AppState>(supabase, realtime, desktop.layers(), clock);
     }
     ~AppStateFixture() override
     {
@@ -139,13 +132,10 @@ protected:
     NotificationCenter center;
     RealtimeNotifications realtime{center};
     ManualClock clock{start};
-    FakeWorkspace workspace;
-    FakeApplicationCatalog catalog;
-    FakeIdleTime idleTime;
-    FakeInputActivityMonitor inputActivity;
-    FakeBrowserAddressReader browserAddresses;
-    FakeAccessibilityTrust trust;
-    FakeUserDefaults defaults;
+    FakeFocusPlatform desktop;
+    FakeWorkspace &workspace = desktop.workspace;
+    FakeIdleTime &idleTime = desktop.idleTime;
+    FakeUserDefaults &defaults = desktop.defaults;
     QStringList logLines;
     std::unique_ptr<AppState> state;
 
