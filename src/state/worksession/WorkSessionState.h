@@ -123,7 +123,7 @@ Q_SIGNALS:
     void workSessionsDisplayedMonthChanged();
     void isLockedSessionChanged();
     void lockedSessionRemainingSecondsChanged();
-    // A session began here: tracking of apps and idle time starts with it.
+    // A session began, here or mirrored from the phone; its tracking has started.
     void sessionStarted();
 
 protected:
