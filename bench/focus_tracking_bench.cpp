@@ -2,19 +2,15 @@
 // changes: the session's one-second timer, the idle check and the X11
 // activation and input listeners, under a private Xvfb with a neutral
 // application in front. Usage: focus_tracking_bench [seconds, default 60]
-#include "XvfbDisplay.h"
+#include "QuietDesktop.h"
+#include "QuietLoadMeter.h"
 
 #include "base/SystemClock.h"
 #include "platform/LinuxPlatform.h"
 #include "platform/fake/FakeUserDefaults.h"
 #include "state/focus/FocusGuard.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTimer>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -48,32 +44,19 @@ public:
     }
 };
 
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 60;
+    const int seconds = bench::measuredSeconds(argc, argv);
 
-    wenu::test::XvfbDisplay server;
-    QString error;
-    if (!wenu::test::XvfbDisplay::isInstalled() || !server.start(&error)) {
-        std::fprintf(stderr, "needs Xvfb: %s\n", qPrintable(error));
+    bench::QuietDesktop desktop;
+    if (!desktop.start())
         return 1;
-    }
-    wenu::test::X11TestClient desktop(server.name());
-    desktop.setActiveWindow(desktop.createWindow("gnome-text-editor", "Gnome-text-editor", 4242));
 
     SystemClock clock;
-    LinuxPlatform platform(clock, server.name());
+    LinuxPlatform platform(clock, desktop.displayName());
     BenchSession session;
     NoRows rows;
     FakeUserDefaults defaults;
@@ -89,26 +72,7 @@ int main(int argc, char **argv)
         clock.repeating(std::chrono::seconds(1), nullptr, [&] { ++session.elapsed; });
     guard.startAppTracking();
 
-    // Let start-up settle, then measure.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-
-    qint64 wakeUps = 0;
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
-                     [&] { ++wakeUps; });
-    const double cpuBefore = cpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &app, &QCoreApplication::quit);
-    app.exec();
-    const double wallSeconds = double(wall.nsecsElapsed()) / 1e9;
-    const double cpu = cpuSeconds() - cpuBefore;
-
-    std::printf("measured %.1f s with tracking on and nothing changing\n", wallSeconds);
-    std::printf("cpu_share_of_one_core_percent=%.4f\n", 100.0 * cpu / wallSeconds);
-    std::printf("wake_ups_per_second=%.2f\n", double(wakeUps) / wallSeconds);
+    bench::measureQuietLoad(seconds).print("tracking on and nothing changing");
     std::printf("session_ticks=%lld idle_warning_shown=%d\n", static_cast<long long>(session.elapsed),
                 int(guard.idle().isShowingIdleWarning()));
     guard.stopTracking();

@@ -14,7 +14,8 @@ constexpr Clock::Duration realtimeQuietTime{300};
 
 } // namespace
 
-AppState::AppState(SupabaseServiceProtocol &supabase, RealtimeNotifications &realtime, Clock &clock, QObject *parent)
+AppState::AppState(SupabaseServiceProtocol &supabase, RealtimeNotifications &realtime, const FocusPlatform &platform,
+                   Clock &clock, QObject *parent)
     : QObject(parent)
     , m_supabase(supabase)
     , m_realtime(realtime)
@@ -24,7 +25,9 @@ AppState::AppState(SupabaseServiceProtocol &supabase, RealtimeNotifications &rea
     , m_projects(supabase, m_context)
     , m_habits(supabase, m_context)
     , m_notes(supabase, m_context)
-    , m_workSession(supabase, m_context)
+    , m_workSession(supabase, *this, m_context)
+    , m_distractionRows(supabase)
+    , m_focus(platform, m_workSession, m_distractionRows, clock)
 {
     setupRealtimeSync();
 }
@@ -63,7 +66,7 @@ QCoro::Task<> AppState::loadData()
     co_await m_account.refreshTodaysWork();
     if (!self)
         co_return;
-    co_await m_workSession.loadWorkSessions(10);
+    co_await m_workSession.loadWorkSessions(WorkSessionState::historyLimit);
     if (!self)
         co_return;
     m_account.setIsLoading(false);
@@ -118,23 +121,79 @@ void AppState::reload(SyncedTable table)
         break;
     case SyncedTable::workSessions:
         say("Work sessions changed on another device - refreshing");
-        runDetached<WorkSessionState>(&m_workSession,
-                                      [](WorkSessionState *sessions) { return sessions->loadWorkSessions(10); });
+        runDetached<WorkSessionState>(&m_workSession, [](WorkSessionState *sessions) {
+            return sessions->loadWorkSessions(WorkSessionState::historyLimit);
+        });
         break;
     }
 }
 
-// Filled in by the mirrored-session handling; until then a phone session is ignored.
-void AppState::handleRemoteWorkSessionStarted(const RemoteSessionStart &)
+// Each notification starts its own task, which holds the session state weakly.
+void AppState::handleRemoteWorkSessionStarted(const RemoteSessionStart &start)
 {
+    runDetached<WorkSessionState>(&m_workSession,
+                                  [start](WorkSessionState *sessions) { return sessions->beginMirroredSession(start); });
 }
 
-void AppState::handleRemoteWorkSessionEnded(const QString &)
+void AppState::handleRemoteWorkSessionEnded(const QString &sessionId)
 {
+    runDetached<WorkSessionState>(&m_workSession,
+                                  [sessionId](WorkSessionState *sessions) { return sessions->exitMirroredSession(sessionId); });
 }
 
-void AppState::handleRemoteTaskCompleted(const RemoteTaskCompletion &)
+void AppState::handleRemoteTaskCompleted(const RemoteTaskCompletion &completion)
 {
+    m_workSession.handleRemoteTaskCompletion(completion);
+}
+
+void AppState::startTracking()
+{
+    m_focus.startAppTracking();
+}
+
+void AppState::stopTracking()
+{
+    m_focus.stopTracking();
+}
+
+QCoro::Task<> AppState::endActiveDistraction()
+{
+    return m_focus.distraction().endActiveDistraction();
+}
+
+QCoro::Task<> AppState::endIdleDistraction()
+{
+    return m_focus.idle().endIdleDistraction();
+}
+
+void AppState::forgetOpenRows()
+{
+    m_focus.forgetOpenRows();
+}
+
+QCoro::Task<> AppState::completeTask(QString itemId)
+{
+    return m_tasks.toggleTaskCompletion(itemId, true, m_tasks.tasksSelectedDate());
+}
+
+QCoro::Task<> AppState::refreshTasks()
+{
+    return m_tasks.refreshTasks();
+}
+
+QCoro::Task<> AppState::refreshTodaysWork()
+{
+    return m_account.refreshTodaysWork();
+}
+
+void AppState::closePanel()
+{
+    m_navigation.setPanelMode(PanelMode::closed);
+}
+
+void AppState::hideSessionSummary()
+{
+    m_navigation.setIsShowingWorkSessionSummary(false);
 }
 
 } // namespace wenu

@@ -8,9 +8,13 @@
 #include "state/entities/HabitState.h"
 #include "state/entities/NoteState.h"
 #include "state/entities/ProjectState.h"
+#include "state/focus/FocusPlatform.h"
+#include "state/focus/FocusState.h"
 #include "state/insights/InsightState.h"
 #include "state/navigation/NavigationState.h"
 #include "state/tasks/TaskState.h"
+#include "state/worksession/SessionEnvironment.h"
+#include "state/worksession/StoredDistractionRows.h"
 #include "state/worksession/WorkSessionState.h"
 
 #include <QHash>
@@ -29,15 +33,16 @@ namespace wenu {
 // setters signal only on a change, the writes the actions announce every
 // time. The asynchronous actions never throw: failures land in the account's
 // errorMessage.
-class AppState : public QObject
+class AppState : public QObject, private SessionEnvironment
 {
     Q_OBJECT
 
 public:
-    // supabase and realtime must outlive the state. Subscribes to the realtime
-    // notifications; touches no network.
-    AppState(SupabaseServiceProtocol &supabase, RealtimeNotifications &realtime, Clock &clock = Clock::current(),
-             QObject *parent = nullptr);
+    // supabase, realtime and the platform layers must outlive the state. Reads
+    // the focus settings and subscribes to the realtime notifications; touches
+    // no network and starts no tracking.
+    AppState(SupabaseServiceProtocol &supabase, RealtimeNotifications &realtime, const FocusPlatform &platform,
+             Clock &clock = Clock::current(), QObject *parent = nullptr);
     ~AppState() override;
 
     SupabaseServiceProtocol &supabase() const { return m_supabase; }
@@ -58,6 +63,10 @@ public:
     const WorkSessionState &workSessionState() const { return m_workSession; }
     InsightState &insightState() { return m_insights; }
     const InsightState &insightState() const { return m_insights; }
+    FocusState &focusState() { return m_focus; }
+    const FocusState &focusState() const { return m_focus; }
+    AppTrackingService &appTrackingService() { return m_focus.appTrackingService(); }
+    BrowserURLService &browserURLService() { return m_focus.browserURLService(); }
 
     // The start-up load: profile, tasks, today's worked time and the ten most
     // recent work sessions, one after the other; the first failure ends it.
@@ -73,6 +82,18 @@ private:
     void handleRemoteWorkSessionEnded(const QString &sessionId);
     void handleRemoteTaskCompleted(const RemoteTaskCompletion &completion);
 
+    // What the running session sets going around it.
+    void startTracking() override;
+    void stopTracking() override;
+    QCoro::Task<> endActiveDistraction() override;
+    QCoro::Task<> endIdleDistraction() override;
+    void forgetOpenRows() override;
+    QCoro::Task<> completeTask(QString itemId) override;
+    QCoro::Task<> refreshTasks() override;
+    QCoro::Task<> refreshTodaysWork() override;
+    void closePanel() override;
+    void hideSessionSummary() override;
+
     SupabaseServiceProtocol &m_supabase;
     RealtimeNotifications &m_realtime;
     StateContext m_context;
@@ -85,6 +106,8 @@ private:
     NoteState m_notes;
     WorkSessionState m_workSession;
     InsightState m_insights;
+    StoredDistractionRows m_distractionRows;
+    FocusState m_focus;
 
     // The pending debounce timer of each table notification.
     QHash<SyncedTable, Clock::TimerPtr> m_debounceTimers;

@@ -3,6 +3,7 @@
 #include "base/NotificationCenter.h"
 #include "backend/service/SupabaseOnboardingProfileStore.h"
 
+#include "FakeFocusPlatform.h"
 #include "support/SupabaseServiceFixture.h"
 
 using namespace wenu;
@@ -13,6 +14,7 @@ class AppStateDevstack : public SupabaseServiceDevstack
 protected:
     NotificationCenter center;
     RealtimeNotifications realtime{center};
+    FakeFocusPlatform desktop;
     std::unique_ptr<AppState> state;
     Devstack::User ada;
 
@@ -21,7 +23,7 @@ protected:
         SupabaseServiceDevstack::SetUp();
         ada = createUser(QStringLiteral("ada@example.test"));
         signIn(ada);
-        state = std::make_unique<AppState>(*service, realtime, clock);
+        state = std::make_unique<AppState>(*service, realtime, desktop.layers(), clock);
     }
 
     void TearDown() override

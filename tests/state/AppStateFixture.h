@@ -5,6 +5,7 @@
 #include "base/ManualClock.h"
 #include "MockSupabaseService.h"
 #include "base/NotificationCenter.h"
+#include "FakeFocusPlatform.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -70,15 +71,37 @@ inline QStringList idsOf(const QList<Item> &items)
     return ids;
 }
 
-// A state over a strict mock, its own notification centre and a manual clock,
-// with the log captured.
+// A coroutine that finishes with value once delay has passed on clock: a
+// backend answer that is still on its way.
+template <typename T>
+QCoro::Task<T> readyAfter(Clock &clock, Clock::Duration delay, T value)
+{
+    co_await sleepFor(delay, clock);
+    co_return value;
+}
+
+template <typename T>
+auto returnAfter(Clock &clock, Clock::Duration delay, T value)
+{
+    return [&clock, delay, value](auto &&...) { return readyAfter(clock, delay, value); };
+}
+
+// A state over a strict mock, its own notification centre, a manual clock and
+// a fake desktop, with the log captured.
 class AppStateFixture : public ::testing::Test
 {
 protected:
     AppStateFixture()
     {
         m_previousSink = setLogSink([this](const QString &line) { logLines << line; });
-        state = std::make_unique<AppState>(supabase, realtime, clock);
+        rebuildState();
+    }
+
+    // A new state over the same backend, desktop and stored settings.
+    void rebuildState()
+    {
+        state.reset();
+        state = std::make_unique<AppState>(supabase, realtime, desktop.layers(), clock);
     }
     ~AppStateFixture() override
     {
@@ -109,6 +132,10 @@ protected:
     NotificationCenter center;
     RealtimeNotifications realtime{center};
     ManualClock clock{start};
+    FakeFocusPlatform desktop;
+    FakeWorkspace &workspace = desktop.workspace;
+    FakeIdleTime &idleTime = desktop.idleTime;
+    FakeUserDefaults &defaults = desktop.defaults;
     QStringList logLines;
     std::unique_ptr<AppState> state;
 

@@ -24,6 +24,9 @@ TEST_F(AppStateFields, StartsSignedOutWithEmptyDataAndConstructionTime)
     EXPECT_FALSE(state->navigationState().pendingDrawerAction());
     EXPECT_FALSE(state->navigationState().isAnyDrawerOpen());
     EXPECT_FALSE(state->insightState().activeInsight().isValid());
+    EXPECT_EQ(state->focusState().distraction().distractionCountdown(), 5);
+    EXPECT_EQ(state->focusState().idle().idleCountdown(), 3);
+    EXPECT_TRUE(state->focusState().settings().isIdleTrackingEnabled());
     // The moment of construction, not the start of a day or month.
     for (const QDateTime &date : {state->taskState().tasksSelectedDate(), state->taskState().tasksDisplayedMonth(),
                                   state->workSessionState().workSessionsSelectedDate(), state->workSessionState().workSessionsDisplayedMonth(),

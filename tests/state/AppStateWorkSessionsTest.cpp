@@ -1,35 +1,16 @@
-#include "AppStateFixture.h"
-
-#include <chrono>
+#include "WorkSessionFixture.h"
 
 using namespace wenu;
 
-using namespace std::chrono_literals;
 using ::testing::_;
 
-namespace {
+using WorkSessionStart = WorkSessionFixture;
 
-WorkSession sessionRow(const QString &id, std::optional<QString> name = std::nullopt)
+TEST_F(WorkSessionStart, StartsTheRowTimerTrackingAndBroadcast)
 {
-    WorkSession session{};
-    session.id = id;
-    session.name = name;
-    return session;
-}
-
-} // namespace
-
-using WorkSessionStart = AppStateFixture;
-
-TEST_F(WorkSessionStart, StartsTheRowTimerAndBroadcast)
-{
-    QStringList broadcast;
-    state->workSessionState().setWorkSessionStartBroadcaster([&broadcast](QString id) -> QCoro::Task<> {
-        broadcast << id;
-        co_return;
-    });
     EXPECT_CALL(supabase, createWorkSession(std::optional<QString>()))
         .WillOnce(returnReady(ServiceResult<WorkSession>(sessionRow("s1"))));
+    EXPECT_CALL(broadcaster, broadcastWorkSessionStart(QString("s1"), false, std::optional<qint64>()));
     state->workSessionState().setWorkSessionName("Old name");
     state->workSessionState().startWorkSession();
 
@@ -37,7 +18,8 @@ TEST_F(WorkSessionStart, StartsTheRowTimerAndBroadcast)
     EXPECT_EQ(state->workSessionState().activeWorkSession(), sessionRow("s1"));
     EXPECT_EQ(state->workSessionState().workSessionName(), QString());
     EXPECT_EQ(state->workSessionState().workSessionElapsed(), 0);
-    EXPECT_EQ(broadcast, QStringList{"s1"});
+    EXPECT_TRUE(workspace.isReporting());
+    EXPECT_TRUE(idle().isChecking());
 
     clock.advance(3s);
     EXPECT_EQ(state->workSessionState().workSessionElapsed(), 3);

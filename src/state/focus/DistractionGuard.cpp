@@ -196,6 +196,7 @@ void DistractionGuard::forgetActiveDistraction()
 {
     ++m_distractionEpoch;
     setActiveDistraction(std::nullopt, 0);
+    setActivelyDistracted(false);
 }
 
 } // namespace wenu

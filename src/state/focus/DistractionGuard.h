@@ -56,7 +56,7 @@ public:
     QCoro::Task<> logDistraction(QString description);
     QCoro::Task<> endActiveDistraction();
     QCoro::Task<> closeActiveDistraction();
-    // Forgets the open row without writing (the session was reset).
+    // Forgets the open row without writing, and that the user is in it (the session was reset).
     void forgetActiveDistraction();
 
     // Browser monitoring while a supported browser is in front.

@@ -21,7 +21,9 @@ public:
                Clock &clock, QObject *parent = nullptr);
 
     DistractionGuard &distraction() { return m_distraction; }
+    const DistractionGuard &distraction() const { return m_distraction; }
     IdleGuard &idle() { return m_idle; }
+    const IdleGuard &idle() const { return m_idle; }
 
     // For a session that starts (or a phone session that begins to be mirrored).
     void startAppTracking();

@@ -162,6 +162,7 @@ QCoro::Task<> IdleGuard::endIdleDistraction()
 void IdleGuard::forgetActiveIdleDistraction()
 {
     setActiveIdleDistraction(std::nullopt, 0);
+    setActivelyIdle(false);
 }
 
 } // namespace wenu

@@ -51,7 +51,7 @@ public:
     void cancelIdleWarning();
     QCoro::Task<> logIdleDistraction(qint64 idleSeconds);
     QCoro::Task<> endIdleDistraction();
-    // Forgets the open row without writing (the session was reset).
+    // Forgets the open row without writing, and that the user is in it (the session was reset).
     void forgetActiveIdleDistraction();
 
 Q_SIGNALS:

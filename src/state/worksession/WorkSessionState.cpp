@@ -4,17 +4,15 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace wenu {
 
-namespace {
-
-constexpr Clock::Duration sessionTick{1000};
-
-} // namespace
-
-WorkSessionState::WorkSessionState(WorkSessionStore &store, const StateContext &context, QObject *parent)
+WorkSessionState::WorkSessionState(WorkSessionStore &store, SessionEnvironment &environment,
+                                   const StateContext &context, QObject *parent)
     : QObject(parent)
     , m_store(store)
+    , m_environment(environment)
     , m_context(context)
     , m_history(m_workSessions, [this](QList<WorkSessionWithDetails> sessions) {
         publish(this, m_workSessions, std::move(sessions), &WorkSessionState::workSessionsChanged);
@@ -26,8 +24,7 @@ WorkSessionState::WorkSessionState(WorkSessionStore &store, const StateContext &
 
 WorkSessionState::~WorkSessionState()
 {
-    if (m_workSessionTimer)
-        m_workSessionTimer->cancel();
+    cancelTimer();
 }
 
 QCoro::Task<> WorkSessionState::loadWorkSessions(qint64 limit)
@@ -48,7 +45,7 @@ QCoro::Task<> WorkSessionState::deleteWorkSession(QString id)
         co_return;
     }
     m_history.noteStoredWrite();
-    co_await loadWorkSessions(10);
+    co_await loadWorkSessions(historyLimit);
 }
 
 QCoro::Task<> WorkSessionState::renameWorkSession(QString id, QString name)
@@ -62,13 +59,13 @@ QCoro::Task<> WorkSessionState::renameWorkSession(QString id, QString name)
         co_return;
     }
     m_history.noteStoredWrite();
-    co_await loadWorkSessions(10);
+    co_await loadWorkSessions(historyLimit);
 }
 
 QCoro::Task<> WorkSessionState::startWorkSession()
 {
     // A second start while the first waits for its row would make a second session.
-    if (m_isWorkSessionActive || m_isStartingWorkSession)
+    if (isSessionRunningOrStarting())
         co_return;
     QPointer<WorkSessionState> self(this);
     m_isStartingWorkSession = true;
@@ -84,32 +81,39 @@ QCoro::Task<> WorkSessionState::startWorkSession()
     }
 
     const WorkSession session = created.value();
-    setActiveWorkSession(session);
-    setWorkSessionName(session.name.value_or(QString()));
-    setWorkSessionElapsed(0);
-    setSessionCompletedTasks({});
-    setSessionDistractions({});
-    setSessionNotifications({});
-    setIsWorkSessionActive(true);
-    setIsWorkSessionCompletionVisible(false);
-    m_currentTaskStart = m_context.clock.now();
-    m_firstMinuteNotified = false;
-    m_lastHourlyNotified = 0;
-
-    if (m_workSessionTimer)
-        m_workSessionTimer->cancel();
-    m_workSessionTimer = m_context.clock.repeating(sessionTick, this, [this] { runWorkSessionTimerTick(); });
-    Q_EMIT sessionStarted();
-
-    if (m_broadcastStart)
-        co_await m_broadcastStart(session.id);
+    beginSession(session);
+    if (m_broadcaster)
+        co_await m_broadcaster->broadcastWorkSessionStart(session.id, false, std::nullopt);
 }
 
-void WorkSessionState::runWorkSessionTimerTick()
+std::optional<QString> WorkSessionState::activeSessionId() const
 {
-    setWorkSessionElapsed(m_workSessionElapsed + 1);
-    if (m_isLockedSession && m_lockedSessionRemainingSeconds > 0)
-        setLockedSessionRemainingSeconds(m_lockedSessionRemainingSeconds - 1);
+    if (!m_activeWorkSession)
+        return std::nullopt;
+    return m_activeWorkSession->id;
+}
+
+void WorkSessionState::appendDistraction(const WorkSessionDistraction &row)
+{
+    QList<WorkSessionDistraction> rows = m_sessionDistractions;
+    rows << row;
+    setSessionDistractions(rows);
+}
+
+void WorkSessionState::replaceDistraction(const WorkSessionDistraction &row)
+{
+    QList<WorkSessionDistraction> rows = m_sessionDistractions;
+    const auto found = std::find_if(rows.begin(), rows.end(),
+                                    [&row](const WorkSessionDistraction &shown) { return shown.id == row.id; });
+    if (found == rows.end())
+        return;
+    *found = row;
+    setSessionDistractions(rows);
+}
+
+void WorkSessionState::setErrorMessage(const QString &message)
+{
+    m_context.reportError(message);
 }
 
 } // namespace wenu

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "backend/api/RealtimeNotifications.h"
+#include "backend/api/WorkSessionBroadcaster.h"
 #include "backend/api/WorkSessionStore.h"
 #include "state/core/Published.h"
 #include "state/core/RecordList.h"
 #include "state/core/StateContext.h"
+#include "state/focus/FocusSession.h"
 #include "state/worksession/SessionCompletedTask.h"
+#include "state/worksession/SessionEnvironment.h"
 #include "state/worksession/SessionNotification.h"
 
+#include "model/Item.h"
 #include "model/WorkSession.h"
 
 #include <QDateTime>
@@ -15,14 +20,14 @@
 
 #include <QCoro/QCoroTask>
 
-#include <functional>
 #include <optional>
 
 namespace wenu {
 
-// The running work session with its timer, and the history of past sessions
-// with their calendar. Main thread only.
-class WorkSessionState : public QObject
+// The running work session (started here or mirrored from the phone) with
+// its timer, milestones, completed tasks and distraction log, and the history
+// of past sessions with their calendar. Main thread only.
+class WorkSessionState : public QObject, public FocusSession
 {
     Q_OBJECT
     Q_PROPERTY(bool isWorkSessionActive READ isWorkSessionActive NOTIFY isWorkSessionActiveChanged)
@@ -36,15 +41,18 @@ class WorkSessionState : public QObject
     Q_PROPERTY(qint64 lockedSessionRemainingSeconds READ lockedSessionRemainingSeconds NOTIFY lockedSessionRemainingSecondsChanged)
 
 public:
-    using StartBroadcaster = std::function<QCoro::Task<>(QString sessionId)>;
+    static constexpr qint64 historyLimit = 10;
 
-    WorkSessionState(WorkSessionStore &store, const StateContext &context, QObject *parent = nullptr);
+    // store and environment must outlive the state; environment is not used
+    // before the first session starts.
+    WorkSessionState(WorkSessionStore &store, SessionEnvironment &environment, const StateContext &context,
+                     QObject *parent = nullptr);
     ~WorkSessionState() override;
 
-    bool isWorkSessionActive() const { return m_isWorkSessionActive; }
+    bool isWorkSessionActive() const override { return m_isWorkSessionActive; }
     bool isWorkSessionCompletionVisible() const { return m_isWorkSessionCompletionVisible; }
     const std::optional<WorkSession> &activeWorkSession() const { return m_activeWorkSession; }
-    qint64 workSessionElapsed() const { return m_workSessionElapsed; }
+    qint64 workSessionElapsed() const override { return m_workSessionElapsed; }
     const QString &workSessionName() const { return m_workSessionName; }
     const QList<SessionCompletedTask> &sessionCompletedTasks() const { return m_sessionCompletedTasks; }
     const QList<WorkSessionDistraction> &sessionDistractions() const { return m_sessionDistractions; }
@@ -70,9 +78,33 @@ public:
     QCoro::Task<> deleteWorkSession(QString id);
     QCoro::Task<> renameWorkSession(QString id, QString name);
     QCoro::Task<> startWorkSession();
-    // Tells the user's other devices that a session started (the realtime
-    // service's start broadcast, unlocked); without one nothing is sent.
-    void setWorkSessionStartBroadcaster(StartBroadcaster broadcaster) { m_broadcastStart = std::move(broadcaster); }
+    // Tells the user's other devices of a start (unlocked), a completed task and
+    // an end; without one nothing is sent. It must outlive the state or be unset.
+    void setWorkSessionBroadcaster(WorkSessionBroadcaster *broadcaster) { m_broadcaster = broadcaster; }
+
+    // The running session.
+    QCoro::Task<> recordTaskInSession(Item item);
+    QCoro::Task<> saveSessionName();
+    // Refused while an earlier end is still being stored.
+    QCoro::Task<> endWorkSession();
+    // Clears an ended session from the screen; the timer and isWorkSessionActive stay.
+    void resetWorkSessionState();
+    // Raised now and stored in the background; only while a session with a row runs.
+    void addSessionNotification(const QString &message);
+    const std::optional<QDateTime> &currentTaskStart() const { return m_currentTaskStart; }
+
+    // Sessions of the phone. A start is mirrored half a second later unless a
+    // session runs here by then.
+    QCoro::Task<> beginMirroredSession(RemoteSessionStart start);
+    void enterMirroredSession(const QString &sessionId, bool isLocked);
+    QCoro::Task<> exitMirroredSession(QString sessionId);
+    void handleRemoteTaskCompletion(const RemoteTaskCompletion &completion);
+
+    // The focus guard's view of the session.
+    std::optional<QString> activeSessionId() const override;
+    void appendDistraction(const WorkSessionDistraction &row) override;
+    void replaceDistraction(const WorkSessionDistraction &row) override;
+    void setErrorMessage(const QString &message) override;
 
 Q_SIGNALS:
     void isWorkSessionActiveChanged();
@@ -91,7 +123,7 @@ Q_SIGNALS:
     void workSessionsDisplayedMonthChanged();
     void isLockedSessionChanged();
     void lockedSessionRemainingSecondsChanged();
-    // A session began here: tracking of apps and idle time starts with it.
+    // A session began, here or mirrored from the phone; its tracking has started.
     void sessionStarted();
 
 protected:
@@ -105,10 +137,22 @@ protected:
     void setLockedSessionRemainingSeconds(qint64 value) { publish(this, m_lockedSessionRemainingSeconds, value, &WorkSessionState::lockedSessionRemainingSecondsChanged); }
 
 private:
+    // Shows row as the running session with empty lists and a count from 0,
+    // starts its timer and the tracking.
+    void beginSession(const WorkSession &row);
+    void clearSessionLists();
+    void cancelTimer();
     // One second of the running session.
     void runWorkSessionTimerTick();
+    void checkSessionMilestones();
+    void listCompletedTask(const SessionCompletedTask &task);
+    // Reloads what a session's end changed: tasks, today's work, the history.
+    QCoro::Task<> reloadAfterSession();
+    // A local session, or one whose row is being created.
+    bool isSessionRunningOrStarting() const { return m_isWorkSessionActive || m_isStartingWorkSession; }
 
     WorkSessionStore &m_store;
+    SessionEnvironment &m_environment;
     const StateContext &m_context;
 
     bool m_isWorkSessionActive = false;
@@ -134,7 +178,8 @@ private:
     bool m_firstMinuteNotified = false;
     qint64 m_lastHourlyNotified = 0;
     bool m_isStartingWorkSession = false;
-    StartBroadcaster m_broadcastStart;
+    bool m_isEndingWorkSession = false;
+    WorkSessionBroadcaster *m_broadcaster = nullptr;
 };
 
 } // namespace wenu

@@ -1,0 +1,141 @@
+// CPU share and wake-ups per second of the application state's running work
+// session while nothing changes: the session state with its one-second timer
+// and milestones, the focus feature with its idle check and the X11 activation
+// and input listeners, under a private Xvfb with a neutral application in
+// front. The backend answers at once from memory.
+// Usage: work_session_bench [seconds, default 60]
+#include "QuietDesktop.h"
+#include "QuietLoadMeter.h"
+
+#include "base/SystemClock.h"
+#include "platform/LinuxPlatform.h"
+#include "platform/fake/FakeUserDefaults.h"
+#include "state/focus/FocusState.h"
+#include "state/worksession/StoredDistractionRows.h"
+#include "state/worksession/WorkSessionState.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+using namespace wenu;
+
+namespace {
+
+// Every write succeeds at once; nothing is kept.
+class InstantSessionStore final : public WorkSessionStore
+{
+public:
+    explicit InstantSessionStore(Clock &clock) : m_clock(clock) {}
+
+    QCoro::Task<ServiceResult<WorkSession>> createWorkSession(std::optional<QString> name) override
+    {
+        co_return WorkSession{QStringLiteral("bench"), QStringLiteral("user"), name, m_clock.now(), {}, {},
+                              m_clock.now(), {}};
+    }
+    QCoro::Task<ServiceResult<WorkSession>> updateWorkSession(QString id, std::optional<QString> name,
+                                                              std::optional<QDateTime> endTime,
+                                                              std::optional<qint64> durationSeconds) override
+    {
+        co_return WorkSession{id, QStringLiteral("user"), name, m_clock.now(), endTime, durationSeconds,
+                              m_clock.now(), {}};
+    }
+    QCoro::Task<ServiceResult<Done>> deleteWorkSession(QString) override { co_return Done{}; }
+    QCoro::Task<ServiceResult<WorkSessionTask>> createWorkSessionTask(QString sessionId, QString itemId,
+                                                                      qint64 durationSeconds) override
+    {
+        co_return WorkSessionTask{QStringLiteral("task"), sessionId, itemId, durationSeconds, m_clock.now(),
+                                  m_clock.now(), {}};
+    }
+    QCoro::Task<ServiceResult<WorkSessionDistraction>> createWorkSessionDistraction(
+        QString sessionId, QString description, qint64 timestampSeconds, std::optional<qint64> durationSeconds) override
+    {
+        ++distractions;
+        co_return WorkSessionDistraction{QStringLiteral("row-%1").arg(distractions), sessionId, description,
+                                         timestampSeconds, durationSeconds, m_clock.now()};
+    }
+    QCoro::Task<ServiceResult<WorkSessionDistraction>> updateDistractionDuration(QString distractionId,
+                                                                                 qint64 durationSeconds) override
+    {
+        co_return WorkSessionDistraction{distractionId, QStringLiteral("bench"), {}, 0, durationSeconds, m_clock.now()};
+    }
+    QCoro::Task<ServiceResult<WorkSessionNotification>> createWorkSessionNotification(
+        QString sessionId, QString message, qint64 timestampSeconds) override
+    {
+        co_return WorkSessionNotification{QStringLiteral("note"), sessionId, message, timestampSeconds, m_clock.now()};
+    }
+    QCoro::Task<ServiceResult<QList<WorkSession>>> fetchTodaysWorkSessions() override
+    {
+        co_return QList<WorkSession>{};
+    }
+    QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> fetchWorkSessionHistory(std::optional<qint64>) override
+    {
+        co_return QList<WorkSessionWithDetails>{};
+    }
+
+    int distractions = 0;
+
+private:
+    Clock &m_clock;
+};
+
+// The focus feature around the session, as the application state wires it; the
+// task list and the panel are not part of this measurement.
+class FocusOnlyEnvironment final : public SessionEnvironment
+{
+public:
+    FocusState *focus = nullptr;
+
+    void startTracking() override { focus->startAppTracking(); }
+    void stopTracking() override { focus->stopTracking(); }
+    QCoro::Task<> endActiveDistraction() override { return focus->distraction().endActiveDistraction(); }
+    QCoro::Task<> endIdleDistraction() override { return focus->idle().endIdleDistraction(); }
+    void forgetOpenRows() override { focus->forgetOpenRows(); }
+    QCoro::Task<> completeTask(QString) override { co_return; }
+    QCoro::Task<> refreshTasks() override { co_return; }
+    QCoro::Task<> refreshTodaysWork() override { co_return; }
+    void closePanel() override {}
+    void hideSessionSummary() override {}
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int seconds = bench::measuredSeconds(argc, argv);
+
+    bench::QuietDesktop desktop;
+    if (!desktop.start())
+        return 1;
+
+    SystemClock clock;
+    LinuxPlatform platform(clock, desktop.displayName());
+    // The user's own focus settings stay untouched.
+    FakeUserDefaults defaults;
+    const FocusPlatform layers{platform.workspace(),        platform.catalog(),
+                               platform.idleTime(),         platform.inputActivity(),
+                               platform.browserAddresses(), platform.accessibilityTrust(),
+                               defaults};
+    InstantSessionStore store(clock);
+    FocusOnlyEnvironment environment;
+    QString lastError;
+    const StateContext context{clock, [&lastError](const QString &message) { lastError = message; }};
+    WorkSessionState sessions(store, environment, context);
+    StoredDistractionRows rows(store);
+    FocusState focus(layers, sessions, rows, clock);
+    environment.focus = &focus;
+
+    sessions.startWorkSession();
+    if (!sessions.isWorkSessionActive()) {
+        std::fprintf(stderr, "the session did not start: %s\n", qPrintable(lastError));
+        return 1;
+    }
+    bench::measureQuietLoad(seconds).print("a work session running, tracking on and nothing changing");
+    std::printf("session_seconds=%lld milestones=%lld distraction_rows=%d idle=%d\n",
+                static_cast<long long>(sessions.workSessionElapsed()),
+                static_cast<long long>(sessions.sessionNotifications().size()), store.distractions,
+                int(focus.idle().isActivelyIdle()));
+    sessions.endWorkSession();
+    return 0;
+}
