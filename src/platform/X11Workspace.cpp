@@ -121,10 +121,12 @@ void X11Workspace::startActivationReports()
     if (!isAvailable() || m_reporting)
         return;
     m_reporting = true;
-    // The application already in front is not an activation.
-    m_lastReported = appOfWindow(activeWindow());
+    // Listen first and wait until the server has taken the mask: a switch made
+    // in between would otherwise be lost. The application already in front is
+    // not an activation.
     XSelectInput(m_connection->display(), m_connection->rootWindow(), PropertyChangeMask);
-    XFlush(m_connection->display());
+    XSync(m_connection->display(), False);
+    m_lastReported = appOfWindow(activeWindow());
     m_connection->dispatchQueuedEventsSoon();
 }
 
