@@ -27,7 +27,7 @@ QJsonObject toJson(const Habit &habit)
 {
     QJsonObject json;
     putJson(json, "id", habit.id);
-    putJson(json, "userID", habit.userID);
+    putJson(json, "userID", habit.userId);
     putJson(json, "name", habit.name);
     putJson(json, "description", habit.description);
     putJson(json, "targetPerWeek", habit.targetPerWeek);
@@ -61,7 +61,7 @@ QJsonObject toJson(const HabitLog &log)
 {
     QJsonObject json;
     putJson(json, "id", log.id);
-    putJson(json, "habitID", log.habitID);
+    putJson(json, "habitID", log.habitId);
     putJson(json, "value", log.value);
     putJson(json, "loggedAt", log.loggedAt);
     putJson(json, "calendarDate", log.calendarDate);

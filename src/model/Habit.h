@@ -13,7 +13,7 @@ namespace wenu {
 
 struct Habit {
     QString id;
-    QString userID;
+    QString userId;
     QString name;
     std::optional<QString> description;
     qint64 targetPerWeek;
@@ -28,7 +28,7 @@ struct Habit {
 
 struct HabitLog {
     QString id;
-    QString habitID;
+    QString habitId;
     qint64 value;
     QDateTime loggedAt;
     std::optional<QDateTime> calendarDate;

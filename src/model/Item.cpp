@@ -31,7 +31,7 @@ QJsonObject toJson(const Item &item)
 {
     QJsonObject json;
     putJson(json, "id", item.id);
-    putJson(json, "userID", item.userID);
+    putJson(json, "userID", item.userId);
     putJson(json, "name", item.name);
     putJson(json, "description", item.description);
     putJson(json, "type", item.type);

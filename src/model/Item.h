@@ -40,10 +40,10 @@ struct EnumTraits<Priority> {
 inline size_t qHash(Priority value, size_t seed = 0) { return qHashRawValue(value, seed); }
 
 // A task, an event, a recurring-task definition, one day's completion of a recurring task,
-// or a subtask. Identified by `id`; a temporary item carries userID "local".
+// or a subtask. Identified by `id`; a temporary item carries userId "local".
 struct Item {
     QString id;
-    QString userID;
+    QString userId;
     QString name;
     std::optional<QString> description;
     ItemType type;

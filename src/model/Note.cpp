@@ -6,7 +6,7 @@ QJsonObject toJson(const Note &note)
 {
     QJsonObject json;
     putJson(json, "id", note.id);
-    putJson(json, "userID", note.userID);
+    putJson(json, "userID", note.userId);
     putJson(json, "title", note.title);
     putJson(json, "body", note.body);
     putJson(json, "createdAt", note.createdAt);

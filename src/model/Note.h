@@ -12,7 +12,7 @@ namespace wenu {
 
 struct Note {
     QString id;
-    QString userID;
+    QString userId;
     QString title;
     QString body;
     QDateTime createdAt;

@@ -26,7 +26,7 @@ QJsonObject toJson(const WorkSession &session)
 {
     QJsonObject json;
     putJson(json, "id", session.id);
-    putJson(json, "userID", session.userID);
+    putJson(json, "userID", session.userId);
     putJson(json, "name", session.name);
     putJson(json, "startTime", session.startTime);
     putJson(json, "endTime", session.endTime);
@@ -56,8 +56,8 @@ QJsonObject toJson(const WorkSessionTask &task)
 {
     QJsonObject json;
     putJson(json, "id", task.id);
-    putJson(json, "workSessionID", task.workSessionID);
-    putJson(json, "itemID", task.itemID);
+    putJson(json, "workSessionID", task.workSessionId);
+    putJson(json, "itemID", task.itemId);
     putJson(json, "durationSeconds", task.durationSeconds);
     putJson(json, "completedAt", task.completedAt);
     putJson(json, "createdAt", task.createdAt);
@@ -84,7 +84,7 @@ QJsonObject toJson(const WorkSessionDistraction &distraction)
 {
     QJsonObject json;
     putJson(json, "id", distraction.id);
-    putJson(json, "workSessionID", distraction.workSessionID);
+    putJson(json, "workSessionID", distraction.workSessionId);
     putJson(json, "description", distraction.description);
     putJson(json, "timestampSeconds", distraction.timestampSeconds);
     putJson(json, "durationSeconds", distraction.durationSeconds);
@@ -111,7 +111,7 @@ QJsonObject toJson(const WorkSessionNotification &notification)
 {
     QJsonObject json;
     putJson(json, "id", notification.id);
-    putJson(json, "workSessionID", notification.workSessionID);
+    putJson(json, "workSessionID", notification.workSessionId);
     putJson(json, "message", notification.message);
     putJson(json, "timestampSeconds", notification.timestampSeconds);
     putJson(json, "createdAt", notification.createdAt);

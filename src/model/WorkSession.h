@@ -14,7 +14,7 @@ namespace wenu {
 // Durations and offsets are whole seconds.
 struct WorkSession {
     QString id;
-    QString userID;
+    QString userId;
     std::optional<QString> name;
     QDateTime startTime;
     std::optional<QDateTime> endTime;       // absent while it runs
@@ -28,8 +28,8 @@ struct WorkSession {
 // A task completed during a session.
 struct WorkSessionTask {
     QString id;
-    QString workSessionID;
-    QString itemID;
+    QString workSessionId;
+    QString itemId;
     qint64 durationSeconds;
     QDateTime completedAt;
     QDateTime createdAt;
@@ -40,7 +40,7 @@ struct WorkSessionTask {
 
 struct WorkSessionDistraction {
     QString id;
-    QString workSessionID;
+    QString workSessionId;
     QString description;
     qint64 timestampSeconds;               // offset from the session's start
     std::optional<qint64> durationSeconds; // absent until it is over
@@ -52,7 +52,7 @@ struct WorkSessionDistraction {
 // A milestone message shown during a session.
 struct WorkSessionNotification {
     QString id;
-    QString workSessionID;
+    QString workSessionId;
     QString message;
     qint64 timestampSeconds; // offset from the session's start
     QDateTime createdAt;

@@ -97,7 +97,7 @@ TEST_F(MakeItem, carriesEveryReadColumn)
     };
     const Item expected{
         .id = "i1",
-        .userID = "u1",
+        .userId = "u1",
         .name = "Stretch",
         .description = "Ten minutes",
         .type = ItemType::recurring,
@@ -249,7 +249,7 @@ TEST_F(MakeItem, decodeItemsKeepsEveryRepeatedTextApart)
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QJsonObject row = rows[i].toObject();
         const Item &item = items.value()[i];
-        EXPECT_EQ(item.userID, row["user_id"].toString()) << i;
+        EXPECT_EQ(item.userId, row["user_id"].toString()) << i;
         EXPECT_EQ(item.projectId, row["project_id"].isNull() ? std::nullopt
                                                              : std::optional<QString>(row["project_id"].toString()))
             << i;

@@ -36,7 +36,7 @@ TEST(ItemEquality, ComparesEveryFieldAndTellsAbsentFromEmpty)
 
     Item temporary = item;
     temporary.id = "B2";
-    temporary.userID = "local";
+    temporary.userId = "local";
     EXPECT_NE(item, temporary);
 
     // The same instant in another zone is the same date-time.

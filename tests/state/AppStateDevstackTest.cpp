@@ -72,7 +72,7 @@ TEST_F(AppStateDevstack, TasksAreCreatedEditedCompletedReorderedAndDeleted)
     run(state->taskState().refreshTasks());
     ASSERT_EQ(state->taskState().tasks().size(), 2);
     for (const Item &task : state->taskState().tasks())
-        EXPECT_NE(task.userID, "local");
+        EXPECT_NE(task.userId, "local");
 
     // The refresh numbered both; the read-back keeps their order.
     run(state->taskState().refreshTasks());
@@ -110,7 +110,7 @@ TEST_F(AppStateDevstack, ProjectsHabitsAndNotesAreReadBack)
     habit.active = true;
     run(state->habitState().createHabit(habit));
     ASSERT_EQ(state->habitState().habits().size(), 1);
-    EXPECT_NE(state->habitState().habits().first().userID, "local");
+    EXPECT_NE(state->habitState().habits().first().userId, "local");
 
     run(state->noteState().createNote("Idea", "Plant tomatoes"));
     ASSERT_EQ(state->noteState().notes().size(), 1);

@@ -20,7 +20,7 @@ inline Item makeTask(const QString &id, std::optional<qint64> sortIndex = std::n
 {
     Item item{};
     item.id = id;
-    item.userID = QStringLiteral("user-1");
+    item.userId = QStringLiteral("user-1");
     item.name = QStringLiteral("Task ") + id;
     item.type = ItemType::task;
     item.priority = Priority::medium;

@@ -32,7 +32,7 @@ TEST_F(FocusFeature, ADistractingAppDuringASessionIsLoggedAfterFiveSecondsAndClo
     advance(1s);
     ASSERT_EQ(sessions().sessionDistractions().size(), 1);
     const WorkSessionDistraction row = sessions().sessionDistractions().first();
-    EXPECT_EQ(row.workSessionID, u"s1"_qs);
+    EXPECT_EQ(row.workSessionId, u"s1"_qs);
     EXPECT_EQ(row.description, u"Switched to Spotify"_qs);
     EXPECT_TRUE(distraction().isActivelyDistracted());
 

@@ -150,7 +150,7 @@ TEST_F(TaskActionPaths, ARecurringCreationShowsFirstWithoutADate)
     EXPECT_CALL(supabase, createItem(input)).WillOnce(returnReady(ServiceResult<Item>(backendFailure("signed out"))));
     state->taskState().createTask(input);
     ASSERT_EQ(firstSeen.size(), 1);
-    EXPECT_EQ(firstSeen.first().userID, "local");
+    EXPECT_EQ(firstSeen.first().userId, "local");
     EXPECT_EQ(firstSeen.first().type, ItemType::recurring);
     EXPECT_FALSE(firstSeen.first().calendarDate);
 }

@@ -210,7 +210,7 @@ TEST_F(AppStateFields, CreateNoteShowsATemporaryNoteFirstAndRemovesOnlyItOnFailu
     state->noteState().createNote("Title", "Body");
 
     ASSERT_EQ(firstSeen.size(), 1);
-    EXPECT_EQ(firstSeen.first().userID, "local");
+    EXPECT_EQ(firstSeen.first().userId, "local");
     EXPECT_EQ(firstSeen.first().id, firstSeen.first().id.toUpper());
     EXPECT_TRUE(state->noteState().notes().isEmpty());
     EXPECT_EQ(state->accountState().errorMessage(), "Failed to create note: denied");

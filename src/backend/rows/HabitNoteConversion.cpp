@@ -10,7 +10,7 @@ Habit makeHabit(const HabitRecord &record)
 {
     return Habit{
         .id = record.id,
-        .userID = record.user_id,
+        .userId = record.user_id,
         .name = record.name,
         .description = record.description,
         .targetPerWeek = record.target_per_week,
@@ -31,7 +31,7 @@ std::optional<HabitLog> makeHabitLog(const HabitLogWithDateRecord &record)
         return std::nullopt;
     return HabitLog{
         .id = record.id,
-        .habitID = record.habit_id,
+        .habitId = record.habit_id,
         .value = record.value,
         .loggedAt = record.created_at,
         .calendarDate = std::move(day),
@@ -42,7 +42,7 @@ Note makeNote(const NoteRecord &record)
 {
     return Note{
         .id = record.id,
-        .userID = record.user_id,
+        .userId = record.user_id,
         .title = record.title.value_or(QString()),
         .body = record.body.value_or(QString()),
         .createdAt = timestampOrNow(record.created_at),

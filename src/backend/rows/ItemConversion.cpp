@@ -136,7 +136,7 @@ Item convert(BasicItemRecord<Text> &&record, Values &values)
     const auto &day = record.calendar_days;
     return Item{
         .id = values.text(std::move(record.id)),
-        .userID = values.sharedText(std::move(record.user_id)),
+        .userId = values.sharedText(std::move(record.user_id)),
         .name = values.text(std::move(record.name)),
         .description = optionalText(values, std::move(record.description)),
         .type = itemType(record.type),

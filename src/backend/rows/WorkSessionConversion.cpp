@@ -8,7 +8,7 @@ WorkSession makeWorkSession(const WorkSessionRecord &record)
 {
     return WorkSession{
         .id = record.id,
-        .userID = record.user_id,
+        .userId = record.user_id,
         .name = record.name,
         .startTime = timestampOrNow(record.start_time),
         .endTime = timestampOrAbsent(record.end_time),
@@ -22,8 +22,8 @@ WorkSessionTask makeWorkSessionTask(const WorkSessionTaskRecord &record, std::op
 {
     return WorkSessionTask{
         .id = record.id,
-        .workSessionID = record.work_session_id,
-        .itemID = record.item_id,
+        .workSessionId = record.work_session_id,
+        .itemId = record.item_id,
         .durationSeconds = record.duration_seconds,
         .completedAt = timestampOrNow(record.completed_at),
         .createdAt = timestampOrNow(record.created_at),
@@ -42,7 +42,7 @@ WorkSessionDistraction makeWorkSessionDistraction(const WorkSessionDistractionRe
 {
     return WorkSessionDistraction{
         .id = record.id,
-        .workSessionID = record.work_session_id,
+        .workSessionId = record.work_session_id,
         .description = record.description,
         .timestampSeconds = record.timestamp_seconds,
         .durationSeconds = record.duration_seconds,
@@ -54,7 +54,7 @@ WorkSessionNotification makeWorkSessionNotification(const WorkSessionNotificatio
 {
     return WorkSessionNotification{
         .id = record.id,
-        .workSessionID = record.work_session_id,
+        .workSessionId = record.work_session_id,
         .message = record.message,
         .timestampSeconds = record.timestamp_seconds,
         .createdAt = timestampOrNow(record.created_at),

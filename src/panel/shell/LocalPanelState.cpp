@@ -116,7 +116,7 @@ QCoro::Task<bool> LocalPanelState::createTask(ItemInput input)
     if (stored) {
         Item item{};
         item.id = QStringLiteral("local-%1").arg(m_tasks.size() + 1);
-        item.userID = QStringLiteral("local");
+        item.userId = QStringLiteral("local");
         item.name = input.name;
         item.type = input.type;
         item.priority = input.priority;

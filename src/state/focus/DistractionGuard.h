@@ -42,7 +42,7 @@ public:
     const std::optional<WorkSessionDistraction> &activeDistraction() const { return m_activeDistraction; }
     qint64 distractionStartTime() const { return m_distractionStartTime; }
     const std::optional<QString> &lastCheckedURL() const { return m_lastCheckedURL; }
-    std::optional<QString> activeBrowserBundleID() const;
+    std::optional<QString> activeBrowserBundleId() const;
 
     // Judges a newly activated application.
     QCoro::Task<> handleAppSwitch(RunningAppInfo app);

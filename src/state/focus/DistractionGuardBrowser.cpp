@@ -14,7 +14,7 @@ constexpr Clock::Duration urlCheckDebounce{500};
 
 } // namespace
 
-std::optional<QString> DistractionGuard::activeBrowserBundleID() const
+std::optional<QString> DistractionGuard::activeBrowserBundleId() const
 {
     if (!m_activeBrowser)
         return std::nullopt;

@@ -48,7 +48,7 @@ QCoro::Task<> TaskState::createTask(ItemInput input)
     const QDateTime now = m_context.clock.now();
     Item temporary{};
     temporary.id = temporaryId();
-    temporary.userID = QStringLiteral("local");
+    temporary.userId = QStringLiteral("local");
     temporary.complete = false;
     temporary.createdAt = now;
     temporary.calendarDate = now;

@@ -27,7 +27,7 @@ TEST_F(BrowserMonitoringTest, ABlockedSiteInAWorkBrowserIsNamedByItsPattern)
     startSession(editor);
     switchTo(firefox);
     EXPECT_EQ(distraction.lastCheckedURL(), u"https://www.reddit.com/r/cpp"_qs);
-    EXPECT_EQ(distraction.activeBrowserBundleID(), u"firefox"_qs);
+    EXPECT_EQ(distraction.activeBrowserBundleId(), u"firefox"_qs);
     advance(5);
     EXPECT_EQ(createdDescriptions(), QStringList{u"Switched to reddit.com"_qs});
 }
@@ -126,7 +126,7 @@ TEST_F(BrowserMonitoringTest, LeavingTheBrowserStopsMonitoring)
     EXPECT_TRUE(inputActivity.isStarted());
     switchTo(editor);
     EXPECT_FALSE(inputActivity.isStarted());
-    EXPECT_FALSE(distraction.activeBrowserBundleID());
+    EXPECT_FALSE(distraction.activeBrowserBundleId());
     EXPECT_FALSE(distraction.lastCheckedURL());
 }
 
