@@ -84,6 +84,17 @@ protected:
         posts.removeLast();
     }
 
+    // Signs alice in, has the phone start session m1, and moves the clock on a minute.
+    void startMirroringM1()
+    {
+        startAsAlice();
+        phoneSends(QStringLiteral("work_session"), json(R"({"action":"start","sessionId":"@m1"})"));
+        phoneSendsMarker();
+        ASSERT_EQ(sync->mirroredSessionId(), m1);
+        posts.clear();
+        clock.setNow(clock.now().addSecs(60));
+    }
+
     void dropAndReconnect()
     {
         devstack.dropRealtimeConnections();
@@ -286,12 +297,7 @@ class RealtimeSyncIncomingSession : public RealtimeSyncDevstack, public testing:
 TEST_P(RealtimeSyncIncomingSession, PostsAndMirrorsByAction)
 {
     const IncomingSession &incoming = GetParam();
-    startAsAlice();
-    phoneSends(QStringLiteral("work_session"), json(R"({"action":"start","sessionId":"@m1"})"));
-    phoneSendsMarker();
-    ASSERT_EQ(sync->mirroredSessionId(), m1);
-    posts.clear();
-    clock.setNow(clock.now().addSecs(60));
+    startMirroringM1();
 
     phoneSends(QStringLiteral("work_session"), json(incoming.payload));
     phoneSendsMarker();
@@ -354,12 +360,8 @@ class RealtimeSyncRejects : public RealtimeSyncDevstack, public testing::WithPar
 TEST_P(RealtimeSyncRejects, IgnoresTheMessageWithOneLine)
 {
     const Rejected &rejected = GetParam();
-    startAsAlice();
-    phoneSends(QStringLiteral("work_session"), json(R"({"action":"start","sessionId":"@m1"})"));
-    phoneSendsMarker();
-    posts.clear();
+    startMirroringM1();
     const std::optional<QDateTime> lastSync = sync->lastSyncTime();
-    clock.setNow(clock.now().addSecs(60));
     const qsizetype first = logs.size();
 
     phoneSends(QString::fromLatin1(rejected.event), rejected.payload);

@@ -3,6 +3,8 @@
 #include <QJsonValue>
 #include <QUuid>
 
+#include <functional>
+
 namespace wenu {
 
 namespace {
@@ -19,40 +21,21 @@ public:
 
     std::optional<QString> string(QLatin1String key)
     {
-        const QJsonValue value = present(key);
-        if (value.isUndefined())
-            return std::nullopt;
-        if (!value.isString()) {
-            reject(key, QLatin1String("is not a string"));
-            return std::nullopt;
-        }
-        return value.toString();
+        const auto value = typed(key, &QJsonValue::isString, QLatin1String("is not a string"));
+        return value ? std::optional<QString>(value->toString()) : std::nullopt;
     }
 
     std::optional<bool> boolean(QLatin1String key)
     {
-        const QJsonValue value = present(key);
-        if (value.isUndefined())
-            return std::nullopt;
-        if (!value.isBool()) {
-            reject(key, QLatin1String("is not a boolean"));
-            return std::nullopt;
-        }
-        return value.toBool();
+        const auto value = typed(key, &QJsonValue::isBool, QLatin1String("is not a boolean"));
+        return value ? std::optional<bool>(value->toBool()) : std::nullopt;
     }
 
     // A JSON number without a fractional part that fits a qint64.
     std::optional<qint64> integer(QLatin1String key)
     {
-        const QJsonValue value = present(key);
-        if (value.isUndefined())
-            return std::nullopt;
-        const qint64 integer = value.toInteger();
-        if (!value.isDouble() || double(integer) != value.toDouble()) {
-            reject(key, QLatin1String("is not an integer"));
-            return std::nullopt;
-        }
-        return integer;
+        const auto value = typed(key, &isInteger, QLatin1String("is not an integer"));
+        return value ? std::optional<qint64>(value->toInteger()) : std::nullopt;
     }
 
     void reject(QLatin1String key, QLatin1String why)
@@ -64,6 +47,26 @@ public:
     const std::optional<RejectedMessage> &rejection() const { return m_rejection; }
 
 private:
+    static bool isInteger(const QJsonValue &value)
+    {
+        return value.isDouble() && double(value.toInteger()) == value.toDouble();
+    }
+
+    // The value when it is present and fits; missing and null give nothing, a
+    // misfit gives nothing and rejects the message.
+    template <typename Fits>
+    std::optional<QJsonValue> typed(QLatin1String key, Fits fits, QLatin1String why)
+    {
+        const QJsonValue value = present(key);
+        if (value.isUndefined())
+            return std::nullopt;
+        if (!std::invoke(fits, value)) {
+            reject(key, why);
+            return std::nullopt;
+        }
+        return value;
+    }
+
     // Undefined when the key is missing or null: both take the default.
     QJsonValue present(QLatin1String key) const
     {
