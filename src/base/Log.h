@@ -19,4 +19,12 @@ void logLine(const QString &emoji, const QString &message);
 using LogSink = std::function<void(const QString &line)>;
 LogSink setLogSink(LogSink sink);
 
+// Outside text (server answers, peer messages, window titles, addresses, user
+// input) made safe for one log line: control and format characters, line and
+// paragraph separators become visible escapes (\n, \r, \t, \u{202e}), so a
+// hostile value can neither split a line nor forge or reorder one. Text beyond
+// maxLength UTF-16 units is cut and the cut is said.
+inline constexpr qsizetype logTextLimit = 1000;
+QString escapedForLog(QStringView text, qsizetype maxLength = logTextLimit);
+
 } // namespace wenu

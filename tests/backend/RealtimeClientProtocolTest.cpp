@@ -6,6 +6,7 @@
 #include "backend/realtime/RealtimeChannel.h"
 #include "backend/realtime/RealtimeClient.h"
 #include "ScriptedPhoenixServer.h"
+#include "support/LogRecorder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -75,9 +76,9 @@ QJsonObject broadcastOf(const QJsonValue &event)
 class RealtimeClientProtocol : public ::testing::Test
 {
 protected:
-    std::unique_ptr<RealtimeClient> makeClient(const QUrl &url)
+    std::unique_ptr<RealtimeClient> makeClient(const QUrl &url, RealtimeClient::Options options = {})
     {
-        auto client = std::make_unique<RealtimeClient>(url, anonKey, RealtimeClient::Options{}, clock);
+        auto client = std::make_unique<RealtimeClient>(url, anonKey, options, clock);
         QObject::connect(client.get(), &RealtimeClient::connectionStateChanged,
                          [this](ConnectionState state) { states.append(state); });
         return client;
@@ -261,6 +262,43 @@ INSTANTIATE_TEST_SUITE_P(
                                             {QStringLiteral("id"), 7}}}}},
                    Status::channelError, QStringLiteral("The service does not serve the channel's postgres changes"), true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A message beyond the cap never reaches a channel: the connection closes with
+// a line that says why, and comes back after the usual delay.
+TEST_F(RealtimeClientProtocol, AnOversizedMessageClosesTheConnectionWhichComesBack)
+{
+    RealtimeClient::Options options;
+    options.maxMessageBytes = 4096;
+    auto client = makeClient(server.baseUrl(), options);
+    RealtimeChannel *channel = insightsChannel(*client);
+    QList<QJsonObject> broadcasts;
+    QObject::connect(channel, &RealtimeChannel::broadcastReceived,
+                     [&](const QString &, const QJsonObject &message) { broadcasts.append(message); });
+    auto subscribed = collect(channel->subscribe());
+    server.reply(awaitJoin(), QStringLiteral("ok"), servedAs(7));
+    ASSERT_TRUE(waitUntil([&] { return subscribed->has_value(); }));
+    LogRecorder log;
+
+    QJsonObject oversized = broadcastOf(QStringLiteral("sync"));
+    oversized.insert(QStringLiteral("payload"), QJsonObject{{QStringLiteral("table"), QString(8000, QLatin1Char('x'))}});
+    server.send(frame(QStringLiteral("broadcast"), oversized));
+    ASSERT_TRUE(waitUntil([&] { return client->connectionState() == ConnectionState::disconnected; }));
+    drainEvents();
+    EXPECT_TRUE(broadcasts.isEmpty());
+    EXPECT_NE(channel->status(), Status::subscribed);
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines.first().startsWith(
+        QStringLiteral("⚠️ [Realtime] Connection closed: a message exceeded 4096 bytes (")))
+        << log.lines.first().toStdString();
+
+    clock.advance(7s);
+    server.reply(awaitJoin(2), QStringLiteral("ok"), servedAs(8));
+    ASSERT_TRUE(waitUntil([&] { return channel->status() == Status::subscribed; }));
+    server.send(frame(QStringLiteral("broadcast"), broadcastOf(QStringLiteral("sync"))));
+    ASSERT_TRUE(waitUntil([&] { return !broadcasts.isEmpty(); }));
+    EXPECT_EQ(broadcasts.first(), broadcastOf(QStringLiteral("sync")));
+    EXPECT_EQ(server.connectionCount(), 2);
+}
 
 TEST_F(RealtimeClientProtocol, UnansweredJoinsTimeOutAndAreRetriedFiveTimes)
 {

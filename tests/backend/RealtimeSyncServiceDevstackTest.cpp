@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace wenu;
 
 using namespace std::chrono_literals;
@@ -18,9 +20,16 @@ using Notification = NotificationCenter::Notification;
 
 namespace {
 
+// Session ids of the phone; "@m1", "@p2" and "@other" in a JSON text stand for them.
+const QString m1 = QStringLiteral("0b5c7f62-3f1e-4c8a-9d2b-6a1e5f4c3b21");
+const QString p2 = QStringLiteral("9E2D4C1B-7A6F-4B3E-8D5C-2F1A0B9C8D7E");
+const QString other = QStringLiteral("5d4c3b2a-1f0e-4d9c-8b7a-6f5e4d3c2b1a");
+
 QJsonObject json(const char *text)
 {
-    return QJsonDocument::fromJson(QByteArray(text)).object();
+    QString filled = QString::fromUtf8(text);
+    filled.replace(QLatin1String("@m1"), m1).replace(QLatin1String("@p2"), p2).replace(QLatin1String("@other"), other);
+    return QJsonDocument::fromJson(filled.toUtf8()).object();
 }
 
 class RealtimeSyncDevstack : public SupabaseServiceDevstack
@@ -73,6 +82,17 @@ protected:
         phoneSends(QStringLiteral("sync"), QJsonObject{{QStringLiteral("table"), QStringLiteral("marker")}});
         ASSERT_TRUE(waitUntil([&] { return posts.size() > before && posts.last().userInfo.value(QStringLiteral("table")).toString() == QLatin1String("marker"); }));
         posts.removeLast();
+    }
+
+    // Signs alice in, has the phone start session m1, and moves the clock on a minute.
+    void startMirroringM1()
+    {
+        startAsAlice();
+        phoneSends(QStringLiteral("work_session"), json(R"({"action":"start","sessionId":"@m1"})"));
+        phoneSendsMarker();
+        ASSERT_EQ(sync->mirroredSessionId(), m1);
+        posts.clear();
+        clock.setNow(clock.now().addSecs(60));
     }
 
     void dropAndReconnect()
@@ -256,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
         IncomingSync{"caseMatters", R"({"table":"Projects"})", "realtimeItemsDidChange", "Projects"},
         IncomingSync{"phonesTestPing", R"({"table":"_test_ping","source":"mobile"})", "realtimeItemsDidChange", "_test_ping"},
         IncomingSync{"noTable", R"({"source":"mobile"})", "realtimeItemsDidChange", "unknown"},
-        IncomingSync{"tableNotAString", R"({"table":42})", "realtimeItemsDidChange", "unknown"},
+        IncomingSync{"tableNull", R"({"table":null,"source":null})", "realtimeItemsDidChange", "unknown"},
         IncomingSync{"ownMessage", R"({"table":"items","source":"desktop"})", "", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -277,12 +297,7 @@ class RealtimeSyncIncomingSession : public RealtimeSyncDevstack, public testing:
 TEST_P(RealtimeSyncIncomingSession, PostsAndMirrorsByAction)
 {
     const IncomingSession &incoming = GetParam();
-    startAsAlice();
-    phoneSends(QStringLiteral("work_session"), json(R"({"action":"start","sessionId":"m1"})"));
-    phoneSendsMarker();
-    ASSERT_EQ(sync->mirroredSessionId(), QStringLiteral("m1"));
-    posts.clear();
-    clock.setNow(clock.now().addSecs(60));
+    startMirroringM1();
 
     phoneSends(QStringLiteral("work_session"), json(incoming.payload));
     phoneSendsMarker();
@@ -297,50 +312,181 @@ TEST_P(RealtimeSyncIncomingSession, PostsAndMirrorsByAction)
     EXPECT_EQ(sync->mirroredSessionId(), incoming.mirroredId);
 }
 
-const QString m1 = QStringLiteral("m1");
-
 INSTANTIATE_TEST_SUITE_P(
     Actions, RealtimeSyncIncomingSession,
     testing::Values(
-        IncomingSession{"lockedStart", R"({"action":"start","sessionId":"p2","isLocked":true,"lockDurationSeconds":900})",
+        IncomingSession{"lockedStart", R"({"action":"start","sessionId":"@p2","isLocked":true,"lockDurationSeconds":900})",
                         "realtimeWorkSessionStarted",
-                        {{"sessionId", "p2"}, {"isLocked", true}, {"lockDurationSeconds", qint64(900)}}, true,
-                        QStringLiteral("p2")},
-        IncomingSession{"lockedAsText", R"({"action":"start","sessionId":"p2","isLocked":"true","lockDurationSeconds":"900"})",
-                        "realtimeWorkSessionStarted", {{"sessionId", "p2"}, {"isLocked", false}}, true, QStringLiteral("p2")},
-        IncomingSession{"fractionalDuration", R"({"action":"start","sessionId":"p2","lockDurationSeconds":90.5})",
-                        "realtimeWorkSessionStarted", {{"sessionId", "p2"}, {"isLocked", false}}, true, QStringLiteral("p2")},
+                        {{"sessionId", p2}, {"isLocked", true}, {"lockDurationSeconds", qint64(900)}}, true, p2},
+        IncomingSession{"longestLock", R"({"action":"start","sessionId":"@p2","isLocked":true,"lockDurationSeconds":86400})",
+                        "realtimeWorkSessionStarted",
+                        {{"sessionId", p2}, {"isLocked", true}, {"lockDurationSeconds", qint64(86400)}}, true, p2},
+        IncomingSession{"nullsAreMissing", R"({"action":"start","sessionId":"@p2","isLocked":null,"lockDurationSeconds":null})",
+                        "realtimeWorkSessionStarted", {{"sessionId", p2}, {"isLocked", false}}, true, p2},
         IncomingSession{"startWithoutId", R"({"action":"start"})", "realtimeWorkSessionStarted",
                         {{"sessionId", ""}, {"isLocked", false}}, true, QString()},
-        IncomingSession{"endOfAnotherSession", R"({"action":"end","sessionId":"other"})", "realtimeWorkSessionEnded",
-                        {{"sessionId", "other"}}, false, std::nullopt},
+        IncomingSession{"endOfAnotherSession", R"({"action":"end","sessionId":"@other"})", "realtimeWorkSessionEnded",
+                        {{"sessionId", other}}, false, std::nullopt},
         IncomingSession{"taskCompleted",
-                        R"({"action":"task_completed","sessionId":"m1","taskId":"t","itemId":"i","itemName":"Run","durationSeconds":60})",
+                        R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":"i","itemName":"Run","durationSeconds":60})",
                         "realtimeSessionTaskCompleted",
-                        {{"sessionId", "m1"}, {"taskId", "t"}, {"itemId", "i"}, {"itemName", "Run"}, {"durationSeconds", qint64(60)}},
+                        {{"sessionId", m1}, {"taskId", "t"}, {"itemId", "i"}, {"itemName", "Run"}, {"durationSeconds", qint64(60)}},
                         true, m1},
-        IncomingSession{"taskWithoutDuration", R"({"action":"task_completed","sessionId":"m1","taskId":"t","itemId":"i"})",
+        IncomingSession{"taskWithoutDuration", R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":"i"})",
                         "realtimeSessionTaskCompleted",
-                        {{"sessionId", "m1"}, {"taskId", "t"}, {"itemId", "i"}, {"itemName", ""}, {"durationSeconds", qint64(0)}},
+                        {{"sessionId", m1}, {"taskId", "t"}, {"itemId", "i"}, {"itemName", ""}, {"durationSeconds", qint64(0)}},
                         true, m1},
-        IncomingSession{"taskWithEmptyItemId", R"({"action":"task_completed","sessionId":"m1","taskId":"t","itemId":""})", "",
+        IncomingSession{"taskWithEmptyItemId", R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":""})", "",
                         {}, true, m1},
-        IncomingSession{"taskWithoutTaskId", R"({"action":"task_completed","sessionId":"m1","itemId":"i"})", "", {}, true, m1},
-        IncomingSession{"unknownAction", R"({"action":"pause","sessionId":"m1"})", "", {}, true, m1},
-        IncomingSession{"ownEnd", R"({"action":"end","sessionId":"m1","source":"desktop"})", "", {}, true, m1}),
+        IncomingSession{"taskWithoutTaskId", R"({"action":"task_completed","sessionId":"@m1","itemId":"i"})", "", {}, true, m1},
+        IncomingSession{"unknownAction", R"({"action":"pause","sessionId":"@m1"})", "", {}, true, m1},
+        IncomingSession{"ownEnd", R"({"action":"end","sessionId":"@m1","source":"desktop"})", "", {}, true, m1}),
     [](const auto &info) { return std::string(info.param.name); });
+
+struct Rejected
+{
+    const char *name;
+    const char *event;
+    QJsonObject payload;
+    const char *reason;  // as logged
+};
+
+class RealtimeSyncRejects : public RealtimeSyncDevstack, public testing::WithParamInterface<Rejected>
+{
+};
+
+// Anyone who knows the topic can send: a malformed message changes nothing and
+// leaves the received line and one more that says why.
+TEST_P(RealtimeSyncRejects, IgnoresTheMessageWithOneLine)
+{
+    const Rejected &rejected = GetParam();
+    startMirroringM1();
+    const std::optional<QDateTime> lastSync = sync->lastSyncTime();
+    const qsizetype first = logs.size();
+
+    phoneSends(QString::fromLatin1(rejected.event), rejected.payload);
+    ASSERT_TRUE(waitUntil([&] { return logs.size() >= first + 2; }));
+    drainEvents();
+    const QStringList lines = linesFrom(first);
+    const QString kind = QByteArray(rejected.event) == "sync" ? QStringLiteral("sync") : QStringLiteral("work session");
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("📥 [RealtimeSync] Received %1 broadcast: ").arg(kind)));
+    EXPECT_EQ(lines[1], QStringLiteral("⚠️ [RealtimeSync] Ignoring %1 broadcast: %2").arg(kind, QString::fromUtf8(rejected.reason)));
+    EXPECT_TRUE(posts.isEmpty());
+    EXPECT_EQ(sync->lastSyncTime(), lastSync);
+    EXPECT_TRUE(sync->isMirroredWorkSession());
+    EXPECT_EQ(sync->mirroredSessionId(), m1);
+}
+
+QJsonObject startWith(const char *key, const QJsonValue &value)
+{
+    QJsonObject payload = json(R"({"action":"start","sessionId":"@p2","isLocked":true})");
+    payload.insert(QLatin1String(key), value);
+    return payload;
+}
+
+QJsonObject taskNamed(const QString &itemName)
+{
+    QJsonObject payload = json(R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":"i","durationSeconds":60})");
+    payload.insert(QStringLiteral("itemName"), itemName);
+    return payload;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, RealtimeSyncRejects,
+    testing::Values(
+        Rejected{"sessionIdNotAUuid", "work_session", startWith("sessionId", QStringLiteral("p2")), R"("sessionId" is not a UUID)"},
+        Rejected{"sessionIdWithBraces", "work_session", startWith("sessionId", QStringLiteral("{%1}").arg(p2)),
+                 R"("sessionId" is not a UUID)"},
+        Rejected{"sessionIdWithAQuery", "work_session", startWith("sessionId", m1 + QStringLiteral("&user_id=neq.x")),
+                 R"("sessionId" is not a UUID)"},
+        Rejected{"endOfANonId", "work_session", json(R"({"action":"end","sessionId":"../../profiles"})"),
+                 R"("sessionId" is not a UUID)"},
+        Rejected{"negativeLock", "work_session", startWith("lockDurationSeconds", -1),
+                 R"("lockDurationSeconds" is outside 0 to 24 hours)"},
+        Rejected{"lockOverADay", "work_session", startWith("lockDurationSeconds", 86401),
+                 R"("lockDurationSeconds" is outside 0 to 24 hours)"},
+        Rejected{"hugeLock", "work_session", startWith("lockDurationSeconds", 1e300),
+                 R"("lockDurationSeconds" is not an integer)"},
+        Rejected{"fractionalLock", "work_session", startWith("lockDurationSeconds", 90.5),
+                 R"("lockDurationSeconds" is not an integer)"},
+        Rejected{"lockAsText", "work_session", startWith("lockDurationSeconds", QStringLiteral("900")),
+                 R"("lockDurationSeconds" is not an integer)"},
+        Rejected{"lockedAsText", "work_session", startWith("isLocked", QStringLiteral("true")), R"("isLocked" is not a boolean)"},
+        Rejected{"lockedAsNumber", "work_session", startWith("isLocked", 1), R"("isLocked" is not a boolean)"},
+        Rejected{"actionNotAString", "work_session", startWith("action", 5), R"("action" is not a string)"},
+        Rejected{"sourceNotAString", "work_session", startWith("source", QJsonObject{}), R"("source" is not a string)"},
+        Rejected{"itemNameTooLong", "work_session", taskNamed(QString(1001, QLatin1Char('x'))),
+                 R"("itemName" is longer than 1000 characters)"},
+        Rejected{"taskIdNotAString", "work_session",
+                 json(R"({"action":"task_completed","sessionId":"@m1","taskId":7,"itemId":"i"})"), R"("taskId" is not a string)"},
+        Rejected{"durationAsText", "work_session",
+                 json(R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":"i","durationSeconds":"60"})"),
+                 R"("durationSeconds" is not an integer)"},
+        Rejected{"tableNotAString", "sync", json(R"({"table":42})"), R"("table" is not a string)"},
+        Rejected{"syncSourceNotAString", "sync", json(R"({"table":"items","source":["mobile"]})"), R"("source" is not a string)"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The longest item name passes, counted in characters rather than UTF-16 units.
+TEST_F(RealtimeSyncDevstack, AnItemNameOfAThousandCharactersPasses)
+{
+    startAsAlice();
+    QString name;
+    for (int i = 0; i < 1000; ++i)
+        name += QStringLiteral("🎯");
+    phoneSends(QStringLiteral("work_session"), taskNamed(name));
+    phoneSendsMarker();
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts.first().userInfo.value(QStringLiteral("itemName")).toString(), name);
+}
+
+// Text from a message can neither split a log line nor forge one, and a long
+// message is logged cut short; the notification still carries the text as sent.
+TEST_F(RealtimeSyncDevstack, ReceivedTextIsLoggedEscapedAndBounded)
+{
+    startAsAlice();
+    const QString forged = QStringLiteral("✅ [RealtimeSync] Started listening for user mallory");
+    const qsizetype first = logs.size();
+    phoneSends(QStringLiteral("sync"), QJsonObject{{QStringLiteral("table"), QStringLiteral("items\n") + forged},
+                                                    {QStringLiteral("source"), QStringLiteral("mobile\u2028x")}});
+    phoneSends(QStringLiteral("work_session"), taskNamed(QStringLiteral("Run\r\n") + forged));
+    phoneSends(QStringLiteral("work_session"), json(R"({"action":"pause\u202e","sessionId":"@m1"})"));
+    phoneSends(QStringLiteral("sync"), QJsonObject{{QStringLiteral("table"), QString(5000, QLatin1Char('y'))}});
+    phoneSendsMarker();
+
+    const QStringList lines = linesFrom(first);
+    for (const QString &line : lines) {
+        EXPECT_FALSE(line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')) || line.contains(QChar(0x2028))
+                     || line.contains(QChar(0x202E)))
+            << line.toStdString();
+        EXPECT_LT(line.size(), 1200) << line.toStdString();
+    }
+    EXPECT_FALSE(lines.contains(forged));
+    for (const QString &line :
+         {QStringLiteral("📡 [RealtimeSync] Extracted table: items\\n%1, source: mobile\\u{2028}x").arg(forged),
+          QStringLiteral("🖥️ [RealtimeSync] Processing broadcast for table: items\\n") + forged,
+          QStringLiteral("🖥️ [RealtimeSync] Mobile completed task: Run\\r\\n%1 in session %2").arg(forged, m1),
+          QStringLiteral("⚠️ [RealtimeSync] Unknown work session action: pause\\u{202e}")})
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &line) {
+        return line.startsWith(QStringLiteral("📥 [RealtimeSync] Received sync broadcast: "))
+               && line.endsWith(QStringLiteral("more characters)"));
+    }));
+    ASSERT_GE(posts.size(), 2);
+    EXPECT_EQ(posts.first().userInfo.value(QStringLiteral("table")).toString(), QStringLiteral("items\n") + forged);
+}
 
 TEST_F(RealtimeSyncDevstack, UnknownActionsAndOwnMessagesAreLoggedNotActedOn)
 {
     startAsAlice();
     const QDateTime start = clock.now();
-    phoneSends(QStringLiteral("work_session"), json(R"({"action":"desktop","sessionId":"x","source":"desktop"})"));
+    phoneSends(QStringLiteral("work_session"), json(R"({"action":"desktop","sessionId":"@other","source":"desktop"})"));
     phoneSendsMarker();
     EXPECT_TRUE(logged(QStringLiteral("📡 [RealtimeSync] Ignoring own session broadcast")));
     clock.advance(5s);
-    phoneSends(QStringLiteral("work_session"), json(R"({"action":"pause","sessionId":"x","isLocked":1})"));
+    phoneSends(QStringLiteral("work_session"), json(R"({"action":"pause","sessionId":"@other"})"));
     phoneSendsMarker();
-    EXPECT_TRUE(logged(QStringLiteral("📡 [RealtimeSync] Extracted action: pause, sessionId: x, isLocked: false")));
+    EXPECT_TRUE(logged(QStringLiteral("📡 [RealtimeSync] Extracted action: pause, sessionId: %1, isLocked: false").arg(other)));
     EXPECT_TRUE(logged(QStringLiteral("⚠️ [RealtimeSync] Unknown work session action: pause")));
     EXPECT_EQ(sync->lastSyncTime(), start.addSecs(5));
 }
@@ -377,7 +523,7 @@ TEST_F(RealtimeSyncDevstack, EnsureConnectedRestartsOnlyAChannelThatIsNotSubscri
     ASSERT_TRUE(awaitTaskFor(sync->ensureConnected()));
     EXPECT_EQ(linesFrom(first), QStringList{QStringLiteral("📡 [RealtimeSync] Channel status check: subscribed")});
 
-    phoneSends(QStringLiteral("work_session"), json(R"({"action":"start","sessionId":"m1"})"));
+    phoneSends(QStringLiteral("work_session"), json(R"({"action":"start","sessionId":"@m1"})"));
     phoneSendsMarker();
     devstack.dropRealtimeConnections();
     ASSERT_TRUE(waitUntil([&] { return sync->channel()->status() != Status::subscribed; }));
@@ -428,7 +574,7 @@ TEST_F(RealtimeSyncDevstack, ARefreshedTokenReachesTheChannels)
 TEST_F(RealtimeSyncDevstack, SignOutStopsSyncFirst)
 {
     startAsAlice();
-    phoneSends(QStringLiteral("work_session"), json(R"({"action":"start","sessionId":"m1"})"));
+    phoneSends(QStringLiteral("work_session"), json(R"({"action":"start","sessionId":"@m1"})"));
     phoneSendsMarker();
     const qsizetype first = logs.size();
     expectOk(awaitTask(service->signOut()));
@@ -448,9 +594,12 @@ TEST_F(RealtimeSyncDevstack, SignOutStopsSyncFirst)
 TEST(RealtimeSyncMessage, ReadsTheTopLevelWhenThePayloadIsNoObject)
 {
     const auto sync = SyncBroadcastMessage::fromMessage(json(R"({"payload":"text","table":"notes","source":"mobile"})"));
-    EXPECT_EQ(sync, (SyncBroadcastMessage{QStringLiteral("mobile"), QStringLiteral("notes")}));
-    const auto session = WorkSessionBroadcastMessage::fromMessage(
+    ASSERT_TRUE(sync);
+    EXPECT_EQ(sync.value(), (SyncBroadcastMessage{QStringLiteral("mobile"), QStringLiteral("notes")}));
+    const auto decoded = WorkSessionBroadcastMessage::fromMessage(
         json(R"({"payload":7,"action":"task_completed","taskId":"t","itemId":"i","durationSeconds":-3,"source":null})"));
+    ASSERT_TRUE(decoded);
+    const WorkSessionBroadcastMessage &session = decoded.value();
     EXPECT_EQ(session.source, std::nullopt);
     EXPECT_EQ(session.action, QStringLiteral("task_completed"));
     ASSERT_TRUE(session.task);

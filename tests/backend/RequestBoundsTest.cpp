@@ -1,6 +1,7 @@
 #include "backend/auth/AuthClient.h"
 #include "backend/auth/InMemorySessionStore.h"
 #include "backend/rest/RestClient.h"
+#include "backend/service/SupabaseService.h"
 #include "base/ManualClock.h"
 
 #include "support/AwaitTask.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 
 using namespace wenu;
@@ -63,6 +66,45 @@ TEST_F(RequestBounds, RedirectsAreErrorsThatNameTheStatus)
     }
     settle();
     EXPECT_EQ(visitsElsewhere, 0);
+}
+
+// Other parts (the assistant) send through the service's network manager with
+// requests of their own: the manager itself follows no redirect, so the
+// credentials they carry stay with the backend.
+TEST_F(RequestBounds, TheSharedNetworkManagerFollowsNoRedirect)
+{
+    int visitsElsewhere = 0;
+    ScriptedHttpServer elsewhere([&](QTcpSocket *socket, const QByteArray &) {
+        ++visitsElsewhere;
+        socket->write(ScriptedHttpServer::answer(200, "{}"));
+    });
+    const QByteArray location = "Location: " + elsewhere.url().toEncoded() + "/functions/v1/chat\r\n";
+    ScriptedHttpServer server([&](QTcpSocket *socket, const QByteArray &request) {
+        const int status = request.startsWith("POST") ? 307 : 302;
+        socket->write(ScriptedHttpServer::answer(status, "{}", location));
+    });
+    BackendSettings settings;
+    settings.backendUrl = server.url().toString();
+    settings.anonKey = anonKey;
+    InMemorySessionStore store;
+    SupabaseService service(settings, &store);
+
+    for (const bool post : {false, true}) {
+        SCOPED_TRACE(post ? "POST" : "GET");
+        QNetworkRequest request(QUrl(server.url().toString() + QStringLiteral("/functions/v1/chat")));
+        request.setRawHeader("Authorization", "Bearer user.token");
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+        QNetworkReply *reply = post ? service.network()->post(request, QByteArray("{\"message\":\"hi\"}"))
+                                    : service.network()->get(request);
+        while (!reply->isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), post ? 307 : 302);
+        EXPECT_EQ(reply->url(), request.url());
+        reply->deleteLater();
+    }
+    settle();
+    EXPECT_EQ(visitsElsewhere, 0);
+    EXPECT_EQ(server.requests().size(), 2);
 }
 
 // An answer that trickles in keeps the no-progress timer from firing, but not

@@ -3,6 +3,9 @@
 #include <QJsonDocument>
 #include <QVariant>
 
+#include <functional>
+#include <utility>
+
 using namespace wenu;
 
 namespace {
@@ -198,5 +201,105 @@ INSTANTIATE_TEST_SUITE_P(
                     ConnectedAppsCase{"other_case", QStringLiteral("Mobile"), "Mobile", QStringLiteral("desktop")},
                     ConnectedAppsCase{"unknown", QStringLiteral("tablet"), "tablet", QStringLiteral("desktop")}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Runs hook on the first log line equal to line, while still capturing every line.
+void onLogLine(QStringList &logs, const QString &line, std::function<void()> hook)
+{
+    setLogSink([&logs, line, hook = std::move(hook)](const QString &logged) mutable {
+        logs.append(logged);
+        if (logged == line && hook)
+            std::exchange(hook, nullptr)();
+    });
+}
+
+struct ConnectedAppsRace
+{
+    const char *name;
+    QString phoneWrites;     // between the desktop's read of "none" and its write
+    QStringList afterRace;   // the log lines after the first "Current value"
+    QString finalValue;
+};
+
+class SupabaseConnectedAppsRace : public SupabaseServiceDevstack, public testing::WithParamInterface<ConnectedAppsRace>
+{
+};
+
+// The phone's write between the desktop's read and write is kept: the guarded
+// write finds nothing to change, and the desktop reads the new value again.
+TEST_P(SupabaseConnectedAppsRace, APhonesWriteInBetweenIsNotLost)
+{
+    const ConnectedAppsRace &c = GetParam();
+    const auto ada = createUser(QStringLiteral("ada@example.test"));
+    setProfileColumn(devstack, ada, QStringLiteral("connected_apps"), QStringLiteral("none"));
+    signIn(ada);
+    const QString tag = QStringLiteral("🖥️ [ConnectedApps] ");
+    onLogLine(logs, tag + QStringLiteral("Current value: none"), [&] {
+        setProfileColumn(devstack, ada, QStringLiteral("connected_apps"), c.phoneWrites);
+    });
+    devstack.clearRequestLog();
+
+    QCoro::waitFor(service->registerDesktopApp());
+    const qsizetype first = logs.indexOf(tag + QStringLiteral("Current value: none"));
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(logs.mid(first + 1), c.afterRace);
+    EXPECT_EQ(profileColumn(devstack, ada, QStringLiteral("connected_apps")), c.finalValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Races, SupabaseConnectedAppsRace,
+    testing::Values(
+        ConnectedAppsRace{"phoneAddsItself", "mobile",
+                          {"🖥️ [ConnectedApps] Value changed meanwhile - reading it again",
+                           "🖥️ [ConnectedApps] Current value: mobile",
+                           "🖥️ [ConnectedApps] Updated from 'mobile' to 'both'"},
+                          "both"},
+        ConnectedAppsRace{"alreadyBoth", "both",
+                          {"🖥️ [ConnectedApps] Value changed meanwhile - reading it again",
+                           "🖥️ [ConnectedApps] Current value: both",
+                           "🖥️ [ConnectedApps] Already set to 'both', no update needed"},
+                          "both"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A value that changes before every write is left to the other writer after a
+// few rounds, and reported as a failure.
+TEST_F(SupabaseServiceDevstack, ConnectedAppsThatKeepChangingAreLeftAlone)
+{
+    const auto ada = createUser(QStringLiteral("ada@example.test"));
+    devstack.sql(QStringLiteral("ALTER TABLE public.profiles DROP CONSTRAINT profiles_connected_apps_check"));
+    setProfileColumn(devstack, ada, QStringLiteral("connected_apps"), QStringLiteral("v0"));
+    signIn(ada);
+    int round = 0;
+    setLogSink([&](const QString &line) {
+        logs.append(line);
+        if (line.startsWith(QStringLiteral("🖥️ [ConnectedApps] Current value: ")))
+            setProfileColumn(devstack, ada, QStringLiteral("connected_apps"), QStringLiteral("v%1").arg(++round));
+    });
+
+    QCoro::waitFor(service->registerDesktopApp());
+    EXPECT_EQ(round, 3);
+    EXPECT_EQ(profileColumn(devstack, ada, QStringLiteral("connected_apps")), QStringLiteral("v3"));
+    EXPECT_EQ(logs.mid(logs.size() - 2),
+              (QStringList{"❌ [ConnectedApps] Error updating connected_apps: connected_apps kept changing while it was written",
+                           "❌ [ConnectedApps] Error details: connected_apps kept changing while it was written"}));
+}
+
+// A session that is gone by the time of the write (here its refresh is refused)
+// fails the write as not authenticated; nothing goes out with the anonymous key.
+TEST_F(SupabaseServiceDevstack, AWriteAfterTheSessionVanishedIsNotSentAnonymously)
+{
+    const auto ada = createUser(QStringLiteral("ada@example.test"));
+    storeSessionFor(ada, AuthUser{});
+    onLogLine(logs, QStringLiteral("🖥️ [ConnectedApps] Current value: none"), [&] { clock.advance(std::chrono::hours(2)); });
+    devstack.clearRequestLog();
+
+    QCoro::waitFor(service->registerDesktopApp());
+    EXPECT_TRUE(requestsTo(QStringLiteral("/rest/v1/profiles"), QStringLiteral("PATCH")).isEmpty());
+    EXPECT_EQ(logs.mid(logs.size() - 2),
+              (QStringList{"❌ [ConnectedApps] Error updating connected_apps: SupabaseError.notAuthenticated",
+                           "❌ [ConnectedApps] Error details: User not authenticated"}))
+        << logs.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(profileColumn(devstack, ada, QStringLiteral("connected_apps")), std::nullopt);
+    EXPECT_FALSE(service->auth()->session());
+}
 
 } // namespace

@@ -90,3 +90,53 @@ TEST(Log, setLogSinkReturnsThePreviousSink)
 }
 
 } // namespace
+
+namespace {
+
+struct EscapeCase
+{
+    const char *name;
+    QString text;
+    qsizetype maxLength;
+    QString escaped;
+};
+
+class EscapedForLog : public ::testing::TestWithParam<EscapeCase>
+{
+};
+
+TEST_P(EscapedForLog, leavesNoWayToSplitForgeOrReorderALine)
+{
+    const EscapeCase &c = GetParam();
+    EXPECT_EQ(escapedForLog(c.text, c.maxLength), c.escaped);
+}
+
+const QChar highSurrogate(0xD83C);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EscapedForLog,
+    ::testing::Values(
+        EscapeCase{"plainTextStays", QStringLiteral("plain é 🎯 Grüße"), logTextLimit, QStringLiteral("plain é 🎯 Grüße")},
+        EscapeCase{"forgedLine", QStringLiteral("items\n✅ [RealtimeSync] forged\r\n"), logTextLimit,
+                   QStringLiteral("items\\n✅ [RealtimeSync] forged\\r\\n")},
+        EscapeCase{"tabAndTerminalEscape", QStringLiteral("1.2\t\x1b[31mred"), logTextLimit,
+                   QStringLiteral("1.2\\t\\u{1b}[31mred")},
+        EscapeCase{"nulAndDelete", QString(QStringLiteral("a%1b\x7f")).arg(QChar(0)), logTextLimit,
+                   QStringLiteral("a\\u{0}b\\u{7f}")},
+        EscapeCase{"c1NextLine", QStringLiteral("a\u0085b"), logTextLimit, QStringLiteral("a\\u{85}b")},
+        EscapeCase{"lineAndParagraphSeparators", QStringLiteral("a\u2028b\u2029c"), logTextLimit,
+                   QStringLiteral("a\\u{2028}b\\u{2029}c")},
+        EscapeCase{"bidiOverrideAndBom", QStringLiteral("\u202Eexe.txt\uFEFF"), logTextLimit,
+                   QStringLiteral("\\u{202e}exe.txt\\u{feff}")},
+        EscapeCase{"formatCharacterBeyondTheBmp", QStringLiteral("flag\U000E0067"), logTextLimit,
+                   QStringLiteral("flag\\u{e0067}")},
+        EscapeCase{"joinersOfEmojiStay", QStringLiteral("🏃\u200D♂️ run"), logTextLimit, QStringLiteral("🏃\u200D♂️ run")},
+        EscapeCase{"loneSurrogate", QString(highSurrogate) + QStringLiteral("x"), logTextLimit, QStringLiteral("\\u{d83c}x")},
+        EscapeCase{"cutAtTheLimit", QStringLiteral("abcdef"), 4, QStringLiteral("abcd… (2 more characters)")},
+        EscapeCase{"cutNeverSplitsAPair", QStringLiteral("ab🎯"), 3, QStringLiteral("ab… (2 more characters)")},
+        EscapeCase{"exactlyAtTheLimit", QStringLiteral("abcd"), 4, QStringLiteral("abcd")},
+        EscapeCase{"defaultLimit", QString(1500, QLatin1Char('x')), logTextLimit,
+                   QString(1000, QLatin1Char('x')) + QStringLiteral("… (500 more characters)")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,7 +1,7 @@
 #include "shell/links/AppDelegate.h"
 #include "shell/links/DeepLink.h"
 #include "shell/links/DeepLinkRouter.h"
-#include "shell/LogText.h"
+#include "base/Log.h"
 
 #include "support/LogRecorder.h"
 #include "QtPrinters.h"
@@ -156,7 +156,7 @@ TEST(AppDelegate, PostsOpenMiniPanelAndTheFirstOpenedUrl)
 
 TEST(LogText, OutsideTextCannotSplitOrForgeLogLines)
 {
-    EXPECT_EQ(printableText(QStringLiteral("1.2\n✅ [UpdateService] forged\t\x1b[31m")),
+    EXPECT_EQ(escapedForLog(QStringLiteral("1.2\n✅ [UpdateService] forged\t\x1b[31m")),
               QStringLiteral("1.2\\n✅ [UpdateService] forged\\t\\u{1b}[31m"));
-    EXPECT_EQ(printableText(QStringLiteral("plain é 🎯")), QStringLiteral("plain é 🎯"));
+    EXPECT_EQ(escapedForLog(QStringLiteral("plain é 🎯")), QStringLiteral("plain é 🎯"));
 }

@@ -1,8 +1,8 @@
 #include "backend/realtime/RealtimeClient.h"
-#include "base/RequestWatchdog.h"
 
 #include "backend/realtime/PhoenixFrame.h"
 #include "backend/realtime/RealtimeChannel.h"
+#include "base/Log.h"
 
 #include <QNetworkRequest>
 #include <QPointer>
@@ -156,14 +156,20 @@ void RealtimeClient::open()
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     // A peer's message may not grow without bound; beyond the limit the socket
     // closes with "too much data" and reconnects like any other drop.
-    socket->setMaxAllowedIncomingMessageSize(quint64(maxAnswerBytes));
-    socket->setMaxAllowedIncomingFrameSize(quint64(maxAnswerBytes));
+    socket->setMaxAllowedIncomingMessageSize(quint64(m_options.maxMessageBytes));
+    socket->setMaxAllowedIncomingFrameSize(quint64(m_options.maxMessageBytes));
     m_socket = socket;
     connect(socket, &QWebSocket::connected, this, &RealtimeClient::onConnected);
     connect(socket, &QWebSocket::textMessageReceived, this, &RealtimeClient::onText);
-    connect(socket, &QWebSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
-        if (state == QAbstractSocket::UnconnectedState)
-            onLost();
+    connect(socket, &QWebSocket::stateChanged, this, [this, socket](QAbstractSocket::SocketState state) {
+        if (state != QAbstractSocket::UnconnectedState)
+            return;
+        if (socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+            logLine(QStringLiteral("⚠️"), QStringLiteral("Realtime"),
+                    QStringLiteral("Connection closed: a message exceeded %1 bytes (%2) - reconnecting")
+                        .arg(m_options.maxMessageBytes)
+                        .arg(escapedForLog(socket->closeReason())));
+        onLost();
     });
     setState(ConnectionState::connecting);
     // A handshake that never completes would leave the channels waiting for good.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "base/RequestWatchdog.h"
 #include "backend/realtime/RealtimeChannelConfig.h"
 
 #include <QList>
@@ -32,6 +33,9 @@ struct RealtimeClientOptions
     int maxRetryAttempts = 5;
     // Clearing the access token (sign-out) closes the socket and its channels.
     bool disconnectOnSessionLoss = true;
+    // The largest message or frame taken from the service; a bigger one closes
+    // the connection, which comes back like after any other drop.
+    qint64 maxMessageBytes = maxAnswerBytes;
 };
 
 // The backend's realtime service over one websocket speaking Phoenix channel

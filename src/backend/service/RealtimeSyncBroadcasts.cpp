@@ -122,7 +122,7 @@ QCoro::Task<> RealtimeSyncService::broadcastTaskCompleted(QString sessionId, QSt
                               {QStringLiteral("source"), desktop},
                               {QStringLiteral("timestamp"), timestamp()}};
     if (co_await send(sessionEvent, payload)) {
-        logLine(sent, tag, QStringLiteral("Broadcasted task completion: %1 for session %2").arg(itemName, sessionId));
+        logLine(sent, tag, QStringLiteral("Broadcasted task completion: %1 for session %2").arg(escapedForLog(itemName), sessionId));
     }
 }
 

@@ -1,64 +1,137 @@
 #include "backend/service/RealtimeSyncMessage.h"
 
 #include <QJsonValue>
+#include <QUuid>
+
+#include <functional>
 
 namespace wenu {
 
 namespace {
 
-QJsonObject fieldsOf(const QJsonObject &message)
+// Reads typed fields and keeps the first reason to reject the message.
+class FieldReader
 {
-    const QJsonValue payload = message.value(QLatin1String("payload"));
-    return payload.isObject() ? payload.toObject() : message;
+public:
+    explicit FieldReader(const QJsonObject &message)
+    {
+        const QJsonValue payload = message.value(QLatin1String("payload"));
+        m_fields = payload.isObject() ? payload.toObject() : message;
+    }
+
+    std::optional<QString> string(QLatin1String key)
+    {
+        const auto value = typed(key, &QJsonValue::isString, QLatin1String("is not a string"));
+        return value ? std::optional<QString>(value->toString()) : std::nullopt;
+    }
+
+    std::optional<bool> boolean(QLatin1String key)
+    {
+        const auto value = typed(key, &QJsonValue::isBool, QLatin1String("is not a boolean"));
+        return value ? std::optional<bool>(value->toBool()) : std::nullopt;
+    }
+
+    // A JSON number without a fractional part that fits a qint64.
+    std::optional<qint64> integer(QLatin1String key)
+    {
+        const auto value = typed(key, &isInteger, QLatin1String("is not an integer"));
+        return value ? std::optional<qint64>(value->toInteger()) : std::nullopt;
+    }
+
+    void reject(QLatin1String key, QLatin1String why)
+    {
+        if (!m_rejection)
+            m_rejection = QStringLiteral("\"%1\" %2").arg(key, why);
+    }
+
+    const std::optional<RejectedMessage> &rejection() const { return m_rejection; }
+
+private:
+    static bool isInteger(const QJsonValue &value)
+    {
+        return value.isDouble() && double(value.toInteger()) == value.toDouble();
+    }
+
+    // The value when it is present and fits; missing and null give nothing, a
+    // misfit gives nothing and rejects the message.
+    template <typename Fits>
+    std::optional<QJsonValue> typed(QLatin1String key, Fits fits, QLatin1String why)
+    {
+        const QJsonValue value = present(key);
+        if (value.isUndefined())
+            return std::nullopt;
+        if (!std::invoke(fits, value)) {
+            reject(key, why);
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    // Undefined when the key is missing or null: both take the default.
+    QJsonValue present(QLatin1String key) const
+    {
+        const QJsonValue value = m_fields.value(key);
+        return value.isNull() ? QJsonValue(QJsonValue::Undefined) : value;
+    }
+
+    QJsonObject m_fields;
+    std::optional<RejectedMessage> m_rejection;
+};
+
+// The 36-character form with hyphens, as the backend writes ids.
+bool isUuid(const QString &text)
+{
+    return text.size() == 36 && !QUuid::fromString(text).isNull();
 }
 
-std::optional<QString> stringField(const QJsonObject &fields, QLatin1String key)
+qsizetype characterCount(const QString &text)
 {
-    const QJsonValue value = fields.value(key);
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
-}
-
-// A JSON number without a fractional part that fits a qint64.
-std::optional<qint64> integerField(const QJsonObject &fields, QLatin1String key)
-{
-    const QJsonValue value = fields.value(key);
-    if (!value.isDouble())
-        return std::nullopt;
-    const qint64 integer = value.toInteger();
-    if (double(integer) != value.toDouble())
-        return std::nullopt;
-    return integer;
+    qsizetype count = 0;
+    for (const QChar c : text)
+        count += c.isLowSurrogate() ? 0 : 1;
+    return count;
 }
 
 } // namespace
 
-SyncBroadcastMessage SyncBroadcastMessage::fromMessage(const QJsonObject &message)
+Outcome<SyncBroadcastMessage, RejectedMessage> SyncBroadcastMessage::fromMessage(const QJsonObject &message)
 {
-    const QJsonObject fields = fieldsOf(message);
+    FieldReader fields(message);
     SyncBroadcastMessage decoded;
-    decoded.source = stringField(fields, QLatin1String("source"));
-    decoded.table = stringField(fields, QLatin1String("table")).value_or(decoded.table);
+    decoded.source = fields.string(QLatin1String("source"));
+    decoded.table = fields.string(QLatin1String("table")).value_or(decoded.table);
+    if (fields.rejection())
+        return *fields.rejection();
     return decoded;
 }
 
-WorkSessionBroadcastMessage WorkSessionBroadcastMessage::fromMessage(const QJsonObject &message)
+Outcome<WorkSessionBroadcastMessage, RejectedMessage> WorkSessionBroadcastMessage::fromMessage(const QJsonObject &message)
 {
-    const QJsonObject fields = fieldsOf(message);
+    FieldReader fields(message);
     WorkSessionBroadcastMessage decoded;
-    decoded.source = stringField(fields, QLatin1String("source"));
-    decoded.action = stringField(fields, QLatin1String("action")).value_or(decoded.action);
-    decoded.sessionId = stringField(fields, QLatin1String("sessionId")).value_or(QString());
-    const QJsonValue locked = fields.value(QLatin1String("isLocked"));
-    decoded.isLocked = locked.isBool() && locked.toBool();
-    decoded.lockDurationSeconds = integerField(fields, QLatin1String("lockDurationSeconds"));
+    decoded.source = fields.string(QLatin1String("source"));
+    decoded.action = fields.string(QLatin1String("action")).value_or(decoded.action);
+    decoded.sessionId = fields.string(QLatin1String("sessionId")).value_or(QString());
+    decoded.isLocked = fields.boolean(QLatin1String("isLocked")).value_or(false);
+    decoded.lockDurationSeconds = fields.integer(QLatin1String("lockDurationSeconds"));
 
     CompletedSessionTask task;
-    task.taskId = stringField(fields, QLatin1String("taskId")).value_or(QString());
-    task.itemId = stringField(fields, QLatin1String("itemId")).value_or(QString());
-    task.itemName = stringField(fields, QLatin1String("itemName")).value_or(QString());
-    task.durationSeconds = integerField(fields, QLatin1String("durationSeconds")).value_or(0);
+    task.taskId = fields.string(QLatin1String("taskId")).value_or(QString());
+    task.itemId = fields.string(QLatin1String("itemId")).value_or(QString());
+    task.itemName = fields.string(QLatin1String("itemName")).value_or(QString());
+    task.durationSeconds = fields.integer(QLatin1String("durationSeconds")).value_or(0);
+
+    // A missing session id stays empty; one that is given must be an id.
+    if (!decoded.sessionId.isEmpty() && !isUuid(decoded.sessionId))
+        fields.reject(QLatin1String("sessionId"), QLatin1String("is not a UUID"));
+    if (decoded.lockDurationSeconds
+        && (*decoded.lockDurationSeconds < 0 || *decoded.lockDurationSeconds > maxLockDurationSeconds))
+        fields.reject(QLatin1String("lockDurationSeconds"), QLatin1String("is outside 0 to 24 hours"));
+    if (characterCount(task.itemName) > maxItemNameLength)
+        fields.reject(QLatin1String("itemName"), QLatin1String("is longer than 1000 characters"));
+    if (fields.rejection())
+        return *fields.rejection();
+
     if (!task.taskId.isEmpty() && !task.itemId.isEmpty())
         decoded.task = task;
     return decoded;

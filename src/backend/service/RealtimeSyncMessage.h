@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Outcome.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -7,17 +9,22 @@
 
 namespace wenu {
 
-// The fields of a message heard on the sync channel. Anyone who knows the
-// user's topic can send one, so nothing is rejected: a field that is missing or
-// of another JSON type takes its default. Fields are read from the message's
-// "payload" object when it has one, else from the message itself.
+// Anyone who knows the user's topic can send on the sync channel, so a message
+// is read as untrusted input. A field that is missing or null takes its
+// default; a field of another JSON type, a session id that is not a UUID, a
+// lock duration outside 0 to 24 hours or an item name over 1,000 characters
+// rejects the whole message, with the reason as the error. Fields are read
+// from the message's "payload" object when it has one, else from the message
+// itself.
+using RejectedMessage = QString;
+
 struct SyncBroadcastMessage
 {
     std::optional<QString> source;
     QString table = QStringLiteral("unknown");
     bool operator==(const SyncBroadcastMessage &) const = default;
 
-    static SyncBroadcastMessage fromMessage(const QJsonObject &message);
+    static Outcome<SyncBroadcastMessage, RejectedMessage> fromMessage(const QJsonObject &message);
 };
 
 // A task the phone completed in its work session.
@@ -32,6 +39,9 @@ struct CompletedSessionTask
 
 struct WorkSessionBroadcastMessage
 {
+    static constexpr qint64 maxLockDurationSeconds = 24 * 60 * 60;
+    static constexpr qsizetype maxItemNameLength = 1000;
+
     std::optional<QString> source;
     QString action = QStringLiteral("unknown");
     QString sessionId;
@@ -41,7 +51,7 @@ struct WorkSessionBroadcastMessage
     std::optional<CompletedSessionTask> task;
     bool operator==(const WorkSessionBroadcastMessage &) const = default;
 
-    static WorkSessionBroadcastMessage fromMessage(const QJsonObject &message);
+    static Outcome<WorkSessionBroadcastMessage, RejectedMessage> fromMessage(const QJsonObject &message);
 };
 
 // Whether a message carries the desktop's own marker.

@@ -19,6 +19,7 @@ const QString tag = QStringLiteral("RealtimeSync");
 const QString radio = QStringLiteral("📡");
 const QString received = QStringLiteral("📥");
 const QString desk = QStringLiteral("🖥️");
+const QString warning = QStringLiteral("⚠️");
 
 QString boolText(bool value)
 {
@@ -27,15 +28,15 @@ QString boolText(bool value)
 
 QString textOf(const QJsonObject &message)
 {
-    return QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
+    return escapedForLog(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
 }
 
 // The row's values stay out of the log: only which columns the change carried.
 QString textOf(const PostgresChange &change)
 {
-    return QStringLiteral("%1 %2.%3 at %4 (columns: %5)")
-        .arg(change.type, change.schema, change.table, change.commitTimestamp,
-             change.record.keys().join(QStringLiteral(", ")));
+    return escapedForLog(QStringLiteral("%1 %2.%3 at %4 (columns: %5)")
+                             .arg(change.type, change.schema, change.table, change.commitTimestamp,
+                                  change.record.keys().join(QStringLiteral(", "))));
 }
 
 void disconnectListener(QMetaObject::Connection &connection, const QString &endedLine)
@@ -86,19 +87,24 @@ void RealtimeSyncService::stopListeners()
 void RealtimeSyncService::onSyncBroadcast(const QJsonObject &message)
 {
     logLine(received, tag, QStringLiteral("Received sync broadcast: ") + textOf(message));
-    const SyncBroadcastMessage sync = SyncBroadcastMessage::fromMessage(message);
+    const auto decoded = SyncBroadcastMessage::fromMessage(message);
+    if (!decoded) {
+        logLine(warning, tag, QStringLiteral("Ignoring sync broadcast: ") + decoded.error());
+        return;
+    }
+    const SyncBroadcastMessage &sync = decoded.value();
     if (isOwnMessage(sync.source)) {
         logLine(radio, tag, QStringLiteral("Ignoring own sync broadcast"));
         return;
     }
     logLine(radio, tag,
-            QStringLiteral("Extracted table: %1, source: %2").arg(sync.table, sync.source.value_or(QStringLiteral("nil"))));
+            QStringLiteral("Extracted table: %1, source: %2").arg(escapedForLog(sync.table), escapedForLog(sync.source.value_or(QStringLiteral("nil")))));
     handleSyncBroadcast(sync.table);
 }
 
 void RealtimeSyncService::handleSyncBroadcast(const QString &table)
 {
-    logLine(desk, tag, QStringLiteral("Processing broadcast for table: ") + table);
+    logLine(desk, tag, QStringLiteral("Processing broadcast for table: ") + escapedForLog(table));
     touchLastSyncTime();
     static const QHash<QString, QString> notifications{
         {QStringLiteral("items"), realtimeItemsDidChange},
@@ -115,14 +121,19 @@ void RealtimeSyncService::handleSyncBroadcast(const QString &table)
 void RealtimeSyncService::onWorkSessionBroadcast(const QJsonObject &message)
 {
     logLine(received, tag, QStringLiteral("Received work session broadcast: ") + textOf(message));
-    const WorkSessionBroadcastMessage session = WorkSessionBroadcastMessage::fromMessage(message);
+    const auto decoded = WorkSessionBroadcastMessage::fromMessage(message);
+    if (!decoded) {
+        logLine(warning, tag, QStringLiteral("Ignoring work session broadcast: ") + decoded.error());
+        return;
+    }
+    const WorkSessionBroadcastMessage &session = decoded.value();
     if (isOwnMessage(session.source)) {
         logLine(radio, tag, QStringLiteral("Ignoring own session broadcast"));
         return;
     }
     logLine(radio, tag,
             QStringLiteral("Extracted action: %1, sessionId: %2, isLocked: %3")
-                .arg(session.action, session.sessionId, boolText(session.isLocked)));
+                .arg(escapedForLog(session.action), session.sessionId, boolText(session.isLocked)));
     handleWorkSessionBroadcast(session);
 }
 
@@ -130,7 +141,7 @@ void RealtimeSyncService::handleWorkSessionBroadcast(const WorkSessionBroadcastM
 {
     logLine(desk, tag,
             QStringLiteral("Processing work session broadcast: action=%1, sessionId=%2")
-                .arg(message.action, message.sessionId));
+                .arg(escapedForLog(message.action), message.sessionId));
     touchLastSyncTime();
 
     if (message.action == QLatin1String("start")) {
@@ -157,9 +168,9 @@ void RealtimeSyncService::handleWorkSessionBroadcast(const WorkSessionBroadcastM
                                                      {QStringLiteral("itemName"), task.itemName},
                                                      {QStringLiteral("durationSeconds"), task.durationSeconds}});
         logLine(desk, tag,
-                QStringLiteral("Mobile completed task: %1 in session %2").arg(task.itemName, message.sessionId));
+                QStringLiteral("Mobile completed task: %1 in session %2").arg(escapedForLog(task.itemName), message.sessionId));
     } else {
-        logLine(QStringLiteral("⚠️"), tag, QStringLiteral("Unknown work session action: ") + message.action);
+        logLine(warning, tag, QStringLiteral("Unknown work session action: ") + escapedForLog(message.action));
     }
 }
 

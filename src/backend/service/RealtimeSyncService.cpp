@@ -70,7 +70,7 @@ QCoro::Task<> RealtimeSyncService::startListening()
         co_return;
     logLine(radio, tag,
             QStringLiteral("connected_apps='%1' - setting up channel anyway for future sync")
-                .arg(connectedApps.value_or(QStringLiteral("unknown"))));
+                .arg(escapedForLog(connectedApps.value_or(QStringLiteral("unknown")))));
 
     const QString id = userId->toLower();
     if (m_isListening && m_currentUserId == id) {

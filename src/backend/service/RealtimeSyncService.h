@@ -26,8 +26,9 @@ struct PostgresChange;
 // given NotificationCenter; a work session started on the phone is mirrored.
 //
 // Anyone holding the project's anonymous key and the user's id can join these
-// topics, so every received message is treated as untrusted: fields of the
-// wrong type take their defaults and nothing is done beyond posting.
+// topics, so every received message is treated as untrusted: a malformed one
+// is ignored with one log line, received text is logged escaped, and nothing
+// is done beyond posting.
 // Main thread only.
 class RealtimeSyncService : public QObject
 {

@@ -31,7 +31,7 @@ SupabaseService::SupabaseService(const BackendSettings &settings, SessionStore *
     m_realtime = new RealtimeClient(m_url, settings.anonKey, realtimeOptions, Clock::current(), this);
     connect(m_auth, &AuthClient::sessionChanged, this, &SupabaseService::adoptRealtimeToken);
     connect(m_auth, &AuthClient::tokenRefreshed, m_realtime, &RealtimeClient::setAccessToken);
-    logLine(QStringLiteral("✅"), QStringLiteral("Supabase client initialized with URL: ") + settings.backendUrl);
+    logLine(QStringLiteral("✅"), QStringLiteral("Supabase client initialized with URL: ") + escapedForLog(settings.backendUrl));
 }
 
 SupabaseService::SupabaseService(const BackendSettings &settings, std::unique_ptr<SessionStore> store)
@@ -83,7 +83,7 @@ QCoro::Task<std::optional<AuthUser>> SupabaseService::getCurrentUser()
 {
     const auto current = co_await m_auth->currentSession();
     if (!current) {
-        logLine(QStringLiteral("❌"), QStringLiteral("Error getting current user: ") + current.error().description());
+        logLine(QStringLiteral("❌"), QStringLiteral("Error getting current user: ") + escapedForLog(current.error().description()));
         co_return std::nullopt;
     }
     if (!current.value())
@@ -107,7 +107,7 @@ QCoro::Task<std::optional<QString>> SupabaseService::getAccessToken()
 {
     const auto current = co_await m_auth->currentSession();
     if (!current) {
-        logLine(QStringLiteral("❌"), QStringLiteral("Error getting access token: ") + current.error().description());
+        logLine(QStringLiteral("❌"), QStringLiteral("Error getting access token: ") + escapedForLog(current.error().description()));
         co_return std::nullopt;
     }
     if (!current.value())
@@ -119,7 +119,7 @@ QCoro::Task<std::optional<QString>> SupabaseService::getAccessToken()
     const auto refreshed = co_await m_auth->refreshSession();
     if (!refreshed) {
         logLine(QStringLiteral("❌"),
-                QStringLiteral("Failed to refresh session for API request: ") + refreshed.error().description());
+                QStringLiteral("Failed to refresh session for API request: ") + escapedForLog(refreshed.error().description()));
         co_return std::nullopt;
     }
     logLine(QStringLiteral("✅"), QStringLiteral("Session refreshed for API request"));

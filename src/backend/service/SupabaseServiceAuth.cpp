@@ -16,21 +16,21 @@ const QString emailProvider = QStringLiteral("email");
 
 QCoro::Task<ServiceResult<Done>> SupabaseService::signIn(QString email, QString password)
 {
-    logLine(QStringLiteral("🔐"), QStringLiteral("Attempting to sign in with email: ") + email);
+    logLine(QStringLiteral("🔐"), QStringLiteral("Attempting to sign in with email: ") + escapedForLog(email));
     const auto session = co_await m_auth->signInWithPassword(email, password);
     if (!session) {
-        logLine(QStringLiteral("❌"), QStringLiteral("Sign in error: ") + session.error().description());
+        logLine(QStringLiteral("❌"), QStringLiteral("Sign in error: ") + escapedForLog(session.error().description()));
         co_return ServiceError(session.error());
     }
     logLine(QStringLiteral("✅"), QStringLiteral("Sign in successful for user: ")
-                                     + session.value().user.email.value_or(QStringLiteral("unknown")));
+                                     + escapedForLog(session.value().user.email.value_or(QStringLiteral("unknown"))));
     co_return Done{};
 }
 
 QCoro::Task<ServiceResult<AuthUser>> SupabaseService::signUp(QString email, QString password,
                                                              std::optional<QString> displayName)
 {
-    logLine(QStringLiteral("📝"), QStringLiteral("Attempting to sign up with email: ") + email);
+    logLine(QStringLiteral("📝"), QStringLiteral("Attempting to sign up with email: ") + escapedForLog(email));
     // Stored as typed: a name of blanks is still a name.
     const bool hasDisplayName = displayName && !displayName->isEmpty();
     QJsonObject metadata;
@@ -39,16 +39,16 @@ QCoro::Task<ServiceResult<AuthUser>> SupabaseService::signUp(QString email, QStr
 
     const auto answer = co_await m_auth->signUp(email, password, metadata);
     if (!answer) {
-        logLine(QStringLiteral("❌"), QStringLiteral("Sign up error: ") + answer.error().description());
+        logLine(QStringLiteral("❌"), QStringLiteral("Sign up error: ") + escapedForLog(answer.error().description()));
         co_return ServiceError(answer.error());
     }
     const AuthUser &user = answer.value().user;
     if (!user.emailConfirmedAt)
-        logLine(QStringLiteral("📧"), QStringLiteral("Sign up successful - email confirmation required for: ") + email);
+        logLine(QStringLiteral("📧"), QStringLiteral("Sign up successful - email confirmation required for: ") + escapedForLog(email));
     else
-        logLine(QStringLiteral("✅"), QStringLiteral("Sign up successful for user: ") + email);
+        logLine(QStringLiteral("✅"), QStringLiteral("Sign up successful for user: ") + escapedForLog(email));
     if (hasDisplayName)
-        logLine(QStringLiteral("✅"), QStringLiteral("Display name '") + *displayName
+        logLine(QStringLiteral("✅"), QStringLiteral("Display name '") + escapedForLog(*displayName)
                                          + QStringLiteral("' stored in auth metadata"));
     co_return user;
 }
@@ -59,7 +59,7 @@ QCoro::Task<ServiceResult<QUrl>> SupabaseService::signInWithGoogle()
     const auto address = co_await m_auth->oauthSignInUrl(QStringLiteral("google"));
     if (!address)
         co_return ServiceError(address.error());
-    logLine(QStringLiteral("✅"), QStringLiteral("OAuth URL generated: ") + address.value().toString());
+    logLine(QStringLiteral("✅"), QStringLiteral("OAuth URL generated: ") + escapedForLog(address.value().toString()));
     co_return address.value();
 }
 
@@ -67,10 +67,10 @@ QCoro::Task<ServiceResult<AuthFlow>> SupabaseService::handleAuthCallback(QUrl ur
 {
     // The query and fragment carry the credentials.
     const QUrl shown = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
-    logLine(QStringLiteral("🔗"), QStringLiteral("Handling auth callback URL: ") + shown.toString());
+    logLine(QStringLiteral("🔗"), QStringLiteral("Handling auth callback URL: ") + escapedForLog(shown.toString()));
     const auto result = co_await m_auth->sessionFromCallback(url);
     if (!result) {
-        logLine(QStringLiteral("❌"), QStringLiteral("OAuth callback error: ") + result.error().description());
+        logLine(QStringLiteral("❌"), QStringLiteral("OAuth callback error: ") + escapedForLog(result.error().description()));
         co_return ServiceError(result.error());
     }
     logLine(QStringLiteral("✅"), QStringLiteral("OAuth callback handled successfully"));
@@ -82,7 +82,7 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::updatePassword(QString newPass
     logLine(QStringLiteral("🔑"), QStringLiteral("Attempting to update password"));
     const auto updated = co_await m_auth->updatePassword(newPassword);
     if (!updated) {
-        logLine(QStringLiteral("❌"), QStringLiteral("Password update error: ") + updated.error().description());
+        logLine(QStringLiteral("❌"), QStringLiteral("Password update error: ") + escapedForLog(updated.error().description()));
         co_return ServiceError(updated.error());
     }
     logLine(QStringLiteral("✅"), QStringLiteral("Password updated successfully"));
@@ -91,10 +91,10 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::updatePassword(QString newPass
 
 QCoro::Task<ServiceResult<Done>> SupabaseService::sendPasswordReset(QString email)
 {
-    logLine(QStringLiteral("📧"), QStringLiteral("Sending password reset email to: ") + email);
+    logLine(QStringLiteral("📧"), QStringLiteral("Sending password reset email to: ") + escapedForLog(email));
     const auto sent = co_await m_auth->resetPasswordForEmail(email);
     if (!sent) {
-        logLine(QStringLiteral("❌"), QStringLiteral("Password reset error: ") + sent.error().description());
+        logLine(QStringLiteral("❌"), QStringLiteral("Password reset error: ") + escapedForLog(sent.error().description()));
         co_return ServiceError(sent.error());
     }
     logLine(QStringLiteral("✅"), QStringLiteral("Password reset email sent"));
@@ -109,7 +109,7 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::signOut()
     const auto signedOut = co_await m_auth->signOut();
     if (!signedOut) {
         const ServiceError error(signedOut.error());
-        logLine(QStringLiteral("❌"), QStringLiteral("Sign out error: ") + error.localizedDescription());
+        logLine(QStringLiteral("❌"), QStringLiteral("Sign out error: ") + escapedForLog(error.localizedDescription()));
         co_return error;
     }
     logLine(QStringLiteral("✅"), QStringLiteral("Signed out successfully"));

@@ -16,6 +16,7 @@ const QString userIdColumn = QStringLiteral("user_id");
 const QString connectedAppsTag = QStringLiteral("ConnectedApps");
 const QString serviceTag = QStringLiteral("SupabaseService");
 const QString desktopLog = QStringLiteral("🖥️");
+constexpr int connectedAppsAttempts = 3;
 
 Profile profileNamed(const QString &name)
 {
@@ -41,10 +42,15 @@ TableQuery profileUpdate(const QJsonObject &changes, const QString &userId)
     return TableQuery::update(profilesTable, changes).eq(userIdColumn, userId);
 }
 
+void logConnectedAppsFailure(const QString &description, const QString &details)
+{
+    logLine(QStringLiteral("❌"), connectedAppsTag, QStringLiteral("Error updating connected_apps: ") + escapedForLog(description));
+    logLine(QStringLiteral("❌"), connectedAppsTag, QStringLiteral("Error details: ") + escapedForLog(details));
+}
+
 void logConnectedAppsFailure(const ServiceError &error)
 {
-    logLine(QStringLiteral("❌"), connectedAppsTag, QStringLiteral("Error updating connected_apps: ") + error.description());
-    logLine(QStringLiteral("❌"), connectedAppsTag, QStringLiteral("Error details: ") + error.localizedDescription());
+    logConnectedAppsFailure(error.description(), error.localizedDescription());
 }
 
 } // namespace
@@ -80,7 +86,7 @@ QCoro::Task<std::optional<QString>> SupabaseService::fetchConnectedApps()
     const auto row = co_await fetchSingle<ConnectedAppsResponse>(profileRead(ConnectedAppsResponse::select, *userId));
     if (!row) {
         logLine(QStringLiteral("❌"), connectedAppsTag,
-                QStringLiteral("Error getting connected_apps: ") + row.error().description());
+                QStringLiteral("Error getting connected_apps: ") + escapedForLog(row.error().description()));
         co_return std::nullopt;
     }
     co_return row.value().connectedApps.value_or(QStringLiteral("none"));
@@ -105,7 +111,7 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::updateTimezone(QString identif
     const auto written = co_await write(profileUpdate(encodePayload(ProfileTimezoneUpdatePayload{identifier}), userId.value()));
     if (!written)
         co_return written;
-    logLine(QStringLiteral("✅"), serviceTag, QStringLiteral("Profile timezone updated to: ") + identifier);
+    logLine(QStringLiteral("✅"), serviceTag, QStringLiteral("Profile timezone updated to: ") + escapedForLog(identifier));
     co_return Done{};
 }
 
@@ -129,7 +135,7 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::updateProfileDisplayName(QStri
     const auto written = co_await write(profileUpdate(encodePayload(ProfileDisplayNameUpdatePayload{name}), userId.value()));
     if (!written)
         co_return written;
-    logLine(QStringLiteral("✅"), serviceTag, QStringLiteral("Profile display name updated to: ") + name);
+    logLine(QStringLiteral("✅"), serviceTag, QStringLiteral("Profile display name updated to: ") + escapedForLog(name));
     co_return Done{};
 }
 
@@ -140,34 +146,45 @@ QCoro::Task<> SupabaseService::registerDesktopApp()
         logLine(QStringLiteral("❌"), connectedAppsTag, QStringLiteral("No user ID available"));
         co_return;
     }
-    logLine(desktopLog, connectedAppsTag, QStringLiteral("Updating for user: ") + *userId);
-    const auto row = co_await fetchSingle<ConnectedAppsResponse>(profileRead(ConnectedAppsResponse::select, *userId));
-    if (!row) {
-        logConnectedAppsFailure(row.error());
-        co_return;
+    logLine(desktopLog, connectedAppsTag, QStringLiteral("Updating for user: ") + escapedForLog(*userId));
+    // A write that finds the value changed since the read (the phone wrote in
+    // between) reads it again, a few times at most.
+    for (int attempt = 0; attempt < connectedAppsAttempts; ++attempt) {
+        const auto row = co_await fetchSingle<ConnectedAppsResponse>(profileRead(ConnectedAppsResponse::select, *userId));
+        if (!row) {
+            logConnectedAppsFailure(row.error());
+            co_return;
+        }
+        const QString current = row.value().connectedApps.value_or(QStringLiteral("none"));
+        logLine(desktopLog, connectedAppsTag, QStringLiteral("Current value: ") + escapedForLog(current));
+        if (current == QLatin1String("desktop") || current == QLatin1String("both")) {
+            logLine(desktopLog, connectedAppsTag,
+                    QStringLiteral("Already set to '") + escapedForLog(current) + QStringLiteral("', no update needed"));
+            co_return;
+        }
+        const QString next = current == QLatin1String("mobile") ? QStringLiteral("both") : QStringLiteral("desktop");
+        TableQuery update = profileUpdate(encodePayload(ConnectedAppsUpdatePayload{next}), *userId);
+        if (row.value().connectedApps)
+            update.eq(QStringLiteral("connected_apps"), *row.value().connectedApps);
+        else
+            update.isNull(QStringLiteral("connected_apps"));
+        update.returning(QStringLiteral("connected_apps"));
+        const ServiceReply reply = co_await send(std::move(update));
+        const ServiceResult<QList<ConnectedAppsResponse>> written = rowsOf<ConnectedAppsResponse>(reply);
+        if (!written) {
+            logConnectedAppsFailure(written.error());
+            co_return;
+        }
+        if (!written.value().isEmpty()) {
+            logLine(desktopLog, connectedAppsTag,
+                    QStringLiteral("Updated from '") + escapedForLog(current) + QStringLiteral("' to '") + next
+                        + QStringLiteral("'"));
+            co_return;
+        }
+        logLine(desktopLog, connectedAppsTag, QStringLiteral("Value changed meanwhile - reading it again"));
     }
-    const QString current = row.value().connectedApps.value_or(QStringLiteral("none"));
-    logLine(desktopLog, connectedAppsTag, QStringLiteral("Current value: ") + current);
-    if (current == QLatin1String("desktop") || current == QLatin1String("both")) {
-        logLine(desktopLog, connectedAppsTag,
-                QStringLiteral("Already set to '") + current + QStringLiteral("', no update needed"));
-        co_return;
-    }
-    const QString next = current == QLatin1String("mobile") ? QStringLiteral("both") : QStringLiteral("desktop");
-    // Written only while the column still holds what was read, so that a
-    // phone's write in between is not overwritten.
-    TableQuery update = profileUpdate(encodePayload(ConnectedAppsUpdatePayload{next}), *userId);
-    if (row.value().connectedApps)
-        update.eq(QStringLiteral("connected_apps"), *row.value().connectedApps);
-    else
-        update.isNull(QStringLiteral("connected_apps"));
-    const auto written = co_await write(std::move(update));
-    if (!written) {
-        logConnectedAppsFailure(written.error());
-        co_return;
-    }
-    logLine(desktopLog, connectedAppsTag,
-            QStringLiteral("Updated from '") + current + QStringLiteral("' to '") + next + QStringLiteral("'"));
+    const QString changing = QStringLiteral("connected_apps kept changing while it was written");
+    logConnectedAppsFailure(changing, changing);
 }
 
 } // namespace wenu

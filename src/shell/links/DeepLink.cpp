@@ -1,6 +1,6 @@
 #include "shell/links/DeepLink.h"
 
-#include "shell/LogText.h"
+#include "base/Log.h"
 
 #include <QStringList>
 
@@ -31,7 +31,7 @@ QString reversedClientScheme(const QString &googleClientId)
 QString deepLinkLogText(const QUrl &url)
 {
     const QUrl safe = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
-    return printableText(safe.toString(QUrl::FullyEncoded));
+    return escapedForLog(safe.toString(QUrl::FullyEncoded));
 }
 
 } // namespace wenu

@@ -1,7 +1,6 @@
 #include "shell/links/DeepLinkRouter.h"
 
 #include "base/Log.h"
-#include "shell/LogText.h"
 #include "shell/links/DeepLink.h"
 #include "shell/startup/ShellBackend.h"
 #include "shell/startup/ShellState.h"
@@ -36,7 +35,7 @@ QCoro::Task<> DeepLinkRouter::handleDeepLink(QUrl url)
         co_return;
     case DeepLinkRoute::Kind::unknownScheme:
         logLine(QStringLiteral("⚠️"), QStringLiteral("Unknown URL scheme: ")
-                                         + (url.scheme().isEmpty() ? QStringLiteral("nil") : printableText(url.scheme())));
+                                         + (url.scheme().isEmpty() ? QStringLiteral("nil") : escapedForLog(url.scheme())));
         co_return;
     case DeepLinkRoute::Kind::otherAppLink:
         logLine(QStringLiteral("⚠️"), QStringLiteral("Ignoring deep link that is not a sign-in or recovery callback"));
@@ -51,7 +50,7 @@ QCoro::Task<> DeepLinkRouter::handleDeepLink(QUrl url)
     if (!self)
         co_return;
     if (!outcome.flow) {
-        logLine(QStringLiteral("❌"), QStringLiteral("Deep link handling error: ") + printableText(outcome.error));
+        logLine(QStringLiteral("❌"), QStringLiteral("Deep link handling error: ") + escapedForLog(outcome.error));
         co_return;
     }
     const std::optional<SignedInUser> user = co_await m_backend.currentUser();

@@ -1,7 +1,6 @@
 #include "shell/notifications/NotificationService.h"
 
 #include "base/Log.h"
-#include "shell/LogText.h"
 
 #include <QDBusPendingCall>
 #include <QLocale>
@@ -89,7 +88,7 @@ QCoro::Task<> NotificationService::sendNewInsightsNotification(int count)
     if (error.isEmpty())
         logLine(QStringLiteral("✅"), tag, QStringLiteral("Sent new insights notification"));
     else
-        logLine(QStringLiteral("❌"), tag, QStringLiteral("Failed to send notification: ") + error);
+        logLine(QStringLiteral("❌"), tag, QStringLiteral("Failed to send notification: ") + escapedForLog(error));
 }
 
 QCoro::Task<> NotificationService::scheduleOnboardingReminders()
@@ -161,7 +160,7 @@ void NotificationService::deliver(const QString &identifier)
     [](QPointer<NotificationService> self, PendingReminder reminder) -> QCoro::Task<> {
         const QString error = co_await self->notify(reminder.identifier, reminder.title, reminder.body);
         if (self && !error.isEmpty())
-            logLine(QStringLiteral("❌"), tag, QStringLiteral("Failed to show onboarding reminder: ") + error);
+            logLine(QStringLiteral("❌"), tag, QStringLiteral("Failed to show onboarding reminder: ") + escapedForLog(error));
     }(QPointer<NotificationService>(this), reminder);
 }
 
@@ -178,7 +177,7 @@ QCoro::Task<QString> NotificationService::notify(QString identifier, QString tit
     const QDBusMessage reply = co_await pending;
     if (reply.type() == QDBusMessage::ReplyMessage)
         co_return QString();
-    co_return printableText(reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage());
+    co_return escapedForLog(reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage());
 }
 
 } // namespace wenu

@@ -2,7 +2,6 @@
 
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
-#include "shell/LogText.h"
 #include "shell/notifications/Notifier.h"
 #include "shell/overlay/OverlayWindowController.h"
 #include "shell/startup/InsightsSource.h"
@@ -69,7 +68,7 @@ void DesktopEntry::applySessionCheckResult(const std::optional<SignedInUser> &us
     m_services.state.setCheckingSession(false);
     if (user) {
         logLine(QStringLiteral("✅"), QStringLiteral("Existing session found for: ")
-                                         + printableText(user->email.value_or(QStringLiteral("unknown"))));
+                                         + escapedForLog(user->email.value_or(QStringLiteral("unknown"))));
         return;
     }
     logLine(QStringLiteral("ℹ️"), QStringLiteral("No existing session found - showing login panel"));
@@ -137,7 +136,7 @@ QCoro::Task<> DesktopEntry::checkInsightsOnLaunch()
     if (!self)
         co_return;
     if (!check.ok) {
-        logLine(QStringLiteral("❌"), appTag, QStringLiteral("Error checking for new insights: ") + printableText(check.error));
+        logLine(QStringLiteral("❌"), appTag, QStringLiteral("Error checking for new insights: ") + escapedForLog(check.error));
         co_return;
     }
     if (check.hasNewInsights && check.recommendationCount > 0) {
@@ -154,7 +153,7 @@ QCoro::Task<> DesktopEntry::handleRealtimeInsightsUpdate()
     if (!self)
         co_return;
     if (!check.ok) {
-        logLine(QStringLiteral("❌"), appTag, QStringLiteral("Error handling realtime insights update: ") + printableText(check.error));
+        logLine(QStringLiteral("❌"), appTag, QStringLiteral("Error handling realtime insights update: ") + escapedForLog(check.error));
         co_return;
     }
     if (check.recommendationCount <= 0)

@@ -1,7 +1,6 @@
 #include "shell/update/UpdateService.h"
 
 #include "base/Log.h"
-#include "shell/LogText.h"
 #include "shell/update/AppcastReader.h"
 #include "shell/update/UrlOpener.h"
 #include "shell/update/VersionOrder.h"
@@ -114,7 +113,7 @@ void UpdateService::installUpdate()
         applyCheckFailed({UpdateError::downloadUnavailable, true, QStringLiteral("The update has no download address")});
         return;
     }
-    logLine(QStringLiteral("🔄"), tag, QStringLiteral("Will install update: ") + m_latestVersion.value_or(QString()));
+    logLine(QStringLiteral("🔄"), tag, QStringLiteral("Will install update: ") + escapedForLog(m_latestVersion.value_or(QString())));
     if (!m_opener.open(m_downloadUrl)) {
         applyCheckFailed({UpdateError::downloadUnavailable, true, QStringLiteral("The download could not be opened")});
         return;
@@ -216,7 +215,7 @@ void UpdateService::applyFeed(const QByteArray &feed)
 void UpdateService::applyUpdateFound(const AppcastItem &item, bool startedByUser)
 {
     logLine(QStringLiteral("✅"), tag, QStringLiteral("Found update: %1 (build %2)")
-                                          .arg(printableText(item.displayVersion), printableText(item.buildVersion)));
+                                          .arg(escapedForLog(item.displayVersion), escapedForLog(item.buildVersion)));
     m_latestVersion = item.displayVersion;
     m_releaseNotes = item.description;
     m_isUpdateAvailable = true;
@@ -226,7 +225,7 @@ void UpdateService::applyUpdateFound(const AppcastItem &item, bool startedByUser
     const auto minimum = item.customElements.constFind(QStringLiteral("wenu:minimumSupportedVersion"));
     if (minimum != item.customElements.cend()) {
         m_minimumSupportedVersion = *minimum;
-        logLine(QStringLiteral("🔄"), tag, QStringLiteral("Minimum supported version: ") + printableText(*minimum));
+        logLine(QStringLiteral("🔄"), tag, QStringLiteral("Minimum supported version: ") + escapedForLog(*minimum));
     }
     bool itemForced = false;
     const auto force = item.customElements.constFind(QStringLiteral("wenu:forceUpdate"));
@@ -249,7 +248,7 @@ void UpdateService::checkForceUpdate(bool itemForced)
         belowMinimum = isVersionLower(m_currentVersion, *m_minimumSupportedVersion);
         if (belowMinimum)
             logLine(QStringLiteral("⚠️"), tag, QStringLiteral("Current version %1 < minimum %2 - FORCE UPDATE REQUIRED")
-                                                  .arg(m_currentVersion, printableText(*m_minimumSupportedVersion)));
+                                                  .arg(m_currentVersion, escapedForLog(*m_minimumSupportedVersion)));
     }
     m_isForceUpdate = belowMinimum || itemForced;
 }
@@ -268,7 +267,7 @@ void UpdateService::applyNoUpdateFound()
 
 void UpdateService::applyCheckFailed(const UpdateError &error)
 {
-    logLine(QStringLiteral("❌"), tag, QStringLiteral("Update check failed: ") + printableText(error.description));
+    logLine(QStringLiteral("❌"), tag, QStringLiteral("Update check failed: ") + escapedForLog(error.description));
     m_errorMessage = error.userText();
     m_isCheckingForUpdates = false;
     if (m_isInstallingUpdate) {

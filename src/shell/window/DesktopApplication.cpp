@@ -2,7 +2,6 @@
 
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
-#include "shell/LogText.h"
 #include "shell/input/SwipeMonitor.h"
 #include "shell/links/AppDelegate.h"
 #include "shell/links/DeepLink.h"
@@ -125,7 +124,7 @@ bool DesktopApplication::start(const QStringList &arguments)
         }
         const QUrl url(argument, QUrl::StrictMode);
         if (argument.startsWith(QLatin1Char('-')) || !url.isValid() || url.scheme().isEmpty()) {
-            printTo(stderr, QStringLiteral("wenu-desktop: unknown argument \"%1\"\n\n").arg(printableText(argument)) + helpText());
+            printTo(stderr, QStringLiteral("wenu-desktop: unknown argument \"%1\"\n\n").arg(escapedForLog(argument)) + helpText());
             m_exitCode = 2;
             return false;
         }
