@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("WenuDesktop"));
 
     const wenu::BackendSettings settings = wenu::BackendSettings::fromEnvironment();
-    wenu::logLine(QStringLiteral("ℹ️"), QStringLiteral("Desktop"), QStringLiteral("Backend at ") + settings.backendUrl);
+    wenu::logLine(QStringLiteral("ℹ️"), QStringLiteral("Desktop"), QStringLiteral("Backend at ") + wenu::escapedForLog(settings.backendUrl));
     // The floating panel is not built yet: the program starts, reports its
     // backend and ends.
     return 0;

@@ -111,7 +111,7 @@ QCoro::Task<> DesktopOnboardingCoordinator::loadProgress()
     if (!rows) {
         // A failed read keeps what is known.
         logLine(QStringLiteral("❌"), onboardingTag,
-                QStringLiteral("Error loading progress: ") + rows.error().description());
+                QStringLiteral("Error loading progress: ") + escapedForLog(rows.error().description()));
         assign(m_error, rows.error().localizedDescription(), &DesktopOnboardingCoordinator::errorChanged);
         assign(m_isLoading, false, &DesktopOnboardingCoordinator::isLoadingChanged);
         co_return;
@@ -209,12 +209,12 @@ QCoro::Task<bool> DesktopOnboardingCoordinator::setDisplayName(QString name)
         co_return false;
     if (!result) {
         logLine(QStringLiteral("❌"), onboardingTag,
-                QStringLiteral("Error setting display name: ") + result.error().description());
+                QStringLiteral("Error setting display name: ") + escapedForLog(result.error().description()));
         assign(m_error, result.error().localizedDescription(), &DesktopOnboardingCoordinator::errorChanged);
         co_return false;
     }
     assign(m_displayName, trimmed, &DesktopOnboardingCoordinator::displayNameChanged);
-    logLine(QStringLiteral("✅"), onboardingTag, QStringLiteral("Display name set: ") + m_displayName);
+    logLine(QStringLiteral("✅"), onboardingTag, QStringLiteral("Display name set: ") + escapedForLog(m_displayName));
     co_return true;
 }
 
@@ -229,12 +229,12 @@ QCoro::Task<bool> DesktopOnboardingCoordinator::setTimezone(QString identifier)
         co_return false;
     if (!result) {
         logLine(QStringLiteral("❌"), onboardingTag,
-                QStringLiteral("Error setting timezone: ") + result.error().description());
+                QStringLiteral("Error setting timezone: ") + escapedForLog(result.error().description()));
         assign(m_error, result.error().localizedDescription(), &DesktopOnboardingCoordinator::errorChanged);
         co_return false;
     }
     assign(m_timezone, identifier, &DesktopOnboardingCoordinator::timezoneChanged);
-    logLine(QStringLiteral("✅"), onboardingTag, QStringLiteral("Timezone set: ") + m_timezone);
+    logLine(QStringLiteral("✅"), onboardingTag, QStringLiteral("Timezone set: ") + escapedForLog(m_timezone));
     co_return true;
 }
 
@@ -265,7 +265,7 @@ QCoro::Task<> DesktopOnboardingCoordinator::saveProgress()
         co_return;
     }
     // The flags stay in memory; the next successful save stores them.
-    logLine(QStringLiteral("❌"), onboardingTag, QStringLiteral("Error saving progress: ") + result.error().description());
+    logLine(QStringLiteral("❌"), onboardingTag, QStringLiteral("Error saving progress: ") + escapedForLog(result.error().description()));
     assign(m_error, result.error().localizedDescription(), &DesktopOnboardingCoordinator::errorChanged);
 }
 
@@ -282,7 +282,7 @@ QCoro::Task<> DesktopOnboardingCoordinator::markComplete()
         logLine(QStringLiteral("🎉"), onboardingTag, QStringLiteral("Onboarding marked as complete!"));
         co_return;
     }
-    logLine(QStringLiteral("❌"), onboardingTag, QStringLiteral("Error marking complete: ") + result.error().description());
+    logLine(QStringLiteral("❌"), onboardingTag, QStringLiteral("Error marking complete: ") + escapedForLog(result.error().description()));
     assign(m_error, result.error().localizedDescription(), &DesktopOnboardingCoordinator::errorChanged);
 }
 

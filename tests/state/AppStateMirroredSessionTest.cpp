@@ -203,7 +203,7 @@ TEST_F(MirroredSession, ThePhonesTasksAreListedOnceAndOnlyForTheRunningSession)
     EXPECT_EQ(logLines.count(u"🖥️ [AppState] Received task completion for different session, ignoring"_qs), 2);
     EXPECT_TRUE(logLines.contains(u"🖥️ [AppState] Task already exists, ignoring duplicate"_qs));
     // Text from the phone reaches the log without its control characters.
-    EXPECT_TRUE(logLines.contains(u"🖥️ [AppState] Added remote task completion: Write\\u000a\\u001b[2Jspec"_qs))
+    EXPECT_TRUE(logLines.contains(u"🖥️ [AppState] Added remote task completion: Write\\n\\u{1b}[2Jspec"_qs))
         << logLines.join('\n').toStdString();
 }
 

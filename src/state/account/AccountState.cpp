@@ -33,7 +33,7 @@ QCoro::Task<> AccountState::refreshTodaysWork()
     if (!self)
         co_return;
     if (!result) {
-        logLine(QString(), QStringLiteral("Failed to refresh today's work: ") + result.error().localizedDescription());
+        logLine(QString(), QStringLiteral("Failed to refresh today's work: ") + escapedForLog(result.error().localizedDescription()));
         co_return;
     }
     const QDateTime now = m_context.clock.now();

@@ -12,7 +12,7 @@ openDistractionRow(QPointer<QObject> owner, FocusSession &session, DistractionRo
     if (!owner)
         co_return std::nullopt;
     if (!written.row) {
-        session.setErrorMessage(failurePhrase + written.error);
+        session.setErrorMessage(failurePhrase + escapedForLog(written.error));
         co_return std::nullopt;
     }
     if (session.activeSessionId() != sessionId)
@@ -31,7 +31,7 @@ QCoro::Task<> closeDistractionRow(QPointer<QObject> owner, FocusSession &session
     if (!owner)
         co_return;
     if (!written.row) {
-        logLine(QStringLiteral("❌"), failurePhrase + written.error);
+        logLine(QStringLiteral("❌"), failurePhrase + escapedForLog(written.error));
         co_return;
     }
     session.replaceDistraction(*written.row);

@@ -2,7 +2,6 @@
 #include "state/worksession/WorkSessionState.h"
 
 #include "base/Log.h"
-#include "state/core/PrintableText.h"
 
 #include <QPointer>
 
@@ -32,7 +31,7 @@ QCoro::Task<> WorkSessionState::beginMirroredSession(RemoteSessionStart start)
     if (start.sessionId.isEmpty())
         co_return;
     say(QStringLiteral("Mobile started work session: %1 (locked: %2)")
-            .arg(printableText(start.sessionId), boolText(start.isLocked)));
+            .arg(escapedForLog(start.sessionId), boolText(start.isLocked)));
     const QString ignored = QStringLiteral("Already in local work session, ignoring remote start");
     if (isSessionRunningOrStarting()) {
         say(ignored);
@@ -65,9 +64,9 @@ void WorkSessionState::enterMirroredSession(const QString &sessionId, bool isLoc
 
 QCoro::Task<> WorkSessionState::exitMirroredSession(QString sessionId)
 {
-    say(QStringLiteral("Mobile ended work session: ") + printableText(sessionId));
+    say(QStringLiteral("Mobile ended work session: ") + escapedForLog(sessionId));
     if (!m_isWorkSessionActive || activeSessionId() != sessionId) {
-        say(QStringLiteral("Not in mirrored session for %1, ignoring").arg(printableText(sessionId)));
+        say(QStringLiteral("Not in mirrored session for %1, ignoring").arg(escapedForLog(sessionId)));
         co_return;
     }
     QPointer<WorkSessionState> self(this);
@@ -101,7 +100,7 @@ void WorkSessionState::handleRemoteTaskCompletion(const RemoteTaskCompletion &co
         return;
     }
     listCompletedTask({completion.taskId, completion.itemName, completion.durationSeconds});
-    say(QStringLiteral("Added remote task completion: ") + printableText(completion.itemName));
+    say(QStringLiteral("Added remote task completion: ") + escapedForLog(completion.itemName));
 }
 
 } // namespace wenu
