@@ -152,8 +152,11 @@ bool DesktopApplication::start(const QStringList &arguments)
         DeepLinkRouter::Hooks{{}, [this] { m->overlay.makeKey(); m->overlay.orderFront(); }}});
     m->standInState.onAuthenticationChange = [this](bool before, bool now) { m->entry->handleAuthenticationChange(before, now); };
     // Until the panel content writes the controller's copy, the stand-in state does.
-    m->standInState.onPanelModeChange = [this](SidePanelMode mode) { m->overlay.setPanelMode(mode); };
+    if (!m_wiring.content)
+        m->standInState.onPanelModeChange = [this](SidePanelMode mode) { m->overlay.setPanelMode(mode); };
     m->wrapper = std::make_unique<OverlayContentWrapper>(m->overlay, state, &onboarding);
+    if (m_wiring.content)
+        m->panel.hostContent(m_wiring.content(*this, &m->panel));
 
     buildPanel();
     connectInput();
@@ -195,6 +198,8 @@ void DesktopApplication::buildPanel()
 
 void DesktopApplication::placeContent()
 {
+    if (m->panel.hostsContent())
+        return;
     const PanelLayoutState &layout = m->overlay.layout();
     const double height = layout.panelMode == SidePanelMode::full ? m->overlay.usableScreenHeight() - 10 : 150;
     m->panel.placeContent(QRect(10, int(m->overlay.topPadding()), 320, int(height)), layout.panelMode != SidePanelMode::closed);
@@ -228,5 +233,6 @@ SwipeMonitor &DesktopApplication::swipes() { return m->swipes; }
 UpdateService &DesktopApplication::updates() { return m->updates; }
 NotificationService &DesktopApplication::notifications() { return m->notifications; }
 DesktopEntry &DesktopApplication::entry() { return *m->entry; }
+OverlayContentWrapper &DesktopApplication::contentWrapper() { return *m->wrapper; }
 
 } // namespace wenu
