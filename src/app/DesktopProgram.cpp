@@ -41,14 +41,16 @@ namespace wenu {
 // Declared in the order they must be built; destroyed in reverse.
 struct DesktopProgram::Parts
 {
-    explicit Parts(DesktopProgram &program)
-        : desktop(DesktopWiring{&backend, &shellState, &onboarding, &insightsSource,
+    Parts(DesktopProgram &program, SupabaseService &supabase, RealtimeSyncService &realtime)
+        : supabase(supabase)
+        , realtime(realtime)
+        , desktop(DesktopWiring{&backend, &shellState, &onboarding, &insightsSource,
                                 [&program](DesktopApplication &app, QWidget *parent) { return program.buildContent(app, parent); }})
     {
     }
 
-    SupabaseService &supabase = SupabaseService::shared();
-    RealtimeSyncService &realtime = RealtimeSyncService::shared();
+    SupabaseService &supabase;
+    RealtimeSyncService &realtime;
     RealtimeNotifications notifications{NotificationCenter::defaultCenter()};
     AppState state{supabase, notifications};
     SupabaseOnboardingProfileStore profileStore{supabase};
@@ -79,9 +81,9 @@ struct DesktopProgram::Parts
     QPointer<panel::PanelFrame> frame;
 };
 
-DesktopProgram::DesktopProgram(QObject *parent)
+DesktopProgram::DesktopProgram(SupabaseService &supabase, RealtimeSyncService &realtime, QObject *parent)
     : QObject(parent)
-    , m(std::make_unique<Parts>(*this))
+    , m(std::make_unique<Parts>(*this, supabase, realtime))
 {
 }
 

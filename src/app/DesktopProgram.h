@@ -9,6 +9,8 @@ namespace wenu {
 
 class AppState;
 class DesktopApplication;
+class RealtimeSyncService;
+class SupabaseService;
 
 namespace panel {
 class ContentView;
@@ -23,7 +25,8 @@ class DesktopProgram : public QObject
     Q_OBJECT
 
 public:
-    explicit DesktopProgram(QObject *parent = nullptr);
+    // The program passes the shared services; both must outlive it.
+    DesktopProgram(SupabaseService &supabase, RealtimeSyncService &realtime, QObject *parent = nullptr);
     ~DesktopProgram() override;
 
     // Reads the command line and starts. False when the process should end

@@ -1,4 +1,6 @@
 #include "app/DesktopProgram.h"
+#include "backend/service/RealtimeSyncService.h"
+#include "backend/service/SupabaseService.h"
 #include "shell/window/PanelWidget.h"
 #include "shell/window/DesktopApplication.h"
 
@@ -15,7 +17,7 @@ int main(int argc, char *argv[])
     // The panel stays up while no other window is open.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    wenu::DesktopProgram program;
+    wenu::DesktopProgram program(wenu::SupabaseService::shared(), wenu::RealtimeSyncService::shared());
     if (!program.start(app.arguments()))
         return program.exitCode();
     // For the first-paint benchmark and the smoke test.

@@ -23,7 +23,7 @@ TEST_F(AppStateFields, StartsSignedOutWithEmptyDataAndConstructionTime)
     EXPECT_FALSE(state->accountState().errorMessage());
     EXPECT_FALSE(state->navigationState().pendingDrawerAction());
     EXPECT_FALSE(state->navigationState().isAnyDrawerOpen());
-    EXPECT_FALSE(state->insightState().activeInsight().isValid());
+    EXPECT_FALSE(state->insightState().activeInsight());
     // The moment of construction, not the start of a day or month.
     for (const QDateTime &date : {state->taskState().tasksSelectedDate(), state->taskState().tasksDisplayedMonth(),
                                   state->workSessionState().workSessionsSelectedDate(), state->workSessionState().workSessionsDisplayedMonth(),
