@@ -8,6 +8,7 @@
 #include "app/CoordinatorOnboarding.h"
 #include "app/CoordinatorOnboardingStatus.h"
 #include "app/DesktopScreenFactory.h"
+#include "app/FreedMemoryReturn.h"
 #include "app/OverlayWindowSync.h"
 #include "app/PanelViewModelBinding.h"
 #include "app/SpeechDictation.h"
@@ -72,6 +73,7 @@ struct DesktopProgram::Parts
     PanelViewModelBinding binding{state, model};
     WorkSessionList sessions;
     DesktopScreenFactory factory{model, sessions};
+    FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;
     // Made with the panel, over the desktop's window controller and updater.
@@ -148,6 +150,8 @@ void DesktopProgram::connectContent(DesktopApplication &desktop)
             [&overlay, &sessions] { overlay.setWorkSessionCompletionVisible(sessions.isWorkSessionCompletionVisible()); });
     connect(&sessions, &WorkSessionState::workSessionsChanged, &m->sessions,
             [this, &sessions] { m->sessions.setSessions(sessions.workSessions()); });
+
+    connect(&m->state.taskState(), &TaskState::tasksChanged, &m->freedMemory, &FreedMemoryReturn::schedule);
 }
 
 } // namespace wenu
