@@ -21,15 +21,31 @@ OverlayWindowSync::OverlayWindowSync(OverlayWindowController &overlay, QObject *
     });
 }
 
+OverlayWindowSync::Written OverlayWindowSync::written() const
+{
+    return Written{panelMode(),    contentHeight(),  drawerHeight(),       drawerVisible(),
+                   isLoginVisible(), isInLoginMode(), isOnboardingVisible()};
+}
+
 void OverlayWindowSync::pushToOverlay()
 {
-    m_overlay.setPanelMode(sidePanelMode(panelMode()));
-    m_overlay.setContentHeight(contentHeight());
-    m_overlay.setDrawerHeight(drawerHeight());
-    m_overlay.setDrawerVisible(drawerVisible());
-    m_overlay.setLoginVisible(isLoginVisible());
-    m_overlay.setInLoginMode(isInLoginMode());
-    m_overlay.setOnboardingVisible(isOnboardingVisible());
+    const Written now = written();
+    const std::optional<Written> before = std::exchange(m_written, now);
+    auto changed = [&](auto Written::*field) { return !before || (*before).*field != now.*field; };
+    if (changed(&Written::panelMode))
+        m_overlay.setPanelMode(sidePanelMode(now.panelMode));
+    if (changed(&Written::contentHeight))
+        m_overlay.setContentHeight(now.contentHeight);
+    if (changed(&Written::drawerHeight))
+        m_overlay.setDrawerHeight(now.drawerHeight);
+    if (changed(&Written::drawerVisible))
+        m_overlay.setDrawerVisible(now.drawerVisible);
+    if (changed(&Written::isLoginVisible))
+        m_overlay.setLoginVisible(now.isLoginVisible);
+    if (changed(&Written::isInLoginMode))
+        m_overlay.setInLoginMode(now.isInLoginMode);
+    if (changed(&Written::isOnboardingVisible))
+        m_overlay.setOnboardingVisible(now.isOnboardingVisible);
 }
 
 void OverlayWindowSync::pullFromOverlay()

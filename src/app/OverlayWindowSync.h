@@ -2,6 +2,8 @@
 
 #include "panel/shell/WindowSync.h"
 
+#include <optional>
+
 namespace wenu {
 
 class OverlayWindowController;
@@ -18,10 +20,26 @@ public:
     explicit OverlayWindowSync(OverlayWindowController &overlay, QObject *parent = nullptr);
 
 private:
+    // The fields as last handed to the controller.
+    struct Written
+    {
+        panel::PanelMode panelMode = panel::PanelMode::closed;
+        double contentHeight = 0;
+        double drawerHeight = 0;
+        bool drawerVisible = false;
+        bool isLoginVisible = false;
+        bool isInLoginMode = false;
+        bool isOnboardingVisible = false;
+
+        bool operator==(const Written &) const = default;
+    };
+
+    Written written() const;
     void pushToOverlay();
     void pullFromOverlay();
 
     OverlayWindowController &m_overlay;
+    std::optional<Written> m_written;
 };
 
 } // namespace wenu

@@ -93,6 +93,25 @@ TEST(OverlayWindowSyncTest, ContentWritesReachTheControllerAndItsScreenFactsCome
     EXPECT_FALSE(sync.isCursorAtLeftEdge());
 }
 
+TEST(OverlayWindowSyncTest, AWriteOfOneFieldLeavesWhatTheStartUpSetOnTheControllerAlone)
+{
+    OverlayWindowController overlay;
+    OverlayWindowSync sync(overlay);
+    // The start-up sequence shows the sign-in on the controller itself.
+    overlay.setInLoginMode(true);
+    overlay.setLoginVisible(true);
+
+    sync.setContentHeight(150);
+    EXPECT_EQ(overlay.layout().contentHeight, 150);
+    EXPECT_TRUE(overlay.layout().isInLoginMode);
+    EXPECT_TRUE(overlay.layout().isLoginVisible);
+
+    sync.setIsInLoginMode(true);
+    sync.setIsInLoginMode(false);
+    EXPECT_FALSE(overlay.layout().isInLoginMode);
+    EXPECT_TRUE(overlay.layout().isLoginVisible);
+}
+
 TEST(OverlayWindowSyncTest, KeyWindowRequestsReachThePanelWindowActivationRaisesItToo)
 {
     OverlayWindowController overlay;

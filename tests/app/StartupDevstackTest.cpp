@@ -3,6 +3,8 @@
 #include "app/BackendShellAdapter.h"
 #include "app/BackendTokenSource.h"
 #include "app/CoordinatorOnboarding.h"
+#include "app/PanelViewModelBinding.h"
+#include "panel/content/PanelViewModel.h"
 #include "panel/shell/PanelStateAdapter.h"
 
 #include "Devstack.h"
@@ -191,4 +193,29 @@ TEST_F(StartupDevstackTest, TheInsightAConversationWasOpenedForGivesThePanelItsT
     panelState.clearActiveInsight();
     EXPECT_FALSE(state.insightState().activeInsight());
     EXPECT_FALSE(panelState.activeInsightTitle());
+}
+
+TEST_F(StartupDevstackTest, ThePanelsViewModelFollowsTheStateAndItsOwnTogglesGoBack)
+{
+    PanelViewModel model;
+    state.taskState().setTasksShowRecurring(true);
+    PanelViewModelBinding binding(state, model);
+    EXPECT_TRUE(model.tasksShowRecurring());
+    EXPECT_EQ(model.expandedSections(), QSet<CollapsibleSection>{CollapsibleSection::tasks});
+
+    state.navigationState().setIsShowingTaskStats(true);
+    state.insightState().setIsShowingInsightsDrawer(true);
+    EXPECT_TRUE(model.isShowingTaskStats());
+    EXPECT_TRUE(model.isShowingInsightsDrawer());
+
+    // What the full panel's own buttons flip on the model.
+    model.setTasksCalendarExpanded(true);
+    model.setWorkSessionsCalendarExpanded(true);
+    EXPECT_TRUE(state.taskState().tasksCalendarExpanded());
+    EXPECT_TRUE(state.workSessionState().workSessionsCalendarExpanded());
+
+    // The section headers act through the state.
+    model.toggleSection(CollapsibleSection::projects);
+    EXPECT_TRUE(state.navigationState().expandedSections().contains(CollapsibleSection::projects));
+    EXPECT_TRUE(model.expandedSections().contains(CollapsibleSection::projects));
 }
