@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -77,9 +76,11 @@ std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user)
                 signInMs = line.mid(10).toDouble();
             else if (line == "first-paint")
                 run.firstPaintMs = now - signInMs;
-            else if (line.startsWith("loaded ") && line.split(' ').value(1).toInt() >= taskCount) {
+            else if (line.startsWith("loaded ") && line.split(' ').value(1).toInt() >= taskCount && run.loadedMs == 0)
                 run.loadedMs = now - signInMs;
+            else if (line.startsWith("settled ") && line.split(' ').value(1).toInt() >= taskCount) {
                 run.heapMb = line.split(' ').value(3).toDouble();
+                run.residentKb = residentKilobytes(process.processId());
                 loaded = true;
             }
         }
@@ -88,9 +89,6 @@ std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user)
         std::fprintf(stderr, "no first paint or no load:\n%s\n", process.readAllStandardError().constData());
         return std::nullopt;
     }
-    // Past the program's own settling time, after which it returns freed memory.
-    QThread::msleep(3000);
-    run.residentKb = residentKilobytes(process.processId());
     process.kill();
     process.waitForFinished();
     return run;

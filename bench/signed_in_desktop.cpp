@@ -7,15 +7,16 @@
 // Reads the backend from the WENU_* environment like the program. Signs in,
 // adds the given tasks, sets the profile's name, marks the onboarding done when
 // asked, then starts the program and prints "signed-in MS"
-// (the sign-in's own time), "first-paint" and "loaded N heap-in-use MB" (the
-// tasks in the state once loading ended, and the bytes malloc has handed out)
-// on standard output.
+// (the sign-in's own time), "first-paint", "loaded N" (the tasks in the state
+// once loading ended) and, three seconds after the last load, "settled N
+// heap-in-use MB" (the bytes malloc has handed out) on standard output.
 
 #include "app/DesktopProgram.h"
 #include "backend/auth/InMemorySessionStore.h"
 #include "backend/service/SupabaseOnboardingProfileStore.h"
 #include "backend/service/RealtimeSyncService.h"
 #include "backend/service/SupabaseService.h"
+#include "base/Clock.h"
 #include "base/NotificationCenter.h"
 #include "shell/window/DesktopApplication.h"
 #include "shell/window/PanelWidget.h"
@@ -99,11 +100,20 @@ int main(int argc, char *argv[])
     }
 
     DesktopProgram program(supabase, realtime);
+    // Past the program's own settling time, after which it returns freed memory.
+    const auto settleTime = std::chrono::seconds(3);
+    Clock::TimerPtr settled;
     AccountState &account = program.state().accountState();
-    QObject::connect(&account, &AccountState::isLoadingChanged, [&program, &account] {
-        if (!account.isLoading())
-            say("loaded " + QByteArray::number(program.state().taskState().tasks().size()) + " heap-in-use "
+    QObject::connect(&account, &AccountState::isLoadingChanged, [&] {
+        if (account.isLoading())
+            return;
+        say("loaded " + QByteArray::number(program.state().taskState().tasks().size()));
+        if (settled)
+            settled->cancel();
+        settled = Clock::current().singleShot(settleTime, &program, [&program] {
+            say("settled " + QByteArray::number(program.state().taskState().tasks().size()) + " heap-in-use "
                 + QByteArray::number(double(mallinfo2().uordblks) / 1048576.0, 'f', 1));
+        });
     });
     if (!program.start({arguments[0]}))
         return program.exitCode();
