@@ -2,7 +2,7 @@
 // held in memory instead of the keyring: for the start-up benchmark and the
 // screenshot script. Not part of the program.
 //
-//   signed_in_desktop EMAIL PASSWORD [--task NAME]... [--name NAME] [--onboarded]
+//   signed_in_desktop EMAIL PASSWORD [--task NAME]... [--profile-name NAME] [--onboarded]
 //
 // Reads the backend from the WENU_* environment like the program. Signs in,
 // adds the given tasks, sets the profile's name, marks the onboarding done when
@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList arguments = app.arguments();
     if (arguments.size() < 3) {
-        std::fprintf(stderr, "usage: %s EMAIL PASSWORD [--task NAME]... [--name NAME] [--onboarded]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s EMAIL PASSWORD [--task NAME]... [--profile-name NAME] [--onboarded]\n", argv[0]);
         return 2;
     }
 
@@ -83,7 +83,7 @@ int main(int argc, char *argv[])
             task.priority = Priority::medium;
             ok = QCoro::waitFor(succeeds(supabase.createItem(task)));
             ++i;
-        } else if (option == QLatin1String("--name")) {
+        } else if (option == QLatin1String("--profile-name")) { // Qt itself takes --name
             ok = QCoro::waitFor(succeeds(supabase.updateProfileDisplayName(value)));
             ++i;
         } else if (option == QLatin1String("--onboarded")) {
