@@ -1,17 +1,31 @@
-#include "backend/service/BackendSettings.h"
-#include "base/Log.h"
+#include "app/DesktopProgram.h"
+#include "backend/service/RealtimeSyncService.h"
+#include "backend/service/SupabaseService.h"
+#include "shell/window/PanelWidget.h"
+#include "shell/window/DesktopApplication.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Wenu"));
     QCoreApplication::setApplicationName(QStringLiteral("WenuDesktop"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(WENU_VERSION));
+    // The panel stays up while no other window is open.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    const wenu::BackendSettings settings = wenu::BackendSettings::fromEnvironment();
-    wenu::logLine(QStringLiteral("ℹ️"), QStringLiteral("Desktop"), QStringLiteral("Backend at ") + wenu::escapedForLog(settings.backendUrl));
-    // The floating panel is not built yet: the program starts, reports its
-    // backend and ends.
-    return 0;
+    wenu::DesktopProgram program(wenu::SupabaseService::shared(), wenu::RealtimeSyncService::shared());
+    if (!program.start(app.arguments()))
+        return program.exitCode();
+    // For the first-paint benchmark and the smoke test.
+    if (qEnvironmentVariableIsSet("WENU_REPORT_FIRST_PAINT")) {
+        QObject::connect(&program.desktop().panel(), &wenu::PanelWidget::firstPainted, [] {
+            std::fputs("first-paint\n", stdout);
+            std::fflush(stdout);
+        });
+    }
+    return app.exec();
 }

@@ -1,6 +1,6 @@
 #include "assistant/AgentService.h"
 
-#include "assistant/DynamicInsight.h"
+#include "model/DynamicInsight.h"
 
 #include <QUuid>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistant/DecodingError.h"
+#include "model/JsonDecodingError.h"
 #include "assistant/ServerError.h"
 #include "assistant/TransportError.h"
 
@@ -18,7 +18,7 @@ class AssistantError
 public:
     AssistantError(ServerError error) : m_error(std::move(error)) {}
     AssistantError(TransportError error) : m_error(std::move(error)) {}
-    AssistantError(DecodingError error) : m_error(std::move(error)) {}
+    AssistantError(JsonDecodingError error) : m_error(std::move(error)) {}
 
     QString localizedDescription() const;
 
@@ -31,7 +31,7 @@ public:
     bool operator==(const AssistantError &) const = default;
 
 private:
-    std::variant<ServerError, TransportError, DecodingError> m_error;
+    std::variant<ServerError, TransportError, JsonDecodingError> m_error;
 };
 
 // A value, or the error that stopped the request.
@@ -43,7 +43,7 @@ public:
     AssistantResult(AssistantError error) : m_state(std::in_place_index<1>, std::move(error)) {}
     AssistantResult(ServerError error) : AssistantResult(AssistantError(std::move(error))) {}
     AssistantResult(TransportError error) : AssistantResult(AssistantError(std::move(error))) {}
-    AssistantResult(DecodingError error) : AssistantResult(AssistantError(std::move(error))) {}
+    AssistantResult(JsonDecodingError error) : AssistantResult(AssistantError(std::move(error))) {}
 
     bool ok() const { return m_state.index() == 0; }
     explicit operator bool() const { return ok(); }

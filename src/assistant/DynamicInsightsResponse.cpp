@@ -1,6 +1,6 @@
 #include "assistant/DynamicInsightsResponse.h"
 
-#include "assistant/JsonFieldReader.h"
+#include "model/JsonFieldReader.h"
 #include "model/ModelJson.h"
 
 #include <QJsonArray>
@@ -22,12 +22,12 @@ QJsonObject DynamicInsightsResponse::toJson() const
     return object;
 }
 
-std::variant<DynamicInsightsResponse, DecodingError> DynamicInsightsResponse::decode(const QByteArray &body)
+std::variant<DynamicInsightsResponse, JsonDecodingError> DynamicInsightsResponse::decode(const QByteArray &body)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return DecodingError{DecodingError::Kind::dataCorrupted,
+        return JsonDecodingError{JsonDecodingError::Kind::dataCorrupted,
                              QStringLiteral("not JSON: ") + parseError.errorString()};
 
     JsonFieldReader reader(document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()),
@@ -45,7 +45,7 @@ std::variant<DynamicInsightsResponse, DecodingError> DynamicInsightsResponse::de
     const QJsonArray list = insights.toArray();
     for (qsizetype i = 0; i < list.size(); ++i) {
         auto insight = DynamicInsight::fromJson(list.at(i), QStringLiteral("recommendations[%1]").arg(i));
-        if (auto *failure = std::get_if<DecodingError>(&insight))
+        if (auto *failure = std::get_if<JsonDecodingError>(&insight))
             return *failure;
         response.recommendations.append(std::get<DynamicInsight>(std::move(insight)));
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "assistant/DecodingError.h"
-#include "assistant/DynamicInsight.h"
+#include "model/JsonDecodingError.h"
+#include "model/DynamicInsight.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -22,7 +22,7 @@ struct DynamicInsightsResponse {
 
     QJsonObject toJson() const;
     // One undecodable insight fails the whole reply.
-    static std::variant<DynamicInsightsResponse, DecodingError> decode(const QByteArray &body);
+    static std::variant<DynamicInsightsResponse, JsonDecodingError> decode(const QByteArray &body);
 };
 
 } // namespace wenu

@@ -118,9 +118,9 @@ QCoro::Task<AssistantResult<DynamicInsightsResponse>> InsightsService::performFe
         co_return ServerError::httpError(answer.status);
     }
     if (answer.bodyIncomplete)
-        co_return DecodingError{DecodingError::Kind::dataCorrupted, QStringLiteral("the reply broke off or is too large")};
+        co_return JsonDecodingError{JsonDecodingError::Kind::dataCorrupted, QStringLiteral("the reply broke off or is too large")};
     auto decoded = DynamicInsightsResponse::decode(answer.body);
-    if (auto *failure = std::get_if<DecodingError>(&decoded))
+    if (auto *failure = std::get_if<JsonDecodingError>(&decoded))
         co_return *failure;
     DynamicInsightsResponse response = std::get<DynamicInsightsResponse>(std::move(decoded));
     logLine(QStringLiteral("✅"), tag,

@@ -1,6 +1,6 @@
 #include "assistant/PromptAction.h"
 
-#include "assistant/JsonTextList.h"
+#include "model/JsonTextList.h"
 #include "model/ModelJson.h"
 
 namespace wenu {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DesktopEntry.h"
+#include "platform/DesktopFileEntry.h"
 
 #include <QList>
 
@@ -15,10 +15,10 @@ public:
     virtual ~ApplicationCatalog() = default;
 
     // Every visible application, one entry per id, in scan order.
-    virtual QList<DesktopEntry> installedApplications() = 0;
+    virtual QList<DesktopFileEntry> installedApplications() = 0;
     // The entry of a window that names itself by application id and/or
     // WM_CLASS (instance and class); empty texts are not matched.
-    virtual std::optional<DesktopEntry> entryForWindow(const QString &applicationId,
+    virtual std::optional<DesktopFileEntry> entryForWindow(const QString &applicationId,
                                                        const QString &wmInstance,
                                                        const QString &wmClass) = 0;
 };

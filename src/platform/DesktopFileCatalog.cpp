@@ -105,13 +105,13 @@ void DesktopFileCatalog::scan()
     m_lastScanMs = m_clock.monotonic().count();
 }
 
-QList<DesktopEntry> DesktopFileCatalog::installedApplications()
+QList<DesktopFileEntry> DesktopFileCatalog::installedApplications()
 {
     scan();
     return m_visible;
 }
 
-std::optional<DesktopEntry> DesktopFileCatalog::entryForWindow(const QString &applicationId,
+std::optional<DesktopFileEntry> DesktopFileCatalog::entryForWindow(const QString &applicationId,
                                                                const QString &wmInstance,
                                                                const QString &wmClass)
 {
@@ -125,29 +125,29 @@ std::optional<DesktopEntry> DesktopFileCatalog::entryForWindow(const QString &ap
     return lookUp(applicationId, wmInstance, wmClass);
 }
 
-std::optional<DesktopEntry> DesktopFileCatalog::lookUp(const QString &applicationId,
+std::optional<DesktopFileEntry> DesktopFileCatalog::lookUp(const QString &applicationId,
                                                        const QString &wmInstance,
                                                        const QString &wmClass) const
 {
     // Most specific first: the id the toolkit declares, then the class the
     // launcher promises, then ids that only differ in case from the class.
-    const std::function<bool(const DesktopEntry &)> rules[] = {
-        [&](const DesktopEntry &e) { return !applicationId.isEmpty() && e.id == applicationId; },
-        [&](const DesktopEntry &e) { return !wmClass.isEmpty() && e.startupWMClass == wmClass; },
-        [&](const DesktopEntry &e) {
+    const std::function<bool(const DesktopFileEntry &)> rules[] = {
+        [&](const DesktopFileEntry &e) { return !applicationId.isEmpty() && e.id == applicationId; },
+        [&](const DesktopFileEntry &e) { return !wmClass.isEmpty() && e.startupWMClass == wmClass; },
+        [&](const DesktopFileEntry &e) {
             return !wmInstance.isEmpty() && e.startupWMClass == wmInstance;
         },
-        [&](const DesktopEntry &e) { return equalsIgnoringCase(applicationId, e.id); },
-        [&](const DesktopEntry &e) {
+        [&](const DesktopFileEntry &e) { return equalsIgnoringCase(applicationId, e.id); },
+        [&](const DesktopFileEntry &e) {
             return equalsIgnoringCase(wmClass, e.id) || equalsIgnoringCase(wmInstance, e.id);
         },
-        [&](const DesktopEntry &e) {
+        [&](const DesktopFileEntry &e) {
             return equalsIgnoringCase(wmClass, e.startupWMClass)
                    || equalsIgnoringCase(wmInstance, e.startupWMClass);
         },
     };
     for (const auto &rule : rules) {
-        for (const DesktopEntry &entry : m_matchable) {
+        for (const DesktopFileEntry &entry : m_matchable) {
             if (rule(entry))
                 return entry;
         }

@@ -21,20 +21,20 @@ public:
     // each with "/applications" appended.
     static QStringList standardApplicationFolders();
 
-    QList<DesktopEntry> installedApplications() override;
-    std::optional<DesktopEntry> entryForWindow(const QString &applicationId,
+    QList<DesktopFileEntry> installedApplications() override;
+    std::optional<DesktopFileEntry> entryForWindow(const QString &applicationId,
                                                const QString &wmInstance,
                                                const QString &wmClass) override;
 
 private:
     void scan();
-    std::optional<DesktopEntry> lookUp(const QString &applicationId, const QString &wmInstance,
+    std::optional<DesktopFileEntry> lookUp(const QString &applicationId, const QString &wmInstance,
                                        const QString &wmClass) const;
 
     QStringList m_folders;
     Clock &m_clock;
-    QList<DesktopEntry> m_visible;  // listed applications, scan order
-    QList<DesktopEntry> m_matchable; // also NoDisplay ones: their windows are still apps
+    QList<DesktopFileEntry> m_visible;  // listed applications, scan order
+    QList<DesktopFileEntry> m_matchable; // also NoDisplay ones: their windows are still apps
     bool m_scanned = false;
     qint64 m_lastScanMs = 0;
 };

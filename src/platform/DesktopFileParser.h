@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DesktopEntry.h"
+#include "platform/DesktopFileEntry.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,7 +11,7 @@ namespace wenu {
 
 // What one desktop file says about its application.
 struct ParsedDesktopFile {
-    DesktopEntry entry;
+    DesktopFileEntry entry;
     bool isApplication = false;
     bool noDisplay = false;
     bool hidden = false;

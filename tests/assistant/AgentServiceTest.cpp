@@ -1,5 +1,5 @@
 #include "assistant/AgentService.h"
-#include "assistant/DynamicInsight.h"
+#include "model/DynamicInsight.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

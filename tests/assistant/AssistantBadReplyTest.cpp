@@ -130,7 +130,7 @@ TEST_F(AssistantBadReplyTest, FloodedBodiesAreCutOffWithoutWaitingForTheTimeOut)
 
     const auto fetched = awaitTask(insights.fetchInsights(false));
     ASSERT_FALSE(fetched);
-    EXPECT_TRUE(fetched.error().as<DecodingError>());
+    EXPECT_TRUE(fetched.error().as<JsonDecodingError>());
 
     // A huge error body still gives the status, and the log keeps only its start.
     server.respond(ScriptedHttpServer::Mode::flood, "HTTP/1.1 503 Busy\r\n\r\n");

@@ -10,7 +10,7 @@ using namespace wenu;
 
 namespace {
 
-std::variant<DynamicInsightsResponse, DecodingError> decode(const char *json)
+std::variant<DynamicInsightsResponse, JsonDecodingError> decode(const char *json)
 {
     return DynamicInsightsResponse::decode(QByteArray(json));
 }
@@ -18,14 +18,14 @@ std::variant<DynamicInsightsResponse, DecodingError> decode(const char *json)
 DynamicInsightsResponse decoded(const char *json)
 {
     auto result = decode(json);
-    if (auto *failure = std::get_if<DecodingError>(&result))
+    if (auto *failure = std::get_if<JsonDecodingError>(&result))
         ADD_FAILURE() << failure->detail.toStdString();
     return std::get<DynamicInsightsResponse>(std::move(result));
 }
 
-const DecodingError *failure(const std::variant<DynamicInsightsResponse, DecodingError> &result)
+const JsonDecodingError *failure(const std::variant<DynamicInsightsResponse, JsonDecodingError> &result)
 {
-    return std::get_if<DecodingError>(&result);
+    return std::get_if<JsonDecodingError>(&result);
 }
 
 DynamicInsightAction actionFrom(const char *json)
@@ -88,27 +88,27 @@ TEST(InsightDecodingTest, FullInsightAndEmptyActionDefaults)
 
 TEST(InsightDecodingTest, OneBadInsightOrWrongTypeFailsTheWholeReply)
 {
-    const std::pair<const char *, DecodingError::Kind> cases[] = {
+    const std::pair<const char *, JsonDecodingError::Kind> cases[] = {
         {R"({"recommendations": [{"id": "a", "title": "T", "icon": "i", "systemPrompt": "S", "goal": "G", "action": {}},
                                  {"id": "b", "title": "T", "icon": "i", "systemPrompt": "S", "action": {}}]})",
-         DecodingError::Kind::keyNotFound},
+         JsonDecodingError::Kind::keyNotFound},
         {R"({"recommendations": [{"id": "a", "title": "T", "icon": "i", "systemPrompt": "S", "goal": "G"}]})",
-         DecodingError::Kind::keyNotFound},
+         JsonDecodingError::Kind::keyNotFound},
         {R"({"recommendations": [{"id": 1, "title": "T", "icon": "i", "systemPrompt": "S", "goal": "G", "action": {}}]})",
-         DecodingError::Kind::typeMismatch},
+         JsonDecodingError::Kind::typeMismatch},
         {R"({"recommendations": [{"id": "a", "title": "T", "icon": "i", "systemPrompt": "S", "goal": "G",
-             "action": {"requiredFields": "name"}}]})", DecodingError::Kind::typeMismatch},
+             "action": {"requiredFields": "name"}}]})", JsonDecodingError::Kind::typeMismatch},
         {R"({"recommendations": [{"id": "a", "title": "T", "icon": "i", "systemPrompt": "S", "goal": "G",
-             "action": {"context": [1]}}]})", DecodingError::Kind::typeMismatch},
+             "action": {"context": [1]}}]})", JsonDecodingError::Kind::typeMismatch},
         {R"({"recommendations": [{"id": "a", "title": "T", "icon": "i", "systemPrompt": "S", "goal": "G",
-             "observation": 3, "action": {}}]})", DecodingError::Kind::typeMismatch},
-        {R"({"recommendations": {}})", DecodingError::Kind::typeMismatch},
-        {R"({"recommendations": ["x"]})", DecodingError::Kind::typeMismatch},
-        {R"({"cached": "yes"})", DecodingError::Kind::typeMismatch},
-        {R"({"cachedAt": 12})", DecodingError::Kind::typeMismatch},
-        {R"([])", DecodingError::Kind::typeMismatch},
-        {R"(not json)", DecodingError::Kind::dataCorrupted},
-        {"", DecodingError::Kind::dataCorrupted},
+             "observation": 3, "action": {}}]})", JsonDecodingError::Kind::typeMismatch},
+        {R"({"recommendations": {}})", JsonDecodingError::Kind::typeMismatch},
+        {R"({"recommendations": ["x"]})", JsonDecodingError::Kind::typeMismatch},
+        {R"({"cached": "yes"})", JsonDecodingError::Kind::typeMismatch},
+        {R"({"cachedAt": 12})", JsonDecodingError::Kind::typeMismatch},
+        {R"([])", JsonDecodingError::Kind::typeMismatch},
+        {R"(not json)", JsonDecodingError::Kind::dataCorrupted},
+        {"", JsonDecodingError::Kind::dataCorrupted},
     };
     for (const auto &[json, kind] : cases) {
         const auto result = decode(json);

@@ -125,8 +125,8 @@ TEST_F(InsightsServiceDevstackTest, OneUndecodableInsightFailsTheFetchAndKeepsTh
 
     const auto result = fetch();
     ASSERT_FALSE(result);
-    ASSERT_TRUE(result.error().as<DecodingError>());
-    EXPECT_TRUE(result.error().as<DecodingError>()->detail.startsWith(QStringLiteral("recommendations[1].action.requiredFields")));
+    ASSERT_TRUE(result.error().as<JsonDecodingError>());
+    EXPECT_TRUE(result.error().as<JsonDecodingError>()->detail.startsWith(QStringLiteral("recommendations[1].action.requiredFields")));
     EXPECT_EQ(insights.cachedInsightsCount(), 1);
     EXPECT_TRUE(insights.hasNewInsights());
     EXPECT_FALSE(insights.isLoading());

@@ -30,10 +30,10 @@ protected:
     {
         return "[Desktop Entry]\nType=Application\nName=" + name + "\n" + extra;
     }
-    static QStringList idsOf(const QList<DesktopEntry> &entries)
+    static QStringList idsOf(const QList<DesktopFileEntry> &entries)
     {
         QStringList ids;
-        for (const DesktopEntry &entry : entries)
+        for (const DesktopFileEntry &entry : entries)
             ids << entry.id;
         return ids;
     }
@@ -51,7 +51,7 @@ TEST_F(DesktopFileCatalogTest, TheFirstFolderWinsAndHiddenOrNoDisplayAppsAreLeft
     write("flatpak/com.spotify.Client.desktop", app("Spotify", "Icon=com.spotify.Client\n"));
 
     DesktopFileCatalog catalog({folder("user"), folder("system"), folder("missing"), folder("flatpak")}, clock);
-    const QList<DesktopEntry> entries = catalog.installedApplications();
+    const QList<DesktopFileEntry> entries = catalog.installedApplications();
     EXPECT_EQ(idsOf(entries), (QStringList{"org.mozilla.firefox", "kde-konsole", "com.spotify.Client"}));
     EXPECT_EQ(entries[0].name, "My Firefox");
     EXPECT_EQ(entries[2].iconName, "com.spotify.Client");
@@ -76,7 +76,7 @@ TEST_F(DesktopFileCatalogTest, WindowsFindTheirDesktopFile)
         {"", "xterm", "XTerm", ""},
     };
     for (const Case &c : cases) {
-        const std::optional<DesktopEntry> entry = catalog.entryForWindow(c.applicationId, c.instance, c.wmClass);
+        const std::optional<DesktopFileEntry> entry = catalog.entryForWindow(c.applicationId, c.instance, c.wmClass);
         EXPECT_EQ(entry ? entry->id : QString(), c.expected) << c.wmClass.toStdString();
     }
 }

@@ -3,7 +3,7 @@
 #include "base/NotificationCenter.h"
 #include "backend/service/SupabaseOnboardingProfileStore.h"
 
-#include "FakeFocusPlatform.h"
+#include "support/FakeFocusPlatform.h"
 #include "support/SupabaseServiceFixture.h"
 
 using namespace wenu;

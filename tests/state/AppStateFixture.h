@@ -5,7 +5,7 @@
 #include "base/ManualClock.h"
 #include "MockSupabaseService.h"
 #include "base/NotificationCenter.h"
-#include "FakeFocusPlatform.h"
+#include "support/FakeFocusPlatform.h"
 
 #include <QCoreApplication>
 #include <QStringList>

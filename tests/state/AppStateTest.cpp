@@ -23,7 +23,7 @@ TEST_F(AppStateFields, StartsSignedOutWithEmptyDataAndConstructionTime)
     EXPECT_FALSE(state->accountState().errorMessage());
     EXPECT_FALSE(state->navigationState().pendingDrawerAction());
     EXPECT_FALSE(state->navigationState().isAnyDrawerOpen());
-    EXPECT_FALSE(state->insightState().activeInsight().isValid());
+    EXPECT_FALSE(state->insightState().activeInsight());
     EXPECT_EQ(state->focusState().distraction().distractionCountdown(), 5);
     EXPECT_EQ(state->focusState().idle().idleCountdown(), 3);
     EXPECT_TRUE(state->focusState().settings().isIdleTrackingEnabled());

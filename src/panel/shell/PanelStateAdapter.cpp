@@ -118,14 +118,13 @@ QDateTime PanelStateAdapter::tasksSelectedDate() const { return m_state.taskStat
 
 std::optional<QString> PanelStateAdapter::activeInsightTitle() const
 {
-    const QVariant &insight = m_state.insightState().activeInsight();
-    if (!insight.isValid())
+    const std::optional<DynamicInsight> &insight = m_state.insightState().activeInsight();
+    if (!insight)
         return std::nullopt;
-    // The insight record lives above the state; its map form carries the title.
-    return insight.toMap().value(QStringLiteral("title")).toString();
+    return insight->title;
 }
 
-void PanelStateAdapter::clearActiveInsight() { m_state.insightState().setActiveInsight(QVariant()); }
+void PanelStateAdapter::clearActiveInsight() { m_state.insightState().setActiveInsight(std::nullopt); }
 
 void PanelStateAdapter::markInsightCompleted(const QString &id)
 {

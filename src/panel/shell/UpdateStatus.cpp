@@ -1,5 +1,7 @@
 #include "panel/shell/UpdateStatus.h"
 
+#include <utility>
+
 namespace wenu::panel {
 
 void UpdateStatus::setUpdate(bool available, bool force)
@@ -15,6 +17,12 @@ void UpdateStatus::dismissUpdate()
         return;
     m_dismissed = true;
     Q_EMIT changed();
+}
+
+void UpdateStatus::setDismissedForSession(bool dismissed)
+{
+    if (std::exchange(m_dismissed, dismissed) != dismissed)
+        Q_EMIT changed();
 }
 
 } // namespace wenu::panel

@@ -19,6 +19,8 @@ public:
     void setUpdate(bool available, bool force);
     // Puts a non-forced update off for the rest of the run.
     virtual void dismissUpdate();
+    // For a status that mirrors an updater: its own dismissal, which a new session clears.
+    void setDismissedForSession(bool dismissed);
 
 Q_SIGNALS:
     void changed();

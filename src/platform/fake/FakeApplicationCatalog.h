@@ -8,13 +8,13 @@ namespace wenu {
 class FakeApplicationCatalog final : public ApplicationCatalog
 {
 public:
-    QList<DesktopEntry> entries;
+    QList<DesktopFileEntry> entries;
 
-    QList<DesktopEntry> installedApplications() override { return entries; }
-    std::optional<DesktopEntry> entryForWindow(const QString &applicationId, const QString &wmInstance,
+    QList<DesktopFileEntry> installedApplications() override { return entries; }
+    std::optional<DesktopFileEntry> entryForWindow(const QString &applicationId, const QString &wmInstance,
                                                const QString &wmClass) override
     {
-        for (const DesktopEntry &entry : entries) {
+        for (const DesktopFileEntry &entry : entries) {
             if (entry.id == applicationId || (!wmClass.isEmpty() && entry.startupWMClass == wmClass)
                 || (!wmInstance.isEmpty() && entry.startupWMClass == wmInstance))
                 return entry;

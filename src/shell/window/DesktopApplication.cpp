@@ -16,7 +16,7 @@
 #include "shell/window/DesktopUrlOpener.h"
 #include "shell/window/PanelPlaceholder.h"
 #include "shell/window/PanelWidget.h"
-#include "shell/x11/X11Connection.h"
+#include "shell/x11/InputConnection.h"
 #include "shell/x11/X11InputMonitor.h"
 #include "shell/x11/X11ShortcutGrab.h"
 
@@ -67,7 +67,7 @@ struct DesktopApplication::Parts
     NoOnboarding standInOnboarding;
     NoInsights standInInsights;
 
-    std::unique_ptr<X11Connection> x11 = X11Connection::open();
+    std::unique_ptr<InputConnection> x11 = InputConnection::open();
     QNetworkAccessManager network;
     DesktopUrlOpener opener;
     UpdateService updates{network, opener,
@@ -151,8 +151,11 @@ bool DesktopApplication::start(const QStringList &arguments)
         DeepLinkRouter::Hooks{{}, [this] { m->overlay.makeKey(); m->overlay.orderFront(); }}});
     m->standInState.onAuthenticationChange = [this](bool before, bool now) { m->entry->handleAuthenticationChange(before, now); };
     // Until the panel content writes the controller's copy, the stand-in state does.
-    m->standInState.onPanelModeChange = [this](SidePanelMode mode) { m->overlay.setPanelMode(mode); };
+    if (!m_wiring.content)
+        m->standInState.onPanelModeChange = [this](SidePanelMode mode) { m->overlay.setPanelMode(mode); };
     m->wrapper = std::make_unique<OverlayContentWrapper>(m->overlay, state, &onboarding);
+    if (m_wiring.content)
+        m->panel.hostContent(m_wiring.content(*this, &m->panel));
 
     buildPanel();
     connectInput();
@@ -194,6 +197,8 @@ void DesktopApplication::buildPanel()
 
 void DesktopApplication::placeContent()
 {
+    if (m->panel.hostsContent())
+        return;
     const PanelLayoutState &layout = m->overlay.layout();
     const double height = layout.panelMode == SidePanelMode::full ? m->overlay.usableScreenHeight() - 10 : 150;
     m->panel.placeContent(QRect(10, int(m->overlay.topPadding()), 320, int(height)), layout.panelMode != SidePanelMode::closed);
@@ -227,5 +232,6 @@ SwipeMonitor &DesktopApplication::swipes() { return m->swipes; }
 UpdateService &DesktopApplication::updates() { return m->updates; }
 NotificationService &DesktopApplication::notifications() { return m->notifications; }
 DesktopEntry &DesktopApplication::entry() { return *m->entry; }
+OverlayContentWrapper &DesktopApplication::contentWrapper() { return *m->wrapper; }
 
 } // namespace wenu

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace wenu {
@@ -11,6 +12,7 @@ class DesktopEntry;
 class InsightsSource;
 class NotificationService;
 class OnboardingProgress;
+class OverlayContentWrapper;
 class OverlayWindowController;
 class PanelWidget;
 class ShellBackend;
@@ -18,6 +20,8 @@ class ShellState;
 class SingleInstance;
 class SwipeMonitor;
 class UpdateService;
+
+class DesktopApplication;
 
 // What the rest of the program provides; anything left null runs on a
 // signed-out stand-in. A given state must call
@@ -28,6 +32,9 @@ struct DesktopWiring
     ShellState *state = nullptr;
     OnboardingProgress *onboarding = nullptr;
     InsightsSource *insights = nullptr;
+    // Builds the panel's content before the panel first shows; without it a
+    // placeholder shows. The content then keeps the window controller current.
+    std::function<QWidget *(DesktopApplication &desktop, QWidget *parent)> content;
 };
 
 // The program: one running copy per user, its floating panel, the shell's
@@ -55,6 +62,7 @@ public:
     UpdateService &updates();
     NotificationService &notifications();
     DesktopEntry &entry();
+    OverlayContentWrapper &contentWrapper();
 
 Q_SIGNALS:
     // Ctrl+Shift+E; the panel content decides what it does.

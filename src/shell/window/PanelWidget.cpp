@@ -101,11 +101,31 @@ void PanelWidget::fitTo(const QRect &screenGeometry)
 
 void PanelWidget::placeContent(const QRect &rect, bool visible)
 {
+    if (m_content)
+        return;
     if (m_placeholder->geometry() == rect && m_placeholder->isVisible() == visible)
         return;
     m_placeholder->setGeometry(rect);
     m_placeholder->setVisible(visible);
     applyX11Shapes();
+}
+
+void PanelWidget::hostContent(QWidget *content)
+{
+    m_placeholder->hide();
+    m_content = content;
+    content->setParent(this);
+    content->setGeometry(rect());
+    content->installEventFilter(this);
+    content->show();
+    applyX11Shapes();
+}
+
+void PanelWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_content)
+        m_content->setGeometry(rect());
 }
 
 void PanelWidget::paintEvent(QPaintEvent *)

@@ -23,8 +23,12 @@ public:
     void orderFront() override;
     void fitTo(const QRect &screenGeometry) override;
 
-    // Where the content sits and how tall it is, in panel coordinates.
+    // Where the placeholder sits and how tall it is, in panel coordinates.
     void placeContent(const QRect &rect, bool visible);
+    // Replaces the placeholder for good with content that fills the window;
+    // the input region decides where it takes the mouse.
+    void hostContent(QWidget *content);
+    bool hostsContent() const { return m_content != nullptr; }
     PanelPlaceholder &placeholder() { return *m_placeholder; }
     QRegion inputRegion() const { return m_inputRegion; }
 
@@ -36,12 +40,14 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool applyX11Shapes();
 
     PanelPlaceholder *m_placeholder;
+    QWidget *m_content = nullptr;
     QRegion m_inputRegion;
     bool m_painted = false;
 };

@@ -1,7 +1,7 @@
 #include "shell/x11/X11InputMonitor.h"
 
 #include "base/Log.h"
-#include "shell/x11/X11Connection.h"
+#include "shell/x11/InputConnection.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -15,7 +15,7 @@ constexpr double unitsPerClick = 15;
 
 } // namespace
 
-X11InputMonitor::X11InputMonitor(X11Connection &connection, QObject *parent)
+X11InputMonitor::X11InputMonitor(InputConnection &connection, QObject *parent)
     : QObject(parent)
     , m_connection(connection)
 {

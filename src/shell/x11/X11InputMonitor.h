@@ -6,7 +6,7 @@
 
 namespace wenu {
 
-class X11Connection;
+class InputConnection;
 
 // Pointer moves and smooth-scroll deltas anywhere on the screen, from XInput2
 // raw events on the root window. Observing only: raw events cannot be withheld.
@@ -15,7 +15,7 @@ class X11InputMonitor : public QObject
     Q_OBJECT
 
 public:
-    explicit X11InputMonitor(X11Connection &connection, QObject *parent = nullptr);
+    explicit X11InputMonitor(InputConnection &connection, QObject *parent = nullptr);
     bool isAvailable() const { return m_available; }
 
 Q_SIGNALS:
@@ -35,7 +35,7 @@ private:
 
     void readScrollAxes();
 
-    X11Connection &m_connection;
+    InputConnection &m_connection;
     int m_opcode = 0;
     bool m_available = false;
     bool m_moved = false;

@@ -1,7 +1,7 @@
 #include "shell/x11/X11ShortcutGrab.h"
 
 #include "base/Log.h"
-#include "shell/x11/X11Connection.h"
+#include "shell/x11/InputConnection.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -43,7 +43,7 @@ void reportUnavailable(const QString &why)
 
 } // namespace
 
-X11ShortcutGrab::X11ShortcutGrab(X11Connection *connection, QObject *parent)
+X11ShortcutGrab::X11ShortcutGrab(InputConnection *connection, QObject *parent)
     : QObject(parent)
     , m_connection(connection)
 {

@@ -4,7 +4,7 @@
 
 namespace wenu {
 
-class X11Connection;
+class InputConnection;
 
 // Ctrl+Shift+E anywhere on the desktop, grabbed on the root window with every
 // combination of Caps Lock, Num Lock, Alt and Super.
@@ -14,7 +14,7 @@ class X11ShortcutGrab : public QObject
 
 public:
     // connection may be null: no X11, reported once.
-    explicit X11ShortcutGrab(X11Connection *connection, QObject *parent = nullptr);
+    explicit X11ShortcutGrab(InputConnection *connection, QObject *parent = nullptr);
     ~X11ShortcutGrab() override;
     bool isAvailable() const { return m_available; }
 
@@ -22,7 +22,7 @@ Q_SIGNALS:
     void activated();
 
 private:
-    X11Connection *m_connection;
+    InputConnection *m_connection;
     int m_keycode = 0;
     bool m_available = false;
 };

@@ -99,7 +99,7 @@ void AppTrackingService::handleAppActivation(const DesktopApp &app)
 QList<RunningAppInfo> AppTrackingService::installedApplications()
 {
     QList<RunningAppInfo> apps;
-    for (const DesktopEntry &entry : m_catalog.installedApplications())
+    for (const DesktopFileEntry &entry : m_catalog.installedApplications())
         apps << RunningAppInfo{entry.id, entry.name, entry.iconName, 0, false};
     sortByName(apps);
     return apps;

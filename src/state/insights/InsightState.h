@@ -2,10 +2,13 @@
 
 #include "state/core/Published.h"
 
+#include "model/DynamicInsight.h"
+
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QVariant>
+
+#include <optional>
 
 namespace wenu {
 
@@ -14,18 +17,16 @@ namespace wenu {
 class InsightState : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QVariant activeInsight READ activeInsight WRITE setActiveInsight NOTIFY activeInsightChanged)
     Q_PROPERTY(bool isShowingInsightsDrawer READ isShowingInsightsDrawer WRITE setIsShowingInsightsDrawer NOTIFY isShowingInsightsDrawerChanged)
 
 public:
     explicit InsightState(QObject *parent = nullptr) : QObject(parent) {}
 
-    // The assistant's insight record; an invalid variant means none.
-    const QVariant &activeInsight() const { return m_activeInsight; }
+    const std::optional<DynamicInsight> &activeInsight() const { return m_activeInsight; }
     const QSet<QString> &completedInsightIds() const { return m_completedInsightIds; }
     bool isShowingInsightsDrawer() const { return m_isShowingInsightsDrawer; }
 
-    void setActiveInsight(const QVariant &value) { publish(this, m_activeInsight, value, &InsightState::activeInsightChanged); }
+    void setActiveInsight(const std::optional<DynamicInsight> &value) { publish(this, m_activeInsight, value, &InsightState::activeInsightChanged); }
     void setCompletedInsightIds(const QSet<QString> &value) { publish(this, m_completedInsightIds, value, &InsightState::completedInsightIdsChanged); }
     void setIsShowingInsightsDrawer(bool value) { publish(this, m_isShowingInsightsDrawer, value, &InsightState::isShowingInsightsDrawerChanged); }
 
@@ -35,7 +36,7 @@ Q_SIGNALS:
     void isShowingInsightsDrawerChanged();
 
 private:
-    QVariant m_activeInsight;
+    std::optional<DynamicInsight> m_activeInsight;
     QSet<QString> m_completedInsightIds;
     bool m_isShowingInsightsDrawer = false;
 };

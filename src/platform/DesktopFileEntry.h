@@ -5,13 +5,13 @@
 namespace wenu {
 
 // The parts of one ".desktop" file that identify and name an application.
-struct DesktopEntry {
+struct DesktopFileEntry {
     QString id; // file id without ".desktop", e.g. "org.mozilla.firefox"
     QString name;
     QString iconName;
     QString startupWMClass;
 
-    bool operator==(const DesktopEntry &) const = default;
+    bool operator==(const DesktopFileEntry &) const = default;
 };
 
 } // namespace wenu

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "assistant/DecodingError.h"
-#include "assistant/DynamicInsightAction.h"
+#include "model/JsonDecodingError.h"
+#include "model/DynamicInsightAction.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -30,7 +30,7 @@ struct DynamicInsight {
     QString displayText() const;
 
     QJsonObject toJson() const;
-    static std::variant<DynamicInsight, DecodingError> fromJson(const QJsonValue &json,
+    static std::variant<DynamicInsight, JsonDecodingError> fromJson(const QJsonValue &json,
                                                                 const QString &path = QString());
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistant/DecodingError.h"
+#include "model/JsonDecodingError.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -12,7 +12,7 @@
 namespace wenu {
 
 // Reads the fields of one reply object strictly, keeping the first failure as
-// a DecodingError: a missing required key, a value of the wrong type, or a
+// a JsonDecodingError: a missing required key, a value of the wrong type, or a
 // non-object. Optional keys that are missing or null read as absent.
 class JsonFieldReader
 {
@@ -29,13 +29,13 @@ public:
     QJsonValue optional(const char *key, QJsonValue::Type type);
 
     QString pathOf(const char *key) const;
-    void fail(DecodingError error);
-    const std::optional<DecodingError> &failure() const { return m_failure; }
+    void fail(JsonDecodingError error);
+    const std::optional<JsonDecodingError> &failure() const { return m_failure; }
 
 private:
     QJsonObject m_object;
     QString m_path;
-    std::optional<DecodingError> m_failure;
+    std::optional<JsonDecodingError> m_failure;
 };
 
 } // namespace wenu

@@ -1,4 +1,4 @@
-#include "shell/x11/X11Connection.h"
+#include "shell/x11/InputConnection.h"
 
 #include <QSocketNotifier>
 
@@ -6,40 +6,40 @@
 
 namespace wenu {
 
-std::unique_ptr<X11Connection> X11Connection::open()
+std::unique_ptr<InputConnection> InputConnection::open()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return nullptr;
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         return nullptr;
-    return std::unique_ptr<X11Connection>(new X11Connection(display));
+    return std::unique_ptr<InputConnection>(new InputConnection(display));
 }
 
-X11Connection::X11Connection(Display *display)
+InputConnection::InputConnection(Display *display)
     : m_display(display)
     , m_notifier(std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read))
 {
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, &X11Connection::dispatch);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &InputConnection::dispatch);
 }
 
-X11Connection::~X11Connection()
+InputConnection::~InputConnection()
 {
     m_notifier.reset();
     XCloseDisplay(m_display);
 }
 
-unsigned long X11Connection::rootWindow() const
+unsigned long InputConnection::rootWindow() const
 {
     return DefaultRootWindow(m_display);
 }
 
-void X11Connection::flush()
+void InputConnection::flush()
 {
     XFlush(m_display);
 }
 
-void X11Connection::dispatch()
+void InputConnection::dispatch()
 {
     while (XPending(m_display) > 0) {
         XEvent event;

@@ -15,7 +15,7 @@ namespace wenu {
 
 // A connection of our own to the X server, read from the event loop through a
 // socket notifier: global input is watched here without touching Qt's connection.
-class X11Connection : public QObject
+class InputConnection : public QObject
 {
     Q_OBJECT
 
@@ -23,8 +23,8 @@ public:
     using Handler = std::function<void(XEvent &event)>;
 
     // None without an X11 display (Wayland without XWayland, offscreen tests).
-    static std::unique_ptr<X11Connection> open();
-    ~X11Connection() override;
+    static std::unique_ptr<InputConnection> open();
+    ~InputConnection() override;
 
     Display *display() const { return m_display; }
     unsigned long rootWindow() const;
@@ -34,7 +34,7 @@ public:
     void flush();
 
 private:
-    explicit X11Connection(Display *display);
+    explicit InputConnection(Display *display);
     void dispatch();
 
     Display *m_display;

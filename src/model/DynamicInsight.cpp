@@ -1,6 +1,6 @@
-#include "assistant/DynamicInsight.h"
+#include "model/DynamicInsight.h"
 
-#include "assistant/JsonFieldReader.h"
+#include "model/JsonFieldReader.h"
 #include "model/ModelJson.h"
 
 namespace wenu {
@@ -31,7 +31,7 @@ QJsonObject DynamicInsight::toJson() const
     return object;
 }
 
-std::variant<DynamicInsight, DecodingError> DynamicInsight::fromJson(const QJsonValue &json, const QString &path)
+std::variant<DynamicInsight, JsonDecodingError> DynamicInsight::fromJson(const QJsonValue &json, const QString &path)
 {
     JsonFieldReader reader(json, path);
     DynamicInsight insight;
@@ -46,7 +46,7 @@ std::variant<DynamicInsight, DecodingError> DynamicInsight::fromJson(const QJson
     if (reader.failure())
         return *reader.failure();
     auto decoded = DynamicInsightAction::fromJson(action, reader.pathOf("action"));
-    if (auto *failure = std::get_if<DecodingError>(&decoded))
+    if (auto *failure = std::get_if<JsonDecodingError>(&decoded))
         return *failure;
     insight.action = std::get<DynamicInsightAction>(std::move(decoded));
     return insight;

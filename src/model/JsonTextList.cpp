@@ -1,4 +1,4 @@
-#include "assistant/JsonTextList.h"
+#include "model/JsonTextList.h"
 
 namespace wenu {
 

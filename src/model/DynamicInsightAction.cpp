@@ -1,7 +1,7 @@
-#include "assistant/DynamicInsightAction.h"
+#include "model/DynamicInsightAction.h"
 
-#include "assistant/JsonFieldReader.h"
-#include "assistant/JsonTextList.h"
+#include "model/JsonFieldReader.h"
+#include "model/JsonTextList.h"
 
 namespace wenu {
 
@@ -18,7 +18,7 @@ QJsonObject DynamicInsightAction::toJson() const
     return object;
 }
 
-std::variant<DynamicInsightAction, DecodingError> DynamicInsightAction::fromJson(const QJsonValue &json,
+std::variant<DynamicInsightAction, JsonDecodingError> DynamicInsightAction::fromJson(const QJsonValue &json,
                                                                                 const QString &path)
 {
     JsonFieldReader reader(json, path);

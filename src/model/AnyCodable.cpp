@@ -1,4 +1,4 @@
-#include "assistant/AnyCodable.h"
+#include "model/AnyCodable.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
-#include "assistant/JsonFieldReader.h"
+#include "model/JsonFieldReader.h"
 
-#include "assistant/JsonTextList.h"
+#include "model/JsonTextList.h"
 
 namespace wenu {
 
@@ -9,7 +9,7 @@ JsonFieldReader::JsonFieldReader(const QJsonValue &json, const QString &path) : 
     if (json.isObject())
         m_object = json.toObject();
     else
-        fail({DecodingError::Kind::typeMismatch, path + QStringLiteral(": expected an object")});
+        fail({JsonDecodingError::Kind::typeMismatch, path + QStringLiteral(": expected an object")});
 }
 
 QString JsonFieldReader::pathOf(const char *key) const
@@ -18,7 +18,7 @@ QString JsonFieldReader::pathOf(const char *key) const
     return m_path.isEmpty() ? name : m_path + QLatin1Char('.') + name;
 }
 
-void JsonFieldReader::fail(DecodingError error)
+void JsonFieldReader::fail(JsonDecodingError error)
 {
     if (!m_failure)
         m_failure = std::move(error);
@@ -30,11 +30,11 @@ QJsonValue JsonFieldReader::required(const char *key, QJsonValue::Type type)
         return {};
     const QJsonValue value = m_object.value(QLatin1String(key));
     if (value.isUndefined() || value.isNull()) {
-        fail({DecodingError::Kind::keyNotFound, pathOf(key) + QStringLiteral(": missing")});
+        fail({JsonDecodingError::Kind::keyNotFound, pathOf(key) + QStringLiteral(": missing")});
         return {};
     }
     if (value.type() != type) {
-        fail({DecodingError::Kind::typeMismatch, pathOf(key) + QStringLiteral(": wrong type")});
+        fail({JsonDecodingError::Kind::typeMismatch, pathOf(key) + QStringLiteral(": wrong type")});
         return {};
     }
     return value;
@@ -49,7 +49,7 @@ QJsonValue JsonFieldReader::optional(const char *key, QJsonValue::Type type)
     if (value.isUndefined() || value.isNull())
         return absent;
     if (value.type() != type) {
-        fail({DecodingError::Kind::typeMismatch, pathOf(key) + QStringLiteral(": wrong type")});
+        fail({JsonDecodingError::Kind::typeMismatch, pathOf(key) + QStringLiteral(": wrong type")});
         return absent;
     }
     return value;
@@ -83,7 +83,7 @@ std::optional<QStringList> JsonFieldReader::optionalTextList(const char *key)
         return std::nullopt;
     auto texts = textList(value);
     if (!texts)
-        fail({DecodingError::Kind::typeMismatch, pathOf(key) + QStringLiteral(": expected texts")});
+        fail({JsonDecodingError::Kind::typeMismatch, pathOf(key) + QStringLiteral(": expected texts")});
     return texts;
 }
 

@@ -1,8 +1,8 @@
-#include "assistant/DecodingError.h"
+#include "model/JsonDecodingError.h"
 
 namespace wenu {
 
-QString DecodingError::localizedDescription() const
+QString JsonDecodingError::localizedDescription() const
 {
     if (kind == Kind::keyNotFound)
         return QStringLiteral("The data couldn't be read because it is missing.");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "assistant/AnyCodable.h"
-#include "assistant/DecodingError.h"
+#include "model/AnyCodable.h"
+#include "model/JsonDecodingError.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -26,7 +26,7 @@ struct DynamicInsightAction {
 
     QJsonObject toJson() const;
     // `path` names the value in a failure's detail.
-    static std::variant<DynamicInsightAction, DecodingError> fromJson(const QJsonValue &json,
+    static std::variant<DynamicInsightAction, JsonDecodingError> fromJson(const QJsonValue &json,
                                                                       const QString &path = QStringLiteral("action"));
 };
 

@@ -1,0 +1,130 @@
+// The real program signed in with 10,000 tasks on the devstack: time from
+// process start to the panel's first paint (the data arrives after it), time
+// until the tasks are in the state, and the resident memory once they are
+// (beside the heap actually in use, which shows what the allocator keeps).
+//
+// Run under an X server with a session bus, e.g.:
+//   xvfb-run -a -s "-screen 0 1920x1080x24" tests/shell/with-session-bus.sh build/bench/app_startup_bench [runs]
+// Each run starts signed_in_desktop afresh; its sign-in, which the program
+// itself does not do at start, is taken off the first-paint time.
+
+#include "tests/support/Devstack.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int taskCount = 10'000;
+
+long residentKilobytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+template <typename T>
+T median(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Run
+{
+    double firstPaintMs = 0;
+    double loadedMs = 0;
+    long residentKb = 0;
+    double heapMb = 0;
+};
+
+std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user)
+{
+    QTemporaryDir home;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WENU_BACKEND_URL"), dev.baseUrl().toString());
+    environment.insert(QStringLiteral("WENU_BACKEND_ANON_KEY"), dev.anonKey());
+    environment.insert(QStringLiteral("WENU_ASSISTANT_URL"), dev.baseUrl().toString());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    environment.insert(QStringLiteral("HOME"), home.path());
+    process.setProcessEnvironment(environment);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QStringLiteral(WENU_SIGNED_IN_DESKTOP), {user.email, user.password});
+    Run run;
+    double signInMs = 0;
+    bool loaded = false;
+    while (!loaded && process.waitForReadyRead(30000)) {
+        while (process.canReadLine()) {
+            const QByteArray line = process.readLine().trimmed();
+            const double now = double(timer.nsecsElapsed()) / 1e6;
+            if (line.startsWith("signed-in "))
+                signInMs = line.mid(10).toDouble();
+            else if (line == "first-paint")
+                run.firstPaintMs = now - signInMs;
+            else if (line.startsWith("loaded ") && line.split(' ').value(1).toInt() >= taskCount && run.loadedMs == 0)
+                run.loadedMs = now - signInMs;
+            else if (line.startsWith("settled ") && line.split(' ').value(1).toInt() >= taskCount) {
+                run.heapMb = line.split(' ').value(3).toDouble();
+                run.residentKb = residentKilobytes(process.processId());
+                loaded = true;
+            }
+        }
+    }
+    if (!loaded || run.firstPaintMs == 0) {
+        std::fprintf(stderr, "no first paint or no load:\n%s\n", process.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    process.kill();
+    process.waitForFinished();
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    Devstack dev;
+    const Devstack::User user = dev.createUser(QStringLiteral("bench@example.test"));
+    dev.sql(QStringLiteral("INSERT INTO public.items (user_id, type, name, description, priority, sort_index) "
+                           "SELECT ?::uuid, 'task', 'Task ' || g || ' of the quarterly plan', "
+                           "       CASE WHEN g % 2 = 0 THEN 'Details of task ' || g END, 1 + g % 3, g "
+                           "FROM generate_series(1, ?::int) g"),
+            {user.id, taskCount});
+
+    std::vector<double> paint, load;
+    std::vector<long> resident;
+    std::vector<double> heap;
+    for (int i = 0; i < runs; ++i) {
+        const std::optional<Run> run = runOnce(dev, user);
+        if (!run)
+            return 1;
+        paint.push_back(run->firstPaintMs);
+        load.push_back(run->loadedMs);
+        resident.push_back(run->residentKb);
+        heap.push_back(run->heapMb);
+    }
+    std::printf("%d runs, %d tasks\n", runs, taskCount);
+    std::printf("first paint after process start: median %.1f ms (min %.1f, max %.1f)\n", median(paint),
+                *std::min_element(paint.begin(), paint.end()), *std::max_element(paint.begin(), paint.end()));
+    std::printf("tasks in the state after process start: median %.1f ms\n", median(load));
+    std::printf("resident memory with the tasks loaded: median %.1f MB (heap in use %.1f MB)\n",
+                double(median(resident)) / 1024.0, median(heap));
+    return 0;
+}

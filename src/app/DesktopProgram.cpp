@@ -1,0 +1,165 @@
+#include "app/DesktopProgram.h"
+
+#include "app/AppShellState.h"
+#include "app/AssistantInsightsFeed.h"
+#include "app/AssistantInsightsSource.h"
+#include "app/BackendShellAdapter.h"
+#include "app/BackendTokenSource.h"
+#include "app/CoordinatorOnboarding.h"
+#include "app/CoordinatorOnboardingStatus.h"
+#include "app/DesktopScreenFactory.h"
+#include "app/FreedMemoryReturn.h"
+#include "app/OverlayWindowSync.h"
+#include "app/PanelViewModelBinding.h"
+#include "app/SpeechDictation.h"
+#include "app/UpdateServiceStatus.h"
+#include "app/WorkSessionList.h"
+#include "assistant/InsightsService.h"
+#include "assistant/PocketSphinxPlatform.h"
+#include "backend/api/RealtimeNotifications.h"
+#include "backend/service/RealtimeSyncService.h"
+#include "backend/service/SupabaseOnboardingProfileStore.h"
+#include "backend/service/SupabaseService.h"
+#include "base/NotificationCenter.h"
+#include "panel/content/PanelViewModel.h"
+#include "panel/shell/ContentView.h"
+#include "panel/shell/PanelFrame.h"
+#include "panel/shell/PanelStateAdapter.h"
+#include "shell/input/SwipeMonitor.h"
+#include "shell/overlay/OverlayContentWrapper.h"
+#include "shell/overlay/OverlayWindowController.h"
+#include "shell/startup/DesktopEntry.h"
+#include "shell/window/DesktopApplication.h"
+#include "state/AppState.h"
+#include "state/focus/FocusPlatform.h"
+#include "platform/LinuxPlatform.h"
+#include "backend/service/RealtimeWorkSessionBroadcaster.h"
+#include "state/DesktopOnboardingCoordinator.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSettings>
+
+namespace wenu {
+
+// Declared in the order they must be built; destroyed in reverse.
+struct DesktopProgram::Parts
+{
+    Parts(DesktopProgram &program, SupabaseService &supabase, RealtimeSyncService &realtime)
+        : supabase(supabase)
+        , realtime(realtime)
+        , desktop(DesktopWiring{&backend, &shellState, &onboarding, &insightsSource,
+                                [&program](DesktopApplication &app, QWidget *parent) { return program.buildContent(app, parent); }})
+    {
+        state.workSessionState().setWorkSessionBroadcaster(&broadcaster);
+    }
+
+    SupabaseService &supabase;
+    RealtimeSyncService &realtime;
+    RealtimeNotifications notifications{NotificationCenter::defaultCenter()};
+    // The desktop the focus guard watches, and the phone told of sessions:
+    // both outlive the state.
+    LinuxPlatform platform{Clock::current()};
+    RealtimeWorkSessionBroadcaster broadcaster{realtime};
+    AppState state{supabase, notifications, FocusPlatform::of(platform)};
+    SupabaseOnboardingProfileStore profileStore{supabase};
+    DesktopOnboardingCoordinator coordinator{profileStore};
+    QSettings defaults;
+    BackendTokenSource tokens{supabase};
+    InsightsService insights{supabase.settings().assistantUrl, tokens, defaults};
+
+    BackendShellAdapter backend{supabase, realtime};
+    AppShellState shellState{state};
+    CoordinatorOnboarding onboarding{coordinator};
+    AssistantInsightsSource insightsSource{insights};
+
+    panel::PanelStateAdapter panelState{state};
+    AssistantInsightsFeed insightsFeed{insights};
+    CoordinatorOnboardingStatus onboardingStatus{coordinator};
+    SpeechDictation dictation{[] { return std::make_unique<PocketSphinxPlatform>(); }};
+    PanelViewModel model;
+    PanelViewModelBinding binding{state, model};
+    WorkSessionList sessions;
+    DesktopScreenFactory factory{model, sessions};
+    FreedMemoryReturn freedMemory;
+
+    DesktopApplication desktop;
+    // Made with the panel, over the desktop's window controller and updater.
+    std::unique_ptr<OverlayWindowSync> window;
+    std::unique_ptr<UpdateServiceStatus> update;
+    std::unique_ptr<panel::ContentView> view;
+    QPointer<panel::PanelFrame> frame;
+};
+
+DesktopProgram::DesktopProgram(SupabaseService &supabase, RealtimeSyncService &realtime, QObject *parent)
+    : QObject(parent)
+    , m(std::make_unique<Parts>(*this, supabase, realtime))
+{
+}
+
+DesktopProgram::~DesktopProgram()
+{
+    // The frame lives in the desktop's window but reads the view and the parts after it.
+    delete m->frame;
+}
+
+bool DesktopProgram::start(const QStringList &arguments)
+{
+    if (!m->desktop.start(arguments))
+        return false;
+    m->view->handleAppear();
+    return true;
+}
+
+int DesktopProgram::exitCode() const { return m->desktop.exitCode(); }
+DesktopApplication &DesktopProgram::desktop() { return m->desktop; }
+AppState &DesktopProgram::state() { return m->state; }
+panel::ContentView *DesktopProgram::view() const { return m->view.get(); }
+panel::PanelFrame *DesktopProgram::frame() const { return m->frame; }
+
+QWidget *DesktopProgram::buildContent(DesktopApplication &desktop, QWidget *parent)
+{
+    m->window = std::make_unique<OverlayWindowSync>(desktop.overlay());
+    m->update = std::make_unique<UpdateServiceStatus>(desktop.updates());
+    m->view = std::make_unique<panel::ContentView>(
+        panel::ShellServices{m->panelState, *m->window, *m->update, m->insightsFeed, m->dictation, &m->onboardingStatus});
+    m->frame = new panel::PanelFrame(*m->view, m->factory, parent);
+    connectContent(desktop);
+    return m->frame;
+}
+
+void DesktopProgram::connectContent(DesktopApplication &desktop)
+{
+    panel::ContentView &view = *m->view;
+    DesktopEntry &entry = desktop.entry();
+    m->shellState.onAuthenticationChange = [&entry](bool before, bool now) { entry.handleAuthenticationChange(before, now); };
+
+    SwipeMonitor &swipes = desktop.swipes();
+    connect(&swipes, &SwipeMonitor::rightSwipe, &view, &panel::ContentView::handleRightSwipe);
+    connect(&swipes, &SwipeMonitor::leftSwipe, &view, &panel::ContentView::handleLeftSwipe);
+    connect(&view, &panel::ContentView::shouldConsumeGesturesChanged, &swipes, &SwipeMonitor::setShouldConsumeGestures);
+    connect(&view, &panel::ContentView::swipeMonitorStartRequested, &swipes, &SwipeMonitor::start);
+    connect(&view, &panel::ContentView::swipeMonitorStopRequested, &swipes, &SwipeMonitor::stop);
+    connect(&desktop, &DesktopApplication::shortcutActivated, &view, &panel::ContentView::togglePanelFromShortcut);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, &view, [&view](Qt::ApplicationState appState) {
+        if (appState == Qt::ApplicationActive)
+            view.handleSceneActivated();
+    });
+
+    OverlayContentWrapper &wrapper = desktop.contentWrapper();
+    connect(&m->coordinator, &DesktopOnboardingCoordinator::isLoadingChanged, &wrapper, &OverlayContentWrapper::onboardingChanged);
+    connect(&m->coordinator, &DesktopOnboardingCoordinator::progressChanged, &wrapper, &OverlayContentWrapper::onboardingChanged);
+
+    WorkSessionState &sessions = m->state.workSessionState();
+    OverlayWindowController &overlay = desktop.overlay();
+    connect(&sessions, &WorkSessionState::isWorkSessionActiveChanged, &overlay,
+            [&overlay, &sessions] { overlay.setWorkSessionActive(sessions.isWorkSessionActive()); });
+    connect(&sessions, &WorkSessionState::isWorkSessionCompletionVisibleChanged, &overlay,
+            [&overlay, &sessions] { overlay.setWorkSessionCompletionVisible(sessions.isWorkSessionCompletionVisible()); });
+    connect(&sessions, &WorkSessionState::workSessionsChanged, &m->sessions,
+            [this, &sessions] { m->sessions.setSessions(sessions.workSessions()); });
+
+    connect(&m->state.taskState(), &TaskState::tasksChanged, &m->freedMemory, &FreedMemoryReturn::schedule);
+}
+
+} // namespace wenu

@@ -1,0 +1,187 @@
+#include "app/OverlayWindowSync.h"
+#include "app/PanelModes.h"
+#include "app/SpeechDictation.h"
+#include "app/UpdateServiceStatus.h"
+
+#include "AppcastFixtures.h"
+#include "FakeSpeechPlatform.h"
+#include "FixtureHttpServer.h"
+#include "RecordingUrlOpener.h"
+#include "shell/overlay/OverlayWindowController.h"
+#include "shell/overlay/PanelWindow.h"
+#include "shell/update/UpdateService.h"
+
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace wenu;
+
+namespace {
+
+class RecordingWindow : public PanelWindow
+{
+public:
+    void setInputRegion(const QRegion &region) override { inputRegion = region; }
+    void makeKey() override { calls.append(QStringLiteral("makeKey")); }
+    void orderFront() override { calls.append(QStringLiteral("orderFront")); }
+    void fitTo(const QRect &) override {}
+
+    QRegion inputRegion;
+    QStringList calls;
+};
+
+} // namespace
+
+TEST(PanelModesTest, EveryModeKeepsItsMeaningAcrossTheLayers)
+{
+    const struct {
+        PanelMode state;
+        SidePanelMode shell;
+        panel::PanelMode content;
+    } cases[] = {
+        {PanelMode::closed, SidePanelMode::closed, panel::PanelMode::closed},
+        {PanelMode::mini, SidePanelMode::mini, panel::PanelMode::mini},
+        {PanelMode::full, SidePanelMode::full, panel::PanelMode::full},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(sidePanelMode(c.state), c.shell);
+        EXPECT_EQ(sidePanelMode(c.content), c.shell);
+        EXPECT_EQ(statePanelMode(c.shell), c.state);
+    }
+}
+
+TEST(OverlayWindowSyncTest, ContentWritesReachTheControllerAndItsScreenFactsComeBack)
+{
+    OverlayWindowController overlay;
+    RecordingWindow window;
+    overlay.setupOverlay(window);
+    OverlayWindowSync sync(overlay);
+
+    sync.setPanelMode(panel::PanelMode::full);
+    sync.setContentHeight(480);
+    sync.setDrawerVisible(true);
+    sync.setDrawerHeight(300);
+    sync.setIsInLoginMode(true);
+    sync.setIsLoginVisible(true);
+    sync.setIsOnboardingVisible(true);
+    const PanelLayoutState &layout = overlay.layout();
+    EXPECT_EQ(layout.panelMode, SidePanelMode::full);
+    EXPECT_EQ(layout.contentHeight, 480);
+    EXPECT_TRUE(layout.drawerVisible);
+    EXPECT_EQ(layout.drawerHeight, 300);
+    EXPECT_TRUE(layout.isInLoginMode);
+    EXPECT_TRUE(layout.isLoginVisible);
+    EXPECT_TRUE(layout.isOnboardingVisible);
+    // The panel now takes the mouse over its column.
+    EXPECT_TRUE(window.inputRegion.contains(QPoint(100, 200)));
+
+    // A screen with a 30 px bar at the top and a 50 px dock below.
+    QSignalSpy screenChanged(&sync, &panel::WindowSync::screenChanged);
+    overlay.updateScreenMetrics(QRect(0, 0, 1920, 1080), QRect(0, 30, 1920, 1000), 1080);
+    EXPECT_EQ(sync.menuBarHeight(), 30);
+    EXPECT_FALSE(sync.isInFullScreenSpace());
+    EXPECT_EQ(sync.visibleScreenHeight(), 1000.0);
+    EXPECT_GE(screenChanged.count(), 1);
+    EXPECT_TRUE(sync.hasWindow());
+
+    overlay.handleMouseMoved(QPoint(1, 500));
+    EXPECT_TRUE(sync.isCursorAtLeftEdge());
+    overlay.handleMouseMoved(QPoint(900, 500));
+    EXPECT_FALSE(sync.isCursorAtLeftEdge());
+}
+
+TEST(OverlayWindowSyncTest, AWriteOfOneFieldLeavesWhatTheStartUpSetOnTheControllerAlone)
+{
+    OverlayWindowController overlay;
+    OverlayWindowSync sync(overlay);
+    // The start-up sequence shows the sign-in on the controller itself.
+    overlay.setInLoginMode(true);
+    overlay.setLoginVisible(true);
+
+    sync.setContentHeight(150);
+    EXPECT_EQ(overlay.layout().contentHeight, 150);
+    EXPECT_TRUE(overlay.layout().isInLoginMode);
+    EXPECT_TRUE(overlay.layout().isLoginVisible);
+
+    sync.setIsInLoginMode(true);
+    sync.setIsInLoginMode(false);
+    EXPECT_FALSE(overlay.layout().isInLoginMode);
+    EXPECT_TRUE(overlay.layout().isLoginVisible);
+}
+
+TEST(OverlayWindowSyncTest, KeyWindowRequestsReachThePanelWindowActivationRaisesItToo)
+{
+    OverlayWindowController overlay;
+    RecordingWindow window;
+    overlay.setupOverlay(window);
+    OverlayWindowSync sync(overlay);
+    window.calls.clear();
+
+    sync.makeKeyWindow(false);
+    EXPECT_EQ(window.calls, QStringList{QStringLiteral("makeKey")});
+    window.calls.clear();
+    sync.makeKeyWindow(true);
+    EXPECT_EQ(window.calls, (QStringList{QStringLiteral("orderFront"), QStringLiteral("makeKey")}));
+}
+
+TEST(UpdateServiceStatusTest, PuttingOffGoesToTheUpdaterAndANewSessionOffersTheUpdateAgain)
+{
+    FixtureHttpServer server;
+    server.answer(QStringLiteral("/appcast.xml"), {200, appcast(appcastItem(QStringLiteral("2.0")))});
+    QNetworkAccessManager network;
+    RecordingUrlOpener opener;
+    UpdateService service(network, opener, {server.url(QStringLiteral("/appcast.xml")), QStringLiteral("1.0")});
+    UpdateServiceStatus status(service);
+    EXPECT_FALSE(status.shouldShowUpdatePrompt());
+
+    service.checkForUpdates();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.isCheckingForUpdates(); }, 5000));
+    EXPECT_TRUE(status.isUpdateAvailable());
+    EXPECT_FALSE(status.isForceUpdate());
+    EXPECT_TRUE(status.shouldShowUpdatePrompt());
+
+    status.dismissUpdate();
+    EXPECT_TRUE(service.dismissedForSession());
+    EXPECT_FALSE(status.shouldShowUpdatePrompt());
+
+    // What the start-up sequence does at each signed-in session.
+    service.setDismissedForSession(false);
+    EXPECT_TRUE(status.shouldShowUpdatePrompt());
+}
+
+TEST(SpeechDictationTest, TheSpeechPlatformIsMadeOnTheFirstDictationOnlyAndItsChangesPassThrough)
+{
+    int made = 0;
+    test::FakeSpeechPlatform *platform = nullptr;
+    SpeechDictation dictation([&] {
+        ++made;
+        auto fake = std::make_unique<test::FakeSpeechPlatform>();
+        platform = fake.get();
+        return fake;
+    });
+    dictation.stopListening();
+    EXPECT_FALSE(dictation.isListening());
+    EXPECT_EQ(dictation.recognizedText(), QString());
+    EXPECT_EQ(made, 0);
+
+    QSignalSpy listening(&dictation, &panel::DictationSource::isListeningChanged);
+    QSignalSpy text(&dictation, &panel::DictationSource::recognizedTextChanged);
+    dictation.startListening();
+    ASSERT_EQ(made, 1);
+    EXPECT_TRUE(dictation.isListening());
+    EXPECT_EQ(listening.count(), 1);
+
+    ASSERT_TRUE(platform->task);
+    platform->reportFromAnotherThread(SpeechResult{QStringLiteral("plan my day"), true}, std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dictation.recognizedText(), QStringLiteral("plan my day"));
+    EXPECT_GE(text.count(), 1);
+    EXPECT_FALSE(dictation.isListening());
+
+    EXPECT_TRUE(QCoro::waitFor(dictation.requestPermissions()));
+    dictation.startListening();
+    EXPECT_EQ(made, 1);
+}
