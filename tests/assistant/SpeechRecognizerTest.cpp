@@ -1,5 +1,5 @@
 #include "AssistantTestSupport.h"
-#include "FakeSpeechPlatform.h"
+#include "support/FakeSpeechPlatform.h"
 
 #include "assistant/SpeechRecognizer.h"
 

@@ -1,6 +1,6 @@
 #include "shell/update/AppcastReader.h"
 
-#include "AppcastFixtures.h"
+#include "support/AppcastFixtures.h"
 
 #include <gtest/gtest.h>
 

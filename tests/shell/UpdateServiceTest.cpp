@@ -1,11 +1,11 @@
 #include "shell/update/UpdateService.h"
 #include "shell/update/UpdatePrompt.h"
 
-#include "AppcastFixtures.h"
-#include "FixtureHttpServer.h"
+#include "support/AppcastFixtures.h"
+#include "support/FixtureHttpServer.h"
 #include "support/LogRecorder.h"
 #include "QtPrinters.h"
-#include "RecordingUrlOpener.h"
+#include "support/RecordingUrlOpener.h"
 #include "base/ManualClock.h"
 
 #include <QNetworkAccessManager>

@@ -1,4 +1,4 @@
-#include "FakeSpeechPlatform.h"
+#include "support/FakeSpeechPlatform.h"
 
 #include <thread>
 

@@ -1,4 +1,4 @@
-#include "FixtureHttpServer.h"
+#include "support/FixtureHttpServer.h"
 
 #include <QTcpSocket>
 
