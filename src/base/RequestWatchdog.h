@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "base/Deferred.h"
 
 #include <QMetaObject>
 #include <QNetworkReply>
@@ -117,6 +118,21 @@ public:
 private:
     QPointer<QNetworkReply> m_reply;
 };
+
+// Settles true when the reply finishes, false when it is destroyed unfinished
+// (its network access manager went first): QCoro's own wait would then never
+// resume. Waiters resume from the event loop.
+inline Deferred<bool> replyEnded(QNetworkReply *reply)
+{
+    Deferred<bool> ended;
+    if (!reply || reply->isFinished()) {
+        ended.settle(reply != nullptr);
+        return ended;
+    }
+    QObject::connect(reply, &QNetworkReply::finished, reply, [ended]() mutable { ended.settle(true); });
+    QObject::connect(reply, &QObject::destroyed, [ended]() mutable { ended.settle(false); });
+    return ended;
+}
 
 // Sends no credential anywhere else: a redirect answer is handed back as it
 // is, for the caller to report.
