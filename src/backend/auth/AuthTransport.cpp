@@ -44,7 +44,7 @@ QCoro::Task<Outcome<QJsonObject, AuthError>> AuthTransport::send(QByteArray meth
     RequestWatchdog::Verdict verdict = RequestWatchdog::Verdict::none;
     {
         RequestWatchdog watchdog(reply.get(), m_limits);
-        const Deferred<bool> ended = replyEnded(reply.get());
+        ReplyEnd ended(reply.get());
         co_await ended;
         verdict = watchdog.verdict();
     }

@@ -70,7 +70,7 @@ QCoro::Task<RestResult> RestClient::send(TableQuery query, std::optional<QString
     RequestWatchdog::Verdict verdict = RequestWatchdog::Verdict::none;
     {
         RequestWatchdog watchdog(reply.get(), m_limits);
-        const Deferred<bool> ended = replyEnded(reply.get());
+        ReplyEnd ended(reply.get());
         co_await ended;
         verdict = watchdog.verdict();
     }
