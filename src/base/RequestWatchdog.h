@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <coroutine>
+#include <memory>
 
 namespace wenu {
 
@@ -116,6 +118,46 @@ public:
 
 private:
     QPointer<QNetworkReply> m_reply;
+};
+
+// Awaits the end of a reply and gives whether it finished. A reply destroyed
+// unfinished (its network access manager went first) ends the wait too, where
+// QCoro's own wait would never resume; that waiter resumes from the event
+// loop, as the manager is still being torn down.
+class ReplyEnd
+{
+public:
+    explicit ReplyEnd(QNetworkReply *reply) : m_reply(reply) {}
+    ReplyEnd(const ReplyEnd &) = delete;
+    ReplyEnd &operator=(const ReplyEnd &) = delete;
+    ~ReplyEnd() { stopWatching(); }
+
+    bool await_ready() const noexcept { return !m_reply || m_reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        m_finished = QObject::connect(m_reply, &QNetworkReply::finished, m_reply, [this, handle] {
+            stopWatching();
+            handle.resume();
+        });
+        m_destroyed = QObject::connect(m_reply, &QObject::destroyed, [this, handle] {
+            stopWatching();
+            QMetaObject::invokeMethod(m_context.get(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+        });
+    }
+    bool await_resume() const noexcept { return m_reply && m_reply->isFinished(); }
+
+private:
+    void stopWatching()
+    {
+        QObject::disconnect(m_finished);
+        QObject::disconnect(m_destroyed);
+    }
+
+    QPointer<QNetworkReply> m_reply;
+    QMetaObject::Connection m_finished;
+    QMetaObject::Connection m_destroyed;
+    // Drops a queued resumption should the waiting coroutine be destroyed first.
+    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
 };
 
 // Sends no credential anywhere else: a redirect answer is handed back as it

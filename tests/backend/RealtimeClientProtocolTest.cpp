@@ -106,6 +106,23 @@ protected:
     QList<Status> statuses;
 };
 
+// The client and its channels go while a join waits for its reply: the caller
+// learns the channel closed, and a reply arriving later touches nothing.
+TEST_F(RealtimeClientProtocol, JoinWaitingWhenTheClientIsDestroyedGivesClosed)
+{
+    auto client = makeClient(server.baseUrl());
+    client->setAccessToken(userToken);
+    RealtimeChannel *channel = insightsChannel(*client);
+    auto subscribed = collect(channel->subscribe());
+    const QJsonObject join = awaitJoin();
+
+    client.reset();
+    server.reply(join, QStringLiteral("ok"), servedAs(7));
+
+    ASSERT_TRUE(waitUntil([&] { return subscribed->has_value(); }));
+    EXPECT_EQ(subscribed->value(), Status::closed);
+}
+
 TEST_F(RealtimeClientProtocol, OpensTheSocketOnSubscribeAndJoinsWithTheConfigAndTheToken)
 {
     auto client = makeClient(server.baseUrl());

@@ -12,6 +12,7 @@ ScriptedPhoenixServer::ScriptedPhoenixServer()
     m_server.listen(QHostAddress::LocalHost);
     QObject::connect(&m_server, &QWebSocketServer::newConnection, [this] {
         while (QWebSocket *socket = m_server.nextPendingConnection()) {
+            socket->setParent(&m_server); // the server hands it over; it goes with the server
             ++m_connections;
             m_requestUrl = socket->requestUrl();
             m_client = socket;

@@ -1,8 +1,10 @@
 #include "state/DesktopOnboardingCoordinator.h"
 #include "backend/service/SupabaseOnboardingProfileStore.h"
 
+#include "base/Deferred.h"
 #include "base/Log.h"
 #include "MockSupabaseService.h"
+#include "support/AwaitTask.h"
 
 #include <QJsonDocument>
 
@@ -165,6 +167,32 @@ TEST_F(OnboardingCoordinator, LastTooltipEndsTheTourSavesThenMarksComplete)
     EXPECT_TRUE(coordinator.progress().isComplete());
     EXPECT_EQ(coordinator.error(), "offline");
     EXPECT_TRUE(logLines.contains("🎉 [Desktop Onboarding] Onboarding marked as complete!"));
+}
+
+QCoro::Task<ServiceResult<Done>> whenSettled(Deferred<ServiceResult<Done>> answer)
+{
+    co_return co_await answer;
+}
+
+// The coordinator goes while the store's answer is outstanding: the caller
+// learns nothing was stored, and the late answer touches nothing.
+TEST_F(OnboardingCoordinator, DestroyedWhileSavingTheNameGivesFalse)
+{
+    auto owned = std::make_unique<DesktopOnboardingCoordinator>(store);
+    EXPECT_CALL(store, currentUserId()).WillOnce(returnReady(std::optional<QString>(QStringLiteral("a"))));
+    EXPECT_CALL(store, readOnboarding(QString("a"))).WillOnce(returnReady(Rows(QList<ProfileDesktopOnboardingData>{})));
+    owned->loadProgress();
+    Deferred<ServiceResult<Done>> answer;
+    EXPECT_CALL(store, updateProfile(QString("a"), _)).WillOnce([answer](QString, QJsonObject) {
+        return whenSettled(answer);
+    });
+
+    const auto stored = collect(owned->setDisplayName(QStringLiteral("Ada")));
+    owned.reset();
+    answer.settle(Done{});
+
+    ASSERT_TRUE(waitUntil([&] { return stored->has_value(); }));
+    EXPECT_FALSE(stored->value());
 }
 
 TEST_F(OnboardingCoordinator, DisplayNameIsStoredWithoutSurroundingBlanks)

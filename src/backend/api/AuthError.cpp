@@ -90,4 +90,9 @@ AuthError AuthError::storage(const KeychainError &error)
     return {Kind::storage, 0, {}, error.description()};
 }
 
+AuthError AuthError::cancelled()
+{
+    return {Kind::cancelled, 0, {}, QStringLiteral("The request was cancelled because the auth client was closed.")};
+}
+
 } // namespace wenu

@@ -20,6 +20,7 @@ struct AuthError
         invalidCallback,  // a callback address that is not ours, carries no code, or was not asked for
         callbackError,    // the callback address reports the service's error
         storage,          // the session store failed
+        cancelled,        // the auth client was closed while the operation was under way
     };
 
     Kind kind = Kind::api;
@@ -49,6 +50,8 @@ struct AuthError
     static AuthError invalidCallback(const QString &problem);
     static AuthError callbackError(const QString &code, const QString &message);
     static AuthError storage(const KeychainError &error);
+    // What an operation gives when its client was destroyed while it waited; not retryable.
+    static AuthError cancelled();
 
     bool operator==(const AuthError &) const = default;
 };

@@ -85,4 +85,12 @@ BackendError BackendError::invalidRequest(const QString &problem)
     return error;
 }
 
+BackendError BackendError::cancelled()
+{
+    BackendError error;
+    error.kind = Kind::cancelled;
+    error.message = QStringLiteral("The request was cancelled because its client was closed.");
+    return error;
+}
+
 } // namespace wenu

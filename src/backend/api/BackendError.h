@@ -17,6 +17,7 @@ struct BackendError
         network,        // no usable answer: connection refused, DNS, TLS, aborted, too large
         timeout,        // no progress within the client's time-out, or past its deadline
         invalidRequest, // the query was refused before sending
+        cancelled,      // its client was closed while the request was under way
     };
 
     Kind kind = Kind::http;
@@ -39,6 +40,8 @@ struct BackendError
     // A 3xx answer: redirects are never followed, as they would carry the keys elsewhere.
     static BackendError redirect(int httpStatus);
     static BackendError invalidRequest(const QString &problem);
+    // What an operation gives when its client or service was destroyed while it waited.
+    static BackendError cancelled();
 
     bool operator==(const BackendError &) const = default;
 };

@@ -42,6 +42,14 @@ QString ServiceError::localizedDescription() const
     return std::visit(Localized{}, m_error);
 }
 
+bool ServiceError::isCancelled() const
+{
+    const BackendError *backend = as<BackendError>();
+    const AuthError *auth = as<AuthError>();
+    return (backend && backend->kind == BackendError::Kind::cancelled)
+        || (auth && auth->kind == AuthError::Kind::cancelled);
+}
+
 QString ServiceError::description() const
 {
     return std::visit(Described{}, m_error);

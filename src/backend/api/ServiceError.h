@@ -38,6 +38,11 @@ public:
     }
     bool isNotAuthenticated() const { return as<SupabaseError>() != nullptr; }
 
+    // What an operation gives when the service was destroyed while it waited:
+    // the REST layer's cancelled error, never a fake success.
+    static ServiceError cancelled() { return BackendError::cancelled(); }
+    bool isCancelled() const;
+
     bool operator==(const ServiceError &) const = default;
 
 private:

@@ -82,7 +82,10 @@ AuthClient::~AuthClient()
 
 QCoro::Task<AuthResult<std::optional<AuthSession>>> AuthClient::currentSession()
 {
+    const QPointer<AuthClient> self(this);
     const auto loaded = co_await loadSession();
+    if (!self)
+        co_return AuthError::cancelled();
     if (!loaded)
         co_return loaded.error();
     // A second round only when a sign-in or sign-out replaced the session
@@ -95,6 +98,8 @@ QCoro::Task<AuthResult<std::optional<AuthSession>>> AuthClient::currentSession()
             co_return std::optional<AuthSession>(*m_session);
         const QString refreshToken = m_session->refreshToken;
         const auto refreshed = co_await refreshWith(refreshToken);
+        if (!self)
+            co_return AuthError::cancelled();
         if (refreshed)
             co_return std::optional<AuthSession>(refreshed.value());
         if (round == 0 && m_session && m_session->refreshToken != refreshToken)
@@ -107,7 +112,10 @@ QCoro::Task<AuthResult<std::optional<AuthSession>>> AuthClient::currentSession()
 
 QCoro::Task<AuthResult<AuthSession>> AuthClient::refreshSession()
 {
+    const QPointer<AuthClient> self(this);
     const auto loaded = co_await loadSession();
+    if (!self)
+        co_return AuthError::cancelled();
     if (!loaded)
         co_return loaded.error();
     if (!m_session)
@@ -117,9 +125,12 @@ QCoro::Task<AuthResult<AuthSession>> AuthClient::refreshSession()
 
 QCoro::Task<AuthResult<AuthSession>> AuthClient::signInWithPassword(QString email, QString password)
 {
+    const QPointer<AuthClient> self(this);
     const AuthTransport::Query query{{QStringLiteral("grant_type"), QStringLiteral("password")}};
     const QJsonObject body{{QLatin1String("email"), email}, {QLatin1String("password"), password}};
     const auto answer = co_await m_transport.send(post, QStringLiteral("/token"), query, body, std::nullopt);
+    if (!self)
+        co_return AuthError::cancelled();
     const auto session = sessionFrom(answer);
     if (!session)
         co_return session;
@@ -131,8 +142,11 @@ QCoro::Task<AuthResult<AuthSession>> AuthClient::signInWithPassword(QString emai
 
 QCoro::Task<AuthResult<SignUpResult>> AuthClient::signUp(QString email, QString password, QJsonObject metadata)
 {
+    const QPointer<AuthClient> self(this);
     // The confirmation link comes back with a code for this verifier.
     const auto flow = co_await startFlow(AuthFlow::signIn);
+    if (!self)
+        co_return AuthError::cancelled();
     if (!flow)
         co_return flow.error();
     const QJsonObject body{{QLatin1String("email"), email},
@@ -141,11 +155,15 @@ QCoro::Task<AuthResult<SignUpResult>> AuthClient::signUp(QString email, QString 
                            {QLatin1String("code_challenge"), flow.value().challenge()},
                            {QLatin1String("code_challenge_method"), codeChallengeMethod}};
     const auto answer = co_await m_transport.send(post, QStringLiteral("/signup"), {}, body, std::nullopt);
+    if (!self)
+        co_return AuthError::cancelled();
     if (!answer)
         co_return answer.error();
     if (answer.value().contains(QLatin1String("access_token"))) {
         // Active at once: no link will come back for the verifier.
         (void)co_await m_store->remove(pkceKey);
+        if (!self)
+            co_return AuthError::cancelled();
         const auto session = sessionFrom(answer);
         if (!session)
             co_return session.error();
@@ -164,8 +182,11 @@ QCoro::Task<AuthResult<SignUpResult>> AuthClient::signUp(QString email, QString 
 
 QCoro::Task<AuthResult<AuthUser>> AuthClient::fetchUser(std::optional<QString> accessToken)
 {
+    const QPointer<AuthClient> self(this);
     if (!accessToken) {
         const auto current = co_await currentSession();
+        if (!self)
+            co_return AuthError::cancelled();
         if (!current)
             co_return current.error();
         if (!current.value())
@@ -183,7 +204,10 @@ QCoro::Task<AuthResult<AuthUser>> AuthClient::fetchUser(std::optional<QString> a
 
 QCoro::Task<AuthResult<AuthUser>> AuthClient::updatePassword(QString password)
 {
+    const QPointer<AuthClient> self(this);
     const auto current = co_await currentSession();
+    if (!self)
+        co_return AuthError::cancelled();
     if (!current)
         co_return current.error();
     if (!current.value())
@@ -201,7 +225,10 @@ QCoro::Task<AuthResult<AuthUser>> AuthClient::updatePassword(QString password)
 
 QCoro::Task<AuthResult<Done>> AuthClient::resetPasswordForEmail(QString email)
 {
+    const QPointer<AuthClient> self(this);
     const auto flow = co_await startFlow(AuthFlow::recovery);
+    if (!self)
+        co_return AuthError::cancelled();
     if (!flow)
         co_return flow.error();
     const AuthTransport::Query query{{QStringLiteral("redirect_to"), AuthCallback::address().toString()}};
@@ -216,7 +243,10 @@ QCoro::Task<AuthResult<Done>> AuthClient::resetPasswordForEmail(QString email)
 
 QCoro::Task<AuthResult<QUrl>> AuthClient::oauthSignInUrl(QString provider)
 {
+    const QPointer<AuthClient> self(this);
     const auto flow = co_await startFlow(AuthFlow::signIn);
+    if (!self)
+        co_return AuthError::cancelled();
     if (!flow)
         co_return flow.error();
     const AuthTransport::Query query{{QStringLiteral("provider"), provider},
@@ -228,10 +258,13 @@ QCoro::Task<AuthResult<QUrl>> AuthClient::oauthSignInUrl(QString provider)
 
 QCoro::Task<AuthResult<CallbackResult>> AuthClient::sessionFromCallback(QUrl url)
 {
+    const QPointer<AuthClient> self(this);
     const auto code = AuthCallback::code(url);
     if (!code)
         co_return code.error();
     const auto stored = co_await m_store->retrieve(pkceKey);
+    if (!self)
+        co_return AuthError::cancelled();
     if (!stored)
         co_return AuthError::storage(stored.error());
     const auto pending = stored.value() ? PkceFlow::fromText(*stored.value()) : std::nullopt;
@@ -241,6 +274,8 @@ QCoro::Task<AuthResult<CallbackResult>> AuthClient::sessionFromCallback(QUrl url
     const AuthTransport::Query query{{QStringLiteral("grant_type"), QStringLiteral("pkce")}};
     const QJsonObject body{{QLatin1String("auth_code"), code.value()}, {QLatin1String("code_verifier"), pending->verifier}};
     const auto answer = co_await m_transport.send(post, QStringLiteral("/token"), query, body, std::nullopt);
+    if (!self)
+        co_return AuthError::cancelled();
     // A failed exchange keeps the verifier, so that a stray callback cannot spoil
     // the round trip still under way.
     const auto session = sessionFrom(answer);
@@ -248,6 +283,8 @@ QCoro::Task<AuthResult<CallbackResult>> AuthClient::sessionFromCallback(QUrl url
         co_return session.error();
     // The code is spent; a verifier left behind after a failed removal buys nothing.
     (void)co_await m_store->remove(pkceKey);
+    if (!self)
+        co_return AuthError::cancelled();
     const auto adopted = co_await adoptSession(session.value());
     if (!adopted)
         co_return adopted.error();
@@ -256,14 +293,19 @@ QCoro::Task<AuthResult<CallbackResult>> AuthClient::sessionFromCallback(QUrl url
 
 QCoro::Task<AuthResult<Done>> AuthClient::signOut()
 {
+    const QPointer<AuthClient> self(this);
     std::optional<AuthError> failure;
     const auto current = co_await currentSession();
+    if (!self)
+        co_return AuthError::cancelled();
     if (!current) {
         failure = current.error();
     } else if (current.value()) {
         const AuthTransport::Query query{{QStringLiteral("scope"), QStringLiteral("global")}};
         const auto answer = co_await m_transport.send(post, QStringLiteral("/logout"), query, std::nullopt,
                                                       current.value()->accessToken);
+        if (!self)
+            co_return AuthError::cancelled();
         if (!answer && !alreadySignedOut(answer.error()))
             failure = answer.error();
     }
@@ -278,9 +320,12 @@ QCoro::Task<AuthResult<Done>> AuthClient::signOut()
 
 QCoro::Task<AuthResult<Done>> AuthClient::loadSession()
 {
+    const QPointer<AuthClient> self(this);
     if (m_loaded)
         co_return Done{};
     const auto stored = co_await m_store->retrieve(sessionKey);
+    if (!self)
+        co_return AuthError::cancelled();
     if (m_loaded)   // set meanwhile by a sign-in or a concurrent load
         co_return Done{};
     if (!stored)
@@ -305,9 +350,15 @@ QCoro::Task<AuthResult<AuthSession>> AuthClient::refreshWith(QString refreshToke
     const AuthTransport::Query query{{QStringLiteral("grant_type"), QStringLiteral("refresh_token")}};
     const QJsonObject body{{QLatin1String("refresh_token"), refreshToken}};
     const QPointer<AuthClient> self(this);
+    // Waiters that joined this refresh learn its end even when the client is gone.
+    const auto cancelled = [pending] {
+        pending->result = AuthError::cancelled();
+        Q_EMIT pending->finished();
+        return *pending->result;
+    };
     const auto answer = co_await m_transport.send(post, QStringLiteral("/token"), query, body, std::nullopt);
     if (!self)
-        co_return AuthError::sessionMissing();
+        co_return cancelled();
     AuthResult<AuthSession> result = sessionFrom(answer);
     if (!isCurrent(refreshToken)) {
         // Signed out or signed in anew meanwhile: the answer belongs to a
@@ -316,7 +367,7 @@ QCoro::Task<AuthResult<AuthSession>> AuthClient::refreshWith(QString refreshToke
     } else if (result) {
         const auto stored = co_await adoptSession(result.value(), refreshToken);
         if (!self)
-            co_return AuthError::sessionMissing();
+            co_return cancelled();
         if (!stored)
             result = stored.error();
         else
@@ -342,7 +393,7 @@ QCoro::Task<AuthResult<Done>> AuthClient::adoptSession(AuthSession session, std:
     const QPointer<AuthClient> self(this);
     const auto stored = co_await m_store->store(sessionKey, session.toText());
     if (!self)
-        co_return AuthError::sessionMissing();
+        co_return AuthError::cancelled();
     if (replacing && !isCurrent(*replacing)) {
         // The session changed while the refreshed one was being saved: put
         // back what is current now rather than the stale account.

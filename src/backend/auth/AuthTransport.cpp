@@ -5,7 +5,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-#include <QCoro/QCoroNetworkReply>
 
 
 namespace wenu {
@@ -38,21 +37,24 @@ QCoro::Task<Outcome<QJsonObject, AuthError>> AuthTransport::send(QByteArray meth
     refuseRedirects(request);
     const QByteArray payload = body ? QJsonDocument(*body).toJson(QJsonDocument::Compact) : QByteArray();
 
+    // The transport lives inside its AuthClient, which may be gone when the
+    // answer comes: nothing of this is touched after the wait.
+    const qint64 maxBytes = m_limits.maxBytes;
     const ReplyGuard reply(m_network->sendCustomRequest(request, method, payload));
     RequestWatchdog::Verdict verdict = RequestWatchdog::Verdict::none;
     {
         RequestWatchdog watchdog(reply.get(), m_limits);
-        if (!reply->isFinished())
-            co_await reply.get();
+        ReplyEnd ended(reply.get());
+        co_await ended;
         verdict = watchdog.verdict();
     }
     if (!reply.get())
-        co_return AuthError::network(QStringLiteral("The request was cancelled."));
+        co_return AuthError::cancelled();
     if (verdict == RequestWatchdog::Verdict::timedOut)
         co_return AuthError::timeout();
-    if (verdict == RequestWatchdog::Verdict::tooLarge || reply->bytesAvailable() > m_limits.maxBytes)
+    if (verdict == RequestWatchdog::Verdict::tooLarge || reply->bytesAvailable() > maxBytes)
         co_return AuthError::invalidResponse(
-            QStringLiteral("The auth service's answer is larger than %1 MB").arg(m_limits.maxBytes / (1024 * 1024)));
+            QStringLiteral("The auth service's answer is larger than %1 MB").arg(maxBytes / (1024 * 1024)));
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())

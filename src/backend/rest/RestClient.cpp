@@ -4,7 +4,6 @@
 #include <QNetworkReply>
 #include <QPointer>
 
-#include <QCoro/QCoroNetworkReply>
 
 namespace wenu {
 
@@ -67,13 +66,16 @@ QCoro::Task<RestResult> RestClient::send(TableQuery query, std::optional<QString
     }
     const ReplyGuard reply(sent);
 
+    const QPointer<RestClient> self(this);
     RequestWatchdog::Verdict verdict = RequestWatchdog::Verdict::none;
     {
         RequestWatchdog watchdog(reply.get(), m_limits);
-        if (!reply->isFinished())
-            co_await reply.get();
+        ReplyEnd ended(reply.get());
+        co_await ended;
         verdict = watchdog.verdict();
     }
+    if (!self || !reply.get())
+        co_return BackendError::cancelled();
     if (verdict == RequestWatchdog::Verdict::timedOut)
         co_return BackendError::timeout();
     if (verdict == RequestWatchdog::Verdict::tooLarge || reply->bytesAvailable() > m_limits.maxBytes)

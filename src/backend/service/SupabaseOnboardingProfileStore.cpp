@@ -5,6 +5,7 @@
 #include "backend/rest/TableQuery.h"
 #include "backend/rows/ProfileRows.h"
 
+#include <QPointer>
 
 namespace wenu {
 
@@ -12,6 +13,19 @@ namespace {
 
 const QString profilesTable = QStringLiteral("profiles");
 const QString userIdColumn = QStringLiteral("user_id");
+
+// Sends query with the signed-in user's token. The store may be gone when an
+// answer comes, so this holds only a guard of the service.
+QCoro::Task<ServiceReply> sendAsUser(QPointer<SupabaseService> service, TableQuery query)
+{
+    const std::optional<QString> token = co_await service->getAccessToken();
+    if (!service)
+        co_return ServiceError::cancelled();
+    RestResult result = co_await service->rest()->send(std::move(query), token);
+    if (!result)
+        co_return ServiceError(result.error());
+    co_return std::move(result).value();
+}
 
 } // namespace
 
@@ -30,21 +44,19 @@ SupabaseOnboardingProfileStore::readOnboarding(QString userId)
 {
     TableQuery query = TableQuery::select(profilesTable, QString::fromLatin1(ProfileOnboardingRecord::select));
     query.eq(userIdColumn, userId);
-    const std::optional<QString> token = co_await m_service.getAccessToken();
-    const RestResult result = co_await m_service.rest()->send(std::move(query), token);
-    if (!result)
-        co_return ServiceError(result.error());
-    co_return decodeRows(result.response().body);
+    const ServiceReply reply = co_await sendAsUser(&m_service, std::move(query));
+    if (!reply)
+        co_return reply.error();
+    co_return decodeRows(reply.value().body);
 }
 
 QCoro::Task<ServiceResult<Done>> SupabaseOnboardingProfileStore::updateProfile(QString userId, QJsonObject changes)
 {
     TableQuery query = TableQuery::update(profilesTable, changes);
     query.eq(userIdColumn, userId).returning();
-    const std::optional<QString> token = co_await m_service.getAccessToken();
-    const RestResult result = co_await m_service.rest()->send(std::move(query), token);
-    if (!result)
-        co_return ServiceError(result.error());
+    const ServiceReply reply = co_await sendAsUser(&m_service, std::move(query));
+    if (!reply)
+        co_return reply.error();
     co_return Done{};
 }
 

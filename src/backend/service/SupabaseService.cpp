@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "backend/realtime/RealtimeClient.h"
 
+#include <QPointer>
 #include <QNetworkAccessManager>
 
 namespace wenu {
@@ -105,7 +106,10 @@ QCoro::Task<std::optional<QString>> SupabaseService::getCurrentUserId()
 
 QCoro::Task<std::optional<QString>> SupabaseService::getAccessToken()
 {
+    const QPointer<SupabaseService> self(this);
     const auto current = co_await m_auth->currentSession();
+    if (!self)
+        co_return std::nullopt;
     if (!current) {
         logLine(QStringLiteral("❌"), QStringLiteral("Error getting access token: ") + escapedForLog(current.error().description()));
         co_return std::nullopt;
@@ -128,7 +132,10 @@ QCoro::Task<std::optional<QString>> SupabaseService::getAccessToken()
 
 QCoro::Task<ServiceResult<QString>> SupabaseService::resolveUserId()
 {
+    const QPointer<SupabaseService> self(this);
     const auto current = co_await m_auth->currentSession();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (current && current.value())
         co_return current.value()->user.id.toLower();
     const auto fetched = co_await m_auth->fetchUser();
@@ -139,7 +146,10 @@ QCoro::Task<ServiceResult<QString>> SupabaseService::resolveUserId()
 
 QCoro::Task<ServiceResult<QString>> SupabaseService::signedInUserId()
 {
+    const QPointer<SupabaseService> self(this);
     const std::optional<AuthUser> user = co_await getCurrentUser();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!user)
         co_return ServiceError(SupabaseError::notAuthenticated());
     co_return co_await resolveUserId();
@@ -147,7 +157,10 @@ QCoro::Task<ServiceResult<QString>> SupabaseService::signedInUserId()
 
 QCoro::Task<ServiceReply> SupabaseService::send(TableQuery query)
 {
+    const QPointer<SupabaseService> self(this);
     const auto current = co_await m_auth->currentSession();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!current || !current.value())
         co_return ServiceError(SupabaseError::notAuthenticated());
     const QString token = current.value()->accessToken;

@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 
+#include <QPointer>
 #include <QJsonObject>
 
 namespace wenu {
@@ -103,10 +104,16 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::sendPasswordReset(QString emai
 
 QCoro::Task<ServiceResult<Done>> SupabaseService::signOut()
 {
+    const QPointer<SupabaseService> self(this);
     // Channels are left while their token is still good.
-    if (m_realtimeStopper)
+    if (m_realtimeStopper) {
         co_await m_realtimeStopper();
+        if (!self)
+            co_return ServiceError::cancelled();
+    }
     const auto signedOut = co_await m_auth->signOut();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!signedOut) {
         const ServiceError error(signedOut.error());
         logLine(QStringLiteral("❌"), QStringLiteral("Sign out error: ") + escapedForLog(error.localizedDescription()));

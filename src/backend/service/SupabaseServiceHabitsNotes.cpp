@@ -8,6 +8,8 @@
 
 #include "base/Clock.h"
 
+#include <QPointer>
+
 namespace wenu {
 
 namespace {
@@ -35,7 +37,10 @@ TableQuery ownRow(TableQuery query, const QString &id, const QString &userId)
 
 QCoro::Task<ServiceResult<QList<Habit>>> SupabaseService::fetchHabits()
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     TableQuery query = newestFirst(habitsTable, HabitRecord::select, userId.value());
@@ -47,7 +52,10 @@ QCoro::Task<ServiceResult<QList<Habit>>> SupabaseService::fetchHabits()
 // The weekdays and active flag are stored with the habit, so they survive a reload.
 QCoro::Task<ServiceResult<Habit>> SupabaseService::createHabit(HabitInput input)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     const HabitInsertPayload payload{
@@ -68,7 +76,10 @@ QCoro::Task<ServiceResult<Habit>> SupabaseService::createHabit(HabitInput input)
 
 QCoro::Task<ServiceResult<Habit>> SupabaseService::updateHabit(QString id, HabitInput input)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     const HabitUpdatePayload payload{
@@ -88,7 +99,10 @@ QCoro::Task<ServiceResult<Habit>> SupabaseService::updateHabit(QString id, Habit
 
 QCoro::Task<ServiceResult<Done>> SupabaseService::deleteHabit(QString id)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     TableQuery query = returningRow(ownRow(TableQuery::remove(habitsTable), id, userId.value()));
@@ -99,10 +113,15 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::deleteHabit(QString id)
 QCoro::Task<ServiceResult<QList<HabitLog>>> SupabaseService::fetchHabitLogs(QString habitId, QDateTime first,
                                                                             QDateTime last)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     const auto owned = co_await checkOwnership(habitsTable, habitId, userId.value());
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!owned)
         co_return owned.error();
 
@@ -122,7 +141,10 @@ QCoro::Task<ServiceResult<QList<HabitLog>>> SupabaseService::fetchHabitLogs(QStr
 
 QCoro::Task<ServiceResult<QList<Note>>> SupabaseService::fetchNotes()
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     TableQuery query = newestFirst(notesTable, NoteRecord::select, userId.value());
@@ -133,10 +155,15 @@ QCoro::Task<ServiceResult<QList<Note>>> SupabaseService::fetchNotes()
 
 QCoro::Task<ServiceResult<Note>> SupabaseService::createNote(QString title, QString body)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     const auto dayId = co_await getOrCreateCalendarDayId(Clock::current().now());
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!dayId)
         co_return dayId.error();
     const NoteInsertPayload payload{userId.value(), title, body, dayId.value()};
@@ -149,7 +176,10 @@ QCoro::Task<ServiceResult<Note>> SupabaseService::createNote(QString title, QStr
 
 QCoro::Task<ServiceResult<Note>> SupabaseService::updateNote(QString id, QString title, QString body)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     TableQuery query = returningRow( ownRow(TableQuery::update(notesTable, encodePayload(NoteUpdatePayload{title, body})), id, userId.value()));
@@ -161,7 +191,10 @@ QCoro::Task<ServiceResult<Note>> SupabaseService::updateNote(QString id, QString
 
 QCoro::Task<ServiceResult<Done>> SupabaseService::deleteNote(QString id)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     TableQuery query = returningRow(ownRow(TableQuery::remove(notesTable), id, userId.value()));

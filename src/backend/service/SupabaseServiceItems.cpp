@@ -9,6 +9,7 @@
 #include "base/Clock.h"
 #include "model/EnumTraits.h"
 
+#include <QPointer>
 #include <QHash>
 
 namespace wenu {
@@ -61,7 +62,10 @@ bool isConflict(const ServiceError &error)
 
 QCoro::Task<ServiceResult<QList<Item>>> SupabaseService::fetchItems()
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     TableQuery query = itemList(userId.value());
@@ -86,7 +90,10 @@ QCoro::Task<ServiceResult<QList<Item>>> SupabaseService::fetchItems()
 
 QCoro::Task<ServiceResult<Item>> SupabaseService::createItem(ItemInput input)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
 
@@ -109,6 +116,8 @@ QCoro::Task<ServiceResult<Item>> SupabaseService::createItem(ItemInput input)
     } else {
         const QDateTime date = input.calendarDate.value_or(Clock::current().now());
         const auto dayId = co_await getOrCreateCalendarDayId(date);
+        if (!self)
+            co_return ServiceError::cancelled();
         if (!dayId)
             co_return dayId.error();
         payload.type = rawValue(input.type);
@@ -119,7 +128,10 @@ QCoro::Task<ServiceResult<Item>> SupabaseService::createItem(ItemInput input)
 
 QCoro::Task<ServiceResult<Item>> SupabaseService::updateItem(QString id, ItemInput input)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
 
@@ -140,6 +152,8 @@ QCoro::Task<ServiceResult<Item>> SupabaseService::updateItem(QString id, ItemInp
         payload.calendar_day_id = FieldEdit<QString>::clear();
     } else if (input.calendarDate) {
         const auto dayId = co_await getOrCreateCalendarDayId(*input.calendarDate);
+        if (!self)
+            co_return ServiceError::cancelled();
         if (!dayId)
             co_return dayId.error();
         payload.calendar_day_id = dayId.value();
@@ -150,12 +164,17 @@ QCoro::Task<ServiceResult<Item>> SupabaseService::updateItem(QString id, ItemInp
 
 QCoro::Task<ServiceResult<Done>> SupabaseService::deleteItem(QString id)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     TableQuery remove = TableQuery::remove(itemsTable);
     remove.eq(idColumn, id).eq(userIdColumn, userId.value());
     const auto deleted = co_await write(std::move(remove));
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!deleted)
         co_return deleted;
     co_await broadcastChange(itemsTable);
@@ -164,7 +183,10 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::deleteItem(QString id)
 
 QCoro::Task<ServiceResult<Done>> SupabaseService::updateItemSortIndex(QString id, qint64 sortIndex)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     TableQuery update = itemUpdate(encodePayload(SortIndexPayload{sortIndex}), id, userId.value());
@@ -173,7 +195,10 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::updateItemSortIndex(QString id
 
 QCoro::Task<ServiceResult<Item>> SupabaseService::toggleItemComplete(QString id, bool complete)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     TableQuery update = itemUpdate(encodePayload(TogglePayload{complete}), id, userId.value());
@@ -182,10 +207,15 @@ QCoro::Task<ServiceResult<Item>> SupabaseService::toggleItemComplete(QString id,
 
 QCoro::Task<ServiceResult<Item>> SupabaseService::createRecurringCompletion(Item item, QDateTime day)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     const auto dayId = co_await getOrCreateCalendarDayId(day);
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!dayId)
         co_return dayId.error();
     ItemInsertPayload payload{
@@ -207,7 +237,10 @@ QCoro::Task<ServiceResult<Item>> SupabaseService::createRecurringCompletion(Item
 
 QCoro::Task<ServiceResult<QList<Item>>> SupabaseService::fetchSubtasks(QString parentId)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     TableQuery query = itemList(userId.value());
@@ -218,10 +251,15 @@ QCoro::Task<ServiceResult<QList<Item>>> SupabaseService::fetchSubtasks(QString p
 
 QCoro::Task<ServiceResult<Item>> SupabaseService::createSubtask(SubtaskInput input)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     const auto dayId = co_await getOrCreateCalendarDayId(input.dueDate);
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!dayId)
         co_return dayId.error();
     ItemInsertPayload payload{
@@ -250,8 +288,11 @@ QCoro::Task<ServiceResult<Item>> SupabaseService::insertItem(ItemInsertPayload p
 
 QCoro::Task<ServiceResult<Item>> SupabaseService::writeItem(TableQuery query, bool announce)
 {
+    const QPointer<SupabaseService> self(this);
     query.returning(QString::fromLatin1(ItemRecord::select));
     auto row = co_await fetchSingle<ItemRecord>(std::move(query));
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!row)
         co_return row.error();
     if (announce)
@@ -263,12 +304,17 @@ QCoro::Task<ServiceResult<Item>> SupabaseService::writeItem(TableQuery query, bo
 // add a second row for the day. Old data may hold several; the oldest is the day.
 QCoro::Task<ServiceResult<QString>> SupabaseService::getOrCreateCalendarDayId(QDateTime date)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await resolveUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     const QString day = CalendarDayFormatter::format(date);
 
     const auto found = co_await findCalendarDayId(userId.value(), day);
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!found)
         co_return found.error();
     if (found.value())
@@ -278,6 +324,8 @@ QCoro::Task<ServiceResult<QString>> SupabaseService::getOrCreateCalendarDayId(QD
                                            encodePayload(CalendarDayInsertPayload{userId.value(), day}));
     insert.returning(QString::fromLatin1(CalendarDayRecord::select));
     const auto created = co_await fetchSingle<CalendarDayRecord>(std::move(insert));
+    if (!self)
+        co_return ServiceError::cancelled();
     if (created)
         co_return created.value().id;
     if (!isConflict(created.error()))

@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "backend/rows/ProfileRows.h"
 
+#include <QPointer>
 #include <QJsonValue>
 
 namespace wenu {
@@ -62,11 +63,16 @@ TableQuery SupabaseService::profileRead(const char *columns, const QString &user
 
 QCoro::Task<ServiceResult<Profile>> SupabaseService::fetchDisplayName()
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     const auto row = co_await fetchSingle<ProfileDisplayNameRecord>(
         profileRead(ProfileDisplayNameRecord::select, userId.value()));
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!row)
         co_return row.error();
     if (row.value().display_name && !row.value().display_name->isEmpty())
@@ -80,7 +86,10 @@ QCoro::Task<ServiceResult<Profile>> SupabaseService::fetchDisplayName()
 
 QCoro::Task<std::optional<QString>> SupabaseService::fetchConnectedApps()
 {
+    const QPointer<SupabaseService> self(this);
     const std::optional<QString> userId = co_await getCurrentUserId();
+    if (!self)
+        co_return std::nullopt;
     if (!userId)
         co_return std::nullopt;
     const auto row = co_await fetchSingle<ConnectedAppsResponse>(profileRead(ConnectedAppsResponse::select, *userId));
@@ -94,7 +103,10 @@ QCoro::Task<std::optional<QString>> SupabaseService::fetchConnectedApps()
 
 QCoro::Task<ServiceResult<std::optional<QString>>> SupabaseService::fetchTimezone()
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     const auto row = co_await fetchSingle<ProfileTimezoneRecord>(profileRead(ProfileTimezoneRecord::select, userId.value()));
@@ -105,7 +117,10 @@ QCoro::Task<ServiceResult<std::optional<QString>>> SupabaseService::fetchTimezon
 
 QCoro::Task<ServiceResult<Done>> SupabaseService::updateTimezone(QString identifier)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     const auto written = co_await write(profileUpdate(encodePayload(ProfileTimezoneUpdatePayload{identifier}), userId.value()));
@@ -117,7 +132,10 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::updateTimezone(QString identif
 
 QCoro::Task<ServiceResult<std::optional<QString>>> SupabaseService::fetchProfileDisplayName()
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     const auto row = co_await fetchSingle<ProfileDisplayNameRecord>(
@@ -129,7 +147,10 @@ QCoro::Task<ServiceResult<std::optional<QString>>> SupabaseService::fetchProfile
 
 QCoro::Task<ServiceResult<Done>> SupabaseService::updateProfileDisplayName(QString name)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     const auto written = co_await write(profileUpdate(encodePayload(ProfileDisplayNameUpdatePayload{name}), userId.value()));
@@ -141,7 +162,10 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::updateProfileDisplayName(QStri
 
 QCoro::Task<> SupabaseService::registerDesktopApp()
 {
+    const QPointer<SupabaseService> self(this);
     const std::optional<QString> userId = co_await getCurrentUserId();
+    if (!self)
+        co_return;
     if (!userId) {
         logLine(QStringLiteral("❌"), connectedAppsTag, QStringLiteral("No user ID available"));
         co_return;
@@ -151,6 +175,8 @@ QCoro::Task<> SupabaseService::registerDesktopApp()
     // between) reads it again, a few times at most.
     for (int attempt = 0; attempt < connectedAppsAttempts; ++attempt) {
         const auto row = co_await fetchSingle<ConnectedAppsResponse>(profileRead(ConnectedAppsResponse::select, *userId));
+        if (!self)
+            co_return;
         if (!row) {
             logConnectedAppsFailure(row.error());
             co_return;

@@ -9,6 +9,8 @@
 
 #include "model/EnumTraits.h"
 
+#include <QPointer>
+
 namespace wenu {
 
 namespace {
@@ -32,7 +34,10 @@ void logBroadcast(const char *what)
 
 QCoro::Task<ServiceResult<QList<Project>>> SupabaseService::fetchProjects(std::optional<ProjectStatus> status)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     TableQuery query = TableQuery::select(projectsTable, QString::fromLatin1(ProjectRecord::select));
@@ -47,7 +52,10 @@ QCoro::Task<ServiceResult<QList<Project>>> SupabaseService::fetchProjects(std::o
 
 QCoro::Task<ServiceResult<Project>> SupabaseService::createProject(ProjectInput input)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     const ProjectInsertPayload payload{
@@ -65,6 +73,8 @@ QCoro::Task<ServiceResult<Project>> SupabaseService::createProject(ProjectInput 
     TableQuery insert = TableQuery::insert(projectsTable, encodePayload(payload));
     insert.returning(QString::fromLatin1(ProjectRecord::select));
     const auto row = co_await fetchSingle<ProjectRecord>(std::move(insert));
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!row)
         co_return row.error();
     logBroadcast("creation");
@@ -74,7 +84,10 @@ QCoro::Task<ServiceResult<Project>> SupabaseService::createProject(ProjectInput 
 
 QCoro::Task<ServiceResult<Project>> SupabaseService::updateProject(QString id, ProjectInput input)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     const ProjectUpdatePayload payload{
@@ -91,6 +104,8 @@ QCoro::Task<ServiceResult<Project>> SupabaseService::updateProject(QString id, P
     TableQuery update = TableQuery::update(projectsTable, encodePayload(payload));
     update.eq(idColumn, id).eq(userIdColumn, userId.value()).returning(QString::fromLatin1(ProjectRecord::select));
     const auto row = co_await fetchSingle<ProjectRecord>(std::move(update));
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!row)
         co_return row.error();
     logBroadcast("update");
@@ -100,12 +115,17 @@ QCoro::Task<ServiceResult<Project>> SupabaseService::updateProject(QString id, P
 
 QCoro::Task<ServiceResult<Done>> SupabaseService::deleteProject(QString id)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     TableQuery remove = TableQuery::remove(projectsTable);
     remove.eq(idColumn, id).eq(userIdColumn, userId.value());
     const auto deleted = co_await write(std::move(remove));
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!deleted)
         co_return deleted;
     logBroadcast("deletion");

@@ -8,6 +8,7 @@
 #include "base/Clock.h"
 #include "model/IsoDateTime.h"
 
+#include <QPointer>
 #include <QHash>
 
 namespace wenu {
@@ -60,7 +61,10 @@ ServiceResult<QHash<QString, QList<Value>>> groupedBySession(const ServiceReply 
 
 QCoro::Task<ServiceResult<WorkSession>> SupabaseService::createWorkSession(std::optional<QString> name)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     const WorkSessionInsertPayload payload{
@@ -70,6 +74,8 @@ QCoro::Task<ServiceResult<WorkSession>> SupabaseService::createWorkSession(std::
     };
     TableQuery query = returningRow(TableQuery::insert(sessionsTable, encodePayload(payload)));
     const auto row = co_await fetchSingle<WorkSessionRecord>(std::move(query));
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!row)
         co_return row.error();
     co_await broadcastChange(sessionsTable);
@@ -80,7 +86,10 @@ QCoro::Task<ServiceResult<WorkSession>> SupabaseService::updateWorkSession(QStri
                                                                            std::optional<QDateTime> endTime,
                                                                            std::optional<qint64> durationSeconds)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     const WorkSessionUpdatePayload payload{
@@ -91,6 +100,8 @@ QCoro::Task<ServiceResult<WorkSession>> SupabaseService::updateWorkSession(QStri
     TableQuery update = TableQuery::update(sessionsTable, encodePayload(payload));
     update.eq(idColumn, id).eq(userIdColumn, userId.value()).returning(QStringLiteral("*"));
     const auto row = co_await fetchSingle<WorkSessionRecord>(std::move(update));
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!row)
         co_return row.error();
     co_await broadcastChange(sessionsTable);
@@ -99,11 +110,16 @@ QCoro::Task<ServiceResult<WorkSession>> SupabaseService::updateWorkSession(QStri
 
 QCoro::Task<ServiceResult<Done>> SupabaseService::deleteWorkSession(QString id)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     TableQuery query = returningRow(std::move(TableQuery::remove(sessionsTable).eq(idColumn, id).eq(userIdColumn, userId.value())));
     const auto deleted = co_await write(std::move(query));
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!deleted)
         co_return deleted;
     co_await broadcastChange(sessionsTable);
@@ -114,10 +130,15 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::deleteWorkSession(QString id)
 QCoro::Task<ServiceResult<WorkSessionTask>> SupabaseService::createWorkSessionTask(QString sessionId, QString itemId,
                                                                                    qint64 durationSeconds)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     const auto owned = co_await checkOwnership(sessionsTable, sessionId, userId.value());
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!owned)
         co_return owned.error();
     const WorkSessionTaskInsertPayload payload{sessionId, itemId, durationSeconds,
@@ -132,10 +153,15 @@ QCoro::Task<ServiceResult<WorkSessionTask>> SupabaseService::createWorkSessionTa
 QCoro::Task<ServiceResult<WorkSessionDistraction>> SupabaseService::createWorkSessionDistraction(
     QString sessionId, QString description, qint64 timestampSeconds, std::optional<qint64> durationSeconds)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     const auto owned = co_await checkOwnership(sessionsTable, sessionId, userId.value());
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!owned)
         co_return owned.error();
     const WorkSessionDistractionInsertPayload payload{sessionId, description, timestampSeconds, durationSeconds};
@@ -150,15 +176,22 @@ QCoro::Task<ServiceResult<WorkSessionDistraction>> SupabaseService::createWorkSe
 QCoro::Task<ServiceResult<WorkSessionDistraction>> SupabaseService::updateDistractionDuration(QString distractionId,
                                                                                               qint64 durationSeconds)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     TableQuery query = TableQuery::select(distractionsTable, QString::fromLatin1(WorkSessionDistractionRecord::select)).eq(idColumn, distractionId);
     const auto current = co_await fetchSingle<WorkSessionDistractionRecord>(std::move(query));
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!current)
         co_return current.error();
     const QString sessionId = current.value().work_session_id;
     const auto owned = co_await checkOwnership(sessionsTable, sessionId, userId.value());
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!owned)
         co_return owned.error();
 
@@ -174,10 +207,15 @@ QCoro::Task<ServiceResult<WorkSessionDistraction>> SupabaseService::updateDistra
 QCoro::Task<ServiceResult<WorkSessionNotification>> SupabaseService::createWorkSessionNotification(
     QString sessionId, QString message, qint64 timestampSeconds)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     const auto owned = co_await checkOwnership(sessionsTable, sessionId, userId.value());
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!owned)
         co_return owned.error();
     const WorkSessionNotificationInsertPayload payload{sessionId, message, timestampSeconds};
@@ -193,7 +231,10 @@ QCoro::Task<ServiceResult<WorkSessionNotification>> SupabaseService::createWorkS
 // in the day's last second still belongs to it.
 QCoro::Task<ServiceResult<QList<WorkSession>>> SupabaseService::fetchTodaysWorkSessions()
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     const QDate today = Clock::current().now().toLocalTime().date();
@@ -214,13 +255,18 @@ QCoro::Task<ServiceResult<QList<WorkSession>>> SupabaseService::fetchTodaysWorkS
 QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> SupabaseService::fetchWorkSessionHistory(
     std::optional<qint64> limit)
 {
+    const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
     TableQuery query = sessionList(userId.value());
     if (limit)
         query.limit(*limit);
     const ServiceReply reply = co_await send(std::move(query));
+    if (!self)
+        co_return ServiceError::cancelled();
     const auto sessions = rowsOf<WorkSessionRecord>(reply);
     if (!sessions)
         co_return sessions.error();
@@ -234,11 +280,15 @@ QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> SupabaseService::fetch
 
     TableQuery taskQuery = detailsOf(tasksTable, WorkSessionTaskJoinedRecord::select, ids, QStringLiteral("completed_at"));
     const ServiceReply taskRows = co_await send(std::move(taskQuery));
+    if (!self)
+        co_return ServiceError::cancelled();
     const auto tasks = groupedBySession<WorkSessionTaskJoinedRecord>(taskRows, &makeWorkSessionTaskWithItemName);
     if (!tasks)
         co_return tasks.error();
     TableQuery distractionQuery = detailsOf(distractionsTable, WorkSessionDistractionRecord::select, ids, QStringLiteral("timestamp_seconds"));
     const ServiceReply distractionRows = co_await send(std::move(distractionQuery));
+    if (!self)
+        co_return ServiceError::cancelled();
     const auto distractions =
         groupedBySession<WorkSessionDistractionRecord>(distractionRows, &makeWorkSessionDistraction);
     if (!distractions)
