@@ -19,13 +19,34 @@ AppShellState::AppShellState(AppState &state, QObject *parent)
     });
 }
 
-bool AppShellState::isAuthenticated() const { return m_state.accountState().isAuthenticated(); }
-void AppShellState::setAuthenticated(bool value) { m_state.accountState().setIsAuthenticated(value); }
-void AppShellState::setCheckingSession(bool value) { m_state.accountState().setIsCheckingSession(value); }
-SidePanelMode AppShellState::panelMode() const { return sidePanelMode(m_state.navigationState().panelMode()); }
-void AppShellState::setPanelMode(SidePanelMode mode) { m_state.navigationState().setPanelMode(statePanelMode(mode)); }
-bool AppShellState::isShowingInsightsDrawer() const { return m_state.insightState().isShowingInsightsDrawer(); }
-void AppShellState::setShowingPasswordReset(bool value) { m_state.navigationState().setIsShowingPasswordReset(value); }
+bool AppShellState::isAuthenticated() const
+{
+    return m_state.accountState().isAuthenticated();
+}
+void AppShellState::setAuthenticated(bool value)
+{
+    m_state.accountState().setIsAuthenticated(value);
+}
+void AppShellState::setCheckingSession(bool value)
+{
+    m_state.accountState().setIsCheckingSession(value);
+}
+SidePanelMode AppShellState::panelMode() const
+{
+    return sidePanelMode(m_state.navigationState().panelMode());
+}
+void AppShellState::setPanelMode(SidePanelMode mode)
+{
+    m_state.navigationState().setPanelMode(statePanelMode(mode));
+}
+bool AppShellState::isShowingInsightsDrawer() const
+{
+    return m_state.insightState().isShowingInsightsDrawer();
+}
+void AppShellState::setShowingPasswordReset(bool value)
+{
+    m_state.navigationState().setIsShowingPasswordReset(value);
+}
 
 QCoro::Task<> AppShellState::loadData()
 {

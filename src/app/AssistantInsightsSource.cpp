@@ -6,8 +6,7 @@ namespace wenu {
 
 AssistantInsightsSource::AssistantInsightsSource(InsightsService &service)
     : m_service(service)
-{
-}
+{ }
 
 QCoro::Task<InsightsCheck> AssistantInsightsSource::fetchInsights()
 {

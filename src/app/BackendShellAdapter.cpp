@@ -8,8 +8,7 @@ namespace wenu {
 BackendShellAdapter::BackendShellAdapter(SupabaseService &service, RealtimeSyncService &realtime)
     : m_service(service)
     , m_realtime(realtime)
-{
-}
+{ }
 
 QCoro::Task<std::optional<SignedInUser>> BackendShellAdapter::currentUser()
 {
@@ -24,8 +23,8 @@ QCoro::Task<AuthCallbackOutcome> BackendShellAdapter::handleAuthCallback(QUrl ur
     const ServiceResult<AuthFlow> result = co_await m_service.handleAuthCallback(std::move(url));
     if (!result)
         co_return AuthCallbackOutcome{std::nullopt, result.error().description()};
-    const auto flow = result.value() == AuthFlow::recovery ? AuthCallbackOutcome::Flow::recovery
-                                                           : AuthCallbackOutcome::Flow::signIn;
+    const auto flow =
+        result.value() == AuthFlow::recovery ? AuthCallbackOutcome::Flow::recovery : AuthCallbackOutcome::Flow::signIn;
     co_return AuthCallbackOutcome{flow, QString()};
 }
 

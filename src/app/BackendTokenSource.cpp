@@ -6,8 +6,7 @@ namespace wenu {
 
 BackendTokenSource::BackendTokenSource(SupabaseServiceProtocol &service)
     : m_service(service)
-{
-}
+{ }
 
 QCoro::Task<std::optional<QString>> BackendTokenSource::accessToken()
 {

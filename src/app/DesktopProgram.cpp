@@ -18,6 +18,7 @@
 #include "assistant/PocketSphinxPlatform.h"
 #include "backend/api/RealtimeNotifications.h"
 #include "backend/service/RealtimeSyncService.h"
+#include "backend/service/RealtimeWorkSessionBroadcaster.h"
 #include "backend/service/SupabaseOnboardingProfileStore.h"
 #include "backend/service/SupabaseService.h"
 #include "base/NotificationCenter.h"
@@ -25,16 +26,15 @@
 #include "panel/shell/ContentView.h"
 #include "panel/shell/PanelFrame.h"
 #include "panel/shell/PanelStateAdapter.h"
+#include "platform/LinuxPlatform.h"
 #include "shell/input/SwipeMonitor.h"
 #include "shell/overlay/OverlayContentWrapper.h"
 #include "shell/overlay/OverlayWindowController.h"
 #include "shell/startup/DesktopEntry.h"
 #include "shell/window/DesktopApplication.h"
 #include "state/AppState.h"
-#include "state/focus/FocusPlatform.h"
-#include "platform/LinuxPlatform.h"
-#include "backend/service/RealtimeWorkSessionBroadcaster.h"
 #include "state/DesktopOnboardingCoordinator.h"
+#include "state/focus/FocusPlatform.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -48,8 +48,9 @@ struct DesktopProgram::Parts
     Parts(DesktopProgram &program, SupabaseService &supabase, RealtimeSyncService &realtime)
         : supabase(supabase)
         , realtime(realtime)
-        , desktop(DesktopWiring{&backend, &shellState, &onboarding, &insightsSource,
-                                [&program](DesktopApplication &app, QWidget *parent) { return program.buildContent(app, parent); }})
+        , desktop(DesktopWiring{
+              &backend, &shellState, &onboarding, &insightsSource,
+              [&program](DesktopApplication &app, QWidget *parent) { return program.buildContent(app, parent); }})
     {
         state.workSessionState().setWorkSessionBroadcaster(&broadcaster);
     }
@@ -94,8 +95,7 @@ struct DesktopProgram::Parts
 DesktopProgram::DesktopProgram(SupabaseService &supabase, RealtimeSyncService &realtime, QObject *parent)
     : QObject(parent)
     , m(std::make_unique<Parts>(*this, supabase, realtime))
-{
-}
+{ }
 
 DesktopProgram::~DesktopProgram()
 {
@@ -111,18 +111,33 @@ bool DesktopProgram::start(const QStringList &arguments)
     return true;
 }
 
-int DesktopProgram::exitCode() const { return m->desktop.exitCode(); }
-DesktopApplication &DesktopProgram::desktop() { return m->desktop; }
-AppState &DesktopProgram::state() { return m->state; }
-panel::ContentView *DesktopProgram::view() const { return m->view.get(); }
-panel::PanelFrame *DesktopProgram::frame() const { return m->frame; }
+int DesktopProgram::exitCode() const
+{
+    return m->desktop.exitCode();
+}
+DesktopApplication &DesktopProgram::desktop()
+{
+    return m->desktop;
+}
+AppState &DesktopProgram::state()
+{
+    return m->state;
+}
+panel::ContentView *DesktopProgram::view() const
+{
+    return m->view.get();
+}
+panel::PanelFrame *DesktopProgram::frame() const
+{
+    return m->frame;
+}
 
 QWidget *DesktopProgram::buildContent(DesktopApplication &desktop, QWidget *parent)
 {
     m->window = std::make_unique<OverlayWindowSync>(desktop.overlay());
     m->update = std::make_unique<UpdateServiceStatus>(desktop.updates());
-    m->view = std::make_unique<panel::ContentView>(
-        panel::ShellServices{m->panelState, *m->window, *m->update, m->insightsFeed, m->dictation, &m->onboardingStatus});
+    m->view = std::make_unique<panel::ContentView>(panel::ShellServices{
+        m->panelState, *m->window, *m->update, m->insightsFeed, m->dictation, &m->onboardingStatus});
     m->frame = new panel::PanelFrame(*m->view, m->factory, parent);
     connectContent(desktop);
     return m->frame;
@@ -132,7 +147,9 @@ void DesktopProgram::connectContent(DesktopApplication &desktop)
 {
     panel::ContentView &view = *m->view;
     DesktopEntry &entry = desktop.entry();
-    m->shellState.onAuthenticationChange = [&entry](bool before, bool now) { entry.handleAuthenticationChange(before, now); };
+    m->shellState.onAuthenticationChange = [&entry](bool before, bool now) {
+        entry.handleAuthenticationChange(before, now);
+    };
 
     SwipeMonitor &swipes = desktop.swipes();
     connect(&swipes, &SwipeMonitor::rightSwipe, &view, &panel::ContentView::handleRightSwipe);
@@ -147,15 +164,18 @@ void DesktopProgram::connectContent(DesktopApplication &desktop)
     });
 
     OverlayContentWrapper &wrapper = desktop.contentWrapper();
-    connect(&m->coordinator, &DesktopOnboardingCoordinator::isLoadingChanged, &wrapper, &OverlayContentWrapper::onboardingChanged);
-    connect(&m->coordinator, &DesktopOnboardingCoordinator::progressChanged, &wrapper, &OverlayContentWrapper::onboardingChanged);
+    connect(&m->coordinator, &DesktopOnboardingCoordinator::isLoadingChanged, &wrapper,
+            &OverlayContentWrapper::onboardingChanged);
+    connect(&m->coordinator, &DesktopOnboardingCoordinator::progressChanged, &wrapper,
+            &OverlayContentWrapper::onboardingChanged);
 
     WorkSessionState &sessions = m->state.workSessionState();
     OverlayWindowController &overlay = desktop.overlay();
     connect(&sessions, &WorkSessionState::isWorkSessionActiveChanged, &overlay,
             [&overlay, &sessions] { overlay.setWorkSessionActive(sessions.isWorkSessionActive()); });
-    connect(&sessions, &WorkSessionState::isWorkSessionCompletionVisibleChanged, &overlay,
-            [&overlay, &sessions] { overlay.setWorkSessionCompletionVisible(sessions.isWorkSessionCompletionVisible()); });
+    connect(&sessions, &WorkSessionState::isWorkSessionCompletionVisibleChanged, &overlay, [&overlay, &sessions] {
+        overlay.setWorkSessionCompletionVisible(sessions.isWorkSessionCompletionVisible());
+    });
     connect(&sessions, &WorkSessionState::workSessionsChanged, &m->sessions,
             [this, &sessions] { m->sessions.setSessions(sessions.workSessions()); });
 

@@ -43,8 +43,7 @@ void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel,
 DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions)
     : m_model(model)
     , m_sessions(sessions)
-{
-}
+{ }
 
 QWidget *DesktopScreenFactory::fullPanel(ContentView &view, QWidget *parent)
 {

@@ -9,8 +9,7 @@ namespace wenu {
 FreedMemoryReturn::FreedMemoryReturn(Clock &clock, QObject *parent)
     : QObject(parent)
     , m_clock(clock)
-{
-}
+{ }
 
 void FreedMemoryReturn::schedule()
 {

@@ -23,7 +23,7 @@ OverlayWindowSync::OverlayWindowSync(OverlayWindowController &overlay, QObject *
 
 OverlayWindowSync::Written OverlayWindowSync::written() const
 {
-    return Written{panelMode(),    contentHeight(),  drawerHeight(),       drawerVisible(),
+    return Written{panelMode(),      contentHeight(), drawerHeight(),       drawerVisible(),
                    isLoginVisible(), isInLoginMode(), isOnboardingVisible()};
 }
 

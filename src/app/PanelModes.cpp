@@ -17,8 +17,17 @@ To sameCase(From mode)
 
 } // namespace
 
-SidePanelMode sidePanelMode(PanelMode mode) { return sameCase<SidePanelMode>(mode); }
-SidePanelMode sidePanelMode(panel::PanelMode mode) { return sameCase<SidePanelMode>(mode); }
-PanelMode statePanelMode(SidePanelMode mode) { return sameCase<PanelMode>(mode); }
+SidePanelMode sidePanelMode(PanelMode mode)
+{
+    return sameCase<SidePanelMode>(mode);
+}
+SidePanelMode sidePanelMode(panel::PanelMode mode)
+{
+    return sameCase<SidePanelMode>(mode);
+}
+PanelMode statePanelMode(SidePanelMode mode)
+{
+    return sameCase<PanelMode>(mode);
+}
 
 } // namespace wenu

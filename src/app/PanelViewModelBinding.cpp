@@ -14,13 +14,15 @@ PanelViewModelBinding::PanelViewModelBinding(AppState &state, PanelViewModel &mo
     model.toggleSection = [&navigation](CollapsibleSection section) { navigation.toggleSection(section); };
     model.openProjectAdd = [&navigation] { navigation.openProjectAdd(); };
     TaskState &tasks = state.taskState();
-    model.reorderTasks = [&tasks](QString taskId, int newIndex) { return tasks.reorderTasks(std::move(taskId), newIndex); };
+    model.reorderTasks = [&tasks](QString taskId, int newIndex) {
+        return tasks.reorderTasks(std::move(taskId), newIndex);
+    };
 
     pull();
     connect(&state.accountState(), &AccountState::isProfileLoadedChanged, this, &PanelViewModelBinding::pull);
     for (auto signal : {&NavigationState::isShowingAccountSettingsChanged, &NavigationState::isShowingTaskStatsChanged,
-                        &NavigationState::isShowingWorkSessionStatsChanged, &NavigationState::isSettingsDrawerOpenChanged,
-                        &NavigationState::expandedSectionsChanged})
+                        &NavigationState::isShowingWorkSessionStatsChanged,
+                        &NavigationState::isSettingsDrawerOpenChanged, &NavigationState::expandedSectionsChanged})
         connect(&navigation, signal, this, &PanelViewModelBinding::pull);
     connect(&state.insightState(), &InsightState::isShowingInsightsDrawerChanged, this, &PanelViewModelBinding::pull);
     connect(&tasks, &TaskState::tasksCalendarExpandedChanged, this, &PanelViewModelBinding::pull);

@@ -1,8 +1,8 @@
 #include "app/DesktopProgram.h"
 #include "backend/service/RealtimeSyncService.h"
 #include "backend/service/SupabaseService.h"
-#include "shell/window/PanelWidget.h"
 #include "shell/window/DesktopApplication.h"
+#include "shell/window/PanelWidget.h"
 
 #include <QApplication>
 

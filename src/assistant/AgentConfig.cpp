@@ -16,20 +16,13 @@ QString yesNo(bool flag)
 QList<ToolDefinition> toolsFor(AgentType agent)
 {
     switch (agent) {
-    case AgentType::resolver:
-        return {AgentService::selectAgentTool()};
-    case AgentType::habits:
-        return AgentService::habitsTools();
-    case AgentType::notes:
-        return AgentService::notesTools();
-    case AgentType::projects:
-        return AgentService::projectsTools();
-    case AgentType::items:
-        return AgentService::itemsTools();
-    case AgentType::calendar:
-        return AgentService::calendarTools();
-    case AgentType::settings:
-        break;
+    case AgentType::resolver: return {AgentService::selectAgentTool()};
+    case AgentType::habits: return AgentService::habitsTools();
+    case AgentType::notes: return AgentService::notesTools();
+    case AgentType::projects: return AgentService::projectsTools();
+    case AgentType::items: return AgentService::itemsTools();
+    case AgentType::calendar: return AgentService::calendarTools();
+    case AgentType::settings: break;
     }
     return {};
 }

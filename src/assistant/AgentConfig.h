@@ -8,7 +8,8 @@
 namespace wenu {
 
 // An agent's instructions (its system prompt) and its tools.
-struct AgentConfig {
+struct AgentConfig
+{
     QString instructions;
     QList<ToolDefinition> tools;
 

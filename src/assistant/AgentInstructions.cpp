@@ -4,7 +4,8 @@ namespace wenu {
 
 namespace {
 
-const char resolverInstructions[] = R"(You are an intent resolver. Your ONLY job is to determine what the user wants to do and route them to the correct agent.
+const char resolverInstructions[] =
+    R"(You are an intent resolver. Your ONLY job is to determine what the user wants to do and route them to the correct agent.
 ALWAYS respond in English only.
 
 CONVERSATION CONTEXT:
@@ -265,20 +266,13 @@ CAPABILITIES:
 QString AgentService::instructionsTemplate(AgentType agent)
 {
     switch (agent) {
-    case AgentType::resolver:
-        return QString::fromUtf8(resolverInstructions);
-    case AgentType::habits:
-        return QString::fromUtf8(habitsInstructions);
-    case AgentType::notes:
-        return QString::fromUtf8(notesInstructions);
-    case AgentType::projects:
-        return QString::fromUtf8(projectsInstructions);
-    case AgentType::items:
-        return QString::fromUtf8(itemsInstructions);
-    case AgentType::calendar:
-        return QString::fromUtf8(calendarInstructions);
-    case AgentType::settings:
-        break;
+    case AgentType::resolver: return QString::fromUtf8(resolverInstructions);
+    case AgentType::habits: return QString::fromUtf8(habitsInstructions);
+    case AgentType::notes: return QString::fromUtf8(notesInstructions);
+    case AgentType::projects: return QString::fromUtf8(projectsInstructions);
+    case AgentType::items: return QString::fromUtf8(itemsInstructions);
+    case AgentType::calendar: return QString::fromUtf8(calendarInstructions);
+    case AgentType::settings: break;
     }
     return {};
 }

@@ -10,7 +10,8 @@ namespace wenu {
 
 namespace {
 
-struct QuickActionRow {
+struct QuickActionRow
+{
     QStringView behavior;
     AgentType agent;
     QStringView actionType;
@@ -22,19 +23,41 @@ struct QuickActionRow {
 const std::array<QuickActionRow, 7> &quickActions()
 {
     static const std::array<QuickActionRow, 7> rows{{
-        {u"add_task", AgentType::items, u"create_item", {QStringLiteral("name")}, u"Add Task",
+        {u"add_task",
+         AgentType::items,
+         u"create_item",
+         {QStringLiteral("name")},
+         u"Add Task",
          u"Create one or more tasks for the user"},
-        {u"create_project", AgentType::projects, u"create_project_with_tasks",
-         {QStringLiteral("name"), QStringLiteral("goal")}, u"Create Project",
+        {u"create_project",
+         AgentType::projects,
+         u"create_project_with_tasks",
+         {QStringLiteral("name"), QStringLiteral("goal")},
+         u"Create Project",
          u"Create a project with milestones and tasks"},
-        {u"add_note", AgentType::notes, u"create_note", {QStringLiteral("body")}, u"Add Note",
+        {u"add_note",
+         AgentType::notes,
+         u"create_note",
+         {QStringLiteral("body")},
+         u"Add Note",
          u"Capture user's thoughts as a note"},
-        {u"reflection", AgentType::notes, u"reflect", {}, u"Reflection",
+        {u"reflection",
+         AgentType::notes,
+         u"reflect",
+         {},
+         u"Reflection",
          u"Guide user through reflection and save as note"},
-        {u"review_progress", AgentType::calendar, u"review_progress", {}, u"Review Day",
+        {u"review_progress",
+         AgentType::calendar,
+         u"review_progress",
+         {},
+         u"Review Day",
          u"Review user's day and summarize progress"},
-        {u"create_habit", AgentType::habits, u"create_habit",
-         {QStringLiteral("name"), QStringLiteral("target_per_week")}, u"Create Habit",
+        {u"create_habit",
+         AgentType::habits,
+         u"create_habit",
+         {QStringLiteral("name"), QStringLiteral("target_per_week")},
+         u"Create Habit",
          u"Create a habit for the user to track"},
         // Any other identifier: a plain chat through the resolver.
         {u"", AgentType::resolver, u"resolve_intent", {}, u"Chat", u"Help user with their request"},
@@ -95,7 +118,8 @@ FlowContext AgentService::flowContextForBehavior(const QString &behavior, const 
     const PromptAction action{target.actionType, agentForBehavior(behavior), target.requiredFields,
                               behavior == QLatin1String("add_task"), false};
     const QString cardId = idlePrefix + behavior + QLatin1Char('-') + newUpperCaseUuid();
-    PromptCard card{cardId, std::nullopt, titleForBehavior(behavior), systemQuestion, goalForBehavior(behavior), action};
+    PromptCard card{cardId, std::nullopt, titleForBehavior(behavior), systemQuestion, goalForBehavior(behavior),
+                    action};
     return idleFlowContext(idlePrefix + newUpperCaseUuid(), std::move(card));
 }
 
@@ -116,7 +140,8 @@ FlowContext AgentService::flowContextForInsight(const DynamicInsight &insight)
     const PromptAction action{source.type, agentForTargetName(source.targetAgent), source.requiredFields,
                               source.allowMultiple, false};
     // The card id carries no UUID: the same insight always opens the same card.
-    PromptCard card{insightPrefix + insight.id, std::nullopt, insight.title, insight.systemPrompt, insight.goal, action};
+    PromptCard card{insightPrefix + insight.id, std::nullopt, insight.title,
+                    insight.systemPrompt,       insight.goal, action};
     return idleFlowContext(insightPrefix + newUpperCaseUuid(), std::move(card));
 }
 

@@ -104,7 +104,8 @@ QList<ToolDefinition> AgentService::notesTools()
 QList<ToolDefinition> AgentService::projectsTools()
 {
     const auto projectName = text("name", QStringLiteral("Name of the project"));
-    QJsonObject task = objectSchema({text("name"), text("description"), text("date", QStringLiteral("YYYY-MM-DD format"))});
+    QJsonObject task =
+        objectSchema({text("name"), text("description"), text("date", QStringLiteral("YYYY-MM-DD format"))});
     QJsonObject tasks = schema("array", QStringLiteral("List of tasks to create"));
     tasks.insert(QStringLiteral("items"), task);
     return {
@@ -129,7 +130,8 @@ QList<ToolDefinition> AgentService::itemsTools()
         tool("list_items", "Get all tasks and events for the user"),
         tool("list_projects", "Get all projects to match tasks to existing projects"),
         tool("create_item", "Create a new task or event",
-             {text("name", QStringLiteral("Name of the task/event")), text("description", QStringLiteral("Description")),
+             {text("name", QStringLiteral("Name of the task/event")),
+              text("description", QStringLiteral("Description")),
               text("type", QStringLiteral("Type of item"), {QStringLiteral("task"), QStringLiteral("event")}),
               text("date", QStringLiteral("Due date in YYYY-MM-DD format")),
               integer("expected_minutes", QStringLiteral("Expected duration in minutes")),
@@ -152,8 +154,7 @@ QList<ToolDefinition> AgentService::calendarTools()
     return {
         tool("get_day_with_details", "Get a day's tasks, habits, and notes with project info",
              {text("date", dateFormat)}, {QStringLiteral("date")}),
-        tool("get_todays_work_sessions",
-             "Get all work sessions from today including tasks worked on and distractions"),
+        tool("get_todays_work_sessions", "Get all work sessions from today including tasks worked on and distractions"),
         tool("get_week_data", "Get data for a week",
              {text("start_date", QStringLiteral("Start date in YYYY-MM-DD format"))}, {QStringLiteral("start_date")}),
     };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/JsonDecodingError.h"
 #include "assistant/ServerError.h"
 #include "assistant/TransportError.h"
+#include "model/JsonDecodingError.h"
 
 #include <QString>
 
@@ -16,9 +16,15 @@ namespace wenu {
 class AssistantError
 {
 public:
-    AssistantError(ServerError error) : m_error(std::move(error)) {}
-    AssistantError(TransportError error) : m_error(std::move(error)) {}
-    AssistantError(JsonDecodingError error) : m_error(std::move(error)) {}
+    AssistantError(ServerError error)
+        : m_error(std::move(error))
+    { }
+    AssistantError(TransportError error)
+        : m_error(std::move(error))
+    { }
+    AssistantError(JsonDecodingError error)
+        : m_error(std::move(error))
+    { }
 
     QString localizedDescription() const;
 
@@ -39,11 +45,21 @@ template <typename T>
 class AssistantResult
 {
 public:
-    AssistantResult(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
-    AssistantResult(AssistantError error) : m_state(std::in_place_index<1>, std::move(error)) {}
-    AssistantResult(ServerError error) : AssistantResult(AssistantError(std::move(error))) {}
-    AssistantResult(TransportError error) : AssistantResult(AssistantError(std::move(error))) {}
-    AssistantResult(JsonDecodingError error) : AssistantResult(AssistantError(std::move(error))) {}
+    AssistantResult(T value)
+        : m_state(std::in_place_index<0>, std::move(value))
+    { }
+    AssistantResult(AssistantError error)
+        : m_state(std::in_place_index<1>, std::move(error))
+    { }
+    AssistantResult(ServerError error)
+        : AssistantResult(AssistantError(std::move(error)))
+    { }
+    AssistantResult(TransportError error)
+        : AssistantResult(AssistantError(std::move(error)))
+    { }
+    AssistantResult(JsonDecodingError error)
+        : AssistantResult(AssistantError(std::move(error)))
+    { }
 
     bool ok() const { return m_state.index() == 0; }
     explicit operator bool() const { return ok(); }

@@ -10,9 +10,11 @@
 namespace wenu {
 
 AssistantServer::AssistantServer(const QString &baseUrl, AccessTokenSource &tokens, QObject *parent)
-    : QObject(parent), m_baseUrl(baseUrl), m_tokens(tokens), m_network(new QNetworkAccessManager(this))
-{
-}
+    : QObject(parent)
+    , m_baseUrl(baseUrl)
+    , m_tokens(tokens)
+    , m_network(new QNetworkAccessManager(this))
+{ }
 
 QCoro::Task<AssistantResult<HttpAnswer>> AssistantServer::post(AssistantCall call)
 {

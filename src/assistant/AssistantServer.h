@@ -22,7 +22,8 @@ class AccessTokenSource;
 // One request to the assistant server. `body` is made once the token is
 // there (nothing abandons the request); `sending` runs just before it goes
 // out, with the full URL.
-struct AssistantCall {
+struct AssistantCall
+{
     QString path;
     std::function<std::optional<QByteArray>()> body;
     Clock::Duration timeout{};

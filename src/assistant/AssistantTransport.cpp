@@ -17,7 +17,8 @@ class ReplyReader
 {
 public:
     ReplyReader(QNetworkReply *reply, Clock::Duration timeout, qint64 maxBodyBytes)
-        : m_reply(reply), m_maxBodyBytes(maxBodyBytes)
+        : m_reply(reply)
+        , m_maxBodyBytes(maxBodyBytes)
     {
         m_deadline = Clock::current().singleShot(timeout, reply, [this] {
             m_timedOut = true;
@@ -59,7 +60,8 @@ private:
     bool m_tooLarge = false;
 };
 
-struct DeleteLater {
+struct DeleteLater
+{
     void operator()(QNetworkReply *reply) const
     {
         if (reply)
@@ -69,8 +71,7 @@ struct DeleteLater {
 
 } // namespace
 
-QCoro::Task<AssistantResult<HttpAnswer>> sendAssistantPost(QPointer<QNetworkAccessManager> network,
-                                                           AssistantPost post)
+QCoro::Task<AssistantResult<HttpAnswer>> sendAssistantPost(QPointer<QNetworkAccessManager> network, AssistantPost post)
 {
     if (!network)
         co_return TransportError::cancelled();

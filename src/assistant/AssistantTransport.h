@@ -18,7 +18,8 @@ namespace wenu {
 // Redirects are not followed (a 3xx is an answer like any other), the whole
 // exchange ends after `timeout` on the injectable clock, and a body longer than
 // `maxBodyBytes` is cut off there, so no answer can hang or flood the client.
-struct AssistantPost {
+struct AssistantPost
+{
     QString url;
     QByteArray body;
     QString accessToken;
@@ -26,7 +27,6 @@ struct AssistantPost {
     qint64 maxBodyBytes = 0;
 };
 
-QCoro::Task<AssistantResult<HttpAnswer>> sendAssistantPost(QPointer<QNetworkAccessManager> network,
-                                                           AssistantPost post);
+QCoro::Task<AssistantResult<HttpAnswer>> sendAssistantPost(QPointer<QNetworkAccessManager> network, AssistantPost post);
 
 } // namespace wenu

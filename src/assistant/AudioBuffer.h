@@ -7,7 +7,8 @@
 namespace wenu {
 
 // The format of an audio input: frames per second and interleaved channels.
-struct AudioInputFormat {
+struct AudioInputFormat
+{
     double sampleRate = 0;
     int channelCount = 0;
 
@@ -15,7 +16,8 @@ struct AudioInputFormat {
 };
 
 // One block of captured audio, 16-bit samples, channels interleaved.
-struct AudioBuffer {
+struct AudioBuffer
+{
     AudioInputFormat format;
     std::vector<qint16> samples;
 

@@ -15,9 +15,9 @@
 namespace wenu {
 
 ChatService::ChatService(const QString &serverUrl, AccessTokenSource &tokens, QObject *parent)
-    : QObject(parent), m_server(new AssistantServer(serverUrl, tokens, this))
-{
-}
+    : QObject(parent)
+    , m_server(new AssistantServer(serverUrl, tokens, this))
+{ }
 
 QString ChatService::serverURL() const
 {
@@ -74,9 +74,10 @@ void ChatService::startConversation(AgentType agent, const std::optional<FlowCon
     m_currentConversationId.reset();
     newConversation();
     const AgentConfig config = AgentService::agentConfig(agent, flowContext);
-    m_conversationHistory.append(
-        QVariantMap{{QStringLiteral("role"), QStringLiteral("system")}, {QStringLiteral("content"), config.instructions}});
-    logLine(QStringLiteral("💬"), QStringLiteral("Started conversation with ") + rawValue(agent) + QStringLiteral(" agent"));
+    m_conversationHistory.append(QVariantMap{{QStringLiteral("role"), QStringLiteral("system")},
+                                             {QStringLiteral("content"), config.instructions}});
+    logLine(QStringLiteral("💬"),
+            QStringLiteral("Started conversation with ") + rawValue(agent) + QStringLiteral(" agent"));
 }
 
 QCoro::Task<AssistantResult<std::optional<QString>>> ChatService::sendMessage(QString text)
@@ -84,7 +85,8 @@ QCoro::Task<AssistantResult<std::optional<QString>>> ChatService::sendMessage(QS
     const QPointer<ChatService> self(this);
     const quint64 conversation = m_conversation;
     changeRunningSends(+1);
-    logLine(QString(), QStringLiteral("Sending message to server: ") + printableForLog(prefix(text, 50)) + QStringLiteral("..."));
+    logLine(QString(),
+            QStringLiteral("Sending message to server: ") + printableForLog(prefix(text, 50)) + QStringLiteral("..."));
     logLine(QString(), QStringLiteral("Server URL: ") + printableForLog(serverURL()));
 
     // One message at a time per conversation: a later one goes out once the
@@ -109,7 +111,8 @@ QCoro::Task<AssistantResult<std::optional<QString>>> ChatService::sendMessage(QS
 
     if (result) {
         const QString reply = result.value().value_or(QString());
-        logLine(QStringLiteral("📥"), QStringLiteral("Response: ") + printableForLog(prefix(reply, 100)) + QStringLiteral("..."));
+        logLine(QStringLiteral("📥"),
+                QStringLiteral("Response: ") + printableForLog(prefix(reply, 100)) + QStringLiteral("..."));
         // A reply of a conversation the owner has since replaced is only returned.
         if (onResponseComplete && conversation == m_conversation)
             onResponseComplete(reply);
@@ -139,9 +142,11 @@ QCoro::Task<AssistantResult<std::optional<QString>>> ChatService::performChatReq
                                return std::nullopt;
                            return requestBody(text);
                        },
-                       requestTimeout, maxReplyBytes, [](const QString &url) {
-                           logLine(QStringLiteral("📤"), QStringLiteral("Sending request to ")
-                                                            + printableForLog(QUrl(url).toString()) + QStringLiteral("..."));
+                       requestTimeout, maxReplyBytes,
+                       [](const QString &url) {
+                           logLine(QStringLiteral("📤"),
+                                   QStringLiteral("Sending request to ") + printableForLog(QUrl(url).toString())
+                                       + QStringLiteral("..."));
                        }};
     const AssistantResult<HttpAnswer> sent = co_await m_server->post(std::move(call));
     if (!self)
@@ -149,7 +154,8 @@ QCoro::Task<AssistantResult<std::optional<QString>>> ChatService::performChatReq
     if (!sent)
         co_return sent.error();
     const HttpAnswer &answer = sent.value();
-    logLine(QStringLiteral("📥"), QStringLiteral("Received response after ") + elapsedSecondsText(answer) + QStringLiteral(" seconds"));
+    logLine(QStringLiteral("📥"),
+            QStringLiteral("Received response after ") + elapsedSecondsText(answer) + QStringLiteral(" seconds"));
 
     if (answer.status != 200) {
         logLine(QStringLiteral("❌"), QStringLiteral("API error: ") + statusAndBodyForLog(answer));
@@ -170,7 +176,8 @@ QCoro::Task<AssistantResult<std::optional<QString>>> ChatService::performChatReq
     // A late reply must not hand its id to a conversation that replaced its own.
     if (conversationId.isString() && conversation == m_conversation) {
         m_currentConversationId = conversationId.toString();
-        logLine(QStringLiteral("💬"), QStringLiteral("Stored conversationId: ") + printableForLog(*m_currentConversationId));
+        logLine(QStringLiteral("💬"),
+                QStringLiteral("Stored conversationId: ") + printableForLog(*m_currentConversationId));
     }
     if (!response.isString())
         co_return std::optional<QString>();

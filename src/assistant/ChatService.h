@@ -42,10 +42,10 @@ public:
     const std::optional<QString> &error() const { return m_error; }
     void setError(const std::optional<QString> &error);
 
-    std::function<void(const QString &)> onResponseUpdate;   // held for the owner
+    std::function<void(const QString &)> onResponseUpdate; // held for the owner
     std::function<void(const QString &)> onResponseComplete; // after each successful exchange
-    std::function<void(const ToolCall &)> onToolCall;         // held for the owner
-    std::function<void(const QString &)> onError;             // held for the owner
+    std::function<void(const ToolCall &)> onToolCall; // held for the owner
+    std::function<void(const QString &)> onError; // held for the owner
 
     const QList<QVariantMap> &conversationHistory() const { return m_conversationHistory; }
     AgentType currentAgent() const { return m_currentAgent; }

@@ -28,7 +28,7 @@ std::variant<DynamicInsightsResponse, JsonDecodingError> DynamicInsightsResponse
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError)
         return JsonDecodingError{JsonDecodingError::Kind::dataCorrupted,
-                             QStringLiteral("not JSON: ") + parseError.errorString()};
+                                 QStringLiteral("not JSON: ") + parseError.errorString()};
 
     JsonFieldReader reader(document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()),
                            QString());

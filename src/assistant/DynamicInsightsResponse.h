@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/JsonDecodingError.h"
 #include "model/DynamicInsight.h"
+#include "model/JsonDecodingError.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -14,7 +14,8 @@
 namespace wenu {
 
 // The dynamic-insights endpoint's reply. Missing or null keys take the defaults.
-struct DynamicInsightsResponse {
+struct DynamicInsightsResponse
+{
     QList<DynamicInsight> recommendations;
     bool showDefaultBehaviors = true;
     bool cached = false;

@@ -12,7 +12,8 @@ namespace wenu {
 
 // The context one conversation carries with every message: the flow run and,
 // when a card opened it, that card.
-struct FlowContext {
+struct FlowContext
+{
     QString flowRunId;
     QString timeSlot;
     std::optional<PromptCard> promptCard;

@@ -7,7 +7,8 @@
 namespace wenu {
 
 // The HTTP answer of an assistant request, as far as it was read.
-struct HttpAnswer {
+struct HttpAnswer
+{
     int status = 0;
     QByteArray body;
     // The body broke off or went past the size bound: `body` holds only its start.

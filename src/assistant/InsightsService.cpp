@@ -35,9 +35,10 @@ std::optional<QDateTime> parseCachedAt(const QString &text)
 
 InsightsService::InsightsService(const QString &serverUrl, AccessTokenSource &tokens, QSettings &defaults,
                                  QObject *parent)
-    : QObject(parent), m_server(new AssistantServer(serverUrl, tokens, this)), m_defaults(defaults)
-{
-}
+    : QObject(parent)
+    , m_server(new AssistantServer(serverUrl, tokens, this))
+    , m_defaults(defaults)
+{ }
 
 QString InsightsService::serverURL() const
 {
@@ -99,11 +100,13 @@ QCoro::Task<AssistantResult<DynamicInsightsResponse>> InsightsService::fetchInsi
 QCoro::Task<AssistantResult<DynamicInsightsResponse>> InsightsService::performFetch(bool forceRefresh)
 {
     const QPointer<InsightsService> self(this);
-    AssistantCall call{QStringLiteral("/api/insights/dynamic"),
-                       [forceRefresh] { return compactJson({{QStringLiteral("forceRefresh"), forceRefresh}}); },
-                       fetchTimeout, maxReplyBytes, [](const QString &) {
-                           logLine(QStringLiteral("📊"), tag, QStringLiteral("Fetching dynamic insights..."));
-                       }};
+    AssistantCall call{
+        QStringLiteral("/api/insights/dynamic"),
+        [forceRefresh] {
+            return compactJson({{QStringLiteral("forceRefresh"), forceRefresh}});
+        },
+        fetchTimeout, maxReplyBytes,
+        [](const QString &) { logLine(QStringLiteral("📊"), tag, QStringLiteral("Fetching dynamic insights...")); }};
     const AssistantResult<HttpAnswer> sent = co_await m_server->post(std::move(call));
     if (!self)
         co_return TransportError::cancelled();
@@ -118,7 +121,8 @@ QCoro::Task<AssistantResult<DynamicInsightsResponse>> InsightsService::performFe
         co_return ServerError::httpError(answer.status);
     }
     if (answer.bodyIncomplete)
-        co_return JsonDecodingError{JsonDecodingError::Kind::dataCorrupted, QStringLiteral("the reply broke off or is too large")};
+        co_return JsonDecodingError{JsonDecodingError::Kind::dataCorrupted,
+                                    QStringLiteral("the reply broke off or is too large")};
     auto decoded = DynamicInsightsResponse::decode(answer.body);
     if (auto *failure = std::get_if<JsonDecodingError>(&decoded))
         co_return *failure;
@@ -147,8 +151,11 @@ QCoro::Task<AssistantResult<InsightRemoved>> InsightsService::removeInsight(QStr
 {
     const QPointer<InsightsService> self(this);
     AssistantCall call{QStringLiteral("/api/insights/remove"),
-                       [&] { return compactJson({{QStringLiteral("insightId"), insightId}}); }, removeTimeout,
-                       maxReplyBytes, [&](const QString &) {
+                       [&] {
+                           return compactJson({{QStringLiteral("insightId"), insightId}});
+                       },
+                       removeTimeout, maxReplyBytes,
+                       [&](const QString &) {
                            logLine(QStringLiteral("🗑️"), tag,
                                    QStringLiteral("Removing completed insight: ") + printableForLog(insightId));
                        }};

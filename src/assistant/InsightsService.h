@@ -21,7 +21,8 @@ class AssistantServer;
 
 // What a successful removal gives. (std::monostate would read as "no result
 // yet" inside a QCoro task.)
-struct InsightRemoved {
+struct InsightRemoved
+{
     bool operator==(const InsightRemoved &) const = default;
 };
 

@@ -21,9 +21,9 @@ ps_decoder_t *loadDecoder(const PocketSphinxModel::Paths &paths)
     const QByteArray languageModel = paths.languageModel.toLocal8Bit();
     const QByteArray dictionary = paths.dictionary.toLocal8Bit();
     // The library's own progress log would flood standard error.
-    cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.constData(), "-lm",
-                                   languageModel.constData(), "-dict", dictionary.constData(), "-logfn",
-                                   "/dev/null", nullptr);
+    cmd_ln_t *config =
+        cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.constData(), "-lm", languageModel.constData(),
+                    "-dict", dictionary.constData(), "-logfn", "/dev/null", nullptr);
     if (!config)
         return nullptr;
     ps_decoder_t *decoder = ps_init(config);
@@ -40,9 +40,9 @@ PocketSphinxModel::Paths PocketSphinxModel::Paths::usEnglish()
                  root + QStringLiteral("cmudict-en-us.dict")};
 }
 
-PocketSphinxModel::PocketSphinxModel(Paths paths) : m_paths(std::move(paths))
-{
-}
+PocketSphinxModel::PocketSphinxModel(Paths paths)
+    : m_paths(std::move(paths))
+{ }
 
 PocketSphinxModel::~PocketSphinxModel()
 {

@@ -18,7 +18,8 @@ namespace wenu {
 class PocketSphinxModel
 {
 public:
-    struct Paths {
+    struct Paths
+    {
         QString acousticModel;
         QString languageModel;
         QString dictionary;

@@ -8,7 +8,8 @@
 
 namespace wenu {
 
-PocketSphinxPlatform::PocketSphinxPlatform(PocketSphinxModel::Paths paths) : m_model(std::move(paths))
+PocketSphinxPlatform::PocketSphinxPlatform(PocketSphinxModel::Paths paths)
+    : m_model(std::move(paths))
 {
     m_model.startLoading();
 }
@@ -22,13 +23,10 @@ MicrophoneAuthorization PocketSphinxPlatform::microphoneStatus() const
 SpeechAuthorization PocketSphinxPlatform::speechStatus() const
 {
     switch (m_model.state()) {
-    case PocketSphinxModel::State::loaded:
-        return SpeechAuthorization::authorized;
-    case PocketSphinxModel::State::failed:
-        return SpeechAuthorization::restricted;
+    case PocketSphinxModel::State::loaded: return SpeechAuthorization::authorized;
+    case PocketSphinxModel::State::failed: return SpeechAuthorization::restricted;
     case PocketSphinxModel::State::notLoaded:
-    case PocketSphinxModel::State::loading:
-        break;
+    case PocketSphinxModel::State::loading: break;
     }
     return SpeechAuthorization::notDetermined;
 }

@@ -20,7 +20,9 @@ QString hypothesis(ps_decoder_t *decoder)
 
 PocketSphinxTask::PocketSphinxTask(PocketSphinxModel &model, std::shared_ptr<PocketSphinxRequest> request,
                                    ReportHandler handler)
-    : m_model(model), m_request(std::move(request)), m_handler(std::move(handler))
+    : m_model(model)
+    , m_request(std::move(request))
+    , m_handler(std::move(handler))
 {
     m_thread = std::thread([this] { run(); });
 }

@@ -12,7 +12,8 @@
 namespace wenu {
 
 // The action a conversation is to end in.
-struct PromptAction {
+struct PromptAction
+{
     QString type;
     AgentType targetAgent = AgentType::resolver;
     QStringList requiredFields;

@@ -11,7 +11,8 @@
 namespace wenu {
 
 // The card that opened a conversation: its question to the user and its goal.
-struct PromptCard {
+struct PromptCard
+{
     QString flowPromptId;
     std::optional<qint64> order;
     QString title;

@@ -26,25 +26,21 @@ QAudioFormat captureFormat(const QAudioDevice &device)
 QString errorText(QAudio::Error error)
 {
     switch (error) {
-    case QAudio::OpenError:
-        return QStringLiteral("The audio input device could not be opened.");
-    case QAudio::IOError:
-        return QStringLiteral("The audio input device could not be read.");
-    case QAudio::UnderrunError:
-        return QStringLiteral("The audio input ran out of data.");
-    case QAudio::FatalError:
-        return QStringLiteral("The audio input is not usable.");
-    case QAudio::NoError:
-        break;
+    case QAudio::OpenError: return QStringLiteral("The audio input device could not be opened.");
+    case QAudio::IOError: return QStringLiteral("The audio input device could not be read.");
+    case QAudio::UnderrunError: return QStringLiteral("The audio input ran out of data.");
+    case QAudio::FatalError: return QStringLiteral("The audio input is not usable.");
+    case QAudio::NoError: break;
     }
     return {};
 }
 
 } // namespace
 
-QtAudioEngine::QtAudioEngine(const QAudioDevice &device) : m_device(device), m_format(captureFormat(device))
-{
-}
+QtAudioEngine::QtAudioEngine(const QAudioDevice &device)
+    : m_device(device)
+    , m_format(captureFormat(device))
+{ }
 
 QtAudioEngine::~QtAudioEngine()
 {

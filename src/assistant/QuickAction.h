@@ -8,7 +8,8 @@
 namespace wenu {
 
 // The action type and the fields a quick action's conversation must collect.
-struct QuickActionTarget {
+struct QuickActionTarget
+{
     QString actionType;
     QStringList requiredFields;
 

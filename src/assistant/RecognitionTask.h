@@ -8,7 +8,8 @@
 namespace wenu {
 
 // A transcription so far; final once the recognizer is done with the audio.
-struct SpeechResult {
+struct SpeechResult
+{
     QString text;
     bool isFinal = false;
 

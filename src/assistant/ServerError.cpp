@@ -20,12 +20,9 @@ ServerError ServerError::invalidResponse()
 QString ServerError::localizedDescription() const
 {
     switch (kind) {
-    case Kind::httpError:
-        return QStringLiteral("HTTP error: ") + QString::number(statusCode);
-    case Kind::apiError:
-        return message;
-    case Kind::invalidResponse:
-        break;
+    case Kind::httpError: return QStringLiteral("HTTP error: ") + QString::number(statusCode);
+    case Kind::apiError: return message;
+    case Kind::invalidResponse: break;
     }
     return QStringLiteral("Invalid response from server");
 }

@@ -17,9 +17,10 @@ QString flagText(bool flag)
 
 } // namespace
 
-SpeechRecognizer::SpeechRecognizer(SpeechPlatform &platform, QObject *parent) : QObject(parent), m_platform(platform)
-{
-}
+SpeechRecognizer::SpeechRecognizer(SpeechPlatform &platform, QObject *parent)
+    : QObject(parent)
+    , m_platform(platform)
+{ }
 
 SpeechRecognizer::~SpeechRecognizer()
 {
@@ -63,9 +64,10 @@ void SpeechRecognizer::startListening()
     }
     const MicrophoneAuthorization microphone = m_platform.microphoneStatus();
     const SpeechAuthorization speech = m_platform.speechStatus();
-    logLine(QStringLiteral("🔐"), QStringLiteral("Starting speech recognition - Mic status: %1, Speech status: %2")
-                                     .arg(int(microphone))
-                                     .arg(int(speech)));
+    logLine(QStringLiteral("🔐"),
+            QStringLiteral("Starting speech recognition - Mic status: %1, Speech status: %2")
+                .arg(int(microphone))
+                .arg(int(speech)));
 
     if (microphone != MicrophoneAuthorization::authorized) {
         logLine(QStringLiteral("❌"),
@@ -104,9 +106,10 @@ void SpeechRecognizer::startListening()
     const AudioInputFormat format = m_audioEngine->inputFormat();
     if (!(format.sampleRate > 0))
         return failStart(QStringLiteral("Invalid audio format - sample rate is 0. Microphone may not be accessible."));
-    logLine(QStringLiteral("🎤"), QStringLiteral("Audio format: %1 Hz, %2 channels")
-                                     .arg(QString::number(format.sampleRate, 'f', 1))
-                                     .arg(format.channelCount));
+    logLine(QStringLiteral("🎤"),
+            QStringLiteral("Audio format: %1 Hz, %2 channels")
+                .arg(QString::number(format.sampleRate, 'f', 1))
+                .arg(format.channelCount));
 
     // The tap holds the request it was installed for, so a stop that clears
     // the field never leaves it writing to a request that is gone.
@@ -128,9 +131,11 @@ void SpeechRecognizer::startListening()
     // members, so posting to it is safe; the guard drops what is still queued.
     const QPointer<SpeechRecognizer> self(this);
     m_recognitionTask = m_platform.startRecognition(
-        m_recognitionRequest, [recognizer = this, self](std::optional<SpeechResult> result, std::optional<QString> error) {
+        m_recognitionRequest,
+        [recognizer = this, self](std::optional<SpeechResult> result, std::optional<QString> error) {
             QMetaObject::invokeMethod(
-                recognizer, [self, result, error] {
+                recognizer,
+                [self, result, error] {
                     if (self)
                         self->handleRecognitionResult(result, error);
                 },
@@ -188,7 +193,7 @@ QCoro::Task<bool> SpeechRecognizer::requestPermissions()
         logLine(QStringLiteral("❌"), QStringLiteral("Speech recognition permission denied"));
     if (!microphone)
         logLine(QStringLiteral("❌"), QStringLiteral("Microphone permission denied"));
-    co_return speech == SpeechAuthorization::authorized && microphone;
+    co_return speech == SpeechAuthorization::authorized &&microphone;
 }
 
 } // namespace wenu

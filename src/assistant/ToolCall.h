@@ -6,7 +6,8 @@ namespace wenu {
 
 // A call of a tool by an agent. The server carries tools out; the desktop only
 // declares the type for the chat client's callback.
-struct ToolCall {
+struct ToolCall
+{
     QString id;
     QString name;
     QString arguments;

@@ -7,7 +7,8 @@ namespace wenu {
 
 // One tool of an agent: a function the agent may call, with the JSON Schema of
 // its parameters ("type" "object", "properties", "required").
-struct ToolDefinition {
+struct ToolDefinition
+{
     QString name;
     QString description;
     QJsonObject parameters;

@@ -20,12 +20,9 @@ TransportError TransportError::cancelled()
 QString TransportError::localizedDescription() const
 {
     switch (kind) {
-    case Kind::timedOut:
-        return QStringLiteral("The request timed out.");
-    case Kind::cancelled:
-        return QStringLiteral("cancelled");
-    case Kind::network:
-        break;
+    case Kind::timedOut: return QStringLiteral("The request timed out.");
+    case Kind::cancelled: return QStringLiteral("cancelled");
+    case Kind::network: break;
     }
     return detail.isEmpty() ? QStringLiteral("The network connection was lost.") : detail;
 }

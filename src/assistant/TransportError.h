@@ -6,11 +6,12 @@ namespace wenu {
 
 // A request that got no complete HTTP answer: no connection, the time-out, or
 // abandoned before it went out.
-struct TransportError {
+struct TransportError
+{
     enum class Kind { network, timedOut, cancelled };
 
     Kind kind = Kind::network;
-    QString detail;  // the network layer's own text, for network failures
+    QString detail; // the network layer's own text, for network failures
 
     static TransportError network(const QString &detail);
     static TransportError timedOut();

@@ -23,7 +23,10 @@ SystemClock &systemClock()
 class SleepAwaiter
 {
 public:
-    SleepAwaiter(Clock::Duration delay, Clock &clock) : m_delay(delay), m_clock(clock) {}
+    SleepAwaiter(Clock::Duration delay, Clock &clock)
+        : m_delay(delay)
+        , m_clock(clock)
+    { }
     // Moved, never copied, by the promise's await_transform.
     SleepAwaiter(SleepAwaiter &&) = default;
     SleepAwaiter &operator=(SleepAwaiter &&) = delete;
@@ -38,7 +41,7 @@ public:
     {
         m_timer = m_clock.singleShot(m_delay, nullptr, [awaiting] { awaiting.resume(); });
     }
-    void await_resume() const noexcept {}
+    void await_resume() const noexcept { }
 
 private:
     Clock::Duration m_delay;

@@ -20,7 +20,7 @@ class Deferred
     struct Waiter
     {
         std::coroutine_handle<> handle;
-        bool abandoned = false;  // its coroutine was destroyed while waiting
+        bool abandoned = false; // its coroutine was destroyed while waiting
     };
     struct State
     {
@@ -32,7 +32,9 @@ public:
     class Awaiter
     {
     public:
-        explicit Awaiter(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+        explicit Awaiter(std::shared_ptr<State> state)
+            : m_state(std::move(state))
+        { }
         Awaiter(Awaiter &&) = default;
         Awaiter &operator=(Awaiter &&) = delete;
         ~Awaiter()
@@ -58,7 +60,9 @@ public:
         std::shared_ptr<Waiter> m_waiter;
     };
 
-    Deferred() : m_state(std::make_shared<State>()) {}
+    Deferred()
+        : m_state(std::make_shared<State>())
+    { }
 
     bool isSettled() const { return m_state->value.has_value(); }
     // Later calls are ignored: the first result stands.

@@ -39,27 +39,18 @@ bool needsEscape(char32_t c)
     case QChar::Other_Format:
     case QChar::Other_Surrogate:
     case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return true;
-    default:
-        return false;
+    case QChar::Separator_Paragraph: return true;
+    default: return false;
     }
 }
 
 void appendEscaped(QString &out, char32_t c)
 {
     switch (c) {
-    case U'\n':
-        out += QLatin1String("\\n");
-        break;
-    case U'\r':
-        out += QLatin1String("\\r");
-        break;
-    case U'\t':
-        out += QLatin1String("\\t");
-        break;
-    default:
-        out += QStringLiteral("\\u{%1}").arg(uint(c), 0, 16);
+    case U'\n': out += QLatin1String("\\n"); break;
+    case U'\r': out += QLatin1String("\\r"); break;
+    case U'\t': out += QLatin1String("\\t"); break;
+    default: out += QStringLiteral("\\u{%1}").arg(uint(c), 0, 16);
     }
 }
 

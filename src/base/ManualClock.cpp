@@ -19,7 +19,9 @@ struct TimerState
 class ManualTimer final : public Clock::Timer
 {
 public:
-    explicit ManualTimer(std::shared_ptr<TimerState> state) : m_state(std::move(state)) {}
+    explicit ManualTimer(std::shared_ptr<TimerState> state)
+        : m_state(std::move(state))
+    { }
     void cancel() override { m_state->cancelled = true; }
     bool isActive() const override { return m_state->live(); }
 
@@ -38,8 +40,7 @@ struct ManualClock::Entry
 
 ManualClock::ManualClock(const QDateTime &start)
     : m_now(start.toUTC())
-{
-}
+{ }
 
 ManualClock::~ManualClock() = default;
 
@@ -55,8 +56,7 @@ Clock::Duration ManualClock::monotonic() const
 
 Clock::TimerPtr ManualClock::singleShot(Duration delay, QObject *context, std::function<void()> fn)
 {
-    return schedule(m_monotonic + std::max(delay, Duration::zero()), Duration::zero(), context,
-                    std::move(fn));
+    return schedule(m_monotonic + std::max(delay, Duration::zero()), Duration::zero(), context, std::move(fn));
 }
 
 Clock::TimerPtr ManualClock::repeating(Duration interval, QObject *context, std::function<void()> fn)
@@ -101,8 +101,7 @@ int ManualClock::pendingTimers()
     return int(m_timers.size());
 }
 
-Clock::TimerPtr ManualClock::schedule(Duration due, Duration interval, QObject *context,
-                                      std::function<void()> fn)
+Clock::TimerPtr ManualClock::schedule(Duration due, Duration interval, QObject *context, std::function<void()> fn)
 {
     auto state = std::make_shared<TimerState>();
     state->hasContext = context != nullptr;

@@ -26,8 +26,8 @@ NotificationCenter::ObserverToken NotificationCenter::addObserver(const QString 
     observer.context = context;
     observer.callback = std::make_shared<const Callback>(std::move(callback));
     if (context) {
-        observer.contextDestroyed
-            = QObject::connect(context, &QObject::destroyed, [this, token] { removeObserver(token); });
+        observer.contextDestroyed =
+            QObject::connect(context, &QObject::destroyed, [this, token] { removeObserver(token); });
     }
     m_observers.emplace(token, std::move(observer));
     return token;

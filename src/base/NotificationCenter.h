@@ -59,7 +59,7 @@ private:
 
     bool isLive(const Observer &observer) const;
 
-    std::map<ObserverToken, Observer> m_observers;  // by token, so in the order added
+    std::map<ObserverToken, Observer> m_observers; // by token, so in the order added
     ObserverToken m_lastToken = 0;
 };
 

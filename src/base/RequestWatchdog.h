@@ -37,15 +37,17 @@ class RequestWatchdog
 public:
     enum class Verdict { none, timedOut, tooLarge };
 
-    RequestWatchdog(QNetworkReply *reply, const RequestLimits &limits) : m_reply(reply), m_limits(limits)
+    RequestWatchdog(QNetworkReply *reply, const RequestLimits &limits)
+        : m_reply(reply)
+        , m_limits(limits)
     {
         arm();
         m_deadline = Clock::current().singleShot(limits.deadline, reply, [this] { stop(Verdict::timedOut); });
         // Progress signals are throttled, so arriving data counts as well.
         m_download = QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                                       [this](qint64 received, qint64 total) { measure(std::max(received, total)); });
-        m_arrived = QObject::connect(reply, &QIODevice::readyRead, reply,
-                                     [this] { measure(m_reply->bytesAvailable()); });
+        m_arrived =
+            QObject::connect(reply, &QIODevice::readyRead, reply, [this] { measure(m_reply->bytesAvailable()); });
         m_upload = QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this] { arm(); });
     }
     RequestWatchdog(const RequestWatchdog &) = delete;
@@ -105,7 +107,9 @@ private:
 class ReplyGuard
 {
 public:
-    explicit ReplyGuard(QNetworkReply *reply) : m_reply(reply) {}
+    explicit ReplyGuard(QNetworkReply *reply)
+        : m_reply(reply)
+    { }
     ReplyGuard(const ReplyGuard &) = delete;
     ReplyGuard &operator=(const ReplyGuard &) = delete;
     ~ReplyGuard()
@@ -127,7 +131,9 @@ private:
 class ReplyEnd
 {
 public:
-    explicit ReplyEnd(QNetworkReply *reply) : m_reply(reply) {}
+    explicit ReplyEnd(QNetworkReply *reply)
+        : m_reply(reply)
+    { }
     ReplyEnd(const ReplyEnd &) = delete;
     ReplyEnd &operator=(const ReplyEnd &) = delete;
     ~ReplyEnd() { stopWatching(); }
@@ -141,7 +147,8 @@ public:
         });
         m_destroyed = QObject::connect(m_reply, &QObject::destroyed, [this, handle] {
             stopWatching();
-            QMetaObject::invokeMethod(m_context.get(), [handle] { handle.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                m_context.get(), [handle] { handle.resume(); }, Qt::QueuedConnection);
         });
     }
     bool await_resume() const noexcept { return m_reply && m_reply->isFinished(); }

@@ -10,7 +10,9 @@ namespace {
 class SystemTimer final : public Clock::Timer
 {
 public:
-    explicit SystemTimer(QTimer *timer) : m_timer(timer) {}
+    explicit SystemTimer(QTimer *timer)
+        : m_timer(timer)
+    { }
 
     void cancel() override
     {
@@ -49,8 +51,7 @@ Clock::TimerPtr SystemClock::repeating(Duration interval, QObject *context, std:
     return start(std::max(interval, Duration(1)), false, context, std::move(fn));
 }
 
-Clock::TimerPtr SystemClock::start(Duration interval, bool single, QObject *context,
-                                   std::function<void()> fn)
+Clock::TimerPtr SystemClock::start(Duration interval, bool single, QObject *context, std::function<void()> fn)
 {
     auto *timer = new QTimer(context);
     timer->setSingleShot(single);

@@ -27,7 +27,8 @@ AnyCodable numberValue(const QJsonValue &json)
 
 QJsonValue AnyCodable::toJson() const
 {
-    struct Writer {
+    struct Writer
+    {
         QJsonValue operator()(Null) const { return QJsonValue(QJsonValue::Null); }
         QJsonValue operator()(bool flag) const { return flag; }
         QJsonValue operator()(qint64 integer) const { return integer; }
@@ -54,14 +55,10 @@ QJsonValue AnyCodable::toJson() const
 std::optional<AnyCodable> AnyCodable::fromJson(const QJsonValue &json)
 {
     switch (json.type()) {
-    case QJsonValue::Null:
-        return AnyCodable{Null{}};
-    case QJsonValue::Bool:
-        return AnyCodable{json.toBool()};
-    case QJsonValue::Double:
-        return numberValue(json);
-    case QJsonValue::String:
-        return AnyCodable{json.toString()};
+    case QJsonValue::Null: return AnyCodable{Null{}};
+    case QJsonValue::Bool: return AnyCodable{json.toBool()};
+    case QJsonValue::Double: return numberValue(json);
+    case QJsonValue::String: return AnyCodable{json.toString()};
     case QJsonValue::Array: {
         Array array;
         for (const QJsonValue &member : json.toArray())
@@ -75,8 +72,7 @@ std::optional<AnyCodable> AnyCodable::fromJson(const QJsonValue &json)
             object.emplace(it.key(), *fromJson(it.value()));
         return AnyCodable{std::move(object)};
     }
-    case QJsonValue::Undefined:
-        break;
+    case QJsonValue::Undefined: break;
     }
     return std::nullopt;
 }

@@ -12,9 +12,11 @@ namespace wenu {
 
 // One JSON value of any kind, as an insight action's context holds it. An
 // integer and a double of the same magnitude are different values.
-struct AnyCodable {
+struct AnyCodable
+{
     // JSON null, distinct from a missing key.
-    struct Null {
+    struct Null
+    {
         bool operator==(const Null &) const = default;
     };
     using Array = std::vector<AnyCodable>;

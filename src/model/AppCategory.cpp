@@ -9,7 +9,8 @@ namespace wenu {
 
 namespace {
 
-struct CategoryKeywords {
+struct CategoryKeywords
+{
     AppFunctionalCategory category;
     QList<QStringView> bundleKeywords;
     QList<QStringView> nameKeywords;
@@ -20,44 +21,41 @@ const std::array<CategoryKeywords, 7> &keywordTable()
 {
     static const std::array<CategoryKeywords, 7> table{{
         {AppFunctionalCategory::social,
-         {u"twitter", u"tweetbot", u"twitterrific", u"facebook", u"instagram", u"tiktok",
-          u"snapchat", u"pinterest", u"tumblr", u"reddit", u"linkedin", u"mastodon", u"threads",
-          u"bluesky"},
+         {u"twitter", u"tweetbot", u"twitterrific", u"facebook", u"instagram", u"tiktok", u"snapchat", u"pinterest",
+          u"tumblr", u"reddit", u"linkedin", u"mastodon", u"threads", u"bluesky"},
          {u"twitter", u"facebook", u"instagram", u"tiktok", u"reddit", u"linkedin"}},
         {AppFunctionalCategory::games,
-         {u"game", u"steam", u"epic", u"unity", u"minecraft", u"roblox", u"chess", u"sudoku",
-          u"puzzle", u"arcade", u"playstation", u"xbox", u"gog.com", u"itch.io", u"blizzard",
-          u"riot", u"valorant", u"leagueoflegends"},
+         {u"game", u"steam", u"epic", u"unity", u"minecraft", u"roblox", u"chess", u"sudoku", u"puzzle", u"arcade",
+          u"playstation", u"xbox", u"gog.com", u"itch.io", u"blizzard", u"riot", u"valorant", u"leagueoflegends"},
          {u"game", u"chess", u"poker", u"solitaire", u"candy crush"}},
         {AppFunctionalCategory::entertainment,
-         {u"netflix", u"youtube", u"spotify", u"hulu", u"disney", u"hbomax", u"primevideo",
-          u"pluto.tv", u"apple.tv", u"plex", u"vlc", u"iina", u"music", u"itunes", u"podcasts",
-          u"twitch", u"crunchyroll", u"funimation", u"paramount", u"peacock", u"tidal", u"deezer",
-          u"soundcloud", u"pandora"},
+         {u"netflix",     u"youtube",    u"spotify",   u"hulu",    u"disney", u"hbomax", u"primevideo", u"pluto.tv",
+          u"apple.tv",    u"plex",       u"vlc",       u"iina",    u"music",  u"itunes", u"podcasts",   u"twitch",
+          u"crunchyroll", u"funimation", u"paramount", u"peacock", u"tidal",  u"deezer", u"soundcloud", u"pandora"},
          {u"music", u"spotify", u"netflix", u"youtube", u"twitch", u"tv"}},
         {AppFunctionalCategory::browsers,
-         {u"safari", u"chrome", u"firefox", u"brave", u"opera", u"edge", u"vivaldi", u"arc",
-          u"browser", u"webkit", u"chromium", u"orion"},
+         {u"safari", u"chrome", u"firefox", u"brave", u"opera", u"edge", u"vivaldi", u"arc", u"browser", u"webkit",
+          u"chromium", u"orion"},
          {u"safari", u"chrome", u"firefox", u"browser", u"brave"}},
         {AppFunctionalCategory::communication,
-         {u"slack", u"discord", u"zoom", u"teams", u"webex", u"skype", u"facetime", u"messages",
-          u"mail", u"outlook", u"gmail", u"telegram", u"whatsapp", u"signal", u"viber",
-          u"imessage", u"gather", u"loom"},
+         {u"slack", u"discord", u"zoom", u"teams", u"webex", u"skype", u"facetime", u"messages", u"mail", u"outlook",
+          u"gmail", u"telegram", u"whatsapp", u"signal", u"viber", u"imessage", u"gather", u"loom"},
          {u"mail", u"slack", u"discord", u"zoom", u"teams", u"messages"}},
         {AppFunctionalCategory::productivity,
-         {u"xcode", u"vscode", u"visualstudio", u"jetbrains", u"intellij", u"pycharm",
-          u"sublime", u"atom", u"cursor", u"notion", u"obsidian", u"evernote", u"notes",
-          u"reminders", u"calendar", u"word", u"excel", u"powerpoint", u"pages", u"numbers",
-          u"keynote", u"figma", u"sketch", u"canva", u"photoshop", u"illustrator", u"adobe",
-          u"terminal", u"iterm", u"warp", u"github", u"gitlab", u"linear", u"trello", u"asana",
-          u"jira", u"todoist", u"things", u"bear"},
+         {u"xcode",    u"vscode",  u"visualstudio", u"jetbrains",  u"intellij",    u"pycharm", u"sublime",
+          u"atom",     u"cursor",  u"notion",       u"obsidian",   u"evernote",    u"notes",   u"reminders",
+          u"calendar", u"word",    u"excel",        u"powerpoint", u"pages",       u"numbers", u"keynote",
+          u"figma",    u"sketch",  u"canva",        u"photoshop",  u"illustrator", u"adobe",   u"terminal",
+          u"iterm",    u"warp",    u"github",       u"gitlab",     u"linear",      u"trello",  u"asana",
+          u"jira",     u"todoist", u"things",       u"bear"},
          {u"code", u"studio", u"terminal", u"notes", u"calendar", u"reminder"}},
         {AppFunctionalCategory::utilities,
-         {u"finder", u"systempreferences", u"settings", u"activity", u"console", u"disk",
-          u"keychain", u"migration", u"installer", u"appstore", u"1password", u"lastpass",
-          u"bitwarden", u"dashlane", u"cleanmymac", u"alfred", u"raycast", u"bartender",
-          u"magnet", u"rectangle", u"karabiner", u"bettertouchtool", u"dropbox", u"onedrive",
-          u"icloud", u"backup", u"timemachine", u"utility", u"apple.dt."},
+         {u"finder",    u"systempreferences", u"settings",  u"activity",  u"console",
+          u"disk",      u"keychain",          u"migration", u"installer", u"appstore",
+          u"1password", u"lastpass",          u"bitwarden", u"dashlane",  u"cleanmymac",
+          u"alfred",    u"raycast",           u"bartender", u"magnet",    u"rectangle",
+          u"karabiner", u"bettertouchtool",   u"dropbox",   u"onedrive",  u"icloud",
+          u"backup",    u"timemachine",       u"utility",   u"apple.dt."},
          {u"finder", u"settings", u"utility", u"preferences", u"system"}},
     }};
     return table;

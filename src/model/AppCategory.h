@@ -10,7 +10,8 @@ namespace wenu {
 enum class AppCategory { work, distraction, neutral };
 
 template <>
-struct EnumTraits<AppCategory> {
+struct EnumTraits<AppCategory>
+{
     static constexpr std::array<EnumCase<AppCategory>, 3> cases{{
         {AppCategory::work, u"work"},
         {AppCategory::distraction, u"distraction"},
@@ -18,7 +19,10 @@ struct EnumTraits<AppCategory> {
     }};
 };
 
-inline size_t qHash(AppCategory value, size_t seed = 0) { return qHashRawValue(value, seed); }
+inline size_t qHash(AppCategory value, size_t seed = 0)
+{
+    return qHashRawValue(value, seed);
+}
 
 // The group an application is listed under; the raw value is the group's title. Never stored.
 enum class AppFunctionalCategory {
@@ -33,7 +37,8 @@ enum class AppFunctionalCategory {
 };
 
 template <>
-struct EnumTraits<AppFunctionalCategory> {
+struct EnumTraits<AppFunctionalCategory>
+{
     static constexpr std::array<EnumCase<AppFunctionalCategory>, 8> cases{{
         {AppFunctionalCategory::social, u"Social"},
         {AppFunctionalCategory::games, u"Games"},

@@ -6,7 +6,8 @@ namespace wenu {
 
 namespace {
 
-struct FlagKey {
+struct FlagKey
+{
     bool DesktopOnboardingProgress::*flag;
     const char *key;
 };
@@ -83,8 +84,7 @@ std::optional<DesktopTooltipStep> DesktopOnboardingProgress::nextTooltipStep() c
 
 bool DesktopOnboardingProgress::arePagesDone() const
 {
-    return welcomeCompleted && notificationsGranted && voiceInputGranted && accessibilityGranted
-        && firstTaskCreated;
+    return welcomeCompleted && notificationsGranted && voiceInputGranted && accessibilityGranted && firstTaskCreated;
 }
 
 bool DesktopOnboardingProgress::isTourDue() const
@@ -106,8 +106,7 @@ QJsonObject toJson(const DesktopOnboardingProgress &progress)
 }
 
 template <>
-std::optional<DesktopOnboardingProgress>
-fromJson<DesktopOnboardingProgress>(const QJsonValue &json, QString *error)
+std::optional<DesktopOnboardingProgress> fromJson<DesktopOnboardingProgress>(const QJsonValue &json, QString *error)
 {
     JsonReader r(json, error);
     DesktopOnboardingProgress progress;

@@ -10,7 +10,8 @@
 namespace wenu {
 
 // What the user has done of the onboarding, stored as a JSON object in the profile row.
-struct DesktopOnboardingProgress {
+struct DesktopOnboardingProgress
+{
     // The five page flags.
     bool welcomeCompleted = false;
     bool notificationsGranted = false;
@@ -49,7 +50,6 @@ QJsonObject toJson(const DesktopOnboardingProgress &progress);
 
 // Every key is optional (absent or null reads false); a non-boolean value fails the whole read.
 template <>
-std::optional<DesktopOnboardingProgress>
-fromJson<DesktopOnboardingProgress>(const QJsonValue &json, QString *error);
+std::optional<DesktopOnboardingProgress> fromJson<DesktopOnboardingProgress>(const QJsonValue &json, QString *error);
 
 } // namespace wenu

@@ -19,12 +19,9 @@ QString DynamicInsight::displayText() const
 QJsonObject DynamicInsight::toJson() const
 {
     QJsonObject object{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("title"), title},
-        {QStringLiteral("icon"), icon},
-        {QStringLiteral("systemPrompt"), systemPrompt},
-        {QStringLiteral("goal"), goal},
-        {QStringLiteral("action"), action.toJson()},
+        {QStringLiteral("id"), id},     {QStringLiteral("title"), title},
+        {QStringLiteral("icon"), icon}, {QStringLiteral("systemPrompt"), systemPrompt},
+        {QStringLiteral("goal"), goal}, {QStringLiteral("action"), action.toJson()},
     };
     putJson(object, "observation", observation);
     putJson(object, "actionQuestion", actionQuestion);

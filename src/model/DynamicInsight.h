@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/JsonDecodingError.h"
 #include "model/DynamicInsightAction.h"
+#include "model/JsonDecodingError.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -13,7 +13,8 @@
 namespace wenu {
 
 // One of the assistant's suggestions for the user; identified by `id`.
-struct DynamicInsight {
+struct DynamicInsight
+{
     QString id;
     QString title;
     QString icon;
@@ -31,7 +32,7 @@ struct DynamicInsight {
 
     QJsonObject toJson() const;
     static std::variant<DynamicInsight, JsonDecodingError> fromJson(const QJsonValue &json,
-                                                                const QString &path = QString());
+                                                                    const QString &path = QString());
 };
 
 } // namespace wenu

@@ -19,7 +19,7 @@ QJsonObject DynamicInsightAction::toJson() const
 }
 
 std::variant<DynamicInsightAction, JsonDecodingError> DynamicInsightAction::fromJson(const QJsonValue &json,
-                                                                                const QString &path)
+                                                                                     const QString &path)
 {
     JsonFieldReader reader(json, path);
     DynamicInsightAction action;

@@ -15,7 +15,8 @@ namespace wenu {
 
 // What a conversation started from an insight should do. Missing or null keys
 // take the defaults below; a present value of the wrong type fails decoding.
-struct DynamicInsightAction {
+struct DynamicInsightAction
+{
     QString type = QStringLiteral("resolve_intent");
     QStringList requiredFields;
     bool allowMultiple = false;
@@ -26,8 +27,8 @@ struct DynamicInsightAction {
 
     QJsonObject toJson() const;
     // `path` names the value in a failure's detail.
-    static std::variant<DynamicInsightAction, JsonDecodingError> fromJson(const QJsonValue &json,
-                                                                      const QString &path = QStringLiteral("action"));
+    static std::variant<DynamicInsightAction, JsonDecodingError>
+    fromJson(const QJsonValue &json, const QString &path = QStringLiteral("action"));
 };
 
 } // namespace wenu

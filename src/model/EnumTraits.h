@@ -12,7 +12,8 @@ namespace wenu {
 
 // One case of an enumeration with a text raw value.
 template <typename E>
-struct EnumCase {
+struct EnumCase
+{
     E value;
     QStringView raw;
 };
@@ -24,7 +25,10 @@ template <typename E>
 struct EnumTraits;
 
 template <typename E>
-concept RawValueEnum = requires { EnumTraits<E>::cases; };
+concept RawValueEnum = requires
+{
+    EnumTraits<E>::cases;
+};
 
 template <RawValueEnum E>
 constexpr QStringView rawValueView(E value)

@@ -16,16 +16,20 @@ public:
     enum class Kind { keep, set, clear };
 
     FieldEdit() = default;
-    FieldEdit(std::nullopt_t) {}
+    FieldEdit(std::nullopt_t) { }
     template <typename U>
-        requires std::is_convertible_v<U, T> && (!std::is_same_v<std::remove_cvref_t<U>, FieldEdit>)
-        && (!std::is_same_v<std::remove_cvref_t<U>, std::nullopt_t>)
-        && (!std::is_same_v<std::remove_cvref_t<U>, std::optional<T>>)
-    FieldEdit(U &&value) : m_kind(Kind::set), m_value(T(std::forward<U>(value)))
-    {
-    }
+    requires std::is_convertible_v<U, T> &&(!std::is_same_v<std::remove_cvref_t<U>, FieldEdit>)&&(
+        !std::is_same_v<std::remove_cvref_t<U>, std::nullopt_t>)&&(!std::is_same_v<std::remove_cvref_t<U>,
+                                                                                   std::optional<T>>)
+        FieldEdit(U &&value)
+        : m_kind(Kind::set)
+        , m_value(T(std::forward<U>(value)))
+    { }
     // An absent optional keeps the stored value.
-    FieldEdit(std::optional<T> value) : m_kind(value ? Kind::set : Kind::keep), m_value(std::move(value)) {}
+    FieldEdit(std::optional<T> value)
+        : m_kind(value ? Kind::set : Kind::keep)
+        , m_value(std::move(value))
+    { }
 
     static FieldEdit keep() { return {}; }
     static FieldEdit clear()
@@ -56,12 +60,9 @@ public:
     {
         using U = decltype(convert(std::declval<const T &>()));
         switch (m_kind) {
-        case Kind::set:
-            return FieldEdit<U>(convert(*m_value));
-        case Kind::clear:
-            return FieldEdit<U>::clear();
-        case Kind::keep:
-            break;
+        case Kind::set: return FieldEdit<U>(convert(*m_value));
+        case Kind::clear: return FieldEdit<U>::clear();
+        case Kind::keep: break;
         }
         return {};
     }

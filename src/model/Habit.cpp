@@ -6,8 +6,8 @@
 
 namespace wenu {
 
-HabitInput makeHabitInput(const QString &nameText, const QString &descriptionText,
-                          const QList<qint64> &chosenWeekdays, bool active)
+HabitInput makeHabitInput(const QString &nameText, const QString &descriptionText, const QList<qint64> &chosenWeekdays,
+                          bool active)
 {
     QList<qint64> weekdays = chosenWeekdays;
     std::sort(weekdays.begin(), weekdays.end());

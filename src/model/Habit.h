@@ -11,7 +11,8 @@
 
 namespace wenu {
 
-struct Habit {
+struct Habit
+{
     QString id;
     QString userId;
     QString name;
@@ -26,7 +27,8 @@ struct Habit {
     bool operator==(const Habit &) const = default;
 };
 
-struct HabitLog {
+struct HabitLog
+{
     QString id;
     QString habitId;
     qint64 value;
@@ -37,7 +39,8 @@ struct HabitLog {
 };
 
 // What the habit drawers fill in; it has no equality.
-struct HabitInput {
+struct HabitInput
+{
     QString name;
     std::optional<QString> description;
     qint64 targetPerWeek;
@@ -51,8 +54,8 @@ Habit applyingInput(const Habit &habit, const HabitInput &input);
 
 // The habit add drawer's input: name and description trimmed of spaces and tabs (an empty
 // description becomes absent), one target per chosen weekday, the weekdays ascending, no project.
-HabitInput makeHabitInput(const QString &nameText, const QString &descriptionText,
-                          const QList<qint64> &chosenWeekdays, bool active);
+HabitInput makeHabitInput(const QString &nameText, const QString &descriptionText, const QList<qint64> &chosenWeekdays,
+                          bool active);
 
 QJsonObject toJson(const Habit &habit);
 QJsonObject toJson(const HabitLog &log);

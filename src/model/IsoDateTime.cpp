@@ -44,7 +44,10 @@ template <typename Char>
 class Reader
 {
 public:
-    Reader(const Char *begin, const Char *end) : m_text(begin), m_size(end - begin) {}
+    Reader(const Char *begin, const Char *end)
+        : m_text(begin)
+        , m_size(end - begin)
+    { }
 
     qsizetype size() const { return m_size; }
     bool is(qsizetype at, char16_t c) const { return at < m_size && unit(m_text[at]) == c; }
@@ -67,7 +70,7 @@ public:
     bool date(int &year, int &month, int &day) const
     {
         return m_size >= 10 && is(4, u'-') && is(7, u'-') && digits(0, 4, year) && digits(5, 2, month)
-               && digits(8, 2, day) && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
+            && digits(8, 2, day) && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
     }
 
     // From at: one to nine fraction digits, kept to the millisecond (the rest is
@@ -116,7 +119,7 @@ public:
             break;
         case 9: // ±hh:mm:ss
             ok = digits(at + 1, 2, hours) && is(at + 3, u':') && digits(at + 4, 2, minutes) && is(at + 6, u':')
-                 && digits(at + 7, 2, seconds);
+                && digits(at + 7, 2, seconds);
             break;
         }
         if (!ok || hours > 23 || minutes > 59 || seconds > 59)
@@ -162,8 +165,7 @@ std::optional<QDateTime> parse(const Char *begin, const Char *end)
         return std::nullopt;
 
     const qint64 secondsOfDay = qint64(hour) * 3600 + minute * 60 + second - offsetSeconds;
-    return QDateTime::fromMSecsSinceEpoch(daysFromCivil(year, month, day) * msecsPerDay + secondsOfDay * 1000
-                                              + millis,
+    return QDateTime::fromMSecsSinceEpoch(daysFromCivil(year, month, day) * msecsPerDay + secondsOfDay * 1000 + millis,
                                           Qt::UTC);
 }
 

@@ -4,11 +4,9 @@
 
 namespace wenu {
 
-std::optional<SubtaskInput> makeSubtaskInput(const Item &parent, const QString &nameText,
-                                             const QDateTime &dueDate,
-                                             const QDateTime &parentDueDate,
-                                             const QString &estimateText, Priority priority,
-                                             const std::optional<QString> &chosenProjectId)
+std::optional<SubtaskInput> makeSubtaskInput(const Item &parent, const QString &nameText, const QDateTime &dueDate,
+                                             const QDateTime &parentDueDate, const QString &estimateText,
+                                             Priority priority, const std::optional<QString> &chosenProjectId)
 {
     const QString name = trimmedOfBlanks(nameText);
     if (name.isEmpty() || dueDate > parentDueDate)
@@ -125,7 +123,8 @@ Item applyingInput(const Item &item, const ItemInput &input)
     edited.recurring = input.recurring;
     edited.consistencyDays = input.consistencyDays;
     edited.type = input.recurring ? ItemType::recurring : input.type;
-    edited.calendarDate = input.recurring ? std::nullopt : (input.calendarDate ? input.calendarDate : item.calendarDate);
+    edited.calendarDate =
+        input.recurring ? std::nullopt : (input.calendarDate ? input.calendarDate : item.calendarDate);
     edited.projectId = std::nullopt;
     edited.parentItemId = std::nullopt;
     edited.parentTaskName = std::nullopt;

@@ -16,7 +16,8 @@ namespace wenu {
 enum class ItemType { task, event, recurring };
 
 template <>
-struct EnumTraits<ItemType> {
+struct EnumTraits<ItemType>
+{
     static constexpr std::array<EnumCase<ItemType>, 3> cases{{
         {ItemType::task, u"task"},
         {ItemType::event, u"event"},
@@ -24,12 +25,16 @@ struct EnumTraits<ItemType> {
     }};
 };
 
-inline size_t qHash(ItemType value, size_t seed = 0) { return qHashRawValue(value, seed); }
+inline size_t qHash(ItemType value, size_t seed = 0)
+{
+    return qHashRawValue(value, seed);
+}
 
 enum class Priority { low, medium, high };
 
 template <>
-struct EnumTraits<Priority> {
+struct EnumTraits<Priority>
+{
     static constexpr std::array<EnumCase<Priority>, 3> cases{{
         {Priority::low, u"low"},
         {Priority::medium, u"medium"},
@@ -37,11 +42,15 @@ struct EnumTraits<Priority> {
     }};
 };
 
-inline size_t qHash(Priority value, size_t seed = 0) { return qHashRawValue(value, seed); }
+inline size_t qHash(Priority value, size_t seed = 0)
+{
+    return qHashRawValue(value, seed);
+}
 
 // A task, an event, a recurring-task definition, one day's completion of a recurring task,
 // or a subtask. Identified by `id`; a temporary item carries userId "local".
-struct Item {
+struct Item
+{
     QString id;
     QString userId;
     QString name;
@@ -74,7 +83,8 @@ namespace wenu {
 // What the task editor fills in for a new or changed item. The clearable fields
 // say whether an update keeps, sets or clears them; a new item starts with the
 // set ones only.
-struct ItemInput {
+struct ItemInput
+{
     QString name;
     FieldEdit<QString> description;
     ItemType type;
@@ -97,7 +107,8 @@ struct ItemInput {
 Item applyingInput(const Item &item, const ItemInput &input);
 
 // What the task editor fills in for a new subtask; it has no JSON form.
-struct SubtaskInput {
+struct SubtaskInput
+{
     QString name;
     QString parentItemId;
     QDateTime dueDate;
@@ -113,11 +124,9 @@ struct SubtaskInput {
 // spaces and tabs, is not empty, `dueDate` is not later than `parentDueDate` (the editor's due
 // date, compared as instants) and `estimateText` is a whole number (optional sign, decimal
 // digits). The project is the chosen one, else the parent's.
-std::optional<SubtaskInput> makeSubtaskInput(const Item &parent, const QString &nameText,
-                                             const QDateTime &dueDate,
-                                             const QDateTime &parentDueDate,
-                                             const QString &estimateText, Priority priority,
-                                             const std::optional<QString> &chosenProjectId);
+std::optional<SubtaskInput> makeSubtaskInput(const Item &parent, const QString &nameText, const QDateTime &dueDate,
+                                             const QDateTime &parentDueDate, const QString &estimateText,
+                                             Priority priority, const std::optional<QString> &chosenProjectId);
 
 QJsonObject toJson(const Item &item);
 QJsonObject toJson(const ItemInput &input);

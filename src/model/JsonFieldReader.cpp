@@ -4,7 +4,8 @@
 
 namespace wenu {
 
-JsonFieldReader::JsonFieldReader(const QJsonValue &json, const QString &path) : m_path(path)
+JsonFieldReader::JsonFieldReader(const QJsonValue &json, const QString &path)
+    : m_path(path)
 {
     if (json.isObject())
         m_object = json.toObject();

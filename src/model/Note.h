@@ -10,7 +10,8 @@
 
 namespace wenu {
 
-struct Note {
+struct Note
+{
     QString id;
     QString userId;
     QString title;

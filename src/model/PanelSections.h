@@ -8,7 +8,8 @@ namespace wenu {
 enum class CollapsibleSection { tasks, workSessions, insights, projects, notes, habits };
 
 template <>
-struct EnumTraits<CollapsibleSection> {
+struct EnumTraits<CollapsibleSection>
+{
     static constexpr std::array<EnumCase<CollapsibleSection>, 6> cases{{
         {CollapsibleSection::tasks, u"Tasks"},
         {CollapsibleSection::workSessions, u"Work Sessions"},
@@ -27,7 +28,8 @@ inline size_t qHash(CollapsibleSection value, size_t seed = 0)
 enum class DashboardSection { projects, habits, notes, insights, workSessions };
 
 template <>
-struct EnumTraits<DashboardSection> {
+struct EnumTraits<DashboardSection>
+{
     static constexpr std::array<EnumCase<DashboardSection>, 5> cases{{
         {DashboardSection::projects, u"Projects"},
         {DashboardSection::habits, u"Habits"},

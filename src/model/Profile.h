@@ -8,7 +8,8 @@
 namespace wenu {
 
 // The signed-in user's display name and the work-session seconds put in today. No equality.
-struct Profile {
+struct Profile
+{
     QString displayName;
     double workedSecondsToday;
 };

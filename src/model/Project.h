@@ -15,7 +15,8 @@ namespace wenu {
 enum class ProjectStatus { active, paused, done };
 
 template <>
-struct EnumTraits<ProjectStatus> {
+struct EnumTraits<ProjectStatus>
+{
     static constexpr std::array<EnumCase<ProjectStatus>, 3> cases{{
         {ProjectStatus::active, u"active"},
         {ProjectStatus::paused, u"paused"},
@@ -23,9 +24,13 @@ struct EnumTraits<ProjectStatus> {
     }};
 };
 
-inline size_t qHash(ProjectStatus value, size_t seed = 0) { return qHashRawValue(value, seed); }
+inline size_t qHash(ProjectStatus value, size_t seed = 0)
+{
+    return qHashRawValue(value, seed);
+}
 
-struct Project {
+struct Project
+{
     QString id;
     QString name;
     std::optional<QString> description;
@@ -42,7 +47,8 @@ struct Project {
 
 // What the project drawers fill in. An absent `completed` keeps the project's
 // own mark; the clearable fields say whether an update keeps, sets or clears them.
-struct ProjectInput {
+struct ProjectInput
+{
     QString name;
     FieldEdit<QString> description;
     ProjectStatus status;

@@ -6,7 +6,8 @@ namespace wenu {
 
 namespace {
 
-struct Rgb {
+struct Rgb
+{
     int red;
     int green;
     int blue;
@@ -14,15 +15,15 @@ struct Rgb {
 
 // The standard system colours of the light appearance, in palette order.
 constexpr std::array<Rgb, 10> kSystemColors{{
-    {255, 59, 48},  // red
-    {255, 149, 0},  // orange
-    {255, 204, 0},  // yellow
-    {52, 199, 89},  // green
-    {0, 199, 190},  // mint
+    {255, 59, 48}, // red
+    {255, 149, 0}, // orange
+    {255, 204, 0}, // yellow
+    {52, 199, 89}, // green
+    {0, 199, 190}, // mint
     {48, 176, 199}, // teal
     {50, 173, 230}, // cyan
-    {0, 122, 255},  // blue
-    {88, 86, 214},  // indigo
+    {0, 122, 255}, // blue
+    {88, 86, 214}, // indigo
     {175, 82, 222}, // purple
 }};
 

@@ -8,7 +8,8 @@
 namespace wenu {
 
 // A palette entry without QtGui: an sRGB colour and the opacity it is drawn with.
-struct PaletteColor {
+struct PaletteColor
+{
     int red;
     int green;
     int blue;
@@ -18,7 +19,7 @@ struct PaletteColor {
 };
 
 // red, orange, yellow, green, mint, teal, cyan, blue, indigo, purple.
-const QList<PaletteColor> &projectColors();      // opacity 0.7, for outlines
+const QList<PaletteColor> &projectColors(); // opacity 0.7, for outlines
 const QList<PaletteColor> &projectColorsLight(); // opacity 0.3, for fills
 
 // |colorIndex| mod 10, an absent index counting as 0. Both lists use the same position, so a

@@ -11,14 +11,8 @@ WorkSessionWithDetails makeWorkSessionWithDetails(WorkSession base, QList<WorkSe
     const qint64 distractionCount = distractions.size();
     const qint64 notificationCount = notifications.size();
     return WorkSessionWithDetails{
-        id,
-        std::move(base),
-        std::move(tasks),
-        std::move(distractions),
-        std::move(notifications),
-        taskCount,
-        distractionCount,
-        notificationCount,
+        id,        std::move(base),  std::move(tasks),  std::move(distractions), std::move(notifications),
+        taskCount, distractionCount, notificationCount,
     };
 }
 
@@ -93,8 +87,7 @@ QJsonObject toJson(const WorkSessionDistraction &distraction)
 }
 
 template <>
-std::optional<WorkSessionDistraction> fromJson<WorkSessionDistraction>(const QJsonValue &json,
-                                                                       QString *error)
+std::optional<WorkSessionDistraction> fromJson<WorkSessionDistraction>(const QJsonValue &json, QString *error)
 {
     JsonReader r(json, error);
     return r.finish(WorkSessionDistraction{
@@ -119,8 +112,7 @@ QJsonObject toJson(const WorkSessionNotification &notification)
 }
 
 template <>
-std::optional<WorkSessionNotification> fromJson<WorkSessionNotification>(const QJsonValue &json,
-                                                                         QString *error)
+std::optional<WorkSessionNotification> fromJson<WorkSessionNotification>(const QJsonValue &json, QString *error)
 {
     JsonReader r(json, error);
     return r.finish(WorkSessionNotification{

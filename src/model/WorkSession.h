@@ -12,13 +12,14 @@
 namespace wenu {
 
 // Durations and offsets are whole seconds.
-struct WorkSession {
+struct WorkSession
+{
     QString id;
     QString userId;
     std::optional<QString> name;
     QDateTime startTime;
-    std::optional<QDateTime> endTime;       // absent while it runs
-    std::optional<qint64> durationSeconds;  // absent while it runs
+    std::optional<QDateTime> endTime; // absent while it runs
+    std::optional<qint64> durationSeconds; // absent while it runs
     QDateTime createdAt;
     std::optional<QDateTime> updatedAt;
 
@@ -26,7 +27,8 @@ struct WorkSession {
 };
 
 // A task completed during a session.
-struct WorkSessionTask {
+struct WorkSessionTask
+{
     QString id;
     QString workSessionId;
     QString itemId;
@@ -38,11 +40,12 @@ struct WorkSessionTask {
     bool operator==(const WorkSessionTask &) const = default;
 };
 
-struct WorkSessionDistraction {
+struct WorkSessionDistraction
+{
     QString id;
     QString workSessionId;
     QString description;
-    qint64 timestampSeconds;               // offset from the session's start
+    qint64 timestampSeconds; // offset from the session's start
     std::optional<qint64> durationSeconds; // absent until it is over
     QDateTime createdAt;
 
@@ -50,7 +53,8 @@ struct WorkSessionDistraction {
 };
 
 // A milestone message shown during a session.
-struct WorkSessionNotification {
+struct WorkSessionNotification
+{
     QString id;
     QString workSessionId;
     QString message;
@@ -62,7 +66,8 @@ struct WorkSessionNotification {
 
 // The counts are stored, not computed: code that changes a list without rebuilding the value
 // must set the matching count too. It has no JSON form.
-struct WorkSessionWithDetails {
+struct WorkSessionWithDetails
+{
     QString id; // equal to base.id
     WorkSession base;
     QList<WorkSessionTask> tasks;
@@ -90,10 +95,8 @@ std::optional<WorkSession> fromJson<WorkSession>(const QJsonValue &json, QString
 template <>
 std::optional<WorkSessionTask> fromJson<WorkSessionTask>(const QJsonValue &json, QString *error);
 template <>
-std::optional<WorkSessionDistraction> fromJson<WorkSessionDistraction>(const QJsonValue &json,
-                                                                       QString *error);
+std::optional<WorkSessionDistraction> fromJson<WorkSessionDistraction>(const QJsonValue &json, QString *error);
 template <>
-std::optional<WorkSessionNotification> fromJson<WorkSessionNotification>(const QJsonValue &json,
-                                                                         QString *error);
+std::optional<WorkSessionNotification> fromJson<WorkSessionNotification>(const QJsonValue &json, QString *error);
 
 } // namespace wenu

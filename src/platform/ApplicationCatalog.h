@@ -18,9 +18,8 @@ public:
     virtual QList<DesktopFileEntry> installedApplications() = 0;
     // The entry of a window that names itself by application id and/or
     // WM_CLASS (instance and class); empty texts are not matched.
-    virtual std::optional<DesktopFileEntry> entryForWindow(const QString &applicationId,
-                                                       const QString &wmInstance,
-                                                       const QString &wmClass) = 0;
+    virtual std::optional<DesktopFileEntry> entryForWindow(const QString &applicationId, const QString &wmInstance,
+                                                           const QString &wmClass) = 0;
 };
 
 } // namespace wenu

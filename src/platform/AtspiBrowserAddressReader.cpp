@@ -31,14 +31,16 @@ const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 
 // One read: the bus and its deadline, shared by the walk's steps so that no
 // step needs the reader object, which may be gone when a reply arrives.
-struct ReadSession {
+struct ReadSession
+{
     QDBusConnection bus;
     Clock &clock;
     Clock::Duration deadline;
 };
 using Session = std::shared_ptr<ReadSession>;
 
-struct Node {
+struct Node
+{
     QString service;
     QString path;
 };
@@ -53,8 +55,8 @@ QString withoutControlCharacters(const QString &text)
     return clean;
 }
 
-QCoro::Task<std::optional<QDBusMessage>> call(Session session, Node node, QString interface,
-                                              QString method, QVariantList arguments = {})
+QCoro::Task<std::optional<QDBusMessage>> call(Session session, Node node, QString interface, QString method,
+                                              QVariantList arguments = {})
 {
     if (session->clock.monotonic() > session->deadline)
         co_return std::nullopt;
@@ -108,8 +110,7 @@ QCoro::Task<bool> hasState(Session session, Node node, int state)
 
 QCoro::Task<std::optional<Node>> applicationOfProcess(Session session, qint64 processId)
 {
-    const Node root{QStringLiteral("org.a11y.atspi.Registry"),
-                    QStringLiteral("/org/a11y/atspi/accessible/root")};
+    const Node root{QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/accessible/root")};
     const QList<Node> applications = co_await children(session, root);
     for (const Node &application : applications) {
         const Node busDaemon{QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus")};
@@ -147,8 +148,8 @@ QCoro::Task<std::optional<QString>> addressInApplication(Session session, Node a
         if (!co_await hasState(session, node, stateShowing))
             continue;
         const std::optional<QDBusMessage> url =
-            co_await call(session, node, QStringLiteral("org.a11y.atspi.Document"),
-                          QStringLiteral("GetAttributeValue"), {QStringLiteral("DocURL")});
+            co_await call(session, node, QStringLiteral("org.a11y.atspi.Document"), QStringLiteral("GetAttributeValue"),
+                          {QStringLiteral("DocURL")});
         const QString address = url ? url->arguments().value(0).toString() : QString();
         if (!address.isEmpty() && address.size() <= maxAddressLength)
             co_return withoutControlCharacters(address);
@@ -159,9 +160,9 @@ QCoro::Task<std::optional<QString>> addressInApplication(Session session, Node a
 } // namespace
 
 AtspiBrowserAddressReader::AtspiBrowserAddressReader(Clock &clock, QObject *parent)
-    : QObject(parent), m_clock(clock)
-{
-}
+    : QObject(parent)
+    , m_clock(clock)
+{ }
 
 AtspiBrowserAddressReader::~AtspiBrowserAddressReader()
 {
@@ -189,9 +190,9 @@ QCoro::Task<bool> AtspiBrowserAddressReader::connectToAccessibilityBus()
         reportUnavailable(QStringLiteral("No session bus"));
         co_return false;
     }
-    const QDBusMessage request = QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+    const QDBusMessage request =
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
     QPointer<AtspiBrowserAddressReader> self(this);
     QDBusPendingCall pending = session.asyncCall(request, callTimeoutMs);
     const QDBusMessage reply = co_await pending;
@@ -217,8 +218,8 @@ QCoro::Task<std::optional<QString>> AtspiBrowserAddressReader::frontTabAddress(q
     QPointer<AtspiBrowserAddressReader> self(this);
     if (!co_await connectToAccessibilityBus() || !self)
         co_return std::nullopt;
-    const Session session = std::make_shared<ReadSession>(
-        ReadSession{*m_bus, m_clock, m_clock.monotonic() + readBudget});
+    const Session session =
+        std::make_shared<ReadSession>(ReadSession{*m_bus, m_clock, m_clock.monotonic() + readBudget});
     const std::optional<Node> application = co_await applicationOfProcess(session, processId);
     if (!application)
         co_return std::nullopt;

@@ -7,7 +7,8 @@ namespace wenu {
 // An application as the desktop knows it: a window's owner or an installed
 // desktop file. appId is the desktop-file id without ".desktop" when one
 // matched, otherwise the window's own application id or class.
-struct DesktopApp {
+struct DesktopApp
+{
     QString appId;
     QString name;
     QString iconName;

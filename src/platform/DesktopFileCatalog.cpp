@@ -35,9 +35,9 @@ bool equalsIgnoringCase(const QString &a, const QString &b)
 } // namespace
 
 DesktopFileCatalog::DesktopFileCatalog(QStringList applicationFolders, Clock &clock)
-    : m_folders(std::move(applicationFolders)), m_clock(clock)
-{
-}
+    : m_folders(std::move(applicationFolders))
+    , m_clock(clock)
+{ }
 
 QStringList DesktopFileCatalog::standardApplicationFolders()
 {
@@ -50,8 +50,7 @@ QStringList DesktopFileCatalog::standardApplicationFolders()
     if (systemDirs.isEmpty())
         systemDirs = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
     dataDirs << systemDirs;
-    dataDirs << dataHome + QStringLiteral("/flatpak/exports/share")
-             << QStringLiteral("/var/lib/flatpak/exports/share");
+    dataDirs << dataHome + QStringLiteral("/flatpak/exports/share") << QStringLiteral("/var/lib/flatpak/exports/share");
 
     QStringList folders;
     for (const QString &dir : std::as_const(dataDirs)) {
@@ -112,8 +111,7 @@ QList<DesktopFileEntry> DesktopFileCatalog::installedApplications()
 }
 
 std::optional<DesktopFileEntry> DesktopFileCatalog::entryForWindow(const QString &applicationId,
-                                                               const QString &wmInstance,
-                                                               const QString &wmClass)
+                                                                   const QString &wmInstance, const QString &wmClass)
 {
     if (!m_scanned)
         scan();
@@ -125,25 +123,21 @@ std::optional<DesktopFileEntry> DesktopFileCatalog::entryForWindow(const QString
     return lookUp(applicationId, wmInstance, wmClass);
 }
 
-std::optional<DesktopFileEntry> DesktopFileCatalog::lookUp(const QString &applicationId,
-                                                       const QString &wmInstance,
-                                                       const QString &wmClass) const
+std::optional<DesktopFileEntry> DesktopFileCatalog::lookUp(const QString &applicationId, const QString &wmInstance,
+                                                           const QString &wmClass) const
 {
     // Most specific first: the id the toolkit declares, then the class the
     // launcher promises, then ids that only differ in case from the class.
     const std::function<bool(const DesktopFileEntry &)> rules[] = {
         [&](const DesktopFileEntry &e) { return !applicationId.isEmpty() && e.id == applicationId; },
         [&](const DesktopFileEntry &e) { return !wmClass.isEmpty() && e.startupWMClass == wmClass; },
-        [&](const DesktopFileEntry &e) {
-            return !wmInstance.isEmpty() && e.startupWMClass == wmInstance;
-        },
+        [&](const DesktopFileEntry &e) { return !wmInstance.isEmpty() && e.startupWMClass == wmInstance; },
         [&](const DesktopFileEntry &e) { return equalsIgnoringCase(applicationId, e.id); },
         [&](const DesktopFileEntry &e) {
             return equalsIgnoringCase(wmClass, e.id) || equalsIgnoringCase(wmInstance, e.id);
         },
         [&](const DesktopFileEntry &e) {
-            return equalsIgnoringCase(wmClass, e.startupWMClass)
-                   || equalsIgnoringCase(wmInstance, e.startupWMClass);
+            return equalsIgnoringCase(wmClass, e.startupWMClass) || equalsIgnoringCase(wmInstance, e.startupWMClass);
         },
     };
     for (const auto &rule : rules) {

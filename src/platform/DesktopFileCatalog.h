@@ -22,18 +22,17 @@ public:
     static QStringList standardApplicationFolders();
 
     QList<DesktopFileEntry> installedApplications() override;
-    std::optional<DesktopFileEntry> entryForWindow(const QString &applicationId,
-                                               const QString &wmInstance,
-                                               const QString &wmClass) override;
+    std::optional<DesktopFileEntry> entryForWindow(const QString &applicationId, const QString &wmInstance,
+                                                   const QString &wmClass) override;
 
 private:
     void scan();
     std::optional<DesktopFileEntry> lookUp(const QString &applicationId, const QString &wmInstance,
-                                       const QString &wmClass) const;
+                                           const QString &wmClass) const;
 
     QStringList m_folders;
     Clock &m_clock;
-    QList<DesktopFileEntry> m_visible;  // listed applications, scan order
+    QList<DesktopFileEntry> m_visible; // listed applications, scan order
     QList<DesktopFileEntry> m_matchable; // also NoDisplay ones: their windows are still apps
     bool m_scanned = false;
     qint64 m_lastScanMs = 0;

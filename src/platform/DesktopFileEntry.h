@@ -5,7 +5,8 @@
 namespace wenu {
 
 // The parts of one ".desktop" file that identify and name an application.
-struct DesktopFileEntry {
+struct DesktopFileEntry
+{
     QString id; // file id without ".desktop", e.g. "org.mozilla.firefox"
     QString name;
     QString iconName;

@@ -28,12 +28,14 @@ QString unescape(const QString &value)
     return out;
 }
 
-bool isTrue(const QString &value) { return value.trimmed() == u"true"; }
+bool isTrue(const QString &value)
+{
+    return value.trimmed() == u"true";
+}
 
 } // namespace
 
-ParsedDesktopFile parseDesktopFile(const QByteArray &contents, const QString &id,
-                                   const QString &locale)
+ParsedDesktopFile parseDesktopFile(const QByteArray &contents, const QString &id, const QString &locale)
 {
     ParsedDesktopFile parsed;
     parsed.entry.id = id;
@@ -78,9 +80,7 @@ ParsedDesktopFile parseDesktopFile(const QByteArray &contents, const QString &id
             parsed.hidden = isTrue(value);
     }
 
-    parsed.entry.name = !localeName.isEmpty()     ? localeName
-                        : !languageName.isEmpty() ? languageName
-                                                  : plainName;
+    parsed.entry.name = !localeName.isEmpty() ? localeName : !languageName.isEmpty() ? languageName : plainName;
     return parsed;
 }
 

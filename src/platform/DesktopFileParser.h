@@ -10,7 +10,8 @@
 namespace wenu {
 
 // What one desktop file says about its application.
-struct ParsedDesktopFile {
+struct ParsedDesktopFile
+{
     DesktopFileEntry entry;
     bool isApplication = false;
     bool noDisplay = false;
@@ -20,7 +21,6 @@ struct ParsedDesktopFile {
 // Reads the "[Desktop Entry]" group of a desktop file. locale is e.g. "de_DE":
 // Name[de_DE] wins over Name[de], which wins over Name. Never fails: unknown or
 // broken lines are skipped, so the result may lack a name.
-ParsedDesktopFile parseDesktopFile(const QByteArray &contents, const QString &id,
-                                   const QString &locale);
+ParsedDesktopFile parseDesktopFile(const QByteArray &contents, const QString &id, const QString &locale);
 
 } // namespace wenu

@@ -15,9 +15,8 @@ enum class InputKind {
 };
 
 inline constexpr InputKind allInputKinds[] = {
-    InputKind::mouseMoved,       InputKind::leftMouseDown, InputKind::rightMouseDown,
-    InputKind::keyDown,          InputKind::scrollWheel,   InputKind::leftMouseDragged,
-    InputKind::rightMouseDragged,
+    InputKind::mouseMoved,  InputKind::leftMouseDown,    InputKind::rightMouseDown,    InputKind::keyDown,
+    InputKind::scrollWheel, InputKind::leftMouseDragged, InputKind::rightMouseDragged,
 };
 
 } // namespace wenu

@@ -3,15 +3,13 @@
 namespace wenu {
 
 SettingsUserDefaults::SettingsUserDefaults()
-    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             QStringLiteral("Wenu"), QStringLiteral("WenuDesktop")))
-{
-}
+    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Wenu"),
+                                             QStringLiteral("WenuDesktop")))
+{ }
 
 SettingsUserDefaults::SettingsUserDefaults(const QString &iniPath)
     : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
-{
-}
+{ }
 
 std::optional<QString> SettingsUserDefaults::readText(const QString &key)
 {

@@ -12,8 +12,7 @@ namespace {
 std::optional<QJsonValue> parseJsonValue(const QString &text)
 {
     QJsonParseError error;
-    const QJsonDocument document =
-        QJsonDocument::fromJson((u'[' + text + u']').toUtf8(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson((u'[' + text + u']').toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || document.array().size() != 1)
         return std::nullopt;
     return document.array().first();
@@ -40,8 +39,7 @@ std::optional<QStringList> UserDefaults::stringList(const QString &key)
 
 void UserDefaults::setStringList(const QString &key, const QStringList &values)
 {
-    writeText(key, QString::fromUtf8(
-                       QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact)));
+    writeText(key, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact)));
 }
 
 std::optional<bool> UserDefaults::boolValue(const QString &key)

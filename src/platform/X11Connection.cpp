@@ -15,7 +15,10 @@ namespace {
 
 // A window that closes between our event and our request gives BadWindow;
 // the default handler would end the process.
-int ignoreXError(Display *, XErrorEvent *) { return 0; }
+int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
 
 void reportUnavailableOnce(const QByteArray &displayName)
 {
@@ -45,7 +48,8 @@ std::shared_ptr<X11Connection> X11Connection::open(const QByteArray &displayName
     return std::shared_ptr<X11Connection>(new X11Connection(display));
 }
 
-X11Connection::X11Connection(Display *display) : m_display(display)
+X11Connection::X11Connection(Display *display)
+    : m_display(display)
 {
     m_root = DefaultRootWindow(display);
 
@@ -60,8 +64,7 @@ X11Connection::X11Connection(Display *display) : m_display(display)
 
     // Losing the server must not end the program: the layers turn to "unknown".
     XSetIOErrorExitHandler(
-        display, [](Display *, void *self) { static_cast<X11Connection *>(self)->markDead(); },
-        this);
+        display, [](Display *, void *self) { static_cast<X11Connection *>(self)->markDead(); }, this);
 
     m_notifier = new QSocketNotifier(ConnectionNumber(display), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11Connection::dispatchEvents);

@@ -8,9 +8,10 @@
 
 namespace wenu {
 
-X11IdleTime::X11IdleTime(std::shared_ptr<X11Connection> connection, X11RawInput &rawInput,
-                         Clock &clock)
-    : m_connection(std::move(connection)), m_rawInput(rawInput), m_clock(clock)
+X11IdleTime::X11IdleTime(std::shared_ptr<X11Connection> connection, X11RawInput &rawInput, Clock &clock)
+    : m_connection(std::move(connection))
+    , m_rawInput(rawInput)
+    , m_clock(clock)
 {
     const std::optional<double> idle = screenSaverIdleSeconds();
     m_inputBeforeStart = m_clock.monotonic() - Clock::Duration(qint64((idle ? *idle : 0) * 1000));

@@ -5,16 +5,15 @@
 namespace wenu {
 
 X11InputActivityMonitor::X11InputActivityMonitor(X11RawInput &rawInput, QObject *parent)
-    : InputActivityMonitor(parent), m_rawInput(rawInput)
-{
-}
+    : InputActivityMonitor(parent)
+    , m_rawInput(rawInput)
+{ }
 
 void X11InputActivityMonitor::start()
 {
     if (m_connection)
         return;
-    m_connection = connect(&m_rawInput, &X11RawInput::pointerOrKeyActivity, this,
-                           &InputActivityMonitor::activity);
+    m_connection = connect(&m_rawInput, &X11RawInput::pointerOrKeyActivity, this, &InputActivityMonitor::activity);
 }
 
 void X11InputActivityMonitor::stop()

@@ -7,10 +7,11 @@ namespace wenu {
 
 namespace {
 
-constexpr long maxTextLongs = 1024;    // 4 KiB of text
-constexpr long maxCardinals = 8192;    // window lists of any real desktop
+constexpr long maxTextLongs = 1024; // 4 KiB of text
+constexpr long maxCardinals = 8192; // window lists of any real desktop
 
-struct PropertyData {
+struct PropertyData
+{
     unsigned char *data = nullptr;
     unsigned long items = 0;
     int format = 0;
@@ -27,9 +28,8 @@ bool readProperty(Display *display, Window window, Atom property, long maxLongs,
         return false;
     Atom type = 0;
     unsigned long remaining = 0;
-    const int status = XGetWindowProperty(display, window, property, 0, maxLongs, False,
-                                          AnyPropertyType, &type, &out.format, &out.items,
-                                          &remaining, &out.data);
+    const int status = XGetWindowProperty(display, window, property, 0, maxLongs, False, AnyPropertyType, &type,
+                                          &out.format, &out.items, &remaining, &out.data);
     return status == Success && out.data && type != None;
 }
 
@@ -43,8 +43,7 @@ QByteArray readByteProperty(Display *display, unsigned long window, unsigned lon
     return QByteArray(reinterpret_cast<const char *>(property_.data), qsizetype(property_.items));
 }
 
-QList<unsigned long> readCardinalProperty(Display *display, unsigned long window,
-                                          unsigned long property)
+QList<unsigned long> readCardinalProperty(Display *display, unsigned long window, unsigned long property)
 {
     PropertyData property_;
     if (!readProperty(display, window, property, maxCardinals, property_) || property_.format != 32)

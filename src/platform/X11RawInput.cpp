@@ -36,7 +36,9 @@ QSet<int> modifierKeycodes(Display *display)
 } // namespace
 
 X11RawInput::X11RawInput(std::shared_ptr<X11Connection> connection, Clock &clock, QObject *parent)
-    : QObject(parent), m_connection(std::move(connection)), m_clock(clock)
+    : QObject(parent)
+    , m_connection(std::move(connection))
+    , m_clock(clock)
 {
     if (!m_connection || !m_connection->hasXInput2())
         return;
@@ -132,8 +134,7 @@ void X11RawInput::handleRawEvent(int type, int detail)
             record(InputKind::keyDown);
         Q_EMIT pointerOrKeyActivity();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -19,15 +19,15 @@ bool sameInstance(const DesktopApp &a, const DesktopApp &b)
 
 } // namespace
 
-X11Workspace::X11Workspace(std::shared_ptr<X11Connection> connection, ApplicationCatalog &catalog,
-                           QObject *parent)
-    : Workspace(parent), m_connection(std::move(connection)), m_catalog(catalog)
+X11Workspace::X11Workspace(std::shared_ptr<X11Connection> connection, ApplicationCatalog &catalog, QObject *parent)
+    : Workspace(parent)
+    , m_connection(std::move(connection))
+    , m_catalog(catalog)
 {
     if (!m_connection)
         return;
     m_handlerId = m_connection->addEventHandler([this](XEvent &event) {
-        if (m_reporting && event.type == PropertyNotify
-            && event.xproperty.window == m_connection->rootWindow()
+        if (m_reporting && event.type == PropertyNotify && event.xproperty.window == m_connection->rootWindow()
             && event.xproperty.atom == m_connection->atom("_NET_ACTIVE_WINDOW"))
             onActiveWindowMaybeChanged();
     });
@@ -48,8 +48,8 @@ bool X11Workspace::isAvailable() const
 
 unsigned long X11Workspace::activeWindow()
 {
-    const QList<unsigned long> active = readCardinalProperty(
-        m_connection->display(), m_connection->rootWindow(), m_connection->atom("_NET_ACTIVE_WINDOW"));
+    const QList<unsigned long> active = readCardinalProperty(m_connection->display(), m_connection->rootWindow(),
+                                                             m_connection->atom("_NET_ACTIVE_WINDOW"));
     return active.isEmpty() ? 0 : active.first();
 }
 
@@ -57,13 +57,12 @@ std::optional<DesktopApp> X11Workspace::appOfWindow(unsigned long window)
 {
     Display *display = m_connection->display();
     // Window texts come from other clients: any bytes are taken as text, never trusted.
-    const QString applicationId = QString::fromUtf8(
-        readByteProperty(display, window, m_connection->atom("_GTK_APPLICATION_ID")));
+    const QString applicationId =
+        QString::fromUtf8(readByteProperty(display, window, m_connection->atom("_GTK_APPLICATION_ID")));
     const QList<QByteArray> wmClass = readByteProperty(display, window, XA_WM_CLASS).split('\0');
     const QString instance = QString::fromUtf8(wmClass.value(0));
     const QString className = QString::fromUtf8(wmClass.value(1));
-    const QList<unsigned long> pid =
-        readCardinalProperty(display, window, m_connection->atom("_NET_WM_PID"));
+    const QList<unsigned long> pid = readCardinalProperty(display, window, m_connection->atom("_NET_WM_PID"));
 
     DesktopApp app;
     if (const auto entry = m_catalog.entryForWindow(applicationId, instance, className)) {
@@ -87,8 +86,7 @@ QList<DesktopApp> X11Workspace::runningApplications()
     Display *display = m_connection->display();
     const unsigned long root = m_connection->rootWindow();
     const unsigned long active = activeWindow();
-    const QList<unsigned long> windows =
-        readCardinalProperty(display, root, m_connection->atom("_NET_CLIENT_LIST"));
+    const QList<unsigned long> windows = readCardinalProperty(display, root, m_connection->atom("_NET_CLIENT_LIST"));
     // Panels, docks and the desktop itself are not applications the user switches to.
     const QList<unsigned long> ordinaryTypes = {
         m_connection->atom("_NET_WM_WINDOW_TYPE_NORMAL"),
@@ -105,8 +103,8 @@ QList<DesktopApp> X11Workspace::runningApplications()
         if (!app)
             continue;
         app->isActive = window == active;
-        auto same = std::find_if(apps.begin(), apps.end(),
-                                 [&](const DesktopApp &other) { return sameInstance(other, *app); });
+        auto same =
+            std::find_if(apps.begin(), apps.end(), [&](const DesktopApp &other) { return sameInstance(other, *app); });
         if (same == apps.end())
             apps << *app;
         else

@@ -17,8 +17,7 @@ class X11Workspace final : public Workspace
     Q_OBJECT
 public:
     // connection may be null: then nothing is known.
-    X11Workspace(std::shared_ptr<X11Connection> connection, ApplicationCatalog &catalog,
-                 QObject *parent = nullptr);
+    X11Workspace(std::shared_ptr<X11Connection> connection, ApplicationCatalog &catalog, QObject *parent = nullptr);
     ~X11Workspace() override;
 
     bool isAvailable() const override;

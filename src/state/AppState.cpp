@@ -131,14 +131,14 @@ void AppState::reload(SyncedTable table)
 // Each notification starts its own task, which holds the session state weakly.
 void AppState::handleRemoteWorkSessionStarted(const RemoteSessionStart &start)
 {
-    runDetached<WorkSessionState>(&m_workSession,
-                                  [start](WorkSessionState *sessions) { return sessions->beginMirroredSession(start); });
+    runDetached<WorkSessionState>(
+        &m_workSession, [start](WorkSessionState *sessions) { return sessions->beginMirroredSession(start); });
 }
 
 void AppState::handleRemoteWorkSessionEnded(const QString &sessionId)
 {
-    runDetached<WorkSessionState>(&m_workSession,
-                                  [sessionId](WorkSessionState *sessions) { return sessions->exitMirroredSession(sessionId); });
+    runDetached<WorkSessionState>(
+        &m_workSession, [sessionId](WorkSessionState *sessions) { return sessions->exitMirroredSession(sessionId); });
 }
 
 void AppState::handleRemoteTaskCompleted(const RemoteTaskCompletion &completion)

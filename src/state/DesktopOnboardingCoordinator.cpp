@@ -20,7 +20,8 @@ QString systemTimeZone()
 QString describe(const DesktopOnboardingProgress &progress)
 {
     const auto flag = [](const char *name, bool value) {
-        return QString::fromLatin1(name) + QStringLiteral(": ") + (value ? QStringLiteral("true") : QStringLiteral("false"));
+        return QString::fromLatin1(name) + QStringLiteral(": ")
+            + (value ? QStringLiteral("true") : QStringLiteral("false"));
     };
     const QStringList fields{
         flag("welcomeCompleted", progress.welcomeCompleted),
@@ -65,8 +66,7 @@ DesktopOnboardingCoordinator::DesktopOnboardingCoordinator(OnboardingProfileStor
     : QObject(parent)
     , m_store(store)
     , m_timezone(systemTimeZone())
-{
-}
+{ }
 
 bool DesktopOnboardingCoordinator::needsTooltips() const
 {
@@ -149,25 +149,16 @@ QCoro::Task<> DesktopOnboardingCoordinator::completeStep(DesktopOnboardingStep s
         co_return;
     DesktopOnboardingProgress progress = m_progress;
     switch (step) {
-    case DesktopOnboardingStep::welcome:
-        progress.welcomeCompleted = true;
-        break;
-    case DesktopOnboardingStep::notifications:
-        progress.notificationsGranted = true;
-        break;
+    case DesktopOnboardingStep::welcome: progress.welcomeCompleted = true; break;
+    case DesktopOnboardingStep::notifications: progress.notificationsGranted = true; break;
     case DesktopOnboardingStep::voiceInput:
         progress.voiceInputGranted = true;
         if (skipped)
             progress.voiceInputSkipped = true;
         break;
-    case DesktopOnboardingStep::accessibility:
-        progress.accessibilityGranted = true;
-        break;
-    case DesktopOnboardingStep::firstTask:
-        progress.firstTaskCreated = true;
-        break;
-    case DesktopOnboardingStep::tooltips:
-        break;
+    case DesktopOnboardingStep::accessibility: progress.accessibilityGranted = true; break;
+    case DesktopOnboardingStep::firstTask: progress.firstTaskCreated = true; break;
+    case DesktopOnboardingStep::tooltips: break;
     }
     assign(m_progress, progress, &DesktopOnboardingCoordinator::progressChanged);
     if (const std::optional<DesktopOnboardingStep> following = next(step))
@@ -185,7 +176,8 @@ QCoro::Task<> DesktopOnboardingCoordinator::advanceTooltip()
     DesktopOnboardingProgress progress = m_progress;
     progress.*DesktopOnboardingProgress::shownFlag(*m_currentTooltipStep) = true;
     assign(m_progress, progress, &DesktopOnboardingCoordinator::progressChanged);
-    assign(m_currentTooltipStep, m_progress.nextTooltipStep(), &DesktopOnboardingCoordinator::currentTooltipStepChanged);
+    assign(m_currentTooltipStep, m_progress.nextTooltipStep(),
+           &DesktopOnboardingCoordinator::currentTooltipStepChanged);
     co_await markCompleteWhenDone();
 }
 
@@ -203,8 +195,7 @@ QCoro::Task<bool> DesktopOnboardingCoordinator::setDisplayName(QString name)
         co_return false;
     QPointer<DesktopOnboardingCoordinator> self(this);
     const QString trimmed = trimBlanks(name);
-    const auto result =
-        co_await m_store.updateProfile(*m_userId, onePair(u"display_name", trimmed));
+    const auto result = co_await m_store.updateProfile(*m_userId, onePair(u"display_name", trimmed));
     if (!self)
         co_return false;
     if (!result) {
@@ -223,8 +214,7 @@ QCoro::Task<bool> DesktopOnboardingCoordinator::setTimezone(QString identifier)
     if (!m_userId)
         co_return false;
     QPointer<DesktopOnboardingCoordinator> self(this);
-    const auto result =
-        co_await m_store.updateProfile(*m_userId, onePair(u"timezone", identifier));
+    const auto result = co_await m_store.updateProfile(*m_userId, onePair(u"timezone", identifier));
     if (!self)
         co_return false;
     if (!result) {
@@ -256,8 +246,8 @@ QCoro::Task<> DesktopOnboardingCoordinator::saveProgress()
     if (!mayWriteProgress())
         co_return;
     QPointer<DesktopOnboardingCoordinator> self(this);
-    const auto result = co_await m_store.updateProfile(
-        *m_userId, onePair(u"desktop_onboarding_progress", toJson(m_progress)));
+    const auto result =
+        co_await m_store.updateProfile(*m_userId, onePair(u"desktop_onboarding_progress", toJson(m_progress)));
     if (!self)
         co_return;
     if (result) {
@@ -265,7 +255,8 @@ QCoro::Task<> DesktopOnboardingCoordinator::saveProgress()
         co_return;
     }
     // The flags stay in memory; the next successful save stores them.
-    logLine(QStringLiteral("❌"), onboardingTag, QStringLiteral("Error saving progress: ") + escapedForLog(result.error().description()));
+    logLine(QStringLiteral("❌"), onboardingTag,
+            QStringLiteral("Error saving progress: ") + escapedForLog(result.error().description()));
     assign(m_error, result.error().localizedDescription(), &DesktopOnboardingCoordinator::errorChanged);
 }
 
@@ -274,15 +265,15 @@ QCoro::Task<> DesktopOnboardingCoordinator::markComplete()
     if (!mayWriteProgress())
         co_return;
     QPointer<DesktopOnboardingCoordinator> self(this);
-    const auto result =
-        co_await m_store.updateProfile(*m_userId, onePair(u"desktop_onboarding_completed", true));
+    const auto result = co_await m_store.updateProfile(*m_userId, onePair(u"desktop_onboarding_completed", true));
     if (!self)
         co_return;
     if (result) {
         logLine(QStringLiteral("🎉"), onboardingTag, QStringLiteral("Onboarding marked as complete!"));
         co_return;
     }
-    logLine(QStringLiteral("❌"), onboardingTag, QStringLiteral("Error marking complete: ") + escapedForLog(result.error().description()));
+    logLine(QStringLiteral("❌"), onboardingTag,
+            QStringLiteral("Error marking complete: ") + escapedForLog(result.error().description()));
     assign(m_error, result.error().localizedDescription(), &DesktopOnboardingCoordinator::errorChanged);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "backend/api/OnboardingProfileStore.h"
 #include "model/DesktopOnboardingProgress.h"
 #include "model/DesktopOnboardingStep.h"
-#include "backend/api/OnboardingProfileStore.h"
 
 #include <QObject>
 #include <QString>

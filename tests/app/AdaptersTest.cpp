@@ -3,13 +3,13 @@
 #include "app/SpeechDictation.h"
 #include "app/UpdateServiceStatus.h"
 
+#include "shell/overlay/OverlayWindowController.h"
+#include "shell/overlay/PanelWindow.h"
+#include "shell/update/UpdateService.h"
 #include "support/AppcastFixtures.h"
 #include "support/FakeSpeechPlatform.h"
 #include "support/FixtureHttpServer.h"
 #include "support/RecordingUrlOpener.h"
-#include "shell/overlay/OverlayWindowController.h"
-#include "shell/overlay/PanelWindow.h"
-#include "shell/update/UpdateService.h"
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -27,7 +27,7 @@ public:
     void setInputRegion(const QRegion &region) override { inputRegion = region; }
     void makeKey() override { calls.append(QStringLiteral("makeKey")); }
     void orderFront() override { calls.append(QStringLiteral("orderFront")); }
-    void fitTo(const QRect &) override {}
+    void fitTo(const QRect &) override { }
 
     QRegion inputRegion;
     QStringList calls;
@@ -37,7 +37,8 @@ public:
 
 TEST(PanelModesTest, EveryModeKeepsItsMeaningAcrossTheLayers)
 {
-    const struct {
+    const struct
+    {
         PanelMode state;
         SidePanelMode shell;
         panel::PanelMode content;

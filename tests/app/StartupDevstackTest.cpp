@@ -1,4 +1,3 @@
-#include "support/FakeFocusPlatform.h"
 #include "app/AppShellState.h"
 #include "app/AssistantInsightsSource.h"
 #include "app/BackendShellAdapter.h"
@@ -7,6 +6,7 @@
 #include "app/PanelViewModelBinding.h"
 #include "panel/content/PanelViewModel.h"
 #include "panel/shell/PanelStateAdapter.h"
+#include "support/FakeFocusPlatform.h"
 
 #include "Devstack.h"
 #include "assistant/InsightsService.h"
@@ -38,10 +38,10 @@ namespace {
 class QuietWindow : public PanelWindow
 {
 public:
-    void setInputRegion(const QRegion &) override {}
-    void makeKey() override {}
-    void orderFront() override {}
-    void fitTo(const QRect &) override {}
+    void setInputRegion(const QRegion &) override { }
+    void makeKey() override { }
+    void orderFront() override { }
+    void fitTo(const QRect &) override { }
 };
 
 class RecordingNotifier : public Notifier
@@ -69,7 +69,9 @@ public:
 template <typename T>
 bool succeeded(QCoro::Task<ServiceResult<T>> task)
 {
-    auto ok = [](QCoro::Task<ServiceResult<T>> inner) -> QCoro::Task<bool> { co_return (co_await std::move(inner)).ok(); };
+    auto ok = [](QCoro::Task<ServiceResult<T>> inner) -> QCoro::Task<bool> {
+        co_return (co_await std::move(inner)).ok();
+    };
     return QCoro::waitFor(ok(std::move(task)));
 }
 
@@ -90,7 +92,9 @@ protected:
     StartupDevstackTest()
     {
         overlay.setupOverlay(window);
-        shellState.onAuthenticationChange = [this](bool before, bool now) { entry.handleAuthenticationChange(before, now); };
+        shellState.onAuthenticationChange = [this](bool before, bool now) {
+            entry.handleAuthenticationChange(before, now);
+        };
     }
 
     ~StartupDevstackTest() override { QCoro::waitFor(realtime.stopListening()); }
@@ -126,7 +130,8 @@ protected:
     RecordingNotifier notifier;
     QuietWindow window;
     OverlayWindowController overlay;
-    DesktopEntry entry{{backend, shellState, onboarding, insightsSource, notifier, overlay, center, [] {}, QString(), {}}};
+    DesktopEntry entry{
+        {backend, shellState, onboarding, insightsSource, notifier, overlay, center, [] {}, QString(), {}}};
 };
 
 } // namespace
@@ -172,13 +177,15 @@ TEST_F(StartupDevstackTest, ARestoredSessionOpensTheFullPanelLoadsTheUsersDataRe
     EXPECT_EQ(state.taskState().tasks().first().name, QStringLiteral("Write the weekly review"));
     EXPECT_FALSE(coordinator.isLoading());
     EXPECT_FALSE(onboarding.mainStepsDone());
-    const QJsonArray apps = devstack.sql(QStringLiteral("select connected_apps from profiles where user_id = ?"), {ada.id});
+    const QJsonArray apps =
+        devstack.sql(QStringLiteral("select connected_apps from profiles where user_id = ?"), {ada.id});
     ASSERT_EQ(apps.size(), 1);
     EXPECT_EQ(apps[0][QStringLiteral("connected_apps")].toString(), QStringLiteral("desktop"));
     // Never seen before, so the one insight counts as new.
     EXPECT_TRUE(notifier.calls.contains(QStringLiteral("insights(1)"))) << notifier.calls.join(u' ').toStdString();
     EXPECT_EQ(insights.cachedInsightsCount(), 1);
-    EXPECT_FALSE(state.accountState().errorMessage()) << state.accountState().errorMessage().value_or(QString()).toStdString();
+    EXPECT_FALSE(state.accountState().errorMessage())
+        << state.accountState().errorMessage().value_or(QString()).toStdString();
 }
 
 TEST_F(StartupDevstackTest, TheInsightAConversationWasOpenedForGivesThePanelItsTitle)

@@ -28,7 +28,8 @@ const ToolDefinition *findTool(const QList<ToolDefinition> &tools, const QString
 
 PromptCard card(std::optional<PromptAction> action = std::nullopt)
 {
-    return PromptCard{QStringLiteral("card-id"), 7, QStringLiteral("Add Task"), QStringLiteral("What should you do next?"),
+    return PromptCard{QStringLiteral("card-id"),      7,
+                      QStringLiteral("Add Task"),     QStringLiteral("What should you do next?"),
                       QStringLiteral("Create tasks"), std::move(action)};
 }
 
@@ -52,7 +53,8 @@ TEST_F(AgentConfigTest, DatedInstructionsCarryTheLocalDateAndWeekday)
 {
     for (AgentType agent : {AgentType::projects, AgentType::items, AgentType::calendar}) {
         const QString instructions = AgentService::agentConfig(agent, std::nullopt).instructions;
-        EXPECT_TRUE(instructions.contains(QStringLiteral("CURRENT DATE: 2025-01-06 (Monday)"))) << rawValue(agent).toStdString();
+        EXPECT_TRUE(instructions.contains(QStringLiteral("CURRENT DATE: 2025-01-06 (Monday)")))
+            << rawValue(agent).toStdString();
         EXPECT_FALSE(instructions.contains(QStringLiteral("[CURRENT_DATE]")));
         EXPECT_FALSE(instructions.contains(QStringLiteral("[DAY_OF_WEEK]")));
     }
@@ -105,8 +107,8 @@ TEST(PromptContextTextTest, BlockWithAndWithoutAnAction)
                              "Optional: YES\n"
                              "===========================\n"));
 
-    const PromptAction create{QStringLiteral("create_item"), AgentType::items,
-                              {QStringLiteral("name"), QStringLiteral("date")}, true, false};
+    const PromptAction create{
+        QStringLiteral("create_item"), AgentType::items, {QStringLiteral("name"), QStringLiteral("date")}, true, false};
     const QString text = AgentService::promptContextText(card(create));
     EXPECT_TRUE(text.contains(QStringLiteral("\nRequired Fields: name, date\nAllow Multiple: YES\nOptional: NO\n")));
     EXPECT_FALSE(text.contains(QStringLiteral("card-id")));
@@ -120,12 +122,14 @@ TEST(AgentToolsTest, EachAgentHasItsToolsInOrder)
         {AgentType::notes, {"list_notes", "create_note", "update_note", "delete_note"}},
         {AgentType::projects, {"list_projects", "create_project", "create_project_with_tasks", "update_project"}},
         {AgentType::items,
-         {"list_items", "list_projects", "create_item", "update_item", "toggle_complete", "delete_item", "get_or_create_day"}},
+         {"list_items", "list_projects", "create_item", "update_item", "toggle_complete", "delete_item",
+          "get_or_create_day"}},
         {AgentType::calendar, {"get_day_with_details", "get_todays_work_sessions", "get_week_data"}},
         {AgentType::settings, {}},
     };
     for (const auto &[agent, names] : expected)
-        EXPECT_EQ(toolNames(AgentService::agentConfig(agent, std::nullopt).tools), names) << rawValue(agent).toStdString();
+        EXPECT_EQ(toolNames(AgentService::agentConfig(agent, std::nullopt).tools), names)
+            << rawValue(agent).toStdString();
 }
 
 TEST(AgentToolsTest, SchemasCarryTypesDescriptionsEnumsAndRequiredLists)
@@ -151,7 +155,8 @@ TEST(AgentToolsTest, SchemasCarryTypesDescriptionsEnumsAndRequiredLists)
               QStringLiteral("boolean"));
 
     const ToolDefinition *listItems = findTool(items, QStringLiteral("list_items"));
-    EXPECT_EQ(listItems->parameters, (QJsonObject{{"type", "object"}, {"properties", QJsonObject()}, {"required", QJsonArray()}}));
+    EXPECT_EQ(listItems->parameters,
+              (QJsonObject{{"type", "object"}, {"properties", QJsonObject()}, {"required", QJsonArray()}}));
 
     const QList<ToolDefinition> projects = AgentService::projectsTools();
     const ToolDefinition *withTasks = findTool(projects, QStringLiteral("create_project_with_tasks"));

@@ -12,7 +12,8 @@ namespace {
 
 const QRegularExpression upperUuid(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
 
-struct QuickActionCase {
+struct QuickActionCase
+{
     const char *behavior;
     AgentType agent;
     const char *actionType;
@@ -43,15 +44,41 @@ DynamicInsight insight(const QString &targetAgent, QStringList requiredFields = 
 TEST(AgentServiceTest, QuickActionTableAndItsFallback)
 {
     const QuickActionCase cases[] = {
-        {"add_task", AgentType::items, "create_item", {"name"}, true, "Add Task", "Create one or more tasks for the user"},
-        {"create_project", AgentType::projects, "create_project_with_tasks", {"name", "goal"}, false, "Create Project",
+        {"add_task",
+         AgentType::items,
+         "create_item",
+         {"name"},
+         true,
+         "Add Task",
+         "Create one or more tasks for the user"},
+        {"create_project",
+         AgentType::projects,
+         "create_project_with_tasks",
+         {"name", "goal"},
+         false,
+         "Create Project",
          "Create a project with milestones and tasks"},
         {"add_note", AgentType::notes, "create_note", {"body"}, false, "Add Note", "Capture user's thoughts as a note"},
-        {"reflection", AgentType::notes, "reflect", {}, false, "Reflection",
+        {"reflection",
+         AgentType::notes,
+         "reflect",
+         {},
+         false,
+         "Reflection",
          "Guide user through reflection and save as note"},
-        {"review_progress", AgentType::calendar, "review_progress", {}, false, "Review Day",
+        {"review_progress",
+         AgentType::calendar,
+         "review_progress",
+         {},
+         false,
+         "Review Day",
          "Review user's day and summarize progress"},
-        {"create_habit", AgentType::habits, "create_habit", {"name", "target_per_week"}, false, "Create Habit",
+        {"create_habit",
+         AgentType::habits,
+         "create_habit",
+         {"name", "target_per_week"},
+         false,
+         "Create Habit",
          "Create a habit for the user to track"},
         // Case matters: these are no known behaviour.
         {"Add_Task", AgentType::resolver, "resolve_intent", {}, false, "Chat", "Help user with their request"},
@@ -62,7 +89,8 @@ TEST(AgentServiceTest, QuickActionTableAndItsFallback)
         const QString behavior = QString::fromUtf8(c.behavior);
         SCOPED_TRACE(c.behavior);
         EXPECT_EQ(AgentService::agentForBehavior(behavior), c.agent);
-        EXPECT_EQ(AgentService::actionForBehavior(behavior), (QuickActionTarget{QLatin1String(c.actionType), c.requiredFields}));
+        EXPECT_EQ(AgentService::actionForBehavior(behavior),
+                  (QuickActionTarget{QLatin1String(c.actionType), c.requiredFields}));
         EXPECT_EQ(AgentService::titleForBehavior(behavior), QLatin1String(c.title));
         EXPECT_EQ(AgentService::goalForBehavior(behavior), QLatin1String(c.goal));
 
@@ -74,10 +102,12 @@ TEST(AgentServiceTest, QuickActionTableAndItsFallback)
         EXPECT_EQ(card.title, QLatin1String(c.title));
         EXPECT_EQ(card.systemQuestion, QStringLiteral("What now?"));
         EXPECT_EQ(card.promptGoal, QLatin1String(c.goal));
-        EXPECT_EQ(card.action, (PromptAction{QLatin1String(c.actionType), c.agent, c.requiredFields, c.allowMultiple, false}));
+        EXPECT_EQ(card.action,
+                  (PromptAction{QLatin1String(c.actionType), c.agent, c.requiredFields, c.allowMultiple, false}));
         const QString cardPrefix = QStringLiteral("desktop-") + behavior + QLatin1Char('-');
         ASSERT_TRUE(card.flowPromptId.startsWith(cardPrefix));
-        EXPECT_TRUE(upperUuid.match(card.flowPromptId.mid(cardPrefix.size())).hasMatch()) << card.flowPromptId.toStdString();
+        EXPECT_TRUE(upperUuid.match(card.flowPromptId.mid(cardPrefix.size())).hasMatch())
+            << card.flowPromptId.toStdString();
         ASSERT_TRUE(context.flowRunId.startsWith(QStringLiteral("desktop-")));
         EXPECT_TRUE(upperUuid.match(context.flowRunId.mid(8)).hasMatch());
     }
@@ -99,11 +129,10 @@ TEST(AgentServiceTest, TwoContextsForOneQuickActionDifferOnlyInTheirFreshIdentif
 TEST(AgentServiceTest, AgentForTargetNameIgnoresCaseAndFallsBackToTheResolver)
 {
     const std::pair<const char *, AgentType> cases[] = {
-        {"items", AgentType::items},       {"ITEMS", AgentType::items},   {"iTeMs", AgentType::items},
-        {"Settings", AgentType::settings}, {"habits", AgentType::habits}, {"Calendar", AgentType::calendar},
-        {"notes", AgentType::notes},       {"Projects", AgentType::projects},
-        {"", AgentType::resolver},         {"task", AgentType::resolver}, {"resolver", AgentType::resolver},
-        {"habit", AgentType::resolver},
+        {"items", AgentType::items},       {"ITEMS", AgentType::items},       {"iTeMs", AgentType::items},
+        {"Settings", AgentType::settings}, {"habits", AgentType::habits},     {"Calendar", AgentType::calendar},
+        {"notes", AgentType::notes},       {"Projects", AgentType::projects}, {"", AgentType::resolver},
+        {"task", AgentType::resolver},     {"resolver", AgentType::resolver}, {"habit", AgentType::resolver},
     };
     for (const auto &[name, agent] : cases)
         EXPECT_EQ(AgentService::agentForTargetName(QString::fromUtf8(name)), agent) << name;
@@ -111,7 +140,8 @@ TEST(AgentServiceTest, AgentForTargetNameIgnoresCaseAndFallsBackToTheResolver)
 
 TEST(AgentServiceTest, InsightContextKeepsTheCardIdAndTakesTheInsightsTexts)
 {
-    const DynamicInsight overdue = insight(QStringLiteral("Settings"), {QStringLiteral("date"), QStringLiteral("name")});
+    const DynamicInsight overdue =
+        insight(QStringLiteral("Settings"), {QStringLiteral("date"), QStringLiteral("name")});
     const FlowContext first = AgentService::flowContextForInsight(overdue);
     const FlowContext second = AgentService::flowContextForInsight(overdue);
 
@@ -127,11 +157,16 @@ TEST(AgentServiceTest, InsightContextKeepsTheCardIdAndTakesTheInsightsTexts)
     EXPECT_EQ(card.title, overdue.title);
     EXPECT_EQ(card.systemQuestion, overdue.systemPrompt);
     EXPECT_EQ(card.promptGoal, overdue.goal);
-    EXPECT_EQ(card.action, (PromptAction{QStringLiteral("reschedule_tasks"), AgentType::settings,
-                                         {QStringLiteral("date"), QStringLiteral("name")}, true, false}));
+    EXPECT_EQ(card.action,
+              (PromptAction{QStringLiteral("reschedule_tasks"),
+                            AgentType::settings,
+                            {QStringLiteral("date"), QStringLiteral("name")},
+                            true,
+                            false}));
 
     const FlowContext noFields = AgentService::flowContextForInsight(insight(QStringLiteral("items")));
-    const QJsonValue fields = noFields.toJson()[QStringLiteral("promptCard")][QStringLiteral("action")][QStringLiteral("required_fields")];
+    const QJsonValue fields =
+        noFields.toJson()[QStringLiteral("promptCard")][QStringLiteral("action")][QStringLiteral("required_fields")];
     EXPECT_TRUE(fields.isArray());
     EXPECT_TRUE(fields.toArray().isEmpty());
 }

@@ -17,10 +17,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QByteArray oneInsight = R"({"id": "a", "title": "T", "icon": "i", "systemPrompt": "S", "goal": "G", "action": {}})";
+const QByteArray oneInsight =
+    R"({"id": "a", "title": "T", "icon": "i", "systemPrompt": "S", "goal": "G", "action": {}})";
 
 // A reply that starts and then never ends: headers promising more than ever comes.
-const QByteArray neverEnding = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n{\"resp";
+const QByteArray neverEnding =
+    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n{\"resp";
 
 class AssistantBadReplyTest : public ::testing::Test
 {
@@ -83,7 +85,8 @@ TEST_F(AssistantBadReplyTest, ChatRepliesOfAnyShapeEndInTheirErrorText)
         {ScriptedHttpServer::httpAnswer(200, R"({"response": 5, "conversationId": 7})"), "<none>"},
         {ScriptedHttpServer::httpAnswer(200, R"({"error": "", "response": "fine"})"), "fine"},
         {ScriptedHttpServer::httpAnswer(200, R"({"error": 5, "response": "<b>plain</b>"})"), "<b>plain</b>"},
-        {ScriptedHttpServer::httpAnswer(200, R"({"error": "Nope", "response": "x", "conversationId": "new"})"), "error: Nope"},
+        {ScriptedHttpServer::httpAnswer(200, R"({"error": "Nope", "response": "x", "conversationId": "new"})"),
+         "error: Nope"},
         {ScriptedHttpServer::httpAnswer(201, R"({"response": "x"})"), "error: HTTP error: 201"},
         {ScriptedHttpServer::httpAnswer(500, "\xff\xfe"), "error: HTTP error: 500"},
         // The body promises 100 bytes and breaks off after a few.
@@ -159,14 +162,16 @@ TEST_F(AssistantBadReplyTest, BodiesThatNeverEndTimeOutOnTheClock)
     // No answer at all: the same.
     server.requests.clear();
     server.respond(ScriptedHttpServer::Mode::keepOpen, {});
-    const auto removed = expectTimeoutAfter(insights.removeInsight(QStringLiteral("a")), InsightsService::removeTimeout);
+    const auto removed =
+        expectTimeoutAfter(insights.removeInsight(QStringLiteral("a")), InsightsService::removeTimeout);
     ASSERT_FALSE(removed);
     EXPECT_EQ(removed.error(), AssistantError(TransportError::timedOut()));
 }
 
 TEST_F(AssistantBadReplyTest, InsightRepliesOfAnyShapeEndInTheirErrorText)
 {
-    const QString badFormat = QStringLiteral("error: The data couldn't be read because it isn't in the correct format.");
+    const QString badFormat =
+        QStringLiteral("error: The data couldn't be read because it isn't in the correct format.");
     const std::pair<QByteArray, QString> cases[] = {
         {ScriptedHttpServer::httpAnswer(200, "<html>oops</html>"), badFormat},
         {ScriptedHttpServer::httpAnswer(200, R"({"recommendations": "many"})"), badFormat},
@@ -184,18 +189,19 @@ TEST_F(AssistantBadReplyTest, InsightRepliesOfAnyShapeEndInTheirErrorText)
 TEST_F(AssistantBadReplyTest, CachedAtWithoutFractionLeavesTheNewFlagAlone)
 {
     const QByteArray list = "[" + oneInsight + "]";
-    EXPECT_EQ(fetchOutcome(ScriptedHttpServer::httpAnswer(200, R"({"recommendations": )" + list
-                                                                   + R"(, "cachedAt": "2025-01-10T08:00:00Z"})")),
+    EXPECT_EQ(fetchOutcome(ScriptedHttpServer::httpAnswer(
+                  200, R"({"recommendations": )" + list + R"(, "cachedAt": "2025-01-10T08:00:00Z"})")),
               "1 insights");
     EXPECT_FALSE(insights.hasNewInsights());
     EXPECT_EQ(insights.cachedInsightsCount(), 1);
 
-    EXPECT_EQ(fetchOutcome(ScriptedHttpServer::httpAnswer(200, R"({"recommendations": )" + list
-                                                                   + R"(, "cachedAt": "2025-01-10T08:00:00.000Z"})")),
+    EXPECT_EQ(fetchOutcome(ScriptedHttpServer::httpAnswer(
+                  200, R"({"recommendations": )" + list + R"(, "cachedAt": "2025-01-10T08:00:00.000Z"})")),
               "1 insights");
     EXPECT_TRUE(insights.hasNewInsights());
 
-    EXPECT_EQ(fetchOutcome(ScriptedHttpServer::httpAnswer(200, R"({"recommendations": [], "cachedAt": "2025-01-10T09:00:00Z"})")),
+    EXPECT_EQ(fetchOutcome(ScriptedHttpServer::httpAnswer(
+                  200, R"({"recommendations": [], "cachedAt": "2025-01-10T09:00:00Z"})")),
               "0 insights");
     EXPECT_TRUE(insights.hasNewInsights());
     EXPECT_EQ(insights.cachedInsightsCount(), 0);
@@ -213,13 +219,15 @@ TEST_F(AssistantBadReplyTest, ALateOlderFetchDoesNotOverwriteANewerOne)
     ASSERT_TRUE(processEventsUntil([&] { return server.requests.size() == 2; }));
 
     const QByteArray two = "[" + oneInsight + "," + oneInsight + "]";
-    server.answerHeld(1, ScriptedHttpServer::httpAnswer(200, R"({"recommendations": )" + two
-                                                              + R"(, "cachedAt": "2025-01-10T08:00:00.000Z"})"));
+    server.answerHeld(1,
+                      ScriptedHttpServer::httpAnswer(
+                          200, R"({"recommendations": )" + two + R"(, "cachedAt": "2025-01-10T08:00:00.000Z"})"));
     ASSERT_TRUE(processEventsUntil([&] { return newer.done(); }));
     EXPECT_EQ(insights.cachedInsightsCount(), 2);
     EXPECT_TRUE(insights.isLoading()); // the older one still runs
 
-    server.answerHeld(0, ScriptedHttpServer::httpAnswer(200, R"({"recommendations": [], "cachedAt": "2025-01-10T07:00:00.000Z"})"));
+    server.answerHeld(
+        0, ScriptedHttpServer::httpAnswer(200, R"({"recommendations": [], "cachedAt": "2025-01-10T07:00:00.000Z"})"));
     ASSERT_TRUE(processEventsUntil([&] { return older.done(); }));
     ASSERT_TRUE(*older.result);
     EXPECT_EQ(insights.cachedInsightsCount(), 2);

@@ -40,7 +40,9 @@ inline bool processEventsUntil(const std::function<bool()> &condition)
 class FixedTokenSource : public AccessTokenSource
 {
 public:
-    explicit FixedTokenSource(std::optional<QString> token) : token(std::move(token)) {}
+    explicit FixedTokenSource(std::optional<QString> token)
+        : token(std::move(token))
+    { }
     QCoro::Task<std::optional<QString>> accessToken() override
     {
         ++asked;

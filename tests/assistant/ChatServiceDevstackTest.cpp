@@ -52,7 +52,8 @@ protected:
 
 TEST_F(ChatServiceDevstackTest, FirstMessageStartsTheConversationAndLaterOnesCarryItsId)
 {
-    const FlowContext context = AgentService::flowContextForBehavior(QStringLiteral("add_task"), QStringLiteral("What's next?"));
+    const FlowContext context =
+        AgentService::flowContextForBehavior(QStringLiteral("add_task"), QStringLiteral("What's next?"));
     chat.startConversation(AgentType::items, context);
     QStringList completed;
     chat.onResponseComplete = [&](const QString &text) { completed.append(text); };
@@ -68,18 +69,23 @@ TEST_F(ChatServiceDevstackTest, FirstMessageStartsTheConversationAndLaterOnesCar
     const QList<QJsonObject> bodies = chatBodies();
     ASSERT_EQ(bodies.size(), 2);
     EXPECT_EQ(bodies[0], (QJsonObject{{"message", "Add a task to buy groceries"}, {"flowContext", context.toJson()}}));
-    EXPECT_EQ(bodies[1], (QJsonObject{{"message", "confirm"}, {"conversationId", conversationId},
-                                      {"flowContext", context.toJson()}}));
+    EXPECT_EQ(
+        bodies[1],
+        (QJsonObject{{"message", "confirm"}, {"conversationId", conversationId}, {"flowContext", context.toJson()}}));
     // The confirmation really went through the server to the user's rows.
-    EXPECT_EQ(devstack.sql(QStringLiteral("SELECT count(*) AS n FROM items WHERE user_id = ?"), {user.id})[0][QStringLiteral("n")].toInt(), 1);
+    EXPECT_EQ(
+        devstack
+            .sql(QStringLiteral("SELECT count(*) AS n FROM items WHERE user_id = ?"), {user.id})[0][QStringLiteral("n")]
+            .toInt(),
+        1);
 
     EXPECT_EQ(completed, (QStringList{preview, QStringLiteral("✓ Created 1 task(s).")}));
     EXPECT_FALSE(chat.isProcessing());
     EXPECT_EQ(processing.count(), 4);
     EXPECT_TRUE(log.contains(QStringLiteral("💬 Stored conversationId: ") + conversationId));
     EXPECT_TRUE(log.anyContains(QStringLiteral("Sending message to server: confirm...")));
-    EXPECT_TRUE(log.contains(QStringLiteral("📤 Sending request to ") + devstack.baseUrl().toString(QUrl::StripTrailingSlash)
-                             + QStringLiteral("/api/chat...")));
+    EXPECT_TRUE(log.contains(QStringLiteral("📤 Sending request to ")
+                             + devstack.baseUrl().toString(QUrl::StripTrailingSlash) + QStringLiteral("/api/chat...")));
     EXPECT_TRUE(log.contains(QStringLiteral("📥 Response: ✓ Created 1 task(s)....")));
     EXPECT_FALSE(log.anyContains(*tokens.token));
 }
@@ -124,7 +130,8 @@ TEST_F(ChatServiceDevstackTest, ServerErrorsReachTheCallerWithTheirTexts)
 
     const auto apiError = send(QStringLiteral("this will be an error"));
     ASSERT_FALSE(apiError);
-    EXPECT_EQ(apiError.error(), AssistantError(ServerError::apiError(QStringLiteral("The assistant could not handle this request."))));
+    EXPECT_EQ(apiError.error(),
+              AssistantError(ServerError::apiError(QStringLiteral("The assistant could not handle this request."))));
     EXPECT_EQ(apiError.error().localizedDescription(), QStringLiteral("The assistant could not handle this request."));
 
     const auto serverError = send(QStringLiteral("cause a server error"));

@@ -18,7 +18,7 @@ QJsonObject parse(const char *json)
 FlowContext fullContext()
 {
     PromptAction action{QStringLiteral("create_item"), AgentType::items, {QStringLiteral("name")}, true, false};
-    PromptCard card{QStringLiteral("card-1"), 1, QStringLiteral("Add Task"), QStringLiteral("What's next?"),
+    PromptCard card{QStringLiteral("card-1"),       1,     QStringLiteral("Add Task"), QStringLiteral("What's next?"),
                     QStringLiteral("Create tasks"), action};
     return FlowContext{QStringLiteral("run-1"), QStringLiteral("idle"), card};
 }
@@ -28,7 +28,7 @@ FlowContext fullContext()
 TEST(AgentTypeTest, RawValuesAreExactAndCaseSensitive)
 {
     const QStringList raw{QStringLiteral("resolver"), QStringLiteral("habits"), QStringLiteral("notes"),
-                          QStringLiteral("projects"), QStringLiteral("items"), QStringLiteral("calendar"),
+                          QStringLiteral("projects"), QStringLiteral("items"),  QStringLiteral("calendar"),
                           QStringLiteral("settings")};
     const QList<AgentType> all = allAgentTypes();
     ASSERT_EQ(all.size(), raw.size());
@@ -56,8 +56,8 @@ TEST(FlowContextJsonTest, LeavesAbsentOptionalsOutInsteadOfWritingNull)
     FlowContext bare{QStringLiteral("run"), QStringLiteral("idle"), std::nullopt};
     EXPECT_EQ(bare.toJson().keys(), (QStringList{QStringLiteral("flow_run_id"), QStringLiteral("time_slot")}));
 
-    PromptCard card{QStringLiteral("c"), std::nullopt, QStringLiteral("t"), QStringLiteral("q"), QStringLiteral("g"),
-                    std::nullopt};
+    PromptCard card{QStringLiteral("c"), std::nullopt,        QStringLiteral("t"),
+                    QStringLiteral("q"), QStringLiteral("g"), std::nullopt};
     const QJsonObject cardJson = card.toJson();
     EXPECT_FALSE(cardJson.contains(QStringLiteral("order")));
     EXPECT_FALSE(cardJson.contains(QStringLiteral("action")));

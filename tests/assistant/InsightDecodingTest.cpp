@@ -43,7 +43,8 @@ AnyCodable contextValue(const char *json)
 
 TEST(InsightDecodingTest, EmptyReplyTakesEveryDefault)
 {
-    for (const char *json : {"{}", R"({"recommendations": null, "showDefaultBehaviors": null, "cached": null, "cachedAt": null})"}) {
+    for (const char *json :
+         {"{}", R"({"recommendations": null, "showDefaultBehaviors": null, "cached": null, "cachedAt": null})"}) {
         const DynamicInsightsResponse response = decoded(json);
         EXPECT_TRUE(response.recommendations.isEmpty());
         EXPECT_TRUE(response.showDefaultBehaviors);
@@ -97,11 +98,14 @@ TEST(InsightDecodingTest, OneBadInsightOrWrongTypeFailsTheWholeReply)
         {R"({"recommendations": [{"id": 1, "title": "T", "icon": "i", "systemPrompt": "S", "goal": "G", "action": {}}]})",
          JsonDecodingError::Kind::typeMismatch},
         {R"({"recommendations": [{"id": "a", "title": "T", "icon": "i", "systemPrompt": "S", "goal": "G",
-             "action": {"requiredFields": "name"}}]})", JsonDecodingError::Kind::typeMismatch},
+             "action": {"requiredFields": "name"}}]})",
+         JsonDecodingError::Kind::typeMismatch},
         {R"({"recommendations": [{"id": "a", "title": "T", "icon": "i", "systemPrompt": "S", "goal": "G",
-             "action": {"context": [1]}}]})", JsonDecodingError::Kind::typeMismatch},
+             "action": {"context": [1]}}]})",
+         JsonDecodingError::Kind::typeMismatch},
         {R"({"recommendations": [{"id": "a", "title": "T", "icon": "i", "systemPrompt": "S", "goal": "G",
-             "observation": 3, "action": {}}]})", JsonDecodingError::Kind::typeMismatch},
+             "observation": 3, "action": {}}]})",
+         JsonDecodingError::Kind::typeMismatch},
         {R"({"recommendations": {}})", JsonDecodingError::Kind::typeMismatch},
         {R"({"recommendations": ["x"]})", JsonDecodingError::Kind::typeMismatch},
         {R"({"cached": "yes"})", JsonDecodingError::Kind::typeMismatch},
@@ -131,7 +135,8 @@ TEST(AnyCodableTest, DecodesEachKindInOrder)
     EXPECT_EQ(contextValue("1e300"), AnyCodable{1e300});
     EXPECT_EQ(contextValue(R"([1, "a"])"),
               (AnyCodable{AnyCodable::Array{AnyCodable{qint64(1)}, AnyCodable{QStringLiteral("a")}}}));
-    EXPECT_EQ(contextValue(R"({"k": {"n": null}})").toJson(), QJsonValue(QJsonObject{{"k", QJsonObject{{"n", QJsonValue::Null}}}}));
+    EXPECT_EQ(contextValue(R"({"k": {"n": null}})").toJson(),
+              QJsonValue(QJsonObject{{"k", QJsonObject{{"n", QJsonValue::Null}}}}));
 }
 
 TEST(AnyCodableTest, EqualityKeepsKindsApartAndComparesContainersByContent)

@@ -28,12 +28,13 @@ protected:
 
     void addInsight(const QString &id, const QString &action = QStringLiteral("{}"), int order = 0)
     {
-        devstack.sql(QStringLiteral("INSERT INTO assistant.insights (id, user_id, title, icon, system_prompt, goal, "
-                                    "observation, action_question, action, sort_order) "
-                                    "VALUES (?, ?::uuid, 'Overdue tasks', 'exclamationmark.triangle', "
-                                    "'Help me with my overdue tasks', 'Clear the backlog', 'You have 2 overdue tasks.', "
-                                    "NULL, ?::jsonb, ?)"),
-                     {id, user.id, action, order});
+        devstack.sql(
+            QStringLiteral("INSERT INTO assistant.insights (id, user_id, title, icon, system_prompt, goal, "
+                           "observation, action_question, action, sort_order) "
+                           "VALUES (?, ?::uuid, 'Overdue tasks', 'exclamationmark.triangle', "
+                           "'Help me with my overdue tasks', 'Clear the backlog', 'You have 2 overdue tasks.', "
+                           "NULL, ?::jsonb, ?)"),
+            {id, user.id, action, order});
     }
 
     AssistantResult<DynamicInsightsResponse> fetch(bool forceRefresh = false)
@@ -43,9 +44,13 @@ protected:
 
     QDateTime storedCachedAt() const
     {
-        const QString text = devstack.sql(QStringLiteral("SELECT cached_at::text AS t FROM assistant.insight_cache WHERE user_id = ?::uuid"),
-                                          {user.id})[0][QStringLiteral("t")].toString();
-        return QDateTime::fromString(text.left(23).replace(QLatin1Char(' '), QLatin1Char('T')) + QStringLiteral("Z"), Qt::ISODateWithMs);
+        const QString text =
+            devstack
+                .sql(QStringLiteral("SELECT cached_at::text AS t FROM assistant.insight_cache WHERE user_id = ?::uuid"),
+                     {user.id})[0][QStringLiteral("t")]
+                .toString();
+        return QDateTime::fromString(text.left(23).replace(QLatin1Char(' '), QLatin1Char('T')) + QStringLiteral("Z"),
+                                     Qt::ISODateWithMs);
     }
 };
 
@@ -53,7 +58,8 @@ protected:
 
 TEST_F(InsightsServiceDevstackTest, FetchDecodesTheListAndMarksItNew)
 {
-    addInsight(QStringLiteral("overdue_tasks_warning"), QStringLiteral(R"({"type": "reschedule_tasks", "targetAgent": "items", "context": {"count": 2}})"));
+    addInsight(QStringLiteral("overdue_tasks_warning"),
+               QStringLiteral(R"({"type": "reschedule_tasks", "targetAgent": "items", "context": {"count": 2}})"));
     addInsight(QStringLiteral("second"), QStringLiteral("{}"), 1);
     QSignalSpy loading(&insights, &InsightsService::isLoadingChanged);
 
@@ -126,7 +132,8 @@ TEST_F(InsightsServiceDevstackTest, OneUndecodableInsightFailsTheFetchAndKeepsTh
     const auto result = fetch();
     ASSERT_FALSE(result);
     ASSERT_TRUE(result.error().as<JsonDecodingError>());
-    EXPECT_TRUE(result.error().as<JsonDecodingError>()->detail.startsWith(QStringLiteral("recommendations[1].action.requiredFields")));
+    EXPECT_TRUE(result.error().as<JsonDecodingError>()->detail.startsWith(
+        QStringLiteral("recommendations[1].action.requiredFields")));
     EXPECT_EQ(insights.cachedInsightsCount(), 1);
     EXPECT_TRUE(insights.hasNewInsights());
     EXPECT_FALSE(insights.isLoading());
@@ -154,7 +161,8 @@ TEST_F(InsightsServiceDevstackTest, RemoveTakesTheInsightOffTheServersList)
     const auto refused = awaitTask(insights.removeInsight(QString()));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().localizedDescription(), QStringLiteral("HTTP error: 400"));
-    EXPECT_TRUE(log.contains(QStringLiteral(R"(❌ [InsightsService] Remove insight error: 400 - {"error":"insightId is required"})")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral(R"(❌ [InsightsService] Remove insight error: 400 - {"error":"insightId is required"})")));
 }
 
 TEST_F(InsightsServiceDevstackTest, TokenFailuresEndBeforeOrAtTheServer)
@@ -163,13 +171,15 @@ TEST_F(InsightsServiceDevstackTest, TokenFailuresEndBeforeOrAtTheServer)
     const auto expired = fetch();
     ASSERT_FALSE(expired);
     EXPECT_EQ(expired.error(), AssistantError(ServerError::httpError(401)));
-    EXPECT_TRUE(log.contains(QStringLiteral(R"(❌ [InsightsService] API error: 401 - {"error":"Invalid or expired token"})")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral(R"(❌ [InsightsService] API error: 401 - {"error":"Invalid or expired token"})")));
     EXPECT_FALSE(insights.isLoading());
 
     devstack.clearRequestLog();
     tokens.token.reset();
-    for (const auto &result : {fetch(), AssistantResult<DynamicInsightsResponse>(
-                                            awaitTask(insights.removeInsight(QStringLiteral("x"))).error())}) {
+    for (const auto &result :
+         {fetch(),
+          AssistantResult<DynamicInsightsResponse>(awaitTask(insights.removeInsight(QStringLiteral("x"))).error())}) {
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().localizedDescription(), QStringLiteral("User not authenticated - no access token"));
     }

@@ -37,7 +37,8 @@ std::vector<AudioBuffer> blocksOf(const std::vector<qint16> &samples)
     std::vector<AudioBuffer> blocks;
     for (std::size_t at = 0; at < samples.size(); at += 1024) {
         const std::size_t end = std::min(samples.size(), at + 1024);
-        blocks.push_back(AudioBuffer{{16000, 1}, std::vector<qint16>(samples.begin() + long(at), samples.begin() + long(end))});
+        blocks.push_back(
+            AudioBuffer{{16000, 1}, std::vector<qint16>(samples.begin() + long(at), samples.begin() + long(end))});
     }
     return blocks;
 }
@@ -75,7 +76,10 @@ public:
     MicrophoneAuthorization microphoneStatus() const override { return MicrophoneAuthorization::authorized; }
     SpeechAuthorization speechStatus() const override { return sphinx.speechStatus(); }
     QCoro::Task<bool> requestMicrophoneAccess() override { co_return true; }
-    QCoro::Task<SpeechAuthorization> requestSpeechAuthorization() override { return sphinx.requestSpeechAuthorization(); }
+    QCoro::Task<SpeechAuthorization> requestSpeechAuthorization() override
+    {
+        return sphinx.requestSpeechAuthorization();
+    }
     bool isRecognizerAvailable() const override { return sphinx.isRecognizerAvailable(); }
     std::unique_ptr<AudioEngine> makeAudioEngine() override { return std::make_unique<WavAudioEngine>(); }
     std::shared_ptr<RecognitionRequest> makeRecognitionRequest() override { return sphinx.makeRecognitionRequest(); }
@@ -88,7 +92,8 @@ public:
     PocketSphinxPlatform sphinx;
 };
 
-struct Reports {
+struct Reports
+{
     std::mutex mutex;
     QList<SpeechResult> results;
     QStringList errors;
@@ -145,7 +150,8 @@ TEST(PocketSphinxTest, ADictationThroughTheRecognizerEndsWithATranscript)
     SpeechRecognizer recognizer(platform);
     ASSERT_TRUE(awaitTask(recognizer.requestPermissions()));
     QStringList texts;
-    QObject::connect(&recognizer, &SpeechRecognizer::recognizedTextChanged, [&] { texts.append(recognizer.recognizedText()); });
+    QObject::connect(&recognizer, &SpeechRecognizer::recognizedTextChanged,
+                     [&] { texts.append(recognizer.recognizedText()); });
 
     recognizer.startListening();
     ASSERT_TRUE(recognizer.isListening());
@@ -157,8 +163,8 @@ TEST(PocketSphinxTest, ADictationThroughTheRecognizerEndsWithATranscript)
 
 TEST(PocketSphinxTest, AMissingModelIsNoSpeechRecognition)
 {
-    PocketSphinxPlatform platform({QStringLiteral("/nonexistent/hmm"), QStringLiteral("/nonexistent/lm"),
-                                   QStringLiteral("/nonexistent/dict")});
+    PocketSphinxPlatform platform(
+        {QStringLiteral("/nonexistent/hmm"), QStringLiteral("/nonexistent/lm"), QStringLiteral("/nonexistent/dict")});
     EXPECT_EQ(awaitTask(platform.requestSpeechAuthorization()), SpeechAuthorization::restricted);
     EXPECT_EQ(platform.speechStatus(), SpeechAuthorization::restricted);
     EXPECT_FALSE(platform.isRecognizerAvailable());

@@ -24,9 +24,10 @@ void ScriptedHttpServer::respond(Mode mode, const QByteArray &answer)
 
 QByteArray ScriptedHttpServer::httpAnswer(int status, const QByteArray &body, const QByteArray &extraHeaders)
 {
-    return "HTTP/1.1 " + QByteArray::number(status) + " Scripted\r\nContent-Type: application/json\r\n"
-           "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extraHeaders
-           + "\r\n" + body;
+    return "HTTP/1.1 " + QByteArray::number(status)
+        + " Scripted\r\nContent-Type: application/json\r\n"
+          "Connection: close\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body;
 }
 
 void ScriptedHttpServer::respondWith(int status, const QByteArray &body)
@@ -55,7 +56,8 @@ void ScriptedHttpServer::serve(QTcpSocket *socket)
         // Wait for the whole body before answering, as a real server does.
         const QByteArray headers = received->left(headerEnd).toLower();
         const qsizetype lengthAt = headers.indexOf("content-length:");
-        const qsizetype length = lengthAt < 0 ? 0
+        const qsizetype length = lengthAt < 0
+            ? 0
             : headers.mid(lengthAt + 15, headers.indexOf("\r\n", lengthAt) - lengthAt - 15).trimmed().toLongLong();
         if (received->size() < headerEnd + 4 + length)
             return;
@@ -67,12 +69,9 @@ void ScriptedHttpServer::serve(QTcpSocket *socket)
         }
         socket->write(m_answer);
         switch (m_mode) {
-        case Mode::answerAndClose:
-            socket->disconnectFromHost();
-            break;
+        case Mode::answerAndClose: socket->disconnectFromHost(); break;
         case Mode::keepOpen:
-        case Mode::hold:
-            break;
+        case Mode::hold: break;
         case Mode::flood:
             connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { feedFlood(socket); });
             feedFlood(socket);

@@ -17,9 +17,9 @@ class ScriptedHttpServer : public QObject
 public:
     enum class Mode {
         answerAndClose, // send `answer`, then close
-        keepOpen,       // send `answer`, then stay silent with the connection open
-        flood,          // send `answer`, then filler bytes while the client reads
-        hold,           // answer nothing until answerHeld()
+        keepOpen, // send `answer`, then stay silent with the connection open
+        flood, // send `answer`, then filler bytes while the client reads
+        hold, // answer nothing until answerHeld()
     };
 
     ScriptedHttpServer();

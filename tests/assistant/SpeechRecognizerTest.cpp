@@ -39,10 +39,11 @@ TEST_F(SpeechRecognizerTest, ADictationRunsFromStartToItsFinalResult)
     recognizer->startListening();
     EXPECT_TRUE(recognizer->isListening());
     EXPECT_EQ(recognizer->recognizedText(), QString());
-    EXPECT_EQ(log.lines, (QStringList{QStringLiteral("🔐 Starting speech recognition - Mic status: 3, Speech status: 3"),
-                                      QStringLiteral("🎤 Audio format: 16000.0 Hz, 1 channels"),
-                                      QStringLiteral("✅ Audio engine started successfully"),
-                                      QStringLiteral("✅ Started speech recognition")}));
+    EXPECT_EQ(log.lines,
+              (QStringList{QStringLiteral("🔐 Starting speech recognition - Mic status: 3, Speech status: 3"),
+                           QStringLiteral("🎤 Audio format: 16000.0 Hz, 1 channels"),
+                           QStringLiteral("✅ Audio engine started successfully"),
+                           QStringLiteral("✅ Started speech recognition")}));
     ASSERT_TRUE(platform.engine && platform.request && platform.task);
     EXPECT_EQ(platform.engine->tapFrames, 1024);
     EXPECT_TRUE(platform.engine->started);
@@ -67,7 +68,8 @@ TEST_F(SpeechRecognizerTest, ADictationRunsFromStartToItsFinalResult)
     EXPECT_TRUE(platform.engine->tapRemoved);
     EXPECT_TRUE(platform.request->ended);
     EXPECT_TRUE(platform.task->cancelled);
-    EXPECT_FALSE(recognizer->hasAudioEngine() || recognizer->hasRecognitionRequest() || recognizer->hasRecognitionTask());
+    EXPECT_FALSE(recognizer->hasAudioEngine() || recognizer->hasRecognitionRequest()
+                 || recognizer->hasRecognitionTask());
     // The tap lets go of the request with the stop.
     platform.capture(block);
     EXPECT_EQ(platform.request->buffers.size(), 1);
@@ -114,7 +116,8 @@ TEST_F(SpeechRecognizerTest, MissingPermissionsAreAskedForAndTheUserStartsAgain)
 
 TEST_F(SpeechRecognizerTest, FailedStartsLeaveTheDictationIdle)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::function<void(FakeSpeechPlatform &)> setUp;
         QString logLine;
@@ -127,7 +130,10 @@ TEST_F(SpeechRecognizerTest, FailedStartsLeaveTheDictationIdle)
          QStringLiteral("❌ Failed to create audio engine"), true},
         {"no request", [](FakeSpeechPlatform &p) { p.canMakeRequest = false; },
          QStringLiteral("❌ Failed to create recognition request"), true},
-        {"zero rate", [](FakeSpeechPlatform &p) { p.engineFormat = {0, 0}; },
+        {"zero rate",
+         [](FakeSpeechPlatform &p) {
+             p.engineFormat = {0, 0};
+         },
          QStringLiteral("❌ Invalid audio format - sample rate is 0. Microphone may not be accessible."), true},
         {"engine fails", [](FakeSpeechPlatform &p) { p.engineStartFailure = QStringLiteral("Device busy"); },
          QStringLiteral("❌ Error starting audio engine: Device busy"), true},

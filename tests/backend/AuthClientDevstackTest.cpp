@@ -1,8 +1,8 @@
 #include "backend/auth/AuthCallback.h"
 #include "backend/auth/AuthClient.h"
-#include "support/AwaitTask.h"
 #include "backend/auth/InMemorySessionStore.h"
 #include "base/ManualClock.h"
+#include "support/AwaitTask.h"
 
 #include "Devstack.h"
 
@@ -128,8 +128,10 @@ protected:
     int spendRefreshToken(const QString &refreshToken) const
     {
         const QJsonObject body{{"refresh_token", refreshToken}};
-        return devstack.request("POST", "/auth/v1/token?grant_type=refresh_token", QJsonDocument(body).toJson(),
-                                devstack.userHeaders({})).status;
+        return devstack
+            .request("POST", "/auth/v1/token?grant_type=refresh_token", QJsonDocument(body).toJson(),
+                     devstack.userHeaders({}))
+            .status;
     }
 
     void setNowToSecondsBeforeExpiry(const AuthSession &session, qint64 seconds)
@@ -143,7 +145,7 @@ protected:
         const qsizetype before = refreshedTokens.size();
         QEventLoop loop;
         QObject::connect(client.get(), &AuthClient::tokenRefreshed, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);   // a safety net, not a measurement
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit); // a safety net, not a measurement
         if (refreshedTokens.size() == before)
             loop.exec();
         ASSERT_GT(refreshedTokens.size(), before) << "no refresh happened";
@@ -197,7 +199,7 @@ struct SignInCase
     const char *name;
     QString email;
     QString password;
-    QString code;       // empty: signs in
+    QString code; // empty: signs in
     QString message;
 };
 
@@ -228,16 +230,15 @@ TEST_P(AuthClientSignIn, GivesSessionOrTheServicesMessageAndCode)
     EXPECT_EQ(sessionChanges, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Passwords, AuthClientSignIn,
-    testing::Values(
-        SignInCase{"right", "ada@example.test", "right-password", {}, {}},
-        SignInCase{"wrong", "ada@example.test", "wrong-password", "invalid_credentials", "Invalid login credentials"},
-        SignInCase{"unknown", "nobody@example.test", "right-password", "invalid_credentials",
-                   "Invalid login credentials"},
-        SignInCase{"unconfirmed", "unconfirmed@example.test", "right-password", "email_not_confirmed",
-                   "Email not confirmed"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Passwords, AuthClientSignIn,
+                         testing::Values(SignInCase{"right", "ada@example.test", "right-password", {}, {}},
+                                         SignInCase{"wrong", "ada@example.test", "wrong-password",
+                                                    "invalid_credentials", "Invalid login credentials"},
+                                         SignInCase{"unknown", "nobody@example.test", "right-password",
+                                                    "invalid_credentials", "Invalid login credentials"},
+                                         SignInCase{"unconfirmed", "unconfirmed@example.test", "right-password",
+                                                    "email_not_confirmed", "Email not confirmed"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(AuthClientDevstack, UnreachableServiceIsANetworkError)
 {
@@ -306,11 +307,12 @@ TEST_P(AuthClientExpiry, ReadingRefreshesWithinTheMargin)
     EXPECT_EQ(expectOk(awaitTask(client->fetchUser())).id, signedIn.user.id);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Margin, AuthClientExpiry,
-    testing::Values(ExpiryCase{"expires_in_31s", 31, false}, ExpiryCase{"expires_in_30s", 30, false},
-                    ExpiryCase{"expires_in_29s", 29, true}, ExpiryCase{"expired_an_hour_ago", -3600, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Margin, AuthClientExpiry,
+                         testing::Values(ExpiryCase{"expires_in_31s", 31, false},
+                                         ExpiryCase{"expires_in_30s", 30, false},
+                                         ExpiryCase{"expires_in_29s", 29, true},
+                                         ExpiryCase{"expired_an_hour_ago", -3600, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(AuthClientDevstack, RefusedRefreshLeavesNoSession)
 {
@@ -369,7 +371,7 @@ TEST_F(AuthClientDevstack, RefusedAutomaticRefreshSignsOut)
     sessionChanges = 0;
     QEventLoop loop;
     QObject::connect(client.get(), &AuthClient::sessionChanged, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);   // a safety net
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit); // a safety net
     clock.advance(std::chrono::seconds(signedIn.secondsUntilExpiry(clock.now()) - 60));
     loop.exec();
 
@@ -457,9 +459,9 @@ TEST_F(AuthClientDevstack, RejectsCallbacksThatAreNotOursOrNotAwaited)
     const QUrl address = expectOk(awaitTask(client->oauthSignInUrl(QStringLiteral("google"))));
     const QUrl genuine = redirectOf(address);
     const QString code = QUrlQuery(genuine).queryItemValue("code");
-    for (const QString &other : {QStringLiteral("wenudesktop://evil/callback?code="),
-                                 QStringLiteral("wenudesktop://auth/other?code="),
-                                 QStringLiteral("https://auth/callback?code=")}) {
+    for (const QString &other :
+         {QStringLiteral("wenudesktop://evil/callback?code="), QStringLiteral("wenudesktop://auth/other?code="),
+          QStringLiteral("https://auth/callback?code=")}) {
         const AuthError error = expectError(awaitTask(client->sessionFromCallback(QUrl(other + code))));
         EXPECT_EQ(error.kind, AuthError::Kind::invalidCallback) << other.toStdString();
     }
@@ -478,8 +480,8 @@ TEST_F(AuthClientDevstack, RejectsCallbacksThatAreNotOursOrNotAwaited)
 
 TEST_F(AuthClientDevstack, FetchesTheUserForTheSessionOrAGivenToken)
 {
-    const auto ada = devstack.createUser(QStringLiteral("ada@example.test"), "password123",
-                                         QJsonObject{{"display_name", "Ada"}});
+    const auto ada =
+        devstack.createUser(QStringLiteral("ada@example.test"), "password123", QJsonObject{{"display_name", "Ada"}});
     EXPECT_EQ(expectError(awaitTask(client->fetchUser())).kind, AuthError::Kind::sessionMissing);
     const AuthSession session = signIn(ada);
     const AuthUser user = expectOk(awaitTask(client->fetchUser()));
@@ -532,10 +534,7 @@ public:
     {
         co_return KeychainError{KeychainError::Kind::storeFailed, 7, QStringLiteral("Locked")};
     }
-    QCoro::Task<Result<std::optional<QByteArray>>> retrieve(QString) override
-    {
-        co_return std::optional<QByteArray>();
-    }
+    QCoro::Task<Result<std::optional<QByteArray>>> retrieve(QString) override { co_return std::optional<QByteArray>(); }
     QCoro::Task<Result<Done>> remove(QString) override { co_return Done{}; }
 };
 
@@ -550,8 +549,7 @@ TEST_F(AuthClientDevstack, StoreFailuresAreReported)
     EXPECT_EQ(signIn.description(), "Keychain store failed (status 7): Locked");
     EXPECT_EQ(expectOk(awaitTask(refused->currentSession())), std::nullopt);
     // Without a kept verifier the browser's code could never be exchanged.
-    EXPECT_EQ(expectError(awaitTask(refused->oauthSignInUrl(QStringLiteral("google")))).kind,
-              AuthError::Kind::storage);
+    EXPECT_EQ(expectError(awaitTask(refused->oauthSignInUrl(QStringLiteral("google")))).kind, AuthError::Kind::storage);
     EXPECT_EQ(expectError(awaitTask(refused->resetPasswordForEmail(ada.email))).kind, AuthError::Kind::storage);
     EXPECT_TRUE(devstack.emails().isEmpty());
 }

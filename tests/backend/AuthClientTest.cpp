@@ -1,5 +1,5 @@
-#include "backend/auth/AuthCallback.h"
 #include "backend/api/AuthError.h"
+#include "backend/auth/AuthCallback.h"
 #include "backend/auth/AuthSession.h"
 #include "backend/auth/PkceFlow.h"
 
@@ -43,20 +43,37 @@ TEST_P(AuthErrorBodies, ReadMessageAndCode)
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, AuthErrorBodies,
-    testing::Values(
-        ErrorBodyCase{"versioned", 400, R"({"code":"invalid_credentials","message":"Invalid login credentials"})", {},
-                      "invalid_credentials", "Invalid login credentials",
-                      "Invalid login credentials (invalid_credentials)"},
-        ErrorBodyCase{"legacy", 422, R"({"code":422,"error_code":"user_already_exists","msg":"User already registered"})",
-                      {}, "user_already_exists", "User already registered",
-                      "User already registered (user_already_exists)"},
-        ErrorBodyCase{"oauth", 400, R"({"error":"invalid_grant","error_description":"Invalid Refresh Token"})", {},
-                      "invalid_grant", "Invalid Refresh Token", "Invalid Refresh Token (invalid_grant)"},
-        ErrorBodyCase{"header only", 502, "<html>Bad gateway</html>", "unexpected_failure", "unexpected_failure",
-                      "The auth service answered with status 502",
-                      "The auth service answered with status 502 (unexpected_failure)"},
-        ErrorBodyCase{"no code", 500, R"({"message":"Database error saving new user"})", {}, {},
-                      "Database error saving new user", "Database error saving new user"}),
+    testing::Values(ErrorBodyCase{"versioned",
+                                  400,
+                                  R"({"code":"invalid_credentials","message":"Invalid login credentials"})",
+                                  {},
+                                  "invalid_credentials",
+                                  "Invalid login credentials",
+                                  "Invalid login credentials (invalid_credentials)"},
+                    ErrorBodyCase{"legacy",
+                                  422,
+                                  R"({"code":422,"error_code":"user_already_exists","msg":"User already registered"})",
+                                  {},
+                                  "user_already_exists",
+                                  "User already registered",
+                                  "User already registered (user_already_exists)"},
+                    ErrorBodyCase{"oauth",
+                                  400,
+                                  R"({"error":"invalid_grant","error_description":"Invalid Refresh Token"})",
+                                  {},
+                                  "invalid_grant",
+                                  "Invalid Refresh Token",
+                                  "Invalid Refresh Token (invalid_grant)"},
+                    ErrorBodyCase{"header only", 502, "<html>Bad gateway</html>", "unexpected_failure",
+                                  "unexpected_failure", "The auth service answered with status 502",
+                                  "The auth service answered with status 502 (unexpected_failure)"},
+                    ErrorBodyCase{"no code",
+                                  500,
+                                  R"({"message":"Database error saving new user"})",
+                                  {},
+                                  {},
+                                  "Database error saving new user",
+                                  "Database error saving new user"}),
     [](const auto &info) {
         QString name = QString::fromLatin1(info.param.name);
         return name.replace(QLatin1Char(' '), QLatin1Char('_')).toStdString();
@@ -78,8 +95,8 @@ struct CallbackCase
 {
     const char *name;
     QString url;
-    AuthError::Kind kind;   // api: accepted
-    QString codeOrMessage;  // the code when accepted, else the error's code
+    AuthError::Kind kind; // api: accepted
+    QString codeOrMessage; // the code when accepted, else the error's code
 };
 
 class AuthCallbackAddresses : public testing::TestWithParam<CallbackCase>
@@ -115,15 +132,19 @@ INSTANTIATE_TEST_SUITE_P(
         CallbackCase{"port", "wenudesktop://auth:80/callback?code=abc", AuthError::Kind::invalidCallback, {}},
         CallbackCase{"user", "wenudesktop://me@auth/callback?code=abc", AuthError::Kind::invalidCallback, {}},
         CallbackCase{"no code", ourAddress, AuthError::Kind::invalidCallback, {}},
-        CallbackCase{"tokens in fragment", ourAddress + "#access_token=a&refresh_token=r&expires_in=3600",
-                     AuthError::Kind::invalidCallback, {}},
-        CallbackCase{"error in query", ourAddress + "?error=access_denied&error_code=otp_expired"
-                                                    "&error_description=Email+link+is+invalid+or+has+expired",
+        CallbackCase{"tokens in fragment",
+                     ourAddress + "#access_token=a&refresh_token=r&expires_in=3600",
+                     AuthError::Kind::invalidCallback,
+                     {}},
+        CallbackCase{"error in query",
+                     ourAddress
+                         + "?error=access_denied&error_code=otp_expired"
+                           "&error_description=Email+link+is+invalid+or+has+expired",
                      AuthError::Kind::callbackError, "otp_expired"},
         CallbackCase{"error in fragment", ourAddress + "#error=access_denied&error_description=Cancelled",
                      AuthError::Kind::callbackError, "access_denied"},
-        CallbackCase{"error beats code", ourAddress + "?code=abc&error=server_error",
-                     AuthError::Kind::callbackError, "server_error"}),
+        CallbackCase{"error beats code", ourAddress + "?code=abc&error=server_error", AuthError::Kind::callbackError,
+                     "server_error"}),
     [](const auto &info) {
         QString name = QString::fromLatin1(info.param.name);
         return name.replace(QLatin1Char(' '), QLatin1Char('_')).toStdString();
@@ -131,8 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AuthCallbackTest, ErrorCallbackCarriesTheServicesDescription)
 {
-    const auto code = AuthCallback::code(QUrl(ourAddress + "?error=access_denied&error_code=otp_expired"
-                                                           "&error_description=Email+link+is+invalid+or+has+expired"));
+    const auto code = AuthCallback::code(QUrl(ourAddress
+                                              + "?error=access_denied&error_code=otp_expired"
+                                                "&error_description=Email+link+is+invalid+or+has+expired"));
     ASSERT_FALSE(code.ok());
     EXPECT_EQ(code.error().description(), "Email link is invalid or has expired (otp_expired)");
 }
@@ -176,20 +198,21 @@ QJsonObject serviceSession()
                  "user_metadata": {"display_name": "Ada"},
                  "identities": [{"identity_id": "i-1", "id": "100", "provider": "google"},
                                 {"identity_id": "i-2", "id": "2f7c", "provider": "email"}]}
-    })").object();
+    })")
+        .object();
 }
 
 TEST(AuthSessionTest, ReadsTheServicesSession)
 {
-    const auto session = AuthSession::fromJson(serviceSession(), QDateTime::fromSecsSinceEpoch(1772357400 - 3600, Qt::UTC));
+    const auto session =
+        AuthSession::fromJson(serviceSession(), QDateTime::fromSecsSinceEpoch(1772357400 - 3600, Qt::UTC));
     ASSERT_TRUE(session);
     EXPECT_EQ(session->accessToken, "header.payload.signature");
     EXPECT_EQ(session->refreshToken, "r3fr3sh");
     EXPECT_EQ(session->expiresAt, 1772357400);
     EXPECT_EQ(session->user.id, "2f7c6a0e-0c3b-4f39-9a55-2d7a8e1b4c11");
     EXPECT_EQ(session->user.email, "ada@example.test");
-    EXPECT_EQ(session->user.emailConfirmedAt,
-              QDateTime(QDate(2026, 3, 1), QTime(9, 30, 0, 123), Qt::UTC));
+    EXPECT_EQ(session->user.emailConfirmedAt, QDateTime(QDate(2026, 3, 1), QTime(9, 30, 0, 123), Qt::UTC));
     EXPECT_EQ(session->user.userMetadata.value("display_name").toString(), "Ada");
     ASSERT_EQ(session->user.identities.size(), 2);
     EXPECT_EQ(session->user.identities[0], (AuthIdentity{"i-1", "google"}));
@@ -238,22 +261,21 @@ TEST_P(AuthSessionExpiry, IsReadAgainstTheLocalClockAndClamped)
 
 const qint64 week = 7 * 24 * 3600;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AuthSessionExpiry,
-    testing::Values(ExpiryCase{"agreeing", 1772350000 + 3590, 3600, 3590},
-                    ExpiryCase{"clockAhead", 1772350000 - 3600, 3600, 3600},
-                    ExpiryCase{"clockBehind", 1772350000 + 7200, 3600, 3600},
-                    ExpiryCase{"onlyExpiresIn", QJsonValue(), 3600, 3600},
-                    ExpiryCase{"pastWithoutExpiresIn", 1772350000 - 50, QJsonValue(), -50},
-                    ExpiryCase{"zero", QJsonValue(), 0, 0},
-                    ExpiryCase{"negativeLifetime", QJsonValue(), -500, 0},
-                    ExpiryCase{"hugeCountsAsDue", 9.2e18, QJsonValue(), 0},
-                    ExpiryCase{"farFuture", 1772350000.0 + 30 * week, QJsonValue(), week},
-                    ExpiryCase{"hugeLifetime", QJsonValue(), 9.2e18, 0},
-                    ExpiryCase{"hugeNegativeCountsAsDue", -9.2e18, QJsonValue(), 0},
-                    ExpiryCase{"beforeEpoch", -5000.0, QJsonValue(), -1772350000},
-                    ExpiryCase{"yearLong", QJsonValue(), 365 * 24 * 3600, week}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AuthSessionExpiry,
+                         testing::Values(ExpiryCase{"agreeing", 1772350000 + 3590, 3600, 3590},
+                                         ExpiryCase{"clockAhead", 1772350000 - 3600, 3600, 3600},
+                                         ExpiryCase{"clockBehind", 1772350000 + 7200, 3600, 3600},
+                                         ExpiryCase{"onlyExpiresIn", QJsonValue(), 3600, 3600},
+                                         ExpiryCase{"pastWithoutExpiresIn", 1772350000 - 50, QJsonValue(), -50},
+                                         ExpiryCase{"zero", QJsonValue(), 0, 0},
+                                         ExpiryCase{"negativeLifetime", QJsonValue(), -500, 0},
+                                         ExpiryCase{"hugeCountsAsDue", 9.2e18, QJsonValue(), 0},
+                                         ExpiryCase{"farFuture", 1772350000.0 + 30 * week, QJsonValue(), week},
+                                         ExpiryCase{"hugeLifetime", QJsonValue(), 9.2e18, 0},
+                                         ExpiryCase{"hugeNegativeCountsAsDue", -9.2e18, QJsonValue(), 0},
+                                         ExpiryCase{"beforeEpoch", -5000.0, QJsonValue(), -1772350000},
+                                         ExpiryCase{"yearLong", QJsonValue(), 365 * 24 * 3600, week}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(AuthSessionTest, RefusesIncompleteSessions)
 {

@@ -12,8 +12,10 @@ namespace {
 class ScopedEnvironment
 {
 public:
-    ScopedEnvironment(const char *name, const QByteArray &value) : m_name(name), m_old(qgetenv(name)),
-                                                                  m_had(qEnvironmentVariableIsSet(name))
+    ScopedEnvironment(const char *name, const QByteArray &value)
+        : m_name(name)
+        , m_old(qgetenv(name))
+        , m_had(qEnvironmentVariableIsSet(name))
     {
         qputenv(name, value);
     }
@@ -61,10 +63,14 @@ TEST(BackendSettings, OnlyWebAddressesWithAHostAreBackendUrls)
         const char *text;
         bool usable;
     } cases[] = {
-        {"http://127.0.0.1:54321", true},     {"https://abc.supabase.co", true},
-        {"https://abc.supabase.co/", true},   {"", false},
-        {"not a url", false},                 {"127.0.0.1:54321", false},
-        {"http://", false},                   {"ftp://files.example.test", false},
+        {"http://127.0.0.1:54321", true},
+        {"https://abc.supabase.co", true},
+        {"https://abc.supabase.co/", true},
+        {"", false},
+        {"not a url", false},
+        {"127.0.0.1:54321", false},
+        {"http://", false},
+        {"ftp://files.example.test", false},
         {"wenudesktop://auth/callback", false},
     };
     for (const auto &c : cases) {

@@ -38,7 +38,11 @@ namespace {
 class ZoneOverride
 {
 public:
-    explicit ZoneOverride(const char *zone) : m_old(qgetenv("TZ")) { set(zone); }
+    explicit ZoneOverride(const char *zone)
+        : m_old(qgetenv("TZ"))
+    {
+        set(zone);
+    }
     ~ZoneOverride() { set(m_old.constData()); }
 
 private:

@@ -29,15 +29,14 @@ TEST_P(PriorityReading, readsBackByRanges)
     EXPECT_EQ(priorityFromScore(GetParam().score), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scores, PriorityReading,
-    testing::Values(PriorityCase{std::nullopt, Priority::medium},
-                    PriorityCase{std::numeric_limits<qint64>::min(), Priority::low}, PriorityCase{0, Priority::low},
-                    PriorityCase{3, Priority::low}, PriorityCase{4, Priority::medium},
-                    PriorityCase{5, Priority::medium}, PriorityCase{6, Priority::medium},
-                    PriorityCase{7, Priority::high}, PriorityCase{8, Priority::high},
-                    PriorityCase{10, Priority::high},
-                    PriorityCase{std::numeric_limits<qint64>::max(), Priority::high}));
+INSTANTIATE_TEST_SUITE_P(Scores, PriorityReading,
+                         testing::Values(PriorityCase{std::nullopt, Priority::medium},
+                                         PriorityCase{std::numeric_limits<qint64>::min(), Priority::low},
+                                         PriorityCase{0, Priority::low}, PriorityCase{3, Priority::low},
+                                         PriorityCase{4, Priority::medium}, PriorityCase{5, Priority::medium},
+                                         PriorityCase{6, Priority::medium}, PriorityCase{7, Priority::high},
+                                         PriorityCase{8, Priority::high}, PriorityCase{10, Priority::high},
+                                         PriorityCase{std::numeric_limits<qint64>::max(), Priority::high}));
 
 TEST(PriorityWriting, writesThreeFiveEightAndReadsThemBack)
 {
@@ -239,7 +238,8 @@ TEST_F(MakeItem, decodeItemsKeepsEveryRepeatedTextApart)
             {"complete", false},
             {"created_at", "2026-03-03T09:30:00Z"},
             {"project_id", project % 5 == 0 ? QJsonValue::Null : QJsonValue(QStringLiteral("p%1").arg(project))},
-            {"projects", QJsonObject{{"name", project % 3 == 0 ? QStringLiteral("P") : QStringLiteral("Project %1").arg(project)}}},
+            {"projects",
+             QJsonObject{{"name", project % 3 == 0 ? QStringLiteral("P") : QStringLiteral("Project %1").arg(project)}}},
         });
     }
     const QByteArray json = QJsonDocument(rows).toJson(QJsonDocument::Compact);
@@ -250,8 +250,8 @@ TEST_F(MakeItem, decodeItemsKeepsEveryRepeatedTextApart)
         const QJsonObject row = rows[i].toObject();
         const Item &item = items.value()[i];
         EXPECT_EQ(item.userId, row["user_id"].toString()) << i;
-        EXPECT_EQ(item.projectId, row["project_id"].isNull() ? std::nullopt
-                                                             : std::optional<QString>(row["project_id"].toString()))
+        EXPECT_EQ(item.projectId,
+                  row["project_id"].isNull() ? std::nullopt : std::optional<QString>(row["project_id"].toString()))
             << i;
         EXPECT_EQ(item.projectName, row["projects"].toObject()["name"].toString()) << i;
     }

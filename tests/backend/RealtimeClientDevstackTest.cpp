@@ -1,10 +1,10 @@
 // The realtime client against the local stand-in of the hosted service, with a
 // second client playing the phone. Time moves only when a test advances it.
 #include "Devstack.h"
-#include "support/AwaitTask.h"
-#include "base/ManualClock.h"
 #include "backend/realtime/RealtimeChannel.h"
 #include "backend/realtime/RealtimeClient.h"
+#include "base/ManualClock.h"
+#include "support/AwaitTask.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,7 +26,9 @@ struct Inbox
     explicit Inbox(RealtimeChannel *channel)
     {
         QObject::connect(channel, &RealtimeChannel::broadcastReceived,
-                         [this](const QString &event, const QJsonObject &message) { broadcasts.append({event, message}); });
+                         [this](const QString &event, const QJsonObject &message) {
+                             broadcasts.append({event, message});
+                         });
         QObject::connect(channel, &RealtimeChannel::postgresChangeReceived,
                          [this](const PostgresChange &change) { changes.append(change); });
         QObject::connect(channel, &RealtimeChannel::systemMessageReceived,
@@ -105,7 +107,8 @@ TEST_P(RealtimeClientBroadcasts, ReachTheOtherSubscribersAndTheSenderOnlyWhenItA
     const bool self = GetParam();
     std::unique_ptr<RealtimeClient> desktop;
     std::unique_ptr<RealtimeClient> phone;
-    RealtimeChannel *sender = joined(desktop, dev.accessTokenFor(alice), syncName, RealtimeChannelConfig{self, false, false, {}});
+    RealtimeChannel *sender =
+        joined(desktop, dev.accessTokenFor(alice), syncName, RealtimeChannelConfig{self, false, false, {}});
     RealtimeChannel *receiver = joined(phone, dev.accessTokenFor(alice), syncName);
     Inbox senderInbox(sender);
     Inbox receiverInbox(receiver);
@@ -121,7 +124,8 @@ TEST_P(RealtimeClientBroadcasts, ReachTheOtherSubscribersAndTheSenderOnlyWhenItA
                            {QStringLiteral("payload"), payload}}));
 
     // The service relays in order: the sender's own copy would come before this one.
-    EXPECT_EQ(awaitTaskFor(receiver->sendBroadcast(QStringLiteral("work_session"), {})), RealtimeChannel::SendResult::ok);
+    EXPECT_EQ(awaitTaskFor(receiver->sendBroadcast(QStringLiteral("work_session"), {})),
+              RealtimeChannel::SendResult::ok);
     ASSERT_TRUE(waitUntil([&] { return senderInbox.events().contains(QStringLiteral("work_session")); }));
     const QStringList expected = self ? QStringList{QStringLiteral("sync"), QStringLiteral("work_session")}
                                       : QStringList{QStringLiteral("work_session")};
@@ -134,16 +138,18 @@ INSTANTIATE_TEST_SUITE_P(Self, RealtimeClientBroadcasts, ::testing::Bool(),
 TEST_F(RealtimeClientDevstack, AcknowledgedBroadcastsAreConfirmed)
 {
     std::unique_ptr<RealtimeClient> client;
-    RealtimeChannel *channel = joined(client, dev.accessTokenFor(alice), syncName, RealtimeChannelConfig{false, true, false, {}});
+    RealtimeChannel *channel =
+        joined(client, dev.accessTokenFor(alice), syncName, RealtimeChannelConfig{false, true, false, {}});
     EXPECT_EQ(awaitTaskFor(channel->sendBroadcast(QStringLiteral("sync"), {})), RealtimeChannel::SendResult::ok);
 }
 
 TEST_F(RealtimeClientDevstack, DeliversUpdatesOfTheUsersFlagsRowOnly)
 {
-    const PostgresChangeFilter filter{QStringLiteral("UPDATE"), QStringLiteral("public"), QStringLiteral("user_flow_flags"),
-                                      QStringLiteral("user_id=eq.") + alice.id};
+    const PostgresChangeFilter filter{QStringLiteral("UPDATE"), QStringLiteral("public"),
+                                      QStringLiteral("user_flow_flags"), QStringLiteral("user_id=eq.") + alice.id};
     auto client = makeClient(dev.accessTokenFor(alice));
-    RealtimeChannel *channel = client->channel(QStringLiteral("insights:") + alice.id, RealtimeChannelConfig{false, false, false, {filter}});
+    RealtimeChannel *channel =
+        client->channel(QStringLiteral("insights:") + alice.id, RealtimeChannelConfig{false, false, false, {filter}});
     Inbox inbox(channel);
     ASSERT_EQ(subscribe(channel), Status::subscribed) << channel->lastError().toStdString();
     ASSERT_TRUE(waitUntil([&] { return !inbox.system.isEmpty(); }));
@@ -167,15 +173,19 @@ TEST_F(RealtimeClientDevstack, ChangesTheServiceCannotServeFailTheChannel)
     auto client = makeClient(dev.accessTokenFor(alice));
     RealtimeChannel *channel = client->channel(
         QStringLiteral("insights:") + alice.id,
-        RealtimeChannelConfig{false, false, false, {PostgresChangeFilter{QStringLiteral("UPDATE"), QStringLiteral("public"),
-                                                                         QStringLiteral("no_such_table"), {}}}});
+        RealtimeChannelConfig{
+            false,
+            false,
+            false,
+            {PostgresChangeFilter{
+                QStringLiteral("UPDATE"), QStringLiteral("public"), QStringLiteral("no_such_table"), {}}}});
     EXPECT_EQ(subscribe(channel), Status::channelError);
 }
 
 struct PrivateJoin
 {
     const char *name;
-    const char *tokenOf;  // "alice", "bob" or "" for none
+    const char *tokenOf; // "alice", "bob" or "" for none
     Status settled;
 };
 
@@ -188,7 +198,7 @@ TEST_P(RealtimeClientPrivateTopics, OpenOnlyToTheirUser)
     const PrivateJoin &join = GetParam();
     const QString owner = QString::fromLatin1(join.tokenOf);
     const QString token = owner == QLatin1String("alice") ? dev.accessTokenFor(alice)
-                          : owner == QLatin1String("bob") ? dev.accessTokenFor(bob)
+        : owner == QLatin1String("bob")                   ? dev.accessTokenFor(bob)
                                                           : QString();
     auto client = makeClient(token);
     RealtimeChannel *channel = client->channel(syncName, RealtimeChannelConfig{false, false, true, {}});
@@ -207,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Tokens, RealtimeClientPrivateTopics,
 struct TokenRefresh
 {
     const char *name;
-    const char *newTokenOf;  // "alice" (a fresh token), "bob" or "garbage"
+    const char *newTokenOf; // "alice" (a fresh token), "bob" or "garbage"
     bool keepsChannel;
 };
 
@@ -220,13 +230,14 @@ TEST_P(RealtimeClientTokenRefresh, ReachesTheJoinedChannel)
 {
     const TokenRefresh &refresh = GetParam();
     std::unique_ptr<RealtimeClient> client;
-    RealtimeChannel *channel = joined(client, dev.accessTokenFor(alice), syncName, RealtimeChannelConfig{true, false, true, {}});
+    RealtimeChannel *channel =
+        joined(client, dev.accessTokenFor(alice), syncName, RealtimeChannelConfig{true, false, true, {}});
     Inbox inbox(channel);
 
     const QString owner = QString::fromLatin1(refresh.newTokenOf);
-    client->setAccessToken(owner == QLatin1String("alice") ? dev.accessTokenFor(alice, 7200)
-                           : owner == QLatin1String("bob") ? dev.accessTokenFor(bob)
-                                                           : QStringLiteral("not-a-token"));
+    client->setAccessToken(owner == QLatin1String("alice")     ? dev.accessTokenFor(alice, 7200)
+                               : owner == QLatin1String("bob") ? dev.accessTokenFor(bob)
+                                                               : QStringLiteral("not-a-token"));
     // Sent after the token on the same socket: echoed back only while the channel stands.
     awaitTaskFor(channel->sendBroadcast(QStringLiteral("sync"), {}));
     ASSERT_TRUE(waitUntil([&] { return !inbox.broadcasts.isEmpty() || channel->status() != Status::subscribed; }));
@@ -266,7 +277,7 @@ TEST_F(RealtimeClientDevstack, RejoinsSevenSecondsAfterTheConnectionDrops)
     dev.dropRealtimeConnections();
     ASSERT_TRUE(waitUntil([&] {
         return desktop->connectionState() == ConnectionState::disconnected
-               && phone->connectionState() == ConnectionState::disconnected;
+            && phone->connectionState() == ConnectionState::disconnected;
     }));
     EXPECT_EQ(channel->status(), Status::channelError);
 
@@ -274,9 +285,8 @@ TEST_F(RealtimeClientDevstack, RejoinsSevenSecondsAfterTheConnectionDrops)
     EXPECT_EQ(desktop->connectionState(), ConnectionState::disconnected);
     clock.advance(1ms);
     EXPECT_EQ(desktop->connectionState(), ConnectionState::connecting);
-    ASSERT_TRUE(waitUntil([&] {
-        return channel->status() == Status::subscribed && phoneChannel->status() == Status::subscribed;
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return channel->status() == Status::subscribed && phoneChannel->status() == Status::subscribed; }));
 
     EXPECT_EQ(awaitTaskFor(phoneChannel->sendBroadcast(QStringLiteral("sync"), {})), RealtimeChannel::SendResult::ok);
     EXPECT_TRUE(waitUntil([&] { return !inbox.broadcasts.isEmpty(); }));
@@ -299,8 +309,9 @@ TEST_F(RealtimeClientDevstack, BeatsOnTheClockAndRestartsWhenABeatGoesUnanswered
     // The next beat goes out, and its answer is never read before the one after.
     clock.advance(25s);
     clock.advance(25s);
-    EXPECT_EQ(beats, (QList<HeartbeatStatus>{HeartbeatStatus::sent, HeartbeatStatus::ok, HeartbeatStatus::sent,
-                                             HeartbeatStatus::timedOut}));
+    EXPECT_EQ(beats,
+              (QList<HeartbeatStatus>{HeartbeatStatus::sent, HeartbeatStatus::ok, HeartbeatStatus::sent,
+                                      HeartbeatStatus::timedOut}));
     EXPECT_EQ(client->connectionState(), ConnectionState::disconnected);
     EXPECT_EQ(channel->status(), Status::channelError);
 
@@ -314,13 +325,14 @@ TEST_F(RealtimeClientDevstack, LeavingEndsTheChannelAndRemovingTheLastOneClosesT
     std::unique_ptr<RealtimeClient> phone;
     RealtimeChannel *channel = joined(desktop, dev.accessTokenFor(alice), syncName);
     // Acknowledged: the service has relayed each broadcast by the time the send completes.
-    RealtimeChannel *phoneChannel = joined(phone, dev.accessTokenFor(alice), syncName, RealtimeChannelConfig{false, true, false, {}});
+    RealtimeChannel *phoneChannel =
+        joined(phone, dev.accessTokenFor(alice), syncName, RealtimeChannelConfig{false, true, false, {}});
     Inbox inbox(channel);
 
     ASSERT_TRUE(awaitTaskFor(channel->unsubscribe()));
     EXPECT_EQ(channel->status(), Status::unsubscribed);
     EXPECT_EQ(awaitTaskFor(phoneChannel->sendBroadcast(QStringLiteral("sync"), {})), RealtimeChannel::SendResult::ok);
-    EXPECT_EQ(subscribe(channel), Status::subscribed);  // the same channel joins again
+    EXPECT_EQ(subscribe(channel), Status::subscribed); // the same channel joins again
     awaitTaskFor(phoneChannel->sendBroadcast(QStringLiteral("work_session"), {}));
     ASSERT_TRUE(waitUntil([&] { return !inbox.broadcasts.isEmpty(); }));
     EXPECT_EQ(inbox.events(), QStringList{QStringLiteral("work_session")});

@@ -1,11 +1,11 @@
 // The realtime client against a scripted peer: what the real service rarely or
 // never does (silence, malformed frames, failures), on a clock the test moves.
-#include "support/AwaitTask.h"
-#include "base/ManualClock.h"
+#include "ScriptedPhoenixServer.h"
 #include "backend/realtime/PhoenixFrame.h"
 #include "backend/realtime/RealtimeChannel.h"
 #include "backend/realtime/RealtimeClient.h"
-#include "ScriptedPhoenixServer.h"
+#include "base/ManualClock.h"
+#include "support/AwaitTask.h"
 #include "support/LogRecorder.h"
 
 #include <QJsonArray>
@@ -44,8 +44,10 @@ QJsonObject servedAs(qint64 id)
 QJsonObject frame(const QString &event, const QJsonValue &payload, const QJsonValue &ref = QJsonValue::Null,
                   const QJsonValue &joinRef = QJsonValue::Null)
 {
-    return QJsonObject{{QStringLiteral("topic"), topic}, {QStringLiteral("event"), event},
-                       {QStringLiteral("payload"), payload}, {QStringLiteral("ref"), ref},
+    return QJsonObject{{QStringLiteral("topic"), topic},
+                       {QStringLiteral("event"), event},
+                       {QStringLiteral("payload"), payload},
+                       {QStringLiteral("ref"), ref},
                        {QStringLiteral("join_ref"), joinRef}};
 }
 
@@ -86,8 +88,8 @@ protected:
 
     RealtimeChannel *insightsChannel(RealtimeClient &client)
     {
-        RealtimeChannel *channel = client.channel(QStringLiteral("insights:abc"),
-                                                  RealtimeChannelConfig{false, false, false, {flagsFilter()}});
+        RealtimeChannel *channel =
+            client.channel(QStringLiteral("insights:abc"), RealtimeChannelConfig{false, false, false, {flagsFilter()}});
         QObject::connect(channel, &RealtimeChannel::statusChanged, [this](Status status) { statuses.append(status); });
         return channel;
     }
@@ -146,7 +148,8 @@ TEST_F(RealtimeClientProtocol, OpensTheSocketOnSubscribeAndJoinsWithTheConfigAnd
     const QJsonObject expectedConfig = QJsonDocument::fromJson(R"({
         "broadcast": {"self": false, "ack": false}, "presence": {"key": ""}, "private": false,
         "postgres_changes": [{"event": "UPDATE", "schema": "public", "table": "user_flow_flags",
-                              "filter": "user_id=eq.abc"}]})").object();
+                              "filter": "user_id=eq.abc"}]})")
+                                           .object();
     EXPECT_EQ(payload.value(QStringLiteral("config")).toObject(), expectedConfig);
 
     server.reply(join, QStringLiteral("ok"), servedAs(7));
@@ -178,12 +181,18 @@ TEST_F(RealtimeClientProtocol, IgnoresFramesThatDoNotFit)
         QStringLiteral("not json"),
         QStringLiteral("[1, 2]"),
         QStringLiteral(R"({"topic": 1, "event": "phx_reply"})"),
-        QStringLiteral(R"({"topic": "realtime:insights:abc", "event": "phx_reply", "payload": "ok", "ref": "%1"})").arg(joinRefText),
-        QString::fromUtf8(QJsonDocument(frame(QStringLiteral("phx_reply"), QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}},
-                                              joinRefText.toInt(), joinRefText.toInt())).toJson()),
-        QString::fromUtf8(QJsonDocument(frame(QStringLiteral("phx_reply"), QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}},
-                                              QStringLiteral("999"))).toJson()),
-        QString::fromUtf8(QJsonDocument(frame(QStringLiteral("broadcast"), broadcastOf(QStringLiteral("sync")))).toJson()),
+        QStringLiteral(R"({"topic": "realtime:insights:abc", "event": "phx_reply", "payload": "ok", "ref": "%1"})")
+            .arg(joinRefText),
+        QString::fromUtf8(QJsonDocument(frame(QStringLiteral("phx_reply"),
+                                              QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}},
+                                              joinRefText.toInt(), joinRefText.toInt()))
+                              .toJson()),
+        QString::fromUtf8(
+            QJsonDocument(frame(QStringLiteral("phx_reply"),
+                                QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}}, QStringLiteral("999")))
+                .toJson()),
+        QString::fromUtf8(
+            QJsonDocument(frame(QStringLiteral("broadcast"), broadcastOf(QStringLiteral("sync")))).toJson()),
     };
     for (const QString &text : beforeReply)
         server.sendText(text);
@@ -192,21 +201,23 @@ TEST_F(RealtimeClientProtocol, IgnoresFramesThatDoNotFit)
     EXPECT_EQ(**subscribed, Status::subscribed);
 
     const QList<QJsonObject> afterJoin{
-        frame(QStringLiteral("broadcast"), broadcastOf(42)),                              // event not a string
+        frame(QStringLiteral("broadcast"), broadcastOf(42)), // event not a string
         frame(QStringLiteral("broadcast"), broadcastOf(QStringLiteral("sync")), QJsonValue::Null,
-              QStringLiteral("old-join")),                                               // an earlier join's push
+              QStringLiteral("old-join")), // an earlier join's push
         onTopic(frame(QStringLiteral("broadcast"), broadcastOf(QStringLiteral("sync"))),
-                QStringLiteral("realtime:other")),                                       // not this channel's
-        frame(QStringLiteral("phx_reply"), QJsonObject{}, QStringLiteral("12345")),       // a reply nobody asked for
-        frame(QStringLiteral("postgres_changes"), changeOf(QJsonArray{8}, QJsonObject{})),  // another subscription
+                QStringLiteral("realtime:other")), // not this channel's
+        frame(QStringLiteral("phx_reply"), QJsonObject{}, QStringLiteral("12345")), // a reply nobody asked for
+        frame(QStringLiteral("postgres_changes"), changeOf(QJsonArray{8}, QJsonObject{})), // another subscription
         frame(QStringLiteral("postgres_changes"), changeOf(QJsonArray{QStringLiteral("7")}, QJsonObject{})),
         frame(QStringLiteral("postgres_changes"), changeOf(QJsonArray{7}, QStringLiteral("row"))),
-        frame(QStringLiteral("postgres_changes"), QJsonObject{{QStringLiteral("ids"), QJsonArray{7}},
-                                                             {QStringLiteral("data"), QStringLiteral("x")}}),
+        frame(QStringLiteral("postgres_changes"),
+              QJsonObject{{QStringLiteral("ids"), QJsonArray{7}}, {QStringLiteral("data"), QStringLiteral("x")}}),
         frame(QStringLiteral("presence_state"), QJsonObject{}),
         frame(QStringLiteral("phx_close"), QJsonObject{}, QStringLiteral("old-join"), QStringLiteral("old-join")),
-        QJsonObject{{QStringLiteral("topic"), QStringLiteral("phoenix")}, {QStringLiteral("event"), QStringLiteral("phx_reply")},
-                    {QStringLiteral("payload"), QJsonObject{}}, {QStringLiteral("ref"), QStringLiteral("777")}},
+        QJsonObject{{QStringLiteral("topic"), QStringLiteral("phoenix")},
+                    {QStringLiteral("event"), QStringLiteral("phx_reply")},
+                    {QStringLiteral("payload"), QJsonObject{}},
+                    {QStringLiteral("ref"), QStringLiteral("777")}},
         frame(QStringLiteral("postgres_changes"),
               changeOf(QJsonArray{7}, QJsonObject{{QStringLiteral("cached_insights"), QJsonValue::Null}})),
         frame(QStringLiteral("broadcast"), broadcastOf(QStringLiteral("sync"))),
@@ -231,7 +242,7 @@ struct JoinAnswer
     QJsonObject response;
     Status settled;
     QString lastError;
-    bool leavesAgain;  // the client leaves a join it cannot use
+    bool leavesAgain; // the client leaves a join it cannot use
 };
 
 class RealtimeClientJoinAnswers : public RealtimeClientProtocol, public ::testing::WithParamInterface<JoinAnswer>
@@ -263,21 +274,31 @@ TEST_P(RealtimeClientJoinAnswers, SettleTheSubscription)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, RealtimeClientJoinAnswers,
-    ::testing::Values(
-        JoinAnswer{"served", QStringLiteral("ok"), servedAs(7), Status::subscribed, {}, false},
-        JoinAnswer{"refused", QStringLiteral("error"), {{QStringLiteral("reason"), QStringLiteral("Unauthorized")}},
-                   Status::channelError, QStringLiteral("Unauthorized"), false},
-        JoinAnswer{"statusMissing", QString(), {}, Status::channelError, {}, false},
-        JoinAnswer{"changesNotServed", QStringLiteral("ok"), {{QStringLiteral("postgres_changes"), QJsonArray{}}},
-                   Status::channelError, QStringLiteral("The service does not serve the channel's postgres changes"), true},
-        JoinAnswer{"otherChangesServed", QStringLiteral("ok"),
-                   {{QStringLiteral("postgres_changes"),
-                     QJsonArray{QJsonObject{{QStringLiteral("event"), QStringLiteral("INSERT")},
-                                            {QStringLiteral("schema"), QStringLiteral("public")},
-                                            {QStringLiteral("table"), QStringLiteral("user_flow_flags")},
-                                            {QStringLiteral("filter"), QStringLiteral("user_id=eq.abc")},
-                                            {QStringLiteral("id"), 7}}}}},
-                   Status::channelError, QStringLiteral("The service does not serve the channel's postgres changes"), true}),
+    ::testing::Values(JoinAnswer{"served", QStringLiteral("ok"), servedAs(7), Status::subscribed, {}, false},
+                      JoinAnswer{"refused",
+                                 QStringLiteral("error"),
+                                 {{QStringLiteral("reason"), QStringLiteral("Unauthorized")}},
+                                 Status::channelError,
+                                 QStringLiteral("Unauthorized"),
+                                 false},
+                      JoinAnswer{"statusMissing", QString(), {}, Status::channelError, {}, false},
+                      JoinAnswer{"changesNotServed",
+                                 QStringLiteral("ok"),
+                                 {{QStringLiteral("postgres_changes"), QJsonArray{}}},
+                                 Status::channelError,
+                                 QStringLiteral("The service does not serve the channel's postgres changes"),
+                                 true},
+                      JoinAnswer{"otherChangesServed",
+                                 QStringLiteral("ok"),
+                                 {{QStringLiteral("postgres_changes"),
+                                   QJsonArray{QJsonObject{{QStringLiteral("event"), QStringLiteral("INSERT")},
+                                                          {QStringLiteral("schema"), QStringLiteral("public")},
+                                                          {QStringLiteral("table"), QStringLiteral("user_flow_flags")},
+                                                          {QStringLiteral("filter"), QStringLiteral("user_id=eq.abc")},
+                                                          {QStringLiteral("id"), 7}}}}},
+                                 Status::channelError,
+                                 QStringLiteral("The service does not serve the channel's postgres changes"),
+                                 true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A message beyond the cap never reaches a channel: the connection closes with
@@ -297,7 +318,8 @@ TEST_F(RealtimeClientProtocol, AnOversizedMessageClosesTheConnectionWhichComesBa
     LogRecorder log;
 
     QJsonObject oversized = broadcastOf(QStringLiteral("sync"));
-    oversized.insert(QStringLiteral("payload"), QJsonObject{{QStringLiteral("table"), QString(8000, QLatin1Char('x'))}});
+    oversized.insert(QStringLiteral("payload"),
+                     QJsonObject{{QStringLiteral("table"), QString(8000, QLatin1Char('x'))}});
     server.send(frame(QStringLiteral("broadcast"), oversized));
     ASSERT_TRUE(waitUntil([&] { return client->connectionState() == ConnectionState::disconnected; }));
     drainEvents();
@@ -369,7 +391,7 @@ TEST_F(RealtimeClientProtocol, GivesUpAfterFiveFailedReconnects)
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
     const QUrl nowhere(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort()));
-    probe.close();  // nothing listens there any more
+    probe.close(); // nothing listens there any more
 
     auto client = makeClient(nowhere);
     RealtimeChannel *channel = insightsChannel(*client);
@@ -396,7 +418,7 @@ TEST_F(RealtimeClientProtocol, GivesUpAfterFiveFailedReconnects)
 
 TEST_F(RealtimeClientProtocol, AHandshakeThatNeverCompletesCountsAsAFailedConnect)
 {
-    QTcpServer silent;  // takes the connection, never answers the upgrade
+    QTcpServer silent; // takes the connection, never answers the upgrade
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     auto client = makeClient(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())));
     RealtimeChannel *channel = insightsChannel(*client);
@@ -410,13 +432,14 @@ TEST_F(RealtimeClientProtocol, AHandshakeThatNeverCompletesCountsAsAFailedConnec
     ASSERT_TRUE(waitUntil([&] { return subscribed->has_value(); }));
     EXPECT_EQ(**subscribed, Status::channelError);
     clock.advance(7s);
-    EXPECT_EQ(client->connectionState(), ConnectionState::connecting);  // and tries again
+    EXPECT_EQ(client->connectionState(), ConnectionState::connecting); // and tries again
 }
 
 TEST_F(RealtimeClientProtocol, AcknowledgedBroadcastsWaitForTheReply)
 {
     auto client = makeClient(server.baseUrl());
-    RealtimeChannel *channel = client->channel(QStringLiteral("insights:abc"), RealtimeChannelConfig{false, true, false, {}});
+    RealtimeChannel *channel =
+        client->channel(QStringLiteral("insights:abc"), RealtimeChannelConfig{false, true, false, {}});
     EXPECT_EQ(awaitTaskFor(channel->sendBroadcast(QStringLiteral("sync"), {})), RealtimeChannel::SendResult::error);
 
     auto subscribed = collect(channel->subscribe());
@@ -446,7 +469,8 @@ TEST_F(RealtimeClientProtocol, AcknowledgedBroadcastsWaitForTheReply)
 
 TEST(PhoenixFrame, ReadsOnlyFramesOfTheProtocol)
 {
-    EXPECT_EQ(PhoenixFrame::fromText(QStringLiteral(R"({"topic":"t","event":"e","payload":{"a":1},"ref":"3","join_ref":"2"})")),
+    EXPECT_EQ(PhoenixFrame::fromText(
+                  QStringLiteral(R"({"topic":"t","event":"e","payload":{"a":1},"ref":"3","join_ref":"2"})")),
               (PhoenixFrame{QStringLiteral("t"), QStringLiteral("e"), QJsonObject{{QStringLiteral("a"), 1}},
                             QStringLiteral("3"), QStringLiteral("2")}));
     EXPECT_EQ(PhoenixFrame::fromText(QStringLiteral(R"({"topic":"t","event":"e","ref":3})")),

@@ -1,11 +1,11 @@
 // The sync service against the local stand-in, with a second connection
 // playing the phone on the same public topics. Time moves only when a test
 // advances the clock; network I/O is awaited through the event loop.
-#include "support/AwaitTask.h"
-#include "base/NotificationCenter.h"
 #include "backend/realtime/RealtimeChannel.h"
 #include "backend/realtime/RealtimeClient.h"
 #include "backend/service/RealtimeSyncService.h"
+#include "base/NotificationCenter.h"
+#include "support/AwaitTask.h"
 #include "support/SupabaseServiceFixture.h"
 
 #include <QRegularExpression>
@@ -39,12 +39,12 @@ protected:
     {
         SupabaseServiceDevstack::SetUp();
         sync = std::make_unique<RealtimeSyncService>(*service, center, nullptr);
-        for (const QString &name : {RealtimeSyncService::realtimeItemsDidChange, RealtimeSyncService::realtimeProjectsDidChange,
-                                    RealtimeSyncService::realtimeHabitsDidChange, RealtimeSyncService::realtimeHabitLogsDidChange,
-                                    RealtimeSyncService::realtimeNotesDidChange, RealtimeSyncService::realtimeWorkSessionsDidChange,
-                                    RealtimeSyncService::realtimeWorkSessionStarted, RealtimeSyncService::realtimeWorkSessionEnded,
-                                    RealtimeSyncService::realtimeSessionTaskCompleted,
-                                    RealtimeSyncService::realtimeInsightsDidChange})
+        for (const QString &name :
+             {RealtimeSyncService::realtimeItemsDidChange, RealtimeSyncService::realtimeProjectsDidChange,
+              RealtimeSyncService::realtimeHabitsDidChange, RealtimeSyncService::realtimeHabitLogsDidChange,
+              RealtimeSyncService::realtimeNotesDidChange, RealtimeSyncService::realtimeWorkSessionsDidChange,
+              RealtimeSyncService::realtimeWorkSessionStarted, RealtimeSyncService::realtimeWorkSessionEnded,
+              RealtimeSyncService::realtimeSessionTaskCompleted, RealtimeSyncService::realtimeInsightsDidChange})
             center.addObserver(name, nullptr, [this](const Notification &posted) { posts.append(posted); });
     }
 
@@ -61,12 +61,15 @@ protected:
         signIn(alice);
         ASSERT_TRUE(awaitTaskFor(sync->startListening()));
         ASSERT_TRUE(sync->isListening());
-        phone = std::make_unique<RealtimeClient>(devstack.baseUrl(), devstack.anonKey(), RealtimeClient::Options{}, clock);
+        phone =
+            std::make_unique<RealtimeClient>(devstack.baseUrl(), devstack.anonKey(), RealtimeClient::Options{}, clock);
         phone->setAccessToken(devstack.accessTokenFor(alice));
         phoneSync = phone->channel(QStringLiteral("sync:") + alice.id);
         ASSERT_EQ(awaitTaskFor(phoneSync->subscribe()), Status::subscribed);
         QObject::connect(phoneSync, &RealtimeChannel::broadcastReceived,
-                         [this](const QString &event, const QJsonObject &message) { heard.append({event, message}); });
+                         [this](const QString &event, const QJsonObject &message) {
+                             heard.append({event, message});
+                         });
     }
 
     void phoneSends(const QString &event, const QJsonObject &payload)
@@ -80,7 +83,10 @@ protected:
     {
         const qsizetype before = posts.size();
         phoneSends(QStringLiteral("sync"), QJsonObject{{QStringLiteral("table"), QStringLiteral("marker")}});
-        ASSERT_TRUE(waitUntil([&] { return posts.size() > before && posts.last().userInfo.value(QStringLiteral("table")).toString() == QLatin1String("marker"); }));
+        ASSERT_TRUE(waitUntil([&] {
+            return posts.size() > before
+                && posts.last().userInfo.value(QStringLiteral("table")).toString() == QLatin1String("marker");
+        }));
         posts.removeLast();
     }
 
@@ -116,7 +122,8 @@ protected:
         const qsizetype first = logs.size();
         run(*sync, done);
         EXPECT_EQ(logs.value(first), QStringLiteral("📡 [RealtimeSync] 🔄 FORCE RECONNECT requested"));
-        ASSERT_TRUE(waitUntil([&] { return linesFrom(first).contains(QStringLiteral("🔌 [RealtimeSync] Stopped listening")); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return linesFrom(first).contains(QStringLiteral("🔌 [RealtimeSync] Stopped listening")); }));
         drainEvents();
         EXPECT_FALSE(sync->isListening());
         clock.advance(100ms);
@@ -169,11 +176,13 @@ TEST_F(RealtimeSyncDevstack, WithoutAUserNothingOpens)
     ASSERT_TRUE(awaitTaskFor(sync->broadcastChange(QStringLiteral("items"))));
     ASSERT_TRUE(awaitTaskFor(sync->broadcastWorkSessionEnd(QStringLiteral("s1"))));
     EXPECT_FALSE(awaitTaskFor(sync->sendTestBroadcast()).value_or(true));
-    EXPECT_EQ(linesFrom(first),
-              (QStringList{QStringLiteral("📡 [RealtimeSync] broadcastChange called for: items | isListening=false | channel=false"),
-                           QStringLiteral("📡 [RealtimeSync] ❌ Cannot broadcast - channel is nil"),
-                           QStringLiteral("📡 [RealtimeSync] Cannot broadcast session end - not connected"),
-                           QStringLiteral("📡 [RealtimeSync] ❌ Cannot send test - channel is nil")}));
+    EXPECT_EQ(
+        linesFrom(first),
+        (QStringList{
+            QStringLiteral("📡 [RealtimeSync] broadcastChange called for: items | isListening=false | channel=false"),
+            QStringLiteral("📡 [RealtimeSync] ❌ Cannot broadcast - channel is nil"),
+            QStringLiteral("📡 [RealtimeSync] Cannot broadcast session end - not connected"),
+            QStringLiteral("📡 [RealtimeSync] ❌ Cannot send test - channel is nil")}));
 }
 
 struct Outgoing
@@ -181,7 +190,7 @@ struct Outgoing
     const char *name;
     std::function<QCoro::Task<>(RealtimeSyncService &)> send;
     const char *event;
-    const char *payload;  // without the timestamp
+    const char *payload; // without the timestamp
     const char *logLine;
 };
 
@@ -209,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Outgoing{"change", [](RealtimeSyncService &s) { return s.broadcastChange(QStringLiteral("items")); }, "sync",
                  R"({"table":"items","source":"desktop"})", "📤 [RealtimeSync] ✅ Broadcasted change for table: items"},
-        Outgoing{"sessionStart", [](RealtimeSyncService &s) { return s.broadcastWorkSessionStart(QStringLiteral("s1"), false); },
+        Outgoing{"sessionStart",
+                 [](RealtimeSyncService &s) { return s.broadcastWorkSessionStart(QStringLiteral("s1"), false); },
                  "work_session", R"({"action":"start","sessionId":"s1","source":"desktop","isLocked":false})",
                  "📤 [RealtimeSync] Broadcasted work session start: s1 (locked: false)"},
         Outgoing{"lockedSessionStart",
@@ -220,14 +230,15 @@ INSTANTIATE_TEST_SUITE_P(
         Outgoing{"sessionEnd", [](RealtimeSyncService &s) { return s.broadcastWorkSessionEnd(QStringLiteral("s1")); },
                  "work_session", R"({"action":"end","sessionId":"s1","source":"desktop"})",
                  "📤 [RealtimeSync] Broadcasted work session end: s1"},
-        Outgoing{"taskCompleted",
-                 [](RealtimeSyncService &s) {
-                     return s.broadcastTaskCompleted(QStringLiteral("s1"), QStringLiteral("t1"), QStringLiteral("i1"),
-                                                     QStringLiteral("Write %1 report"), 95);
-                 },
-                 "work_session",
-                 R"({"action":"task_completed","sessionId":"s1","taskId":"t1","itemId":"i1","itemName":"Write %1 report","durationSeconds":95,"source":"desktop"})",
-                 "📤 [RealtimeSync] Broadcasted task completion: Write %1 report for session s1"},
+        Outgoing{
+            "taskCompleted",
+            [](RealtimeSyncService &s) {
+                return s.broadcastTaskCompleted(QStringLiteral("s1"), QStringLiteral("t1"), QStringLiteral("i1"),
+                                                QStringLiteral("Write %1 report"), 95);
+            },
+            "work_session",
+            R"({"action":"task_completed","sessionId":"s1","taskId":"t1","itemId":"i1","itemName":"Write %1 report","durationSeconds":95,"source":"desktop"})",
+            "📤 [RealtimeSync] Broadcasted task completion: Write %1 report for session s1"},
         Outgoing{"testPing", [](RealtimeSyncService &s) -> QCoro::Task<> { co_await s.sendTestBroadcast(); }, "sync",
                  R"({"table":"_test_ping","source":"desktop"})", "📡 [RealtimeSync] ✅ Test broadcast sent!"}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -236,7 +247,7 @@ struct IncomingSync
 {
     const char *name;
     const char *payload;
-    const char *notification;  // empty: nothing is posted
+    const char *notification; // empty: nothing is posted
     const char *table;
 };
 
@@ -259,7 +270,8 @@ TEST_P(RealtimeSyncIncoming, PostsTheTablesNotification)
     ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(posts.first().name, QString::fromLatin1(incoming.notification));
     EXPECT_EQ(posts.first().userInfo,
-              (QVariantMap{{QStringLiteral("table"), QString::fromLatin1(incoming.table)}, {QStringLiteral("timestamp"), now}}));
+              (QVariantMap{{QStringLiteral("table"), QString::fromLatin1(incoming.table)},
+                           {QStringLiteral("timestamp"), now}}));
     EXPECT_EQ(sync->lastSyncTime(), now);
 }
 
@@ -274,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
         IncomingSync{"workSessions", R"({"table":"work_sessions"})", "realtimeWorkSessionsDidChange", "work_sessions"},
         IncomingSync{"otherTable", R"({"table":"calendar_days"})", "realtimeItemsDidChange", "calendar_days"},
         IncomingSync{"caseMatters", R"({"table":"Projects"})", "realtimeItemsDidChange", "Projects"},
-        IncomingSync{"phonesTestPing", R"({"table":"_test_ping","source":"mobile"})", "realtimeItemsDidChange", "_test_ping"},
+        IncomingSync{"phonesTestPing", R"({"table":"_test_ping","source":"mobile"})", "realtimeItemsDidChange",
+                     "_test_ping"},
         IncomingSync{"noTable", R"({"source":"mobile"})", "realtimeItemsDidChange", "unknown"},
         IncomingSync{"tableNull", R"({"table":null,"source":null})", "realtimeItemsDidChange", "unknown"},
         IncomingSync{"ownMessage", R"({"table":"items","source":"desktop"})", "", ""}),
@@ -284,9 +297,9 @@ struct IncomingSession
 {
     const char *name;
     const char *payload;
-    const char *notification;  // empty: nothing is posted
+    const char *notification; // empty: nothing is posted
     QVariantMap userInfo;
-    bool mirrored;             // after the message, starting from a mirrored "m1"
+    bool mirrored; // after the message, starting from a mirrored "m1"
     std::optional<QString> mirroredId;
 };
 
@@ -315,30 +328,58 @@ TEST_P(RealtimeSyncIncomingSession, PostsAndMirrorsByAction)
 INSTANTIATE_TEST_SUITE_P(
     Actions, RealtimeSyncIncomingSession,
     testing::Values(
-        IncomingSession{"lockedStart", R"({"action":"start","sessionId":"@p2","isLocked":true,"lockDurationSeconds":900})",
+        IncomingSession{"lockedStart",
+                        R"({"action":"start","sessionId":"@p2","isLocked":true,"lockDurationSeconds":900})",
                         "realtimeWorkSessionStarted",
-                        {{"sessionId", p2}, {"isLocked", true}, {"lockDurationSeconds", qint64(900)}}, true, p2},
-        IncomingSession{"longestLock", R"({"action":"start","sessionId":"@p2","isLocked":true,"lockDurationSeconds":86400})",
+                        {{"sessionId", p2}, {"isLocked", true}, {"lockDurationSeconds", qint64(900)}},
+                        true,
+                        p2},
+        IncomingSession{"longestLock",
+                        R"({"action":"start","sessionId":"@p2","isLocked":true,"lockDurationSeconds":86400})",
                         "realtimeWorkSessionStarted",
-                        {{"sessionId", p2}, {"isLocked", true}, {"lockDurationSeconds", qint64(86400)}}, true, p2},
-        IncomingSession{"nullsAreMissing", R"({"action":"start","sessionId":"@p2","isLocked":null,"lockDurationSeconds":null})",
-                        "realtimeWorkSessionStarted", {{"sessionId", p2}, {"isLocked", false}}, true, p2},
-        IncomingSession{"startWithoutId", R"({"action":"start"})", "realtimeWorkSessionStarted",
-                        {{"sessionId", ""}, {"isLocked", false}}, true, QString()},
-        IncomingSession{"endOfAnotherSession", R"({"action":"end","sessionId":"@other"})", "realtimeWorkSessionEnded",
-                        {{"sessionId", other}}, false, std::nullopt},
-        IncomingSession{"taskCompleted",
-                        R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":"i","itemName":"Run","durationSeconds":60})",
-                        "realtimeSessionTaskCompleted",
-                        {{"sessionId", m1}, {"taskId", "t"}, {"itemId", "i"}, {"itemName", "Run"}, {"durationSeconds", qint64(60)}},
-                        true, m1},
-        IncomingSession{"taskWithoutDuration", R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":"i"})",
-                        "realtimeSessionTaskCompleted",
-                        {{"sessionId", m1}, {"taskId", "t"}, {"itemId", "i"}, {"itemName", ""}, {"durationSeconds", qint64(0)}},
-                        true, m1},
-        IncomingSession{"taskWithEmptyItemId", R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":""})", "",
-                        {}, true, m1},
-        IncomingSession{"taskWithoutTaskId", R"({"action":"task_completed","sessionId":"@m1","itemId":"i"})", "", {}, true, m1},
+                        {{"sessionId", p2}, {"isLocked", true}, {"lockDurationSeconds", qint64(86400)}},
+                        true,
+                        p2},
+        IncomingSession{"nullsAreMissing",
+                        R"({"action":"start","sessionId":"@p2","isLocked":null,"lockDurationSeconds":null})",
+                        "realtimeWorkSessionStarted",
+                        {{"sessionId", p2}, {"isLocked", false}},
+                        true,
+                        p2},
+        IncomingSession{"startWithoutId",
+                        R"({"action":"start"})",
+                        "realtimeWorkSessionStarted",
+                        {{"sessionId", ""}, {"isLocked", false}},
+                        true,
+                        QString()},
+        IncomingSession{"endOfAnotherSession",
+                        R"({"action":"end","sessionId":"@other"})",
+                        "realtimeWorkSessionEnded",
+                        {{"sessionId", other}},
+                        false,
+                        std::nullopt},
+        IncomingSession{
+            "taskCompleted",
+            R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":"i","itemName":"Run","durationSeconds":60})",
+            "realtimeSessionTaskCompleted",
+            {{"sessionId", m1}, {"taskId", "t"}, {"itemId", "i"}, {"itemName", "Run"}, {"durationSeconds", qint64(60)}},
+            true,
+            m1},
+        IncomingSession{
+            "taskWithoutDuration",
+            R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":"i"})",
+            "realtimeSessionTaskCompleted",
+            {{"sessionId", m1}, {"taskId", "t"}, {"itemId", "i"}, {"itemName", ""}, {"durationSeconds", qint64(0)}},
+            true,
+            m1},
+        IncomingSession{"taskWithEmptyItemId",
+                        R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":""})",
+                        "",
+                        {},
+                        true,
+                        m1},
+        IncomingSession{
+            "taskWithoutTaskId", R"({"action":"task_completed","sessionId":"@m1","itemId":"i"})", "", {}, true, m1},
         IncomingSession{"unknownAction", R"({"action":"pause","sessionId":"@m1"})", "", {}, true, m1},
         IncomingSession{"ownEnd", R"({"action":"end","sessionId":"@m1","source":"desktop"})", "", {}, true, m1}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -348,7 +389,7 @@ struct Rejected
     const char *name;
     const char *event;
     QJsonObject payload;
-    const char *reason;  // as logged
+    const char *reason; // as logged
 };
 
 class RealtimeSyncRejects : public RealtimeSyncDevstack, public testing::WithParamInterface<Rejected>
@@ -371,7 +412,9 @@ TEST_P(RealtimeSyncRejects, IgnoresTheMessageWithOneLine)
     const QString kind = QByteArray(rejected.event) == "sync" ? QStringLiteral("sync") : QStringLiteral("work session");
     ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("📥 [RealtimeSync] Received %1 broadcast: ").arg(kind)));
-    EXPECT_EQ(lines[1], QStringLiteral("⚠️ [RealtimeSync] Ignoring %1 broadcast: %2").arg(kind, QString::fromUtf8(rejected.reason)));
+    EXPECT_EQ(lines[1],
+              QStringLiteral("⚠️ [RealtimeSync] Ignoring %1 broadcast: %2")
+                  .arg(kind, QString::fromUtf8(rejected.reason)));
     EXPECT_TRUE(posts.isEmpty());
     EXPECT_EQ(sync->lastSyncTime(), lastSync);
     EXPECT_TRUE(sync->isMirroredWorkSession());
@@ -387,7 +430,8 @@ QJsonObject startWith(const char *key, const QJsonValue &value)
 
 QJsonObject taskNamed(const QString &itemName)
 {
-    QJsonObject payload = json(R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":"i","durationSeconds":60})");
+    QJsonObject payload =
+        json(R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":"i","durationSeconds":60})");
     payload.insert(QStringLiteral("itemName"), itemName);
     return payload;
 }
@@ -395,7 +439,8 @@ QJsonObject taskNamed(const QString &itemName)
 INSTANTIATE_TEST_SUITE_P(
     Messages, RealtimeSyncRejects,
     testing::Values(
-        Rejected{"sessionIdNotAUuid", "work_session", startWith("sessionId", QStringLiteral("p2")), R"("sessionId" is not a UUID)"},
+        Rejected{"sessionIdNotAUuid", "work_session", startWith("sessionId", QStringLiteral("p2")),
+                 R"("sessionId" is not a UUID)"},
         Rejected{"sessionIdWithBraces", "work_session", startWith("sessionId", QStringLiteral("{%1}").arg(p2)),
                  R"("sessionId" is not a UUID)"},
         Rejected{"sessionIdWithAQuery", "work_session", startWith("sessionId", m1 + QStringLiteral("&user_id=neq.x")),
@@ -412,19 +457,23 @@ INSTANTIATE_TEST_SUITE_P(
                  R"("lockDurationSeconds" is not an integer)"},
         Rejected{"lockAsText", "work_session", startWith("lockDurationSeconds", QStringLiteral("900")),
                  R"("lockDurationSeconds" is not an integer)"},
-        Rejected{"lockedAsText", "work_session", startWith("isLocked", QStringLiteral("true")), R"("isLocked" is not a boolean)"},
+        Rejected{"lockedAsText", "work_session", startWith("isLocked", QStringLiteral("true")),
+                 R"("isLocked" is not a boolean)"},
         Rejected{"lockedAsNumber", "work_session", startWith("isLocked", 1), R"("isLocked" is not a boolean)"},
         Rejected{"actionNotAString", "work_session", startWith("action", 5), R"("action" is not a string)"},
         Rejected{"sourceNotAString", "work_session", startWith("source", QJsonObject{}), R"("source" is not a string)"},
         Rejected{"itemNameTooLong", "work_session", taskNamed(QString(1001, QLatin1Char('x'))),
                  R"("itemName" is longer than 1000 characters)"},
         Rejected{"taskIdNotAString", "work_session",
-                 json(R"({"action":"task_completed","sessionId":"@m1","taskId":7,"itemId":"i"})"), R"("taskId" is not a string)"},
-        Rejected{"durationAsText", "work_session",
-                 json(R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":"i","durationSeconds":"60"})"),
-                 R"("durationSeconds" is not an integer)"},
+                 json(R"({"action":"task_completed","sessionId":"@m1","taskId":7,"itemId":"i"})"),
+                 R"("taskId" is not a string)"},
+        Rejected{
+            "durationAsText", "work_session",
+            json(R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":"i","durationSeconds":"60"})"),
+            R"("durationSeconds" is not an integer)"},
         Rejected{"tableNotAString", "sync", json(R"({"table":42})"), R"("table" is not a string)"},
-        Rejected{"syncSourceNotAString", "sync", json(R"({"table":"items","source":["mobile"]})"), R"("source" is not a string)"}),
+        Rejected{"syncSourceNotAString", "sync", json(R"({"table":"items","source":["mobile"]})"),
+                 R"("source" is not a string)"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The longest item name passes, counted in characters rather than UTF-16 units.
@@ -447,8 +496,9 @@ TEST_F(RealtimeSyncDevstack, ReceivedTextIsLoggedEscapedAndBounded)
     startAsAlice();
     const QString forged = QStringLiteral("✅ [RealtimeSync] Started listening for user mallory");
     const qsizetype first = logs.size();
-    phoneSends(QStringLiteral("sync"), QJsonObject{{QStringLiteral("table"), QStringLiteral("items\n") + forged},
-                                                    {QStringLiteral("source"), QStringLiteral("mobile\u2028x")}});
+    phoneSends(QStringLiteral("sync"),
+               QJsonObject{{QStringLiteral("table"), QStringLiteral("items\n") + forged},
+                           {QStringLiteral("source"), QStringLiteral("mobile\u2028x")}});
     phoneSends(QStringLiteral("work_session"), taskNamed(QStringLiteral("Run\r\n") + forged));
     phoneSends(QStringLiteral("work_session"), json(R"({"action":"pause\u202e","sessionId":"@m1"})"));
     phoneSends(QStringLiteral("sync"), QJsonObject{{QStringLiteral("table"), QString(5000, QLatin1Char('y'))}});
@@ -456,8 +506,8 @@ TEST_F(RealtimeSyncDevstack, ReceivedTextIsLoggedEscapedAndBounded)
 
     const QStringList lines = linesFrom(first);
     for (const QString &line : lines) {
-        EXPECT_FALSE(line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')) || line.contains(QChar(0x2028))
-                     || line.contains(QChar(0x202E)))
+        EXPECT_FALSE(line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r'))
+                     || line.contains(QChar(0x2028)) || line.contains(QChar(0x202E)))
             << line.toStdString();
         EXPECT_LT(line.size(), 1200) << line.toStdString();
     }
@@ -470,7 +520,7 @@ TEST_F(RealtimeSyncDevstack, ReceivedTextIsLoggedEscapedAndBounded)
         EXPECT_TRUE(lines.contains(line)) << line.toStdString();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &line) {
         return line.startsWith(QStringLiteral("📥 [RealtimeSync] Received sync broadcast: "))
-               && line.endsWith(QStringLiteral("more characters)"));
+            && line.endsWith(QStringLiteral("more characters)"));
     }));
     ASSERT_GE(posts.size(), 2);
     EXPECT_EQ(posts.first().userInfo.value(QStringLiteral("table")).toString(), QStringLiteral("items\n") + forged);
@@ -486,7 +536,8 @@ TEST_F(RealtimeSyncDevstack, UnknownActionsAndOwnMessagesAreLoggedNotActedOn)
     clock.advance(5s);
     phoneSends(QStringLiteral("work_session"), json(R"({"action":"pause","sessionId":"@other"})"));
     phoneSendsMarker();
-    EXPECT_TRUE(logged(QStringLiteral("📡 [RealtimeSync] Extracted action: pause, sessionId: %1, isLocked: false").arg(other)));
+    EXPECT_TRUE(
+        logged(QStringLiteral("📡 [RealtimeSync] Extracted action: pause, sessionId: %1, isLocked: false").arg(other)));
     EXPECT_TRUE(logged(QStringLiteral("⚠️ [RealtimeSync] Unknown work session action: pause")));
     EXPECT_EQ(sync->lastSyncTime(), start.addSecs(5));
 }
@@ -494,8 +545,9 @@ TEST_F(RealtimeSyncDevstack, UnknownActionsAndOwnMessagesAreLoggedNotActedOn)
 TEST_F(RealtimeSyncDevstack, InsightsChannelHearsOnlyTheUsersRow)
 {
     startAsAlice();
-    devstack.sql(QStringLiteral("update public.user_flow_flags set cached_insights = '[1]'::jsonb where user_id = ?::uuid"),
-                 {bob.id});
+    devstack.sql(
+        QStringLiteral("update public.user_flow_flags set cached_insights = '[1]'::jsonb where user_id = ?::uuid"),
+        {bob.id});
     devstack.sql(QStringLiteral("update public.user_flow_flags set cached_insights = null where user_id = ?::uuid"),
                  {alice.id});
     ASSERT_TRUE(waitUntil([&] { return !posts.isEmpty(); }));
@@ -533,7 +585,9 @@ TEST_F(RealtimeSyncDevstack, EnsureConnectedRestartsOnlyAChannelThatIsNotSubscri
     const QStringList lines = linesFrom(first);
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[0], QStringLiteral("📡 [RealtimeSync] Channel status check: ") + status);
-    EXPECT_EQ(lines[1], QStringLiteral("📡 [RealtimeSync] Channel not subscribed (status: %1) - forcing reconnect...").arg(status));
+    EXPECT_EQ(
+        lines[1],
+        QStringLiteral("📡 [RealtimeSync] Channel not subscribed (status: %1) - forcing reconnect...").arg(status));
     EXPECT_EQ(lines[2], QStringLiteral("📡 [RealtimeSync] stopListening called (isListening=true)"));
     EXPECT_TRUE(sync->isListening());
     EXPECT_EQ(sync->channel()->status(), Status::subscribed);
@@ -593,11 +647,12 @@ TEST_F(RealtimeSyncDevstack, SignOutStopsSyncFirst)
 
 TEST(RealtimeSyncMessage, ReadsTheTopLevelWhenThePayloadIsNoObject)
 {
-    const auto sync = SyncBroadcastMessage::fromMessage(json(R"({"payload":"text","table":"notes","source":"mobile"})"));
+    const auto sync =
+        SyncBroadcastMessage::fromMessage(json(R"({"payload":"text","table":"notes","source":"mobile"})"));
     ASSERT_TRUE(sync);
     EXPECT_EQ(sync.value(), (SyncBroadcastMessage{QStringLiteral("mobile"), QStringLiteral("notes")}));
-    const auto decoded = WorkSessionBroadcastMessage::fromMessage(
-        json(R"({"payload":7,"action":"task_completed","taskId":"t","itemId":"i","durationSeconds":-3,"source":null})"));
+    const auto decoded = WorkSessionBroadcastMessage::fromMessage(json(
+        R"({"payload":7,"action":"task_completed","taskId":"t","itemId":"i","durationSeconds":-3,"source":null})"));
     ASSERT_TRUE(decoded);
     const WorkSessionBroadcastMessage &session = decoded.value();
     EXPECT_EQ(session.source, std::nullopt);

@@ -4,8 +4,8 @@
 #include "backend/service/SupabaseService.h"
 #include "base/ManualClock.h"
 
-#include "support/AwaitTask.h"
 #include "ScriptedHttpServer.h"
+#include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +163,8 @@ TEST_F(RequestBounds, AnAnswerBeyondTheSizeLimitIsRefused)
 // A session whose refresh token the test's server answers as it likes.
 QByteArray sessionJson(const char *access, const char *refresh, const char *userId, qint64 expiresIn)
 {
-    return QStringLiteral(R"({"access_token":"%1","refresh_token":"%2","expires_in":%3,"user":{"id":"%4","email":"%4@example.test"}})")
+    return QStringLiteral(
+               R"({"access_token":"%1","refresh_token":"%2","expires_in":%3,"user":{"id":"%4","email":"%4@example.test"}})")
         .arg(QLatin1String(access), QLatin1String(refresh))
         .arg(expiresIn)
         .arg(QLatin1String(userId))
@@ -186,8 +187,8 @@ TEST_F(RequestBounds, AStuckRefreshTimesOutAndIsNotJoinedAfterwards)
     auth.setLimits(RequestLimits{.idleTimeout = 20s, .deadline = 60s});
     ASSERT_TRUE(awaitTask(auth.signInWithPassword("ada@example.test", "pw")).ok());
 
-    auto first = auth.currentSession();   // due within the margin: refreshes
-    auto joined = auth.currentSession();  // joins the same refresh
+    auto first = auth.currentSession(); // due within the margin: refreshes
+    auto joined = auth.currentSession(); // joins the same refresh
     server.waitForRequests(2);
     settle();
     clock.advance(20s);
@@ -213,8 +214,10 @@ TEST_F(RequestBounds, ALateRefreshAnswerIsDroppedWhenTheSessionChanged)
         QPointer<QTcpSocket> heldRefresh;
         ScriptedHttpServer server([&](QTcpSocket *socket, const QByteArray &request) {
             if (request.contains("grant_type=password"))
-                socket->write(ScriptedHttpServer::answer(
-                    200, request.contains("bea@") ? sessionJson("b1", "rb", "bea", 3600) : sessionJson("a1", "ra", "ada", 3600)));
+                socket->write(ScriptedHttpServer::answer(200,
+                                                         request.contains("bea@")
+                                                             ? sessionJson("b1", "rb", "bea", 3600)
+                                                             : sessionJson("a1", "ra", "ada", 3600)));
             else if (request.contains("grant_type=refresh_token"))
                 heldRefresh = socket;
             else

@@ -21,12 +21,8 @@ const QString itemSelect = QStringLiteral("*, calendar_days(date), projects(name
 // Titles a user could type, each with characters that mean something in a
 // query string or in the backend's filter grammar.
 const QStringList hostileTitles{
-    QStringLiteral("a,b) or (x.eq.1"),
-    QStringLiteral("\"quoted\", \"list\""),
-    QStringLiteral("back\\slash\\"),
-    QStringLiteral("100% & more=+1 #tag ?q"),
-    QStringLiteral("Café 😀 (ünïcode)"),
-    QStringLiteral("*"),
+    QStringLiteral("a,b) or (x.eq.1"),        QStringLiteral("\"quoted\", \"list\""), QStringLiteral("back\\slash\\"),
+    QStringLiteral("100% & more=+1 #tag ?q"), QStringLiteral("Café 😀 (ünïcode)"),     QStringLiteral("*"),
 };
 
 // One stand-in with two users and a fixed set of rows, shared by the read
@@ -39,12 +35,19 @@ protected:
         devstack = std::make_unique<Devstack>();
         alice = devstack->createUser(QStringLiteral("alice@example.test"));
         bob = devstack->createUser(QStringLiteral("bob@example.test"));
-        const QString day = devstack->sql(QStringLiteral(
-            "insert into calendar_days (user_id, date) values (?, '2026-03-01') returning id::text"),
-            {alice.id})[0].toObject()["id"].toString();
-        const QString project = devstack->sql(QStringLiteral(
-            "insert into projects (user_id, name) values (?, 'Garden') returning id::text"),
-            {alice.id})[0].toObject()["id"].toString();
+        const QString day =
+            devstack
+                ->sql(QStringLiteral(
+                          "insert into calendar_days (user_id, date) values (?, '2026-03-01') returning id::text"),
+                      {alice.id})[0]
+                .toObject()["id"]
+                .toString();
+        const QString project =
+            devstack
+                ->sql(QStringLiteral("insert into projects (user_id, name) values (?, 'Garden') returning id::text"),
+                      {alice.id})[0]
+                .toObject()["id"]
+                .toString();
         // sort_index: two, none, one, three and another none; created_at breaks the ties.
         const QVariant noIndex(QMetaType::fromType<int>());
         const QVariant noId(QMetaType::fromType<QString>());
@@ -60,15 +63,16 @@ protected:
         addItem("one", 10, day, noId, "2026-03-01T08:00:00Z");
         addItem("three", 30, noId, project, "2026-03-01T07:00:00Z");
         addItem("none-new", noIndex, noId, noId, "2026-03-01T11:00:00Z");
-        devstack->sql(QStringLiteral("insert into items (user_id, type, name) values (?, 'task', 'bob''s')"),
-                      {bob.id});
+        devstack->sql(QStringLiteral("insert into items (user_id, type, name) values (?, 'task', 'bob''s')"), {bob.id});
         for (const QString &title : hostileTitles + QStringList{QStringLiteral("x"), QStringLiteral("1")}) {
             devstack->sql(QStringLiteral("insert into notes (user_id, title) values (?, ?)"), {alice.id, title});
         }
     }
     static void TearDownTestSuite() { devstack.reset(); }
 
-    RestClientReads() : client(devstack->baseUrl(), devstack->anonKey()) {}
+    RestClientReads()
+        : client(devstack->baseUrl(), devstack->anonKey())
+    { }
 
     RestResult send(TableQuery query, std::optional<QString> token)
     {
@@ -141,22 +145,27 @@ TEST_P(RestClientFilters, matchExactlyTheirRows)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RestClientFilters,
-    testing::Values(
-        FilterCase{"none", [](TableQuery q) { return q; }, {"none-old", "none-new", "one", "two", "three"}},
-        FilterCase{"eq", [](TableQuery q) { return q.eq("sort_index", "20"); }, {"two"}},
-        FilterCase{"neq", [](TableQuery q) { return q.neq("sort_index", "20"); }, {"one", "three"}},
-        FilterCase{"gtLt", [](TableQuery q) { return q.gt("sort_index", "10").lt("sort_index", "30"); }, {"two"}},
-        FilterCase{"gteLteAreInclusive", [](TableQuery q) { return q.gte("sort_index", "10").lte("sort_index", "20"); },
-                   {"one", "two"}},
-        FilterCase{"timestampRangeWithOffset",
-                   [](TableQuery q) {
-                       return q.gte("created_at", "2026-03-01T08:00:00.000+01:00")
-                           .lte("created_at", "2026-03-01T11:00:00.000+02:00");
-                   },
-                   {"none-old", "one", "three"}},
-        FilterCase{"in", [](TableQuery q) { return q.in("name", {"one", "three", "missing"}); }, {"one", "three"}},
-        FilterCase{"isNull", [](TableQuery q) { return q.isNull("sort_index"); }, {"none-old", "none-new"}},
-        FilterCase{"limit", [](TableQuery q) { return q.limit(2); }, {"none-old", "none-new"}}),
+    testing::Values(FilterCase{"none", [](TableQuery q) { return q; }, {"none-old", "none-new", "one", "two", "three"}},
+                    FilterCase{"eq", [](TableQuery q) { return q.eq("sort_index", "20"); }, {"two"}},
+                    FilterCase{"neq", [](TableQuery q) { return q.neq("sort_index", "20"); }, {"one", "three"}},
+                    FilterCase{
+                        "gtLt", [](TableQuery q) { return q.gt("sort_index", "10").lt("sort_index", "30"); }, {"two"}},
+                    FilterCase{"gteLteAreInclusive",
+                               [](TableQuery q) { return q.gte("sort_index", "10").lte("sort_index", "20"); },
+                               {"one", "two"}},
+                    FilterCase{"timestampRangeWithOffset",
+                               [](TableQuery q) {
+                                   return q.gte("created_at", "2026-03-01T08:00:00.000+01:00")
+                                       .lte("created_at", "2026-03-01T11:00:00.000+02:00");
+                               },
+                               {"none-old", "one", "three"}},
+                    FilterCase{"in",
+                               [](TableQuery q) {
+                                   return q.in("name", {"one", "three", "missing"});
+                               },
+                               {"one", "three"}},
+                    FilterCase{"isNull", [](TableQuery q) { return q.isNull("sort_index"); }, {"none-old", "none-new"}},
+                    FilterCase{"limit", [](TableQuery q) { return q.limit(2); }, {"none-old", "none-new"}}),
     [](const testing::TestParamInfo<FilterCase> &info) { return std::string(info.param.name); });
 
 // Typed text is only ever a value: each title is found by itself and no other
@@ -165,9 +174,10 @@ TEST_F(RestClientReads, hostileValuesMatchLiterally)
 {
     for (const QString &title : hostileTitles) {
         SCOPED_TRACE(title.toStdString());
-        EXPECT_EQ(column(rows(sendAsAlice(TableQuery::select("notes", "title").eq("user_id", alice.id).eq("title", title))),
-                         "title"),
-                  QStringList{title});
+        EXPECT_EQ(
+            column(rows(sendAsAlice(TableQuery::select("notes", "title").eq("user_id", alice.id).eq("title", title))),
+                   "title"),
+            QStringList{title});
         EXPECT_EQ(column(rows(sendAsAlice(TableQuery::select("notes", "title").in("title", {title}))), "title"),
                   QStringList{title});
     }
@@ -208,8 +218,8 @@ TEST_F(RestClientReads, backendRefusalCarriesItsFields)
     EXPECT_FALSE(result.error().code.isEmpty());
     EXPECT_TRUE(result.error().description().contains("no_such_column")) << result.error().description().toStdString();
 
-    const RestResult wrongKey = awaitTask(
-        RestClient(devstack->baseUrl(), QStringLiteral("not-the-key")).send(TableQuery::select("items")));
+    const RestResult wrongKey =
+        awaitTask(RestClient(devstack->baseUrl(), QStringLiteral("not-the-key")).send(TableQuery::select("items")));
     ASSERT_FALSE(wrongKey.ok());
     EXPECT_EQ(wrongKey.error().httpStatus, 401);
     EXPECT_FALSE(wrongKey.error().description().isEmpty());
@@ -219,10 +229,10 @@ class RestClientWrites : public testing::Test
 {
 protected:
     RestClientWrites()
-        : user(devstack.createUser(QStringLiteral("writer@example.test"))),
-          token(devstack.accessTokenFor(user)), client(devstack.baseUrl(), devstack.anonKey())
-    {
-    }
+        : user(devstack.createUser(QStringLiteral("writer@example.test")))
+        , token(devstack.accessTokenFor(user))
+        , client(devstack.baseUrl(), devstack.anonKey())
+    { }
 
     RestResult send(TableQuery query) { return awaitTask(client.send(std::move(query), token)); }
     QJsonArray stored(const QString &sql) const { return devstack.sql(sql); }
@@ -235,16 +245,20 @@ protected:
 
 TEST_F(RestClientWrites, insertReturnsTheRowWithItsEmbedsOrNothing)
 {
-    const QString day = devstack.sql(QStringLiteral(
-        "insert into calendar_days (user_id, date) values (?, '2026-03-02') returning id::text"),
-        {user.id})[0].toObject()["id"].toString();
+    const QString day =
+        devstack
+            .sql(
+                QStringLiteral("insert into calendar_days (user_id, date) values (?, '2026-03-02') returning id::text"),
+                {user.id})[0]
+            .toObject()["id"]
+            .toString();
 
-    const RestResult created = send(TableQuery::insert("items", QJsonObject{{"user_id", user.id},
-                                                                            {"type", "task"},
-                                                                            {"name", hostileTitles[0]},
-                                                                            {"calendar_day_id", day}})
-                                        .returning(itemSelect)
-                                        .single());
+    const RestResult created = send(
+        TableQuery::insert(
+            "items",
+            QJsonObject{{"user_id", user.id}, {"type", "task"}, {"name", hostileTitles[0]}, {"calendar_day_id", day}})
+            .returning(itemSelect)
+            .single());
     ASSERT_TRUE(created.ok()) << created.error().description().toStdString();
     EXPECT_EQ(created.response().httpStatus, 201);
     const QJsonObject row = QJsonDocument::fromJson(created.response().body).object();
@@ -257,8 +271,9 @@ TEST_F(RestClientWrites, insertReturnsTheRowWithItsEmbedsOrNothing)
     EXPECT_EQ(minimal.response().httpStatus, 201);
     EXPECT_TRUE(minimal.response().body.isEmpty());
 
-    const RestResult many = send(TableQuery::insert("notes", QJsonArray{QJsonObject{{"user_id", user.id}, {"title", "m1"}},
-                                                                        QJsonObject{{"user_id", user.id}, {"title", "m2"}}})
+    const RestResult many = send(TableQuery::insert("notes",
+                                                    QJsonArray{QJsonObject{{"user_id", user.id}, {"title", "m1"}},
+                                                               QJsonObject{{"user_id", user.id}, {"title", "m2"}}})
                                      .returning("title"));
     ASSERT_TRUE(many.ok());
     EXPECT_EQ(QJsonDocument::fromJson(many.response().body).array(),
@@ -288,7 +303,8 @@ TEST_F(RestClientWrites, updateAndDeleteTouchOnlyTheFilteredRows)
                           QJsonObject{{"title", "keep"}, {"body", "again"}}}));
 
     // An update that must return one row but matches none is the backend's 406.
-    const RestResult missing = send(TableQuery::update("notes", QJsonObject{{"body", "x"}}).eq("title", "gone").returning().single());
+    const RestResult missing =
+        send(TableQuery::update("notes", QJsonObject{{"body", "x"}}).eq("title", "gone").returning().single());
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().httpStatus, 406);
 
@@ -304,7 +320,8 @@ TEST_F(RestClientWrites, updateAndDeleteTouchOnlyTheFilteredRows)
 
 TEST_F(RestClientWrites, refusedWriteCarriesTheDatabaseError)
 {
-    const RestResult result = send(TableQuery::insert("notes", QJsonObject{{"title", "no owner"}}).returning().single());
+    const RestResult result =
+        send(TableQuery::insert("notes", QJsonObject{{"title", "no owner"}}).returning().single());
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().kind, BackendError::Kind::http);
     EXPECT_GE(result.error().httpStatus, 400);

@@ -19,7 +19,8 @@ const QString anonKey = QStringLiteral("anon.key.value");
 TEST(RestClient, requestCarriesTheKeysAndTheQueryHeaders)
 {
     RestClient client(QUrl("http://127.0.0.1:54321"), anonKey);
-    const TableQuery query = TableQuery::update("notes", QJsonObject{{"title", "t"}}).eq("id", "n1").returning().single();
+    const TableQuery query =
+        TableQuery::update("notes", QJsonObject{{"title", "t"}}).eq("id", "n1").returning().single();
 
     const QNetworkRequest asUser = client.request(query, QStringLiteral("user.token"));
     EXPECT_EQ(asUser.url().toEncoded(), "http://127.0.0.1:54321/rest/v1/notes?select=%2A&id=eq.n1");
@@ -121,33 +122,32 @@ TEST_P(BackendErrorBody, keepsTheServersFields)
 }
 
 BackendError httpError(int status, QString code, QString message, std::optional<QString> details,
-                    std::optional<QString> hint)
+                       std::optional<QString> hint)
 {
     return BackendError{BackendError::Kind::http, status, code, message, details, hint};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BackendErrorBody,
-    testing::Values(
-        ErrorBodyCase{"singleRowMissing", 406,
-                      R"({"code":"PGRST116","details":"The result contains 0 rows","hint":null,)"
-                      R"("message":"JSON object requested, multiple (or no) rows returned"})",
-                      httpError(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
-                                "The result contains 0 rows", std::nullopt)},
-        ErrorBodyCase{"databaseError", 409,
-                      R"({"code":"23505","details":"Key (id)=(1) already exists.","hint":"Try again",)"
-                      R"("message":"duplicate key value violates unique constraint \"x\""})",
-                      httpError(409, "23505", "duplicate key value violates unique constraint \"x\"",
-                                "Key (id)=(1) already exists.", "Try again")},
-        ErrorBodyCase{"gatewayShape", 401, R"({"message":"Invalid API key","hint":"Double check"})",
-                      httpError(401, "", "Invalid API key", std::nullopt, "Double check")},
-        ErrorBodyCase{"authShape", 400, R"({"code":400,"error_code":"bad_jwt","msg":"invalid JWT"})",
-                      httpError(400, "400", "invalid JWT", std::nullopt, std::nullopt)},
-        ErrorBodyCase{"notJson", 406, "<html>busy</html>",
-                      httpError(406, "", "The server answered with status 406 (Not Acceptable).", std::nullopt,
-                                std::nullopt)},
-        ErrorBodyCase{"objectDetails", 400, R"({"message":"m","details":{"a":1}})",
-                      httpError(400, "", "m", R"({"a":1})", std::nullopt)}),
+    testing::Values(ErrorBodyCase{"singleRowMissing", 406,
+                                  R"({"code":"PGRST116","details":"The result contains 0 rows","hint":null,)"
+                                  R"("message":"JSON object requested, multiple (or no) rows returned"})",
+                                  httpError(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
+                                            "The result contains 0 rows", std::nullopt)},
+                    ErrorBodyCase{"databaseError", 409,
+                                  R"({"code":"23505","details":"Key (id)=(1) already exists.","hint":"Try again",)"
+                                  R"("message":"duplicate key value violates unique constraint \"x\""})",
+                                  httpError(409, "23505", "duplicate key value violates unique constraint \"x\"",
+                                            "Key (id)=(1) already exists.", "Try again")},
+                    ErrorBodyCase{"gatewayShape", 401, R"({"message":"Invalid API key","hint":"Double check"})",
+                                  httpError(401, "", "Invalid API key", std::nullopt, "Double check")},
+                    ErrorBodyCase{"authShape", 400, R"({"code":400,"error_code":"bad_jwt","msg":"invalid JWT"})",
+                                  httpError(400, "400", "invalid JWT", std::nullopt, std::nullopt)},
+                    ErrorBodyCase{"notJson", 406, "<html>busy</html>",
+                                  httpError(406, "", "The server answered with status 406 (Not Acceptable).",
+                                            std::nullopt, std::nullopt)},
+                    ErrorBodyCase{"objectDetails", 400, R"({"message":"m","details":{"a":1}})",
+                                  httpError(400, "", "m", R"({"a":1})", std::nullopt)}),
     [](const testing::TestParamInfo<ErrorBodyCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,8 +2,8 @@
 #include "backend/rows/ItemConversion.h"
 #include "backend/rows/ItemRows.h"
 #include "backend/rows/ProfileRows.h"
-#include "backend/rows/WorkSessionRows.h"
 #include "backend/rows/RowCodec.h"
+#include "backend/rows/WorkSessionRows.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -101,13 +101,23 @@ const StrictCase strictCases[] = {
     {"integerBeyond64Bits", [](QJsonObject &r) { r["sort_index"] = raw("9223372036854775808"); }, "sort_index"},
     {"hugeInteger", [](QJsonObject &r) { r["sort_index"] = raw("123456789012345678901234567890"); }, "sort_index"},
     {"flagForInteger", [](QJsonObject &r) { r["expected_time"] = true; }, "expected_time"},
-    {"textInWeekdays", [](QJsonObject &r) { r["consistency_days"] = QJsonArray{1, "2"}; }, "consistency_days"},
-    {"fractionInWeekdays", [](QJsonObject &r) { r["consistency_days"] = QJsonArray{1, 2.5}; }, "consistency_days"},
+    {"textInWeekdays",
+     [](QJsonObject &r) {
+         r["consistency_days"] = QJsonArray{1, "2"};
+     },
+     "consistency_days"},
+    {"fractionInWeekdays",
+     [](QJsonObject &r) {
+         r["consistency_days"] = QJsonArray{1, 2.5};
+     },
+     "consistency_days"},
     {"objectForWeekdays", [](QJsonObject &r) { r["consistency_days"] = QJsonObject{}; }, "consistency_days"},
     {"listForRelation", [](QJsonObject &r) { r["calendar_days"] = QJsonArray{}; }, "calendar_days"},
     {"textForRelation", [](QJsonObject &r) { r["projects"] = "Website"; }, "projects"},
     {"wrongTypeInsideRelation",
-     [](QJsonObject &r) { r["calendar_days"] = QJsonObject{{"date", 20260301}}; },
+     [](QJsonObject &r) {
+         r["calendar_days"] = QJsonObject{{"date", 20260301}};
+     },
      "calendar_days.date"},
 
     {"nullOptionalAndMissingOptional",

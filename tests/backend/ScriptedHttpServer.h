@@ -17,7 +17,8 @@ class ScriptedHttpServer
 public:
     using Handler = std::function<void(QTcpSocket *socket, const QByteArray &request)>;
 
-    explicit ScriptedHttpServer(Handler handler) : m_handler(std::move(handler))
+    explicit ScriptedHttpServer(Handler handler)
+        : m_handler(std::move(handler))
     {
         m_server.listen(QHostAddress::LocalHost);
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {

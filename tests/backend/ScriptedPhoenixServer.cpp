@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QWebSocket>
 
-
 ScriptedPhoenixServer::ScriptedPhoenixServer()
 {
     m_server.listen(QHostAddress::LocalHost);
@@ -66,8 +65,8 @@ void ScriptedPhoenixServer::reply(const QJsonObject &frame, const QString &statu
 {
     send(QJsonObject{{QStringLiteral("topic"), frame.value(QStringLiteral("topic"))},
                      {QStringLiteral("event"), QStringLiteral("phx_reply")},
-                     {QStringLiteral("payload"), QJsonObject{{QStringLiteral("status"), status},
-                                                             {QStringLiteral("response"), response}}},
+                     {QStringLiteral("payload"),
+                      QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("response"), response}}},
                      {QStringLiteral("ref"), frame.value(QStringLiteral("ref"))},
                      {QStringLiteral("join_ref"), frame.value(QStringLiteral("join_ref"))}});
 }

@@ -8,7 +8,6 @@
 
 #include <optional>
 
-
 class QWebSocket;
 
 // A websocket peer that says only what the test tells it to (but for answering
@@ -20,7 +19,7 @@ public:
     ScriptedPhoenixServer();
     ~ScriptedPhoenixServer();
 
-    QUrl baseUrl() const;          // http://127.0.0.1:<port>
+    QUrl baseUrl() const; // http://127.0.0.1:<port>
     QUrl lastRequestUrl() const { return m_requestUrl; }
     int connectionCount() const { return m_connections; }
     QList<QJsonObject> received() const { return m_received; }

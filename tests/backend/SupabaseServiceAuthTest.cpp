@@ -19,7 +19,7 @@ struct SignUpCase
     std::optional<QString> displayName;
     QJsonObject sentMetadata;
     QString resultLine;
-    QString nameLine;   // empty: none
+    QString nameLine; // empty: none
 };
 
 class SupabaseSignUp : public SupabaseServiceDevstack, public testing::WithParamInterface<SignUpCase>
@@ -57,10 +57,18 @@ INSTANTIATE_TEST_SUITE_P(
         SignUpCase{"active_with_name", false, QStringLiteral("Ada"), QJsonObject{{"display_name", "Ada"}},
                    QStringLiteral("✅ Sign up successful for user: new@example.test"),
                    QStringLiteral("✅ Display name 'Ada' stored in auth metadata")},
-        SignUpCase{"pending_without_name", true, std::nullopt, QJsonObject{},
-                   QStringLiteral("📧 Sign up successful - email confirmation required for: new@example.test"), {}},
-        SignUpCase{"active_with_empty_name", false, QString(), QJsonObject{},
-                   QStringLiteral("✅ Sign up successful for user: new@example.test"), {}},
+        SignUpCase{"pending_without_name",
+                   true,
+                   std::nullopt,
+                   QJsonObject{},
+                   QStringLiteral("📧 Sign up successful - email confirmation required for: new@example.test"),
+                   {}},
+        SignUpCase{"active_with_empty_name",
+                   false,
+                   QString(),
+                   QJsonObject{},
+                   QStringLiteral("✅ Sign up successful for user: new@example.test"),
+                   {}},
         SignUpCase{"pending_with_blank_name", true, QStringLiteral("   "), QJsonObject{{"display_name", "   "}},
                    QStringLiteral("📧 Sign up successful - email confirmation required for: new@example.test"),
                    QStringLiteral("✅ Display name '   ' stored in auth metadata")}),
@@ -70,7 +78,8 @@ TEST_F(SupabaseServiceDevstack, SignInStoresTheSessionOrPassesTheServicesMessage
 {
     const auto ada = createUser(QStringLiteral("ada@example.test"), QStringLiteral("right-password"));
     secrets << QStringLiteral("wrong-password");
-    EXPECT_EQ(logs, QStringList{QStringLiteral("✅ Supabase client initialized with URL: ") + devstack.baseUrl().toString()});
+    EXPECT_EQ(logs,
+              QStringList{QStringLiteral("✅ Supabase client initialized with URL: ") + devstack.baseUrl().toString()});
     logs.clear();
 
     const ServiceError wrong = expectError(awaitTask(service->signIn(ada.email, QStringLiteral("wrong-password"))));
@@ -84,10 +93,11 @@ TEST_F(SupabaseServiceDevstack, SignInStoresTheSessionOrPassesTheServicesMessage
     ASSERT_TRUE(user);
     EXPECT_EQ(user->id, ada.id);
     EXPECT_EQ(awaitTask(service->getCurrentUserId()), ada.id.toLower());
-    EXPECT_EQ(logs, (QStringList{QStringLiteral("🔐 Attempting to sign in with email: ada@example.test"),
-                                 QStringLiteral("❌ Sign in error: Invalid login credentials (invalid_credentials)"),
-                                 QStringLiteral("🔐 Attempting to sign in with email: ada@example.test"),
-                                 QStringLiteral("✅ Sign in successful for user: ada@example.test")}));
+    EXPECT_EQ(logs,
+              (QStringList{QStringLiteral("🔐 Attempting to sign in with email: ada@example.test"),
+                           QStringLiteral("❌ Sign in error: Invalid login credentials (invalid_credentials)"),
+                           QStringLiteral("🔐 Attempting to sign in with email: ada@example.test"),
+                           QStringLiteral("✅ Sign in successful for user: ada@example.test")}));
 }
 
 // --- the expiry margin --------------------------------------------------------
@@ -115,8 +125,11 @@ TEST_P(SupabaseExpiry, SessionNearExpiryIsRefreshedAndCountsAsSignedOutOnlyWhenT
     if (c.refreshRefused) {
         // Another device spends the refresh token first.
         const QJsonObject body{{"refresh_token", signedIn.refreshToken}};
-        ASSERT_EQ(devstack.request("POST", "/auth/v1/token?grant_type=refresh_token", QJsonDocument(body).toJson(),
-                                   devstack.userHeaders({})).status, 200);
+        ASSERT_EQ(devstack
+                      .request("POST", "/auth/v1/token?grant_type=refresh_token", QJsonDocument(body).toJson(),
+                               devstack.userHeaders({}))
+                      .status,
+                  200);
     }
     service = makeService(devstack.baseUrl(), &store);
     // A refreshed token must outlive the jump of the clock.
@@ -148,13 +161,12 @@ TEST_P(SupabaseExpiry, SessionNearExpiryIsRefreshedAndCountsAsSignedOutOnlyWhenT
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Margin, SupabaseExpiry,
-    testing::Values(ExpiryCase{"in_31s", 31, true, true, false},
-                    ExpiryCase{"in_29s_refreshed", 29, false, true, true},
-                    ExpiryCase{"in_29s_refresh_refused", 29, true, false, false},
-                    ExpiryCase{"past_refresh_refused", -60, true, false, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Margin, SupabaseExpiry,
+                         testing::Values(ExpiryCase{"in_31s", 31, true, true, false},
+                                         ExpiryCase{"in_29s_refreshed", 29, false, true, true},
+                                         ExpiryCase{"in_29s_refresh_refused", 29, true, false, false},
+                                         ExpiryCase{"past_refresh_refused", -60, true, false, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // When even a fresh token lives less than the margin, the service's own check
 // is what says signed out; the token and the user id are still given.
@@ -192,7 +204,7 @@ TEST_F(SupabaseServiceDevstack, RunningSessionIsRefreshedAutomatically)
         announced << token;
         loop.quit();
     });
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);   // a safety net, not a measurement
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit); // a safety net, not a measurement
     // A refreshed token must outlive the jump of the clock.
     devstack.setAccessTokenLifetime(7200);
 
@@ -214,15 +226,17 @@ TEST_F(SupabaseServiceDevstack, GoogleSignInRoundTrip)
     EXPECT_EQ(address.path(), "/auth/v1/authorize");
     EXPECT_EQ(QUrlQuery(address).queryItemValue("redirect_to", QUrl::FullyDecoded),
               SupabaseService::authCallbackURL().toString());
-    EXPECT_EQ(logs, (QStringList{QStringLiteral("🔐 Initiating OAuth sign in with provider: google"),
-                                 QStringLiteral("✅ OAuth URL generated: ") + address.toString()}));
+    EXPECT_EQ(logs,
+              (QStringList{QStringLiteral("🔐 Initiating OAuth sign in with provider: google"),
+                           QStringLiteral("✅ OAuth URL generated: ") + address.toString()}));
 
     const QUrl callback = redirectOf(address);
     secrets << QUrlQuery(callback).queryItemValue(QStringLiteral("code"));
     logs.clear();
     EXPECT_EQ(expectOk(awaitTask(service->handleAuthCallback(callback))), AuthFlow::signIn);
-    EXPECT_EQ(logs, (QStringList{QStringLiteral("🔗 Handling auth callback URL: wenudesktop://auth/callback"),
-                                 QStringLiteral("✅ OAuth callback handled successfully")}));
+    EXPECT_EQ(logs,
+              (QStringList{QStringLiteral("🔗 Handling auth callback URL: wenudesktop://auth/callback"),
+                           QStringLiteral("✅ OAuth callback handled successfully")}));
 
     const auto user = awaitTask(service->getCurrentUser());
     ASSERT_TRUE(user);
@@ -237,8 +251,9 @@ TEST_F(SupabaseServiceDevstack, RecoveryRoundTripSaysItWasARecoveryAndSetsThePas
     secrets << QStringLiteral("new-password");
     logs.clear();
     expectOk(awaitTask(service->sendPasswordReset(ada.email)));
-    EXPECT_EQ(logs, (QStringList{QStringLiteral("📧 Sending password reset email to: ada@example.test"),
-                                 QStringLiteral("✅ Password reset email sent")}));
+    EXPECT_EQ(logs,
+              (QStringList{QStringLiteral("📧 Sending password reset email to: ada@example.test"),
+                           QStringLiteral("✅ Password reset email sent")}));
 
     const QJsonArray emails = devstack.emails();
     ASSERT_EQ(emails.size(), 1);
@@ -256,8 +271,9 @@ TEST_F(SupabaseServiceDevstack, RecoveryRoundTripSaysItWasARecoveryAndSetsThePas
 
     logs.clear();
     expectOk(awaitTask(service->updatePassword(QStringLiteral("new-password"))));
-    EXPECT_EQ(logs, (QStringList{QStringLiteral("🔑 Attempting to update password"),
-                                 QStringLiteral("✅ Password updated successfully")}));
+    EXPECT_EQ(logs,
+              (QStringList{QStringLiteral("🔑 Attempting to update password"),
+                           QStringLiteral("✅ Password updated successfully")}));
     expectOk(awaitTask(service->signIn(ada.email, QStringLiteral("new-password"))));
     const ServiceError old = expectError(awaitTask(service->signIn(ada.email, QStringLiteral("old-password"))));
     EXPECT_EQ(old.as<AuthError>()->code, "invalid_credentials");
@@ -269,7 +285,7 @@ struct CallbackCase
     QString address;
     bool roundTripPending;
     AuthError::Kind kind;
-    QString shown;   // the address as logged
+    QString shown; // the address as logged
 };
 
 class SupabaseRejectedCallback : public SupabaseServiceDevstack, public testing::WithParamInterface<CallbackCase>
@@ -298,21 +314,22 @@ TEST_P(SupabaseRejectedCallback, IsRefusedWithoutAnExchangeAndLoggedWithoutItsCr
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, SupabaseRejectedCallback,
-    testing::Values(
-        CallbackCase{"nothing_pending", "wenudesktop://auth/callback?code=chosen-by-a-web-page", false,
-                     AuthError::Kind::invalidCallback, "wenudesktop://auth/callback"},
-        CallbackCase{"other_host", "wenudesktop://evil/callback?code=chosen-by-a-web-page", true,
-                     AuthError::Kind::invalidCallback, "wenudesktop://evil/callback"},
-        CallbackCase{"other_path", "wenudesktop://auth/other?code=chosen-by-a-web-page", true,
-                     AuthError::Kind::invalidCallback, "wenudesktop://auth/other"},
-        CallbackCase{"other_scheme", "https://auth/callback?code=chosen-by-a-web-page", true,
-                     AuthError::Kind::invalidCallback, "https://auth/callback"},
-        CallbackCase{"user_info", "wenudesktop://someone:hunter2@auth/callback?code=chosen-by-a-web-page", true,
-                     AuthError::Kind::invalidCallback, "wenudesktop://auth/callback"},
-        CallbackCase{"tokens_in_fragment", "wenudesktop://auth/callback#access_token=stolen-token&type=recovery",
-                     true, AuthError::Kind::invalidCallback, "wenudesktop://auth/callback"},
-        CallbackCase{"reported_error", "wenudesktop://auth/callback?error=access_denied&error_description=Denied",
-                     true, AuthError::Kind::callbackError, "wenudesktop://auth/callback"}),
+    testing::Values(CallbackCase{"nothing_pending", "wenudesktop://auth/callback?code=chosen-by-a-web-page", false,
+                                 AuthError::Kind::invalidCallback, "wenudesktop://auth/callback"},
+                    CallbackCase{"other_host", "wenudesktop://evil/callback?code=chosen-by-a-web-page", true,
+                                 AuthError::Kind::invalidCallback, "wenudesktop://evil/callback"},
+                    CallbackCase{"other_path", "wenudesktop://auth/other?code=chosen-by-a-web-page", true,
+                                 AuthError::Kind::invalidCallback, "wenudesktop://auth/other"},
+                    CallbackCase{"other_scheme", "https://auth/callback?code=chosen-by-a-web-page", true,
+                                 AuthError::Kind::invalidCallback, "https://auth/callback"},
+                    CallbackCase{"user_info", "wenudesktop://someone:hunter2@auth/callback?code=chosen-by-a-web-page",
+                                 true, AuthError::Kind::invalidCallback, "wenudesktop://auth/callback"},
+                    CallbackCase{"tokens_in_fragment",
+                                 "wenudesktop://auth/callback#access_token=stolen-token&type=recovery", true,
+                                 AuthError::Kind::invalidCallback, "wenudesktop://auth/callback"},
+                    CallbackCase{"reported_error",
+                                 "wenudesktop://auth/callback?error=access_denied&error_description=Denied", true,
+                                 AuthError::Kind::callbackError, "wenudesktop://auth/callback"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // --- sign-out -----------------------------------------------------------------

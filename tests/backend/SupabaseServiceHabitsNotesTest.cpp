@@ -31,13 +31,21 @@ TEST_F(TableOps, HabitsKeepTheirWeekdaysAndActiveFlag)
     EXPECT_EQ(restRequests(),
               (QList<LoggedRequest>{
                   {"POST", "/rest/v1/habit_definitions", "select=*",
-                   QJsonObject{{"user_id", adaId}, {"name", "Run"}, {"target_per_week", 2},
-                               {"consistency_days", QJsonArray{1, 4}}, {"active", false}}},
+                   QJsonObject{{"user_id", adaId},
+                               {"name", "Run"},
+                               {"target_per_week", 2},
+                               {"consistency_days", QJsonArray{1, 4}},
+                               {"active", false}}},
                   {"PATCH", "/rest/v1/habit_definitions", own,
-                   QJsonObject{{"name", "Run far"}, {"description", "5k"}, {"target_per_week", 3}, {"active", true},
+                   QJsonObject{{"name", "Run far"},
+                               {"description", "5k"},
+                               {"target_per_week", 3},
+                               {"active", true},
                                {"consistency_days", QJsonArray{0, 6}}}},
-                  {"GET", "/rest/v1/habit_definitions",
-                   QStringLiteral("select=*&user_id=eq.%1&order=created_at.desc.nullslast").arg(adaId), {}},
+                  {"GET",
+                   "/rest/v1/habit_definitions",
+                   QStringLiteral("select=*&user_id=eq.%1&order=created_at.desc.nullslast").arg(adaId),
+                   {}},
                   {"DELETE", "/rest/v1/habit_definitions", own, {}},
               }));
     EXPECT_TRUE(broadcasts.isEmpty());
@@ -47,14 +55,16 @@ TEST_F(TableOps, HabitsKeepTheirWeekdaysAndActiveFlag)
 TEST_F(TableOps, HabitLogsAreReadForTheUsersHabitWithinTheRange)
 {
     const QString habit = insertRow(
-        QStringLiteral("INSERT INTO public.habit_definitions (user_id, name, target_per_week) VALUES (?::uuid, 'Read', 7)"),
+        QStringLiteral(
+            "INSERT INTO public.habit_definitions (user_id, name, target_per_week) VALUES (?::uuid, 'Read', 7)"),
         {ada.id});
     for (const char *date : {"2026-02-28", "2026-03-01", "2026-03-31", "2026-04-01"})
         insertRow(QStringLiteral("INSERT INTO public.habit_logs (habit_id, calendar_day_id) VALUES (?::uuid, ?::uuid)"),
                   {habit, dayRow(ada, QString::fromLatin1(date))});
-    const QString bobsHabit = insertRow(
-        QStringLiteral("INSERT INTO public.habit_definitions (user_id, name, target_per_week) VALUES (?::uuid, 'B', 1)"),
-        {bob.id});
+    const QString bobsHabit =
+        insertRow(QStringLiteral(
+                      "INSERT INTO public.habit_definitions (user_id, name, target_per_week) VALUES (?::uuid, 'B', 1)"),
+                  {bob.id});
     startLog();
 
     const QList<HabitLog> logs =
@@ -65,8 +75,10 @@ TEST_F(TableOps, HabitLogsAreReadForTheUsersHabitWithinTheRange)
     EXPECT_EQ(days, (QList<QDateTime>{localDay(2026, 3, 1), localDay(2026, 3, 31)}));
     EXPECT_EQ(restRequests(),
               (QList<LoggedRequest>{
-                  {"GET", "/rest/v1/habit_definitions",
-                   QStringLiteral("select=id&id=eq.%1&user_id=eq.%2").arg(habit, adaId), {}},
+                  {"GET",
+                   "/rest/v1/habit_definitions",
+                   QStringLiteral("select=id&id=eq.%1&user_id=eq.%2").arg(habit, adaId),
+                   {}},
                   {"GET", "/rest/v1/habit_logs", "select=*,calendar_days(date)&habit_id=eq." + habit, {}},
               }));
 
@@ -79,26 +91,37 @@ TEST_F(TableOps, NotesGoOnTodaysCalendarDay)
 {
     const Note created = expectOk(awaitTask(service->createNote(QStringLiteral("Idea"), QStringLiteral("Body"))));
     const QString day = devstack.sql(QStringLiteral("SELECT id::text AS id FROM public.calendar_days"))
-                            .first()[QLatin1String("id")].toString();
+                            .first()[QLatin1String("id")]
+                            .toString();
     const Note updated = expectOk(awaitTask(service->updateNote(created.id, QStringLiteral("Idea 2"), QString())));
     EXPECT_EQ(updated.body, QString());
     EXPECT_EQ(expectOk(awaitTask(service->fetchNotes())), QList<Note>{updated});
     expectOk(awaitTask(service->deleteNote(created.id)));
     const QList<LoggedRequest> sent = restRequests();
     ASSERT_EQ(sent.size(), 6);
-    EXPECT_EQ(sent[2], (LoggedRequest{"POST", "/rest/v1/notes", "select=*",
-                                      QJsonObject{{"user_id", adaId}, {"title", "Idea"}, {"body", "Body"},
-                                                  {"calendar_day_id", day}}}));
+    EXPECT_EQ(sent[2],
+              (LoggedRequest{
+                  "POST", "/rest/v1/notes", "select=*",
+                  QJsonObject{{"user_id", adaId}, {"title", "Idea"}, {"body", "Body"}, {"calendar_day_id", day}}}));
     EXPECT_EQ(sent[3].body, (QJsonObject{{"title", "Idea 2"}, {"body", ""}}));
-    EXPECT_EQ(sent[5], (LoggedRequest{"DELETE", "/rest/v1/notes",
-                                      QStringLiteral("select=*&id=eq.%1&user_id=eq.%2").arg(created.id, adaId), {}}));
+    EXPECT_EQ(
+        sent[5],
+        (LoggedRequest{
+            "DELETE", "/rest/v1/notes", QStringLiteral("select=*&id=eq.%1&user_id=eq.%2").arg(created.id, adaId), {}}));
     EXPECT_TRUE(broadcasts.isEmpty());
 }
 
 TEST_F(TableOps, ProjectWritesAreAnnouncedAndLogged)
 {
-    ProjectInput input{QStringLiteral("Garden"), std::nullopt, ProjectStatus::paused, true, std::nullopt,
-                       std::nullopt, QDateTime(QDate(2026, 3, 1), QTime(0, 30)).toUTC(), std::nullopt, 4};
+    ProjectInput input{QStringLiteral("Garden"),
+                       std::nullopt,
+                       ProjectStatus::paused,
+                       true,
+                       std::nullopt,
+                       std::nullopt,
+                       QDateTime(QDate(2026, 3, 1), QTime(0, 30)).toUTC(),
+                       std::nullopt,
+                       4};
     const Project created = expectOk(awaitTask(service->createProject(input)));
     EXPECT_EQ(created.description, "Garden");
     EXPECT_FALSE(created.completed);
@@ -115,13 +138,23 @@ TEST_F(TableOps, ProjectWritesAreAnnouncedAndLogged)
     EXPECT_EQ(restRequests(),
               (QList<LoggedRequest>{
                   {"POST", "/rest/v1/projects", "select=*",
-                   QJsonObject{{"user_id", adaId}, {"name", "Garden"}, {"description", "Garden"}, {"status", "paused"},
-                               {"progress", 0}, {"start_date", "2026-03-01"}, {"color_index", 4}}},
+                   QJsonObject{{"user_id", adaId},
+                               {"name", "Garden"},
+                               {"description", "Garden"},
+                               {"status", "paused"},
+                               {"progress", 0},
+                               {"start_date", "2026-03-01"},
+                               {"color_index", 4}}},
                   {"PATCH", "/rest/v1/projects", "select=*&" + own,
-                   QJsonObject{{"name", "Garden beds"}, {"status", "paused"}, {"completed", true},
-                               {"start_date", "2026-03-01"}, {"color_index", 4}}},
-                  {"GET", "/rest/v1/projects",
-                   QStringLiteral("select=*&user_id=eq.%1&status=eq.paused&order=created_at.desc.nullslast").arg(adaId), {}},
+                   QJsonObject{{"name", "Garden beds"},
+                               {"status", "paused"},
+                               {"completed", true},
+                               {"start_date", "2026-03-01"},
+                               {"color_index", 4}}},
+                  {"GET",
+                   "/rest/v1/projects",
+                   QStringLiteral("select=*&user_id=eq.%1&status=eq.paused&order=created_at.desc.nullslast").arg(adaId),
+                   {}},
                   {"DELETE", "/rest/v1/projects", own, {}},
               }));
     EXPECT_EQ(broadcasts, (QStringList{"projects", "projects", "projects"}));
@@ -132,10 +165,15 @@ TEST_F(TableOps, ProjectWritesAreAnnouncedAndLogged)
 
 TEST_F(TableOps, ProjectUpdatesClearOnlyWhatTheEditClears)
 {
-    const ProjectInput full{QStringLiteral("Garden"), QStringLiteral("Beds"), ProjectStatus::active, std::nullopt,
-                            QStringLiteral("Grow"), QStringLiteral("Spring"),
+    const ProjectInput full{QStringLiteral("Garden"),
+                            QStringLiteral("Beds"),
+                            ProjectStatus::active,
+                            std::nullopt,
+                            QStringLiteral("Grow"),
+                            QStringLiteral("Spring"),
                             QDateTime(QDate(2026, 3, 1), QTime(12, 0)).toUTC(),
-                            QDateTime(QDate(2026, 4, 1), QTime(12, 0)).toUTC(), 4};
+                            QDateTime(QDate(2026, 4, 1), QTime(12, 0)).toUTC(),
+                            4};
     const Project created = expectOk(awaitTask(service->createProject(full)));
 
     ProjectInput edit{};
@@ -145,8 +183,9 @@ TEST_F(TableOps, ProjectUpdatesClearOnlyWhatTheEditClears)
     edit.endDate = FieldEdit<QDateTime>::clear();
     edit.colorIndex = FieldEdit<qint64>::clear();
     const Project updated = expectOk(awaitTask(service->updateProject(created.id, edit)));
-    EXPECT_EQ(updated, (Project{created.id, "Garden", QString("Beds"), ProjectStatus::active, false, std::nullopt,
-                                QString("Spring"), localDay(2026, 3, 1), std::nullopt, std::nullopt}));
+    EXPECT_EQ(updated,
+              (Project{created.id, "Garden", QString("Beds"), ProjectStatus::active, false, std::nullopt,
+                       QString("Spring"), localDay(2026, 3, 1), std::nullopt, std::nullopt}));
 
     edit = ProjectInput{};
     edit.name = QStringLiteral("Garden");

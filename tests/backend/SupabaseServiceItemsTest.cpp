@@ -15,9 +15,16 @@ QDateTime localNoon(int year, int month, int day)
 
 ItemInput taskInput(const QString &name)
 {
-    return ItemInput{.name = name, .description = std::nullopt, .type = ItemType::task, .projectName = std::nullopt,
-                     .projectId = std::nullopt, .expectedMinutes = std::nullopt, .priority = Priority::medium,
-                     .calendarDate = std::nullopt, .recurring = false, .consistencyDays = {},
+    return ItemInput{.name = name,
+                     .description = std::nullopt,
+                     .type = ItemType::task,
+                     .projectName = std::nullopt,
+                     .projectId = std::nullopt,
+                     .expectedMinutes = std::nullopt,
+                     .priority = Priority::medium,
+                     .calendarDate = std::nullopt,
+                     .recurring = false,
+                     .consistencyDays = {},
                      .parentItemId = std::nullopt};
 }
 
@@ -28,7 +35,8 @@ TEST_F(TableOps, ItemWritesSendTheirExactRequestsAndAnnounceOnlyTheirChanges)
     const QString dayId = dayRow(ada, QStringLiteral("2026-03-01"));
     const QString projectId =
         insertRow(QStringLiteral("INSERT INTO public.projects (user_id, name) VALUES (?::uuid, 'Home')"), {ada.id});
-    const QString dayQuery = QStringLiteral("select=*&date=eq.2026-03-01&user_id=eq.%1&order=created_at.asc.nullslast&limit=1").arg(adaId);
+    const QString dayQuery =
+        QStringLiteral("select=*&date=eq.2026-03-01&user_id=eq.%1&order=created_at.asc.nullslast&limit=1").arg(adaId);
 
     ItemInput input = taskInput(QStringLiteral("Buy milk"));
     input.priority = Priority::high;
@@ -44,9 +52,17 @@ TEST_F(TableOps, ItemWritesSendTheirExactRequestsAndAnnounceOnlyTheirChanges)
               (QList<LoggedRequest>{
                   {"GET", "/rest/v1/calendar_days", dayQuery, {}},
                   {"POST", "/rest/v1/items", itemSelect,
-                   QJsonObject{{"user_id", adaId}, {"type", "task"}, {"name", "Buy milk"}, {"description", "Buy milk"},
-                               {"notes", "Buy milk"}, {"complete", false}, {"priority", 8}, {"urgency_score", 0},
-                               {"calendar_day_id", dayId}, {"project_id", projectId}, {"expected_time", 15},
+                   QJsonObject{{"user_id", adaId},
+                               {"type", "task"},
+                               {"name", "Buy milk"},
+                               {"description", "Buy milk"},
+                               {"notes", "Buy milk"},
+                               {"complete", false},
+                               {"priority", 8},
+                               {"urgency_score", 0},
+                               {"calendar_day_id", dayId},
+                               {"project_id", projectId},
+                               {"expected_time", 15},
                                {"recurring", false}}},
               }));
     EXPECT_EQ(broadcasts, QStringList{"items"});
@@ -65,13 +81,18 @@ TEST_F(TableOps, ItemWritesSendTheirExactRequestsAndAnnounceOnlyTheirChanges)
     EXPECT_EQ(updated.type, ItemType::recurring);
     EXPECT_EQ(updated.priority, Priority::low);
     const QString own = QStringLiteral("id=eq.%1&user_id=eq.%2").arg(created.id, adaId);
-    EXPECT_EQ(restRequests(), (QList<LoggedRequest>{
-                                  {"PATCH", "/rest/v1/items", itemSelect + "&" + own,
-                                   QJsonObject{{"name", "Buy oat milk"}, {"description", "two cartons"},
-                                               {"notes", "two cartons"}, {"type", "recurring"}, {"priority", 3},
-                                               {"calendar_day_id", QJsonValue::Null}, {"recurring", true},
-                                               {"consistency_days", QJsonArray{1, 3}}}},
-                              }));
+    EXPECT_EQ(restRequests(),
+              (QList<LoggedRequest>{
+                  {"PATCH", "/rest/v1/items", itemSelect + "&" + own,
+                   QJsonObject{{"name", "Buy oat milk"},
+                               {"description", "two cartons"},
+                               {"notes", "two cartons"},
+                               {"type", "recurring"},
+                               {"priority", 3},
+                               {"calendar_day_id", QJsonValue::Null},
+                               {"recurring", true},
+                               {"consistency_days", QJsonArray{1, 3}}}},
+              }));
     EXPECT_EQ(updated.calendarDate, std::nullopt);
     EXPECT_EQ(updated.expectedMinutes, 15);
 
@@ -87,9 +108,14 @@ TEST_F(TableOps, ItemWritesSendTheirExactRequestsAndAnnounceOnlyTheirChanges)
     EXPECT_EQ(cleared.expectedMinutes, std::nullopt);
     EXPECT_EQ(cleared.description, std::nullopt);
     EXPECT_EQ(restRequests().value(0).body,
-              (QJsonObject{{"name", "Buy oat milk"}, {"description", QJsonValue::Null}, {"notes", QJsonValue::Null},
-                           {"type", "task"}, {"priority", 5}, {"expected_time", QJsonValue::Null},
-                           {"project_id", QJsonValue::Null}, {"recurring", false}}));
+              (QJsonObject{{"name", "Buy oat milk"},
+                           {"description", QJsonValue::Null},
+                           {"notes", QJsonValue::Null},
+                           {"type", "task"},
+                           {"priority", 5},
+                           {"expected_time", QJsonValue::Null},
+                           {"project_id", QJsonValue::Null},
+                           {"recurring", false}}));
 
     startLog();
     expectOk(awaitTask(service->updateItemSortIndex(created.id, 20000)));
@@ -97,11 +123,12 @@ TEST_F(TableOps, ItemWritesSendTheirExactRequestsAndAnnounceOnlyTheirChanges)
     EXPECT_TRUE(toggled.complete);
     EXPECT_EQ(toggled.sortIndex, 20000);
     expectOk(awaitTask(service->deleteItem(created.id)));
-    EXPECT_EQ(restRequests(), (QList<LoggedRequest>{
-                                  {"PATCH", "/rest/v1/items", own, QJsonObject{{"sort_index", 20000}}},
-                                  {"PATCH", "/rest/v1/items", itemSelect + "&" + own, QJsonObject{{"complete", true}}},
-                                  {"DELETE", "/rest/v1/items", own, {}},
-                              }));
+    EXPECT_EQ(restRequests(),
+              (QList<LoggedRequest>{
+                  {"PATCH", "/rest/v1/items", own, QJsonObject{{"sort_index", 20000}}},
+                  {"PATCH", "/rest/v1/items", itemSelect + "&" + own, QJsonObject{{"complete", true}}},
+                  {"DELETE", "/rest/v1/items", own, {}},
+              }));
     EXPECT_EQ(broadcasts, (QStringList{"items", "items"}));
 }
 
@@ -126,26 +153,44 @@ TEST_F(TableOps, RecurringCompletionsAndSubtasksGoOnTheirDay)
     EXPECT_EQ(done.parentRecurringId, recurring.id);
     EXPECT_EQ(done.calendarDate, QDateTime(QDate(2026, 3, 7), QTime(0, 0)).toUTC());
     const QString dayId = devstack.sql(QStringLiteral("SELECT id::text AS id FROM public.calendar_days"))
-                              .first()[QLatin1String("id")].toString();
+                              .first()[QLatin1String("id")]
+                              .toString();
     const QList<LoggedRequest> completion = restRequests();
     ASSERT_EQ(completion.size(), 3);
-    EXPECT_EQ(completion[1], (LoggedRequest{"POST", "/rest/v1/calendar_days", "select=*",
-                                            QJsonObject{{"user_id", adaId}, {"date", "2026-03-07"}}}));
-    EXPECT_EQ(completion[2].body, (QJsonObject{{"user_id", adaId}, {"type", "recurring"}, {"name", "Stretch"},
-                                               {"description", "Stretch"}, {"notes", "Stretch"}, {"complete", true},
-                                               {"priority", 5}, {"urgency_score", 0}, {"calendar_day_id", dayId},
-                                               {"recurring", false}, {"parent_recurring_id", recurring.id}}));
+    EXPECT_EQ(completion[1],
+              (LoggedRequest{"POST", "/rest/v1/calendar_days", "select=*",
+                             QJsonObject{{"user_id", adaId}, {"date", "2026-03-07"}}}));
+    EXPECT_EQ(completion[2].body,
+              (QJsonObject{{"user_id", adaId},
+                           {"type", "recurring"},
+                           {"name", "Stretch"},
+                           {"description", "Stretch"},
+                           {"notes", "Stretch"},
+                           {"complete", true},
+                           {"priority", 5},
+                           {"urgency_score", 0},
+                           {"calendar_day_id", dayId},
+                           {"recurring", false},
+                           {"parent_recurring_id", recurring.id}}));
     EXPECT_TRUE(broadcasts.isEmpty());
 
     startLog();
-    const SubtaskInput sub{QStringLiteral("Warm up"), recurring.id, localNoon(2026, 3, 7), 5, std::nullopt,
-                           Priority::low, std::nullopt};
+    const SubtaskInput sub{
+        QStringLiteral("Warm up"), recurring.id, localNoon(2026, 3, 7), 5, std::nullopt, Priority::low, std::nullopt};
     const Item subtask = expectOk(awaitTask(service->createSubtask(sub)));
     EXPECT_EQ(subtask.parentItemId, recurring.id);
     EXPECT_EQ(restRequests().last().body,
-              (QJsonObject{{"user_id", adaId}, {"type", "task"}, {"name", "Warm up"}, {"description", "Warm up"},
-                           {"notes", "Warm up"}, {"complete", false}, {"priority", 3}, {"urgency_score", 0},
-                           {"parent_item_id", recurring.id}, {"calendar_day_id", dayId}, {"expected_time", 5},
+              (QJsonObject{{"user_id", adaId},
+                           {"type", "task"},
+                           {"name", "Warm up"},
+                           {"description", "Warm up"},
+                           {"notes", "Warm up"},
+                           {"complete", false},
+                           {"priority", 3},
+                           {"urgency_score", 0},
+                           {"parent_item_id", recurring.id},
+                           {"calendar_day_id", dayId},
+                           {"expected_time", 5},
                            {"recurring", false}}));
     EXPECT_EQ(broadcasts, QStringList{"items"});
     EXPECT_EQ(count(QStringLiteral("public.calendar_days")), 1);
@@ -154,10 +199,16 @@ TEST_F(TableOps, RecurringCompletionsAndSubtasksGoOnTheirDay)
     const QList<Item> subtasks = expectOk(awaitTask(service->fetchSubtasks(recurring.id)));
     ASSERT_EQ(subtasks.size(), 1);
     EXPECT_EQ(subtasks[0].parentTaskName, std::nullopt);
-    EXPECT_EQ(restRequests(),
-              (QList<LoggedRequest>{{"GET", "/rest/v1/items",
-                                     itemSelect + QStringLiteral("&user_id=eq.%1&parent_item_id=eq.%2&order=sort_index.asc.nullslast,created_at.desc.nullslast").arg(adaId, recurring.id),
-                                     {}}}));
+    EXPECT_EQ(
+        restRequests(),
+        (QList<LoggedRequest>{
+            {"GET",
+             "/rest/v1/items",
+             itemSelect
+                 + QStringLiteral(
+                       "&user_id=eq.%1&parent_item_id=eq.%2&order=sort_index.asc.nullslast,created_at.desc.nullslast")
+                       .arg(adaId, recurring.id),
+             {}}}));
 }
 
 TEST_F(TableOps, FetchItemsListsTheUsersItemsInSortOrderWithParentNames)
@@ -184,9 +235,14 @@ TEST_F(TableOps, FetchItemsListsTheUsersItemsInSortOrderWithParentNames)
     EXPECT_EQ(names, (QStringList{"First/-", "Also two, newer/-", "Parent/-", "Newer unsorted/-", "Child/Parent"}));
     EXPECT_EQ(items[0].type, ItemType::task);
     EXPECT_EQ(items[0].priority, Priority::medium);
-    EXPECT_EQ(restRequests(), (QList<LoggedRequest>{{"GET", "/rest/v1/items",
-                                                     itemSelect + QStringLiteral("&user_id=eq.%1&order=sort_index.asc.nullslast,created_at.desc.nullslast").arg(adaId),
-                                                     {}}}));
+    EXPECT_EQ(
+        restRequests(),
+        (QList<LoggedRequest>{
+            {"GET",
+             "/rest/v1/items",
+             itemSelect
+                 + QStringLiteral("&user_id=eq.%1&order=sort_index.asc.nullslast,created_at.desc.nullslast").arg(adaId),
+             {}}}));
     EXPECT_TRUE(broadcasts.isEmpty());
 }
 
@@ -272,7 +328,8 @@ TEST_F(TableOps, SignedOutItemOperationsFailWithoutARequest)
     EXPECT_TRUE(expectError(awaitTask(service->fetchProjects())).isNotAuthenticated());
     EXPECT_TRUE(expectError(awaitTask(service->fetchWorkSessionHistory(10))).isNotAuthenticated());
     EXPECT_TRUE(expectError(awaitTask(service->fetchHabitLogs(QStringLiteral("x"), {}, {}))).isNotAuthenticated());
-    EXPECT_TRUE(expectError(awaitTask(service->createNote(QStringLiteral("t"), QStringLiteral("b")))).isNotAuthenticated());
+    EXPECT_TRUE(
+        expectError(awaitTask(service->createNote(QStringLiteral("t"), QStringLiteral("b")))).isNotAuthenticated());
     EXPECT_TRUE(restRequests().isEmpty());
     EXPECT_TRUE(broadcasts.isEmpty());
 }

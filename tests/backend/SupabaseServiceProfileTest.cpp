@@ -14,16 +14,16 @@ namespace {
 void setProfileColumn(const Devstack &devstack, const Devstack::User &user, const QString &column,
                       const std::optional<QString> &value)
 {
-    devstack.sql(QStringLiteral("UPDATE public.profiles SET %1 = ? WHERE user_id = ?::uuid").arg(column),
-                 {value ? QVariant(value->isNull() ? QStringLiteral("") : *value) : QVariant(QMetaType::fromType<QString>()),
-                  user.id});
+    devstack.sql(
+        QStringLiteral("UPDATE public.profiles SET %1 = ? WHERE user_id = ?::uuid").arg(column),
+        {value ? QVariant(value->isNull() ? QStringLiteral("") : *value) : QVariant(QMetaType::fromType<QString>()),
+         user.id});
 }
 
 std::optional<QString> profileColumn(const Devstack &devstack, const Devstack::User &user, const QString &column)
 {
-    const QJsonArray rows =
-        devstack.sql(QStringLiteral("SELECT %1 AS value FROM public.profiles WHERE user_id = ?::uuid").arg(column),
-                     {user.id});
+    const QJsonArray rows = devstack.sql(
+        QStringLiteral("SELECT %1 AS value FROM public.profiles WHERE user_id = ?::uuid").arg(column), {user.id});
     const QJsonValue value = rows.first()[QLatin1String("value")];
     return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
 }
@@ -95,8 +95,9 @@ TEST_F(SupabaseServiceDevstack, FieldsAreReadAndWrittenForTheSignedInUserOnly)
 
     expectOk(awaitTask(service->updateTimezone(QStringLiteral("Europe/Berlin"))));
     expectOk(awaitTask(service->updateProfileDisplayName(QStringLiteral("  Ada  "))));
-    EXPECT_EQ(logs, (QStringList{QStringLiteral("✅ [SupabaseService] Profile timezone updated to: Europe/Berlin"),
-                                 QStringLiteral("✅ [SupabaseService] Profile display name updated to:   Ada  ")}));
+    EXPECT_EQ(logs,
+              (QStringList{QStringLiteral("✅ [SupabaseService] Profile timezone updated to: Europe/Berlin"),
+                           QStringLiteral("✅ [SupabaseService] Profile display name updated to:   Ada  ")}));
     const auto writes = requestsTo(QStringLiteral("/rest/v1/profiles"), QStringLiteral("PATCH"));
     ASSERT_EQ(writes.size(), 2);
     EXPECT_EQ(QJsonDocument::fromJson(writes[0]["body"].toString().toUtf8()).object(),
@@ -135,8 +136,8 @@ TEST_F(SupabaseServiceDevstack, WithoutAProfileRowReadsFailAndNothingIsWritten)
     devstack.sql(QStringLiteral("DELETE FROM public.profiles WHERE user_id = ?::uuid"), {ada.id});
     logs.clear();
 
-    for (const ServiceError &error : {expectError(awaitTask(service->fetchDisplayName())),
-                                      expectError(awaitTask(service->fetchTimezone()))}) {
+    for (const ServiceError &error :
+         {expectError(awaitTask(service->fetchDisplayName())), expectError(awaitTask(service->fetchTimezone()))}) {
         ASSERT_TRUE(error.as<BackendError>()) << error.description().toStdString();
         EXPECT_EQ(error.as<BackendError>()->httpStatus, 406);
     }
@@ -146,9 +147,11 @@ TEST_F(SupabaseServiceDevstack, WithoutAProfileRowReadsFailAndNothingIsWritten)
     EXPECT_TRUE(requestsTo(QStringLiteral("/rest/v1/profiles"), QStringLiteral("PATCH")).isEmpty());
 
     ASSERT_EQ(logs.size(), 4);
-    EXPECT_TRUE(logs[0].startsWith(QStringLiteral("❌ [ConnectedApps] Error getting connected_apps: BackendError(status: 406")));
+    EXPECT_TRUE(
+        logs[0].startsWith(QStringLiteral("❌ [ConnectedApps] Error getting connected_apps: BackendError(status: 406")));
     EXPECT_EQ(logs[1], QStringLiteral("🖥️ [ConnectedApps] Updating for user: ") + ada.id.toLower());
-    EXPECT_TRUE(logs[2].startsWith(QStringLiteral("❌ [ConnectedApps] Error updating connected_apps: BackendError(status: 406")));
+    EXPECT_TRUE(logs[2].startsWith(
+        QStringLiteral("❌ [ConnectedApps] Error updating connected_apps: BackendError(status: 406")));
     EXPECT_TRUE(logs[3].startsWith(QStringLiteral("❌ [ConnectedApps] Error details: ")));
 }
 
@@ -158,8 +161,8 @@ struct ConnectedAppsCase
 {
     const char *name;
     std::optional<QString> stored;
-    QString current;                  // as read and logged
-    std::optional<QString> written;   // absent: no write
+    QString current; // as read and logged
+    std::optional<QString> written; // absent: no write
 };
 
 class SupabaseConnectedApps : public SupabaseServiceDevstack, public testing::WithParamInterface<ConnectedAppsCase>
@@ -215,8 +218,8 @@ void onLogLine(QStringList &logs, const QString &line, std::function<void()> hoo
 struct ConnectedAppsRace
 {
     const char *name;
-    QString phoneWrites;     // between the desktop's read of "none" and its write
-    QStringList afterRace;   // the log lines after the first "Current value"
+    QString phoneWrites; // between the desktop's read of "none" and its write
+    QStringList afterRace; // the log lines after the first "Current value"
     QString finalValue;
 };
 
@@ -233,9 +236,8 @@ TEST_P(SupabaseConnectedAppsRace, APhonesWriteInBetweenIsNotLost)
     setProfileColumn(devstack, ada, QStringLiteral("connected_apps"), QStringLiteral("none"));
     signIn(ada);
     const QString tag = QStringLiteral("🖥️ [ConnectedApps] ");
-    onLogLine(logs, tag + QStringLiteral("Current value: none"), [&] {
-        setProfileColumn(devstack, ada, QStringLiteral("connected_apps"), c.phoneWrites);
-    });
+    onLogLine(logs, tag + QStringLiteral("Current value: none"),
+              [&] { setProfileColumn(devstack, ada, QStringLiteral("connected_apps"), c.phoneWrites); });
     devstack.clearRequestLog();
 
     QCoro::waitFor(service->registerDesktopApp());
@@ -247,17 +249,18 @@ TEST_P(SupabaseConnectedAppsRace, APhonesWriteInBetweenIsNotLost)
 
 INSTANTIATE_TEST_SUITE_P(
     Races, SupabaseConnectedAppsRace,
-    testing::Values(
-        ConnectedAppsRace{"phoneAddsItself", "mobile",
-                          {"🖥️ [ConnectedApps] Value changed meanwhile - reading it again",
-                           "🖥️ [ConnectedApps] Current value: mobile",
-                           "🖥️ [ConnectedApps] Updated from 'mobile' to 'both'"},
-                          "both"},
-        ConnectedAppsRace{"alreadyBoth", "both",
-                          {"🖥️ [ConnectedApps] Value changed meanwhile - reading it again",
-                           "🖥️ [ConnectedApps] Current value: both",
-                           "🖥️ [ConnectedApps] Already set to 'both', no update needed"},
-                          "both"}),
+    testing::Values(ConnectedAppsRace{"phoneAddsItself",
+                                      "mobile",
+                                      {"🖥️ [ConnectedApps] Value changed meanwhile - reading it again",
+                                       "🖥️ [ConnectedApps] Current value: mobile",
+                                       "🖥️ [ConnectedApps] Updated from 'mobile' to 'both'"},
+                                      "both"},
+                    ConnectedAppsRace{"alreadyBoth",
+                                      "both",
+                                      {"🖥️ [ConnectedApps] Value changed meanwhile - reading it again",
+                                       "🖥️ [ConnectedApps] Current value: both",
+                                       "🖥️ [ConnectedApps] Already set to 'both', no update needed"},
+                                      "both"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A value that changes before every write is left to the other writer after a
@@ -279,8 +282,9 @@ TEST_F(SupabaseServiceDevstack, ConnectedAppsThatKeepChangingAreLeftAlone)
     EXPECT_EQ(round, 3);
     EXPECT_EQ(profileColumn(devstack, ada, QStringLiteral("connected_apps")), QStringLiteral("v3"));
     EXPECT_EQ(logs.mid(logs.size() - 2),
-              (QStringList{"❌ [ConnectedApps] Error updating connected_apps: connected_apps kept changing while it was written",
-                           "❌ [ConnectedApps] Error details: connected_apps kept changing while it was written"}));
+              (QStringList{
+                  "❌ [ConnectedApps] Error updating connected_apps: connected_apps kept changing while it was written",
+                  "❌ [ConnectedApps] Error details: connected_apps kept changing while it was written"}));
 }
 
 // A session that is gone by the time of the write (here its refresh is refused)
@@ -289,7 +293,8 @@ TEST_F(SupabaseServiceDevstack, AWriteAfterTheSessionVanishedIsNotSentAnonymousl
 {
     const auto ada = createUser(QStringLiteral("ada@example.test"));
     storeSessionFor(ada, AuthUser{});
-    onLogLine(logs, QStringLiteral("🖥️ [ConnectedApps] Current value: none"), [&] { clock.advance(std::chrono::hours(2)); });
+    onLogLine(logs, QStringLiteral("🖥️ [ConnectedApps] Current value: none"),
+              [&] { clock.advance(std::chrono::hours(2)); });
     devstack.clearRequestLog();
 
     QCoro::waitFor(service->registerDesktopApp());

@@ -26,21 +26,20 @@ TEST_F(TableOps, SessionWritesSendTheirExactRequestsAndAnnounceOnlySessions)
     const WorkSession created = expectOk(awaitTask(service->createWorkSession(std::nullopt)));
     EXPECT_EQ(created.name, std::nullopt);
     EXPECT_EQ(isoDateTimeText(created.startTime), now);
-    const QString item =
-        insertRow(QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', 'Write')"),
-                  {ada.id});
+    const QString item = insertRow(
+        QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', 'Write')"), {ada.id});
     const WorkSessionTask task = expectOk(awaitTask(service->createWorkSessionTask(created.id, item, 90)));
     EXPECT_EQ(task.itemName, std::nullopt);
     EXPECT_EQ(task.durationSeconds, 90);
-    const WorkSessionDistraction distraction =
-        expectOk(awaitTask(service->createWorkSessionDistraction(created.id, QStringLiteral("Idle"), 30, std::nullopt)));
+    const WorkSessionDistraction distraction = expectOk(
+        awaitTask(service->createWorkSessionDistraction(created.id, QStringLiteral("Idle"), 30, std::nullopt)));
     const WorkSessionDistraction closed = expectOk(awaitTask(service->updateDistractionDuration(distraction.id, 12)));
     EXPECT_EQ(closed.durationSeconds, 12);
-    const WorkSessionNotification milestone = expectOk(
-        awaitTask(service->createWorkSessionNotification(created.id, QStringLiteral("One minute in"), 60)));
+    const WorkSessionNotification milestone =
+        expectOk(awaitTask(service->createWorkSessionNotification(created.id, QStringLiteral("One minute in"), 60)));
     EXPECT_EQ(milestone.timestampSeconds, 60);
-    const WorkSession renamed =
-        expectOk(awaitTask(service->updateWorkSession(created.id, QStringLiteral("Focus"), std::nullopt, std::nullopt)));
+    const WorkSession renamed = expectOk(
+        awaitTask(service->updateWorkSession(created.id, QStringLiteral("Focus"), std::nullopt, std::nullopt)));
     EXPECT_EQ(renamed.endTime, std::nullopt);
     const QDateTime end = clock.now().addSecs(600);
     const WorkSession ended = expectOk(awaitTask(service->updateWorkSession(created.id, std::nullopt, end, 600)));
@@ -49,28 +48,29 @@ TEST_F(TableOps, SessionWritesSendTheirExactRequestsAndAnnounceOnlySessions)
     expectOk(awaitTask(service->deleteWorkSession(created.id)));
 
     const QString s = created.id;
-    EXPECT_EQ(restRequests(),
-              (QList<LoggedRequest>{
-                  {"POST", "/rest/v1/work_sessions", "select=*", QJsonObject{{"user_id", adaId}, {"start_time", now}}},
-                  sessionCheck(s, adaId),
-                  {"POST", "/rest/v1/work_session_tasks", "select=*",
-                   QJsonObject{{"work_session_id", s}, {"item_id", item}, {"duration_seconds", 90}, {"completed_at", now}}},
-                  sessionCheck(s, adaId),
-                  {"POST", "/rest/v1/work_session_distractions", "select=*",
-                   QJsonObject{{"work_session_id", s}, {"description", "Idle"}, {"timestamp_seconds", 30}}},
-                  {"GET", "/rest/v1/work_session_distractions", "select=*&id=eq." + distraction.id, {}},
-                  sessionCheck(s, adaId),
-                  {"PATCH", "/rest/v1/work_session_distractions",
-                   QStringLiteral("select=*&id=eq.%1&work_session_id=eq.%2").arg(distraction.id, s),
-                   QJsonObject{{"duration_seconds", 12}}},
-                  sessionCheck(s, adaId),
-                  {"POST", "/rest/v1/work_session_notifications", "select=*",
-                   QJsonObject{{"work_session_id", s}, {"message", "One minute in"}, {"timestamp_seconds", 60}}},
-                  {"PATCH", "/rest/v1/work_sessions", ownQuery(s, adaId), QJsonObject{{"name", "Focus"}}},
-                  {"PATCH", "/rest/v1/work_sessions", ownQuery(s, adaId),
-                   QJsonObject{{"end_time", isoDateTimeText(end)}, {"duration_seconds", 600}}},
-                  {"DELETE", "/rest/v1/work_sessions", ownQuery(s, adaId), {}},
-              }));
+    EXPECT_EQ(
+        restRequests(),
+        (QList<LoggedRequest>{
+            {"POST", "/rest/v1/work_sessions", "select=*", QJsonObject{{"user_id", adaId}, {"start_time", now}}},
+            sessionCheck(s, adaId),
+            {"POST", "/rest/v1/work_session_tasks", "select=*",
+             QJsonObject{{"work_session_id", s}, {"item_id", item}, {"duration_seconds", 90}, {"completed_at", now}}},
+            sessionCheck(s, adaId),
+            {"POST", "/rest/v1/work_session_distractions", "select=*",
+             QJsonObject{{"work_session_id", s}, {"description", "Idle"}, {"timestamp_seconds", 30}}},
+            {"GET", "/rest/v1/work_session_distractions", "select=*&id=eq." + distraction.id, {}},
+            sessionCheck(s, adaId),
+            {"PATCH", "/rest/v1/work_session_distractions",
+             QStringLiteral("select=*&id=eq.%1&work_session_id=eq.%2").arg(distraction.id, s),
+             QJsonObject{{"duration_seconds", 12}}},
+            sessionCheck(s, adaId),
+            {"POST", "/rest/v1/work_session_notifications", "select=*",
+             QJsonObject{{"work_session_id", s}, {"message", "One minute in"}, {"timestamp_seconds", 60}}},
+            {"PATCH", "/rest/v1/work_sessions", ownQuery(s, adaId), QJsonObject{{"name", "Focus"}}},
+            {"PATCH", "/rest/v1/work_sessions", ownQuery(s, adaId),
+             QJsonObject{{"end_time", isoDateTimeText(end)}, {"duration_seconds", 600}}},
+            {"DELETE", "/rest/v1/work_sessions", ownQuery(s, adaId), {}},
+        }));
     EXPECT_EQ(broadcasts, (QStringList{"work_sessions", "work_sessions", "work_sessions", "work_sessions"}));
 }
 
@@ -79,8 +79,8 @@ TEST_F(TableOps, SessionWritesSendTheirExactRequestsAndAnnounceOnlySessions)
 TEST_F(TableOps, ChildRowsAreWrittenOnlyUnderTheUsersOwnSession)
 {
     const QString bobs = sessionRow(bob, QStringLiteral("2026-03-01T09:00:00Z"));
-    const QString bobsItem =
-        insertRow(QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', 'B')"), {bob.id});
+    const QString bobsItem = insertRow(
+        QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', 'B')"), {bob.id});
     const QString bobsDistraction = insertRow(
         QStringLiteral("INSERT INTO public.work_session_distractions (work_session_id, description, timestamp_seconds) "
                        "VALUES (?::uuid, 'Bob idle', 5)"),
@@ -103,9 +103,10 @@ TEST_F(TableOps, ChildRowsAreWrittenOnlyUnderTheUsersOwnSession)
     QStringList sent;
     for (const LoggedRequest &r : restRequests())
         sent << r.method + QLatin1Char(' ') + r.path;
-    EXPECT_EQ(sent, (QStringList{"GET /rest/v1/work_sessions", "GET /rest/v1/work_sessions",
-                                 "GET /rest/v1/work_sessions", "GET /rest/v1/work_session_distractions",
-                                 "PATCH /rest/v1/work_sessions", "DELETE /rest/v1/work_sessions"}));
+    EXPECT_EQ(sent,
+              (QStringList{"GET /rest/v1/work_sessions", "GET /rest/v1/work_sessions", "GET /rest/v1/work_sessions",
+                           "GET /rest/v1/work_session_distractions", "PATCH /rest/v1/work_sessions",
+                           "DELETE /rest/v1/work_sessions"}));
     EXPECT_EQ(count(QStringLiteral("public.work_session_tasks")), 0);
     EXPECT_EQ(count(QStringLiteral("public.work_session_notifications")), 0);
     EXPECT_EQ(count(QStringLiteral("public.work_session_distractions WHERE duration_seconds IS NULL")), 1);
@@ -116,18 +117,22 @@ TEST_F(TableOps, ChildRowsAreWrittenOnlyUnderTheUsersOwnSession)
 TEST_F(TableOps, HistoryReadsSessionsThenEachDetailTableOnce)
 {
     EXPECT_TRUE(expectOk(awaitTask(service->fetchWorkSessionHistory(10))).isEmpty());
-    EXPECT_EQ(restRequests(), (QList<LoggedRequest>{{"GET", "/rest/v1/work_sessions",
-                                                     QStringLiteral("select=*&user_id=eq.%1&order=start_time.desc.nullslast&limit=10").arg(adaId),
-                                                     {}}}));
+    EXPECT_EQ(restRequests(),
+              (QList<LoggedRequest>{
+                  {"GET",
+                   "/rest/v1/work_sessions",
+                   QStringLiteral("select=*&user_id=eq.%1&order=start_time.desc.nullslast&limit=10").arg(adaId),
+                   {}}}));
 
     const QString older = sessionRow(ada, QStringLiteral("2026-03-01T09:00:00Z"));
     const QString newer = sessionRow(ada, QStringLiteral("2026-03-02T09:00:00Z"));
     const QString oldest = sessionRow(ada, QStringLiteral("2026-02-01T09:00:00Z"));
     const QString bobs = sessionRow(bob, QStringLiteral("2026-03-03T09:00:00Z"));
-    const QString item =
-        insertRow(QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', 'Draft')"), {ada.id});
-    for (const auto &[session, at] : {std::pair{older, "2026-03-01T09:20:00Z"}, std::pair{older, "2026-03-01T09:10:00Z"},
-                                      std::pair{newer, "2026-03-02T09:05:00Z"}}) {
+    const QString item = insertRow(
+        QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', 'Draft')"), {ada.id});
+    for (const auto &[session, at] :
+         {std::pair{older, "2026-03-01T09:20:00Z"}, std::pair{older, "2026-03-01T09:10:00Z"},
+          std::pair{newer, "2026-03-02T09:05:00Z"}}) {
         insertRow(QStringLiteral("INSERT INTO public.work_session_tasks (work_session_id, item_id, duration_seconds, "
                                  "completed_at) VALUES (?::uuid, ?::uuid, 60, ?::timestamptz)"),
                   {session, item, QString::fromLatin1(at)});
@@ -157,14 +162,22 @@ TEST_F(TableOps, HistoryReadsSessionsThenEachDetailTableOnce)
     const QString ids = QStringLiteral("(\"%1\",\"%2\")").arg(newer, older);
     EXPECT_EQ(restRequests(),
               (QList<LoggedRequest>{
-                  {"GET", "/rest/v1/work_sessions",
-                   QStringLiteral("select=*&user_id=eq.%1&order=start_time.desc.nullslast&limit=2").arg(adaId), {}},
-                  {"GET", "/rest/v1/work_session_tasks",
-                   "select=*,items(name)&work_session_id=in." + ids + "&order=completed_at.asc.nullslast", {}},
-                  {"GET", "/rest/v1/work_session_distractions",
-                   "select=*&work_session_id=in." + ids + "&order=timestamp_seconds.asc.nullslast", {}},
-                  {"GET", "/rest/v1/work_session_notifications",
-                   "select=*&work_session_id=in." + ids + "&order=timestamp_seconds.asc.nullslast", {}},
+                  {"GET",
+                   "/rest/v1/work_sessions",
+                   QStringLiteral("select=*&user_id=eq.%1&order=start_time.desc.nullslast&limit=2").arg(adaId),
+                   {}},
+                  {"GET",
+                   "/rest/v1/work_session_tasks",
+                   "select=*,items(name)&work_session_id=in." + ids + "&order=completed_at.asc.nullslast",
+                   {}},
+                  {"GET",
+                   "/rest/v1/work_session_distractions",
+                   "select=*&work_session_id=in." + ids + "&order=timestamp_seconds.asc.nullslast",
+                   {}},
+                  {"GET",
+                   "/rest/v1/work_session_notifications",
+                   "select=*&work_session_id=in." + ids + "&order=timestamp_seconds.asc.nullslast",
+                   {}},
               }));
     EXPECT_EQ(expectOk(awaitTask(service->fetchWorkSessionHistory(std::nullopt))).size(), 3);
     Q_UNUSED(oldest);
@@ -176,7 +189,7 @@ struct TodayCase
 {
     const char *name;
     QDate day;
-    QString start;    // local midnight in UTC
+    QString start; // local midnight in UTC
     QString tomorrow; // the next local midnight in UTC
 };
 
@@ -200,9 +213,9 @@ TEST_P(TodaysSessions, RunFromLocalMidnightUpToTheStartOfTomorrow)
 
     const QString first = sessionRow(ada, at(start));
     const QString lastSecond = sessionRow(ada, at(tomorrow.addMSecs(-500)));
-    sessionRow(ada, at(tomorrow));             // tomorrow's
-    sessionRow(ada, at(start.addMSecs(-1)));   // still running since yesterday
-    sessionRow(bob, at(start.addSecs(3600)));  // not Ada's
+    sessionRow(ada, at(tomorrow)); // tomorrow's
+    sessionRow(ada, at(start.addMSecs(-1))); // still running since yesterday
+    sessionRow(bob, at(start.addSecs(3600))); // not Ada's
     startLog();
 
     const QList<WorkSession> today = expectOk(awaitTask(service->fetchTodaysWorkSessions()));
@@ -210,19 +223,19 @@ TEST_P(TodaysSessions, RunFromLocalMidnightUpToTheStartOfTomorrow)
     EXPECT_EQ(today[0].id, lastSecond);
     EXPECT_EQ(today[1].id, first);
     EXPECT_EQ(restRequests(),
-              (QList<LoggedRequest>{{"GET", "/rest/v1/work_sessions",
+              (QList<LoggedRequest>{{"GET",
+                                     "/rest/v1/work_sessions",
                                      QStringLiteral("select=*&user_id=eq.%1&start_time=gte.%2&start_time=lt.%3"
                                                     "&order=start_time.desc.nullslast")
                                          .arg(adaId, c.start, c.tomorrow),
                                      {}}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DaylightSaving, TodaysSessions,
-    testing::Values(TodayCase{"spring_forward_23_hours", QDate(2026, 3, 29), "2026-03-28T23:00:00.000Z",
-                              "2026-03-29T22:00:00.000Z"},
-                    TodayCase{"fall_back_25_hours", QDate(2026, 10, 25), "2026-10-24T22:00:00.000Z",
-                              "2026-10-25T23:00:00.000Z"},
-                    TodayCase{"ordinary_day", QDate(2026, 6, 1), "2026-05-31T22:00:00.000Z",
-                              "2026-06-01T22:00:00.000Z"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DaylightSaving, TodaysSessions,
+                         testing::Values(TodayCase{"spring_forward_23_hours", QDate(2026, 3, 29),
+                                                   "2026-03-28T23:00:00.000Z", "2026-03-29T22:00:00.000Z"},
+                                         TodayCase{"fall_back_25_hours", QDate(2026, 10, 25),
+                                                   "2026-10-24T22:00:00.000Z", "2026-10-25T23:00:00.000Z"},
+                                         TodayCase{"ordinary_day", QDate(2026, 6, 1), "2026-05-31T22:00:00.000Z",
+                                                   "2026-06-01T22:00:00.000Z"}),
+                         [](const auto &info) { return std::string(info.param.name); });

@@ -54,9 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "select=%2A%2Ccalendar_days%28date%29%2Cprojects%28name%29"},
         BuilderCase{"eq", [] { return TableQuery::select("notes", "id").eq("user_id", "u1"); },
                     "select=id&user_id=eq.u1"},
-        BuilderCase{"neq", [] { return TableQuery::select("notes", "id").neq("title", "x"); },
-                    "select=id&title=neq.x"},
-        BuilderCase{"gtAndLt", [] { return TableQuery::select("items", "id").gt("sort_index", "3").lt("sort_index", "9"); },
+        BuilderCase{"neq", [] { return TableQuery::select("notes", "id").neq("title", "x"); }, "select=id&title=neq.x"},
+        BuilderCase{"gtAndLt",
+                    [] { return TableQuery::select("items", "id").gt("sort_index", "3").lt("sort_index", "9"); },
                     "select=id&sort_index=gt.3&sort_index=lt.9"},
         BuilderCase{"inclusiveRangeKeepsThePlusOfTheOffset",
                     [] {
@@ -66,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "select=%2A&start_time=gte.2026-03-01T00%3A00%3A00.000%2B01%3A00"
                     "&start_time=lte.2026-03-01T23%3A59%3A59.000%2B01%3A00"},
-        BuilderCase{"inQuotesEveryMember", [] { return TableQuery::select("notes", "id").in("id", {"a", "b"}); },
+        BuilderCase{"inQuotesEveryMember",
+                    [] {
+                        return TableQuery::select("notes", "id").in("id", {"a", "b"});
+                    },
                     "select=id&id=in.%28%22a%22%2C%22b%22%29"},
         BuilderCase{"inWithNoMembers", [] { return TableQuery::select("notes", "id").in("id", {}); },
                     "select=id&id=in.%28%29"},
@@ -77,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "select=id&order=created_at.asc"},
         BuilderCase{"orderDescendingNullsFirst",
                     [] {
-                        return TableQuery::select("notes", "id").order("created_at", TableQuery::descending,
-                                                                      TableQuery::Nulls::first);
+                        return TableQuery::select("notes", "id")
+                            .order("created_at", TableQuery::descending, TableQuery::Nulls::first);
                     },
                     "select=id&order=created_at.desc.nullsfirst"},
         BuilderCase{"severalOrderTermsInOneParameter",
@@ -101,9 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "select=id&title=eq.a%2Cb%29%20or%20%28x.eq.1%20%22q%22%20%5C%20%26%20%3D%20%25%20%23%20%2B%20%3F"
                     "%20%3B%20%C3%A9%F0%9F%98%80"},
         BuilderCase{"hostileIn",
-                    [] { return TableQuery::select("notes", "id").in("title", {"x\",\"y", "a\\", "(,)"}); },
+                    [] {
+                        return TableQuery::select("notes", "id").in("title", {"x\",\"y", "a\\", "(,)"});
+                    },
                     "select=id&title=in.%28%22x%5C%22%2C%5C%22y%22%2C%22a%5C%5C%22%2C%22%28%2C%29%22%29"},
-        BuilderCase{"insertWithoutReturning", [] { return TableQuery::insert("notes", QJsonObject{{"title", "t"}}); },
+        BuilderCase{"insertWithoutReturning",
+                    [] {
+                        return TableQuery::insert("notes", QJsonObject{{"title", "t"}});
+                    },
                     ""},
         BuilderCase{"updateReturningTheItemSelect",
                     [] {
@@ -143,8 +151,14 @@ QStringList parseInList(const QString &operation)
 // that were given: no text reaches another parameter or another list member.
 TEST(TableQuery, hostileValuesReachTheBackendLiterally)
 {
-    const QStringList values{hostile, QStringLiteral("\""), QStringLiteral("\\\""), QStringLiteral(","),
-                             QStringLiteral(")"), QStringLiteral(""), QStringLiteral("%41"), QStringLiteral(" +")};
+    const QStringList values{hostile,
+                             QStringLiteral("\""),
+                             QStringLiteral("\\\""),
+                             QStringLiteral(","),
+                             QStringLiteral(")"),
+                             QStringLiteral(""),
+                             QStringLiteral("%41"),
+                             QStringLiteral(" +")};
     for (const QString &value : values) {
         const TableQuery query = TableQuery::select("notes", "id").eq("title", value).in("body", values);
         const QUrlQuery decoded(QUrl::fromEncoded(query.url(QUrl("http://h")).toEncoded()));
@@ -182,7 +196,8 @@ TEST(TableQuery, writesCarryTheirMethodAndCompactJsonBody)
     EXPECT_EQ(QJsonDocument::fromJson(insertOne.body()).object(), (QJsonObject{{"title", "a\"b"}, {"body", "é"}}));
     EXPECT_FALSE(insertOne.body().contains('\n'));
 
-    const TableQuery insertMany = TableQuery::insert("notes", QJsonArray{QJsonObject{{"title", "1"}}, QJsonObject{{"title", "2"}}});
+    const TableQuery insertMany =
+        TableQuery::insert("notes", QJsonArray{QJsonObject{{"title", "1"}}, QJsonObject{{"title", "2"}}});
     EXPECT_EQ(insertMany.body(), R"([{"title":"1"},{"title":"2"}])");
 
     EXPECT_EQ(TableQuery::update("notes", QJsonObject{{"title", "x"}}).methodName(), "PATCH");

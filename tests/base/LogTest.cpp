@@ -40,17 +40,16 @@ TEST_P(LogFormat, writesEmojiOptionalTagAndMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LogFormat,
-    ::testing::Values(
-        LogCase{"tagged", QStringLiteral("✅"), QStringLiteral("RealtimeSync"),
-                QStringLiteral("Started listening for user u-1"),
-                QStringLiteral("✅ [RealtimeSync] Started listening for user u-1")},
-        LogCase{"tagWithSpace", QStringLiteral("📋"), QStringLiteral("Desktop Onboarding"),
-                QStringLiteral("Step done"), QStringLiteral("📋 [Desktop Onboarding] Step done")},
-        LogCase{"untagged", QStringLiteral("❌"), std::nullopt,
-                QStringLiteral("Failed to refresh today's work: timeout"),
-                QStringLiteral("❌ Failed to refresh today's work: timeout")},
-        LogCase{"emptyTagIsUntagged", QStringLiteral("⚠️"), QString(), QStringLiteral("Low battery"),
-                QStringLiteral("⚠️ Low battery")}),
+    ::testing::Values(LogCase{"tagged", QStringLiteral("✅"), QStringLiteral("RealtimeSync"),
+                              QStringLiteral("Started listening for user u-1"),
+                              QStringLiteral("✅ [RealtimeSync] Started listening for user u-1")},
+                      LogCase{"tagWithSpace", QStringLiteral("📋"), QStringLiteral("Desktop Onboarding"),
+                              QStringLiteral("Step done"), QStringLiteral("📋 [Desktop Onboarding] Step done")},
+                      LogCase{"untagged", QStringLiteral("❌"), std::nullopt,
+                              QStringLiteral("Failed to refresh today's work: timeout"),
+                              QStringLiteral("❌ Failed to refresh today's work: timeout")},
+                      LogCase{"emptyTagIsUntagged", QStringLiteral("⚠️"), QString(), QStringLiteral("Low battery"),
+                              QStringLiteral("⚠️ Low battery")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Without a sink a line goes to standard output as UTF-8 with a newline, and is
@@ -116,7 +115,8 @@ const QChar highSurrogate(0xD83C);
 INSTANTIATE_TEST_SUITE_P(
     Cases, EscapedForLog,
     ::testing::Values(
-        EscapeCase{"plainTextStays", QStringLiteral("plain é 🎯 Grüße"), logTextLimit, QStringLiteral("plain é 🎯 Grüße")},
+        EscapeCase{"plainTextStays", QStringLiteral("plain é 🎯 Grüße"), logTextLimit,
+                   QStringLiteral("plain é 🎯 Grüße")},
         EscapeCase{"forgedLine", QStringLiteral("items\n✅ [RealtimeSync] forged\r\n"), logTextLimit,
                    QStringLiteral("items\\n✅ [RealtimeSync] forged\\r\\n")},
         EscapeCase{"tabAndTerminalEscape", QStringLiteral("1.2\t\x1b[31mred"), logTextLimit,
@@ -130,8 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("\\u{202e}exe.txt\\u{feff}")},
         EscapeCase{"formatCharacterBeyondTheBmp", QStringLiteral("flag\U000E0067"), logTextLimit,
                    QStringLiteral("flag\\u{e0067}")},
-        EscapeCase{"joinersOfEmojiStay", QStringLiteral("🏃\u200D♂️ run"), logTextLimit, QStringLiteral("🏃\u200D♂️ run")},
-        EscapeCase{"loneSurrogate", QString(highSurrogate) + QStringLiteral("x"), logTextLimit, QStringLiteral("\\u{d83c}x")},
+        EscapeCase{"joinersOfEmojiStay", QStringLiteral("🏃\u200D♂️ run"), logTextLimit,
+                   QStringLiteral("🏃\u200D♂️ run")},
+        EscapeCase{"loneSurrogate", QString(highSurrogate) + QStringLiteral("x"), logTextLimit,
+                   QStringLiteral("\\u{d83c}x")},
         EscapeCase{"cutAtTheLimit", QStringLiteral("abcdef"), 4, QStringLiteral("abcd… (2 more characters)")},
         EscapeCase{"cutNeverSplitsAPair", QStringLiteral("ab🎯"), 3, QStringLiteral("ab… (2 more characters)")},
         EscapeCase{"exactlyAtTheLimit", QStringLiteral("abcd"), 4, QStringLiteral("abcd")},

@@ -21,7 +21,7 @@ struct Action
 {
     enum Kind { Schedule, Cancel, DestroyContext } kind;
     QString target = {}; // the timer to schedule or cancel
-    ms delay{0};    // for Schedule
+    ms delay{0}; // for Schedule
 };
 
 struct TimerSpec
@@ -67,15 +67,9 @@ protected:
         m_log << QStringLiteral("%1@%2").arg(spec.name).arg(wall);
         for (const Action &action : spec.onFire) {
             switch (action.kind) {
-            case Action::Schedule:
-                schedule(TimerSpec{action.target, action.delay});
-                break;
-            case Action::Cancel:
-                m_timers.at(action.target)->cancel();
-                break;
-            case Action::DestroyContext:
-                m_context.reset();
-                break;
+            case Action::Schedule: schedule(TimerSpec{action.target, action.delay}); break;
+            case Action::Cancel: m_timers.at(action.target)->cancel(); break;
+            case Action::DestroyContext: m_context.reset(); break;
             }
         }
     }
@@ -131,11 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {50ms},
                   {"x@50", "y@50", "z@50"},
                   0},
-        OrderCase{"windowEndIsInclusive",
-                  {{"a", 100ms}, {"b", 101ms}},
-                  {100ms},
-                  {"a@100"},
-                  1},
+        OrderCase{"windowEndIsInclusive", {{"a", 100ms}, {"b", 101ms}}, {100ms}, {"a@100"}, 1},
         OrderCase{"zeroDelayWaitsForAnAdvance", {{"a", 0ms}}, {0ms}, {"a@0"}, 0},
         OrderCase{"negativeDelayCountsAsZero", {{"a", -20ms}, {"b", 0ms}}, {0ms}, {"a@0", "b@0"}, 0},
         OrderCase{"scheduledDuringAdvanceFiresInOrder",
@@ -148,26 +138,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {100ms},
                   {"a@100", "b@100", "s@100"},
                   0},
-        OrderCase{"scheduledBeyondWindowWaits",
-                  {{"a", 100ms, false, false, {spawn("s", 950ms)}}},
-                  {1000ms},
-                  {"a@100"},
-                  1},
+        OrderCase{
+            "scheduledBeyondWindowWaits", {{"a", 100ms, false, false, {spawn("s", 950ms)}}}, {1000ms}, {"a@100"}, 1},
         OrderCase{"scheduledBeyondWindowFiresInNextAdvance",
                   {{"a", 100ms, false, false, {spawn("s", 950ms)}}},
                   {1000ms, 50ms},
                   {"a@100", "s@1050"},
                   0},
-        OrderCase{"repeatingOncePerElapsedInterval",
-                  {{"r", 300ms, true}},
-                  {1000ms},
-                  {"r@300", "r@600", "r@900"},
-                  1},
-        OrderCase{"repeatingAcrossSplitAdvances",
-                  {{"r", 100ms, true}},
-                  {150ms, 150ms},
-                  {"r@100", "r@200", "r@300"},
-                  1},
+        OrderCase{"repeatingOncePerElapsedInterval", {{"r", 300ms, true}}, {1000ms}, {"r@300", "r@600", "r@900"}, 1},
+        OrderCase{"repeatingAcrossSplitAdvances", {{"r", 100ms, true}}, {150ms, 150ms}, {"r@100", "r@200", "r@300"}, 1},
         OrderCase{"repeatingInterleavesWithSingleShots",
                   {{"r", 250ms, true}, {"s", 600ms}},
                   {1000ms},
@@ -179,11 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"b@200"},
                   0,
                   {"a", "r"}},
-        OrderCase{"repeatingCancelsItself",
-                  {{"r", 100ms, true, false, {cancel("r")}}},
-                  {1000ms},
-                  {"r@100"},
-                  0},
+        OrderCase{"repeatingCancelsItself", {{"r", 100ms, true, false, {cancel("r")}}}, {1000ms}, {"r@100"}, 0},
         OrderCase{"callbackCancelsALaterTimer",
                   {{"a", 100ms, false, false, {cancel("b")}}, {"b", 100ms}, {"c", 300ms}},
                   {1000ms},

@@ -18,10 +18,13 @@ TEST(NotificationCenter, DeliversByNameWithTheUserInfoInTheOrderObserversWereAdd
     NotificationCenter center;
     QStringList calls;
     center.addObserver(itemsChanged, nullptr, [&](const NotificationCenter::Notification &n) {
-        calls << QStringLiteral("first:") + n.name + QLatin1Char(':') + n.userInfo.value(QStringLiteral("table")).toString();
+        calls << QStringLiteral("first:") + n.name + QLatin1Char(':')
+                + n.userInfo.value(QStringLiteral("table")).toString();
     });
-    center.addObserver(notesChanged, nullptr, [&](const NotificationCenter::Notification &) { calls << QStringLiteral("notes"); });
-    center.addObserver(itemsChanged, nullptr, [&](const NotificationCenter::Notification &) { calls << QStringLiteral("second"); });
+    center.addObserver(notesChanged, nullptr,
+                       [&](const NotificationCenter::Notification &) { calls << QStringLiteral("notes"); });
+    center.addObserver(itemsChanged, nullptr,
+                       [&](const NotificationCenter::Notification &) { calls << QStringLiteral("second"); });
 
     center.post(itemsChanged, {{QStringLiteral("table"), QStringLiteral("items")}});
     center.post(QStringLiteral("unobserved"));
@@ -36,7 +39,7 @@ TEST(NotificationCenter, RemovedObserversAreNotCalled)
     const auto token = center.addObserver(itemsChanged, nullptr, [&](const auto &) { ++calls; });
     center.post(itemsChanged);
     center.removeObserver(token);
-    center.removeObserver(token);  // twice is harmless
+    center.removeObserver(token); // twice is harmless
     center.removeObserver(12345);
     center.post(itemsChanged);
     EXPECT_EQ(calls, 1);
@@ -85,7 +88,7 @@ TEST(NotificationCenter, ChangesDuringAPostTakeEffectSafely)
     selfRemoving = center.addObserver(itemsChanged, nullptr, [&](const auto &) {
         calls << QStringLiteral("self");
         center.removeObserver(selfRemoving);
-        center.post(notesChanged);  // nested posts run at once
+        center.post(notesChanged); // nested posts run at once
     });
     center.addObserver(notesChanged, nullptr, [&](const auto &) { calls << QStringLiteral("nested"); });
 

@@ -48,8 +48,7 @@ TEST(SleepFor, concurrentAndRepeatedNapsWakeInTimeOrderWithinOneAdvance)
 
     clock.advance(1000ms);
 
-    EXPECT_EQ(log, (QStringList{"quick@100", "quick@200", "slow@250", "quick@300", "quick@400",
-                                "slow@500"}));
+    EXPECT_EQ(log, (QStringList{"quick@100", "quick@200", "slow@250", "quick@300", "quick@400", "slow@500"}));
     EXPECT_TRUE(slow.isReady());
     EXPECT_TRUE(quick.isReady());
 }

@@ -7,7 +7,8 @@ using namespace wenu;
 
 namespace {
 
-struct CategorizeCase {
+struct CategorizeCase
+{
     const char *name;
     QString bundleId;
     QString appName;
@@ -29,15 +30,12 @@ using C = AppFunctionalCategory;
 INSTANTIATE_TEST_SUITE_P(
     Precedence, CategorizeTest,
     ::testing::Values(
-        CategorizeCase{"Empty", "", "", C::other},
-        CategorizeCase{"NothingMatches", "org.example.Zq", "Zq", C::other},
+        CategorizeCase{"Empty", "", "", C::other}, CategorizeCase{"NothingMatches", "org.example.Zq", "Zq", C::other},
         CategorizeCase{"IgnoresCase", "com.Apple.Safari", "Safari", C::browsers},
         // The Kelvin sign lower-cases to an ASCII k.
-        CategorizeCase{"UnicodeLowering", QString::fromUtf8("com.apple.\u212Aeychain"), "Access",
-                       C::utilities},
+        CategorizeCase{"UnicodeLowering", QString::fromUtf8("com.apple.\u212Aeychain"), "Access", C::utilities},
         CategorizeCase{"PasswordHitsWord", "com.agilebits.onepassword", "Vault", C::productivity},
-        CategorizeCase{"OnePasswordIsProductivityToo", "com.1password.1password", "1Password",
-                       C::productivity},
+        CategorizeCase{"OnePasswordIsProductivityToo", "com.1password.1password", "1Password", C::productivity},
         CategorizeCase{"XcodeBeforeAppleDt", "com.apple.dt.Xcode", "Xcode", C::productivity},
         CategorizeCase{"AppleDtIsUtility", "com.apple.dt.Instruments", "Instruments", C::utilities},
         CategorizeCase{"ArchiveIsBrowser", "org.gnome.FileRoller.archive", "File Roller", C::browsers},
@@ -46,23 +44,26 @@ INSTANTIATE_TEST_SUITE_P(
         CategorizeCase{"NameSystemLast", "org.example.mon", "System Monitor", C::utilities},
         CategorizeCase{"RiotInPatriot", "org.patriot.app", "x", C::games},
         CategorizeCase{"EarlierGroupWinsOverBundleHit", "com.tinyspeck.slack", "Twitter", C::social},
-        CategorizeCase{"BundleOfLaterGroupLosesToNameOfEarlier", "com.spotify.client", "Chess",
-                       C::games},
+        CategorizeCase{"BundleOfLaterGroupLosesToNameOfEarlier", "com.spotify.client", "Chess", C::games},
         CategorizeCase{"GameStoreDomain", "com.gog.com.galaxy", "Galaxy", C::games},
         CategorizeCase{"SecondGameStore", "io.itch.io.app", "itch", C::games},
         CategorizeCase{"StreamingDomain", "tv.pluto.tv.desktop", "Pluto", C::entertainment},
         CategorizeCase{"CandyCrushWithSpace", "", "Candy Crush Saga", C::games},
         CategorizeCase{"Communication", "org.telegram.desktop", "Telegram", C::communication},
         CategorizeCase{"ProductivityName", "org.example.x", "Visual Studio", C::productivity},
-        CategorizeCase{"UtilityBundle", "org.keepassxc.KeePassXC.keychain", "KeePassXC",
-                       C::utilities}),
+        CategorizeCase{"UtilityBundle", "org.keepassxc.KeePassXC.keychain", "KeePassXC", C::utilities}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(AppFunctionalCategory, EachGroupHasItsSymbol)
 {
-    const QStringList symbols{"bubble.left.and.bubble.right.fill", "gamecontroller.fill",
-                              "play.tv.fill", "globe", "message.fill", "doc.text.fill",
-                              "wrench.and.screwdriver.fill", "square.grid.2x2.fill"};
+    const QStringList symbols{"bubble.left.and.bubble.right.fill",
+                              "gamecontroller.fill",
+                              "play.tv.fill",
+                              "globe",
+                              "message.fill",
+                              "doc.text.fill",
+                              "wrench.and.screwdriver.fill",
+                              "square.grid.2x2.fill"};
     const QList<AppFunctionalCategory> cases = allCases<AppFunctionalCategory>();
     ASSERT_EQ(cases.size(), symbols.size());
     for (qsizetype i = 0; i < cases.size(); ++i)

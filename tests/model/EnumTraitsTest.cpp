@@ -14,11 +14,20 @@ using namespace wenu;
 template <typename E>
 QStringList expectedRawValues();
 template <>
-QStringList expectedRawValues<ItemType>() { return {"task", "event", "recurring"}; }
+QStringList expectedRawValues<ItemType>()
+{
+    return {"task", "event", "recurring"};
+}
 template <>
-QStringList expectedRawValues<Priority>() { return {"low", "medium", "high"}; }
+QStringList expectedRawValues<Priority>()
+{
+    return {"low", "medium", "high"};
+}
 template <>
-QStringList expectedRawValues<ProjectStatus>() { return {"active", "paused", "done"}; }
+QStringList expectedRawValues<ProjectStatus>()
+{
+    return {"active", "paused", "done"};
+}
 template <>
 QStringList expectedRawValues<CollapsibleSection>()
 {
@@ -30,12 +39,14 @@ QStringList expectedRawValues<DashboardSection>()
     return {"Projects", "Habits", "Notes", "Insights", "Work Sessions"};
 }
 template <>
-QStringList expectedRawValues<AppCategory>() { return {"work", "distraction", "neutral"}; }
+QStringList expectedRawValues<AppCategory>()
+{
+    return {"work", "distraction", "neutral"};
+}
 template <>
 QStringList expectedRawValues<AppFunctionalCategory>()
 {
-    return {"Social",        "Games",        "Entertainment", "Browsers",
-            "Communication", "Productivity", "Utilities",     "Other"};
+    return {"Social", "Games", "Entertainment", "Browsers", "Communication", "Productivity", "Utilities", "Other"};
 }
 
 template <typename E>
@@ -43,8 +54,8 @@ class RawValueEnumTest : public ::testing::Test
 {
 };
 
-using RawValueEnums = ::testing::Types<ItemType, Priority, ProjectStatus, CollapsibleSection,
-                                       DashboardSection, AppCategory, AppFunctionalCategory>;
+using RawValueEnums = ::testing::Types<ItemType, Priority, ProjectStatus, CollapsibleSection, DashboardSection,
+                                       AppCategory, AppFunctionalCategory>;
 TYPED_TEST_SUITE(RawValueEnumTest, RawValueEnums);
 
 TYPED_TEST(RawValueEnumTest, CasesMapToTheirRawValuesInDeclaredOrder)
@@ -65,8 +76,8 @@ TYPED_TEST(RawValueEnumTest, CasesMapToTheirRawValuesInDeclaredOrder)
 TYPED_TEST(RawValueEnumTest, RawValuesAreCaseSensitiveAndExact)
 {
     for (const QString &raw : expectedRawValues<TypeParam>()) {
-        for (const QString &variant : {raw.toUpper(), raw.toLower(), raw + u' ', u' ' + raw,
-                                       QString(raw).remove(u' ')}) {
+        for (const QString &variant :
+             {raw.toUpper(), raw.toLower(), raw + u' ', u' ' + raw, QString(raw).remove(u' ')}) {
             if (variant == raw)
                 continue;
             SCOPED_TRACE(variant.toStdString());

@@ -33,9 +33,24 @@ TEST(FieldEdit, AbsenceKeepsAndOnlyAnOutrightClearClears)
 
 Item storedItem()
 {
-    return {"A1", "user-1", "Plan", QString("notes"), ItemType::task, QString("Home"), QString("p-1"),
-            30, false, at("2026-03-03T09:00:00Z"), at("2026-03-03T00:00:00Z"), Priority::medium,
-            1000, false, {}, std::nullopt, QString("i-0"), QString("Parent")};
+    return {"A1",
+            "user-1",
+            "Plan",
+            QString("notes"),
+            ItemType::task,
+            QString("Home"),
+            QString("p-1"),
+            30,
+            false,
+            at("2026-03-03T09:00:00Z"),
+            at("2026-03-03T00:00:00Z"),
+            Priority::medium,
+            1000,
+            false,
+            {},
+            std::nullopt,
+            QString("i-0"),
+            QString("Parent")};
 }
 
 ItemInput nameOnly(const QString &name)
@@ -75,15 +90,24 @@ TEST(ItemApplyingInput, KeepsSetsAndClearsEachClearableField)
 
 TEST(ProjectApplyingInput, KeepsSetsAndClearsEachClearableField)
 {
-    const Project project{"p-1", "Thesis", QString("d"), ProjectStatus::active, true, QString("goal"),
-                          QString("Q2"), at("2026-03-03T00:00:00Z"), at("2026-04-12T00:00:00Z"), 3};
+    const Project project{"p-1",
+                          "Thesis",
+                          QString("d"),
+                          ProjectStatus::active,
+                          true,
+                          QString("goal"),
+                          QString("Q2"),
+                          at("2026-03-03T00:00:00Z"),
+                          at("2026-04-12T00:00:00Z"),
+                          3};
     ProjectInput input{};
     input.name = "Thesis";
     input.status = ProjectStatus::paused;
 
     const Project kept = applyingInput(project, input);
-    EXPECT_EQ(kept, (Project{"p-1", "Thesis", QString("d"), ProjectStatus::paused, true, QString("goal"),
-                             QString("Q2"), at("2026-03-03T00:00:00Z"), at("2026-04-12T00:00:00Z"), 3}));
+    EXPECT_EQ(kept,
+              (Project{"p-1", "Thesis", QString("d"), ProjectStatus::paused, true, QString("goal"), QString("Q2"),
+                       at("2026-03-03T00:00:00Z"), at("2026-04-12T00:00:00Z"), 3}));
 
     input.description = FieldEdit<QString>::clear();
     input.goal = FieldEdit<QString>::clear();
@@ -92,9 +116,9 @@ TEST(ProjectApplyingInput, KeepsSetsAndClearsEachClearableField)
     input.endDate = FieldEdit<QDateTime>::clear();
     input.colorIndex = FieldEdit<qint64>::clear();
     input.completed = false;
-    EXPECT_EQ(applyingInput(project, input), (Project{"p-1", "Thesis", std::nullopt, ProjectStatus::paused, false,
-                                                      std::nullopt, QString("Q3"), std::nullopt, std::nullopt,
-                                                      std::nullopt}));
+    EXPECT_EQ(applyingInput(project, input),
+              (Project{"p-1", "Thesis", std::nullopt, ProjectStatus::paused, false, std::nullopt, QString("Q3"),
+                       std::nullopt, std::nullopt, std::nullopt}));
 }
 
 // The JSON forms keep the three states apart: missing keeps, null clears.

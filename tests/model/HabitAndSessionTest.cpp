@@ -14,7 +14,8 @@ QDateTime at(const char *iso)
     return *parseIsoDateTime(QString::fromLatin1(iso));
 }
 
-struct HabitInputCase {
+struct HabitInputCase
+{
     const char *name;
     QString nameText;
     QString descriptionText;
@@ -42,17 +43,16 @@ TEST_P(HabitInputTest, TargetsOneTimePerChosenWeekday)
 
 INSTANTIATE_TEST_SUITE_P(
     Drawer, HabitInputTest,
-    ::testing::Values(
-        HabitInputCase{"MondayWednesdayFriday", "Run", "5k", {5, 1, 3}, "Run", QString("5k"), {1, 3, 5}},
-        HabitInputCase{"NoWeekday", "Read", "", {}, "Read", std::nullopt, {}},
-        HabitInputCase{"BlankDescription", "\tRead ", " \t", {0}, "Read", std::nullopt, {0}},
-        HabitInputCase{"RepeatedWeekday", "Read", " x ", {6, 6, 0}, "Read", QString("x"), {0, 6}}),
+    ::testing::Values(HabitInputCase{"MondayWednesdayFriday", "Run", "5k", {5, 1, 3}, "Run", QString("5k"), {1, 3, 5}},
+                      HabitInputCase{"NoWeekday", "Read", "", {}, "Read", std::nullopt, {}},
+                      HabitInputCase{"BlankDescription", "\tRead ", " \t", {0}, "Read", std::nullopt, {0}},
+                      HabitInputCase{"RepeatedWeekday", "Read", " x ", {6, 6, 0}, "Read", QString("x"), {0, 6}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 WorkSession session(std::optional<QDateTime> end, std::optional<qint64> duration)
 {
-    return {"s-1", "user-1", std::nullopt, at("2026-03-03T09:00:00Z"), end, duration,
-            at("2026-03-03T09:00:00Z"), std::nullopt};
+    return {"s-1",       "user-1", std::nullopt, at("2026-03-03T09:00:00Z"), end, duration, at("2026-03-03T09:00:00Z"),
+            std::nullopt};
 }
 
 WorkSessionDistraction distraction(const char *id, qint64 offset)
@@ -68,7 +68,8 @@ TEST(WorkSessionWithDetails, BuildsIdAndCountsFromItsParts)
     EXPECT_EQ(empty.distractionsCount, 0);
     EXPECT_EQ(empty.notificationsCount, 0);
 
-    const WorkSessionTask task{"t", "s-1", "i", 60, at("2026-03-03T09:01:00Z"), at("2026-03-03T09:01:00Z"), std::nullopt};
+    const WorkSessionTask task{"t",         "s-1", "i", 60, at("2026-03-03T09:01:00Z"), at("2026-03-03T09:01:00Z"),
+                               std::nullopt};
     const WorkSessionNotification note{"m", "s-1", "One minute", 60, at("2026-03-03T09:01:00Z")};
     const WorkSessionWithDetails full = makeWorkSessionWithDetails(
         session(std::nullopt, std::nullopt), {task}, {distraction("a", 5), distraction("b", 9)}, {note, note, note});
@@ -84,8 +85,9 @@ TEST(WorkSessionWithDetails, ComparesListsInOrder)
     const auto backward = makeWorkSessionWithDetails(session(std::nullopt, std::nullopt), {},
                                                      {distraction("b", 9), distraction("a", 5)}, {});
     EXPECT_NE(forward, backward);
-    EXPECT_EQ(forward, makeWorkSessionWithDetails(session(std::nullopt, std::nullopt), {},
-                                                  {distraction("a", 5), distraction("b", 9)}, {}));
+    EXPECT_EQ(forward,
+              makeWorkSessionWithDetails(session(std::nullopt, std::nullopt), {},
+                                         {distraction("a", 5), distraction("b", 9)}, {}));
 }
 
 TEST(WorkSessionEquality, RunningAndEndedSessionsDiffer)

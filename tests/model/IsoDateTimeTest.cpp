@@ -8,7 +8,8 @@ using namespace wenu;
 
 namespace {
 
-struct ParseCase {
+struct ParseCase
+{
     const char *text;
     const char *utc; // the instant as isoDateTimeText() writes it; nullptr: must not parse
 };
@@ -115,8 +116,8 @@ TEST(ParseIsoDate, ReadsYearMonthDayOnly)
 {
     EXPECT_EQ(parseIsoDate(u"2024-02-29"), QDate(2024, 2, 29));
     EXPECT_EQ(parseIsoDate(std::string_view("2026-01-02")), QDate(2026, 1, 2));
-    for (const char *bad : {"2025-3-14", "2025-02-29", "2025-02-30", "2025-03-14T00:00:00Z", "14.03.2025",
-                            "0000-01-01", "2025-03-14 ", ""}) {
+    for (const char *bad : {"2025-3-14", "2025-02-29", "2025-02-30", "2025-03-14T00:00:00Z", "14.03.2025", "0000-01-01",
+                            "2025-03-14 ", ""}) {
         EXPECT_EQ(parseIsoDate(std::string_view(bad)), std::nullopt) << bad;
         EXPECT_EQ(parseIsoDate(QString::fromLatin1(bad)), std::nullopt) << bad;
     }

@@ -33,136 +33,187 @@ template <typename T>
 struct Samples;
 
 template <>
-struct Samples<Item> {
+struct Samples<Item>
+{
     static Item full()
     {
-        return {"5f0c", "user-1", "Write report", QString("notes"), ItemType::recurring,
-                QString("Thesis"), QString("p-1"), 45, true, at("2026-03-03T09:30:00.123Z"),
-                at("2026-03-02T23:00:00Z"), Priority::high, 20000, true, {0, 6},
-                QString("r-1"), QString("i-0"), QString("Parent")};
+        return {"5f0c",
+                "user-1",
+                "Write report",
+                QString("notes"),
+                ItemType::recurring,
+                QString("Thesis"),
+                QString("p-1"),
+                45,
+                true,
+                at("2026-03-03T09:30:00.123Z"),
+                at("2026-03-02T23:00:00Z"),
+                Priority::high,
+                20000,
+                true,
+                {0, 6},
+                QString("r-1"),
+                QString("i-0"),
+                QString("Parent")};
     }
     static Item minimal()
     {
-        return {"5f0c", "local", "Write report", std::nullopt, ItemType::task, std::nullopt,
-                std::nullopt, std::nullopt, false, at("2026-03-03T09:30:00Z"), std::nullopt,
-                Priority::medium, std::nullopt, false, {}, std::nullopt, std::nullopt,
-                std::nullopt};
+        return {"5f0c",       "local",          "Write report", std::nullopt, ItemType::task,
+                std::nullopt, std::nullopt,     std::nullopt,   false,        at("2026-03-03T09:30:00Z"),
+                std::nullopt, Priority::medium, std::nullopt,   false,        {},
+                std::nullopt, std::nullopt,     std::nullopt};
     }
 };
 
 template <>
-struct Samples<ItemInput> {
+struct Samples<ItemInput>
+{
     static ItemInput full()
     {
-        return {"Call", QString(""), ItemType::event, QString("Home"), QString("p-2"), 15,
-                Priority::low, at("2026-03-04T00:00:00+01:00"), true, {1, 3, 5}, QString("i-9")};
+        return {"Call",         QString(""), ItemType::event, QString("Home"),
+                QString("p-2"), 15,          Priority::low,   at("2026-03-04T00:00:00+01:00"),
+                true,           {1, 3, 5},   QString("i-9")};
     }
     static ItemInput minimal()
     {
-        return {"Call", std::nullopt, ItemType::task, std::nullopt, std::nullopt, std::nullopt,
-                Priority::medium, std::nullopt, false, {}, std::nullopt};
+        return {"Call",           std::nullopt, ItemType::task, std::nullopt, std::nullopt, std::nullopt,
+                Priority::medium, std::nullopt, false,          {},           std::nullopt};
     }
 };
 
 template <>
-struct Samples<Project> {
+struct Samples<Project>
+{
     static Project full()
     {
-        return {"p-1", "Thesis", QString("d"), ProjectStatus::paused, true, QString("goal"),
-                QString("Q2"), at("2026-03-03T00:00:00Z"), at("2026-04-12T00:00:00Z"), -7};
+        return {"p-1",
+                "Thesis",
+                QString("d"),
+                ProjectStatus::paused,
+                true,
+                QString("goal"),
+                QString("Q2"),
+                at("2026-03-03T00:00:00Z"),
+                at("2026-04-12T00:00:00Z"),
+                -7};
     }
     static Project minimal()
     {
-        return {"p-1", "Thesis", std::nullopt, ProjectStatus::active, false, std::nullopt,
-                std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+        return {"p-1",        "Thesis",     std::nullopt, ProjectStatus::active, false,
+                std::nullopt, std::nullopt, std::nullopt, std::nullopt,          std::nullopt};
     }
 };
 
 template <>
-struct Samples<ProjectInput> {
+struct Samples<ProjectInput>
+{
     static ProjectInput full()
     {
-        return {"Thesis", QString("d"), ProjectStatus::done, false, QString("goal"), QString("Q2"),
-                at("2026-03-03T00:00:00Z"), at("2026-04-12T00:00:00Z"), 3};
+        return {"Thesis",
+                QString("d"),
+                ProjectStatus::done,
+                false,
+                QString("goal"),
+                QString("Q2"),
+                at("2026-03-03T00:00:00Z"),
+                at("2026-04-12T00:00:00Z"),
+                3};
     }
     static ProjectInput minimal()
     {
-        return {"Thesis", std::nullopt, ProjectStatus::active, std::nullopt, std::nullopt,
-                std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+        return {"Thesis",     std::nullopt, ProjectStatus::active, std::nullopt, std::nullopt,
+                std::nullopt, std::nullopt, std::nullopt,          std::nullopt};
     }
 };
 
 template <>
-struct Samples<Habit> {
+struct Samples<Habit>
+{
     static Habit full()
     {
-        return {"h-1", "user-1", "Run", QString("5k"), 3, at("2026-01-01T07:00:00Z"),
+        return {"h-1",          "user-1",          "Run",     QString("5k"), 3, at("2026-01-01T07:00:00Z"),
                 QString("p-1"), QString("Health"), {1, 3, 5}, true};
     }
     static Habit minimal()
     {
-        return {"h-1", "user-1", "Run", std::nullopt, 0, at("2026-01-01T07:00:00Z"),
-                std::nullopt, std::nullopt, {}, false};
+        return {"h-1",        "user-1",     "Run", std::nullopt, 0, at("2026-01-01T07:00:00Z"),
+                std::nullopt, std::nullopt, {},    false};
     }
 };
 
 template <>
-struct Samples<HabitLog> {
+struct Samples<HabitLog>
+{
     static HabitLog full() { return {"l-1", "h-1", 2, at("2026-03-03T18:00:00Z"), at("2026-03-02T23:00:00Z")}; }
     static HabitLog minimal() { return {"l-1", "h-1", 1, at("2026-03-03T18:00:00Z"), std::nullopt}; }
 };
 
 template <>
-struct Samples<HabitInput> {
+struct Samples<HabitInput>
+{
     static HabitInput full() { return {"Run", QString("5k"), 2, QString("p-1"), {0, 6}, true}; }
     static HabitInput minimal() { return {"Run", std::nullopt, 0, std::nullopt, {}, false}; }
 };
 
 template <>
-struct Samples<Note> {
+struct Samples<Note>
+{
     static Note full()
     {
-        return {"n-1", "user-1", "Idea", "Body", at("2026-03-03T09:00:00Z"),
-                at("2026-03-03T10:00:00Z"), QString("p-1"), QString("Thesis")};
+        return {
+            "n-1",          "user-1",         "Idea", "Body", at("2026-03-03T09:00:00Z"), at("2026-03-03T10:00:00Z"),
+            QString("p-1"), QString("Thesis")};
     }
     static Note minimal()
     {
-        return {"n-1", "user-1", "Idea", "", at("2026-03-03T09:00:00Z"), std::nullopt,
-                std::nullopt, std::nullopt};
+        return {"n-1", "user-1", "Idea", "", at("2026-03-03T09:00:00Z"), std::nullopt, std::nullopt, std::nullopt};
     }
 };
 
 template <>
-struct Samples<WorkSession> {
+struct Samples<WorkSession>
+{
     static WorkSession full()
     {
-        return {"s-1", "user-1", QString("Deep work"), at("2026-03-03T09:00:00Z"),
-                at("2026-03-03T10:30:00Z"), 5400, at("2026-03-03T09:00:00.5Z"),
+        return {"s-1",
+                "user-1",
+                QString("Deep work"),
+                at("2026-03-03T09:00:00Z"),
+                at("2026-03-03T10:30:00Z"),
+                5400,
+                at("2026-03-03T09:00:00.5Z"),
                 at("2026-03-03T10:30:00Z")};
     }
     static WorkSession minimal()
     {
-        return {"s-1", "user-1", std::nullopt, at("2026-03-03T09:00:00Z"), std::nullopt,
-                std::nullopt, at("2026-03-03T09:00:00Z"), std::nullopt};
-    }
-};
-
-template <>
-struct Samples<WorkSessionTask> {
-    static WorkSessionTask full()
-    {
-        return {"t-1", "s-1", "i-1", 600, at("2026-03-03T09:10:00Z"), at("2026-03-03T09:10:00Z"),
-                QString("Write report")};
-    }
-    static WorkSessionTask minimal()
-    {
-        return {"t-1", "s-1", "i-1", 0, at("2026-03-03T09:10:00Z"), at("2026-03-03T09:10:00Z"),
+        return {"s-1",
+                "user-1",
+                std::nullopt,
+                at("2026-03-03T09:00:00Z"),
+                std::nullopt,
+                std::nullopt,
+                at("2026-03-03T09:00:00Z"),
                 std::nullopt};
     }
 };
 
 template <>
-struct Samples<WorkSessionDistraction> {
+struct Samples<WorkSessionTask>
+{
+    static WorkSessionTask full()
+    {
+        return {
+            "t-1", "s-1", "i-1", 600, at("2026-03-03T09:10:00Z"), at("2026-03-03T09:10:00Z"), QString("Write report")};
+    }
+    static WorkSessionTask minimal()
+    {
+        return {"t-1", "s-1", "i-1", 0, at("2026-03-03T09:10:00Z"), at("2026-03-03T09:10:00Z"), std::nullopt};
+    }
+};
+
+template <>
+struct Samples<WorkSessionDistraction>
+{
     static WorkSessionDistraction full()
     {
         return {"d-1", "s-1", "Using YouTube", 120, 35, at("2026-03-03T09:02:00Z")};
@@ -174,16 +225,15 @@ struct Samples<WorkSessionDistraction> {
 };
 
 template <>
-struct Samples<WorkSessionNotification> {
-    static WorkSessionNotification full()
-    {
-        return {"m-1", "s-1", "One hour in", 3600, at("2026-03-03T10:00:00Z")};
-    }
+struct Samples<WorkSessionNotification>
+{
+    static WorkSessionNotification full() { return {"m-1", "s-1", "One hour in", 3600, at("2026-03-03T10:00:00Z")}; }
     static WorkSessionNotification minimal() { return full(); }
 };
 
 template <>
-struct Samples<Profile> {
+struct Samples<Profile>
+{
     static Profile full() { return {"Ada", 3600.5}; }
     static Profile minimal() { return {"", 0}; }
 };
@@ -226,9 +276,9 @@ protected:
     }
 };
 
-using JsonTypes = ::testing::Types<Item, ItemInput, Project, ProjectInput, Habit, HabitLog,
-                                   HabitInput, Note, WorkSession, WorkSessionTask,
-                                   WorkSessionDistraction, WorkSessionNotification, Profile>;
+using JsonTypes =
+    ::testing::Types<Item, ItemInput, Project, ProjectInput, Habit, HabitLog, HabitInput, Note, WorkSession,
+                     WorkSessionTask, WorkSessionDistraction, WorkSessionNotification, Profile>;
 TYPED_TEST_SUITE(JsonFormTest, JsonTypes);
 
 TYPED_TEST(JsonFormTest, RoundTripsFullAndMinimalValues)
@@ -313,7 +363,8 @@ TYPED_TEST(JsonFormTest, IgnoresUnknownKeysAndRejectsNonObjects)
 }
 
 // Cases the generic tests above do not reach: values of the right JSON type that still fail.
-struct StrictCase {
+struct StrictCase
+{
     const char *name;
     const char *key;
     QJsonValue value;
@@ -330,26 +381,24 @@ TEST_P(ItemStrictReadingTest, FailsTheWholeItem)
     EXPECT_EQ(fromJson<Item>(json), std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ItemStrictReadingTest,
-    ::testing::Values(StrictCase{"CapitalisedPriority", "priority", "Medium"},
-                      StrictCase{"UnknownType", "type", "todo"},
-                      StrictCase{"FractionalMinutes", "expectedMinutes", 1.5},
-                      StrictCase{"HugeSortIndex", "sortIndex", 1e300},
-                      StrictCase{"TextInWeekdays", "consistencyDays", QJsonArray{1, "2"}},
-                      StrictCase{"NullInWeekdays", "consistencyDays", QJsonArray{QJsonValue()}},
-                      StrictCase{"DateWithoutTime", "createdAt", "2026-03-03"},
-                      StrictCase{"DateWithoutZone", "calendarDate", "2026-03-03T09:30:00"},
-                      StrictCase{"NotADate", "createdAt", "yesterday"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, ItemStrictReadingTest,
+                         ::testing::Values(StrictCase{"CapitalisedPriority", "priority", "Medium"},
+                                           StrictCase{"UnknownType", "type", "todo"},
+                                           StrictCase{"FractionalMinutes", "expectedMinutes", 1.5},
+                                           StrictCase{"HugeSortIndex", "sortIndex", 1e300},
+                                           StrictCase{"TextInWeekdays", "consistencyDays", QJsonArray{1, "2"}},
+                                           StrictCase{"NullInWeekdays", "consistencyDays", QJsonArray{QJsonValue()}},
+                                           StrictCase{"DateWithoutTime", "createdAt", "2026-03-03"},
+                                           StrictCase{"DateWithoutZone", "calendarDate", "2026-03-03T09:30:00"},
+                                           StrictCase{"NotADate", "createdAt", "yesterday"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ItemJson, KeysKeepTheirDeclaredCapitals)
 {
     const QJsonObject json = toJson(Samples<Item>::full());
     EXPECT_EQ(json.keys(),
-              (QStringList{"calendarDate", "complete", "consistencyDays", "createdAt",
-                           "description", "expectedMinutes", "id", "name", "parentItemId",
-                           "parentRecurringId", "parentTaskName", "priority", "projectId",
+              (QStringList{"calendarDate", "complete", "consistencyDays", "createdAt", "description", "expectedMinutes",
+                           "id", "name", "parentItemId", "parentRecurringId", "parentTaskName", "priority", "projectId",
                            "projectName", "recurring", "sortIndex", "type", "userID"}));
     EXPECT_EQ(json.value("createdAt"), QJsonValue("2026-03-03T09:30:00.123Z"));
     EXPECT_EQ(json.value("consistencyDays"), QJsonValue(QJsonArray{0, 6}));

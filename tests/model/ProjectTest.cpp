@@ -1,5 +1,5 @@
-#include "model/IsoDateTime.h"
 #include "model/Project.h"
+#include "model/IsoDateTime.h"
 #include "model/ProjectPalette.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +15,12 @@ QDateTime at(const char *iso)
 
 Project project(std::optional<QDateTime> start, std::optional<QDateTime> end)
 {
-    return {"p", "Thesis", std::nullopt, ProjectStatus::active, false, std::nullopt,
-            std::nullopt, start, end, std::nullopt};
+    return {"p",          "Thesis", std::nullopt, ProjectStatus::active, false, std::nullopt,
+            std::nullopt, start,    end,          std::nullopt};
 }
 
-struct PaletteCase {
+struct PaletteCase
+{
     std::optional<qint64> colorIndex;
     qsizetype position;
     PaletteColor strong;
@@ -40,17 +41,16 @@ TEST_P(ProjectPaletteTest, MapsTheMagnitudeModuloTen)
     EXPECT_EQ(light, (PaletteColor{c.strong.red, c.strong.green, c.strong.blue, 0.3}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Indices, ProjectPaletteTest,
-    ::testing::Values(PaletteCase{std::nullopt, 0, kRed}, PaletteCase{0, 0, kRed},
-                      PaletteCase{10, 0, kRed}, PaletteCase{-10, 0, kRed},
-                      PaletteCase{9, 9, {175, 82, 222, 0.7}},  // purple
-                      PaletteCase{22, 2, {255, 204, 0, 0.7}},  // yellow
-                      PaletteCase{13, 3, {52, 199, 89, 0.7}},  // green
-                      PaletteCase{-3, 3, {52, 199, 89, 0.7}},  // green
-                      PaletteCase{-7, 7, {0, 122, 255, 0.7}},  // blue
-                      PaletteCase{std::numeric_limits<qint64>::min(), 8, {88, 86, 214, 0.7}},
-                      PaletteCase{std::numeric_limits<qint64>::max(), 7, {0, 122, 255, 0.7}}));
+INSTANTIATE_TEST_SUITE_P(Indices, ProjectPaletteTest,
+                         ::testing::Values(PaletteCase{std::nullopt, 0, kRed}, PaletteCase{0, 0, kRed},
+                                           PaletteCase{10, 0, kRed}, PaletteCase{-10, 0, kRed},
+                                           PaletteCase{9, 9, {175, 82, 222, 0.7}}, // purple
+                                           PaletteCase{22, 2, {255, 204, 0, 0.7}}, // yellow
+                                           PaletteCase{13, 3, {52, 199, 89, 0.7}}, // green
+                                           PaletteCase{-3, 3, {52, 199, 89, 0.7}}, // green
+                                           PaletteCase{-7, 7, {0, 122, 255, 0.7}}, // blue
+                                           PaletteCase{std::numeric_limits<qint64>::min(), 8, {88, 86, 214, 0.7}},
+                                           PaletteCase{std::numeric_limits<qint64>::max(), 7, {0, 122, 255, 0.7}}));
 
 TEST(ProjectPalette, ListsTenColoursInBothVariants)
 {
@@ -64,7 +64,8 @@ TEST(ProjectPalette, ListsTenColoursInBothVariants)
     EXPECT_EQ(projectColors()[8], (PaletteColor{88, 86, 214, 0.7})); // indigo
 }
 
-struct RangeCase {
+struct RangeCase
+{
     const char *name;
     std::optional<QDateTime> start;
     std::optional<QDateTime> end;
@@ -84,17 +85,16 @@ TEST_P(DateRangeTextTest, FormatsLocalDatesWithAnEnDash)
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, DateRangeTextTest,
-    ::testing::Values(
-        RangeCase{"MarchToApril", at("2026-03-03T00:00:00+01:00"), at("2026-04-12T00:00:00+02:00"),
-                  QString::fromUtf8("Mar 3 \u2013 Apr 12")},
-        RangeCase{"EndBeforeStart", at("2026-04-12T00:00:00+02:00"), at("2026-03-03T00:00:00+01:00"),
-                  QString::fromUtf8("Apr 12 \u2013 Mar 3")},
-        // 23:30 UTC is already the next day in Berlin.
-        RangeCase{"LocalDay", at("2026-03-03T23:30:00Z"), at("2026-03-03T23:30:00Z"),
-                  QString::fromUtf8("Mar 4 \u2013 Mar 4")},
-        RangeCase{"NoEnd", at("2026-03-03T00:00:00Z"), std::nullopt, std::nullopt},
-        RangeCase{"NoStart", std::nullopt, at("2026-03-03T00:00:00Z"), std::nullopt},
-        RangeCase{"Neither", std::nullopt, std::nullopt, std::nullopt}),
+    ::testing::Values(RangeCase{"MarchToApril", at("2026-03-03T00:00:00+01:00"), at("2026-04-12T00:00:00+02:00"),
+                                QString::fromUtf8("Mar 3 \u2013 Apr 12")},
+                      RangeCase{"EndBeforeStart", at("2026-04-12T00:00:00+02:00"), at("2026-03-03T00:00:00+01:00"),
+                                QString::fromUtf8("Apr 12 \u2013 Mar 3")},
+                      // 23:30 UTC is already the next day in Berlin.
+                      RangeCase{"LocalDay", at("2026-03-03T23:30:00Z"), at("2026-03-03T23:30:00Z"),
+                                QString::fromUtf8("Mar 4 \u2013 Mar 4")},
+                      RangeCase{"NoEnd", at("2026-03-03T00:00:00Z"), std::nullopt, std::nullopt},
+                      RangeCase{"NoStart", std::nullopt, at("2026-03-03T00:00:00Z"), std::nullopt},
+                      RangeCase{"Neither", std::nullopt, std::nullopt, std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ProjectEquality, ComparesCompletedAndAbsentColourApart)

@@ -41,7 +41,8 @@ void sendHover(QWidget *widget, bool entering)
 
 TEST_F(ControlsTest, ctaCaptionFollowsLoadingThenActive)
 {
-    const struct {
+    const struct
+    {
         bool loading;
         std::optional<QString> loadingTitle;
         bool active;
@@ -161,8 +162,8 @@ TEST_F(ControlsTest, soundwaveBarsUseTheLastMotionFromIndexFive)
 
 TEST_F(ControlsTest, sweepBandIsOutOfSightAtBothEnds)
 {
-    EXPECT_DOUBLE_EQ(sweepOffset(100, 0), -60);  // trailing edge on the leading edge
-    EXPECT_DOUBLE_EQ(sweepOffset(100, 1), 160);  // one band width past the trailing edge
+    EXPECT_DOUBLE_EQ(sweepOffset(100, 0), -60); // trailing edge on the leading edge
+    EXPECT_DOUBLE_EQ(sweepOffset(100, 1), 160); // one band width past the trailing edge
 }
 
 std::vector<QPointF> outlinePoints(const QPainterPath &path)
@@ -184,8 +185,8 @@ TEST_F(ControlsTest, drawerOutlineIsOpenOnTheLeadingEdge)
 {
     const QPainterPath path = DrawerBorderShape{22}.path(QRectF(0, 0, 280, 300));
     const auto points = outlinePoints(path);
-    for (QPointF p : {QPointF(0, 0), QPointF(258, 0), QPointF(280, 22), QPointF(280, 278), QPointF(258, 300),
-                      QPointF(0, 300)})
+    for (QPointF p :
+         {QPointF(0, 0), QPointF(258, 0), QPointF(280, 22), QPointF(280, 278), QPointF(258, 300), QPointF(0, 300)})
         EXPECT_TRUE(hasPoint(points, p)) << p.x() << "," << p.y();
     EXPECT_EQ(path.elementAt(0).x, 0);
     EXPECT_EQ(path.elementAt(0).y, 0);
@@ -218,10 +219,9 @@ TEST_F(ControlsTest, heightReaderReportsOnlyItsOwnContentUnchanged)
 
 TEST_F(ControlsTest, everySymbolTheScreensNameIsPainted)
 {
-    for (const char *name : {"gearshape", "bell", "bell.fill", "xmark", "chevron.down", "chevron.right",
-                             "chevron.left", "plus", "calendar", "chart.line.uptrend.xyaxis",
-                             "line.3.horizontal.decrease", "mic.fill", "keyboard", "arrow.up.circle.fill",
-                             "checkmark"})
+    for (const char *name : {"gearshape", "bell", "bell.fill", "xmark", "chevron.down", "chevron.right", "chevron.left",
+                             "plus", "calendar", "chart.line.uptrend.xyaxis", "line.3.horizontal.decrease", "mic.fill",
+                             "keyboard", "arrow.up.circle.fill", "checkmark"})
         EXPECT_TRUE(isKnownSymbol(name)) << name;
     EXPECT_FALSE(isKnownSymbol("no.such.symbol"));
 }

@@ -9,7 +9,8 @@ using namespace wenu;
 
 namespace {
 
-struct Case {
+struct Case
+{
     qint64 value;
     const char *text;
 };
@@ -20,10 +21,19 @@ constexpr qint64 minValue = std::numeric_limits<qint64>::min();
 TEST(DurationText, elapsedClock)
 {
     const Case cases[] = {
-        {0, "0:00"}, {5, "0:05"}, {59, "0:59"}, {60, "1:00"}, {754, "12:34"}, {3599, "59:59"},
-        {3600, "1:00:00"}, {3661, "1:01:01"}, {360000, "100:00:00"},
+        {0, "0:00"},
+        {5, "0:05"},
+        {59, "0:59"},
+        {60, "1:00"},
+        {754, "12:34"},
+        {3599, "59:59"},
+        {3600, "1:00:00"},
+        {3661, "1:01:01"},
+        {360000, "100:00:00"},
         // Negative values count as 0 rather than showing "0:-5".
-        {-5, "0:00"}, {-65, "0:00"}, {minValue, "0:00"},
+        {-5, "0:00"},
+        {-65, "0:00"},
+        {minValue, "0:00"},
         {maxValue, "2562047788015215:30:07"},
     };
     for (const Case &c : cases)
@@ -33,10 +43,12 @@ TEST(DurationText, elapsedClock)
 TEST(DurationText, compactDuration)
 {
     const Case cases[] = {
-        {0, "0s"}, {30, "30s"}, {59, "59s"}, {60, "1m"}, {119, "1m"}, {3599, "59m"}, {3600, "1h"},
-        {3659, "1h"}, {3660, "1h 1m"}, {7199, "1h 59m"}, {7200, "2h"}, {7260, "2h 1m"},
-        {-1, "0s"}, {-59, "0s"}, {-60, "0s"}, {-3600, "0s"}, {minValue, "0s"},
-        {maxValue, "2562047788015215h 30m"},
+        {0, "0s"},        {30, "30s"},      {59, "59s"},
+        {60, "1m"},       {119, "1m"},      {3599, "59m"},
+        {3600, "1h"},     {3659, "1h"},     {3660, "1h 1m"},
+        {7199, "1h 59m"}, {7200, "2h"},     {7260, "2h 1m"},
+        {-1, "0s"},       {-59, "0s"},      {-60, "0s"},
+        {-3600, "0s"},    {minValue, "0s"}, {maxValue, "2562047788015215h 30m"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(formatCompactDuration(c.value), QString::fromUtf8(c.text)) << c.value;
@@ -45,9 +57,8 @@ TEST(DurationText, compactDuration)
 TEST(DurationText, compactMinutes)
 {
     const Case cases[] = {
-        {0, "0m"}, {45, "45m"}, {59, "59m"}, {60, "1h"}, {61, "1h 1m"}, {90, "1h 30m"},
-        {120, "2h"}, {1440, "24h"}, {-5, "0m"}, {-120, "0m"}, {minValue, "0m"},
-        {maxValue, "153722867280912930h 7m"},
+        {0, "0m"},   {45, "45m"},   {59, "59m"}, {60, "1h"},   {61, "1h 1m"},    {90, "1h 30m"},
+        {120, "2h"}, {1440, "24h"}, {-5, "0m"},  {-120, "0m"}, {minValue, "0m"}, {maxValue, "153722867280912930h 7m"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(formatCompactMinutes(c.value), QString::fromUtf8(c.text)) << c.value;
@@ -56,7 +67,8 @@ TEST(DurationText, compactMinutes)
 TEST(DurationText, wholeUnitsOfMeasuredSeconds)
 {
     const double inf = std::numeric_limits<double>::infinity();
-    const struct {
+    const struct
+    {
         double seconds;
         qint64 wholeSeconds;
         qint64 wholeMinutes;

@@ -1,7 +1,7 @@
+#include "panel/controls/FooterActions.h"
 #include "base/ManualClock.h"
 #include "panel/controls/CTAButton.h"
 #include "panel/controls/ChatToggleButton.h"
-#include "panel/controls/FooterActions.h"
 #include "panel/controls/FooterWidths.h"
 #include "panel/controls/SpeakButton.h"
 #include "panel/controls/SymbolButton.h"
@@ -20,17 +20,15 @@ namespace {
 
 TEST(FooterWidths, splitByState)
 {
-    const struct {
+    const struct
+    {
         qreal width;
         bool starting, chat;
         FooterWidths expected;
     } cases[] = {
-        {288, false, false, {140, 140, true}},
-        {288, true, false, {0, 288, false}},
-        {288, false, true, {288, 0, false}},
+        {288, false, false, {140, 140, true}}, {288, true, false, {0, 288, false}}, {288, false, true, {288, 0, false}},
         {288, true, true, {0, 288, false}}, // starting wins: the bar shows the (hidden) session button
-        {-20, false, false, {0, 0, true}},
-        {4, false, false, {0, 0, true}},
+        {-20, false, false, {0, 0, true}},     {4, false, false, {0, 0, true}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(footerWidths(c.width, c.starting, c.chat), c.expected) << c.width << c.starting << c.chat;

@@ -42,13 +42,13 @@ TEST(MonthGrid, layoutsFromTheExamples)
 TEST(MonthGrid, realMonthsStartingOnEachWeekday)
 {
     const QDate firsts[] = {
-        QDate(2026, 2, 1),  // Sunday, common-year February: exactly four rows
-        QDate(2024, 1, 1),  // Monday
+        QDate(2026, 2, 1), // Sunday, common-year February: exactly four rows
+        QDate(2024, 1, 1), // Monday
         QDate(2024, 10, 1), // Tuesday
-        QDate(2024, 5, 1),  // Wednesday
-        QDate(2024, 2, 1),  // Thursday, leap-year February
-        QDate(2024, 3, 1),  // Friday
-        QDate(2025, 3, 1),  // Saturday, 31 days: six rows
+        QDate(2024, 5, 1), // Wednesday
+        QDate(2024, 2, 1), // Thursday, leap-year February
+        QDate(2024, 3, 1), // Friday
+        QDate(2025, 3, 1), // Saturday, 31 days: six rows
     };
     for (int i = 0; i < 7; ++i) {
         const QDate first = firsts[i];

@@ -1,6 +1,6 @@
+#include "panel/content/PanelHeader.h"
 #include "base/ManualClock.h"
 #include "panel/content/HeaderIconButton.h"
-#include "panel/content/PanelHeader.h"
 #include "panel/content/PanelViewModel.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
@@ -38,11 +38,12 @@ TEST_F(PanelHeaderTest, greetingFollowsTheLocalHourAtEachDraw)
 {
     PanelHeader header(&model, {});
     header.setInput({Profile{"Ada", 0}, 0, 0, false});
-    const struct {
+    const struct
+    {
         int hour, minute;
         const char *text;
     } cases[] = {
-        {4, 59, "Good Evening, Ada"}, {5, 0, "Good Morning, Ada"}, {12, 0, "Good Afternoon, Ada"},
+        {4, 59, "Good Evening, Ada"},    {5, 0, "Good Morning, Ada"},  {12, 0, "Good Afternoon, Ada"},
         {16, 59, "Good Afternoon, Ada"}, {17, 0, "Good Evening, Ada"}, {0, 0, "Good Evening, Ada"},
     };
     for (const auto &c : cases) {

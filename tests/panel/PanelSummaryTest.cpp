@@ -11,13 +11,13 @@ namespace {
 TEST(PanelSummary, greetingByHour)
 {
     const QTimeZone zone("Europe/Berlin");
-    const struct {
+    const struct
+    {
         int hour, minute;
         const char *greeting;
     } cases[] = {
-        {4, 59, "Good Evening"},   {5, 0, "Good Morning"},    {11, 59, "Good Morning"},
-        {12, 0, "Good Afternoon"}, {16, 59, "Good Afternoon"}, {17, 0, "Good Evening"},
-        {23, 59, "Good Evening"},  {0, 0, "Good Evening"},
+        {4, 59, "Good Evening"},    {5, 0, "Good Morning"},  {11, 59, "Good Morning"}, {12, 0, "Good Afternoon"},
+        {16, 59, "Good Afternoon"}, {17, 0, "Good Evening"}, {23, 59, "Good Evening"}, {0, 0, "Good Evening"},
     };
     for (const auto &c : cases) {
         const QDateTime now(QDate(2024, 6, 3), QTime(c.hour, c.minute), zone);
@@ -49,13 +49,11 @@ TEST(PanelSummary, tasksLeftAroundMidnightInTwoZones)
     const QDateTime lateOn3June(QDate(2024, 6, 3), QTime(23, 30), berlin);
     const QDateTime earlyOn4June(QDate(2024, 6, 4), QTime(0, 30), berlin);
     const QList<Item> tasks = {
-        task("undated", false, std::nullopt),
-        task("done", true, std::nullopt),
-        task("late3", false, lateOn3June),
-        task("early4", false, earlyOn4June),
-        task("doneToday", true, lateOn3June),
+        task("undated", false, std::nullopt), task("done", true, std::nullopt),     task("late3", false, lateOn3June),
+        task("early4", false, earlyOn4June),  task("doneToday", true, lateOn3June),
     };
-    const struct {
+    const struct
+    {
         QDateTime now;
         QTimeZone zone;
         int left;
@@ -82,12 +80,16 @@ TEST(PanelSummary, summaryTexts)
 {
     EXPECT_EQ(tasksLeftText(1), "1 tasks left");
     EXPECT_EQ(tasksLeftText(0), "0 tasks left");
-    const struct {
+    const struct
+    {
         double seconds;
         const char *text;
     } cases[] = {
-        {59, "0m worked today"}, {3600, "1h worked today"}, {5430, "1h 30m worked today"},
-        {-30, "0m worked today"}, {std::numeric_limits<double>::quiet_NaN(), "0m worked today"},
+        {59, "0m worked today"},
+        {3600, "1h worked today"},
+        {5430, "1h 30m worked today"},
+        {-30, "0m worked today"},
+        {std::numeric_limits<double>::quiet_NaN(), "0m worked today"},
         {std::numeric_limits<double>::infinity(), "0m worked today"},
     };
     for (const auto &c : cases)

@@ -1,8 +1,8 @@
 #include "base/ManualClock.h"
 #include "panel/content/FullPanelView.h"
+#include "panel/content/HeaderIconButton.h"
 #include "panel/content/MiniPanelView.h"
 #include "panel/content/PanelHeader.h"
-#include "panel/content/HeaderIconButton.h"
 #include "panel/content/PanelViewModel.h"
 #include "panel/controls/CollapsibleSectionContainer.h"
 #include "panel/controls/SymbolButton.h"
@@ -53,7 +53,7 @@ TEST_F(PanelsTest, miniStripExpandsOnAnyClickButItsButtons)
     mini.show();
     EXPECT_EQ(mini.height(), 125);
 
-    QTest::mouseClick(&mini, Qt::LeftButton, {}, QPoint(4, 4));      // padding
+    QTest::mouseClick(&mini, Qt::LeftButton, {}, QPoint(4, 4)); // padding
     QTest::mouseClick(&mini, Qt::LeftButton, {}, QPoint(100, 110)); // blank area
     QTest::mouseClick(mini.header(), Qt::LeftButton, {}, QPoint(10, 10)); // greeting
     QTest::mouseClick(mini.header()->settingsButton(), Qt::LeftButton);
@@ -120,7 +120,8 @@ TEST_F(PanelsTest, taskFilterToggleSequence)
     EXPECT_EQ(filter->symbolName(), "line.3.horizontal.decrease");
     EXPECT_TRUE(filter->isActive());
 
-    const struct {
+    const struct
+    {
         bool calendar, recurring;
     } afterTap[] = {{true, true}, {false, false}, {true, false}};
     for (const auto &expected : afterTap) {
@@ -140,7 +141,8 @@ TEST_F(PanelsTest, headerButtonsFollowTheirFlags)
     actions.onOpenTaskStats = [&] { calls << "taskStats"; };
     actions.onOpenWorkSessionStats = [&] { calls << "sessionStats"; };
     model.openProjectAdd = [&] { calls << "projectAdd"; };
-    model.setExpandedSections({CollapsibleSection::tasks, CollapsibleSection::workSessions, CollapsibleSection::projects});
+    model.setExpandedSections(
+        {CollapsibleSection::tasks, CollapsibleSection::workSessions, CollapsibleSection::projects});
     FullPanelView full(&model, actions);
     full.resize(320, 900);
     full.show();

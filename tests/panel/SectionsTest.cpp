@@ -33,8 +33,8 @@ TEST_F(SectionsTest, titleClickAsksTheOwnerOnce)
     int toggles = 0;
     int buttonClicks = 0;
     auto *button = new SectionHeaderButton("plus", false, [&] { ++buttonClicks; });
-    CollapsibleSectionContainer section(CollapsibleSection::workSessions, false, [&] { ++toggles; },
-                                        bodyOfHeight(100), button);
+    CollapsibleSectionContainer section(
+        CollapsibleSection::workSessions, false, [&] { ++toggles; }, bodyOfHeight(100), button);
     section.resize(288, 300);
     section.show();
     EXPECT_EQ(section.title(), "Work Sessions");

@@ -1,6 +1,6 @@
+#include "platform/AtspiBrowserAddressReader.h"
 #include "base/Log.h"
 #include "base/ManualClock.h"
-#include "platform/AtspiBrowserAddressReader.h"
 
 #include <QCoro/QCoroTask>
 

@@ -21,7 +21,8 @@
 
 using namespace wenu;
 
-struct AccessibleRef {
+struct AccessibleRef
+{
     QString service;
     QDBusObjectPath path;
 };
@@ -45,7 +46,8 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, AccessibleRef &re
 
 namespace {
 
-struct FakeNode {
+struct FakeNode
+{
     uint role = 0;
     uint states = 0; // first word of the state set
     QStringList children;

@@ -1,5 +1,5 @@
-#include "base/ManualClock.h"
 #include "platform/DesktopFileCatalog.h"
+#include "base/ManualClock.h"
 #include "platform/DesktopFileParser.h"
 
 #include <QDir>
@@ -65,7 +65,8 @@ TEST_F(DesktopFileCatalogTest, WindowsFindTheirDesktopFile)
     write("apps/helper.desktop", app("Helper", "NoDisplay=true\nStartupWMClass=helper\n"));
     DesktopFileCatalog catalog({folder("apps")}, clock);
 
-    struct Case {
+    struct Case
+    {
         QString applicationId, instance, wmClass, expected;
     };
     const Case cases[] = {

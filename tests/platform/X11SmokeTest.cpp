@@ -74,8 +74,7 @@ TEST_F(X11SmokeTest, ReportsTheFrontApplicationAndTheRunningOnes)
     X11Workspace workspace(connection, catalog);
     ASSERT_TRUE(workspace.isAvailable());
     QList<DesktopApp> activated;
-    QObject::connect(&workspace, &Workspace::applicationActivated,
-                     [&](const DesktopApp &app) { activated << app; });
+    QObject::connect(&workspace, &Workspace::applicationActivated, [&](const DesktopApp &app) { activated << app; });
     workspace.startActivationReports();
 
     client->setActiveWindow(browser);
@@ -166,8 +165,9 @@ TEST(X11UnavailableTest, WithoutAnXServerNothingIsKnownAndThatIsLoggedOnce)
     LinuxPlatform second(clock, ":4094");
     setLogSink(previous);
 
-    EXPECT_EQ(lines, QStringList{"⚠️ [Platform] No X server: the front application, idle time "
-                                 "and input activity are unknown"});
+    EXPECT_EQ(lines,
+              QStringList{"⚠️ [Platform] No X server: the front application, idle time "
+                          "and input activity are unknown"});
     EXPECT_FALSE(first.workspace().isAvailable());
     EXPECT_TRUE(first.workspace().runningApplications().isEmpty());
     EXPECT_FALSE(first.idleTime().secondsSinceLastInput());

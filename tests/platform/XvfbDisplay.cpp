@@ -28,11 +28,10 @@ bool XvfbDisplay::isInstalled()
 bool XvfbDisplay::start(QString *error)
 {
     // -displayfd: the server picks a free display and writes its number when ready.
-    m_process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                             QStringLiteral("-screen"), QStringLiteral("0"),
-                                             QStringLiteral("640x480x24"), QStringLiteral("-noreset"),
-                                             QStringLiteral("-nolisten"),
-                                             QStringLiteral("tcp")});
+    m_process.start(QStringLiteral("Xvfb"),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                     QStringLiteral("640x480x24"), QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
+                     QStringLiteral("tcp")});
     if (!m_process.waitForStarted(10000)) {
         *error = QStringLiteral("Xvfb did not start: ") + m_process.errorString();
         return false;
@@ -42,8 +41,8 @@ bool XvfbDisplay::start(QString *error)
         output += m_process.readAllStandardOutput();
     const QByteArray number = output.trimmed();
     if (number.isEmpty()) {
-        *error = QStringLiteral("Xvfb gave no display number: ") +
-                 QString::fromLocal8Bit(m_process.readAllStandardError());
+        *error =
+            QStringLiteral("Xvfb gave no display number: ") + QString::fromLocal8Bit(m_process.readAllStandardError());
         return false;
     }
     m_name = ':' + number;
@@ -52,8 +51,7 @@ bool XvfbDisplay::start(QString *error)
 
 X11TestClient::X11TestClient(const QByteArray &displayName)
     : m_display(XOpenDisplay(displayName.constData()))
-{
-}
+{ }
 
 X11TestClient::~X11TestClient()
 {
@@ -66,20 +64,18 @@ void X11TestClient::sync()
     XSync(m_display, False);
 }
 
-unsigned long X11TestClient::createWindow(const QByteArray &instance, const QByteArray &wmClass,
-                                          long pid, const QByteArray &gtkApplicationId)
+unsigned long X11TestClient::createWindow(const QByteArray &instance, const QByteArray &wmClass, long pid,
+                                          const QByteArray &gtkApplicationId)
 {
-    const Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 100,
-                                              100, 0, 0, 0);
+    const Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 100, 100, 0, 0, 0);
     setRawProperty(window, "WM_CLASS", instance + '\0' + wmClass + '\0');
-    XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_WM_PID", False), XA_CARDINAL,
-                    32, PropModeReplace, reinterpret_cast<const unsigned char *>(&pid), 1);
+    XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&pid), 1);
     if (!gtkApplicationId.isEmpty())
         setRawProperty(window, "_GTK_APPLICATION_ID", gtkApplicationId);
     m_windows << window;
-    XChangeProperty(m_display, DefaultRootWindow(m_display),
-                    XInternAtom(m_display, "_NET_CLIENT_LIST", False), XA_WINDOW, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char *>(m_windows.data()),
+    XChangeProperty(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, "_NET_CLIENT_LIST", False),
+                    XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char *>(m_windows.data()),
                     int(m_windows.size()));
     sync();
     return window;
@@ -97,9 +93,8 @@ void X11TestClient::setRawProperty(unsigned long window, const char *property, c
 void X11TestClient::setActiveWindow(unsigned long window)
 {
     const Window value = window;
-    XChangeProperty(m_display, DefaultRootWindow(m_display),
-                    XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char *>(&value), 1);
+    XChangeProperty(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False),
+                    XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char *>(&value), 1);
     sync();
 }
 

@@ -8,12 +8,12 @@ using namespace wenu;
 
 TEST(AppcastReader, ReadsVersionsNotesDownloadAndTextCustomElements)
 {
-    const AppcastReader::Result result = AppcastReader::read(appcast(
-        appcastItem(QStringLiteral("1.4.0"),
-                    QStringLiteral("<wenu:minimumSupportedVersion>1.2.0</wenu:minimumSupportedVersion>"
-                                   "<wenu:forceUpdate> TRUE</wenu:forceUpdate>"
-                                   "<wenu:nested><b>x</b></wenu:nested>"))
-        + appcastItem(QStringLiteral("1.3.0"))));
+    const AppcastReader::Result result = AppcastReader::read(
+        appcast(appcastItem(QStringLiteral("1.4.0"),
+                            QStringLiteral("<wenu:minimumSupportedVersion>1.2.0</wenu:minimumSupportedVersion>"
+                                           "<wenu:forceUpdate> TRUE</wenu:forceUpdate>"
+                                           "<wenu:nested><b>x</b></wenu:nested>"))
+                + appcastItem(QStringLiteral("1.3.0"))));
     ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
     ASSERT_EQ(result.items.size(), 2);
     const AppcastItem &item = result.items.at(0);
@@ -48,7 +48,7 @@ TEST(AppcastReader, RefusesHostileOrBrokenFeeds)
     for (int i = 0; i <= AppcastReader::maxItems; ++i)
         many += appcastItem(QStringLiteral("1.0.%1").arg(i));
     const QByteArray longText = "<item><sparkle:version>1</sparkle:version><wenu:x>"
-                                + QByteArray(AppcastReader::maxTextLength + 1, 'a') + "</wenu:x></item>";
+        + QByteArray(AppcastReader::maxTextLength + 1, 'a') + "</wenu:x></item>";
     const QByteArray feeds[] = {deep, appcast(many), appcast(longText), "<rss><channel><item>", "not xml at all"};
     for (const QByteArray &feed : feeds) {
         const AppcastReader::Result result = AppcastReader::read(feed);

@@ -1,13 +1,13 @@
-#include "shell/links/AppDelegate.h"
 #include "shell/links/DeepLink.h"
-#include "shell/links/DeepLinkRouter.h"
 #include "base/Log.h"
+#include "shell/links/AppDelegate.h"
+#include "shell/links/DeepLinkRouter.h"
 
-#include "support/LogRecorder.h"
 #include "QtPrinters.h"
 #include "ShellFakes.h"
 #include "base/ManualClock.h"
 #include "base/NotificationCenter.h"
+#include "support/LogRecorder.h"
 
 #include <QCoro/QCoroTask>
 
@@ -31,8 +31,11 @@ protected:
     ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
     int broughtToFront = 0;
     QList<QUrl> googleCallbacks;
-    DeepLinkRouter router{backend, state, google,
-                          {[this](const QUrl &url) { googleCallbacks.append(url); }, [this] { ++broughtToFront; }}, clock};
+    DeepLinkRouter router{backend,
+                          state,
+                          google,
+                          {[this](const QUrl &url) { googleCallbacks.append(url); }, [this] { ++broughtToFront; }},
+                          clock};
     LogRecorder log;
 };
 
@@ -71,9 +74,10 @@ TEST_F(DeepLinkRouterTest, ASignInCallbackSignsInMarksTheAppAndStartsRealtime)
 {
     backend.user = SignedInUser{QStringLiteral("a@example.com")};
     route(QStringLiteral("wenudesktop://auth/callback?code=secret-code"));
-    EXPECT_EQ(journal.calls, QStringList({QStringLiteral("handleAuthCallback"), QStringLiteral("currentUser"),
-                                          QStringLiteral("setAuthenticated(1)"), QStringLiteral("registerDesktopApp"),
-                                          QStringLiteral("startListening")}));
+    EXPECT_EQ(journal.calls,
+              QStringList({QStringLiteral("handleAuthCallback"), QStringLiteral("currentUser"),
+                           QStringLiteral("setAuthenticated(1)"), QStringLiteral("registerDesktopApp"),
+                           QStringLiteral("startListening")}));
     EXPECT_TRUE(log.contains(QStringLiteral("✅ OAuth authentication successful")));
     for (const QString &line : log.lines)
         EXPECT_FALSE(line.contains(QStringLiteral("secret-code"))) << line.toStdString();
@@ -86,9 +90,10 @@ TEST_F(DeepLinkRouterTest, ShowsThePasswordResetWhenTheClientFinishedARecovery)
     backend.callbackOutcome = {AuthCallbackOutcome::Flow::recovery, QString()};
     state.authenticated = true;
     route(QStringLiteral("wenudesktop://auth/callback?code=c"));
-    EXPECT_EQ(journal.calls, QStringList({QStringLiteral("handleAuthCallback"), QStringLiteral("currentUser"),
-                                          QStringLiteral("setShowingPasswordReset(1)"), QStringLiteral("setAuthenticated(1)"),
-                                          QStringLiteral("registerDesktopApp"), QStringLiteral("startListening")}));
+    EXPECT_EQ(journal.calls,
+              QStringList({QStringLiteral("handleAuthCallback"), QStringLiteral("currentUser"),
+                           QStringLiteral("setShowingPasswordReset(1)"), QStringLiteral("setAuthenticated(1)"),
+                           QStringLiteral("registerDesktopApp"), QStringLiteral("startListening")}));
     journal.calls.clear();
     clock.advance(500ms);
     EXPECT_EQ(journal.calls, QStringList({QStringLiteral("setShowingPasswordReset(1)")}));
@@ -134,7 +139,8 @@ TEST(AppDelegate, PostsOpenMiniPanelAndTheFirstOpenedUrl)
     ManualClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
     QStringList posted;
     QList<QVariant> urls;
-    center.addObserver(QStringLiteral("OpenMiniPanel"), nullptr, [&](const auto &) { posted.append(QStringLiteral("OpenMiniPanel")); });
+    center.addObserver(QStringLiteral("OpenMiniPanel"), nullptr,
+                       [&](const auto &) { posted.append(QStringLiteral("OpenMiniPanel")); });
     center.addObserver(QStringLiteral("HandleDeepLink"), nullptr, [&](const NotificationCenter::Notification &note) {
         urls.append(note.userInfo.value(QStringLiteral("url")));
     });
@@ -148,7 +154,8 @@ TEST(AppDelegate, PostsOpenMiniPanelAndTheFirstOpenedUrl)
     EXPECT_EQ(posted.size(), 2);
 
     delegate.openUrls({});
-    delegate.openUrls({QUrl(QStringLiteral("wenudesktop://auth/callback?code=1")), QUrl(QStringLiteral("wenudesktop://x"))});
+    delegate.openUrls(
+        {QUrl(QStringLiteral("wenudesktop://auth/callback?code=1")), QUrl(QStringLiteral("wenudesktop://x"))});
     ASSERT_EQ(urls.size(), 1);
     EXPECT_EQ(urls.first().typeId(), QMetaType::QUrl);
     EXPECT_EQ(urls.first().toUrl(), QUrl(QStringLiteral("wenudesktop://auth/callback?code=1")));

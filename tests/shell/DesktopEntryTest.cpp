@@ -1,11 +1,11 @@
 #include "shell/startup/DesktopEntry.h"
 
-#include "support/LogRecorder.h"
 #include "QtPrinters.h"
 #include "ShellFakes.h"
 #include "base/ManualClock.h"
 #include "base/NotificationCenter.h"
 #include "shell/overlay/OverlayWindowController.h"
+#include "support/LogRecorder.h"
 
 #include <QCoro/QCoroTask>
 
@@ -42,8 +42,16 @@ protected:
     OverlayWindowController overlay;
     NotificationCenter center;
     ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
-    DesktopEntry entry{{backend, state, onboarding, insights, notifier, overlay, center,
-                        [this] { journal.calls.append(QStringLiteral("rearmUpdatePrompt")); }, QString(), {}},
+    DesktopEntry entry{{backend,
+                        state,
+                        onboarding,
+                        insights,
+                        notifier,
+                        overlay,
+                        center,
+                        [this] { journal.calls.append(QStringLiteral("rearmUpdatePrompt")); },
+                        QString(),
+                        {}},
                        clock};
     LogRecorder log;
 };
@@ -53,7 +61,9 @@ protected:
 TEST_F(DesktopEntryTest, WithoutASessionOnlyTheSignInShowsInAKeyFrontPanel)
 {
     QCoro::waitFor(entry.checkExistingSession());
-    EXPECT_EQ(journal.calls, calls({"currentUser", "setAuthenticated(0)", "setCheckingSession(0)", "makeKey", "makeKey", "orderFront"}));
+    EXPECT_EQ(
+        journal.calls,
+        calls({"currentUser", "setAuthenticated(0)", "setCheckingSession(0)", "makeKey", "makeKey", "orderFront"}));
     EXPECT_TRUE(overlay.layout().isInLoginMode);
     EXPECT_TRUE(overlay.layout().isLoginVisible);
     EXPECT_TRUE(log.contains(QStringLiteral("ℹ️ No existing session found - showing login panel")));
@@ -66,14 +76,15 @@ TEST_F(DesktopEntryTest, ARestoredSessionRunsTheLaunchStepsInOrderBesideThePostL
     insights.check = {true, QString(), true, 3};
     QCoro::waitFor(entry.checkExistingSession());
     // The post-login path runs to its end inside setAuthenticated here, because the fakes answer at once.
-    EXPECT_EQ(journal.calls, calls({"currentUser", "setAuthenticated(1)",
-                                    // post-login path
-                                    "setPanelMode(2)", "makeKey", "orderFront", "rearmUpdatePrompt", "loadProgress",
-                                    "cancelOnboardingReminders", "loadData", "fetchInsights", "sendNewInsightsNotification(3)",
-                                    // the launch task goes on
-                                    "setCheckingSession(0)", "rearmUpdatePrompt", "loadProgress", "cancelOnboardingReminders",
-                                    "loadData", "registerDesktopApp", "startListening", "fetchInsights",
-                                    "sendNewInsightsNotification(3)"}));
+    EXPECT_EQ(
+        journal.calls,
+        calls({"currentUser", "setAuthenticated(1)",
+               // post-login path
+               "setPanelMode(2)", "makeKey", "orderFront", "rearmUpdatePrompt", "loadProgress",
+               "cancelOnboardingReminders", "loadData", "fetchInsights", "sendNewInsightsNotification(3)",
+               // the launch task goes on
+               "setCheckingSession(0)", "rearmUpdatePrompt", "loadProgress", "cancelOnboardingReminders", "loadData",
+               "registerDesktopApp", "startListening", "fetchInsights", "sendNewInsightsNotification(3)"}));
     EXPECT_TRUE(log.contains(QStringLiteral("✅ Existing session found for: ada@example.com")));
     EXPECT_TRUE(log.contains(QStringLiteral("📊 [WenuDesktopApp] New insights detected on launch!")));
 }
@@ -117,7 +128,7 @@ TEST_F(DesktopEntryTest, InsightsAreAnnouncedOnlyWhenNewAndNotAlreadyInView)
         {{true, QString(), true, 2}, false, true, true},
         {{true, QString(), false, 2}, false, false, true}, // realtime ignores hasNewInsights
         {{true, QString(), true, 0}, false, false, false},
-        {{true, QString(), true, 2}, true, true, false},   // the drawer shows them already
+        {{true, QString(), true, 2}, true, true, false}, // the drawer shows them already
         {{false, QStringLiteral("offline"), true, 2}, false, false, false},
     };
     for (const Case &c : cases) {
@@ -131,7 +142,8 @@ TEST_F(DesktopEntryTest, InsightsAreAnnouncedOnlyWhenNewAndNotAlreadyInView)
         EXPECT_EQ(journal.calls.contains(QStringLiteral("sendNewInsightsNotification(2)")), c.realtimeSends);
     }
     EXPECT_TRUE(log.contains(QStringLiteral("❌ [WenuDesktopApp] Error checking for new insights: offline")));
-    EXPECT_TRUE(log.contains(QStringLiteral("ℹ️ [WenuDesktopApp] User already viewing insights, skipping notification")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("ℹ️ [WenuDesktopApp] User already viewing insights, skipping notification")));
     EXPECT_TRUE(log.contains(QStringLiteral("🔔 [WenuDesktopApp] Sending notification for 2 new insights")));
 }
 
@@ -147,9 +159,11 @@ TEST_F(DesktopEntryTest, NotificationsOpenTheMiniPanelAndRouteDeepLinks)
     EXPECT_EQ(journal.calls.count(QStringLiteral("orderFront")), 2);
 
     journal.calls.clear();
-    center.post(QStringLiteral("HandleDeepLink"), {{QStringLiteral("url"), QStringLiteral("wenudesktop://auth/callback?code=1")}});
+    center.post(QStringLiteral("HandleDeepLink"),
+                {{QStringLiteral("url"), QStringLiteral("wenudesktop://auth/callback?code=1")}});
     EXPECT_TRUE(backend.exchanged.isEmpty()) << "text is not a URL value";
-    center.post(QStringLiteral("HandleDeepLink"), {{QStringLiteral("url"), QUrl(QStringLiteral("wenudesktop://auth/callback?code=1"))}});
+    center.post(QStringLiteral("HandleDeepLink"),
+                {{QStringLiteral("url"), QUrl(QStringLiteral("wenudesktop://auth/callback?code=1"))}});
     EXPECT_EQ(backend.exchanged.size(), 1);
 }
 

@@ -7,7 +7,8 @@ const QString connectionName = QStringLiteral("fake-notification-server");
 FakeNotificationServer::FakeNotificationServer()
     : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName))
 {
-    m_registered = m_bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this, QDBusConnection::ExportAllSlots)
+    m_registered =
+        m_bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this, QDBusConnection::ExportAllSlots)
         && m_bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
 }
 
@@ -39,5 +40,4 @@ QStringList FakeNotificationServer::GetCapabilities()
 }
 
 void FakeNotificationServer::CloseNotification(uint)
-{
-}
+{ }

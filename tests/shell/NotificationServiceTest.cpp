@@ -1,9 +1,9 @@
 #include "shell/notifications/NotificationService.h"
 
 #include "FakeNotificationServer.h"
-#include "support/LogRecorder.h"
 #include "QtPrinters.h"
 #include "base/ManualClock.h"
+#include "support/LogRecorder.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
@@ -21,9 +21,12 @@ class NotificationServiceTest : public ::testing::Test
 protected:
     std::unique_ptr<NotificationService> makeService()
     {
-        auto service = std::make_unique<NotificationService>(QDBusConnection::sessionBus(), ReminderSchedule(schedulePath()), clock);
+        auto service = std::make_unique<NotificationService>(QDBusConnection::sessionBus(),
+                                                             ReminderSchedule(schedulePath()), clock);
         // The authorisation check is answered asynchronously.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return service->authorizationStatus() != NotificationService::AuthorizationStatus::notDetermined; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return service->authorizationStatus() != NotificationService::AuthorizationStatus::notDetermined; },
+            5000));
         return service;
     }
     QString schedulePath() const { return directory.filePath(QStringLiteral("reminders.json")); }
@@ -104,7 +107,8 @@ TEST_F(NotificationServiceTest, KeepsFiveRemindersOnAPersistedScheduleAndShowsTh
     clock.advance(1min);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.shown.size() == 1; }, 5000));
     EXPECT_EQ(server.shown[0].summary, QStringLiteral("Welcome to Wenu! 👋"));
-    EXPECT_EQ(server.shown[0].body, QStringLiteral("Take a few minutes to complete your setup and start your productivity journey"));
+    EXPECT_EQ(server.shown[0].body,
+              QStringLiteral("Take a few minutes to complete your setup and start your productivity journey"));
     EXPECT_EQ(server.shown[0].hints.value(QStringLiteral("x-wenu-identifier")).toString(), allReminders[0]);
 
     // A restart picks the schedule up; one that fell due while closed shows at once.
@@ -126,14 +130,16 @@ TEST_F(NotificationServiceTest, KeepsFiveRemindersOnAPersistedScheduleAndShowsTh
 
 TEST_F(NotificationServiceTest, WithoutTheServiceItPostsNothingButStillCancels)
 {
-    ReminderSchedule(schedulePath()).save({{allReminders[2], QStringLiteral("t"), QStringLiteral("b"), clock.now().addSecs(60)}});
+    ReminderSchedule(schedulePath())
+        .save({{allReminders[2], QStringLiteral("t"), QStringLiteral("b"), clock.now().addSecs(60)}});
     LogRecorder log;
     auto service = makeService();
     EXPECT_FALSE(service->isAuthorized());
     EXPECT_TRUE(log.contains(QStringLiteral("📋 [NotificationService] Authorization status: 1")));
     run(service->scheduleOnboardingReminders());
     EXPECT_TRUE(service->pendingReminders().isEmpty());
-    EXPECT_TRUE(log.contains(QStringLiteral("⚠️ [NotificationService] Cannot schedule onboarding reminders - not authorized")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("⚠️ [NotificationService] Cannot schedule onboarding reminders - not authorized")));
     run(service->sendNewInsightsNotification(2));
     EXPECT_TRUE(log.contains(QStringLiteral("⚠️ [NotificationService] Cannot send notification - not authorized")));
 }

@@ -1,5 +1,5 @@
-#include "shell/overlay/OverlayContentWrapper.h"
 #include "shell/overlay/OverlayWindowController.h"
+#include "shell/overlay/OverlayContentWrapper.h"
 
 #include "QtPrinters.h"
 #include "ShellFakes.h"

@@ -91,8 +91,8 @@ TEST(PanelHitTest, InteractiveAreasFollowTheFirstRuleThatApplies)
              s.drawerVisible = true;
          },
          false, InputArea{}},
-        {"onboarding, panel closed, no drawer: edge strip", [](PanelLayoutState &s) { s.isOnboardingVisible = true; }, false,
-         rects({QRectF(0, 80, 10, 786)})},
+        {"onboarding, panel closed, no drawer: edge strip", [](PanelLayoutState &s) { s.isOnboardingVisible = true; },
+         false, rects({QRectF(0, 80, 10, 786)})},
         {"onboarding in an open panel",
          [](PanelLayoutState &s) {
              s.isOnboardingVisible = true;
@@ -148,25 +148,40 @@ TEST(PanelHitTest, DecidesClickThroughEdgeAndPillHoverForThePointer)
     };
     const PointerCase cases[] = {
         {"at x = 3 counts as the edge", [](PanelLayoutState &) {}, QPointF(3, 400), {true, false, false}},
-        {"at x = 3.5 is not at the edge, but on the strip", [](PanelLayoutState &) {}, QPointF(3.5, 400), {false, false, false}},
+        {"at x = 3.5 is not at the edge, but on the strip",
+         [](PanelLayoutState &) {},
+         QPointF(3.5, 400),
+         {false, false, false}},
         {"a screen to the left counts as the edge", [](PanelLayoutState &) {}, QPointF(-200, 400), {true, false, true}},
         {"strip widened by the edge", [](PanelLayoutState &) {}, QPointF(2, 400), {true, false, false}},
         {"beside the strip", [](PanelLayoutState &) {}, QPointF(30, 400), {false, false, true}},
-        {"inside the full panel", [](PanelLayoutState &s) { s.panelMode = SidePanelMode::full; }, QPointF(100, 500),
+        {"inside the full panel",
+         [](PanelLayoutState &s) { s.panelMode = SidePanelMode::full; },
+         QPointF(100, 500),
          {false, false, false}},
-        {"right of the full panel", [](PanelLayoutState &s) { s.panelMode = SidePanelMode::full; }, QPointF(400, 500),
+        {"right of the full panel",
+         [](PanelLayoutState &s) { s.panelMode = SidePanelMode::full; },
+         QPointF(400, 500),
          {false, false, true}},
-        {"right edge of an area is outside", [](PanelLayoutState &s) { s.panelMode = SidePanelMode::full; },
-         QPointF(330, 500), {false, false, true}},
-        {"over the pill", [](PanelLayoutState &s) { s.isWorkSessionActive = true; }, QPointF(50, 100), {false, true, false}},
-        {"outside the pill, closed panel: the strip decides", [](PanelLayoutState &s) { s.isWorkSessionActive = true; },
-         QPointF(200, 100), {false, false, true}},
+        {"right edge of an area is outside",
+         [](PanelLayoutState &s) { s.panelMode = SidePanelMode::full; },
+         QPointF(330, 500),
+         {false, false, true}},
+        {"over the pill",
+         [](PanelLayoutState &s) { s.isWorkSessionActive = true; },
+         QPointF(50, 100),
+         {false, true, false}},
+        {"outside the pill, closed panel: the strip decides",
+         [](PanelLayoutState &s) { s.isWorkSessionActive = true; },
+         QPointF(200, 100),
+         {false, false, true}},
         {"tooltip card: everywhere",
          [](PanelLayoutState &s) {
              s.panelMode = SidePanelMode::mini;
              s.isTooltipOverlayVisible = true;
          },
-         QPointF(1200, 50), {false, false, false}},
+         QPointF(1200, 50),
+         {false, false, false}},
     };
     for (const PointerCase &c : cases) {
         PanelLayoutState state = baseState();

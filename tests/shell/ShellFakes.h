@@ -21,7 +21,9 @@ struct Journal
 class FakePanelWindow : public wenu::PanelWindow
 {
 public:
-    explicit FakePanelWindow(Journal &journal) : m_journal(journal) {}
+    explicit FakePanelWindow(Journal &journal)
+        : m_journal(journal)
+    { }
     void setInputRegion(const QRegion &region) override { inputRegion = region; }
     void makeKey() override { m_journal.calls.append(QStringLiteral("makeKey")); }
     void orderFront() override { m_journal.calls.append(QStringLiteral("orderFront")); }
@@ -37,7 +39,9 @@ private:
 class FakeShellState : public wenu::ShellState
 {
 public:
-    explicit FakeShellState(Journal &journal) : m_journal(journal) {}
+    explicit FakeShellState(Journal &journal)
+        : m_journal(journal)
+    { }
     bool isAuthenticated() const override { return authenticated; }
     void setAuthenticated(bool value) override
     {
@@ -47,7 +51,10 @@ public:
         if (onAuthenticationChange)
             onAuthenticationChange(before, value);
     }
-    void setCheckingSession(bool value) override { m_journal.calls.append(QStringLiteral("setCheckingSession(%1)").arg(value)); }
+    void setCheckingSession(bool value) override
+    {
+        m_journal.calls.append(QStringLiteral("setCheckingSession(%1)").arg(value));
+    }
     wenu::SidePanelMode panelMode() const override { return mode; }
     void setPanelMode(wenu::SidePanelMode value) override
     {
@@ -77,7 +84,9 @@ private:
 class FakeShellBackend : public wenu::ShellBackend
 {
 public:
-    explicit FakeShellBackend(Journal &journal) : m_journal(journal) {}
+    explicit FakeShellBackend(Journal &journal)
+        : m_journal(journal)
+    { }
     QCoro::Task<std::optional<wenu::SignedInUser>> currentUser() override
     {
         m_journal.calls.append(QStringLiteral("currentUser"));
@@ -106,7 +115,9 @@ private:
 class FakeOnboarding : public wenu::OnboardingProgress
 {
 public:
-    explicit FakeOnboarding(Journal &journal) : m_journal(journal) {}
+    explicit FakeOnboarding(Journal &journal)
+        : m_journal(journal)
+    { }
     QCoro::Task<> loadProgress() override
     {
         m_journal.calls.append(QStringLiteral("loadProgress"));
@@ -127,7 +138,9 @@ private:
 class FakeInsights : public wenu::InsightsSource
 {
 public:
-    explicit FakeInsights(Journal &journal) : m_journal(journal) {}
+    explicit FakeInsights(Journal &journal)
+        : m_journal(journal)
+    { }
     QCoro::Task<wenu::InsightsCheck> fetchInsights() override
     {
         m_journal.calls.append(QStringLiteral("fetchInsights"));
@@ -142,13 +155,21 @@ private:
 class FakeNotifier : public wenu::Notifier
 {
 public:
-    explicit FakeNotifier(Journal &journal) : m_journal(journal) {}
+    explicit FakeNotifier(Journal &journal)
+        : m_journal(journal)
+    { }
     QCoro::Task<> sendNewInsightsNotification(int count) override
     {
         co_return record(QStringLiteral("sendNewInsightsNotification(%1)").arg(count));
     }
-    QCoro::Task<> scheduleOnboardingReminders() override { co_return record(QStringLiteral("scheduleOnboardingReminders")); }
-    QCoro::Task<> cancelOnboardingReminders() override { co_return record(QStringLiteral("cancelOnboardingReminders")); }
+    QCoro::Task<> scheduleOnboardingReminders() override
+    {
+        co_return record(QStringLiteral("scheduleOnboardingReminders"));
+    }
+    QCoro::Task<> cancelOnboardingReminders() override
+    {
+        co_return record(QStringLiteral("cancelOnboardingReminders"));
+    }
 
 private:
     void record(const QString &call) { m_journal.calls.append(call); }

@@ -55,8 +55,10 @@ TEST_F(SingleInstanceTest, ASecondLaunchHandsItsAddressesToTheRunningProgram)
     SingleInstance running(socketPath(), clock);
     EXPECT_FALSE(running.forwardToRunning({}, 200)) << "nobody runs yet";
     ASSERT_TRUE(running.listen());
-    EXPECT_EQ(QFileInfo(socketPath()).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
-              QFile::Permissions()) << "only this user may connect";
+    EXPECT_EQ(QFileInfo(socketPath()).permissions()
+                  & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions())
+        << "only this user may connect";
     QSignalSpy reopened(&running, &SingleInstance::reopened);
 
     const QList<QUrl> urls{QUrl(QStringLiteral("wenudesktop://auth/callback?code=a&end")),

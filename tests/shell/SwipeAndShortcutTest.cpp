@@ -44,7 +44,10 @@ TEST(SwipeTracker, FiresOncePerGestureAndSwallowsOnlyWhenAsked)
     const GestureCase cases[] = {
         {"10, 8, 5 fire right at the third event, once",
          false,
-         {{10, 1, P::began, pass}, {8, 1, P::changed, pass}, {5, 1, P::changed, right}, {30, 0, P::changed, pass},
+         {{10, 1, P::began, pass},
+          {8, 1, P::changed, pass},
+          {5, 1, P::changed, right},
+          {30, 0, P::changed, pass},
           {1, 0, P::ended, pass}}},
         {"12 over 10 is not horizontal, 12.1 over 10 is",
          false,
@@ -53,9 +56,15 @@ TEST(SwipeTracker, FiresOncePerGestureAndSwallowsOnlyWhenAsked)
         {"exactly -20 fires left", false, {{-15, 0, P::began, pass}, {-5, 0, P::changed, left}}},
         {"consuming starts above 2, includes the end, never vertical",
          true,
-         {{2, 0, P::began, pass}, {3, 0, P::changed, drop}, {0, 5, P::changed, pass}, {16, 0, P::changed, dropRight},
-          {1, 0, P::ended, drop}, {3, 0, P::changed, drop}}},
-        {"not consuming: nothing dropped, swipes still fire", false, {{3, 0, P::began, pass}, {18, 0, P::changed, right}}},
+         {{2, 0, P::began, pass},
+          {3, 0, P::changed, drop},
+          {0, 5, P::changed, pass},
+          {16, 0, P::changed, dropRight},
+          {1, 0, P::ended, drop},
+          {3, 0, P::changed, drop}}},
+        {"not consuming: nothing dropped, swipes still fire",
+         false,
+         {{3, 0, P::began, pass}, {18, 0, P::changed, right}}},
         {"a vertical end stops swallowing but keeps the sum",
          true,
          {{5, 0, P::began, drop}, {0, 9, P::ended, pass}, {15, 0, P::changed, dropRight}}},
@@ -68,7 +77,8 @@ TEST(SwipeTracker, FiresOncePerGestureAndSwallowsOnlyWhenAsked)
         SwipeTracker tracker;
         int index = 0;
         for (const ScrollEvent &event : c.events)
-            EXPECT_EQ(tracker.handle(event.dx, event.dy, event.phase, c.consume), event.expected) << c.name << ", event " << index++;
+            EXPECT_EQ(tracker.handle(event.dx, event.dy, event.phase, c.consume), event.expected)
+                << c.name << ", event " << index++;
     }
 }
 

@@ -16,9 +16,11 @@ TEST(UpdatePrompt, TurnsReleaseNotesIntoPlainText)
         {QStringLiteral("a < b"), QStringLiteral("a < b")},
         {QStringLiteral("<p> </p>\n\t<div></div>"), QStringLiteral("• Bug fixes and improvements")},
         {QStringLiteral("a\n\n\n\n\nb"), QStringLiteral("a\n\nb")},
-        {QStringLiteral("<h1>Title</h1>Body &quot;x&quot; &#39;y&#39;&nbsp;z"), QStringLiteral("Title\n\nBody \"x\" 'y' z")},
+        {QStringLiteral("<h1>Title</h1>Body &quot;x&quot; &#39;y&#39;&nbsp;z"),
+         QStringLiteral("Title\n\nBody \"x\" 'y' z")},
         {QStringLiteral("<B>bold</B> <span class=\"x\">text</span>"), QStringLiteral("bold text")},
     };
     for (const auto &[notes, expected] : cases)
-        EXPECT_EQ(UpdatePrompt::plainTextReleaseNotes(notes), expected) << notes.value_or(QStringLiteral("(none)")).toStdString();
+        EXPECT_EQ(UpdatePrompt::plainTextReleaseNotes(notes), expected)
+            << notes.value_or(QStringLiteral("(none)")).toStdString();
 }

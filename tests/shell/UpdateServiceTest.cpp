@@ -1,12 +1,12 @@
 #include "shell/update/UpdateService.h"
 #include "shell/update/UpdatePrompt.h"
 
+#include "QtPrinters.h"
+#include "base/ManualClock.h"
 #include "support/AppcastFixtures.h"
 #include "support/FixtureHttpServer.h"
 #include "support/LogRecorder.h"
-#include "QtPrinters.h"
 #include "support/RecordingUrlOpener.h"
-#include "base/ManualClock.h"
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -21,9 +21,11 @@ namespace {
 class UpdateServiceTest : public ::testing::Test
 {
 protected:
-    std::unique_ptr<UpdateService> makeService(const QString &currentVersion, const QString &path = QStringLiteral("/appcast.xml"))
+    std::unique_ptr<UpdateService> makeService(const QString &currentVersion,
+                                               const QString &path = QStringLiteral("/appcast.xml"))
     {
-        return std::make_unique<UpdateService>(network, opener, UpdateService::Settings{server.url(path), currentVersion}, clock);
+        return std::make_unique<UpdateService>(network, opener,
+                                               UpdateService::Settings{server.url(path), currentVersion}, clock);
     }
     void serve(const QByteArray &items) { server.answer(QStringLiteral("/appcast.xml"), {200, appcast(items)}); }
     // Runs a user check to its end.
@@ -55,7 +57,8 @@ TEST_F(UpdateServiceTest, ForcesAnUpdateByFlagOrMinimumVersion)
         {"flag yes", QStringLiteral("<wenu:forceUpdate>yes</wenu:forceUpdate>"), false},
         {"flag with a space", QStringLiteral("<wenu:forceUpdate> true</wenu:forceUpdate>"), false},
         {"minimum equal", QStringLiteral("<wenu:minimumSupportedVersion>1.4.0</wenu:minimumSupportedVersion>"), false},
-        {"minimum a patch above", QStringLiteral("<wenu:minimumSupportedVersion>1.4.1</wenu:minimumSupportedVersion>"), true},
+        {"minimum a patch above", QStringLiteral("<wenu:minimumSupportedVersion>1.4.1</wenu:minimumSupportedVersion>"),
+         true},
         {"nothing", QString(), false},
     };
     for (const ForceCase &c : cases) {
@@ -73,10 +76,12 @@ TEST_F(UpdateServiceTest, KeepsAnEarlierMinimumAndClearsTheOfferWhenNothingIsNew
 {
     LogRecorder log;
     auto service = makeService(QStringLiteral("1.4.0"));
-    serve(appcastItem(QStringLiteral("1.6.0"), QStringLiteral("<wenu:minimumSupportedVersion>1.5</wenu:minimumSupportedVersion>")));
+    serve(appcastItem(QStringLiteral("1.6.0"),
+                      QStringLiteral("<wenu:minimumSupportedVersion>1.5</wenu:minimumSupportedVersion>")));
     check(*service);
     EXPECT_TRUE(service->isForceUpdate());
-    EXPECT_TRUE(log.contains(QStringLiteral("⚠️ [UpdateService] Current version 1.4.0 < minimum 1.5 - FORCE UPDATE REQUIRED")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("⚠️ [UpdateService] Current version 1.4.0 < minimum 1.5 - FORCE UPDATE REQUIRED")));
 
     serve(appcastItem(QStringLiteral("1.7.0")));
     check(*service);
@@ -89,7 +94,8 @@ TEST_F(UpdateServiceTest, KeepsAnEarlierMinimumAndClearsTheOfferWhenNothingIsNew
     EXPECT_EQ(service->latestVersion(), std::nullopt);
     EXPECT_EQ(service->releaseNotes(), std::nullopt);
 
-    serve(appcastItem(QStringLiteral("1.8.0")) + appcastItem(QStringLiteral("1.9.0")) + appcastItem(QStringLiteral("1.8.5")));
+    serve(appcastItem(QStringLiteral("1.8.0")) + appcastItem(QStringLiteral("1.9.0"))
+          + appcastItem(QStringLiteral("1.8.5")));
     check(*service);
     EXPECT_EQ(service->latestVersion(), QStringLiteral("1.9.0")) << "the newest item wins";
     EXPECT_TRUE(service->isForceUpdate()) << "the minimum survives a check without an update";
@@ -151,7 +157,8 @@ TEST_F(UpdateServiceTest, TurnsFailuresIntoShortMessages)
     closed.listen(QHostAddress::LocalHost);
     const quint16 port = closed.serverPort();
     closed.close();
-    UpdateService refused(network, opener, {QUrl(QStringLiteral("http://127.0.0.1:%1/a.xml").arg(port)), QStringLiteral("1.0")}, clock);
+    UpdateService refused(network, opener,
+                          {QUrl(QStringLiteral("http://127.0.0.1:%1/a.xml").arg(port)), QStringLiteral("1.0")}, clock);
     check(refused);
     EXPECT_EQ(refused.errorMessage(), QStringLiteral("Unable to reach update server. Please try again later."));
 }
@@ -168,7 +175,8 @@ TEST_F(UpdateServiceTest, TimesOutOnTheClockWhenTheServerNeverAnswers)
 
 TEST_F(UpdateServiceTest, InstallOpensOnlyAWebDownloadOfTheFoundRelease)
 {
-    serve(appcastItem(QStringLiteral("3.0"), QString(), QStringLiteral("https://downloads.example.com/wenu-3.0.tar.gz")));
+    serve(
+        appcastItem(QStringLiteral("3.0"), QString(), QStringLiteral("https://downloads.example.com/wenu-3.0.tar.gz")));
     auto service = makeService(QStringLiteral("1.0"));
     check(*service);
     service->installUpdate();

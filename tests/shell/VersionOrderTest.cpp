@@ -14,20 +14,15 @@ struct VersionCase
 TEST(VersionOrder, ComparesDottedNumbersDroppingPiecesThatAreNotNumbers)
 {
     const VersionCase cases[] = {
-        {"1.2", "1.10", true},        // numbers, not text
-        {"1.0", "1.0.0", false},      // missing pieces count as 0
-        {"1.0.0", "1.0", false},
-        {"2.0.1", "2.0", false},
+        {"1.2", "1.10", true}, // numbers, not text
+        {"1.0", "1.0.0", false}, // missing pieces count as 0
+        {"1.0.0", "1.0", false},       {"2.0.1", "2.0", false},
         {"1.2.3-beta", "1.2.1", true}, // "3-beta" is dropped: 1.2
-        {"", "0.0.1", true},
-        {"1..2", "1.2", false},       // empty pieces are dropped
-        {"v2.1", "1.0", false},       // "v2" dropped: 1 vs 1.0
-        {"v2.1", "1.1", true},
-        {"1.4.0", "1.4.1", true},
-        {"1.4.1", "1.4.0", false},
-        {"+2", "1", false},
-        {"-1.0", "0", true},
-        {"99999999999999999999", "1", true}, // out of range: dropped, counts as nothing
+        {"", "0.0.1", true},           {"1..2", "1.2", false}, // empty pieces are dropped
+        {"v2.1", "1.0", false}, // "v2" dropped: 1 vs 1.0
+        {"v2.1", "1.1", true},         {"1.4.0", "1.4.1", true},
+        {"1.4.1", "1.4.0", false},     {"+2", "1", false},
+        {"-1.0", "0", true},           {"99999999999999999999", "1", true}, // out of range: dropped, counts as nothing
     };
     for (const VersionCase &c : cases)
         EXPECT_EQ(isVersionLower(QString::fromUtf8(c.first), QString::fromUtf8(c.second)), c.lower)

@@ -1,7 +1,7 @@
+#include "backend/service/SupabaseOnboardingProfileStore.h"
+#include "base/NotificationCenter.h"
 #include "state/AppState.h"
 #include "state/DesktopOnboardingCoordinator.h"
-#include "base/NotificationCenter.h"
-#include "backend/service/SupabaseOnboardingProfileStore.h"
 
 #include "support/FakeFocusPlatform.h"
 #include "support/SupabaseServiceFixture.h"
@@ -35,7 +35,8 @@ protected:
     void run(QCoro::Task<> task)
     {
         QCoro::waitFor(std::move(task));
-        EXPECT_FALSE(state->accountState().errorMessage()) << state->accountState().errorMessage().value_or(QString()).toStdString();
+        EXPECT_FALSE(state->accountState().errorMessage())
+            << state->accountState().errorMessage().value_or(QString()).toStdString();
     }
 
     static ItemInput taskInput(const QString &name)

@@ -19,7 +19,8 @@ QStringList idsIn(const QList<Record> &records)
 } // namespace
 
 // Every action starts from habits h1,h2, projects p1,p2 and notes n1,n2.
-struct EntityCase {
+struct EntityCase
+{
     const char *name;
     std::function<void(MockSupabaseService &)> script;
     std::function<void(AppState &)> act;
@@ -75,52 +76,83 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EntityCase{"CreateHabitRefused",
                    [](MockSupabaseService &s) { EXPECT_CALL(s, createHabit(_)).WillOnce(refused<Habit>("denied")); },
-                   [](AppState &a) { a.habitState().createHabit(HabitInput{}); }, habitIds, {"h1", "h2"},
+                   [](AppState &a) { a.habitState().createHabit(HabitInput{}); },
+                   habitIds,
+                   {"h1", "h2"},
                    QStringLiteral("Failed to create habit: denied")},
         EntityCase{"CreateHabitStored",
                    [](MockSupabaseService &s) {
                        EXPECT_CALL(s, createHabit(_)).WillOnce(returnReady(ServiceResult<Habit>(habitNamed("h3"))));
                        EXPECT_CALL(s, fetchHabits())
-                           .WillOnce(returnReady(ServiceResult<QList<Habit>>(QList{habitNamed("h3"), habitNamed("h1")})));
+                           .WillOnce(
+                               returnReady(ServiceResult<QList<Habit>>(QList{habitNamed("h3"), habitNamed("h1")})));
                    },
-                   [](AppState &a) { a.habitState().createHabit(HabitInput{}); }, habitIds, {"h3", "h1"}, std::nullopt},
-        EntityCase{"DeleteHabitRefused",
-                   [](MockSupabaseService &s) { EXPECT_CALL(s, deleteHabit(QString("h1"))).WillOnce(refused<Done>("no")); },
-                   [](AppState &a) { a.habitState().deleteHabit("h1"); }, habitIds, {"h1", "h2"},
-                   QStringLiteral("Failed to delete habit: no")},
+                   [](AppState &a) { a.habitState().createHabit(HabitInput{}); },
+                   habitIds,
+                   {"h3", "h1"},
+                   std::nullopt},
+        EntityCase{
+            "DeleteHabitRefused",
+            [](MockSupabaseService &s) { EXPECT_CALL(s, deleteHabit(QString("h1"))).WillOnce(refused<Done>("no")); },
+            [](AppState &a) { a.habitState().deleteHabit("h1"); },
+            habitIds,
+            {"h1", "h2"},
+            QStringLiteral("Failed to delete habit: no")},
         EntityCase{"UpdateHabitRefused",
-                   [](MockSupabaseService &s) { EXPECT_CALL(s, updateHabit(QString("h2"), _)).WillOnce(refused<Habit>("no")); },
-                   [](AppState &a) { a.habitState().updateHabit("h2", HabitInput{}); }, habitIds, {"h1", "h2"},
+                   [](MockSupabaseService &s) {
+                       EXPECT_CALL(s, updateHabit(QString("h2"), _)).WillOnce(refused<Habit>("no"));
+                   },
+                   [](AppState &a) { a.habitState().updateHabit("h2", HabitInput{}); },
+                   habitIds,
+                   {"h1", "h2"},
                    QStringLiteral("Failed to update habit: no")},
         EntityCase{"CreateProjectRefused",
                    [](MockSupabaseService &s) { EXPECT_CALL(s, createProject(_)).WillOnce(refused<Project>("no")); },
-                   [](AppState &a) { a.projectState().createProject(ProjectInput{}); }, projectIds, {"p1", "p2"},
+                   [](AppState &a) { a.projectState().createProject(ProjectInput{}); },
+                   projectIds,
+                   {"p1", "p2"},
                    QStringLiteral("Failed to create project: no")},
-        EntityCase{"DeleteProjectRefused",
-                   [](MockSupabaseService &s) { EXPECT_CALL(s, deleteProject(QString("p2"))).WillOnce(refused<Done>("no")); },
-                   [](AppState &a) { a.projectState().deleteProject("p2"); }, projectIds, {"p1", "p2"},
-                   QStringLiteral("Failed to delete project: no")},
+        EntityCase{
+            "DeleteProjectRefused",
+            [](MockSupabaseService &s) { EXPECT_CALL(s, deleteProject(QString("p2"))).WillOnce(refused<Done>("no")); },
+            [](AppState &a) { a.projectState().deleteProject("p2"); },
+            projectIds,
+            {"p1", "p2"},
+            QStringLiteral("Failed to delete project: no")},
         EntityCase{"UpdateProjectRefused",
-                   [](MockSupabaseService &s) { EXPECT_CALL(s, updateProject(QString("p1"), _)).WillOnce(refused<Project>("no")); },
-                   [](AppState &a) { a.projectState().updateProject("p1", ProjectInput{}); }, projectIds, {"p1", "p2"},
+                   [](MockSupabaseService &s) {
+                       EXPECT_CALL(s, updateProject(QString("p1"), _)).WillOnce(refused<Project>("no"));
+                   },
+                   [](AppState &a) { a.projectState().updateProject("p1", ProjectInput{}); },
+                   projectIds,
+                   {"p1", "p2"},
                    QStringLiteral("Failed to update project: no")},
-        EntityCase{"DeleteNoteStored",
-                   [](MockSupabaseService &s) {
-                       EXPECT_CALL(s, deleteNote(QString("n1"))).WillOnce(returnReady(ServiceResult<Done>(Done{})));
-                       EXPECT_CALL(s, fetchNotes())
-                           .WillOnce(returnReady(ServiceResult<QList<Note>>(QList{noteNamed("n2")})));
-                   },
-                   [](AppState &a) { a.noteState().deleteNote("n1"); }, noteIds, {"n2"}, std::nullopt},
-        EntityCase{"DeleteNoteRefused",
-                   [](MockSupabaseService &s) { EXPECT_CALL(s, deleteNote(QString("n1"))).WillOnce(refused<Done>("no")); },
-                   [](AppState &a) { a.noteState().deleteNote("n1"); }, noteIds, {"n1", "n2"},
-                   QStringLiteral("Failed to delete note: no")},
-        EntityCase{"UpdateNoteRefused",
-                   [](MockSupabaseService &s) {
-                       EXPECT_CALL(s, updateNote(QString("n2"), QString("T"), QString("B"))).WillOnce(refused<Note>("no"));
-                   },
-                   [](AppState &a) { a.noteState().updateNote("n2", "T", "B"); }, noteIds, {"n1", "n2"},
-                   QStringLiteral("Failed to update note: no")}),
+        EntityCase{
+            "DeleteNoteStored",
+            [](MockSupabaseService &s) {
+                EXPECT_CALL(s, deleteNote(QString("n1"))).WillOnce(returnReady(ServiceResult<Done>(Done{})));
+                EXPECT_CALL(s, fetchNotes()).WillOnce(returnReady(ServiceResult<QList<Note>>(QList{noteNamed("n2")})));
+            },
+            [](AppState &a) { a.noteState().deleteNote("n1"); },
+            noteIds,
+            {"n2"},
+            std::nullopt},
+        EntityCase{
+            "DeleteNoteRefused",
+            [](MockSupabaseService &s) { EXPECT_CALL(s, deleteNote(QString("n1"))).WillOnce(refused<Done>("no")); },
+            [](AppState &a) { a.noteState().deleteNote("n1"); },
+            noteIds,
+            {"n1", "n2"},
+            QStringLiteral("Failed to delete note: no")},
+        EntityCase{
+            "UpdateNoteRefused",
+            [](MockSupabaseService &s) {
+                EXPECT_CALL(s, updateNote(QString("n2"), QString("T"), QString("B"))).WillOnce(refused<Note>("no"));
+            },
+            [](AppState &a) { a.noteState().updateNote("n2", "T", "B"); },
+            noteIds,
+            {"n1", "n2"},
+            QStringLiteral("Failed to update note: no")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 using EntityActionPaths = AppStateFixture;

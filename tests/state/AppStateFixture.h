@@ -1,10 +1,10 @@
 #pragma once
 
-#include "state/AppState.h"
+#include "MockSupabaseService.h"
 #include "base/Log.h"
 #include "base/ManualClock.h"
-#include "MockSupabaseService.h"
 #include "base/NotificationCenter.h"
+#include "state/AppState.h"
 #include "support/FakeFocusPlatform.h"
 
 #include <QCoreApplication>

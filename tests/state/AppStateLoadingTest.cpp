@@ -16,7 +16,8 @@ const QList<Item> storedTasks{makeTask("A"), makeTask("B")}; // no indexes: the 
 } // namespace
 
 // Which step of the data load fails, and what it leaves.
-struct LoadDataCase {
+struct LoadDataCase
+{
     const char *name;
     bool profileFails;
     bool itemsFails;
@@ -57,16 +58,15 @@ TEST_P(LoadData, StopsAtTheFirstFailureAndAlwaysEndsLoading)
     EXPECT_EQ(*loading, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AppState, LoadData,
-    ::testing::Values(LoadDataCase{"AllLoaded", false, false, false, true, std::nullopt},
-                      LoadDataCase{"ProfileFails", true, false, false, false,
-                                   QStringLiteral("Failed to load data: no profile")},
-                      LoadDataCase{"ItemsFail", false, true, false, false,
-                                   QStringLiteral("Failed to load data: no items")},
-                      LoadDataCase{"HistoryFails", false, false, true, true,
-                                   QStringLiteral("Failed to load work sessions: no history")}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AppState, LoadData,
+                         ::testing::Values(LoadDataCase{"AllLoaded", false, false, false, true, std::nullopt},
+                                           LoadDataCase{"ProfileFails", true, false, false, false,
+                                                        QStringLiteral("Failed to load data: no profile")},
+                                           LoadDataCase{"ItemsFail", false, true, false, false,
+                                                        QStringLiteral("Failed to load data: no items")},
+                                           LoadDataCase{"HistoryFails", false, false, true, true,
+                                                        QStringLiteral("Failed to load work sessions: no history")}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 using HabitLogLoading = AppStateFixture;
 

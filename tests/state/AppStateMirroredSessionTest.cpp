@@ -21,8 +21,11 @@ protected:
     void phoneCompletes(const QString &sessionId, const QString &taskId, const QString &itemName, qint64 seconds)
     {
         center.post(RealtimeSyncService::realtimeSessionTaskCompleted,
-                    {{u"sessionId"_qs, sessionId}, {u"taskId"_qs, taskId}, {u"itemId"_qs, u"item-"_qs + taskId},
-                     {u"itemName"_qs, itemName}, {u"durationSeconds"_qs, seconds}});
+                    {{u"sessionId"_qs, sessionId},
+                     {u"taskId"_qs, taskId},
+                     {u"itemId"_qs, u"item-"_qs + taskId},
+                     {u"itemName"_qs, itemName},
+                     {u"durationSeconds"_qs, seconds}});
         settle();
     }
     // The phone's session m1, mirrored.
@@ -36,13 +39,13 @@ protected:
 
 TEST_F(MirroredSession, StartsHalfASecondLaterWithTheLockNamedCountFromZeroAndTracking)
 {
-    struct Case {
+    struct Case
+    {
         QVariant isLocked;
         QString name;
     };
-    const QList<Case> cases{{true, u"Locked Mobile Session"_qs},
-                            {false, u"Mobile Session"_qs},
-                            {QVariant(), u"Mobile Session"_qs}};
+    const QList<Case> cases{
+        {true, u"Locked Mobile Session"_qs}, {false, u"Mobile Session"_qs}, {QVariant(), u"Mobile Session"_qs}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString() + " " + c.isLocked.toString().toStdString());
         rebuildState();
@@ -69,7 +72,8 @@ TEST_F(MirroredSession, StartsHalfASecondLaterWithTheLockNamedCountFromZeroAndTr
         EXPECT_EQ(sessions().workSessionElapsed(), 3);
     }
     EXPECT_TRUE(logLines.contains(u"🖥️ [AppState] Mobile started work session: m1 (locked: true)"_qs));
-    EXPECT_TRUE(logLines.contains(u"🖥️ [AppState] Entered mirrored work session mode for mobile session (locked: false)"_qs));
+    EXPECT_TRUE(logLines.contains(
+        u"🖥️ [AppState] Entered mirrored work session mode for mobile session (locked: false)"_qs));
 }
 
 TEST_F(MirroredSession, ItsMilestonesAndRowsAreStoredAgainstThePhonesSession)

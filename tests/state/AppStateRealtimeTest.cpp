@@ -31,8 +31,8 @@ TEST_F(RealtimeRefresh, ABurstCostsOneReloadAfterTheLastNotification)
 
     EXPECT_CALL(supabase, fetchItems()).WillOnce(noItems());
     clock.advance(1ms);
-    EXPECT_TRUE(logLines.contains(
-        QStringLiteral("🖥️ [RealtimeSync] Items changed on another device - refreshing tasks")));
+    EXPECT_TRUE(
+        logLines.contains(QStringLiteral("🖥️ [RealtimeSync] Items changed on another device - refreshing tasks")));
 }
 
 TEST_F(RealtimeRefresh, SpacedNotificationsReloadEachTime)
@@ -60,7 +60,8 @@ TEST_F(RealtimeRefresh, EachNameHasItsOwnQuietTime)
 }
 
 // Every table notification reaches its own reload.
-struct ReloadCase {
+struct ReloadCase
+{
     const char *name;
     const QString *notification;
     std::function<void(MockSupabaseService &)> expect;
@@ -82,8 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReloadCase{"Habits", &RealtimeSyncService::realtimeHabitsDidChange,
                    [](MockSupabaseService &s) {
-                       EXPECT_CALL(s, fetchHabits())
-                           .WillOnce(returnReady(ServiceResult<QList<Habit>>(QList<Habit>{})));
+                       EXPECT_CALL(s, fetchHabits()).WillOnce(returnReady(ServiceResult<QList<Habit>>(QList<Habit>{})));
                    }},
         ReloadCase{"Notes", &RealtimeSyncService::realtimeNotesDidChange,
                    [](MockSupabaseService &s) {
@@ -107,7 +107,8 @@ TEST_F(RealtimeRefresh, HabitLogsReloadTheMonthOfTheSelectedDate)
 
     state->habitState().setHabitsSelectedDate(QDateTime(QDate(2028, 2, 10), QTime(12, 0), Qt::LocalTime));
     const QList<HabitLog> logs{HabitLog{}};
-    EXPECT_CALL(supabase, fetchHabitLogs(QString("h1"), QDate(2028, 2, 1).startOfDay(), QDate(2028, 2, 29).startOfDay()))
+    EXPECT_CALL(supabase,
+                fetchHabitLogs(QString("h1"), QDate(2028, 2, 1).startOfDay(), QDate(2028, 2, 29).startOfDay()))
         .WillOnce(returnReady(ServiceResult<QList<HabitLog>>(logs)));
     center.post(RealtimeSyncService::realtimeHabitLogsDidChange);
     clock.advance(300ms);
@@ -126,8 +127,8 @@ TEST_F(RealtimeRefresh, AStateThatIsGoneReloadsNothing)
 
 TEST_F(RealtimeRefresh, SubscribesToThePhoneSessionNotifications)
 {
-    for (const QString *name : {&RealtimeSyncService::realtimeWorkSessionStarted,
-                                &RealtimeSyncService::realtimeWorkSessionEnded,
-                                &RealtimeSyncService::realtimeSessionTaskCompleted})
+    for (const QString *name :
+         {&RealtimeSyncService::realtimeWorkSessionStarted, &RealtimeSyncService::realtimeWorkSessionEnded,
+          &RealtimeSyncService::realtimeSessionTaskCompleted})
         EXPECT_EQ(center.observerCount(*name), 1) << name->toStdString();
 }

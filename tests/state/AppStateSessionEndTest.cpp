@@ -53,8 +53,9 @@ TEST_F(SessionEnd, ClosesTheDistractionThenStoresTheEndBroadcastsAndReloadsInOrd
     {
         ::testing::InSequence order;
         EXPECT_CALL(supabase, updateDistractionDuration(row.id, length));
-        EXPECT_CALL(supabase, updateWorkSession(u"s1"_qs, std::optional<QString>(u"Focus"_qs),
-                                                std::optional<QDateTime>(endAt), std::optional<qint64>(elapsed)))
+        EXPECT_CALL(supabase,
+                    updateWorkSession(u"s1"_qs, std::optional<QString>(u"Focus"_qs), std::optional<QDateTime>(endAt),
+                                      std::optional<qint64>(elapsed)))
             .WillOnce(returnReady(ServiceResult<WorkSession>(endedRow(u"s1"_qs, endAt, elapsed))));
         EXPECT_CALL(broadcaster, broadcastWorkSessionEnd(u"s1"_qs));
         expectReloadsAfterSession();

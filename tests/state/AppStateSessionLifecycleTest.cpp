@@ -50,8 +50,8 @@ TEST_F(SessionMilestones, FirstMinuteOnceAndEachHourWithItsPlural)
     EXPECT_TRUE(sessions().sessionNotifications().isEmpty());
     advance(1s);
     ASSERT_EQ(sessions().sessionNotifications().size(), 1);
-    EXPECT_TRUE(logLines.contains(u"[AppState] Failed to save notification: "_qs
-                                  + backendFailure(u"offline"_qs).description()))
+    EXPECT_TRUE(
+        logLines.contains(u"[AppState] Failed to save notification: "_qs + backendFailure(u"offline"_qs).description()))
         << logLines.join('\n').toStdString();
 
     advance(3539s);
@@ -178,8 +178,9 @@ TEST_F(SessionName, ARunningSessionSendsTheNameAloneAnEndedOneItsEndAndLength)
     startSession();
     sessions().setWorkSessionName(u"Deep work"_qs);
     WorkSession named = sessionRow(u"s1"_qs, u"Deep work"_qs);
-    EXPECT_CALL(supabase, updateWorkSession(u"s1"_qs, std::optional<QString>(u"Deep work"_qs),
-                                            std::optional<QDateTime>(), std::optional<qint64>()))
+    EXPECT_CALL(supabase,
+                updateWorkSession(u"s1"_qs, std::optional<QString>(u"Deep work"_qs), std::optional<QDateTime>(),
+                                  std::optional<qint64>()))
         .WillOnce(returnReady(ServiceResult<WorkSession>(named)));
     sessions().saveSessionName();
     EXPECT_EQ(sessions().activeWorkSession(), named);
@@ -200,8 +201,9 @@ TEST_F(SessionName, ARunningSessionSendsTheNameAloneAnEndedOneItsEndAndLength)
     ::testing::Mock::VerifyAndClearExpectations(&supabase);
 
     sessions().setWorkSessionName(u""_qs);
-    EXPECT_CALL(supabase, updateWorkSession(u"s1"_qs, std::optional<QString>(u""_qs), std::optional<QDateTime>(endTime),
-                                            std::optional<qint64>(42)))
+    EXPECT_CALL(supabase,
+                updateWorkSession(u"s1"_qs, std::optional<QString>(u""_qs), std::optional<QDateTime>(endTime),
+                                  std::optional<qint64>(42)))
         .WillOnce(returnReady(ServiceResult<WorkSession>(backendFailure(u"gone"_qs))));
     sessions().saveSessionName();
     EXPECT_EQ(state->accountState().errorMessage(), u"Failed to save session name: gone"_qs);

@@ -40,7 +40,8 @@ using ItemsResult = ServiceResult<QList<Item>>;
 } // namespace
 
 // One write and its reload, with what the list and the message end as.
-struct TaskActionCase {
+struct TaskActionCase
+{
     const char *name;
     std::function<void(MockSupabaseService &)> script;
     std::function<void(AppState &)> act;
@@ -66,32 +67,38 @@ TEST_P(TaskActions, RollBackOnlyWhatTheBackendRefused)
 INSTANTIATE_TEST_SUITE_P(
     AppState, TaskActions,
     ::testing::Values(
-        TaskActionCase{"CreateRefused",
-                       [](MockSupabaseService &s) {
-                           EXPECT_CALL(s, createItem(_)).WillOnce(returnReady(ServiceResult<Item>(backendFailure("denied"))));
-                       },
-                       [](AppState &a) { a.taskState().createTask(inputNamed("New")); }, {taskA, taskB},
-                       QStringLiteral("Could not create task: denied")},
+        TaskActionCase{
+            "CreateRefused",
+            [](MockSupabaseService &s) {
+                EXPECT_CALL(s, createItem(_)).WillOnce(returnReady(ServiceResult<Item>(backendFailure("denied"))));
+            },
+            [](AppState &a) { a.taskState().createTask(inputNamed("New")); },
+            {taskA, taskB},
+            QStringLiteral("Could not create task: denied")},
         TaskActionCase{"CreateStored",
                        [](MockSupabaseService &s) {
                            EXPECT_CALL(s, createItem(_)).WillOnce(returnReady(ServiceResult<Item>(taskN)));
                            EXPECT_CALL(s, fetchItems()).WillOnce(returnReady(ItemsResult(QList{taskA, taskB, taskN})));
                        },
-                       [](AppState &a) { a.taskState().createTask(inputNamed("New")); }, {taskA, taskB, taskN}, std::nullopt},
+                       [](AppState &a) { a.taskState().createTask(inputNamed("New")); },
+                       {taskA, taskB, taskN},
+                       std::nullopt},
         // The item exists in the backend: show it, and report only the reload.
         TaskActionCase{"CreateStoredReloadFails",
                        [](MockSupabaseService &s) {
                            EXPECT_CALL(s, createItem(_)).WillOnce(returnReady(ServiceResult<Item>(taskN)));
                            EXPECT_CALL(s, fetchItems()).WillOnce(returnReady(ItemsResult(backendFailure("offline"))));
                        },
-                       [](AppState &a) { a.taskState().createTask(inputNamed("New")); }, {taskN, taskA, taskB},
+                       [](AppState &a) { a.taskState().createTask(inputNamed("New")); },
+                       {taskN, taskA, taskB},
                        QStringLiteral("Failed to refresh tasks: offline")},
         TaskActionCase{"UpdateRefused",
                        [](MockSupabaseService &s) {
                            EXPECT_CALL(s, updateItem(QString("A"), _))
                                .WillOnce(returnReady(ServiceResult<Item>(backendFailure("denied"))));
                        },
-                       [](AppState &a) { a.taskState().updateTask("A", inputNamed("Edited")); }, {taskA, taskB},
+                       [](AppState &a) { a.taskState().updateTask("A", inputNamed("Edited")); },
+                       {taskA, taskB},
                        QStringLiteral("Could not update task: denied")},
         TaskActionCase{"UpdateStoredReloadFails",
                        [](MockSupabaseService &s) {
@@ -100,27 +107,31 @@ INSTANTIATE_TEST_SUITE_P(
                            EXPECT_CALL(s, fetchItems()).WillOnce(returnReady(ItemsResult(backendFailure("offline"))));
                        },
                        [](AppState &a) { a.taskState().updateTask("A", inputNamed("Edited")); },
-                       {renamed(taskA, "Edited"), taskB}, QStringLiteral("Failed to refresh tasks: offline")},
+                       {renamed(taskA, "Edited"), taskB},
+                       QStringLiteral("Failed to refresh tasks: offline")},
         TaskActionCase{"DeleteRefused",
                        [](MockSupabaseService &s) {
                            EXPECT_CALL(s, deleteItem(QString("A")))
                                .WillOnce(returnReady(ServiceResult<Done>(backendFailure("denied"))));
                        },
-                       [](AppState &a) { a.taskState().deleteTask("A"); }, {taskA, taskB},
+                       [](AppState &a) { a.taskState().deleteTask("A"); },
+                       {taskA, taskB},
                        QStringLiteral("Could not delete task: denied")},
         TaskActionCase{"DeleteStoredReloadFails",
                        [](MockSupabaseService &s) {
                            EXPECT_CALL(s, deleteItem(QString("A"))).WillOnce(returnReady(ServiceResult<Done>(Done{})));
                            EXPECT_CALL(s, fetchItems()).WillOnce(returnReady(ItemsResult(backendFailure("offline"))));
                        },
-                       [](AppState &a) { a.taskState().deleteTask("A"); }, {taskB},
+                       [](AppState &a) { a.taskState().deleteTask("A"); },
+                       {taskB},
                        QStringLiteral("Failed to refresh tasks: offline")},
         TaskActionCase{"ToggleRefused",
                        [](MockSupabaseService &s) {
                            EXPECT_CALL(s, toggleItemComplete(QString("B"), true))
                                .WillOnce(returnReady(ServiceResult<Item>(backendFailure("denied"))));
                        },
-                       [](AppState &a) { a.taskState().toggleTaskCompletion("B", true, QDateTime()); }, {taskA, taskB},
+                       [](AppState &a) { a.taskState().toggleTaskCompletion("B", true, QDateTime()); },
+                       {taskA, taskB},
                        QStringLiteral("Could not update completion: denied")},
         TaskActionCase{"ToggleStoredReloadFails",
                        [](MockSupabaseService &s) {
@@ -129,9 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
                            EXPECT_CALL(s, fetchItems()).WillOnce(returnReady(ItemsResult(backendFailure("offline"))));
                        },
                        [](AppState &a) { a.taskState().toggleTaskCompletion("B", true, QDateTime()); },
-                       {taskA, completed(taskB)}, QStringLiteral("Failed to refresh tasks: offline")},
-        TaskActionCase{"ToggleUnknownDoesNothing", [](MockSupabaseService &) {},
-                       [](AppState &a) { a.taskState().toggleTaskCompletion("Z", true, QDateTime()); }, {taskA, taskB},
+                       {taskA, completed(taskB)},
+                       QStringLiteral("Failed to refresh tasks: offline")},
+        TaskActionCase{"ToggleUnknownDoesNothing",
+                       [](MockSupabaseService &) {},
+                       [](AppState &a) { a.taskState().toggleTaskCompletion("Z", true, QDateTime()); },
+                       {taskA, taskB},
                        std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -189,7 +203,8 @@ TEST_F(TaskActionPaths, UndoingARecordedCompletionDeletesItTodayAndUnchecksItOth
     EXPECT_EQ(state->accountState().errorMessage(), "Could not update completion: denied");
     ::testing::Mock::VerifyAndClearExpectations(&supabase);
 
-    EXPECT_CALL(supabase, deleteItem(QString("C"))).WillOnce(returnReady(ServiceResult<Done>(backendFailure("denied"))));
+    EXPECT_CALL(supabase, deleteItem(QString("C")))
+        .WillOnce(returnReady(ServiceResult<Done>(backendFailure("denied"))));
     state->taskState().toggleTaskCompletion("C", false, start);
     EXPECT_EQ(state->accountState().errorMessage(), "Could not revert recurring task: denied");
     EXPECT_EQ(state->taskState().tasks(), QList<Item>{record});

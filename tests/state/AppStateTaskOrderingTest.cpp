@@ -31,7 +31,8 @@ QList<std::optional<qint64>> indexesOf(const QList<Item> &tasks)
 } // namespace
 
 // calculateSortIndex over a list, and whether it asks for a renumbering.
-struct SortIndexCase {
+struct SortIndexCase
+{
     const char *name;
     QList<std::optional<qint64>> indexes; // of tasks A, B, C…
     QString moved;
@@ -56,21 +57,20 @@ TEST_P(SortIndexChoice, PicksTheIndexAndRenumbersWhenCrowded)
 
 INSTANTIATE_TEST_SUITE_P(
     AppState, SortIndexChoice,
-    ::testing::Values(
-        SortIndexCase{"OnlyTaskPastItself", {10000}, "A", 1, 10000, false},
-        SortIndexCase{"TopHalvesFirst", {50000, 10000}, "A", 0, 5000, false},
-        SortIndexCase{"TopUnderThree", {50000, 3}, "A", 0, 1, false},
-        // A neighbour without an index is numbered (and written) first, after the largest.
-        SortIndexCase{"TopWithoutIndex", {50000, std::nullopt}, "A", 0, 30000, true},
-        // A first index of 1 leaves no room: the tie is renumbered away.
-        SortIndexCase{"TopOverOneRenumbers", {50000, 1}, "A", 0, 1, true},
-        SortIndexCase{"TopOverTwo", {50000, 2}, "A", 0, 1, false},
-        SortIndexCase{"Between", {10000, 20000, 30000}, "C", 1, 15000, false},
-        SortIndexCase{"BetweenCrowded", {10000, 10009, 30000}, "C", 1, 10004, true},
-        SortIndexCase{"BetweenJustRoom", {10000, 10010, 30000}, "C", 1, 10005, false},
-        SortIndexCase{"EndAfterIndex", {10000, 30000}, "A", 5, 40000, false},
-        // Not 10000 again, the index the moved task already had.
-        SortIndexCase{"EndAfterNone", {10000, std::nullopt}, "A", 5, 30000, true}),
+    ::testing::Values(SortIndexCase{"OnlyTaskPastItself", {10000}, "A", 1, 10000, false},
+                      SortIndexCase{"TopHalvesFirst", {50000, 10000}, "A", 0, 5000, false},
+                      SortIndexCase{"TopUnderThree", {50000, 3}, "A", 0, 1, false},
+                      // A neighbour without an index is numbered (and written) first, after the largest.
+                      SortIndexCase{"TopWithoutIndex", {50000, std::nullopt}, "A", 0, 30000, true},
+                      // A first index of 1 leaves no room: the tie is renumbered away.
+                      SortIndexCase{"TopOverOneRenumbers", {50000, 1}, "A", 0, 1, true},
+                      SortIndexCase{"TopOverTwo", {50000, 2}, "A", 0, 1, false},
+                      SortIndexCase{"Between", {10000, 20000, 30000}, "C", 1, 15000, false},
+                      SortIndexCase{"BetweenCrowded", {10000, 10009, 30000}, "C", 1, 10004, true},
+                      SortIndexCase{"BetweenJustRoom", {10000, 10010, 30000}, "C", 1, 10005, false},
+                      SortIndexCase{"EndAfterIndex", {10000, 30000}, "A", 5, 40000, false},
+                      // Not 10000 again, the index the moved task already had.
+                      SortIndexCase{"EndAfterNone", {10000, std::nullopt}, "A", 5, 30000, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 using TaskOrdering = AppStateFixture;
@@ -135,7 +135,8 @@ TEST_F(TaskOrdering, RenumberingSkipsTasksAlreadyInPlaceAndIgnoresFailures)
 
 // Missing indexes go after the largest present one, in list order, and only
 // those rows are written.
-struct MissingIndexCase {
+struct MissingIndexCase
+{
     const char *name;
     QList<std::optional<qint64>> loaded;
     QList<std::optional<qint64>> expected;
@@ -162,12 +163,11 @@ TEST_P(MissingSortIndexes, GoAfterTheLargest)
 
 INSTANTIATE_TEST_SUITE_P(
     AppState, MissingSortIndexes,
-    ::testing::Values(
-        MissingIndexCase{"MiddleOfThree", {10000, std::nullopt, 30000}, {10000, 40000, 30000}},
-        MissingIndexCase{"NoneAtAll", {std::nullopt, std::nullopt}, {10000, 20000}},
-        // After deletions the old (position + 1) × 10000 would land above 50000.
-        MissingIndexCase{"AfterDeletions", {50000, 60000, std::nullopt}, {50000, 60000, 70000}},
-        MissingIndexCase{"AllPresent", {30000, 10000}, {30000, 10000}}),
+    ::testing::Values(MissingIndexCase{"MiddleOfThree", {10000, std::nullopt, 30000}, {10000, 40000, 30000}},
+                      MissingIndexCase{"NoneAtAll", {std::nullopt, std::nullopt}, {10000, 20000}},
+                      // After deletions the old (position + 1) × 10000 would land above 50000.
+                      MissingIndexCase{"AfterDeletions", {50000, 60000, std::nullopt}, {50000, 60000, 70000}},
+                      MissingIndexCase{"AllPresent", {30000, 10000}, {30000, 10000}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TaskOrdering, ApplyingInputKeepsIdentityAndDropsDerivedFields)
@@ -191,7 +191,6 @@ TEST_F(TaskOrdering, ApplyingInputKeepsIdentityAndDropsDerivedFields)
     const Item recurring = applyingInput(task, input);
     EXPECT_EQ(recurring.type, ItemType::recurring);
     EXPECT_FALSE(recurring.calendarDate);
-
 }
 
 TEST_F(TaskOrdering, AMoveRightAfterACreationKeepsItsNewPlace)

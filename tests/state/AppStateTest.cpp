@@ -28,9 +28,10 @@ TEST_F(AppStateFields, StartsSignedOutWithEmptyDataAndConstructionTime)
     EXPECT_EQ(state->focusState().idle().idleCountdown(), 3);
     EXPECT_TRUE(state->focusState().settings().isIdleTrackingEnabled());
     // The moment of construction, not the start of a day or month.
-    for (const QDateTime &date : {state->taskState().tasksSelectedDate(), state->taskState().tasksDisplayedMonth(),
-                                  state->workSessionState().workSessionsSelectedDate(), state->workSessionState().workSessionsDisplayedMonth(),
-                                  state->habitState().habitsSelectedDate()})
+    for (const QDateTime &date :
+         {state->taskState().tasksSelectedDate(), state->taskState().tasksDisplayedMonth(),
+          state->workSessionState().workSessionsSelectedDate(), state->workSessionState().workSessionsDisplayedMonth(),
+          state->habitState().habitsSelectedDate()})
         EXPECT_EQ(date, start);
 }
 
@@ -106,7 +107,8 @@ TEST_F(AppStateFields, ToggleSectionFlipsOneSectionPerCall)
 
 // Drawer routing: what an opener does with and without a drawer showing, and
 // what processing the parked request opens.
-struct DrawerCase {
+struct DrawerCase
+{
     const char *name;
     std::function<void(AppState &)> openBefore; // null: no drawer showing
     std::function<void(AppState &)> opener;
@@ -139,30 +141,46 @@ using Kind = PendingDrawerAction::Kind;
 INSTANTIATE_TEST_SUITE_P(
     AppState, DrawerRouting,
     ::testing::Values(
-        DrawerCase{"ProjectViewAtOnce", nullptr, [](AppState &s) { s.navigationState().openProjectView(projectNamed("p")); },
-                   std::nullopt, [](const AppState &s) { return s.navigationState().viewingProject() == projectNamed("p"); }},
+        DrawerCase{"ProjectViewAtOnce", nullptr,
+                   [](AppState &s) { s.navigationState().openProjectView(projectNamed("p")); }, std::nullopt,
+                   [](const AppState &s) { return s.navigationState().viewingProject() == projectNamed("p"); }},
         DrawerCase{"ProjectViewOverNoteEdit", [](AppState &s) { s.navigationState().setEditingNote(noteNamed("n")); },
                    [](AppState &s) { s.navigationState().openProjectView(projectNamed("p")); }, Kind::projectView,
-                   [](const AppState &s) { return s.navigationState().viewingProject() == projectNamed("p") && !s.navigationState().editingNote(); }},
-        DrawerCase{"TaskAddWithProjectOverTaskEdit", [](AppState &s) { s.navigationState().setEditingTask(makeTask("t")); },
-                   [](AppState &s) { s.navigationState().openTaskAddWithProject(projectNamed("p")); }, Kind::taskAddWithProject,
                    [](const AppState &s) {
-                       return s.navigationState().preselectedProjectForTask() == projectNamed("p") && s.navigationState().isAddSheetPresented();
+                       return s.navigationState().viewingProject() == projectNamed("p")
+                           && !s.navigationState().editingNote();
+                   }},
+        DrawerCase{"TaskAddWithProjectOverTaskEdit",
+                   [](AppState &s) { s.navigationState().setEditingTask(makeTask("t")); },
+                   [](AppState &s) { s.navigationState().openTaskAddWithProject(projectNamed("p")); },
+                   Kind::taskAddWithProject,
+                   [](const AppState &s) {
+                       return s.navigationState().preselectedProjectForTask() == projectNamed("p")
+                           && s.navigationState().isAddSheetPresented();
                    }},
         DrawerCase{"TaskAddWithProjectAtOnce", nullptr,
                    [](AppState &s) { s.navigationState().openTaskAddWithProject(projectNamed("p")); }, std::nullopt,
                    [](const AppState &s) {
-                       return s.navigationState().preselectedProjectForTask() == projectNamed("p") && s.navigationState().isAddSheetPresented();
+                       return s.navigationState().preselectedProjectForTask() == projectNamed("p")
+                           && s.navigationState().isAddSheetPresented();
                    }},
         DrawerCase{"ProjectAddOverSettings", [](AppState &s) { s.navigationState().setIsSettingsDrawerOpen(true); },
                    [](AppState &s) { s.navigationState().openProjectAdd(); }, Kind::projectAdd,
-                   [](const AppState &s) { return s.navigationState().isAddProjectPresented() && !s.navigationState().isSettingsDrawerOpen(); }},
-        DrawerCase{"TaskEditOverProjectView", [](AppState &s) { s.navigationState().setViewingProject(projectNamed("p")); },
-                   [](AppState &s) { s.navigationState().openTaskEdit(makeTask("t")); }, Kind::taskEdit,
-                   [](const AppState &s) { return s.navigationState().editingTask() == makeTask("t") && !s.navigationState().viewingProject(); }},
+                   [](const AppState &s) {
+                       return s.navigationState().isAddProjectPresented()
+                           && !s.navigationState().isSettingsDrawerOpen();
+                   }},
+        DrawerCase{
+            "TaskEditOverProjectView", [](AppState &s) { s.navigationState().setViewingProject(projectNamed("p")); },
+            [](AppState &s) { s.navigationState().openTaskEdit(makeTask("t")); }, Kind::taskEdit,
+            [](const AppState &s) {
+                return s.navigationState().editingTask() == makeTask("t") && !s.navigationState().viewingProject();
+            }},
         DrawerCase{"InsightsDrawerIsNoDrawer", [](AppState &s) { s.insightState().setIsShowingInsightsDrawer(true); },
                    [](AppState &s) { s.navigationState().openProjectAdd(); }, std::nullopt,
-                   [](const AppState &s) { return s.navigationState().isAddProjectPresented() && s.insightState().isShowingInsightsDrawer(); }}),
+                   [](const AppState &s) {
+                       return s.navigationState().isAddProjectPresented() && s.insightState().isShowingInsightsDrawer();
+                   }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(AppStateFields, ProcessingWithNothingPendingChangesNothing)

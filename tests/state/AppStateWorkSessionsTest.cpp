@@ -43,8 +43,9 @@ TEST_F(WorkSessionStart, AFailedStartLeavesNoSession)
 
 TEST_F(WorkSessionStart, RenameWritesOnlyTheNameAndReloadsTenOrReports)
 {
-    EXPECT_CALL(supabase, updateWorkSession(QString("s1"), std::optional<QString>("Deep work"),
-                                            std::optional<QDateTime>(), std::optional<qint64>()))
+    EXPECT_CALL(supabase,
+                updateWorkSession(QString("s1"), std::optional<QString>("Deep work"), std::optional<QDateTime>(),
+                                  std::optional<qint64>()))
         .WillOnce(returnReady(ServiceResult<WorkSession>(sessionRow("s1", "Deep work"))));
     EXPECT_CALL(supabase, fetchWorkSessionHistory(std::optional<qint64>(10)))
         .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{})));

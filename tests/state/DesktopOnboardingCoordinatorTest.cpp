@@ -1,9 +1,9 @@
 #include "state/DesktopOnboardingCoordinator.h"
 #include "backend/service/SupabaseOnboardingProfileStore.h"
 
+#include "MockSupabaseService.h"
 #include "base/Deferred.h"
 #include "base/Log.h"
-#include "MockSupabaseService.h"
 #include "support/AwaitTask.h"
 
 #include <QJsonDocument>
@@ -22,8 +22,7 @@ class MockProfileStore : public OnboardingProfileStore
 {
 public:
     MOCK_METHOD(QCoro::Task<std::optional<QString>>, currentUserId, (), (override));
-    MOCK_METHOD(QCoro::Task<ServiceResult<QList<ProfileDesktopOnboardingData>>>, readOnboarding, (QString),
-                (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<QList<ProfileDesktopOnboardingData>>>, readOnboarding, (QString), (override));
     MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, updateProfile, (QString, QJsonObject), (override));
 };
 
@@ -76,7 +75,8 @@ private:
 };
 
 // What a load leaves after an earlier load of user "a" whose welcome page was done.
-struct LoadCase {
+struct LoadCase
+{
     const char *name;
     std::optional<QString> user;
     std::optional<Rows> rows;
@@ -106,22 +106,21 @@ TEST_P(OnboardingLoads, KeepOrResetTheEarlierProgress)
 
 INSTANTIATE_TEST_SUITE_P(
     Coordinator, OnboardingLoads,
-    ::testing::Values(
-        LoadCase{"SignedOut", std::nullopt, std::nullopt, false, DesktopOnboardingStep::welcome,
-                 QStringLiteral("Not authenticated")},
-        LoadCase{"OtherUserWithoutRow", QStringLiteral("b"), Rows(QList<ProfileDesktopOnboardingData>{}), false,
-                 DesktopOnboardingStep::welcome, std::nullopt},
-        LoadCase{"OtherUserWithNullProgress", QStringLiteral("b"), Rows(QList{rowWith(std::nullopt)}), false,
-                 DesktopOnboardingStep::welcome, std::nullopt},
-        LoadCase{"SameUserRowGone", QStringLiteral("a"), Rows(QList<ProfileDesktopOnboardingData>{}), false,
-                 DesktopOnboardingStep::welcome, std::nullopt},
-        LoadCase{"SameUserNullProgress", QStringLiteral("a"), Rows(QList{rowWith(std::nullopt)}), false,
-                 DesktopOnboardingStep::welcome, std::nullopt},
-        LoadCase{"SameUserReadFails", QStringLiteral("a"), Rows(backendFailure("offline")), true,
-                 DesktopOnboardingStep::notifications, QStringLiteral("offline")},
-        LoadCase{"CompletedOverridesFlags", QStringLiteral("a"),
-                 Rows(QList{rowWith(DesktopOnboardingProgress{}, true)}), true, DesktopOnboardingStep::tooltips,
-                 std::nullopt}),
+    ::testing::Values(LoadCase{"SignedOut", std::nullopt, std::nullopt, false, DesktopOnboardingStep::welcome,
+                               QStringLiteral("Not authenticated")},
+                      LoadCase{"OtherUserWithoutRow", QStringLiteral("b"), Rows(QList<ProfileDesktopOnboardingData>{}),
+                               false, DesktopOnboardingStep::welcome, std::nullopt},
+                      LoadCase{"OtherUserWithNullProgress", QStringLiteral("b"), Rows(QList{rowWith(std::nullopt)}),
+                               false, DesktopOnboardingStep::welcome, std::nullopt},
+                      LoadCase{"SameUserRowGone", QStringLiteral("a"), Rows(QList<ProfileDesktopOnboardingData>{}),
+                               false, DesktopOnboardingStep::welcome, std::nullopt},
+                      LoadCase{"SameUserNullProgress", QStringLiteral("a"), Rows(QList{rowWith(std::nullopt)}), false,
+                               DesktopOnboardingStep::welcome, std::nullopt},
+                      LoadCase{"SameUserReadFails", QStringLiteral("a"), Rows(backendFailure("offline")), true,
+                               DesktopOnboardingStep::notifications, QStringLiteral("offline")},
+                      LoadCase{"CompletedOverridesFlags", QStringLiteral("a"),
+                               Rows(QList{rowWith(DesktopOnboardingProgress{}, true)}), true,
+                               DesktopOnboardingStep::tooltips, std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(OnboardingCoordinator, SignedOutOperationsWriteNothing)
@@ -215,8 +214,8 @@ TEST(ProfileOnboardingRows, AFlagStoredAsTextFailsTheRead)
     EXPECT_TRUE(good.value().first().desktopOnboardingProgress->welcomeCompleted);
     EXPECT_FALSE(good.value().first().timezone);
 
-    EXPECT_FALSE(SupabaseOnboardingProfileStore::decodeRows(
-        R"([{"desktop_onboarding_progress":{"welcome_completed":"yes"}}])"));
+    EXPECT_FALSE(
+        SupabaseOnboardingProfileStore::decodeRows(R"([{"desktop_onboarding_progress":{"welcome_completed":"yes"}}])"));
 }
 
 TEST_F(OnboardingCoordinator, AnAccountWhoseReadFailedGetsNoProgressWritten)
@@ -228,12 +227,13 @@ TEST_F(OnboardingCoordinator, AnAccountWhoseReadFailedGetsNoProgressWritten)
     coordinator.completeStep(DesktopOnboardingStep::welcome, false);
     coordinator.saveProgress();
     coordinator.markComplete();
-    EXPECT_TRUE(logLines.contains(QStringLiteral(
-        "⚠️ [Desktop Onboarding] Not saving progress: it has not been loaded for this account")));
+    EXPECT_TRUE(logLines.contains(
+        QStringLiteral("⚠️ [Desktop Onboarding] Not saving progress: it has not been loaded for this account")));
 
     // Once B's read succeeds, B's own progress is saved.
     load(QStringLiteral("user-b"), Rows(QList<ProfileDesktopOnboardingData>{}));
-    EXPECT_CALL(store, updateProfile(QStringLiteral("user-b"), _)).WillRepeatedly(returnReady(ServiceResult<Done>(Done{})));
+    EXPECT_CALL(store, updateProfile(QStringLiteral("user-b"), _))
+        .WillRepeatedly(returnReady(ServiceResult<Done>(Done{})));
     coordinator.completeStep(DesktopOnboardingStep::welcome, false);
     EXPECT_TRUE(coordinator.progress().welcomeCompleted);
 }

@@ -33,7 +33,8 @@ DesktopOnboardingProgress pagesDoneAnd(std::initializer_list<Flag> flags)
     return progress;
 }
 
-struct RuleCase {
+struct RuleCase
+{
     const char *name;
     DesktopOnboardingProgress progress;
     std::optional<Step> currentStep;
@@ -61,43 +62,43 @@ using P = DesktopOnboardingProgress;
 
 INSTANTIATE_TEST_SUITE_P(
     Progress, OnboardingRulesTest,
-    ::testing::Values(
-        RuleCase{"New", P{}, Step::welcome, std::nullopt, false, false, false},
-        RuleCase{"WelcomeDone", withFlags({&P::welcomeCompleted}), Step::notifications,
-                 std::nullopt, false, false, false},
-        RuleCase{"SkippedVoiceWithoutGrant",
-                 withFlags({&P::welcomeCompleted, &P::notificationsGranted, &P::voiceInputSkipped}),
-                 Step::voiceInput, std::nullopt, false, false, false},
-        RuleCase{"LaterPagesDoNotSkipAnEarlierOne",
-                 withFlags({&P::welcomeCompleted, &P::notificationsGranted, &P::voiceInputGranted,
-                            &P::firstTaskCreated}),
-                 Step::accessibility, std::nullopt, false, false, false},
-        RuleCase{"ToursBeforePagesShowNothing",
-                 withFlags({&P::welcomeCompleted, &P::notificationsGranted, &P::voiceInputGranted,
-                            &P::firstTaskCreated, &P::tooltipSwipeShown, &P::tooltipTasksShown,
-                            &P::tooltipSessionsShown, &P::tooltipProjectsShown,
-                            &P::tooltipChatShown}),
-                 Step::accessibility, std::nullopt, false, false, false},
-        RuleCase{"PagesDone", pagesDoneAnd({}), Step::tooltips, Tooltip::swipeGesture, true, true,
-                 false},
-        RuleCase{"SwipeShown", pagesDoneAnd({&P::tooltipSwipeShown}), Step::tooltips,
-                 Tooltip::tasks, true, true, false},
-        RuleCase{"FirstUnshownInTourOrder",
-                 pagesDoneAnd({&P::tooltipSwipeShown, &P::tooltipTasksShown,
-                               &P::tooltipProjectsShown}),
-                 Step::tooltips, Tooltip::workSessions, true, true, false},
-        RuleCase{"OnlyChatLeft",
-                 pagesDoneAnd({&P::tooltipSwipeShown, &P::tooltipTasksShown,
-                               &P::tooltipSessionsShown, &P::tooltipProjectsShown}),
-                 Step::tooltips, Tooltip::chatButtons, true, true, false},
-        RuleCase{"AllTen", P::completedProgress(), std::nullopt, std::nullopt, true, false, true},
-        RuleCase{"AllTenAndSkipped",
-                 [] {
-                     P p = P::completedProgress();
-                     p.voiceInputSkipped = true;
-                     return p;
-                 }(),
-                 std::nullopt, std::nullopt, true, false, true}),
+    ::
+        testing::
+            Values(
+                RuleCase{"New", P{}, Step::welcome, std::nullopt, false, false, false},
+                RuleCase{"WelcomeDone", withFlags({&P::welcomeCompleted}), Step::notifications, std::nullopt, false,
+                         false, false},
+                RuleCase{"SkippedVoiceWithoutGrant",
+                         withFlags({&P::welcomeCompleted, &P::notificationsGranted, &P::voiceInputSkipped}),
+                         Step::voiceInput, std::nullopt, false, false, false},
+                RuleCase{"LaterPagesDoNotSkipAnEarlierOne",
+                         withFlags({&P::welcomeCompleted, &P::notificationsGranted, &P::voiceInputGranted,
+                                    &P::firstTaskCreated}),
+                         Step::accessibility, std::nullopt, false, false, false},
+                RuleCase{"ToursBeforePagesShowNothing",
+                         withFlags({&P::welcomeCompleted, &P::notificationsGranted, &P::voiceInputGranted,
+                                    &P::firstTaskCreated, &P::tooltipSwipeShown, &P::tooltipTasksShown,
+                                    &P::tooltipSessionsShown, &P::tooltipProjectsShown, &P::tooltipChatShown}),
+                         Step::accessibility, std::nullopt, false, false, false},
+                RuleCase{"PagesDone", pagesDoneAnd({}), Step::tooltips, Tooltip::swipeGesture, true, true, false},
+                RuleCase{"SwipeShown", pagesDoneAnd({&P::tooltipSwipeShown}), Step::tooltips, Tooltip::tasks, true,
+                         true, false},
+                RuleCase{"FirstUnshownInTourOrder",
+                         pagesDoneAnd({&P::tooltipSwipeShown, &P::tooltipTasksShown, &P::tooltipProjectsShown}),
+                         Step::tooltips, Tooltip::workSessions, true, true, false},
+                RuleCase{"OnlyChatLeft",
+                         pagesDoneAnd({&P::tooltipSwipeShown, &P::tooltipTasksShown, &P::tooltipSessionsShown,
+                                       &P::tooltipProjectsShown}),
+                         Step::tooltips, Tooltip::chatButtons, true, true, false},
+                RuleCase{"AllTen", P::completedProgress(), std::nullopt, std::nullopt, true, false, true},
+                RuleCase{
+                    "AllTenAndSkipped",
+                    [] {
+                        P p = P::completedProgress();
+                        p.voiceInputSkipped = true;
+                        return p;
+                    }(),
+                    std::nullopt, std::nullopt, true, false, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(OnboardingProgress, CompletedProgressSetsTheTenFlagsOnly)
@@ -112,8 +113,7 @@ TEST(OnboardingProgress, CompletedProgressSetsTheTenFlagsOnly)
 
 TEST(OnboardingSteps, RawValuesTitlesAndSuccessors)
 {
-    const QStringList titles{"Welcome", "Notifications", "Voice Input", "Accessibility",
-                             "First Task", "App Tour"};
+    const QStringList titles{"Welcome", "Notifications", "Voice Input", "Accessibility", "First Task", "App Tour"};
     const QList<Step> steps = allDesktopOnboardingSteps();
     ASSERT_EQ(steps.size(), titles.size());
     for (int i = 0; i < steps.size(); ++i) {
@@ -138,28 +138,23 @@ TEST(OnboardingSteps, RawValuesTitlesAndSuccessors)
 TEST(OnboardingProgress, EachTooltipHasItsOwnShownFlag)
 {
     const std::pair<Tooltip, Flag> expected[] = {
-        {Tooltip::swipeGesture, &P::tooltipSwipeShown},
-        {Tooltip::tasks, &P::tooltipTasksShown},
-        {Tooltip::workSessions, &P::tooltipSessionsShown},
-        {Tooltip::projects, &P::tooltipProjectsShown},
+        {Tooltip::swipeGesture, &P::tooltipSwipeShown},    {Tooltip::tasks, &P::tooltipTasksShown},
+        {Tooltip::workSessions, &P::tooltipSessionsShown}, {Tooltip::projects, &P::tooltipProjectsShown},
         {Tooltip::chatButtons, &P::tooltipChatShown},
     };
     for (const auto &[step, flag] : expected)
         EXPECT_TRUE(P::shownFlag(step) == flag) << rawValue(step);
 }
 
-const char *const kKeys[] = {"welcome_completed",     "notifications_granted",
-                             "voice_input_granted",   "voice_input_skipped",
-                             "accessibility_granted", "first_task_created",
-                             "tooltip_swipe_shown",   "tooltip_tasks_shown",
-                             "tooltip_sessions_shown", "tooltip_projects_shown",
-                             "tooltip_chat_shown"};
+const char *const kKeys[] = {"welcome_completed",      "notifications_granted", "voice_input_granted",
+                             "voice_input_skipped",    "accessibility_granted", "first_task_created",
+                             "tooltip_swipe_shown",    "tooltip_tasks_shown",   "tooltip_sessions_shown",
+                             "tooltip_projects_shown", "tooltip_chat_shown"};
 
-const Flag kFlagsInKeyOrder[] = {
-    &P::welcomeCompleted,     &P::notificationsGranted, &P::voiceInputGranted,
-    &P::voiceInputSkipped,    &P::accessibilityGranted, &P::firstTaskCreated,
-    &P::tooltipSwipeShown,    &P::tooltipTasksShown,    &P::tooltipSessionsShown,
-    &P::tooltipProjectsShown, &P::tooltipChatShown};
+const Flag kFlagsInKeyOrder[] = {&P::welcomeCompleted,     &P::notificationsGranted, &P::voiceInputGranted,
+                                 &P::voiceInputSkipped,    &P::accessibilityGranted, &P::firstTaskCreated,
+                                 &P::tooltipSwipeShown,    &P::tooltipTasksShown,    &P::tooltipSessionsShown,
+                                 &P::tooltipProjectsShown, &P::tooltipChatShown};
 
 std::optional<P> read(const char *text, QString *error = nullptr)
 {

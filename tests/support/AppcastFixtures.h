@@ -19,5 +19,6 @@ inline QByteArray appcast(const QByteArray &items)
 {
     return R"(<?xml version="1.0" encoding="utf-8"?>
 <rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle" xmlns:wenu="https://wenu.app/appcast">
-<channel><title>Wenu</title>)" + items + "</channel></rss>";
+<channel><title>Wenu</title>)"
+        + items + "</channel></rss>";
 }

@@ -20,9 +20,7 @@
 template <typename T>
 T awaitTask(QCoro::Task<T> task)
 {
-    auto wrapped = [](QCoro::Task<T> inner) -> QCoro::Task<std::optional<T>> {
-        co_return co_await std::move(inner);
-    };
+    auto wrapped = [](QCoro::Task<T> inner) -> QCoro::Task<std::optional<T>> { co_return co_await std::move(inner); };
     return *QCoro::waitFor(wrapped(std::move(task)));
 }
 
@@ -30,8 +28,6 @@ inline void awaitTask(QCoro::Task<> task)
 {
     QCoro::waitFor(std::move(task));
 }
-
-
 
 // Network events arrive through the event loop: these run it until what a test
 // waits for has happened or a generous bound has passed. Nothing is timed.

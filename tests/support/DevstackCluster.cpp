@@ -71,8 +71,7 @@ void runPlain(const std::vector<std::string> &args)
 {
     if (const auto pid = spawnQuietly(args, 0)) {
         int status = 0;
-        while (::waitpid(*pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(*pid, &status, 0) < 0 && errno == EINTR) { }
     }
 }
 
@@ -113,10 +112,13 @@ void stopAtExit()
 void startWatchdog()
 {
     std::vector<std::string> command{
-        "sh", "-c",
+        "sh",
+        "-c",
         "parent=$1; dir=$2; shift 2; while kill -0 \"$parent\" 2>/dev/null; do sleep 1; done; "
         "\"$@\"; rm -rf \"$dir\"",
-        "sh", std::to_string(::getpid()), s_removeAtExit};
+        "sh",
+        std::to_string(::getpid()),
+        s_removeAtExit};
     for (auto &arg : stopCommand())
         command.push_back(std::move(arg));
     spawnQuietly(command, POSIX_SPAWN_SETSID);
@@ -210,7 +212,8 @@ void DevstackCluster::start()
 
 QStringList DevstackCluster::clientArguments() const
 {
-    return {QStringLiteral("-h"), m_dir, QStringLiteral("-p"), QString::number(pgPort), QStringLiteral("-U"), m_superuser};
+    return {QStringLiteral("-h"), m_dir,      QStringLiteral("-p"), QString::number(pgPort),
+            QStringLiteral("-U"), m_superuser};
 }
 
 void DevstackCluster::createDatabase()
@@ -246,11 +249,10 @@ void DevstackCluster::startServer()
 {
     // UTC as on the hosted service (timestamps print with +00:00); durability
     // is worthless for a throw-away cluster.
-    const QString serverOptions =
-        QStringLiteral("-k %1 -p %2 -c listen_addresses='' -c timezone=UTC -c fsync=off "
-                       "-c synchronous_commit=off -c full_page_writes=off")
-            .arg(m_dir)
-            .arg(pgPort);
+    const QString serverOptions = QStringLiteral("-k %1 -p %2 -c listen_addresses='' -c timezone=UTC -c fsync=off "
+                                                 "-c synchronous_commit=off -c full_page_writes=off")
+                                      .arg(m_dir)
+                                      .arg(pgPort);
     runAsClusterOwner({postgresBinary("pg_ctl"), QStringLiteral("-D"), dataDir(), QStringLiteral("-l"),
                        m_dir + QStringLiteral("/postgres.log"), QStringLiteral("-o"), serverOptions,
                        QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("start")},
@@ -261,11 +263,12 @@ void DevstackCluster::loadSchema()
 {
     QProcess psql;
     psql.setProcessChannelMode(QProcess::MergedChannels);
-    psql.start(postgresBinary("psql"),
-               QStringList{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")}
-                   + clientArguments()
-                   + QStringList{QStringLiteral("-d"), templateDatabase, QStringLiteral("-f"),
-                                 QStringLiteral(WENU_DEVSTACK_SCHEMA), QStringLiteral("-c"), ddlWatch});
+    psql.start(
+        postgresBinary("psql"),
+        QStringList{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")}
+            + clientArguments()
+            + QStringList{QStringLiteral("-d"), templateDatabase, QStringLiteral("-f"),
+                          QStringLiteral(WENU_DEVSTACK_SCHEMA), QStringLiteral("-c"), ddlWatch});
     // psql reports notices on success too; only failures matter.
     if (!psql.waitForFinished(schemaTimeoutMs) || psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0)
         devstackFailure(QStringLiteral("loading %1 failed:\n%2")
@@ -286,7 +289,8 @@ void DevstackCluster::runAsClusterOwner(QStringList command, const char *what)
         QFile serverLog(m_dir + QStringLiteral("/postgres.log"));
         if (serverLog.open(QIODevice::ReadOnly))
             log = QString::fromLocal8Bit(serverLog.readAll().right(4000));
-        devstackFailure(QStringLiteral("%1 failed (%2):\n%3\n%4")
-                            .arg(QLatin1String(what), process.errorString(), QString::fromLocal8Bit(process.readAll()), log));
+        devstackFailure(
+            QStringLiteral("%1 failed (%2):\n%3\n%4")
+                .arg(QLatin1String(what), process.errorString(), QString::fromLocal8Bit(process.readAll()), log));
     }
 }

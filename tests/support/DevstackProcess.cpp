@@ -85,7 +85,8 @@ void DevstackProcess::start(const QStringList &extraArguments)
                                  cluster.superuser(), QStringLiteral("--cheap-password-hash")}
                          + extraArguments);
     if (!m_process->waitForStarted(startTimeoutMs))
-        devstackFailure(QStringLiteral("cannot run %1: %2").arg(QStringLiteral(WENU_DEVSTACK_BINARY), m_process->errorString()));
+        devstackFailure(
+            QStringLiteral("cannot run %1: %2").arg(QStringLiteral(WENU_DEVSTACK_BINARY), m_process->errorString()));
 
     QDeadlineTimer deadline(startTimeoutMs);
     while (m_port == 0) {

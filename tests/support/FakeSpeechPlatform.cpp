@@ -9,7 +9,9 @@ namespace {
 class FakeEngine final : public AudioEngine
 {
 public:
-    explicit FakeEngine(std::shared_ptr<FakeSpeechPlatform::EngineRecord> record) : m_record(std::move(record)) {}
+    explicit FakeEngine(std::shared_ptr<FakeSpeechPlatform::EngineRecord> record)
+        : m_record(std::move(record))
+    { }
     AudioInputFormat inputFormat() const override { return m_record->format; }
     void installTap(int bufferFrames, Tap tap) override
     {
@@ -35,7 +37,9 @@ private:
 class FakeRequest final : public RecognitionRequest
 {
 public:
-    explicit FakeRequest(std::shared_ptr<FakeSpeechPlatform::RequestRecord> record) : m_record(std::move(record)) {}
+    explicit FakeRequest(std::shared_ptr<FakeSpeechPlatform::RequestRecord> record)
+        : m_record(std::move(record))
+    { }
     void setReportsPartialResults(bool on) override { m_record->partialResults = on; }
     void append(const AudioBuffer &buffer) override { m_record->buffers.append(buffer); }
     void endAudio() override { m_record->ended = true; }
@@ -47,7 +51,9 @@ private:
 class FakeTask final : public RecognitionTask
 {
 public:
-    explicit FakeTask(std::shared_ptr<FakeSpeechPlatform::TaskRecord> record) : m_record(std::move(record)) {}
+    explicit FakeTask(std::shared_ptr<FakeSpeechPlatform::TaskRecord> record)
+        : m_record(std::move(record))
+    { }
     void cancel() override { m_record->cancelled = true; }
 
 private:

@@ -16,7 +16,8 @@ class FakeSpeechPlatform : public SpeechPlatform
 {
 public:
     // What happened to the last audio engine, kept after the recognizer drops it.
-    struct EngineRecord {
+    struct EngineRecord
+    {
         AudioInputFormat format{16000, 1};
         std::optional<QString> startFailure;
         int tapFrames = 0;
@@ -25,12 +26,14 @@ public:
         bool stopped = false;
         bool tapRemoved = false;
     };
-    struct RequestRecord {
+    struct RequestRecord
+    {
         bool partialResults = false;
         QList<AudioBuffer> buffers;
         bool ended = false;
     };
-    struct TaskRecord {
+    struct TaskRecord
+    {
         RecognitionTask::ReportHandler handler;
         bool cancelled = false;
     };

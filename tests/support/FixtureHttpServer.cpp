@@ -31,8 +31,8 @@ void FixtureHttpServer::serve(QTcpSocket *socket)
     if (found == m_answers.cend())
         return;
     QByteArray response = "HTTP/1.1 " + QByteArray::number(found->status) + " Fixture\r\n"
-                         + "Content-Type: application/xml\r\nConnection: close\r\nContent-Length: "
-                         + QByteArray::number(found->body.size()) + "\r\n\r\n" + found->body;
+        + "Content-Type: application/xml\r\nConnection: close\r\nContent-Length: "
+        + QByteArray::number(found->body.size()) + "\r\n\r\n" + found->body;
     socket->write(response);
     socket->disconnectFromHost();
 }

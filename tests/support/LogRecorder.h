@@ -10,8 +10,7 @@ class LogRecorder
 public:
     LogRecorder()
         : m_previous(wenu::setLogSink([this](const QString &line) { lines.append(line); }))
-    {
-    }
+    { }
     ~LogRecorder() { wenu::setLogSink(m_previous); }
     bool contains(const QString &line) const { return lines.contains(line); }
 

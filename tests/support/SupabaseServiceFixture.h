@@ -1,11 +1,11 @@
 #pragma once
 
 #include "backend/auth/AuthClient.h"
-#include "support/AwaitTask.h"
 #include "backend/auth/InMemorySessionStore.h"
+#include "backend/service/SupabaseService.h"
 #include "base/Log.h"
 #include "base/ManualClock.h"
-#include "backend/service/SupabaseService.h"
+#include "support/AwaitTask.h"
 
 #include "Devstack.h"
 

@@ -5,6 +5,7 @@
 #include "panel/content/MiniPanelView.h"
 #include "panel/content/PanelHeader.h"
 #include "panel/content/PanelViewModel.h"
+#include "panel/content/PlaceholderView.h"
 #include "panel/controls/BlurCard.h"
 #include "panel/controls/CTAButton.h"
 #include "panel/controls/CollapsibleSectionContainer.h"
@@ -19,7 +20,6 @@
 #include "panel/controls/SweepingGradient.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/controls/WaveformView.h"
-#include "panel/content/PlaceholderView.h"
 #include "panel/theme/Theme.h"
 
 #include <QApplication>
@@ -43,9 +43,9 @@ QLabel *caption(const QString &text)
     return label;
 }
 
-
 // A card of the panel's glass with a title and rows of controls.
-struct Card {
+struct Card
+{
     QWidget *widget;
     QVBoxLayout *rows;
 };
@@ -98,8 +98,7 @@ QList<Item> sampleTasks()
     return tasks;
 }
 
-FooterActions *footer(bool chat, bool listening, ChatInputMode mode, const QString &text, bool starting,
-                      bool active)
+FooterActions *footer(bool chat, bool listening, ChatInputMode mode, const QString &text, bool starting, bool active)
 {
     auto *bar = new FooterActions({});
     bar->setFixedWidth(288);
@@ -191,7 +190,8 @@ QWidget *GalleryPage::panelsColumn()
 QWidget *GalleryPage::headerColumn()
 {
     Card headers = card("Panel header", 320);
-    const struct {
+    const struct
+    {
         const char *label;
         bool loaded, update, accountOpen, insightsOpen, close;
         int count;
@@ -224,8 +224,8 @@ QWidget *GalleryPage::headerColumn()
     auto *lit = new SectionHeaderButton("chart.line.uptrend.xyaxis", true, {});
     auto *hovered = new SectionHeaderButton("calendar", false, {});
     auto *litHovered = new SectionHeaderButton("gearshape", true, {});
-    for (QWidget *button : {static_cast<QWidget *>(rest), static_cast<QWidget *>(lit),
-                            static_cast<QWidget *>(hovered), static_cast<QWidget *>(litHovered)})
+    for (QWidget *button : {static_cast<QWidget *>(rest), static_cast<QWidget *>(lit), static_cast<QWidget *>(hovered),
+                            static_cast<QWidget *>(litHovered)})
         rowLayout->addWidget(button);
     rowLayout->addStretch();
     hover(hovered);
@@ -294,7 +294,8 @@ QWidget *GalleryPage::buttonsColumn()
     labelled(footers.rows, "Chat, voice", footer(true, false, ChatInputMode::voice, {}, false, false));
     labelled(footers.rows, "Chat, listening", footer(true, true, ChatInputMode::voice, {}, false, false));
     labelled(footers.rows, "Chat, text (empty)", footer(true, false, ChatInputMode::text, {}, false, false));
-    labelled(footers.rows, "Chat, text with send", footer(true, false, ChatInputMode::text, "Plan my afternoon", false, false));
+    labelled(footers.rows, "Chat, text with send",
+             footer(true, false, ChatInputMode::text, "Plan my afternoon", false, false));
 
     auto *column = new QWidget;
     auto *layout = new QVBoxLayout(column);
@@ -324,11 +325,13 @@ QWidget *GalleryPage::formsColumn()
         return s.left(1).toUpper() + s.mid(1);
     };
     labelled(forms.rows, "Segmented picker", new GlassSegmentedPicker("medium", priorities, theme::accent()));
-    labelled(forms.rows, "Segmented picker, nothing selected", new GlassSegmentedPicker("none", priorities, theme::accent()));
+    labelled(forms.rows, "Segmented picker, nothing selected",
+             new GlassSegmentedPicker("none", priorities, theme::accent()));
 
     OptionList projects;
     projects.options = {"Website", "Garden", "Thesis"};
-    labelled(forms.rows, "Dropdown, nothing chosen", new GlassDropdown(std::nullopt, projects, "No project", theme::accent()));
+    labelled(forms.rows, "Dropdown, nothing chosen",
+             new GlassDropdown(std::nullopt, projects, "No project", theme::accent()));
     auto *chosen = new GlassDropdown(QVariant("Garden"), projects, "No project", theme::accent());
     hover(chosen->header());
     labelled(forms.rows, "Dropdown, chosen and hovered", chosen);
@@ -339,8 +342,8 @@ QWidget *GalleryPage::formsColumn()
     sections.rows->addWidget(new CollapsibleSectionContainer(CollapsibleSection::notes, false, {},
                                                              new PlaceholderView("Notes body"),
                                                              new SectionHeaderButton("plus", false, {})));
-    auto *hoveredClosed = new CollapsibleSectionContainer(CollapsibleSection::habits, false, {},
-                                                          new PlaceholderView("Habits body"));
+    auto *hoveredClosed =
+        new CollapsibleSectionContainer(CollapsibleSection::habits, false, {}, new PlaceholderView("Habits body"));
     hover(hoveredClosed);
     sections.rows->addWidget(hoveredClosed);
     sections.rows->addWidget(new CollapsibleSectionContainer(CollapsibleSection::workSessions, true, {},

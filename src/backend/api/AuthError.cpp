@@ -35,8 +35,9 @@ AuthError AuthError::fromResponse(int httpStatus, const QByteArray &body, const 
 {
     const QJsonObject object = QJsonDocument::fromJson(body).object();
     AuthError error{Kind::api, httpStatus, {}, {}};
-    error.message = firstText(object, {QLatin1String("message"), QLatin1String("msg"),
-                                       QLatin1String("error_description"), QLatin1String("error")});
+    error.message = firstText(
+        object,
+        {QLatin1String("message"), QLatin1String("msg"), QLatin1String("error_description"), QLatin1String("error")});
     // "code" is the code in the newer body and the HTTP status in the older one.
     error.code = firstText(object, {QLatin1String("error_code"), QLatin1String("code")});
     if (error.code.isEmpty() && object.contains(QLatin1String("error_description")))
@@ -60,7 +61,9 @@ AuthError AuthError::timeout()
 
 AuthError AuthError::redirect(int httpStatus)
 {
-    return {Kind::api, httpStatus, {},
+    return {Kind::api,
+            httpStatus,
+            {},
             QStringLiteral("The auth service answered with a redirect (status %1), which is not followed.")
                 .arg(httpStatus)};
 }

@@ -13,14 +13,14 @@ namespace wenu {
 struct AuthError
 {
     enum class Kind {
-        api,              // the auth service refused the request
-        network,          // no answer: connection refused, DNS, TLS, aborted
-        invalidResponse,  // an answer that is not what the service promises
-        sessionMissing,   // the operation needs a signed-in session and there is none
-        invalidCallback,  // a callback address that is not ours, carries no code, or was not asked for
-        callbackError,    // the callback address reports the service's error
-        storage,          // the session store failed
-        cancelled,        // the auth client was closed while the operation was under way
+        api, // the auth service refused the request
+        network, // no answer: connection refused, DNS, TLS, aborted
+        invalidResponse, // an answer that is not what the service promises
+        sessionMissing, // the operation needs a signed-in session and there is none
+        invalidCallback, // a callback address that is not ours, carries no code, or was not asked for
+        callbackError, // the callback address reports the service's error
+        storage, // the session store failed
+        cancelled, // the auth client was closed while the operation was under way
     };
 
     Kind kind = Kind::api;

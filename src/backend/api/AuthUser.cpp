@@ -53,8 +53,8 @@ QJsonObject AuthUser::toJson() const
         json.insert(QLatin1String("email_confirmed_at"), isoDateTimeText(*emailConfirmedAt));
     QJsonArray list;
     for (const AuthIdentity &identity : identities)
-        list.append(QJsonObject{{QLatin1String("identity_id"), identity.id},
-                                {QLatin1String("provider"), identity.provider}});
+        list.append(
+            QJsonObject{{QLatin1String("identity_id"), identity.id}, {QLatin1String("provider"), identity.provider}});
     json.insert(QLatin1String("identities"), list);
     return json;
 }

@@ -21,10 +21,10 @@ struct AuthIdentity
 // The auth service's user, as far as the program reads it.
 struct AuthUser
 {
-    QString id;                                 // a UUID
+    QString id; // a UUID
     std::optional<QString> email;
-    std::optional<QDateTime> emailConfirmedAt;  // absent while a confirmation e-mail is pending
-    QJsonObject userMetadata;                   // e.g. {"display_name": "Ada"}
+    std::optional<QDateTime> emailConfirmedAt; // absent while a confirmation e-mail is pending
+    QJsonObject userMetadata; // e.g. {"display_name": "Ada"}
     QList<AuthIdentity> identities;
 
     // The service's user object; nothing without an id.

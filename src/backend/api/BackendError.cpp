@@ -72,8 +72,8 @@ BackendError BackendError::redirect(int httpStatus)
     BackendError error;
     error.kind = Kind::http;
     error.httpStatus = httpStatus;
-    error.message = QStringLiteral("The server answered with a redirect (status %1), which is not followed.")
-                        .arg(httpStatus);
+    error.message =
+        QStringLiteral("The server answered with a redirect (status %1), which is not followed.").arg(httpStatus);
     return error;
 }
 

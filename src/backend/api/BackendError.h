@@ -13,11 +13,11 @@ namespace wenu {
 struct BackendError
 {
     enum class Kind {
-        http,           // the backend answered with an error status
-        network,        // no usable answer: connection refused, DNS, TLS, aborted, too large
-        timeout,        // no progress within the client's time-out, or past its deadline
+        http, // the backend answered with an error status
+        network, // no usable answer: connection refused, DNS, TLS, aborted, too large
+        timeout, // no progress within the client's time-out, or past its deadline
         invalidRequest, // the query was refused before sending
-        cancelled,      // its client was closed while the request was under way
+        cancelled, // its client was closed while the request was under way
     };
 
     Kind kind = Kind::http;

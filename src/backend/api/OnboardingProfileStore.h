@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/DesktopOnboardingProgress.h"
 #include "backend/api/ServiceError.h"
+#include "model/DesktopOnboardingProgress.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -14,7 +14,8 @@
 namespace wenu {
 
 // The onboarding columns of a profile row.
-struct ProfileDesktopOnboardingData {
+struct ProfileDesktopOnboardingData
+{
     bool desktopOnboardingCompleted = false;
     std::optional<DesktopOnboardingProgress> desktopOnboardingProgress;
     std::optional<QString> displayName;

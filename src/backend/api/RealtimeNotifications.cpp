@@ -21,12 +21,13 @@ RealtimeNotifications::RealtimeNotifications(NotificationCenter &center, QObject
 {
     using Notification = NotificationCenter::Notification;
     const QList<std::pair<QString, SyncedTable>> tables{
-        {itemsDidChange, SyncedTable::items},       {projectsDidChange, SyncedTable::projects},
-        {habitsDidChange, SyncedTable::habits},     {habitLogsDidChange, SyncedTable::habitLogs},
-        {notesDidChange, SyncedTable::notes},       {workSessionsDidChange, SyncedTable::workSessions},
+        {itemsDidChange, SyncedTable::items},   {projectsDidChange, SyncedTable::projects},
+        {habitsDidChange, SyncedTable::habits}, {habitLogsDidChange, SyncedTable::habitLogs},
+        {notesDidChange, SyncedTable::notes},   {workSessionsDidChange, SyncedTable::workSessions},
     };
     for (const auto &[name, table] : tables) {
-        m_observers << m_center.addObserver(name, this, [this, table](const Notification &) { Q_EMIT tableChanged(table); });
+        m_observers << m_center.addObserver(name, this,
+                                            [this, table](const Notification &) { Q_EMIT tableChanged(table); });
     }
     m_observers << m_center.addObserver(workSessionStarted, this, [this](const Notification &n) {
         RemoteSessionStart start;
@@ -42,11 +43,12 @@ RealtimeNotifications::RealtimeNotifications(NotificationCenter &center, QObject
     });
     m_observers << m_center.addObserver(sessionTaskCompleted, this, [this](const Notification &n) {
         const auto text = [&n](const char *key) { return n.userInfo.value(QString::fromLatin1(key)).toString(); };
-        Q_EMIT remoteTaskCompleted(RemoteTaskCompletion{text("sessionId"), text("taskId"), text("itemId"),
-                                                        text("itemName"),
-                                                        n.userInfo.value(QStringLiteral("durationSeconds")).toLongLong()});
+        Q_EMIT remoteTaskCompleted(
+            RemoteTaskCompletion{text("sessionId"), text("taskId"), text("itemId"), text("itemName"),
+                                 n.userInfo.value(QStringLiteral("durationSeconds")).toLongLong()});
     });
-    m_observers << m_center.addObserver(insightsDidChange, this, [this](const Notification &) { Q_EMIT insightsChanged(); });
+    m_observers << m_center.addObserver(insightsDidChange, this,
+                                        [this](const Notification &) { Q_EMIT insightsChanged(); });
 }
 
 RealtimeNotifications::~RealtimeNotifications()

@@ -3,8 +3,8 @@
 #include "backend/api/AuthError.h"
 #include "backend/api/BackendError.h"
 #include "backend/api/Decoded.h"
-#include "base/Outcome.h"
 #include "backend/api/SupabaseError.h"
+#include "base/Outcome.h"
 
 #include <QString>
 
@@ -20,10 +20,18 @@ namespace wenu {
 class ServiceError
 {
 public:
-    ServiceError(SupabaseError error) : m_error(error) {}
-    ServiceError(AuthError error) : m_error(std::move(error)) {}
-    ServiceError(BackendError error) : m_error(std::move(error)) {}
-    ServiceError(DecodingError error) : m_error(std::move(error)) {}
+    ServiceError(SupabaseError error)
+        : m_error(error)
+    { }
+    ServiceError(AuthError error)
+        : m_error(std::move(error))
+    { }
+    ServiceError(BackendError error)
+        : m_error(std::move(error))
+    { }
+    ServiceError(DecodingError error)
+        : m_error(std::move(error))
+    { }
 
     // The user-facing text that follows "Failed to …: ". For an auth error it
     // carries the service's message and its code, which the sign-in screens map.

@@ -5,8 +5,7 @@ namespace wenu {
 QString SupabaseError::description() const
 {
     switch (kind) {
-    case Kind::notAuthenticated:
-        break;
+    case Kind::notAuthenticated: break;
     }
     return QStringLiteral("User not authenticated");
 }

@@ -18,8 +18,8 @@ public:
     virtual QCoro::Task<> broadcastWorkSessionStart(QString sessionId, bool isLocked,
                                                     std::optional<qint64> lockDurationSeconds) = 0;
     virtual QCoro::Task<> broadcastWorkSessionEnd(QString sessionId) = 0;
-    virtual QCoro::Task<> broadcastTaskCompleted(QString sessionId, QString taskId, QString itemId,
-                                                 QString itemName, qint64 durationSeconds) = 0;
+    virtual QCoro::Task<> broadcastTaskCompleted(QString sessionId, QString taskId, QString itemId, QString itemName,
+                                                 qint64 durationSeconds) = 0;
 };
 
 } // namespace wenu

@@ -26,15 +26,16 @@ public:
     virtual QCoro::Task<ServiceResult<Done>> deleteWorkSession(QString id) = 0;
     virtual QCoro::Task<ServiceResult<WorkSessionTask>> createWorkSessionTask(QString sessionId, QString itemId,
                                                                               qint64 durationSeconds) = 0;
-    virtual QCoro::Task<ServiceResult<WorkSessionDistraction>> createWorkSessionDistraction(
-        QString sessionId, QString description, qint64 timestampSeconds, std::optional<qint64> durationSeconds) = 0;
+    virtual QCoro::Task<ServiceResult<WorkSessionDistraction>>
+    createWorkSessionDistraction(QString sessionId, QString description, qint64 timestampSeconds,
+                                 std::optional<qint64> durationSeconds) = 0;
     virtual QCoro::Task<ServiceResult<WorkSessionDistraction>> updateDistractionDuration(QString distractionId,
                                                                                          qint64 durationSeconds) = 0;
-    virtual QCoro::Task<ServiceResult<WorkSessionNotification>> createWorkSessionNotification(
-        QString sessionId, QString message, qint64 timestampSeconds) = 0;
+    virtual QCoro::Task<ServiceResult<WorkSessionNotification>>
+    createWorkSessionNotification(QString sessionId, QString message, qint64 timestampSeconds) = 0;
     virtual QCoro::Task<ServiceResult<QList<WorkSession>>> fetchTodaysWorkSessions() = 0;
-    virtual QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> fetchWorkSessionHistory(
-        std::optional<qint64> limit = std::nullopt) = 0;
+    virtual QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>>
+    fetchWorkSessionHistory(std::optional<qint64> limit = std::nullopt) = 0;
 };
 
 } // namespace wenu

@@ -67,12 +67,13 @@ bool refused(const AuthError &error)
 const QString AuthClient::sessionKey = QStringLiteral("wenu.auth.session");
 const QString AuthClient::pkceKey = QStringLiteral("wenu.auth.pkce-verifier");
 
-AuthClient::AuthClient(const QUrl &baseUrl, const QString &anonKey, SessionStore *store,
-                       QNetworkAccessManager *network, QObject *parent)
-    : QObject(parent), m_store(store), m_network(network ? network : new QNetworkAccessManager(this)),
-      m_transport(baseUrl, anonKey, m_network)
-{
-}
+AuthClient::AuthClient(const QUrl &baseUrl, const QString &anonKey, SessionStore *store, QNetworkAccessManager *network,
+                       QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_network(network ? network : new QNetworkAccessManager(this))
+    , m_transport(baseUrl, anonKey, m_network)
+{ }
 
 AuthClient::~AuthClient()
 {
@@ -272,7 +273,8 @@ QCoro::Task<AuthResult<CallbackResult>> AuthClient::sessionFromCallback(QUrl url
         co_return AuthError::invalidCallback(QStringLiteral("No sign-in of this app is waiting for a callback"));
 
     const AuthTransport::Query query{{QStringLiteral("grant_type"), QStringLiteral("pkce")}};
-    const QJsonObject body{{QLatin1String("auth_code"), code.value()}, {QLatin1String("code_verifier"), pending->verifier}};
+    const QJsonObject body{{QLatin1String("auth_code"), code.value()},
+                           {QLatin1String("code_verifier"), pending->verifier}};
     const auto answer = co_await m_transport.send(post, QStringLiteral("/token"), query, body, std::nullopt);
     if (!self)
         co_return AuthError::cancelled();
@@ -326,7 +328,7 @@ QCoro::Task<AuthResult<Done>> AuthClient::loadSession()
     const auto stored = co_await m_store->retrieve(sessionKey);
     if (!self)
         co_return AuthError::cancelled();
-    if (m_loaded)   // set meanwhile by a sign-in or a concurrent load
+    if (m_loaded) // set meanwhile by a sign-in or a concurrent load
         co_return Done{};
     if (!stored)
         co_return AuthError::storage(stored.error());
@@ -342,7 +344,7 @@ QCoro::Task<AuthResult<AuthSession>> AuthClient::refreshWith(QString refreshToke
     if (m_pendingRefresh) {
         const auto pending = m_pendingRefresh;
         co_await qCoro(pending.get(), &PendingAuthRefresh::finished);
-        co_return AuthResult<AuthSession>(*pending->result);   // a copy, as every waiter reads it
+        co_return AuthResult<AuthSession>(*pending->result); // a copy, as every waiter reads it
     }
     const auto pending = std::make_shared<PendingAuthRefresh>();
     m_pendingRefresh = pending;

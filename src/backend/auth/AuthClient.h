@@ -3,9 +3,9 @@
 #include "backend/api/AuthError.h"
 #include "backend/auth/AuthSession.h"
 #include "backend/auth/AuthTransport.h"
+#include "backend/auth/PkceFlow.h"
 #include "base/Clock.h"
 #include "base/Outcome.h"
-#include "backend/auth/PkceFlow.h"
 
 #include <QJsonObject>
 #include <QObject>

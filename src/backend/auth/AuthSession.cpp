@@ -48,9 +48,9 @@ std::optional<AuthSession> AuthSession::fromJson(const QJsonObject &json, const 
     const qint64 nowSeconds = now.toSecsSinceEpoch();
     const std::optional<qint64> expiresAt = seconds(expiresAtValue);
     const std::optional<qint64> expiresIn = seconds(expiresInValue);
-    const std::optional<qint64> byLocalClock =
-        expiresIn ? std::optional<qint64>(nowSeconds + std::clamp<qint64>(*expiresIn, 0, longestLifetime))
-                  : std::nullopt;
+    const std::optional<qint64> byLocalClock = expiresIn
+        ? std::optional<qint64>(nowSeconds + std::clamp<qint64>(*expiresIn, 0, longestLifetime))
+        : std::nullopt;
     if (expiresAt && (!byLocalClock || std::abs(*expiresAt - *byLocalClock) <= clockSkewTolerance))
         session.expiresAt = *expiresAt;
     else
@@ -68,10 +68,8 @@ std::optional<AuthSession> AuthSession::fromJson(const QJsonObject &json, const 
 QJsonObject AuthSession::toJson() const
 {
     return QJsonObject{
-        {QLatin1String("access_token"), accessToken},
-        {QLatin1String("token_type"), QLatin1String("bearer")},
-        {QLatin1String("expires_at"), expiresAt},
-        {QLatin1String("refresh_token"), refreshToken},
+        {QLatin1String("access_token"), accessToken}, {QLatin1String("token_type"), QLatin1String("bearer")},
+        {QLatin1String("expires_at"), expiresAt},     {QLatin1String("refresh_token"), refreshToken},
         {QLatin1String("user"), user.toJson()},
     };
 }

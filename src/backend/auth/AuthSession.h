@@ -18,7 +18,7 @@ struct AuthSession
 {
     QString accessToken;
     QString refreshToken;
-    qint64 expiresAt = 0;   // seconds since 1970, UTC
+    qint64 expiresAt = 0; // seconds since 1970, UTC
     AuthUser user;
 
     // Seconds from now until the access token expires (negative once it has).

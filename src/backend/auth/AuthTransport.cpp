@@ -5,14 +5,13 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-
-
 namespace wenu {
 
 AuthTransport::AuthTransport(const QUrl &baseUrl, const QString &anonKey, QNetworkAccessManager *network)
-    : m_baseUrl(baseUrl), m_anonKey(anonKey), m_network(network)
-{
-}
+    : m_baseUrl(baseUrl)
+    , m_anonKey(anonKey)
+    , m_network(network)
+{ }
 
 QUrl AuthTransport::url(const QString &endpoint, const Query &query) const
 {

@@ -42,9 +42,9 @@ KeychainError failure(KeychainError::Kind kind, const QKeychain::Job &job)
 
 } // namespace
 
-KeychainSessionStore::KeychainSessionStore(QString service) : m_service(std::move(service))
-{
-}
+KeychainSessionStore::KeychainSessionStore(QString service)
+    : m_service(std::move(service))
+{ }
 
 QCoro::Task<SessionStore::Result<Done>> KeychainSessionStore::store(QString key, QByteArray value)
 {

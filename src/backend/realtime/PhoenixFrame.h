@@ -15,8 +15,8 @@ struct PhoenixFrame
     QString topic;
     QString event;
     QJsonObject payload;
-    QString ref;      // empty: none (pushes the client did not ask for)
-    QString joinRef;  // empty: none
+    QString ref; // empty: none (pushes the client did not ask for)
+    QString joinRef; // empty: none
     bool operator==(const PhoenixFrame &) const = default;
 
     // Frames come from the network: nothing when the text is not a JSON object

@@ -11,13 +11,13 @@ namespace wenu {
 // A row change the realtime service pushed to a channel.
 struct PostgresChange
 {
-    QString type;  // "INSERT", "UPDATE" or "DELETE"
+    QString type; // "INSERT", "UPDATE" or "DELETE"
     QString schema;
     QString table;
     QString commitTimestamp;
-    QJsonObject record;     // the new row; empty for a DELETE
-    QJsonObject oldRecord;  // the old row (only its key for tables under row-level security)
-    QList<qint64> subscriptionIds;  // the channel's filters it matched, as the service numbers them
+    QJsonObject record; // the new row; empty for a DELETE
+    QJsonObject oldRecord; // the old row (only its key for tables under row-level security)
+    QList<qint64> subscriptionIds; // the channel's filters it matched, as the service numbers them
     bool operator==(const PostgresChange &) const = default;
 
     // From the payload of a "postgres_changes" push ({data, ids}); nothing when

@@ -34,8 +34,7 @@ RealtimeChannel::RealtimeChannel(RealtimeClient &client, const QString &name, co
     , m_name(name)
     , m_topic(topicPrefix + name)
     , m_config(config)
-{
-}
+{ }
 
 RealtimeChannel::~RealtimeChannel()
 {
@@ -111,12 +110,8 @@ QCoro::Task<RealtimeChannel::SendResult> RealtimeChannel::sendBroadcast(QString 
         case Outcome::reply:
             result.settle(outcome.status == QLatin1String("ok") ? SendResult::ok : SendResult::error);
             break;
-        case Outcome::timedOut:
-            result.settle(SendResult::timedOut);
-            break;
-        case Outcome::abandoned:
-            result.settle(SendResult::error);
-            break;
+        case Outcome::timedOut: result.settle(SendResult::timedOut); break;
+        case Outcome::abandoned: result.settle(SendResult::error); break;
         }
     });
     if (!sent)
@@ -172,8 +167,7 @@ void RealtimeChannel::handleReply(const PhoenixFrame &frame)
     QString status = textOf(frame.payload, QLatin1String("status"));
     if (status.isEmpty())
         status = QStringLiteral("error");
-    node.mapped().handler(
-        Outcome{Outcome::reply, status, frame.payload.value(QLatin1String("response")).toObject()});
+    node.mapped().handler(Outcome{Outcome::reply, status, frame.payload.value(QLatin1String("response")).toObject()});
 }
 
 void RealtimeChannel::handleBroadcast(const QJsonObject &payload)
@@ -260,19 +254,22 @@ void RealtimeChannel::sendJoin()
     const QString token = m_client.joinToken();
     m_joinRef = ref;
     const QJsonObject payload{{QLatin1String("config"), m_config.toJson()}, {QLatin1String("access_token"), token}};
-    push(QStringLiteral("phx_join"), payload, [this, ref, token](const Outcome &outcome) {
-        if (outcome.kind == Outcome::abandoned || m_status != Status::subscribing || m_joinRef != ref)
-            return;
-        if (outcome.kind == Outcome::timedOut)
-            failJoin(Status::timedOut, {}, true);
-        else if (outcome.status == QLatin1String("ok"))
-            acceptJoin(outcome.response);
-        else
-            failJoin(Status::channelError, textOf(outcome.response, QLatin1String("reason")), false);
-        // A token that changed while the join was on its way has not reached the service yet.
-        if (m_status == Status::subscribed && m_client.joinToken() != token)
-            pushAccessToken(m_client.joinToken());
-    }, ref);
+    push(
+        QStringLiteral("phx_join"), payload,
+        [this, ref, token](const Outcome &outcome) {
+            if (outcome.kind == Outcome::abandoned || m_status != Status::subscribing || m_joinRef != ref)
+                return;
+            if (outcome.kind == Outcome::timedOut)
+                failJoin(Status::timedOut, {}, true);
+            else if (outcome.status == QLatin1String("ok"))
+                acceptJoin(outcome.response);
+            else
+                failJoin(Status::channelError, textOf(outcome.response, QLatin1String("reason")), false);
+            // A token that changed while the join was on its way has not reached the service yet.
+            if (m_status == Status::subscribed && m_client.joinToken() != token)
+                pushAccessToken(m_client.joinToken());
+        },
+        ref);
 }
 
 void RealtimeChannel::acceptJoin(const QJsonObject &response)
@@ -309,7 +306,7 @@ void RealtimeChannel::failJoin(Status status, const QString &reason, bool mayRet
         return;
     }
     if (status == Status::timedOut && !m_joinRef.isEmpty())
-        push(QStringLiteral("phx_leave"), {}, nullptr);  // the service may have joined after all
+        push(QStringLiteral("phx_leave"), {}, nullptr); // the service may have joined after all
     m_wantsJoined = false;
     m_joinRef.clear();
     setStatus(status);
@@ -330,8 +327,7 @@ void RealtimeChannel::finishLeave()
     setStatus(Status::unsubscribed);
 }
 
-bool RealtimeChannel::push(const QString &event, const QJsonObject &payload, OutcomeHandler handler,
-                           const QString &ref)
+bool RealtimeChannel::push(const QString &event, const QJsonObject &payload, OutcomeHandler handler, const QString &ref)
 {
     const QString pushRef = ref.isEmpty() ? m_client.makeRef() : ref;
     if (!m_client.send(PhoenixFrame{m_topic, event, payload, pushRef, m_joinRef}))

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/Clock.h"
-#include "base/Deferred.h"
 #include "backend/realtime/PostgresChange.h"
 #include "backend/realtime/RealtimeChannelConfig.h"
+#include "base/Clock.h"
+#include "base/Deferred.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -30,13 +30,13 @@ class RealtimeChannel : public QObject
 
 public:
     enum class Status {
-        unsubscribed,   // never joined, or left
-        subscribing,    // join sent or waiting for the socket
+        unsubscribed, // never joined, or left
+        subscribing, // join sent or waiting for the socket
         subscribed,
-        unsubscribing,  // leave sent
-        channelError,   // join refused, or the connection or the service's channel failed
-        timedOut,       // the join got no reply in time
-        closed,         // the service or disconnectSocket() closed it
+        unsubscribing, // leave sent
+        channelError, // join refused, or the connection or the service's channel failed
+        timedOut, // the join got no reply in time
+        closed, // the service or disconnectSocket() closed it
     };
     Q_ENUM(Status)
     enum class SendResult { ok, timedOut, error };
@@ -82,7 +82,7 @@ private:
     struct Outcome
     {
         enum Kind { reply, timedOut, abandoned } kind;
-        QString status;  // of a reply: "ok", "error", …
+        QString status; // of a reply: "ok", "error", …
         QJsonObject response;
     };
     using OutcomeHandler = std::function<void(const Outcome &outcome)>;
@@ -122,13 +122,13 @@ private:
     QString m_topic;
     RealtimeChannelConfig m_config;
     Status m_status = Status::unsubscribed;
-    bool m_wantsJoined = false;  // subscribed by the user and not since given up
-    QString m_joinRef;           // of the join in flight or in force
+    bool m_wantsJoined = false; // subscribed by the user and not since given up
+    QString m_joinRef; // of the join in flight or in force
     QList<qint64> m_subscriptionIds;
     QString m_lastError;
     int m_joinRetries = 0;
     Clock::TimerPtr m_rejoinTimer;
-    std::map<QString, Push> m_pushes;  // by ref
+    std::map<QString, Push> m_pushes; // by ref
     std::optional<Deferred<Status>> m_subscribeResult;
     std::optional<Deferred<bool>> m_leaveResult;
 };

@@ -26,10 +26,8 @@ QJsonObject PostgresChangeFilter::toJson() const
 bool PostgresChangeFilter::matchesReply(const QJsonObject &entry) const
 {
     return textOf(entry, QLatin1String("event")).compare(event, Qt::CaseInsensitive) == 0
-           && textOf(entry, QLatin1String("schema")) == schema
-           && textOf(entry, QLatin1String("table")) == table
-           && textOf(entry, QLatin1String("filter")) == filter
-           && entry.value(QLatin1String("id")).isDouble();
+        && textOf(entry, QLatin1String("schema")) == schema && textOf(entry, QLatin1String("table")) == table
+        && textOf(entry, QLatin1String("filter")) == filter && entry.value(QLatin1String("id")).isDouble();
 }
 
 QJsonObject RealtimeChannelConfig::toJson() const

@@ -9,10 +9,10 @@ namespace wenu {
 // One kind of row change a channel asks the realtime service for.
 struct PostgresChangeFilter
 {
-    QString event = QStringLiteral("*");  // "INSERT", "UPDATE", "DELETE" or "*"
+    QString event = QStringLiteral("*"); // "INSERT", "UPDATE", "DELETE" or "*"
     QString schema = QStringLiteral("public");
-    QString table;   // empty: every table of the schema
-    QString filter;  // "<column>=eq.<value>"; empty: every row
+    QString table; // empty: every table of the schema
+    QString filter; // "<column>=eq.<value>"; empty: every row
     bool operator==(const PostgresChangeFilter &) const = default;
 
     // The entry of a join's config.postgres_changes.
@@ -24,9 +24,9 @@ struct PostgresChangeFilter
 // How a channel joins: delivery of broadcasts and which row changes it wants.
 struct RealtimeChannelConfig
 {
-    bool broadcastSelf = false;  // receive one's own broadcasts
-    bool broadcastAck = false;   // the service confirms each broadcast
-    bool isPrivate = false;      // a private topic, open only to those the service authorises
+    bool broadcastSelf = false; // receive one's own broadcasts
+    bool broadcastAck = false; // the service confirms each broadcast
+    bool isPrivate = false; // a private topic, open only to those the service authorises
     QList<PostgresChangeFilter> postgresChanges;
     bool operator==(const RealtimeChannelConfig &) const = default;
 

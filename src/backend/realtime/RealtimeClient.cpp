@@ -43,8 +43,7 @@ RealtimeClient::RealtimeClient(const QUrl &backendUrl, const QString &anonKey, O
     , m_anonKey(anonKey)
     , m_options(options)
     , m_clock(clock)
-{
-}
+{ }
 
 RealtimeClient::~RealtimeClient()
 {
@@ -188,7 +187,8 @@ void RealtimeClient::onConnected()
     setState(ConnectionState::connected);
     m_heartbeatRef.clear();
     m_heartbeatTimer = m_clock.repeating(m_options.heartbeatInterval, this, [this] { beat(); });
-    for (const QPointer<RealtimeChannel> &channel : QList<QPointer<RealtimeChannel>>(m_channels.begin(), m_channels.end())) {
+    for (const QPointer<RealtimeChannel> &channel :
+         QList<QPointer<RealtimeChannel>>(m_channels.begin(), m_channels.end())) {
         if (channel && m_state == ConnectionState::connected)
             channel->socketOpened();
     }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "backend/realtime/RealtimeChannelConfig.h"
 #include "base/Clock.h"
 #include "base/RequestWatchdog.h"
-#include "backend/realtime/RealtimeChannelConfig.h"
 
 #include <QList>
 #include <QObject>
@@ -118,13 +118,13 @@ private:
     Clock &m_clock;
     QString m_accessToken;
     QList<RealtimeChannel *> m_channels;
-    QList<RealtimeChannel *> m_leaving;  // removed, still waiting for their leave
+    QList<RealtimeChannel *> m_leaving; // removed, still waiting for their leave
     QWebSocket *m_socket = nullptr;
     ConnectionState m_state = ConnectionState::disconnected;
     quint64 m_lastRef = 0;
     Clock::TimerPtr m_connectTimer;
     Clock::TimerPtr m_heartbeatTimer;
-    QString m_heartbeatRef;  // the beat still waiting for its reply
+    QString m_heartbeatRef; // the beat still waiting for its reply
     Clock::TimerPtr m_reconnectTimer;
     int m_reconnectAttempts = 0;
 };

@@ -4,7 +4,6 @@
 #include <QNetworkReply>
 #include <QPointer>
 
-
 namespace wenu {
 
 namespace {
@@ -24,12 +23,12 @@ QByteArray paddedBody(QNetworkReply &reply)
 
 } // namespace
 
-RestClient::RestClient(const QUrl &baseUrl, const QString &anonKey, QNetworkAccessManager *network,
-                       QObject *parent)
-    : QObject(parent), m_baseUrl(baseUrl), m_anonKey(anonKey),
-      m_network(network ? network : new QNetworkAccessManager(this))
-{
-}
+RestClient::RestClient(const QUrl &baseUrl, const QString &anonKey, QNetworkAccessManager *network, QObject *parent)
+    : QObject(parent)
+    , m_baseUrl(baseUrl)
+    , m_anonKey(anonKey)
+    , m_network(network ? network : new QNetworkAccessManager(this))
+{ }
 
 QNetworkRequest RestClient::request(const TableQuery &query, const std::optional<QString> &accessToken) const
 {
@@ -51,18 +50,12 @@ QCoro::Task<RestResult> RestClient::send(TableQuery query, std::optional<QString
     const QNetworkRequest networkRequest = request(query, accessToken);
     QNetworkReply *sent = nullptr;
     switch (query.method()) {
-    case TableQuery::Method::get:
-        sent = m_network->get(networkRequest);
-        break;
-    case TableQuery::Method::post:
-        sent = m_network->post(networkRequest, query.body());
-        break;
+    case TableQuery::Method::get: sent = m_network->get(networkRequest); break;
+    case TableQuery::Method::post: sent = m_network->post(networkRequest, query.body()); break;
     case TableQuery::Method::patch:
         sent = m_network->sendCustomRequest(networkRequest, query.methodName(), query.body());
         break;
-    case TableQuery::Method::remove:
-        sent = m_network->deleteResource(networkRequest);
-        break;
+    case TableQuery::Method::remove: sent = m_network->deleteResource(networkRequest); break;
     }
     const ReplyGuard reply(sent);
 
@@ -93,8 +86,8 @@ QCoro::Task<RestResult> RestClient::send(TableQuery query, std::optional<QString
     if (httpStatus >= 200 && httpStatus <= 299 && reply->error() != QNetworkReply::NoError)
         co_return BackendError::network(reply->errorString());
     if (httpStatus < 200 || httpStatus > 299) {
-        co_return BackendError::fromResponse(
-            httpStatus, body, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+        co_return BackendError::fromResponse(httpStatus, body,
+                                             reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
     }
     co_return RestResponse{httpStatus, body};
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backend/rest/TableQuery.h"
 #include "backend/rest/RestResult.h"
+#include "backend/rest/TableQuery.h"
 
 #include "base/Clock.h"
 #include "base/RequestWatchdog.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "backend/api/BackendError.h"
-#include "base/Outcome.h"
 #include "backend/rows/RowCodec.h"
+#include "base/Outcome.h"
 
 #include <QByteArray>
 

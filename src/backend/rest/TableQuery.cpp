@@ -31,8 +31,8 @@ std::optional<QString> compactColumns(const QString &columns)
         if (ch.isSpace())
             continue;
         const char16_t c = ch.unicode();
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || c == '_' || c == '*' || c == ',' || c == ':' || c == '!';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
+            || c == '*' || c == ',' || c == ':' || c == '!';
         if (c == '(')
             ++depth;
         else if (c == ')' && --depth < 0)
@@ -67,7 +67,9 @@ QByteArray encoded(const QString &text)
 
 } // namespace
 
-TableQuery::TableQuery(Method method, const QString &table) : m_method(method), m_table(table)
+TableQuery::TableQuery(Method method, const QString &table)
+    : m_method(method)
+    , m_table(table)
 {
     if (!isIdentifier(table))
         fail(QStringLiteral("Invalid table name: %1").arg(table));
@@ -195,14 +197,10 @@ TableQuery &TableQuery::returning(const QString &columns)
 QByteArray TableQuery::methodName() const
 {
     switch (m_method) {
-    case Method::get:
-        return QByteArrayLiteral("GET");
-    case Method::post:
-        return QByteArrayLiteral("POST");
-    case Method::patch:
-        return QByteArrayLiteral("PATCH");
-    case Method::remove:
-        return QByteArrayLiteral("DELETE");
+    case Method::get: return QByteArrayLiteral("GET");
+    case Method::post: return QByteArrayLiteral("POST");
+    case Method::patch: return QByteArrayLiteral("PATCH");
+    case Method::remove: return QByteArrayLiteral("DELETE");
     }
     return {};
 }
@@ -237,11 +235,13 @@ QUrl TableQuery::url(const QUrl &baseUrl) const
 QList<std::pair<QByteArray, QByteArray>> TableQuery::headers() const
 {
     QList<std::pair<QByteArray, QByteArray>> headers;
-    headers.emplaceBack(QByteArrayLiteral("Accept"), m_single ? QByteArrayLiteral("application/vnd.pgrst.object+json")
-                                                              : QByteArrayLiteral("application/json"));
+    headers.emplaceBack(QByteArrayLiteral("Accept"),
+                        m_single ? QByteArrayLiteral("application/vnd.pgrst.object+json")
+                                 : QByteArrayLiteral("application/json"));
     if (m_method != Method::get) {
-        headers.emplaceBack(QByteArrayLiteral("Prefer"), m_columns ? QByteArrayLiteral("return=representation")
-                                                                   : QByteArrayLiteral("return=minimal"));
+        headers.emplaceBack(QByteArrayLiteral("Prefer"),
+                            m_columns ? QByteArrayLiteral("return=representation")
+                                      : QByteArrayLiteral("return=minimal"));
     }
     return headers;
 }
@@ -251,10 +251,10 @@ TableQuery &TableQuery::filter(const QString &column, const QString &operation)
     if (!checkColumn(column))
         return *this;
     // These keys steer the request itself; as filter keys they would not filter.
-    static const QStringList reserved{QStringLiteral("select"), QStringLiteral("order"),
-                                      QStringLiteral("limit"), QStringLiteral("offset"),
-                                      QStringLiteral("columns"), QStringLiteral("on_conflict"),
-                                      QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("not")};
+    static const QStringList reserved{
+        QStringLiteral("select"), QStringLiteral("order"),   QStringLiteral("limit"),
+        QStringLiteral("offset"), QStringLiteral("columns"), QStringLiteral("on_conflict"),
+        QStringLiteral("and"),    QStringLiteral("or"),      QStringLiteral("not")};
     if (reserved.contains(column))
         fail(QStringLiteral("Invalid filter column: %1").arg(column));
     else

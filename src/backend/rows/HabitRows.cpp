@@ -48,12 +48,9 @@ struct Columns<HabitInsertPayload>
 {
     using P = HabitInsertPayload;
     static constexpr auto list = std::tuple{
-        column("user_id", &P::user_id),
-        column("name", &P::name),
-        column("description", &P::description),
-        column("target_per_week", &P::target_per_week),
-        column("project_id", &P::project_id),
-        column("consistency_days", &P::consistency_days),
+        column("user_id", &P::user_id),         column("name", &P::name),
+        column("description", &P::description), column("target_per_week", &P::target_per_week),
+        column("project_id", &P::project_id),   column("consistency_days", &P::consistency_days),
         column("active", &P::active),
     };
 };

@@ -161,12 +161,9 @@ Item convert(BasicItemRecord<Text> &&record, Values &values)
 qint64 priorityScore(Priority priority)
 {
     switch (priority) {
-    case Priority::low:
-        return 3;
-    case Priority::medium:
-        return 5;
-    case Priority::high:
-        return 8;
+    case Priority::low: return 3;
+    case Priority::medium: return 5;
+    case Priority::high: return 8;
     }
     return 5;
 }

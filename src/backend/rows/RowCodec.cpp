@@ -169,7 +169,8 @@ qsizetype estimatedRows(const QByteArray &json, const char *rowsStart, simdjson:
 
 QString shapeProblem(simdjson::error_code error, const char *what)
 {
-    return error == simdjson::INCORRECT_TYPE ? QStringLiteral("is not %1").arg(QLatin1String(what)) : invalidJson(error);
+    return error == simdjson::INCORRECT_TYPE ? QStringLiteral("is not %1").arg(QLatin1String(what))
+                                             : invalidJson(error);
 }
 
 DecodingError documentError(const QString &problem)

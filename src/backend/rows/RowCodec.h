@@ -50,13 +50,14 @@ std::optional<DecodingError> decodeRowsInto(const QByteArray &json, RowSink<Reco
 // A JSON array of rows, as a list read returns it, each row turned into a value
 // by convert as soon as it is decoded (no list of records in between).
 template <typename Record, typename Convert>
-auto decodeRows(const QByteArray &json, Convert &&convert)
-    -> Decoded<QList<std::invoke_result_t<Convert &, Record &&>>>
+auto decodeRows(const QByteArray &json, Convert &&convert) -> Decoded<QList<std::invoke_result_t<Convert &, Record &&>>>
 {
     using Value = std::invoke_result_t<Convert &, Record &&>;
     struct Collector final : RowSink<Record>
     {
-        explicit Collector(Convert &c) : convert(c) {}
+        explicit Collector(Convert &c)
+            : convert(c)
+        { }
         // A little more than the estimate, so that rows a bit longer than the
         // first do not make the whole list move once more.
         void expect(qsizetype rows) override { values.reserve(rows + rows / 8); }

@@ -51,7 +51,10 @@ namespace RowCodecDetail {
 using Value = simdjson::ondemand::value;
 
 template <typename T>
-concept HasColumns = requires { Columns<T>::list; };
+concept HasColumns = requires
+{
+    Columns<T>::list;
+};
 
 template <typename T>
 struct IsOptional : std::false_type
@@ -368,12 +371,12 @@ QJsonObject encodePayload(const Payload &payload)
 }
 
 // Instantiates the codec of one record or payload in its .cpp file.
-#define WENU_ROW_RECORD(Record)                                                                    \
-    template std::optional<DecodingError> decodeRowsInto<Record>(const QByteArray &, RowSink<Record> &); \
+#define WENU_ROW_RECORD(Record)                                                                                        \
+    template std::optional<DecodingError> decodeRowsInto<Record>(const QByteArray &, RowSink<Record> &);               \
     template Decoded<Record> decodeRow<Record>(const QByteArray &);
 // Instantiates the list decoder of a record whose texts are views into the
 // parser's buffer: its rows are only valid inside RowSink::take().
-#define WENU_ROW_VIEW(...) \
+#define WENU_ROW_VIEW(...)                                                                                             \
     template std::optional<DecodingError> decodeRowsInto<__VA_ARGS__>(const QByteArray &, RowSink<__VA_ARGS__> &);
 #define WENU_ROW_PAYLOAD(Payload) template QJsonObject encodePayload<Payload>(const Payload &);
 

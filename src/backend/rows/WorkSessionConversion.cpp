@@ -33,8 +33,9 @@ WorkSessionTask makeWorkSessionTask(const WorkSessionTaskRecord &record, std::op
 
 WorkSessionTask makeWorkSessionTaskWithItemName(const WorkSessionTaskJoinedRecord &record)
 {
-    const WorkSessionTaskRecord task{record.id,         record.work_session_id, record.item_id,
-                                     record.duration_seconds, record.completed_at, record.created_at};
+    const WorkSessionTaskRecord task{record.id,           record.work_session_id,
+                                     record.item_id,      record.duration_seconds,
+                                     record.completed_at, record.created_at};
     return makeWorkSessionTask(task, record.items ? record.items->name : std::nullopt);
 }
 

@@ -1,9 +1,9 @@
 // The desktop's outgoing messages on the sync channel.
 #include "backend/service/RealtimeSyncService.h"
 
+#include "backend/realtime/RealtimeChannel.h"
 #include "base/Clock.h"
 #include "base/Log.h"
-#include "backend/realtime/RealtimeChannel.h"
 
 namespace wenu {
 
@@ -24,7 +24,8 @@ QString boolText(bool value)
 // A send the channel could not make is not reported as made.
 void logNotSent(const QString &event)
 {
-    logLine(QStringLiteral("❌"), tag, QStringLiteral("Broadcast on '%1' was not sent - channel not subscribed").arg(event));
+    logLine(QStringLiteral("❌"), tag,
+            QStringLiteral("Broadcast on '%1' was not sent - channel not subscribed").arg(event));
 }
 
 } // namespace
@@ -122,7 +123,9 @@ QCoro::Task<> RealtimeSyncService::broadcastTaskCompleted(QString sessionId, QSt
                               {QStringLiteral("source"), desktop},
                               {QStringLiteral("timestamp"), timestamp()}};
     if (co_await send(sessionEvent, payload)) {
-        logLine(sent, tag, QStringLiteral("Broadcasted task completion: %1 for session %2").arg(escapedForLog(itemName), sessionId));
+        logLine(
+            sent, tag,
+            QStringLiteral("Broadcasted task completion: %1 for session %2").arg(escapedForLog(itemName), sessionId));
     }
 }
 

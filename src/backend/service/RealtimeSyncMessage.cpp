@@ -105,7 +105,8 @@ Outcome<SyncBroadcastMessage, RejectedMessage> SyncBroadcastMessage::fromMessage
     return decoded;
 }
 
-Outcome<WorkSessionBroadcastMessage, RejectedMessage> WorkSessionBroadcastMessage::fromMessage(const QJsonObject &message)
+Outcome<WorkSessionBroadcastMessage, RejectedMessage>
+WorkSessionBroadcastMessage::fromMessage(const QJsonObject &message)
 {
     FieldReader fields(message);
     WorkSessionBroadcastMessage decoded;

@@ -2,11 +2,11 @@
 // sessions, and updates of the user's insights row.
 #include "backend/service/RealtimeSyncService.h"
 
+#include "backend/realtime/PostgresChange.h"
+#include "backend/realtime/RealtimeChannel.h"
 #include "base/Clock.h"
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
-#include "backend/realtime/PostgresChange.h"
-#include "backend/realtime/RealtimeChannel.h"
 
 #include <QJsonDocument>
 #include <QStringList>
@@ -98,7 +98,8 @@ void RealtimeSyncService::onSyncBroadcast(const QJsonObject &message)
         return;
     }
     logLine(radio, tag,
-            QStringLiteral("Extracted table: %1, source: %2").arg(escapedForLog(sync.table), escapedForLog(sync.source.value_or(QStringLiteral("nil")))));
+            QStringLiteral("Extracted table: %1, source: %2")
+                .arg(escapedForLog(sync.table), escapedForLog(sync.source.value_or(QStringLiteral("nil")))));
     handleSyncBroadcast(sync.table);
 }
 
@@ -162,13 +163,15 @@ void RealtimeSyncService::handleWorkSessionBroadcast(const WorkSessionBroadcastM
         if (!message.task)
             return;
         const CompletedSessionTask &task = *message.task;
-        m_center.post(realtimeSessionTaskCompleted, {{QStringLiteral("sessionId"), message.sessionId},
-                                                     {QStringLiteral("taskId"), task.taskId},
-                                                     {QStringLiteral("itemId"), task.itemId},
-                                                     {QStringLiteral("itemName"), task.itemName},
-                                                     {QStringLiteral("durationSeconds"), task.durationSeconds}});
+        m_center.post(realtimeSessionTaskCompleted,
+                      {{QStringLiteral("sessionId"), message.sessionId},
+                       {QStringLiteral("taskId"), task.taskId},
+                       {QStringLiteral("itemId"), task.itemId},
+                       {QStringLiteral("itemName"), task.itemName},
+                       {QStringLiteral("durationSeconds"), task.durationSeconds}});
         logLine(desk, tag,
-                QStringLiteral("Mobile completed task: %1 in session %2").arg(escapedForLog(task.itemName), message.sessionId));
+                QStringLiteral("Mobile completed task: %1 in session %2")
+                    .arg(escapedForLog(task.itemName), message.sessionId));
     } else {
         logLine(warning, tag, QStringLiteral("Unknown work session action: ") + escapedForLog(message.action));
     }

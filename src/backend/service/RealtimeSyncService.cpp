@@ -1,12 +1,12 @@
 #include "backend/service/RealtimeSyncService.h"
 #include "backend/api/RealtimeNotifications.h"
 
-#include "base/Clock.h"
-#include "base/Log.h"
-#include "base/NotificationCenter.h"
 #include "backend/realtime/RealtimeChannel.h"
 #include "backend/realtime/RealtimeClient.h"
 #include "backend/service/SupabaseService.h"
+#include "base/Clock.h"
+#include "base/Log.h"
+#include "base/NotificationCenter.h"
 
 #include <chrono>
 
@@ -36,7 +36,9 @@ const QString &RealtimeSyncService::realtimeSessionTaskCompleted = RealtimeNotif
 const QString &RealtimeSyncService::realtimeInsightsDidChange = RealtimeNotifications::insightsDidChange;
 
 RealtimeSyncService::RealtimeSyncService(SupabaseService &service, NotificationCenter &center, QObject *parent)
-    : QObject(parent), m_service(service), m_center(center)
+    : QObject(parent)
+    , m_service(service)
+    , m_center(center)
 {
     m_service.setRealtimeStopper([this] { return stopListening(); });
     m_service.setChangeBroadcaster([this](QString table) { return broadcastChange(std::move(table)); });

@@ -11,7 +11,9 @@ class RealtimeWorkSessionBroadcaster final : public WorkSessionBroadcaster
 {
 public:
     // sync must outlive the broadcaster.
-    explicit RealtimeWorkSessionBroadcaster(RealtimeSyncService &sync) : m_sync(sync) {}
+    explicit RealtimeWorkSessionBroadcaster(RealtimeSyncService &sync)
+        : m_sync(sync)
+    { }
 
     QCoro::Task<> broadcastWorkSessionStart(QString sessionId, bool isLocked,
                                             std::optional<qint64> lockDurationSeconds) override;

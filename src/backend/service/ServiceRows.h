@@ -1,9 +1,9 @@
 #pragma once
 
-#include "backend/rest/RestResult.h"
-#include "backend/rows/RowCodec.h"
 #include "backend/api/ServiceError.h"
+#include "backend/rest/RestResult.h"
 #include "backend/rest/TableQuery.h"
+#include "backend/rows/RowCodec.h"
 
 #include <QList>
 

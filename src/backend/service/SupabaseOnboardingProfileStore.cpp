@@ -1,9 +1,9 @@
 #include "backend/service/SupabaseOnboardingProfileStore.h"
 
 #include "backend/rest/RestClient.h"
-#include "backend/service/SupabaseService.h"
 #include "backend/rest/TableQuery.h"
 #include "backend/rows/ProfileRows.h"
+#include "backend/service/SupabaseService.h"
 
 #include <QPointer>
 
@@ -31,8 +31,7 @@ QCoro::Task<ServiceReply> sendAsUser(QPointer<SupabaseService> service, TableQue
 
 SupabaseOnboardingProfileStore::SupabaseOnboardingProfileStore(SupabaseService &service)
     : m_service(service)
-{
-}
+{ }
 
 QCoro::Task<std::optional<QString>> SupabaseOnboardingProfileStore::currentUserId()
 {

@@ -2,16 +2,17 @@
 
 #include "backend/auth/AuthCallback.h"
 #include "backend/auth/KeychainSessionStore.h"
-#include "base/Log.h"
 #include "backend/realtime/RealtimeClient.h"
+#include "base/Log.h"
 
-#include <QPointer>
 #include <QNetworkAccessManager>
+#include <QPointer>
 
 namespace wenu {
 
 SupabaseService::SupabaseService(const BackendSettings &settings, SessionStore *store, QObject *parent)
-    : QObject(parent), m_settings(settings)
+    : QObject(parent)
+    , m_settings(settings)
 {
     const std::optional<QUrl> url = settings.parsedBackendUrl();
     if (!url)
@@ -32,7 +33,8 @@ SupabaseService::SupabaseService(const BackendSettings &settings, SessionStore *
     m_realtime = new RealtimeClient(m_url, settings.anonKey, realtimeOptions, Clock::current(), this);
     connect(m_auth, &AuthClient::sessionChanged, this, &SupabaseService::adoptRealtimeToken);
     connect(m_auth, &AuthClient::tokenRefreshed, m_realtime, &RealtimeClient::setAccessToken);
-    logLine(QStringLiteral("✅"), QStringLiteral("Supabase client initialized with URL: ") + escapedForLog(settings.backendUrl));
+    logLine(QStringLiteral("✅"),
+            QStringLiteral("Supabase client initialized with URL: ") + escapedForLog(settings.backendUrl));
 }
 
 SupabaseService::SupabaseService(const BackendSettings &settings, std::unique_ptr<SessionStore> store)
@@ -84,7 +86,8 @@ QCoro::Task<std::optional<AuthUser>> SupabaseService::getCurrentUser()
 {
     const auto current = co_await m_auth->currentSession();
     if (!current) {
-        logLine(QStringLiteral("❌"), QStringLiteral("Error getting current user: ") + escapedForLog(current.error().description()));
+        logLine(QStringLiteral("❌"),
+                QStringLiteral("Error getting current user: ") + escapedForLog(current.error().description()));
         co_return std::nullopt;
     }
     if (!current.value())
@@ -111,7 +114,8 @@ QCoro::Task<std::optional<QString>> SupabaseService::getAccessToken()
     if (!self)
         co_return std::nullopt;
     if (!current) {
-        logLine(QStringLiteral("❌"), QStringLiteral("Error getting access token: ") + escapedForLog(current.error().description()));
+        logLine(QStringLiteral("❌"),
+                QStringLiteral("Error getting access token: ") + escapedForLog(current.error().description()));
         co_return std::nullopt;
     }
     if (!current.value())
@@ -123,7 +127,8 @@ QCoro::Task<std::optional<QString>> SupabaseService::getAccessToken()
     const auto refreshed = co_await m_auth->refreshSession();
     if (!refreshed) {
         logLine(QStringLiteral("❌"),
-                QStringLiteral("Failed to refresh session for API request: ") + escapedForLog(refreshed.error().description()));
+                QStringLiteral("Failed to refresh session for API request: ")
+                    + escapedForLog(refreshed.error().description()));
         co_return std::nullopt;
     }
     logLine(QStringLiteral("✅"), QStringLiteral("Session refreshed for API request"));

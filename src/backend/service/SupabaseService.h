@@ -1,12 +1,12 @@
 #pragma once
 
-#include "backend/auth/AuthClient.h"
-#include "backend/service/BackendSettings.h"
-#include "backend/rows/ItemRows.h"
-#include "backend/rest/RestClient.h"
-#include "backend/rows/RowCodec.h"
 #include "backend/api/ServiceError.h"
 #include "backend/api/SupabaseServiceProtocol.h"
+#include "backend/auth/AuthClient.h"
+#include "backend/rest/RestClient.h"
+#include "backend/rows/ItemRows.h"
+#include "backend/rows/RowCodec.h"
+#include "backend/service/BackendSettings.h"
 #include "backend/service/ServiceRows.h"
 
 #include <QObject>
@@ -129,7 +129,8 @@ public:
     QCoro::Task<ServiceResult<QString>> getOrCreateCalendarDayId(QDateTime date);
 
     // Projects, newest first; every write is announced as "projects".
-    QCoro::Task<ServiceResult<QList<Project>>> fetchProjects(std::optional<ProjectStatus> status = std::nullopt) override;
+    QCoro::Task<ServiceResult<QList<Project>>>
+    fetchProjects(std::optional<ProjectStatus> status = std::nullopt) override;
     QCoro::Task<ServiceResult<Project>> createProject(ProjectInput input) override;
     QCoro::Task<ServiceResult<Project>> updateProject(QString id, ProjectInput input) override;
     QCoro::Task<ServiceResult<Done>> deleteProject(QString id) override;
@@ -144,19 +145,18 @@ public:
     QCoro::Task<ServiceResult<Done>> deleteWorkSession(QString id) override;
     QCoro::Task<ServiceResult<WorkSessionTask>> createWorkSessionTask(QString sessionId, QString itemId,
                                                                       qint64 durationSeconds) override;
-    QCoro::Task<ServiceResult<WorkSessionDistraction>> createWorkSessionDistraction(
-        QString sessionId, QString description, qint64 timestampSeconds,
-        std::optional<qint64> durationSeconds) override;
+    QCoro::Task<ServiceResult<WorkSessionDistraction>>
+    createWorkSessionDistraction(QString sessionId, QString description, qint64 timestampSeconds,
+                                 std::optional<qint64> durationSeconds) override;
     QCoro::Task<ServiceResult<WorkSessionDistraction>> updateDistractionDuration(QString distractionId,
                                                                                  qint64 durationSeconds) override;
-    QCoro::Task<ServiceResult<WorkSessionNotification>> createWorkSessionNotification(QString sessionId,
-                                                                                      QString message,
-                                                                                      qint64 timestampSeconds) override;
+    QCoro::Task<ServiceResult<WorkSessionNotification>>
+    createWorkSessionNotification(QString sessionId, QString message, qint64 timestampSeconds) override;
     // Sessions started from local midnight up to the start of tomorrow, latest first.
     QCoro::Task<ServiceResult<QList<WorkSession>>> fetchTodaysWorkSessions() override;
     // Latest first, with every task, distraction and milestone of the sessions read.
-    QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> fetchWorkSessionHistory(
-        std::optional<qint64> limit = std::nullopt) override;
+    QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>>
+    fetchWorkSessionHistory(std::optional<qint64> limit = std::nullopt) override;
 
     // Habits and notes, newest first; none of their writes is announced.
     QCoro::Task<ServiceResult<QList<Habit>>> fetchHabits() override;

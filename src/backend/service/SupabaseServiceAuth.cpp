@@ -4,8 +4,8 @@
 
 #include "base/Log.h"
 
-#include <QPointer>
 #include <QJsonObject>
+#include <QPointer>
 
 namespace wenu {
 
@@ -23,8 +23,9 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::signIn(QString email, QString 
         logLine(QStringLiteral("❌"), QStringLiteral("Sign in error: ") + escapedForLog(session.error().description()));
         co_return ServiceError(session.error());
     }
-    logLine(QStringLiteral("✅"), QStringLiteral("Sign in successful for user: ")
-                                     + escapedForLog(session.value().user.email.value_or(QStringLiteral("unknown"))));
+    logLine(QStringLiteral("✅"),
+            QStringLiteral("Sign in successful for user: ")
+                + escapedForLog(session.value().user.email.value_or(QStringLiteral("unknown"))));
     co_return Done{};
 }
 
@@ -45,12 +46,14 @@ QCoro::Task<ServiceResult<AuthUser>> SupabaseService::signUp(QString email, QStr
     }
     const AuthUser &user = answer.value().user;
     if (!user.emailConfirmedAt)
-        logLine(QStringLiteral("📧"), QStringLiteral("Sign up successful - email confirmation required for: ") + escapedForLog(email));
+        logLine(QStringLiteral("📧"),
+                QStringLiteral("Sign up successful - email confirmation required for: ") + escapedForLog(email));
     else
         logLine(QStringLiteral("✅"), QStringLiteral("Sign up successful for user: ") + escapedForLog(email));
     if (hasDisplayName)
-        logLine(QStringLiteral("✅"), QStringLiteral("Display name '") + escapedForLog(*displayName)
-                                         + QStringLiteral("' stored in auth metadata"));
+        logLine(QStringLiteral("✅"),
+                QStringLiteral("Display name '") + escapedForLog(*displayName)
+                    + QStringLiteral("' stored in auth metadata"));
     co_return user;
 }
 
@@ -71,7 +74,8 @@ QCoro::Task<ServiceResult<AuthFlow>> SupabaseService::handleAuthCallback(QUrl ur
     logLine(QStringLiteral("🔗"), QStringLiteral("Handling auth callback URL: ") + escapedForLog(shown.toString()));
     const auto result = co_await m_auth->sessionFromCallback(url);
     if (!result) {
-        logLine(QStringLiteral("❌"), QStringLiteral("OAuth callback error: ") + escapedForLog(result.error().description()));
+        logLine(QStringLiteral("❌"),
+                QStringLiteral("OAuth callback error: ") + escapedForLog(result.error().description()));
         co_return ServiceError(result.error());
     }
     logLine(QStringLiteral("✅"), QStringLiteral("OAuth callback handled successfully"));
@@ -83,7 +87,8 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::updatePassword(QString newPass
     logLine(QStringLiteral("🔑"), QStringLiteral("Attempting to update password"));
     const auto updated = co_await m_auth->updatePassword(newPassword);
     if (!updated) {
-        logLine(QStringLiteral("❌"), QStringLiteral("Password update error: ") + escapedForLog(updated.error().description()));
+        logLine(QStringLiteral("❌"),
+                QStringLiteral("Password update error: ") + escapedForLog(updated.error().description()));
         co_return ServiceError(updated.error());
     }
     logLine(QStringLiteral("✅"), QStringLiteral("Password updated successfully"));
@@ -95,7 +100,8 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::sendPasswordReset(QString emai
     logLine(QStringLiteral("📧"), QStringLiteral("Sending password reset email to: ") + escapedForLog(email));
     const auto sent = co_await m_auth->resetPasswordForEmail(email);
     if (!sent) {
-        logLine(QStringLiteral("❌"), QStringLiteral("Password reset error: ") + escapedForLog(sent.error().description()));
+        logLine(QStringLiteral("❌"),
+                QStringLiteral("Password reset error: ") + escapedForLog(sent.error().description()));
         co_return ServiceError(sent.error());
     }
     logLine(QStringLiteral("✅"), QStringLiteral("Password reset email sent"));

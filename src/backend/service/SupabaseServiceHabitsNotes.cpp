@@ -45,8 +45,7 @@ QCoro::Task<ServiceResult<QList<Habit>>> SupabaseService::fetchHabits()
         co_return userId.error();
     TableQuery query = newestFirst(habitsTable, HabitRecord::select, userId.value());
     const ServiceReply reply = co_await send(std::move(query));
-    co_return rowsOf<HabitRecord>(reply,
-                                  [](HabitRecord &&record) { return makeHabit(record); });
+    co_return rowsOf<HabitRecord>(reply, [](HabitRecord &&record) { return makeHabit(record); });
 }
 
 // The weekdays and active flag are stored with the habit, so they survive a reload.
@@ -90,7 +89,8 @@ QCoro::Task<ServiceResult<Habit>> SupabaseService::updateHabit(QString id, Habit
         .project_id = input.projectId,
         .consistency_days = input.consistencyDays,
     };
-    TableQuery query = returningRow(ownRow(TableQuery::update(habitsTable, encodePayload(payload)), id, userId.value()));
+    TableQuery query =
+        returningRow(ownRow(TableQuery::update(habitsTable, encodePayload(payload)), id, userId.value()));
     const auto row = co_await fetchSingle<HabitRecord>(std::move(query));
     if (!row)
         co_return row.error();
@@ -125,7 +125,8 @@ QCoro::Task<ServiceResult<QList<HabitLog>>> SupabaseService::fetchHabitLogs(QStr
     if (!owned)
         co_return owned.error();
 
-    TableQuery query = TableQuery::select(habitLogsTable, QString::fromLatin1(HabitLogWithDateRecord::select)).eq(QStringLiteral("habit_id"), habitId);
+    TableQuery query = TableQuery::select(habitLogsTable, QString::fromLatin1(HabitLogWithDateRecord::select))
+                           .eq(QStringLiteral("habit_id"), habitId);
     const ServiceReply reply = co_await send(std::move(query));
     const auto logs = rowsOf<HabitLogWithDateRecord>(reply);
     if (!logs)
@@ -149,8 +150,7 @@ QCoro::Task<ServiceResult<QList<Note>>> SupabaseService::fetchNotes()
         co_return userId.error();
     TableQuery query = newestFirst(notesTable, NoteRecord::select, userId.value());
     const ServiceReply reply = co_await send(std::move(query));
-    co_return rowsOf<NoteRecord>(reply,
-                                 [](NoteRecord &&record) { return makeNote(record); });
+    co_return rowsOf<NoteRecord>(reply, [](NoteRecord &&record) { return makeNote(record); });
 }
 
 QCoro::Task<ServiceResult<Note>> SupabaseService::createNote(QString title, QString body)
@@ -182,7 +182,8 @@ QCoro::Task<ServiceResult<Note>> SupabaseService::updateNote(QString id, QString
         co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
-    TableQuery query = returningRow( ownRow(TableQuery::update(notesTable, encodePayload(NoteUpdatePayload{title, body})), id, userId.value()));
+    TableQuery query = returningRow(
+        ownRow(TableQuery::update(notesTable, encodePayload(NoteUpdatePayload{title, body})), id, userId.value()));
     const auto row = co_await fetchSingle<NoteRecord>(std::move(query));
     if (!row)
         co_return row.error();

@@ -9,8 +9,8 @@
 #include "base/Clock.h"
 #include "model/EnumTraits.h"
 
-#include <QPointer>
 #include <QHash>
+#include <QPointer>
 
 namespace wenu {
 
@@ -219,19 +219,19 @@ QCoro::Task<ServiceResult<Item>> SupabaseService::createRecurringCompletion(Item
     if (!dayId)
         co_return dayId.error();
     ItemInsertPayload payload{
-            .user_id = userId.value(),
-            .type = QStringLiteral("recurring"),
-            .name = item.name,
-            .description = descriptionOr(item.description, item.name),
-            .notes = descriptionOr(item.description, item.name),
-            .complete = true,
-            .priority = priorityScore(item.priority),
-            .urgency_score = 0,
-            .calendar_day_id = dayId.value(),
-            .expected_time = item.expectedMinutes,
-            .recurring = false,
-            .parent_recurring_id = item.id,
-        };
+        .user_id = userId.value(),
+        .type = QStringLiteral("recurring"),
+        .name = item.name,
+        .description = descriptionOr(item.description, item.name),
+        .notes = descriptionOr(item.description, item.name),
+        .complete = true,
+        .priority = priorityScore(item.priority),
+        .urgency_score = 0,
+        .calendar_day_id = dayId.value(),
+        .expected_time = item.expectedMinutes,
+        .recurring = false,
+        .parent_recurring_id = item.id,
+    };
     co_return co_await insertItem(std::move(payload), false);
 }
 
@@ -263,20 +263,20 @@ QCoro::Task<ServiceResult<Item>> SupabaseService::createSubtask(SubtaskInput inp
     if (!dayId)
         co_return dayId.error();
     ItemInsertPayload payload{
-            .user_id = userId.value(),
-            .type = QStringLiteral("task"),
-            .name = input.name,
-            .description = descriptionOr(input.notes, input.name),
-            .notes = descriptionOr(input.notes, input.name),
-            .complete = false,
-            .priority = priorityScore(input.priority),
-            .urgency_score = 0,
-            .parent_item_id = input.parentItemId,
-            .calendar_day_id = dayId.value(),
-            .project_id = input.projectId,
-            .expected_time = input.expectedMinutes,
-            .recurring = false,
-        };
+        .user_id = userId.value(),
+        .type = QStringLiteral("task"),
+        .name = input.name,
+        .description = descriptionOr(input.notes, input.name),
+        .notes = descriptionOr(input.notes, input.name),
+        .complete = false,
+        .priority = priorityScore(input.priority),
+        .urgency_score = 0,
+        .parent_item_id = input.parentItemId,
+        .calendar_day_id = dayId.value(),
+        .project_id = input.projectId,
+        .expected_time = input.expectedMinutes,
+        .recurring = false,
+    };
     co_return co_await insertItem(std::move(payload), true);
 }
 
@@ -320,8 +320,8 @@ QCoro::Task<ServiceResult<QString>> SupabaseService::getOrCreateCalendarDayId(QD
     if (found.value())
         co_return *found.value();
 
-    TableQuery insert = TableQuery::insert(calendarDaysTable,
-                                           encodePayload(CalendarDayInsertPayload{userId.value(), day}));
+    TableQuery insert =
+        TableQuery::insert(calendarDaysTable, encodePayload(CalendarDayInsertPayload{userId.value(), day}));
     insert.returning(QString::fromLatin1(CalendarDayRecord::select));
     const auto created = co_await fetchSingle<CalendarDayRecord>(std::move(insert));
     if (!self)

@@ -2,11 +2,11 @@
 
 #include "backend/service/SupabaseService.h"
 
-#include "base/Log.h"
 #include "backend/rows/ProfileRows.h"
+#include "base/Log.h"
 
-#include <QPointer>
 #include <QJsonValue>
+#include <QPointer>
 
 namespace wenu {
 
@@ -45,7 +45,8 @@ TableQuery profileUpdate(const QJsonObject &changes, const QString &userId)
 
 void logConnectedAppsFailure(const QString &description, const QString &details)
 {
-    logLine(QStringLiteral("❌"), connectedAppsTag, QStringLiteral("Error updating connected_apps: ") + escapedForLog(description));
+    logLine(QStringLiteral("❌"), connectedAppsTag,
+            QStringLiteral("Error updating connected_apps: ") + escapedForLog(description));
     logLine(QStringLiteral("❌"), connectedAppsTag, QStringLiteral("Error details: ") + escapedForLog(details));
 }
 
@@ -69,8 +70,8 @@ QCoro::Task<ServiceResult<Profile>> SupabaseService::fetchDisplayName()
         co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
-    const auto row = co_await fetchSingle<ProfileDisplayNameRecord>(
-        profileRead(ProfileDisplayNameRecord::select, userId.value()));
+    const auto row =
+        co_await fetchSingle<ProfileDisplayNameRecord>(profileRead(ProfileDisplayNameRecord::select, userId.value()));
     if (!self)
         co_return ServiceError::cancelled();
     if (!row)
@@ -109,7 +110,8 @@ QCoro::Task<ServiceResult<std::optional<QString>>> SupabaseService::fetchTimezon
         co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
-    const auto row = co_await fetchSingle<ProfileTimezoneRecord>(profileRead(ProfileTimezoneRecord::select, userId.value()));
+    const auto row =
+        co_await fetchSingle<ProfileTimezoneRecord>(profileRead(ProfileTimezoneRecord::select, userId.value()));
     if (!row)
         co_return row.error();
     co_return row.value().timezone;
@@ -123,10 +125,12 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::updateTimezone(QString identif
         co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
-    const auto written = co_await write(profileUpdate(encodePayload(ProfileTimezoneUpdatePayload{identifier}), userId.value()));
+    const auto written =
+        co_await write(profileUpdate(encodePayload(ProfileTimezoneUpdatePayload{identifier}), userId.value()));
     if (!written)
         co_return written;
-    logLine(QStringLiteral("✅"), serviceTag, QStringLiteral("Profile timezone updated to: ") + escapedForLog(identifier));
+    logLine(QStringLiteral("✅"), serviceTag,
+            QStringLiteral("Profile timezone updated to: ") + escapedForLog(identifier));
     co_return Done{};
 }
 
@@ -138,8 +142,8 @@ QCoro::Task<ServiceResult<std::optional<QString>>> SupabaseService::fetchProfile
         co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
-    const auto row = co_await fetchSingle<ProfileDisplayNameRecord>(
-        profileRead(ProfileDisplayNameRecord::select, userId.value()));
+    const auto row =
+        co_await fetchSingle<ProfileDisplayNameRecord>(profileRead(ProfileDisplayNameRecord::select, userId.value()));
     if (!row)
         co_return row.error();
     co_return row.value().display_name;
@@ -153,7 +157,8 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::updateProfileDisplayName(QStri
         co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
-    const auto written = co_await write(profileUpdate(encodePayload(ProfileDisplayNameUpdatePayload{name}), userId.value()));
+    const auto written =
+        co_await write(profileUpdate(encodePayload(ProfileDisplayNameUpdatePayload{name}), userId.value()));
     if (!written)
         co_return written;
     logLine(QStringLiteral("✅"), serviceTag, QStringLiteral("Profile display name updated to: ") + escapedForLog(name));
@@ -174,7 +179,8 @@ QCoro::Task<> SupabaseService::registerDesktopApp()
     // A write that finds the value changed since the read (the phone wrote in
     // between) reads it again, a few times at most.
     for (int attempt = 0; attempt < connectedAppsAttempts; ++attempt) {
-        const auto row = co_await fetchSingle<ConnectedAppsResponse>(profileRead(ConnectedAppsResponse::select, *userId));
+        const auto row =
+            co_await fetchSingle<ConnectedAppsResponse>(profileRead(ConnectedAppsResponse::select, *userId));
         if (!self)
             co_return;
         if (!row) {
@@ -185,7 +191,8 @@ QCoro::Task<> SupabaseService::registerDesktopApp()
         logLine(desktopLog, connectedAppsTag, QStringLiteral("Current value: ") + escapedForLog(current));
         if (current == QLatin1String("desktop") || current == QLatin1String("both")) {
             logLine(desktopLog, connectedAppsTag,
-                    QStringLiteral("Already set to '") + escapedForLog(current) + QStringLiteral("', no update needed"));
+                    QStringLiteral("Already set to '") + escapedForLog(current)
+                        + QStringLiteral("', no update needed"));
             co_return;
         }
         const QString next = current == QLatin1String("mobile") ? QStringLiteral("both") : QStringLiteral("desktop");

@@ -3,9 +3,9 @@
 #include "backend/service/SupabaseService.h"
 
 #include "backend/rows/CalendarDayFormatter.h"
-#include "base/Log.h"
 #include "backend/rows/ProjectConversion.h"
 #include "backend/service/ServiceRows.h"
+#include "base/Log.h"
 
 #include "model/EnumTraits.h"
 
@@ -46,8 +46,7 @@ QCoro::Task<ServiceResult<QList<Project>>> SupabaseService::fetchProjects(std::o
         query.eq(QStringLiteral("status"), rawValue(*status));
     query.order(QStringLiteral("created_at"), TableQuery::descending, TableQuery::Nulls::last);
     const ServiceReply reply = co_await send(std::move(query));
-    co_return rowsOf<ProjectRecord>(reply,
-                                    [](ProjectRecord &&record) { return makeProject(record); });
+    co_return rowsOf<ProjectRecord>(reply, [](ProjectRecord &&record) { return makeProject(record); });
 }
 
 QCoro::Task<ServiceResult<Project>> SupabaseService::createProject(ProjectInput input)

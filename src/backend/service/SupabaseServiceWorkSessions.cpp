@@ -2,14 +2,14 @@
 
 #include "backend/service/SupabaseService.h"
 
-#include "backend/service/ServiceRows.h"
 #include "backend/rows/WorkSessionConversion.h"
+#include "backend/service/ServiceRows.h"
 
 #include "base/Clock.h"
 #include "model/IsoDateTime.h"
 
-#include <QPointer>
 #include <QHash>
+#include <QPointer>
 
 namespace wenu {
 
@@ -41,11 +41,14 @@ TableQuery detailsOf(const QString &table, const char *columns, const QStringLis
 
 // The converted rows of one detail table, per session id, in the order they came.
 template <typename Record, typename Value>
-ServiceResult<QHash<QString, QList<Value>>> groupedBySession(const ServiceReply &result, Value (*convert)(const Record &))
+ServiceResult<QHash<QString, QList<Value>>> groupedBySession(const ServiceReply &result,
+                                                             Value (*convert)(const Record &))
 {
     struct Groups final : RowSink<Record>
     {
-        explicit Groups(Value (*c)(const Record &)) : convert(c) {}
+        explicit Groups(Value (*c)(const Record &))
+            : convert(c)
+        { }
         void take(Record &&record) override { lists[record.work_session_id].append(convert(record)); }
         Value (*convert)(const Record &);
         QHash<QString, QList<Value>> lists;
@@ -116,7 +119,8 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::deleteWorkSession(QString id)
         co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
-    TableQuery query = returningRow(std::move(TableQuery::remove(sessionsTable).eq(idColumn, id).eq(userIdColumn, userId.value())));
+    TableQuery query =
+        returningRow(std::move(TableQuery::remove(sessionsTable).eq(idColumn, id).eq(userIdColumn, userId.value())));
     const auto deleted = co_await write(std::move(query));
     if (!self)
         co_return ServiceError::cancelled();
@@ -150,8 +154,9 @@ QCoro::Task<ServiceResult<WorkSessionTask>> SupabaseService::createWorkSessionTa
     co_return makeWorkSessionTask(row.value());
 }
 
-QCoro::Task<ServiceResult<WorkSessionDistraction>> SupabaseService::createWorkSessionDistraction(
-    QString sessionId, QString description, qint64 timestampSeconds, std::optional<qint64> durationSeconds)
+QCoro::Task<ServiceResult<WorkSessionDistraction>>
+SupabaseService::createWorkSessionDistraction(QString sessionId, QString description, qint64 timestampSeconds,
+                                              std::optional<qint64> durationSeconds)
 {
     const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
@@ -182,7 +187,8 @@ QCoro::Task<ServiceResult<WorkSessionDistraction>> SupabaseService::updateDistra
         co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
-    TableQuery query = TableQuery::select(distractionsTable, QString::fromLatin1(WorkSessionDistractionRecord::select)).eq(idColumn, distractionId);
+    TableQuery query = TableQuery::select(distractionsTable, QString::fromLatin1(WorkSessionDistractionRecord::select))
+                           .eq(idColumn, distractionId);
     const auto current = co_await fetchSingle<WorkSessionDistractionRecord>(std::move(query));
     if (!self)
         co_return ServiceError::cancelled();
@@ -204,8 +210,8 @@ QCoro::Task<ServiceResult<WorkSessionDistraction>> SupabaseService::updateDistra
     co_return makeWorkSessionDistraction(row.value());
 }
 
-QCoro::Task<ServiceResult<WorkSessionNotification>> SupabaseService::createWorkSessionNotification(
-    QString sessionId, QString message, qint64 timestampSeconds)
+QCoro::Task<ServiceResult<WorkSessionNotification>>
+SupabaseService::createWorkSessionNotification(QString sessionId, QString message, qint64 timestampSeconds)
 {
     const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
@@ -246,14 +252,13 @@ QCoro::Task<ServiceResult<QList<WorkSession>>> SupabaseService::fetchTodaysWorkS
     TableQuery query = sessionList(userId.value());
     query.gte(startTimeColumn, isoDateTimeText(start)).lt(startTimeColumn, isoDateTimeText(tomorrow));
     const ServiceReply reply = co_await send(std::move(query));
-    co_return rowsOf<WorkSessionRecord>(reply,
-                                        [](WorkSessionRecord &&record) { return makeWorkSession(record); });
+    co_return rowsOf<WorkSessionRecord>(reply, [](WorkSessionRecord &&record) { return makeWorkSession(record); });
 }
 
 // Four requests whatever the number of sessions: the sessions, then one per
 // detail table for all of them, one after the other.
-QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> SupabaseService::fetchWorkSessionHistory(
-    std::optional<qint64> limit)
+QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>>
+SupabaseService::fetchWorkSessionHistory(std::optional<qint64> limit)
 {
     const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
@@ -278,14 +283,16 @@ QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> SupabaseService::fetch
     for (const WorkSessionRecord &session : sessions.value())
         ids.append(session.id);
 
-    TableQuery taskQuery = detailsOf(tasksTable, WorkSessionTaskJoinedRecord::select, ids, QStringLiteral("completed_at"));
+    TableQuery taskQuery =
+        detailsOf(tasksTable, WorkSessionTaskJoinedRecord::select, ids, QStringLiteral("completed_at"));
     const ServiceReply taskRows = co_await send(std::move(taskQuery));
     if (!self)
         co_return ServiceError::cancelled();
     const auto tasks = groupedBySession<WorkSessionTaskJoinedRecord>(taskRows, &makeWorkSessionTaskWithItemName);
     if (!tasks)
         co_return tasks.error();
-    TableQuery distractionQuery = detailsOf(distractionsTable, WorkSessionDistractionRecord::select, ids, QStringLiteral("timestamp_seconds"));
+    TableQuery distractionQuery =
+        detailsOf(distractionsTable, WorkSessionDistractionRecord::select, ids, QStringLiteral("timestamp_seconds"));
     const ServiceReply distractionRows = co_await send(std::move(distractionQuery));
     if (!self)
         co_return ServiceError::cancelled();
@@ -293,7 +300,8 @@ QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> SupabaseService::fetch
         groupedBySession<WorkSessionDistractionRecord>(distractionRows, &makeWorkSessionDistraction);
     if (!distractions)
         co_return distractions.error();
-    TableQuery notificationQuery = detailsOf(notificationsTable, WorkSessionNotificationRecord::select, ids, QStringLiteral("timestamp_seconds"));
+    TableQuery notificationQuery =
+        detailsOf(notificationsTable, WorkSessionNotificationRecord::select, ids, QStringLiteral("timestamp_seconds"));
     const ServiceReply notificationRows = co_await send(std::move(notificationQuery));
     const auto notifications =
         groupedBySession<WorkSessionNotificationRecord>(notificationRows, &makeWorkSessionNotification);

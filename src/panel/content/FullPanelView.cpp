@@ -18,12 +18,9 @@ namespace {
 QWidget *placeholderBody(CollapsibleSection section)
 {
     switch (section) {
-    case CollapsibleSection::tasks:
-        return new PlaceholderView(QStringLiteral("Task list"), 96);
-    case CollapsibleSection::workSessions:
-        return new PlaceholderView(QStringLiteral("Work session list"), 96);
-    default:
-        return new PlaceholderView(QStringLiteral("Projects"), 72);
+    case CollapsibleSection::tasks: return new PlaceholderView(QStringLiteral("Task list"), 96);
+    case CollapsibleSection::workSessions: return new PlaceholderView(QStringLiteral("Work session list"), 96);
+    default: return new PlaceholderView(QStringLiteral("Projects"), 72);
     }
 }
 
@@ -40,8 +37,7 @@ QWidget *buttonRow(const QList<SectionHeaderButton *> &buttons)
 
 } // namespace
 
-FullPanelView::FullPanelView(PanelViewModel *model, Actions actions, SectionBodyFactory bodies,
-                             QWidget *parent)
+FullPanelView::FullPanelView(PanelViewModel *model, Actions actions, SectionBodyFactory bodies, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_actions(std::move(actions))
@@ -53,9 +49,7 @@ FullPanelView::FullPanelView(PanelViewModel *model, Actions actions, SectionBody
     if (!bodies)
         bodies = placeholderBody;
     // Header buttons built with these run them only when the owner gave them.
-    auto call = [](const std::function<void()> &action) {
-        return action ? action : [] {};
-    };
+    auto call = [](const std::function<void()> &action) { return action ? action : [] {}; };
 
     auto *column = new QVBoxLayout(m_column);
     column->setContentsMargins(0, 0, 0, 0);
@@ -64,12 +58,13 @@ FullPanelView::FullPanelView(PanelViewModel *model, Actions actions, SectionBody
                {new SectionHeaderButton("chart.line.uptrend.xyaxis", false, call(m_actions.onOpenTaskStats)),
                 new SectionHeaderButton("line.3.horizontal.decrease", false, [this] { toggleTaskFilter(); }),
                 new SectionHeaderButton("plus", false, call(m_actions.onAdd))});
-    CollapsibleSectionContainer *sessions = addSection(
-        CollapsibleSection::workSessions, bodies(CollapsibleSection::workSessions),
-        {new SectionHeaderButton("chart.line.uptrend.xyaxis", false, call(m_actions.onOpenWorkSessionStats)),
-         new SectionHeaderButton("calendar", false,
-                                 [this] { m_model->setWorkSessionsCalendarExpanded(!m_model->workSessionsCalendarExpanded()); }),
-         new SectionHeaderButton("gearshape", false, call(m_actions.onOpenSettings))});
+    CollapsibleSectionContainer *sessions =
+        addSection(CollapsibleSection::workSessions, bodies(CollapsibleSection::workSessions),
+                   {new SectionHeaderButton("chart.line.uptrend.xyaxis", false, call(m_actions.onOpenWorkSessionStats)),
+                    new SectionHeaderButton(
+                        "calendar", false,
+                        [this] { m_model->setWorkSessionsCalendarExpanded(!m_model->workSessionsCalendarExpanded()); }),
+                    new SectionHeaderButton("gearshape", false, call(m_actions.onOpenSettings))});
     sessions->setObjectName(QStringLiteral("workSessionsSection"));
     addSection(CollapsibleSection::projects, bodies(CollapsibleSection::projects),
                {new SectionHeaderButton("plus", false, [this] {

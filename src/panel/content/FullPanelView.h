@@ -27,7 +27,8 @@ class FullPanelView : public QWidget
 {
     Q_OBJECT
 public:
-    struct Input {
+    struct Input
+    {
         Profile profile{};
         QList<Item> tasks;
         QSet<QString> transientCompleted;
@@ -37,7 +38,8 @@ public:
         std::optional<QString> editingTaskId;
         qreal footerHeight = 0;
     };
-    struct Actions {
+    struct Actions
+    {
         std::function<void()> onAdd;
         std::function<void(const Item &)> onTaskTap;
         std::function<void(const Item &, bool)> onToggleComplete;
@@ -51,8 +53,7 @@ public:
     // Builds a section's body; the screens that own the lists plug in here.
     using SectionBodyFactory = std::function<QWidget *(CollapsibleSection)>;
 
-    FullPanelView(PanelViewModel *model, Actions actions, SectionBodyFactory bodies = {},
-                  QWidget *parent = nullptr);
+    FullPanelView(PanelViewModel *model, Actions actions, SectionBodyFactory bodies = {}, QWidget *parent = nullptr);
 
     void setInput(const Input &input);
     const Input &input() const { return m_input; }

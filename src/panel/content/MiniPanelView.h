@@ -18,14 +18,16 @@ class MiniPanelView : public QWidget
 {
     Q_OBJECT
 public:
-    struct Input {
+    struct Input
+    {
         Profile profile{};
         QList<Item> tasks;
         int notificationCount = 0;
         bool isUpdateAvailable = false;
         qreal height = 125;
     };
-    struct Actions {
+    struct Actions
+    {
         std::function<void()> onExpand;
         std::function<void()> onOpenAccountSettings;
         std::function<void()> onOpenNotifications;

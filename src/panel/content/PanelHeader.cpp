@@ -17,8 +17,8 @@ constexpr int summaryGap = 8;
 
 } // namespace
 
-PanelHeaderInput PanelHeaderInput::forTasks(const Profile &profile, const QList<Item> &tasks,
-                                            int notificationCount, bool isUpdateAvailable)
+PanelHeaderInput PanelHeaderInput::forTasks(const Profile &profile, const QList<Item> &tasks, int notificationCount,
+                                            bool isUpdateAvailable)
 {
     const int left = countTasksLeft(tasks, Clock::current().now(), QTimeZone::systemTimeZone());
     return {profile, left, notificationCount, isUpdateAvailable};
@@ -60,13 +60,14 @@ QString PanelHeader::greetingText() const
 
 QString PanelHeader::summaryText() const
 {
-    return tasksLeftText(m_input.tasksLeft) + QStringLiteral(" · ") + workedTodayText(m_input.profile.workedSecondsToday);
+    return tasksLeftText(m_input.tasksLeft) + QStringLiteral(" · ")
+        + workedTodayText(m_input.profile.workedSecondsToday);
 }
 
 QSize PanelHeader::sizeHint() const
 {
-    const int left = QFontMetrics(theme::font(18, QFont::Medium)).height() + lineGap
-        + QFontMetrics(theme::font(11)).height();
+    const int left =
+        QFontMetrics(theme::font(18, QFont::Medium)).height() + lineGap + QFontMetrics(theme::font(11)).height();
     int right = m_settings->sizeHint().height();
     if (m_close)
         right += 6 + m_close->sizeHint().height();

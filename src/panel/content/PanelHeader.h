@@ -16,7 +16,8 @@ class PanelViewModel;
 class SymbolButton;
 
 // What the panel that builds the header hands it.
-struct PanelHeaderInput {
+struct PanelHeaderInput
+{
     Profile profile{};
     int tasksLeft = 0;
     int notificationCount = 0;
@@ -35,7 +36,8 @@ class PanelHeader : public QWidget
 {
     Q_OBJECT
 public:
-    struct Actions {
+    struct Actions
+    {
         std::function<void()> onClose; // absent: no close button
         std::function<void()> onOpenAccountSettings;
         std::function<void()> onOpenNotifications;

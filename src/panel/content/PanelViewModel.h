@@ -18,14 +18,18 @@ class PanelViewModel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isProfileLoaded READ isProfileLoaded WRITE setIsProfileLoaded NOTIFY changed)
-    Q_PROPERTY(bool isShowingAccountSettings READ isShowingAccountSettings WRITE setIsShowingAccountSettings NOTIFY changed)
-    Q_PROPERTY(bool isShowingInsightsDrawer READ isShowingInsightsDrawer WRITE setIsShowingInsightsDrawer NOTIFY changed)
+    Q_PROPERTY(
+        bool isShowingAccountSettings READ isShowingAccountSettings WRITE setIsShowingAccountSettings NOTIFY changed)
+    Q_PROPERTY(
+        bool isShowingInsightsDrawer READ isShowingInsightsDrawer WRITE setIsShowingInsightsDrawer NOTIFY changed)
     Q_PROPERTY(bool isShowingTaskStats READ isShowingTaskStats WRITE setIsShowingTaskStats NOTIFY changed)
-    Q_PROPERTY(bool isShowingWorkSessionStats READ isShowingWorkSessionStats WRITE setIsShowingWorkSessionStats NOTIFY changed)
+    Q_PROPERTY(
+        bool isShowingWorkSessionStats READ isShowingWorkSessionStats WRITE setIsShowingWorkSessionStats NOTIFY changed)
     Q_PROPERTY(bool isSettingsDrawerOpen READ isSettingsDrawerOpen WRITE setIsSettingsDrawerOpen NOTIFY changed)
     Q_PROPERTY(bool tasksCalendarExpanded READ tasksCalendarExpanded WRITE setTasksCalendarExpanded NOTIFY changed)
     Q_PROPERTY(bool tasksShowRecurring READ tasksShowRecurring WRITE setTasksShowRecurring NOTIFY changed)
-    Q_PROPERTY(bool workSessionsCalendarExpanded READ workSessionsCalendarExpanded WRITE setWorkSessionsCalendarExpanded NOTIFY changed)
+    Q_PROPERTY(bool workSessionsCalendarExpanded READ workSessionsCalendarExpanded WRITE setWorkSessionsCalendarExpanded
+                   NOTIFY changed)
 public:
     explicit PanelViewModel(QObject *parent = nullptr);
 

@@ -137,8 +137,7 @@ void CTAButton::paintEvent(QPaintEvent *)
     // The glow stays inside the button so it never spills over its neighbours.
     const qreal glow = hoverProgress();
     if (glow > 0) {
-        const QColor glowColor = m_config.borderColor ? theme::faded(*m_config.borderColor, 0.4)
-                                                     : theme::white(0.25);
+        const QColor glowColor = m_config.borderColor ? theme::faded(*m_config.borderColor, 0.4) : theme::white(0.25);
         for (int ring = 1; ring <= 4; ++ring) {
             QPen pen(theme::faded(glowColor, glow * (0.5 - ring * 0.1)), ring * 2.0);
             painter.strokePath(outline, pen);
@@ -158,8 +157,8 @@ void CTAButton::paintEvent(QPaintEvent *)
     const QFont font = theme::font(m_config.fontSize, m_config.fontWeight);
     const QFontMetricsF metrics(font);
     const QRectF content = QRectF(rect()).adjusted(10, m_config.verticalPadding, -10, -m_config.verticalPadding);
-    const QString text = metrics.elidedText(caption(), Qt::ElideRight,
-                                            qMax(0.0, content.width() - (m_config.systemName ? glyphSize + iconGap : 0)));
+    const QString text = metrics.elidedText(
+        caption(), Qt::ElideRight, qMax(0.0, content.width() - (m_config.systemName ? glyphSize + iconGap : 0)));
     const qreal textWidth = metrics.horizontalAdvance(text);
     const qreal total = textWidth + (m_config.systemName ? glyphSize + iconGap : 0);
     qreal x = content.center().x() - total / 2;

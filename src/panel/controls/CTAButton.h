@@ -14,7 +14,8 @@ class AnimatedValue;
 class WaveformView;
 
 // What the caller hands the call-to-action button on every update.
-struct CTAButtonConfig {
+struct CTAButtonConfig
+{
     QString title;
     std::optional<QString> systemName;
     QColor backgroundColor;

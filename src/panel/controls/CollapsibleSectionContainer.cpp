@@ -33,10 +33,7 @@ public:
     }
 
     QString chevronSymbol() const { return expanded ? "chevron.down" : "chevron.right"; }
-    QColor chevronColor() const
-    {
-        return expanded || sectionHovered ? theme::accent() : theme::white(0.6);
-    }
+    QColor chevronColor() const { return expanded || sectionHovered ? theme::accent() : theme::white(0.6); }
     QColor titleColor() const
     {
         if (expanded)
@@ -49,8 +46,7 @@ protected:
     {
         QPainter painter(this);
         const qreal middle = height() / 2.0;
-        paintSymbol(painter, chevronSymbol(), QRectF(0, middle - 6, 12, 12), chevronColor(),
-                    QFont::DemiBold);
+        paintSymbol(painter, chevronSymbol(), QRectF(0, middle - 6, 12, 12), chevronColor(), QFont::DemiBold);
         painter.setFont(theme::font(15, QFont::Medium));
         painter.setPen(titleColor());
         painter.drawText(QRectF(22, 0, width() - 22, height()), Qt::AlignVCenter | Qt::AlignLeft, m_title);
@@ -61,9 +57,8 @@ private:
 };
 
 CollapsibleSectionContainer::CollapsibleSectionContainer(CollapsibleSection section, bool isExpanded,
-                                                         std::function<void()> onToggle,
-                                                         QWidget *content, QWidget *headerButtons,
-                                                         QWidget *parent)
+                                                         std::function<void()> onToggle, QWidget *content,
+                                                         QWidget *headerButtons, QWidget *parent)
     : QWidget(parent)
     , m_section(section)
     , m_expanded(isExpanded)
@@ -153,8 +148,8 @@ void CollapsibleSectionContainer::placeHeaderButtons()
     const QSize buttons = m_headerButtons->sizeHint().boundedTo(QSize(rowWidth, rowHeight));
     const qreal reveal = m_reveal->value();
     const int shift = qRound(50 * (1 - reveal));
-    m_headerButtons->setGeometry(rowWidth - 12 - buttons.width() + shift,
-                                 (rowHeight - buttons.height()) / 2, buttons.width(), buttons.height());
+    m_headerButtons->setGeometry(rowWidth - 12 - buttons.width() + shift, (rowHeight - buttons.height()) / 2,
+                                 buttons.width(), buttons.height());
     m_headerOpacity->setOpacity(reveal);
     m_headerButtons->setAttribute(Qt::WA_TransparentForMouseEvents, !m_expanded);
     m_headerButtons->setVisible(reveal > 0 || m_expanded);

@@ -21,9 +21,8 @@ class CollapsibleSectionContainer : public QWidget
 {
     Q_OBJECT
 public:
-    CollapsibleSectionContainer(CollapsibleSection section, bool isExpanded,
-                                std::function<void()> onToggle, QWidget *content,
-                                QWidget *headerButtons = nullptr, QWidget *parent = nullptr);
+    CollapsibleSectionContainer(CollapsibleSection section, bool isExpanded, std::function<void()> onToggle,
+                                QWidget *content, QWidget *headerButtons = nullptr, QWidget *parent = nullptr);
 
     CollapsibleSection section() const { return m_section; }
     QString title() const;

@@ -7,7 +7,8 @@ namespace wenu {
 
 // The open outline of a drawer: top, trailing and bottom edges with rounded
 // trailing corners; the leading edge, attached to the panel, stays open.
-struct DrawerBorderShape {
+struct DrawerBorderShape
+{
     qreal cornerRadius = 22;
 
     QPainterPath path(const QRectF &rect) const;

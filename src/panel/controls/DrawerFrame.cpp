@@ -10,8 +10,7 @@ namespace wenu {
 
 DrawerFrame::DrawerFrame(QWidget *parent)
     : QWidget(parent)
-{
-}
+{ }
 
 void DrawerFrame::paintEvent(QPaintEvent *)
 {

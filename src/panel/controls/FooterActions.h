@@ -27,7 +27,8 @@ class FooterActions : public QWidget
 {
     Q_OBJECT
 public:
-    struct Actions {
+    struct Actions
+    {
         std::function<void()> onChatPrimary;
         std::function<void()> onStart;
         std::function<void()> onStopTranscription;

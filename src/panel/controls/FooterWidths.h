@@ -5,7 +5,8 @@
 namespace wenu {
 
 // How the footer splits its width W between the chat part and the session button.
-struct FooterWidths {
+struct FooterWidths
+{
     qreal chat = 0;
     qreal session = 0;
     bool bothShown = false;

@@ -11,8 +11,7 @@ GlassCard::GlassCard(const QColor &fill, const QColor &outline, QWidget *parent)
     : QWidget(parent)
     , m_fill(fill)
     , m_outline(outline)
-{
-}
+{ }
 
 void GlassCard::paintEvent(QPaintEvent *)
 {

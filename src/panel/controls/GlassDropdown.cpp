@@ -1,7 +1,7 @@
 #include "panel/controls/GlassDropdown.h"
 
-#include "panel/controls/GlassHeaderButton.h"
 #include "panel/controls/GlassCard.h"
+#include "panel/controls/GlassHeaderButton.h"
 #include "panel/controls/RevealingContent.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
@@ -11,8 +11,7 @@
 
 namespace wenu {
 
-DropdownOption::DropdownOption(const QString &title, bool isSelected, const QColor &accentColor,
-                               QWidget *parent)
+DropdownOption::DropdownOption(const QString &title, bool isSelected, const QColor &accentColor, QWidget *parent)
     : PlainButton(parent, theme::timing::hover)
     , m_title(title)
     , m_selected(isSelected)
@@ -49,8 +48,8 @@ void DropdownOption::paintEvent(QPaintEvent *)
                     m_accent, QFont::DemiBold);
 }
 
-GlassDropdown::GlassDropdown(const std::optional<QVariant> &selection, OptionList options,
-                             const QString &placeholder, const QColor &accentColor, QWidget *parent)
+GlassDropdown::GlassDropdown(const std::optional<QVariant> &selection, OptionList options, const QString &placeholder,
+                             const QColor &accentColor, QWidget *parent)
     : QWidget(parent)
     , m_selection(selection)
     , m_options(std::move(options))

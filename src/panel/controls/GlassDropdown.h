@@ -20,8 +20,7 @@ class DropdownOption : public PlainButton
 {
     Q_OBJECT
 public:
-    DropdownOption(const QString &title, bool isSelected, const QColor &accentColor,
-                   QWidget *parent = nullptr);
+    DropdownOption(const QString &title, bool isSelected, const QColor &accentColor, QWidget *parent = nullptr);
 
     QString title() const { return m_title; }
     bool isSelected() const { return m_selected; }
@@ -44,8 +43,8 @@ class GlassDropdown : public QWidget
 {
     Q_OBJECT
 public:
-    GlassDropdown(const std::optional<QVariant> &selection, OptionList options,
-                  const QString &placeholder, const QColor &accentColor, QWidget *parent = nullptr);
+    GlassDropdown(const std::optional<QVariant> &selection, OptionList options, const QString &placeholder,
+                  const QColor &accentColor, QWidget *parent = nullptr);
 
     std::optional<QVariant> selection() const { return m_selection; }
     void setSelection(const std::optional<QVariant> &selection);

@@ -17,7 +17,11 @@ class GlassHeaderButton : public PlainButton
 public:
     GlassHeaderButton(const QColor &accentColor, QWidget *parent = nullptr);
 
-    void setLeadingSymbol(const QString &name) { m_leadingSymbol = name; update(); }
+    void setLeadingSymbol(const QString &name)
+    {
+        m_leadingSymbol = name;
+        update();
+    }
     void setCaption(const QString &text, const QColor &color);
     QString caption() const { return m_caption; }
     QColor captionColor() const { return m_captionColor; }

@@ -13,8 +13,8 @@ namespace {
 constexpr int gap = 6;
 } // namespace
 
-GlassSegmentedPicker::GlassSegmentedPicker(const QVariant &selection, OptionList options,
-                                           const QColor &accentColor, QWidget *parent)
+GlassSegmentedPicker::GlassSegmentedPicker(const QVariant &selection, OptionList options, const QColor &accentColor,
+                                           QWidget *parent)
     : QWidget(parent)
     , m_selection(selection)
     , m_options(std::move(options))
@@ -71,7 +71,8 @@ void GlassSegmentedPicker::paintEvent(QPaintEvent *)
         const QRect segment = segmentRect(i);
         surface.paint(painter, segment);
         painter.setPen(Qt::white);
-        const QString caption = metrics.elidedText(m_options.labelOf(m_options.options[i]), Qt::ElideRight, segment.width() - 8);
+        const QString caption =
+            metrics.elidedText(m_options.labelOf(m_options.options[i]), Qt::ElideRight, segment.width() - 8);
         painter.drawText(segment, Qt::AlignCenter, caption);
     }
 }

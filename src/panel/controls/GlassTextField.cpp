@@ -4,11 +4,11 @@
 #include "panel/theme/GlassSurface.h"
 #include "panel/theme/Theme.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -38,8 +38,8 @@ GlassTextField::GlassTextField(const QString &placeholder, Qt::Orientation axis,
     , m_focus(new AnimatedValue(this))
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(theme::spacing::fieldInsetX, theme::spacing::fieldInsetY,
-                               theme::spacing::fieldInsetX, theme::spacing::fieldInsetY);
+    layout->setContentsMargins(theme::spacing::fieldInsetX, theme::spacing::fieldInsetY, theme::spacing::fieldInsetX,
+                               theme::spacing::fieldInsetY);
     if (axis == Qt::Horizontal) {
         m_line = new QLineEdit(this);
         m_line->setFrame(false);

@@ -10,8 +10,17 @@ namespace wenu {
 // The channels through which drawers and revealing sections report the height
 // of their content to the container that sizes them.
 enum class HeightKey {
-    habitAdd, habitEdit, noteAdd, noteDetail, noteEdit, projectDrawer, projectDetail,
-    projectEdit, drawer, sessionDrawer, revealingContent,
+    habitAdd,
+    habitEdit,
+    noteAdd,
+    noteDetail,
+    noteEdit,
+    projectDrawer,
+    projectDetail,
+    projectEdit,
+    drawer,
+    sessionDrawer,
+    revealingContent,
 };
 
 // Watches one content widget and reports its laid-out height whenever it

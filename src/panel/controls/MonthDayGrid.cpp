@@ -67,8 +67,8 @@ QRect MonthDayGrid::dayRect(int day) const
     for (int row = 0; row < grid.size(); ++row) {
         const int col = grid[row].indexOf(day);
         if (col >= 0 && day > 0)
-            return QRect(qRound(col * column), headerHeight + headerGap + row * (cellHeight + rowGap),
-                         qRound(column), cellHeight);
+            return QRect(qRound(col * column), headerHeight + headerGap + row * (cellHeight + rowGap), qRound(column),
+                         cellHeight);
     }
     return {};
 }

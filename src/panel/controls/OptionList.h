@@ -9,7 +9,8 @@ namespace wenu {
 
 // The choices of a picker or dropdown: option values, how each is captioned,
 // and (for dropdowns) how two values are recognised as the same option.
-struct OptionList {
+struct OptionList
+{
     QList<QVariant> options;
     std::function<QString(const QVariant &)> label = [](const QVariant &v) { return v.toString(); };
     std::function<QVariant(const QVariant &)> identifier = [](const QVariant &v) { return v; };

@@ -27,8 +27,7 @@ void PlainButton::leaveEvent(QEvent *event)
 }
 
 void PlainButton::paintEvent(QPaintEvent *)
-{
-}
+{ }
 
 void onClick(QAbstractButton *button, std::function<void()> action)
 {

@@ -16,9 +16,7 @@ RevealingContent::RevealingContent(QWidget *content, bool isExpanded, QWidget *p
 {
     content->setParent(this);
     content->setAttribute(Qt::WA_TransparentForMouseEvents, !isExpanded);
-    connect(m_height, &AnimatedValue::valueChanged, this, [this](qreal h) {
-        setFixedHeight(qCeil(h));
-    });
+    connect(m_height, &AnimatedValue::valueChanged, this, [this](qreal h) { setFixedHeight(qCeil(h)); });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     measure();
     m_height->setValue(targetHeight());
@@ -75,8 +73,7 @@ bool RevealingContent::event(QEvent *event)
 void RevealingContent::measure()
 {
     const int w = width() > 0 ? width() : m_content->sizeHint().width();
-    const int hinted = m_content->hasHeightForWidth() ? m_content->heightForWidth(w)
-                                                      : m_content->sizeHint().height();
+    const int hinted = m_content->hasHeightForWidth() ? m_content->heightForWidth(w) : m_content->sizeHint().height();
     // A content without a layout has no hint; its fixed or minimum height stands in.
     m_contentHeight = qMax(hinted, m_content->minimumHeight());
 }

@@ -47,8 +47,8 @@ void SoundwaveBars::showEvent(QShowEvent *event)
     m_animating = true;
     for (int i = 0; i < m_bars.size(); ++i) {
         const BarMotion motion = motionOf(i);
-        m_bars[i]->loop(motion.restHeight, motion.animatingHeight, motion.durationMs,
-                        QEasingCurve::InOutQuad, true, 100 * i);
+        m_bars[i]->loop(motion.restHeight, motion.animatingHeight, motion.durationMs, QEasingCurve::InOutQuad, true,
+                        100 * i);
     }
 }
 

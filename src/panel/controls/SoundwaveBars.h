@@ -15,7 +15,8 @@ class SoundwaveBars : public QWidget
 public:
     explicit SoundwaveBars(int barCount, const QColor &color, QWidget *parent = nullptr);
 
-    struct BarMotion {
+    struct BarMotion
+    {
         qreal animatingHeight;
         qreal restHeight;
         int durationMs;

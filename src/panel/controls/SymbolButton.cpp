@@ -7,8 +7,7 @@
 
 namespace wenu {
 
-SymbolButton::SymbolButton(const QString &symbolName, qreal size, QFont::Weight weight,
-                           QWidget *parent)
+SymbolButton::SymbolButton(const QString &symbolName, qreal size, QFont::Weight weight, QWidget *parent)
     : PlainButton(parent, theme::timing::hover)
     , m_symbolName(symbolName)
     , m_size(size)
@@ -117,8 +116,8 @@ void SymbolButton::paintEvent(QPaintEvent *)
     paintSymbol(painter, m_symbolName, box, color, m_weight);
 }
 
-SectionHeaderButton::SectionHeaderButton(const QString &icon, bool isActive,
-                                         std::function<void()> action, QWidget *parent)
+SectionHeaderButton::SectionHeaderButton(const QString &icon, bool isActive, std::function<void()> action,
+                                         QWidget *parent)
     : SymbolButton(icon, 14, QFont::Medium, parent)
 {
     setActive(isActive);

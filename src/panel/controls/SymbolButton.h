@@ -15,8 +15,7 @@ class SymbolButton : public PlainButton
 {
     Q_OBJECT
 public:
-    SymbolButton(const QString &symbolName, qreal size, QFont::Weight weight,
-                 QWidget *parent = nullptr);
+    SymbolButton(const QString &symbolName, qreal size, QFont::Weight weight, QWidget *parent = nullptr);
 
     QString symbolName() const { return m_symbolName; }
     void setSymbolName(const QString &name);
@@ -59,12 +58,10 @@ class SectionHeaderButton : public SymbolButton
 {
     Q_OBJECT
 public:
-    SectionHeaderButton(const QString &icon, bool isActive, std::function<void()> action,
-                        QWidget *parent = nullptr);
+    SectionHeaderButton(const QString &icon, bool isActive, std::function<void()> action, QWidget *parent = nullptr);
 };
 
 // A month-navigation chevron: semibold, white at the given opacity, no hover change.
-SymbolButton *chevronLabel(const QString &systemName, qreal size, qreal opacity,
-                           QWidget *parent = nullptr);
+SymbolButton *chevronLabel(const QString &systemName, qreal size, qreal opacity, QWidget *parent = nullptr);
 
 } // namespace wenu

@@ -7,8 +7,8 @@
 
 namespace wenu {
 
-VisualEffectBlur::VisualEffectBlur(Material material, BlendingMode blendingMode,
-                                   std::optional<qreal> blurRadius, QWidget *parent)
+VisualEffectBlur::VisualEffectBlur(Material material, BlendingMode blendingMode, std::optional<qreal> blurRadius,
+                                   QWidget *parent)
     : QWidget(parent)
     , m_material(material)
     , m_blendingMode(blendingMode)
@@ -17,8 +17,7 @@ VisualEffectBlur::VisualEffectBlur(Material material, BlendingMode blendingMode,
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void VisualEffectBlur::update(Material material, BlendingMode blendingMode,
-                              std::optional<qreal> blurRadius)
+void VisualEffectBlur::update(Material material, BlendingMode blendingMode, std::optional<qreal> blurRadius)
 {
     m_material = material;
     m_blendingMode = blendingMode;

@@ -19,8 +19,7 @@ public:
 
     explicit VisualEffectBlur(Material material = Material::hudWindow,
                               BlendingMode blendingMode = BlendingMode::behindWindow,
-                              std::optional<qreal> blurRadius = std::nullopt,
-                              QWidget *parent = nullptr);
+                              std::optional<qreal> blurRadius = std::nullopt, QWidget *parent = nullptr);
 
     Material material() const { return m_material; }
     BlendingMode blendingMode() const { return m_blendingMode; }

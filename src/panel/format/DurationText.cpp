@@ -32,8 +32,7 @@ QString formatElapsedClock(qint64 seconds)
     const qint64 rest = s % 60;
     if (s < 3600)
         return QString::number(minutes) + QLatin1Char(':') + twoDigits(rest);
-    return QString::number(s / 3600) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':')
-        + twoDigits(rest);
+    return QString::number(s / 3600) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':') + twoDigits(rest);
 }
 
 QString formatCompactDuration(qint64 seconds)

@@ -3,10 +3,10 @@
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DictationSource.h"
 #include "panel/shell/DrawerColumn.h"
-#include "panel/shell/LogText.h"
-#include "panel/shell/PanelState.h"
 #include "panel/shell/InsightsFeed.h"
+#include "panel/shell/LogText.h"
 #include "panel/shell/OnboardingStatus.h"
+#include "panel/shell/PanelState.h"
 #include "panel/shell/UpdateStatus.h"
 
 #include "base/Log.h"
@@ -57,8 +57,9 @@ void ChatWiring::setChatIsListening(bool listening)
 
 void ChatWiring::chatButtonTapped()
 {
-    logLine(mic, QStringLiteral("chatButtonTapped called, showingChat: ") + loggable(m_view.showingChat())
-                     + QStringLiteral(", isListening: ") + loggable(m_dictation.isListening()));
+    logLine(mic,
+            QStringLiteral("chatButtonTapped called, showingChat: ") + loggable(m_view.showingChat())
+                + QStringLiteral(", isListening: ") + loggable(m_dictation.isListening()));
     if (m_view.showingChat()) {
         if (m_dictation.isListening()) {
             logLine(mic, QStringLiteral("Stopping transcription..."));
@@ -119,8 +120,9 @@ QCoro::Task<> ChatWiring::startTranscription()
     logLine(mic, QStringLiteral("Calling speechRecognizer.startListening()..."));
     m_dictation.startListening();
     setChatIsListening(m_dictation.isListening());
-    logLine(mic, QStringLiteral("chatIsListening set to ") + loggable(m_chatIsListening)
-                     + QStringLiteral(", speechRecognizer.isListening: ") + loggable(m_dictation.isListening()));
+    logLine(mic,
+            QStringLiteral("chatIsListening set to ") + loggable(m_chatIsListening)
+                + QStringLiteral(", speechRecognizer.isListening: ") + loggable(m_dictation.isListening()));
     stopMonitor();
     if (m_dictation.isListening())
         startMonitor();
@@ -204,7 +206,8 @@ void ChatWiring::onInsightCompleted(const QString &id)
             co_return;
         const std::optional<QString> error = co_await feed->removeInsight(id);
         if (error)
-            logLine(QStringLiteral("⚠️"), QStringLiteral("Failed to remove insight from cache: ") + loggable(*error));
+            logLine(QStringLiteral("⚠️"),
+                    QStringLiteral("Failed to remove insight from cache: ") + loggable(*error));
     }(&insights, id);
 }
 

@@ -2,12 +2,12 @@
 
 #include "panel/shell/ChatWiring.h"
 #include "panel/shell/DrawerColumn.h"
+#include "panel/shell/InsightsFeed.h"
 #include "panel/shell/LogText.h"
+#include "panel/shell/OnboardingStatus.h"
 #include "panel/shell/PanelColumn.h"
 #include "panel/shell/PanelGeometry.h"
 #include "panel/shell/PanelState.h"
-#include "panel/shell/InsightsFeed.h"
-#include "panel/shell/OnboardingStatus.h"
 #include "panel/shell/UpdateStatus.h"
 #include "panel/shell/WindowSync.h"
 
@@ -286,8 +286,8 @@ void ContentView::openMiniFromEdge()
 
 void ContentView::closePages()
 {
-    for (PanelPage page : {PanelPage::accountSettings, PanelPage::workSessionStats, PanelPage::workSessionSummary,
-                           PanelPage::taskStats})
+    for (PanelPage page :
+         {PanelPage::accountSettings, PanelPage::workSessionStats, PanelPage::workSessionSummary, PanelPage::taskStats})
         state().setPageShown(page, false);
 }
 

@@ -25,7 +25,8 @@ class UpdateStatus;
 class WindowSync;
 
 // What the shell works with; everything must outlive the view.
-struct ShellServices {
+struct ShellServices
+{
     PanelState &state;
     WindowSync &window;
     UpdateStatus &update;
@@ -38,7 +39,8 @@ struct ShellServices {
 enum class SignedInScreen { none, updatePage, onboarding, mainLayout };
 
 // Which screens of the root view are present.
-struct ScreenLayers {
+struct ScreenLayers
+{
     bool signIn = false;
     bool loading = false;
     SignedInScreen signedIn = SignedInScreen::none;

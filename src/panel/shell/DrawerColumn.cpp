@@ -13,14 +13,17 @@ namespace wenu::panel {
 DrawerColumn::DrawerColumn(ContentView &view)
     : m_view(view)
     , m_state(view.state())
-    , m_router(view.clock(), [this] { return isAnyDrawerOpen(); }, [this] { closeDrawers(); })
+    , m_router(
+          view.clock(), [this] { return isAnyDrawerOpen(); }, [this] { closeDrawers(); })
 {
     connect(&m_state, &PanelState::drawersChanged, this, &DrawerColumn::columnChanged);
     connect(&m_state, &PanelState::pendingDrawerActionSet, this, [this] {
-        m_router.request([this] {
-            m_state.processPendingDrawerAction();
-            m_view.updateDrawerVisibility();
-        }, motion::appDrawerDelay);
+        m_router.request(
+            [this] {
+                m_state.processPendingDrawerAction();
+                m_view.updateDrawerVisibility();
+            },
+            motion::appDrawerDelay);
     });
 }
 
@@ -45,10 +48,12 @@ std::optional<PendingDrawer> DrawerColumn::content(DrawerSlot slot) const
 
 void DrawerColumn::requestDrawer(const PendingDrawer &drawer)
 {
-    m_router.request([this, drawer] {
-        openDrawer(drawer);
-        m_view.updateDrawerVisibility();
-    }, motion::viewDrawerDelay);
+    m_router.request(
+        [this, drawer] {
+            openDrawer(drawer);
+            m_view.updateDrawerVisibility();
+        },
+        motion::viewDrawerDelay);
     m_view.updateDrawerVisibility();
 }
 
@@ -78,7 +83,8 @@ void DrawerColumn::closeDrawers()
 void DrawerColumn::columnChanged()
 {
     const std::optional<PendingDrawer> editor = m_state.isDrawerShown(DrawerSlot::taskEditor)
-        ? std::optional(m_state.drawerContent(DrawerSlot::taskEditor).value_or(PendingDrawer::of(PendingDrawer::Kind::taskAdd)))
+        ? std::optional(
+            m_state.drawerContent(DrawerSlot::taskEditor).value_or(PendingDrawer::of(PendingDrawer::Kind::taskAdd)))
         : std::nullopt;
     if (editor && editor != m_taskEditorContent)
         ++m_taskEditing;
@@ -188,10 +194,12 @@ void DrawerColumn::switchDrawer(DrawerSlot from, DrawerSlot to)
         return;
     PendingDrawer next = *source;
     next.kind = target->second;
-    m_router.request([this, next] {
-        openDrawer(next);
-        m_view.updateDrawerVisibility();
-    }, motion::drawerSwitchDelay);
+    m_router.request(
+        [this, next] {
+            openDrawer(next);
+            m_view.updateDrawerVisibility();
+        },
+        motion::drawerSwitchDelay);
 }
 
 } // namespace wenu::panel

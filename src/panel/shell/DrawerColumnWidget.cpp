@@ -24,8 +24,10 @@ DrawerColumnWidget::DrawerColumnWidget(ContentView &view, ScreenFactory &factory
         widget->setGraphicsEffect(fade);
         widget->hide();
         const std::size_t index = m_drawers.size();
-        auto *slide = new MotionAnimation(0, [this, index](double) { place(m_drawers[index]); }, this);
-        auto *opacity = new MotionAnimation(0, [this, index](double) { place(m_drawers[index]); }, this);
+        auto *slide = new MotionAnimation(
+            0, [this, index](double) { place(m_drawers[index]); }, this);
+        auto *opacity = new MotionAnimation(
+            0, [this, index](double) { place(m_drawers[index]); }, this);
         m_drawers.push_back({slot, widget, fade, slide, opacity, false});
     }
     connect(&view.drawers(), &DrawerColumn::drawersChanged, this, &DrawerColumnWidget::sync);

@@ -28,7 +28,8 @@ public:
     double slideProgress(DrawerSlot slot) const;
 
 private:
-    struct Drawer {
+    struct Drawer
+    {
         DrawerSlot slot;
         QWidget *widget;
         QGraphicsOpacityEffect *fade;

@@ -2,14 +2,12 @@
 
 namespace wenu::panel {
 
-DrawerRouter::DrawerRouter(Clock &clock, std::function<bool()> anyOpen, std::function<void()> closeAll,
-                           QObject *parent)
+DrawerRouter::DrawerRouter(Clock &clock, std::function<bool()> anyOpen, std::function<void()> closeAll, QObject *parent)
     : QObject(parent)
     , m_clock(clock)
     , m_anyOpen(std::move(anyOpen))
     , m_closeAll(std::move(closeAll))
-{
-}
+{ }
 
 void DrawerRouter::request(std::function<void()> open, Clock::Duration delay)
 {

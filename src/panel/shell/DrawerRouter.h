@@ -36,7 +36,8 @@ public:
     bool isScheduled() const { return m_timer && m_timer->isActive(); }
 
 private:
-    struct Request {
+    struct Request
+    {
         std::function<void()> open;
         Clock::Duration delay;
     };

@@ -9,24 +9,17 @@ DrawerPresentation presentation(DrawerSlot slot)
     case DrawerSlot::taskEditor:
         // The only drawer whose fade rides on its own spring.
         return {Key::taskEditor, motion::drawerSlide, motion::drawerSlide};
-    case DrawerSlot::workSession:
-        return {Key::workSession, motion::drawerSlide, std::nullopt};
-    case DrawerSlot::settings:
-        return {Key::settings, motion::drawerSlide, std::nullopt};
+    case DrawerSlot::workSession: return {Key::workSession, motion::drawerSlide, std::nullopt};
+    case DrawerSlot::settings: return {Key::settings, motion::drawerSlide, std::nullopt};
     case DrawerSlot::projectAdd:
     case DrawerSlot::projectView:
-    case DrawerSlot::projectEdit:
-        return {Key::project, motion::drawerSlide, std::nullopt};
+    case DrawerSlot::projectEdit: return {Key::project, motion::drawerSlide, std::nullopt};
     case DrawerSlot::habitAdd:
-    case DrawerSlot::habitEdit:
-        return {Key::habit, motion::drawerSlide, std::nullopt};
-    case DrawerSlot::noteAdd:
-        return {Key::note, motion::drawerSlide, motion::drawerColumnFade};
+    case DrawerSlot::habitEdit: return {Key::habit, motion::drawerSlide, std::nullopt};
+    case DrawerSlot::noteAdd: return {Key::note, motion::drawerSlide, motion::drawerColumnFade};
     case DrawerSlot::noteView:
-    case DrawerSlot::noteEdit:
-        return {Key::note, motion::drawerSlide, std::nullopt};
-    case DrawerSlot::insights:
-        return {Key::insights, motion::drawerSlide, motion::drawerColumnFade};
+    case DrawerSlot::noteEdit: return {Key::note, motion::drawerSlide, std::nullopt};
+    case DrawerSlot::insights: return {Key::insights, motion::drawerSlide, motion::drawerColumnFade};
     }
     return {Key::taskEditor, motion::drawerSlide, std::nullopt};
 }

@@ -33,7 +33,7 @@ enum class DrawerSlot {
 };
 
 inline constexpr std::array<DrawerSlot, 12> allDrawerSlots{
-    DrawerSlot::taskEditor, DrawerSlot::workSession, DrawerSlot::settings,  DrawerSlot::projectAdd,
+    DrawerSlot::taskEditor,  DrawerSlot::workSession, DrawerSlot::settings, DrawerSlot::projectAdd,
     DrawerSlot::projectView, DrawerSlot::projectEdit, DrawerSlot::habitAdd, DrawerSlot::habitEdit,
     DrawerSlot::noteAdd,     DrawerSlot::noteView,    DrawerSlot::noteEdit, DrawerSlot::insights,
 };
@@ -42,7 +42,8 @@ inline constexpr std::array<DrawerSlot, 12> allDrawerSlots{
 enum class DrawerHeightKey { taskEditor, workSession, settings, project, habit, note, insights };
 
 // How a drawer comes and goes.
-struct DrawerPresentation {
+struct DrawerPresentation
+{
     DrawerHeightKey heightKey;
     // Slides in from the left by its width with this spring.
     Motion slide;
@@ -56,7 +57,8 @@ DrawerPresentation presentation(DrawerSlot slot);
 QString drawerName(DrawerSlot slot);
 
 // A drawer to open, with what it shows.
-struct PendingDrawer {
+struct PendingDrawer
+{
     enum class Kind {
         workSession,
         taskEdit,
@@ -80,7 +82,10 @@ struct PendingDrawer {
     std::optional<Project> preselectedProject;
 
     static PendingDrawer of(Kind kind) { return {kind, std::monostate{}, std::nullopt}; }
-    static PendingDrawer workSession(WorkSessionWithDetails session) { return {Kind::workSession, std::move(session), std::nullopt}; }
+    static PendingDrawer workSession(WorkSessionWithDetails session)
+    {
+        return {Kind::workSession, std::move(session), std::nullopt};
+    }
     static PendingDrawer taskEdit(Item item) { return {Kind::taskEdit, std::move(item), std::nullopt}; }
     static PendingDrawer projectView(Project project) { return {Kind::projectView, std::move(project), std::nullopt}; }
     static PendingDrawer projectEdit(Project project) { return {Kind::projectEdit, std::move(project), std::nullopt}; }
@@ -89,7 +94,10 @@ struct PendingDrawer {
     static PendingDrawer noteEdit(Note note) { return {Kind::noteEdit, std::move(note), std::nullopt}; }
 
     template <typename T>
-    const T &as() const { return std::get<T>(subject); }
+    const T &as() const
+    {
+        return std::get<T>(subject);
+    }
 
     bool operator==(const PendingDrawer &) const = default;
 };

@@ -72,8 +72,8 @@ QRect ErrorAlertWidget::cardRect() const
     const QRect anchor = m_anchor.isValid() ? m_anchor : rect();
     const int height = std::min(padding + titleHeight + 8 + messageHeight() + 16 + buttonHeight + padding,
                                 std::max(anchor.height() - 20, 120));
-    return {anchor.center().x() - cardWidth / 2, anchor.top() + std::max(20, (anchor.height() - height) / 2),
-            cardWidth, height};
+    return {anchor.center().x() - cardWidth / 2, anchor.top() + std::max(20, (anchor.height() - height) / 2), cardWidth,
+            height};
 }
 
 void ErrorAlertWidget::paintEvent(QPaintEvent *)

@@ -13,8 +13,7 @@ LocalPanelState::LocalPanelState(Clock &clock, QObject *parent)
     : PanelState(parent)
     , m_clock(clock)
     , m_tasksSelectedDate(clock.now())
-{
-}
+{ }
 
 void LocalPanelState::setIsShowingPasswordReset(bool value)
 {

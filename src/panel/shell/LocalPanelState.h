@@ -81,7 +81,8 @@ public:
     int loadWorkSessionsCount = 0;
     int refreshTasksCount = 0;
     int startWorkSessionCount = 0;
-    struct Toggle {
+    struct Toggle
+    {
         QString id;
         bool complete;
         QDateTime day;

@@ -28,8 +28,7 @@ MotionAnimation::MotionAnimation(double value, std::function<void(double)> apply
     , m_value(value)
     , m_target(value)
     , m_apply(std::move(apply))
-{
-}
+{ }
 
 bool MotionAnimation::isRunning() const
 {

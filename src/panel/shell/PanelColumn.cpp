@@ -93,12 +93,14 @@ void PanelColumn::toggleInsightsDrawer()
         return;
     }
     // Through the drawer queue, so the insights never lie over another drawer.
-    drawers.router().request([this] {
-        if (m_state.panelMode() == PanelMode::mini)
-            m_view.changePanelMode(PanelMode::full, motion::chatShow);
-        m_view.drawers().openDrawer(PendingDrawer::of(PendingDrawer::Kind::insights));
-        m_view.updateDrawerVisibility();
-    }, motion::afterDrawersClosed);
+    drawers.router().request(
+        [this] {
+            if (m_state.panelMode() == PanelMode::mini)
+                m_view.changePanelMode(PanelMode::full, motion::chatShow);
+            m_view.drawers().openDrawer(PendingDrawer::of(PendingDrawer::Kind::insights));
+            m_view.updateDrawerVisibility();
+        },
+        motion::afterDrawersClosed);
     m_view.updateDrawerVisibility();
 }
 

@@ -22,17 +22,18 @@ PanelColumnWidget::PanelColumnWidget(ContentView &view, ScreenFactory &factory, 
     , m_mini(factory.miniPanel(view, this))
     , m_chat(factory.chat(view, this))
     , m_footer(factory.footer(view, this))
-    , m_chatSlide(new MotionAnimation(0, [this](double) { relayout(); }, this))
-    , m_pageSlide(new MotionAnimation(0, [this](double) { relayout(); }, this))
+    , m_chatSlide(new MotionAnimation(
+          0, [this](double) { relayout(); }, this))
+    , m_pageSlide(new MotionAnimation(
+          0, [this](double) { relayout(); }, this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     connect(&view.panel(), &PanelColumn::changed, this, [this] {
         syncPages();
         relayout();
     });
-    connect(&view, &ContentView::showingChatChanged, this, [this] {
-        m_chatSlide->animateTo(m_view.showingChat() ? 1 : 0, motion::chatSlide);
-    });
+    connect(&view, &ContentView::showingChatChanged, this,
+            [this] { m_chatSlide->animateTo(m_view.showingChat() ? 1 : 0, motion::chatSlide); });
     syncPages();
     relayout();
 }

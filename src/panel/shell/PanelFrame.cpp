@@ -1,20 +1,20 @@
 #include "panel/shell/PanelFrame.h"
 
+#include "panel/shell/BlurCardWidget.h"
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DrawerColumnWidget.h"
 #include "panel/shell/ErrorAlertWidget.h"
+#include "panel/shell/InsightsFeed.h"
+#include "panel/shell/LoadingCard.h"
 #include "panel/shell/MotionAnimation.h"
+#include "panel/shell/OnboardingStatus.h"
 #include "panel/shell/PanelColumnWidget.h"
 #include "panel/shell/PanelGeometry.h"
 #include "panel/shell/PanelState.h"
 #include "panel/shell/ScreenFactory.h"
 #include "panel/shell/ShellColors.h"
-#include "panel/shell/InsightsFeed.h"
-#include "panel/shell/OnboardingStatus.h"
-#include "panel/shell/UpdateStatus.h"
-#include "panel/shell/BlurCardWidget.h"
-#include "panel/shell/LoadingCard.h"
 #include "panel/shell/SwipeHintBubble.h"
+#include "panel/shell/UpdateStatus.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -71,9 +71,12 @@ PanelFrame::PanelFrame(ContentView &view, ScreenFactory &factory, QWidget *paren
     , m_edgeTap(new TapArea([&view] { view.openMiniFromEdge(); }, this))
     , m_swipeHint(new SwipeHintBubble(this))
     , m_alert(new ErrorAlertWidget(view, this))
-    , m_offset(new MotionAnimation(view.panelPeekOffset(), [this](double) { relayout(); }, this))
-    , m_height(new MotionAnimation(view.animatedHeight(), [this](double) { relayout(); }, this))
-    , m_loginOffset(new MotionAnimation(view.loginPeekOffset(), [this](double) { relayout(); }, this))
+    , m_offset(new MotionAnimation(
+          view.panelPeekOffset(), [this](double) { relayout(); }, this))
+    , m_height(new MotionAnimation(
+          view.animatedHeight(), [this](double) { relayout(); }, this))
+    , m_loginOffset(new MotionAnimation(
+          view.loginPeekOffset(), [this](double) { relayout(); }, this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     m_signedIn->setAttribute(Qt::WA_TranslucentBackground);
@@ -177,7 +180,8 @@ void PanelFrame::relayout()
     m_loading->raise();
 
     const int drawerRight = int(geometry::drawerOffsetX + geometry::drawerWidth);
-    m_signedIn->setGeometry(leading + int(m_offset->value()), inset, drawerRight, std::max(height, int(m_view.maxPanelHeight())));
+    m_signedIn->setGeometry(leading + int(m_offset->value()), inset, drawerRight,
+                            std::max(height, int(m_view.maxPanelHeight())));
     m_blurCard->setGeometry(0, 0, width, height);
     m_panelColumn->setGeometry(0, 0, width, height);
     m_drawerColumn->setGeometry(int(geometry::drawerOffsetX), int(geometry::drawerOffsetY), int(geometry::drawerWidth),

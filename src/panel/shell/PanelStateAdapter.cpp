@@ -44,29 +44,28 @@ PanelStateAdapter::PanelStateAdapter(AppState &state, QObject *parent)
 {
     NavigationState &navigation = state.navigationState();
     connect(&state.accountState(), &AccountState::isAuthenticatedChanged, this, &PanelState::isAuthenticatedChanged);
-    connect(&state.accountState(), &AccountState::isCheckingSessionChanged, this, &PanelState::isCheckingSessionChanged);
-    connect(&navigation, &NavigationState::isShowingPasswordResetChanged, this, &PanelState::isShowingPasswordResetChanged);
-    connect(&state.workSessionState(), &WorkSessionState::isWorkSessionActiveChanged, this, &PanelState::isWorkSessionActiveChanged);
+    connect(&state.accountState(), &AccountState::isCheckingSessionChanged, this,
+            &PanelState::isCheckingSessionChanged);
+    connect(&navigation, &NavigationState::isShowingPasswordResetChanged, this,
+            &PanelState::isShowingPasswordResetChanged);
+    connect(&state.workSessionState(), &WorkSessionState::isWorkSessionActiveChanged, this,
+            &PanelState::isWorkSessionActiveChanged);
     connect(&state.workSessionState(), &WorkSessionState::isWorkSessionCompletionVisibleChanged, this,
             &PanelState::isWorkSessionCompletionVisibleChanged);
     connect(&navigation, &NavigationState::panelModeChanged, this, &PanelState::panelModeChanged);
     connect(&state.accountState(), &AccountState::errorMessageChanged, this, &PanelState::errorMessageChanged);
-    for (auto signal : {&NavigationState::isShowingAccountSettingsChanged, &NavigationState::isShowingWorkSessionStatsChanged,
-                        &NavigationState::isShowingTaskStatsChanged, &NavigationState::isShowingWorkSessionSummaryChanged})
+    for (auto signal :
+         {&NavigationState::isShowingAccountSettingsChanged, &NavigationState::isShowingWorkSessionStatsChanged,
+          &NavigationState::isShowingTaskStatsChanged, &NavigationState::isShowingWorkSessionSummaryChanged})
         connect(&navigation, signal, this, &PanelState::pagesChanged);
     connect(&state.accountState(), &AccountState::profileChanged, this, &PanelState::profileChanged);
     connect(&state.taskState(), &TaskState::tasksChanged, this, &PanelState::tasksChanged);
     connect(&state.insightState(), &InsightState::activeInsightChanged, this, &PanelState::activeInsightChanged);
-    for (auto signal : {&NavigationState::isAddSheetPresentedChanged,
-                        &NavigationState::editingTaskChanged,
-                        &NavigationState::isSettingsDrawerOpenChanged,
-                        &NavigationState::viewingProjectChanged,
-                        &NavigationState::editingProjectChanged,
-                        &NavigationState::isAddProjectPresentedChanged,
-                        &NavigationState::editingHabitChanged,
-                        &NavigationState::isAddHabitPresentedChanged,
-                        &NavigationState::viewingNoteChanged,
-                        &NavigationState::editingNoteChanged,
+    for (auto signal : {&NavigationState::isAddSheetPresentedChanged, &NavigationState::editingTaskChanged,
+                        &NavigationState::isSettingsDrawerOpenChanged, &NavigationState::viewingProjectChanged,
+                        &NavigationState::editingProjectChanged, &NavigationState::isAddProjectPresentedChanged,
+                        &NavigationState::editingHabitChanged, &NavigationState::isAddHabitPresentedChanged,
+                        &NavigationState::viewingNoteChanged, &NavigationState::editingNoteChanged,
                         &NavigationState::isAddNotePresentedChanged})
         connect(&navigation, signal, this, &PanelState::drawersChanged);
     connect(&state.insightState(), &InsightState::isShowingInsightsDrawerChanged, this, &PanelState::drawersChanged);
@@ -76,15 +75,42 @@ PanelStateAdapter::PanelStateAdapter(AppState &state, QObject *parent)
     });
 }
 
-bool PanelStateAdapter::isAuthenticated() const { return m_state.accountState().isAuthenticated(); }
-bool PanelStateAdapter::isCheckingSession() const { return m_state.accountState().isCheckingSession(); }
-bool PanelStateAdapter::isShowingPasswordReset() const { return m_state.navigationState().isShowingPasswordReset(); }
-void PanelStateAdapter::setIsShowingPasswordReset(bool value) { m_state.navigationState().setIsShowingPasswordReset(value); }
-bool PanelStateAdapter::isWorkSessionActive() const { return m_state.workSessionState().isWorkSessionActive(); }
-PanelMode PanelStateAdapter::panelMode() const { return fromState(m_state.navigationState().panelMode()); }
-void PanelStateAdapter::setPanelMode(PanelMode mode) { m_state.navigationState().setPanelMode(toState(mode)); }
-std::optional<QString> PanelStateAdapter::errorMessage() const { return m_state.accountState().errorMessage(); }
-void PanelStateAdapter::clearErrorMessage() { m_state.accountState().setErrorMessage(std::nullopt); }
+bool PanelStateAdapter::isAuthenticated() const
+{
+    return m_state.accountState().isAuthenticated();
+}
+bool PanelStateAdapter::isCheckingSession() const
+{
+    return m_state.accountState().isCheckingSession();
+}
+bool PanelStateAdapter::isShowingPasswordReset() const
+{
+    return m_state.navigationState().isShowingPasswordReset();
+}
+void PanelStateAdapter::setIsShowingPasswordReset(bool value)
+{
+    m_state.navigationState().setIsShowingPasswordReset(value);
+}
+bool PanelStateAdapter::isWorkSessionActive() const
+{
+    return m_state.workSessionState().isWorkSessionActive();
+}
+PanelMode PanelStateAdapter::panelMode() const
+{
+    return fromState(m_state.navigationState().panelMode());
+}
+void PanelStateAdapter::setPanelMode(PanelMode mode)
+{
+    m_state.navigationState().setPanelMode(toState(mode));
+}
+std::optional<QString> PanelStateAdapter::errorMessage() const
+{
+    return m_state.accountState().errorMessage();
+}
+void PanelStateAdapter::clearErrorMessage()
+{
+    m_state.accountState().setErrorMessage(std::nullopt);
+}
 
 bool PanelStateAdapter::isPageShown(PanelPage page) const
 {
@@ -112,9 +138,18 @@ void PanelStateAdapter::collapseSectionsToTasks()
     m_state.navigationState().setExpandedSections({CollapsibleSection::tasks});
 }
 
-Profile PanelStateAdapter::profile() const { return m_state.accountState().profile(); }
-QList<Item> PanelStateAdapter::tasks() const { return m_state.taskState().tasks(); }
-QDateTime PanelStateAdapter::tasksSelectedDate() const { return m_state.taskState().tasksSelectedDate(); }
+Profile PanelStateAdapter::profile() const
+{
+    return m_state.accountState().profile();
+}
+QList<Item> PanelStateAdapter::tasks() const
+{
+    return m_state.taskState().tasks();
+}
+QDateTime PanelStateAdapter::tasksSelectedDate() const
+{
+    return m_state.taskState().tasksSelectedDate();
+}
 
 std::optional<QString> PanelStateAdapter::activeInsightTitle() const
 {
@@ -124,7 +159,10 @@ std::optional<QString> PanelStateAdapter::activeInsightTitle() const
     return insight->title;
 }
 
-void PanelStateAdapter::clearActiveInsight() { m_state.insightState().setActiveInsight(std::nullopt); }
+void PanelStateAdapter::clearActiveInsight()
+{
+    m_state.insightState().setActiveInsight(std::nullopt);
+}
 
 void PanelStateAdapter::markInsightCompleted(const QString &id)
 {
@@ -136,7 +174,8 @@ void PanelStateAdapter::markInsightCompleted(const QString &id)
 bool PanelStateAdapter::isDrawerShown(DrawerSlot slot) const
 {
     switch (slot) {
-    case DrawerSlot::taskEditor: return m_state.navigationState().isAddSheetPresented() || m_state.navigationState().editingTask().has_value();
+    case DrawerSlot::taskEditor:
+        return m_state.navigationState().isAddSheetPresented() || m_state.navigationState().editingTask().has_value();
     case DrawerSlot::workSession: return false;
     case DrawerSlot::settings: return m_state.navigationState().isSettingsDrawerOpen();
     case DrawerSlot::projectAdd: return m_state.navigationState().isAddProjectPresented();
@@ -162,8 +201,10 @@ std::optional<PendingDrawer> PanelStateAdapter::drawerContent(DrawerSlot slot) c
         if (m_state.navigationState().editingTask())
             return PendingDrawer::taskEdit(*m_state.navigationState().editingTask());
         return PendingDrawer{Kind::taskAdd, std::monostate{}, m_state.navigationState().preselectedProjectForTask()};
-    case DrawerSlot::projectView: return contentOf(m_state.navigationState().viewingProject(), &PendingDrawer::projectView);
-    case DrawerSlot::projectEdit: return contentOf(m_state.navigationState().editingProject(), &PendingDrawer::projectEdit);
+    case DrawerSlot::projectView:
+        return contentOf(m_state.navigationState().viewingProject(), &PendingDrawer::projectView);
+    case DrawerSlot::projectEdit:
+        return contentOf(m_state.navigationState().editingProject(), &PendingDrawer::projectEdit);
     case DrawerSlot::habitEdit: return contentOf(m_state.navigationState().editingHabit(), &PendingDrawer::habitEdit);
     case DrawerSlot::noteView: return contentOf(m_state.navigationState().viewingNote(), &PendingDrawer::noteView);
     case DrawerSlot::noteEdit: return contentOf(m_state.navigationState().editingNote(), &PendingDrawer::noteEdit);
@@ -222,18 +263,25 @@ void PanelStateAdapter::hideDrawer(DrawerSlot slot)
     }
 }
 
-void PanelStateAdapter::clearPreselectedProject() { m_state.navigationState().setPreselectedProjectForTask(std::nullopt); }
-void PanelStateAdapter::processPendingDrawerAction() { m_state.navigationState().processPendingDrawerAction(); }
+void PanelStateAdapter::clearPreselectedProject()
+{
+    m_state.navigationState().setPreselectedProjectForTask(std::nullopt);
+}
+void PanelStateAdapter::processPendingDrawerAction()
+{
+    m_state.navigationState().processPendingDrawerAction();
+}
 
 QCoro::Task<bool> PanelStateAdapter::succeeded(QCoro::Task<> write)
 {
     // The state's task actions report a failure only by setting the message.
     bool failed = false;
     QPointer<PanelStateAdapter> self(this);
-    const QMetaObject::Connection watch = connect(&m_state.accountState(), &AccountState::errorMessageChanged, this, [this, &failed] {
-        if (m_state.accountState().errorMessage())
-            failed = true;
-    });
+    const QMetaObject::Connection watch =
+        connect(&m_state.accountState(), &AccountState::errorMessageChanged, this, [this, &failed] {
+            if (m_state.accountState().errorMessage())
+                failed = true;
+        });
     co_await std::move(write);
     if (self)
         disconnect(watch);
@@ -260,10 +308,22 @@ QCoro::Task<> PanelStateAdapter::toggleTaskCompletion(QString id, bool complete,
     co_await m_state.taskState().toggleTaskCompletion(std::move(id), complete, std::move(day));
 }
 
-QCoro::Task<> PanelStateAdapter::startWorkSession() { co_await m_state.workSessionState().startWorkSession(); }
-QCoro::Task<> PanelStateAdapter::refreshTasks() { co_await m_state.taskState().refreshTasks(); }
-QCoro::Task<> PanelStateAdapter::loadData() { co_await m_state.loadData(); }
-QCoro::Task<> PanelStateAdapter::loadWorkSessions(int limit) { co_await m_state.workSessionState().loadWorkSessions(limit); }
+QCoro::Task<> PanelStateAdapter::startWorkSession()
+{
+    co_await m_state.workSessionState().startWorkSession();
+}
+QCoro::Task<> PanelStateAdapter::refreshTasks()
+{
+    co_await m_state.taskState().refreshTasks();
+}
+QCoro::Task<> PanelStateAdapter::loadData()
+{
+    co_await m_state.loadData();
+}
+QCoro::Task<> PanelStateAdapter::loadWorkSessions(int limit)
+{
+    co_await m_state.workSessionState().loadWorkSessions(limit);
+}
 
 QCoro::Task<std::optional<QString>> PanelStateAdapter::signOutOfBackend()
 {

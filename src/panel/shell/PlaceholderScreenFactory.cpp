@@ -4,10 +4,10 @@
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DrawerColumn.h"
 #include "panel/shell/GlassPlaceholder.h"
-#include "panel/shell/PanelColumn.h"
-#include "panel/shell/PlaceholderFooter.h"
 #include "panel/shell/InsightsFeed.h"
 #include "panel/shell/OnboardingStatus.h"
+#include "panel/shell/PanelColumn.h"
+#include "panel/shell/PlaceholderFooter.h"
 #include "panel/shell/UpdateStatus.h"
 #include "panel/shell/WorkedMinutes.h"
 
@@ -74,8 +74,8 @@ QWidget *PlaceholderScreenFactory::workSessionPill(ContentView &view, QWidget *p
 
 QWidget *PlaceholderScreenFactory::updatePrompt(ContentView &view, bool dismissible, QWidget *parent)
 {
-    GlassPlaceholder *prompt = card(QStringLiteral("Update available"),
-                                    {QStringLiteral("A new version of Wenu Desktop is ready.")}, parent);
+    GlassPlaceholder *prompt =
+        card(QStringLiteral("Update available"), {QStringLiteral("A new version of Wenu Desktop is ready.")}, parent);
     prompt->setFrameless(true);
     if (dismissible)
         prompt->addAction(QStringLiteral("Later"), [&view] { view.dismissUpdatePage(); });
@@ -104,9 +104,8 @@ QWidget *PlaceholderScreenFactory::fullPanel(ContentView &view, QWidget *parent)
         refreshed << QStringLiteral("Tasks") << QStringLiteral("Work Sessions") << QStringLiteral("Projects");
         guard->setLines(refreshed);
     });
-    panel->addAction(QStringLiteral("New task"), [&view] {
-        view.drawers().requestDrawer(PendingDrawer::of(PendingDrawer::Kind::taskAdd));
-    });
+    panel->addAction(QStringLiteral("New task"),
+                     [&view] { view.drawers().requestDrawer(PendingDrawer::of(PendingDrawer::Kind::taskAdd)); });
     panel->addAction(QStringLiteral("Settings"), [&view] { view.panel().openPage(PanelPage::accountSettings); });
     panel->addAction(QStringLiteral("Insights"), [&view] { view.panel().toggleInsightsDrawer(); });
     return panel;

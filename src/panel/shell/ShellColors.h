@@ -27,8 +27,17 @@ inline QColor black(qreal opacity)
 }
 
 // The painted stand-in for a blurred glass card.
-inline QColor glassFill() { return QColor(28, 30, 38, 232); }
-inline QColor glassOutline() { return white(0.12); }
-inline QColor alertFill() { return QColor(36, 38, 48); }
+inline QColor glassFill()
+{
+    return QColor(28, 30, 38, 232);
+}
+inline QColor glassOutline()
+{
+    return white(0.12);
+}
+inline QColor alertFill()
+{
+    return QColor(36, 38, 48);
+}
 
 } // namespace wenu::panel::colors

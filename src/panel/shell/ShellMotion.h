@@ -7,7 +7,8 @@ namespace wenu::panel {
 enum class Curve { easeInOut, easeOut, easeIn, spring };
 
 // How one change moves on screen.
-struct Motion {
+struct Motion
+{
     Curve curve;
     std::chrono::milliseconds duration;
 

@@ -11,13 +11,34 @@ void WindowSync::assign(T &member, T value)
     Q_EMIT changed();
 }
 
-void WindowSync::setPanelMode(PanelMode mode) { assign(m_panelMode, mode); }
-void WindowSync::setContentHeight(double height) { assign(m_contentHeight, height); }
-void WindowSync::setDrawerHeight(double height) { assign(m_drawerHeight, height); }
-void WindowSync::setIsInLoginMode(bool value) { assign(m_isInLoginMode, value); }
-void WindowSync::setDrawerVisible(bool visible) { assign(m_drawerVisible, visible); }
-void WindowSync::setIsLoginVisible(bool visible) { assign(m_isLoginVisible, visible); }
-void WindowSync::setIsOnboardingVisible(bool visible) { assign(m_isOnboardingVisible, visible); }
+void WindowSync::setPanelMode(PanelMode mode)
+{
+    assign(m_panelMode, mode);
+}
+void WindowSync::setContentHeight(double height)
+{
+    assign(m_contentHeight, height);
+}
+void WindowSync::setDrawerHeight(double height)
+{
+    assign(m_drawerHeight, height);
+}
+void WindowSync::setIsInLoginMode(bool value)
+{
+    assign(m_isInLoginMode, value);
+}
+void WindowSync::setDrawerVisible(bool visible)
+{
+    assign(m_drawerVisible, visible);
+}
+void WindowSync::setIsLoginVisible(bool visible)
+{
+    assign(m_isLoginVisible, visible);
+}
+void WindowSync::setIsOnboardingVisible(bool visible)
+{
+    assign(m_isOnboardingVisible, visible);
+}
 
 void WindowSync::makeKeyWindow(bool activateApplication)
 {

@@ -23,8 +23,7 @@ AnimatedValue::AnimatedValue(QWidget *target, qreal initial)
     , m_widget(target)
     , m_value(initial)
     , m_target(initial)
-{
-}
+{ }
 
 AnimatedValue::~AnimatedValue()
 {
@@ -44,8 +43,7 @@ bool AnimatedValue::animationsEnabled()
 
 bool AnimatedValue::isRunning() const
 {
-    return (m_animation && m_animation->state() == QAbstractAnimation::Running)
-        || (m_delay && m_delay->isActive());
+    return (m_animation && m_animation->state() == QAbstractAnimation::Running) || (m_delay && m_delay->isActive());
 }
 
 void AnimatedValue::animateTo(qreal end, int durationMs, QEasingCurve curve)
@@ -68,8 +66,7 @@ void AnimatedValue::setValue(qreal value)
     apply(value);
 }
 
-void AnimatedValue::loop(qreal from, qreal to, int durationMs, QEasingCurve curve, bool reverse,
-                         int delayMs)
+void AnimatedValue::loop(qreal from, qreal to, int durationMs, QEasingCurve curve, bool reverse, int delayMs)
 {
     stop();
     m_target = from;
@@ -111,8 +108,7 @@ void AnimatedValue::apply(qreal value)
     Q_EMIT valueChanged(value);
 }
 
-void AnimatedValue::startAnimation(qreal from, qreal to, int durationMs, const QEasingCurve &curve,
-                                   int loops)
+void AnimatedValue::startAnimation(qreal from, qreal to, int durationMs, const QEasingCurve &curve, int loops)
 {
     m_animation = new QVariantAnimation(this);
     m_animation->setStartValue(from);

@@ -34,8 +34,7 @@ public:
     void setValue(qreal value);
     // Repeats from `from` to `to` forever (there and back when `reverse`), after
     // delayMs on the clock. Disabled animations leave the value at `from`.
-    void loop(qreal from, qreal to, int durationMs, QEasingCurve curve, bool reverse = false,
-              int delayMs = 0);
+    void loop(qreal from, qreal to, int durationMs, QEasingCurve curve, bool reverse = false, int delayMs = 0);
 
 Q_SIGNALS:
     void valueChanged(qreal value);

@@ -9,7 +9,8 @@ namespace wenu {
 
 // The glass look shared by the form controls and buttons: a rounded rectangle
 // filled and outlined with a 1-point line that lies inside the rectangle.
-struct GlassSurface {
+struct GlassSurface
+{
     QColor fill;
     QColor outline;
     qreal radius = 10;

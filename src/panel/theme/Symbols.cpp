@@ -15,9 +15,10 @@ namespace {
 // Glyphs are drawn in a 24 × 24 design box.
 constexpr qreal designSize = 24;
 
-struct Glyph {
+struct Glyph
+{
     QPainterPath stroked; // drawn with the pen
-    QPainterPath filled;  // drawn with the brush
+    QPainterPath filled; // drawn with the brush
 };
 
 QPainterPath polyline(std::initializer_list<QPointF> points)
@@ -80,33 +81,53 @@ QPainterPath strokeOutline(const QPainterPath &path, qreal width)
 const QHash<QString, std::function<Glyph()>> &glyphs()
 {
     static const QHash<QString, std::function<Glyph()>> table = {
-        {"chevron.down", [] { return Glyph{polyline({{6, 9}, {12, 15}, {18, 9}}), {}}; }},
-        {"chevron.up", [] { return Glyph{polyline({{6, 15}, {12, 9}, {18, 15}}), {}}; }},
-        {"chevron.right", [] { return Glyph{polyline({{9, 5.5}, {15.5, 12}, {9, 18.5}}), {}}; }},
-        {"chevron.left", [] { return Glyph{polyline({{15, 5.5}, {8.5, 12}, {15, 18.5}}), {}}; }},
-        {"xmark", [] {
+        {"chevron.down",
+         [] {
+             return Glyph{polyline({{6, 9}, {12, 15}, {18, 9}}), {}};
+         }},
+        {"chevron.up",
+         [] {
+             return Glyph{polyline({{6, 15}, {12, 9}, {18, 15}}), {}};
+         }},
+        {"chevron.right",
+         [] {
+             return Glyph{polyline({{9, 5.5}, {15.5, 12}, {9, 18.5}}), {}};
+         }},
+        {"chevron.left",
+         [] {
+             return Glyph{polyline({{15, 5.5}, {8.5, 12}, {15, 18.5}}), {}};
+         }},
+        {"xmark",
+         [] {
              QPainterPath p = polyline({{6, 6}, {18, 18}});
              p.addPath(polyline({{18, 6}, {6, 18}}));
              return Glyph{p, {}};
          }},
-        {"plus", [] {
+        {"plus",
+         [] {
              QPainterPath p = polyline({{12, 4.5}, {12, 19.5}});
              p.addPath(polyline({{4.5, 12}, {19.5, 12}}));
              return Glyph{p, {}};
          }},
-        {"checkmark", [] { return Glyph{polyline({{5, 12.5}, {10, 17.5}, {19, 6.5}}), {}}; }},
-        {"line.3.horizontal.decrease", [] {
+        {"checkmark",
+         [] {
+             return Glyph{polyline({{5, 12.5}, {10, 17.5}, {19, 6.5}}), {}};
+         }},
+        {"line.3.horizontal.decrease",
+         [] {
              QPainterPath p = polyline({{3.5, 7}, {20.5, 7}});
              p.addPath(polyline({{7, 12}, {17, 12}}));
              p.addPath(polyline({{10, 17}, {14, 17}}));
              return Glyph{p, {}};
          }},
-        {"chart.line.uptrend.xyaxis", [] {
+        {"chart.line.uptrend.xyaxis",
+         [] {
              QPainterPath p = polyline({{4, 3.5}, {4, 20}, {20.5, 20}});
              p.addPath(polyline({{7.5, 16}, {11, 11.5}, {14, 14}, {19.5, 7}}));
              return Glyph{p, {}};
          }},
-        {"calendar", [] {
+        {"calendar",
+         [] {
              QPainterPath p;
              p.addRoundedRect(QRectF(3.5, 5, 17, 15.5), 3, 3);
              p.addPath(polyline({{3.5, 9.5}, {20.5, 9.5}}));
@@ -114,21 +135,27 @@ const QHash<QString, std::function<Glyph()>> &glyphs()
              p.addPath(polyline({{16, 3}, {16, 6.5}}));
              return Glyph{p, {}};
          }},
-        {"gearshape", [] { return Glyph{gear(), {}}; }},
-        {"bell", [] {
+        {"gearshape",
+         [] {
+             return Glyph{gear(), {}};
+         }},
+        {"bell",
+         [] {
              QPainterPath clapper = polyline({{10.3, 20.5}, {13.7, 20.5}});
              QPainterPath p = bellBody();
              p.addPath(clapper);
              return Glyph{p, {}};
          }},
-        {"bell.fill", [] {
+        {"bell.fill",
+         [] {
              QPainterPath clapper;
              clapper.addRoundedRect(QRectF(9.8, 19.5, 4.4, 2.2), 1.1, 1.1);
              QPainterPath filled = bellBody();
              filled.addPath(clapper);
              return Glyph{bellBody(), filled};
          }},
-        {"mic.fill", [] {
+        {"mic.fill",
+         [] {
              QPainterPath capsule;
              capsule.addRoundedRect(QRectF(8.5, 2.5, 7, 12), 3.5, 3.5);
              QPainterPath stand;
@@ -138,7 +165,8 @@ const QHash<QString, std::function<Glyph()>> &glyphs()
              stand.addPath(polyline({{12, 17.5}, {12, 21}}));
              return Glyph{stand, capsule};
          }},
-        {"keyboard", [] {
+        {"keyboard",
+         [] {
              QPainterPath frame;
              frame.addRoundedRect(QRectF(2.5, 6, 19, 12.5), 2.5, 2.5);
              frame.addPath(polyline({{8, 15.3}, {16, 15.3}}));
@@ -148,7 +176,8 @@ const QHash<QString, std::function<Glyph()>> &glyphs()
                      keys.addRect(QRectF(5.2 + col * 3.0, 8.6 + row * 2.9, 1.6, 1.5));
              return Glyph{frame, keys};
          }},
-        {"arrow.up.circle.fill", [] {
+        {"arrow.up.circle.fill",
+         [] {
              QPainterPath arrow = polyline({{12, 17}, {12, 7.5}});
              arrow.addPath(polyline({{7.5, 11.5}, {12, 7}, {16.5, 11.5}}));
              QPainterPath disc;
@@ -178,8 +207,7 @@ bool isKnownSymbol(const QString &name)
     return glyphs().contains(name);
 }
 
-void paintSymbol(QPainter &painter, const QString &name, const QRectF &box, const QColor &color,
-                 QFont::Weight weight)
+void paintSymbol(QPainter &painter, const QString &name, const QRectF &box, const QColor &color, QFont::Weight weight)
 {
     const qreal side = qMin(box.width(), box.height());
     if (side <= 0)

@@ -21,8 +21,8 @@ QColor mix(const QColor &a, const QColor &b, qreal t)
 QFont font(qreal size, QFont::Weight weight)
 {
     QFont result;
-    result.setFamilies({QStringLiteral("Inter"), QStringLiteral("Cantarell"),
-                        QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")});
+    result.setFamilies({QStringLiteral("Inter"), QStringLiteral("Cantarell"), QStringLiteral("Noto Sans"),
+                        QStringLiteral("DejaVu Sans")});
     result.setPixelSize(qMax(1, qRound(size)));
     result.setWeight(weight);
     return result;

@@ -6,16 +6,37 @@
 namespace wenu::theme {
 
 // Colours of the panel, drawn over its dark translucent glass.
-inline QColor accent(qreal opacity = 1.0) { return QColor::fromRgbF(117 / 255.0, 164 / 255.0, 241 / 255.0, opacity); }
-inline QColor updateBadge(qreal opacity = 1.0) { return QColor::fromRgbF(59 / 255.0, 130 / 255.0, 246 / 255.0, opacity); }
+inline QColor accent(qreal opacity = 1.0)
+{
+    return QColor::fromRgbF(117 / 255.0, 164 / 255.0, 241 / 255.0, opacity);
+}
+inline QColor updateBadge(qreal opacity = 1.0)
+{
+    return QColor::fromRgbF(59 / 255.0, 130 / 255.0, 246 / 255.0, opacity);
+}
 // The footer's session green.
-inline QColor sessionGreen(qreal opacity = 1.0) { return QColor::fromRgbF(74 / 255.0, 222 / 255.0, 128 / 255.0, opacity); }
+inline QColor sessionGreen(qreal opacity = 1.0)
+{
+    return QColor::fromRgbF(74 / 255.0, 222 / 255.0, 128 / 255.0, opacity);
+}
 // The platform's standard green and red (active captions, count badges).
-inline QColor systemGreen(qreal opacity = 1.0) { return QColor::fromRgbF(50 / 255.0, 215 / 255.0, 75 / 255.0, opacity); }
-inline QColor systemRed(qreal opacity = 1.0) { return QColor::fromRgbF(1.0, 69 / 255.0, 58 / 255.0, opacity); }
-inline QColor white(qreal opacity = 1.0) { return QColor::fromRgbF(1, 1, 1, opacity); }
+inline QColor systemGreen(qreal opacity = 1.0)
+{
+    return QColor::fromRgbF(50 / 255.0, 215 / 255.0, 75 / 255.0, opacity);
+}
+inline QColor systemRed(qreal opacity = 1.0)
+{
+    return QColor::fromRgbF(1.0, 69 / 255.0, 58 / 255.0, opacity);
+}
+inline QColor white(qreal opacity = 1.0)
+{
+    return QColor::fromRgbF(1, 1, 1, opacity);
+}
 // The painted stand-in for the blur material: a dark tint that keeps white text readable.
-inline QColor glassTint() { return QColor::fromRgbF(0.11, 0.12, 0.15, 0.86); }
+inline QColor glassTint()
+{
+    return QColor::fromRgbF(0.11, 0.12, 0.15, 0.86);
+}
 
 // A colour with its opacity multiplied by factor ("accent at 0.4").
 QColor faded(const QColor &color, qreal factor);
@@ -23,8 +44,8 @@ QColor faded(const QColor &color, qreal factor);
 QColor mix(const QColor &a, const QColor &b, qreal t);
 
 namespace radius {
-constexpr qreal glass = 10;     // form controls, buttons
-constexpr qreal card = 22;      // blur cards, drawer trailing corners
+constexpr qreal glass = 10; // form controls, buttons
+constexpr qreal card = 22; // blur cards, drawer trailing corners
 constexpr qreal dropdownRow = 8;
 constexpr qreal dayCell = 6;
 } // namespace radius

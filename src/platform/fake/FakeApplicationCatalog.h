@@ -12,7 +12,7 @@ public:
 
     QList<DesktopFileEntry> installedApplications() override { return entries; }
     std::optional<DesktopFileEntry> entryForWindow(const QString &applicationId, const QString &wmInstance,
-                                               const QString &wmClass) override
+                                                   const QString &wmClass) override
     {
         for (const DesktopFileEntry &entry : entries) {
             if (entry.id == applicationId || (!wmClass.isEmpty() && entry.startupWMClass == wmClass)

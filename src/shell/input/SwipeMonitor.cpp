@@ -5,8 +5,7 @@ namespace wenu {
 SwipeMonitor::SwipeMonitor(Clock &clock, QObject *parent)
     : QObject(parent)
     , m_clock(clock)
-{
-}
+{ }
 
 void SwipeMonitor::start()
 {

@@ -8,8 +8,7 @@ AppDelegate::AppDelegate(NotificationCenter &center, Clock &clock, QObject *pare
     : QObject(parent)
     , m_center(center)
     , m_clock(clock)
-{
-}
+{ }
 
 void AppDelegate::applicationDidFinishLaunching()
 {

@@ -9,7 +9,6 @@
 namespace wenu {
 class NotificationCenter;
 
-
 // Turns launch, reopen and opened URLs into the in-app notifications
 // "OpenMiniPanel" and "HandleDeepLink" (user information "url": the first URL).
 class AppDelegate : public QObject

@@ -16,7 +16,8 @@ DeepLinkRoute routeDeepLink(const QUrl &url, const QString &googleScheme)
     if (scheme != QStringView(appScheme))
         return {DeepLinkRoute::Kind::unknownScheme, false};
     const QString text = url.toString(QUrl::FullyEncoded);
-    const bool saysRecovery = text.contains(QLatin1String("type=recovery")) || text.contains(QLatin1String("type%3Drecovery"));
+    const bool saysRecovery =
+        text.contains(QLatin1String("type=recovery")) || text.contains(QLatin1String("type%3Drecovery"));
     const bool isCallback = url.host() == QLatin1String("auth") && url.path() == QLatin1String("/callback");
     return {isCallback ? DeepLinkRoute::Kind::authCallback : DeepLinkRoute::Kind::otherAppLink, saysRecovery};
 }

@@ -10,8 +10,8 @@ struct DeepLinkRoute
 {
     enum class Kind {
         googleCallback, // for the Google sign-in client
-        authCallback,   // "wenudesktop://auth/callback": a sign-in or a password recovery
-        otherAppLink,   // our scheme, any other address: nothing to exchange
+        authCallback, // "wenudesktop://auth/callback": a sign-in or a password recovery
+        otherAppLink, // our scheme, any other address: nothing to exchange
         unknownScheme,
     };
 

@@ -9,16 +9,15 @@
 
 namespace wenu {
 
-DeepLinkRouter::DeepLinkRouter(ShellBackend &backend, ShellState &state, QString googleScheme, Hooks hooks, Clock &clock,
-                               QObject *parent)
+DeepLinkRouter::DeepLinkRouter(ShellBackend &backend, ShellState &state, QString googleScheme, Hooks hooks,
+                               Clock &clock, QObject *parent)
     : QObject(parent)
     , m_backend(backend)
     , m_state(state)
     , m_googleScheme(std::move(googleScheme))
     , m_hooks(std::move(hooks))
     , m_clock(clock)
-{
-}
+{ }
 
 QCoro::Task<> DeepLinkRouter::handleDeepLink(QUrl url)
 {
@@ -34,18 +33,20 @@ QCoro::Task<> DeepLinkRouter::handleDeepLink(QUrl url)
             m_hooks.bringAppToFront();
         co_return;
     case DeepLinkRoute::Kind::unknownScheme:
-        logLine(QStringLiteral("⚠️"), QStringLiteral("Unknown URL scheme: ")
-                                         + (url.scheme().isEmpty() ? QStringLiteral("nil") : escapedForLog(url.scheme())));
+        logLine(QStringLiteral("⚠️"),
+                QStringLiteral("Unknown URL scheme: ")
+                    + (url.scheme().isEmpty() ? QStringLiteral("nil") : escapedForLog(url.scheme())));
         co_return;
     case DeepLinkRoute::Kind::otherAppLink:
-        logLine(QStringLiteral("⚠️"), QStringLiteral("Ignoring deep link that is not a sign-in or recovery callback"));
+        logLine(QStringLiteral("⚠️"),
+                QStringLiteral("Ignoring deep link that is not a sign-in or recovery callback"));
         co_return;
-    case DeepLinkRoute::Kind::authCallback:
-        break;
+    case DeepLinkRoute::Kind::authCallback: break;
     }
 
     if (route.saysRecovery)
-        logLine(QStringLiteral("🔑"), QStringLiteral("Password recovery link detected - will show password reset modal after auth"));
+        logLine(QStringLiteral("🔑"),
+                QStringLiteral("Password recovery link detected - will show password reset modal after auth"));
     const AuthCallbackOutcome outcome = co_await m_backend.handleAuthCallback(url);
     if (!self)
         co_return;

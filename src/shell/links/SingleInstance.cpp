@@ -90,7 +90,8 @@ bool SingleInstance::listen()
     QLocalServer::removeServer(m_serverName);
     if (m_server.listen(m_serverName))
         return true;
-    logLine(QStringLiteral("⚠️"), QStringLiteral("App"), QStringLiteral("Single-instance socket unavailable: ") + escapedForLog(m_server.errorString()));
+    logLine(QStringLiteral("⚠️"), QStringLiteral("App"),
+            QStringLiteral("Single-instance socket unavailable: ") + escapedForLog(m_server.errorString()));
     return false;
 }
 

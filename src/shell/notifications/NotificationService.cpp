@@ -45,7 +45,8 @@ QCoro::Task<> NotificationService::checkAuthorization()
     const QDBusMessage reply = co_await call;
     if (!self)
         co_return;
-    m_status = reply.type() == QDBusMessage::ReplyMessage ? AuthorizationStatus::authorized : AuthorizationStatus::denied;
+    m_status =
+        reply.type() == QDBusMessage::ReplyMessage ? AuthorizationStatus::authorized : AuthorizationStatus::denied;
     logLine(QStringLiteral("📋"), tag, QStringLiteral("Authorization status: ") + QString::number(int(m_status)));
     Q_EMIT authorizationChanged();
 }
@@ -107,7 +108,8 @@ QCoro::Task<> NotificationService::scheduleOnboardingReminders()
         if (!self)
             co_return;
     }
-    logLine(QStringLiteral("✅"), tag, QStringLiteral("Scheduled %1 onboarding reminder notifications").arg(reminders.size()));
+    logLine(QStringLiteral("✅"), tag,
+            QStringLiteral("Scheduled %1 onboarding reminder notifications").arg(reminders.size()));
 }
 
 QCoro::Task<> NotificationService::scheduleOnboardingReminder(const OnboardingReminder &reminder)
@@ -117,14 +119,16 @@ QCoro::Task<> NotificationService::scheduleOnboardingReminder(const OnboardingRe
     m_pending.append(pending);
     if (!m_schedule.save(m_pending)) {
         m_pending.removeLast();
-        logLine(QStringLiteral("❌"), tag, QStringLiteral("Failed to schedule onboarding reminder #%1: the schedule could not be saved")
-                                              .arg(reminder.number + 1));
+        logLine(QStringLiteral("❌"), tag,
+                QStringLiteral("Failed to schedule onboarding reminder #%1: the schedule could not be saved")
+                    .arg(reminder.number + 1));
         co_return;
     }
     arm(pending);
-    logLine(QStringLiteral("📅"), tag, QStringLiteral("Scheduled onboarding reminder #%1 in %2 hours")
-                                          .arg(reminder.number + 1)
-                                          .arg(decimalText(double(reminder.delaySeconds) / 3600.0)));
+    logLine(QStringLiteral("📅"), tag,
+            QStringLiteral("Scheduled onboarding reminder #%1 in %2 hours")
+                .arg(reminder.number + 1)
+                .arg(decimalText(double(reminder.delaySeconds) / 3600.0)));
 }
 
 QCoro::Task<> NotificationService::cancelOnboardingReminders()
@@ -143,8 +147,9 @@ QCoro::Task<> NotificationService::cancelOnboardingReminders()
 void NotificationService::arm(const PendingReminder &reminder)
 {
     const qint64 remainingMs = std::max<qint64>(0, m_clock.now().msecsTo(reminder.due));
-    m_timers.insert(reminder.identifier, m_clock.singleShot(std::chrono::milliseconds(remainingMs), this,
-                                                            [this, identifier = reminder.identifier] { deliver(identifier); }));
+    m_timers.insert(reminder.identifier,
+                    m_clock.singleShot(std::chrono::milliseconds(remainingMs), this,
+                                       [this, identifier = reminder.identifier] { deliver(identifier); }));
 }
 
 void NotificationService::deliver(const QString &identifier)
@@ -160,7 +165,8 @@ void NotificationService::deliver(const QString &identifier)
     [](QPointer<NotificationService> self, PendingReminder reminder) -> QCoro::Task<> {
         const QString error = co_await self->notify(reminder.identifier, reminder.title, reminder.body);
         if (self && !error.isEmpty())
-            logLine(QStringLiteral("❌"), tag, QStringLiteral("Failed to show onboarding reminder: ") + escapedForLog(error));
+            logLine(QStringLiteral("❌"), tag,
+                    QStringLiteral("Failed to show onboarding reminder: ") + escapedForLog(error));
     }(QPointer<NotificationService>(this), reminder);
 }
 

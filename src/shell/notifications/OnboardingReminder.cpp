@@ -12,8 +12,8 @@ QList<OnboardingReminder> OnboardingReminder::all()
     return {
         {0, QStringLiteral("Welcome to Wenu! 👋"),
          QStringLiteral("Take a few minutes to complete your setup and start your productivity journey"), 3600},
-        {1, QStringLiteral("Almost there! ✨"), QStringLiteral("Finish setting up Wenu to unlock your personalized insights"),
-         10800},
+        {1, QStringLiteral("Almost there! ✨"),
+         QStringLiteral("Finish setting up Wenu to unlock your personalized insights"), 10800},
         {2, QStringLiteral("Don't forget about Wenu! 💪"),
          QStringLiteral("Complete your onboarding to start building better habits"), 28800},
         {3, QStringLiteral("Wenu is waiting for you 🎯"),

@@ -19,12 +19,12 @@ constexpr qint64 maxFileBytes = 64 * 1024;
 
 ReminderSchedule::ReminderSchedule(QString path)
     : m_path(std::move(path))
-{
-}
+{ }
 
 QString ReminderSchedule::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/onboarding-reminders.json");
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+        + QStringLiteral("/onboarding-reminders.json");
 }
 
 QList<PendingReminder> ReminderSchedule::load() const
@@ -36,10 +36,10 @@ QList<PendingReminder> ReminderSchedule::load() const
     const QJsonArray entries = QJsonDocument::fromJson(file.readAll()).array();
     for (const QJsonValue &value : entries) {
         const QJsonObject entry = value.toObject();
-        PendingReminder reminder{entry.value(QLatin1String("identifier")).toString(),
-                                 entry.value(QLatin1String("title")).toString(),
-                                 entry.value(QLatin1String("body")).toString(),
-                                 QDateTime::fromString(entry.value(QLatin1String("due")).toString(), Qt::ISODateWithMs)};
+        PendingReminder reminder{
+            entry.value(QLatin1String("identifier")).toString(), entry.value(QLatin1String("title")).toString(),
+            entry.value(QLatin1String("body")).toString(),
+            QDateTime::fromString(entry.value(QLatin1String("due")).toString(), Qt::ISODateWithMs)};
         if (!reminder.identifier.isEmpty() && reminder.due.isValid())
             reminders.append(reminder);
     }

@@ -15,8 +15,7 @@ OverlayContentWrapper::OverlayContentWrapper(OverlayWindowController &controller
     , m_clock(clock)
     , m_lastLoading(isLoadingValue())
     , m_lastPagesDone(pagesDoneValue())
-{
-}
+{ }
 
 bool OverlayContentWrapper::isLoadingValue() const
 {

@@ -26,8 +26,7 @@ QRect panelRect(const QRectF &rect, const QRectF &panelFrame)
 
 OverlayWindowController::OverlayWindowController(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void OverlayWindowController::setupOverlay(PanelWindow &window)
 {
@@ -75,7 +74,8 @@ void OverlayWindowController::handleMouseMoved(const QPoint &globalPosition)
 {
     const QRectF &panel = m_screen.panelFrame;
     // Through the panel frame, whose top in Qt's coordinates is m_frameTopLeft.top().
-    m_lastPointer = QPointF(globalPosition.x(), panel.y() + panel.height() - (globalPosition.y() - m_frameTopLeft.top()));
+    m_lastPointer =
+        QPointF(globalPosition.x(), panel.y() + panel.height() - (globalPosition.y() - m_frameTopLeft.top()));
     if (refresh())
         Q_EMIT changed();
 }
@@ -117,13 +117,34 @@ void OverlayWindowController::assign(T PanelLayoutState::*field, T value)
     Q_EMIT changed();
 }
 
-void OverlayWindowController::setPanelMode(SidePanelMode mode) { assign(&PanelLayoutState::panelMode, mode); }
-void OverlayWindowController::setContentHeight(double height) { assign(&PanelLayoutState::contentHeight, height); }
-void OverlayWindowController::setDrawerHeight(double height) { assign(&PanelLayoutState::drawerHeight, height); }
-void OverlayWindowController::setInLoginMode(bool loginMode) { assign(&PanelLayoutState::isInLoginMode, loginMode); }
-void OverlayWindowController::setWorkSessionActive(bool active) { assign(&PanelLayoutState::isWorkSessionActive, active); }
-void OverlayWindowController::setWorkSessionExpanded(bool expanded) { assign(&PanelLayoutState::isWorkSessionExpanded, expanded); }
-void OverlayWindowController::setWorkSessionQueueHeight(double height) { assign(&PanelLayoutState::workSessionQueueHeight, height); }
+void OverlayWindowController::setPanelMode(SidePanelMode mode)
+{
+    assign(&PanelLayoutState::panelMode, mode);
+}
+void OverlayWindowController::setContentHeight(double height)
+{
+    assign(&PanelLayoutState::contentHeight, height);
+}
+void OverlayWindowController::setDrawerHeight(double height)
+{
+    assign(&PanelLayoutState::drawerHeight, height);
+}
+void OverlayWindowController::setInLoginMode(bool loginMode)
+{
+    assign(&PanelLayoutState::isInLoginMode, loginMode);
+}
+void OverlayWindowController::setWorkSessionActive(bool active)
+{
+    assign(&PanelLayoutState::isWorkSessionActive, active);
+}
+void OverlayWindowController::setWorkSessionExpanded(bool expanded)
+{
+    assign(&PanelLayoutState::isWorkSessionExpanded, expanded);
+}
+void OverlayWindowController::setWorkSessionQueueHeight(double height)
+{
+    assign(&PanelLayoutState::workSessionQueueHeight, height);
+}
 
 void OverlayWindowController::setWorkSessionCompletionVisible(bool visible)
 {

@@ -28,7 +28,8 @@ InputArea area(const QRectF &rect)
 
 bool InputArea::contains(const QPointF &point) const
 {
-    return everywhere || std::any_of(rects.cbegin(), rects.cend(), [&](const QRectF &rect) { return rectContains(rect, point); });
+    return everywhere
+        || std::any_of(rects.cbegin(), rects.cend(), [&](const QRectF &rect) { return rectContains(rect, point); });
 }
 
 InputArea InputArea::united(const InputArea &other) const
@@ -50,13 +51,15 @@ InputArea workSessionArea(const PanelLayoutState &state, const PanelScreen &scre
     const double pillHeight = state.currentPillHeight();
     const double pillWidth = state.isWorkSessionExpanded ? pillExpandedWidth : pillCollapsedWidth;
     InputArea result;
-    result.rects.append(QRectF(s.left() + pillLeftOffset - 12, s.top() + dock + pillBasePadding - 12, pillWidth + 24, pillHeight + 24));
+    result.rects.append(
+        QRectF(s.left() + pillLeftOffset - 12, s.top() + dock + pillBasePadding - 12, pillWidth + 24, pillHeight + 24));
     if (state.isWorkSessionExpanded && !state.isWorkSessionCompletionVisible)
         result.rects.append(QRectF(s.left() + 8, s.top() + dock + pillHeight + 24, 174, 68));
     if (const std::optional<QRectF> &card = state.workSessionCompletionRect) {
         const QRectF &panel = screen.panelFrame;
-        result.rects.append(QRectF(panel.left() + card->left(), panel.top() + panel.height() - card->top() - card->height(),
-                                   card->width(), card->height()));
+        result.rects.append(QRectF(panel.left() + card->left(),
+                                   panel.top() + panel.height() - card->top() - card->height(), card->width(),
+                                   card->height()));
     }
     return result;
 }

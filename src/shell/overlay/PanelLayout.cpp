@@ -9,7 +9,8 @@ double PanelLayoutState::topPadding() const
 
 double PanelLayoutState::currentPillHeight() const
 {
-    return isWorkSessionQueueExpanded && workSessionQueueHeight > 0 ? workSessionQueueHeight : panelLayout::pillCollapsedHeight;
+    return isWorkSessionQueueExpanded && workSessionQueueHeight > 0 ? workSessionQueueHeight
+                                                                    : panelLayout::pillCollapsedHeight;
 }
 
 double PanelScreen::usableHeight(bool isInFullScreenSpace) const

@@ -23,8 +23,7 @@ DesktopEntry::DesktopEntry(Services services, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
     , m_router(m_services.backend, m_services.state, m_services.googleScheme, m_services.linkHooks, clock)
-{
-}
+{ }
 
 void DesktopEntry::start()
 {
@@ -34,7 +33,8 @@ void DesktopEntry::start()
         if (url.typeId() == QMetaType::QUrl)
             m_router.handleDeepLink(url.toUrl());
     });
-    center.addObserver(QStringLiteral("OpenMiniPanel"), this, [this](const NotificationCenter::Notification &) { showMiniPanel(); });
+    center.addObserver(QStringLiteral("OpenMiniPanel"), this,
+                       [this](const NotificationCenter::Notification &) { showMiniPanel(); });
     center.addObserver(QStringLiteral("realtimeInsightsDidChange"), this,
                        [this](const NotificationCenter::Notification &) { handleRealtimeInsightsUpdate(); });
     checkExistingSession();
@@ -67,8 +67,9 @@ void DesktopEntry::applySessionCheckResult(const std::optional<SignedInUser> &us
     m_services.state.setAuthenticated(user.has_value());
     m_services.state.setCheckingSession(false);
     if (user) {
-        logLine(QStringLiteral("✅"), QStringLiteral("Existing session found for: ")
-                                         + escapedForLog(user->email.value_or(QStringLiteral("unknown"))));
+        logLine(QStringLiteral("✅"),
+                QStringLiteral("Existing session found for: ")
+                    + escapedForLog(user->email.value_or(QStringLiteral("unknown"))));
         return;
     }
     logLine(QStringLiteral("ℹ️"), QStringLiteral("No existing session found - showing login panel"));
@@ -122,9 +123,11 @@ QCoro::Task<> DesktopEntry::checkOnboarding()
         co_return;
     }
     if (mainStepsDone)
-        logLine(QStringLiteral("📋"), QStringLiteral("Desktop"), QStringLiteral("Tooltips needed - will show in overlay"));
+        logLine(QStringLiteral("📋"), QStringLiteral("Desktop"),
+                QStringLiteral("Tooltips needed - will show in overlay"));
     else
-        logLine(QStringLiteral("📋"), QStringLiteral("Desktop"), QStringLiteral("Onboarding needed - will show in overlay"));
+        logLine(QStringLiteral("📋"), QStringLiteral("Desktop"),
+                QStringLiteral("Onboarding needed - will show in overlay"));
     openPanelInFull();
     co_await m_services.notifier.scheduleOnboardingReminders();
 }
@@ -136,7 +139,8 @@ QCoro::Task<> DesktopEntry::checkInsightsOnLaunch()
     if (!self)
         co_return;
     if (!check.ok) {
-        logLine(QStringLiteral("❌"), appTag, QStringLiteral("Error checking for new insights: ") + escapedForLog(check.error));
+        logLine(QStringLiteral("❌"), appTag,
+                QStringLiteral("Error checking for new insights: ") + escapedForLog(check.error));
         co_return;
     }
     if (check.hasNewInsights && check.recommendationCount > 0) {
@@ -153,16 +157,19 @@ QCoro::Task<> DesktopEntry::handleRealtimeInsightsUpdate()
     if (!self)
         co_return;
     if (!check.ok) {
-        logLine(QStringLiteral("❌"), appTag, QStringLiteral("Error handling realtime insights update: ") + escapedForLog(check.error));
+        logLine(QStringLiteral("❌"), appTag,
+                QStringLiteral("Error handling realtime insights update: ") + escapedForLog(check.error));
         co_return;
     }
     if (check.recommendationCount <= 0)
         co_return;
     if (m_services.state.isShowingInsightsDrawer()) {
-        logLine(QStringLiteral("ℹ️"), appTag, QStringLiteral("User already viewing insights, skipping notification"));
+        logLine(QStringLiteral("ℹ️"), appTag,
+                QStringLiteral("User already viewing insights, skipping notification"));
         co_return;
     }
-    logLine(QStringLiteral("🔔"), appTag, QStringLiteral("Sending notification for %1 new insights").arg(check.recommendationCount));
+    logLine(QStringLiteral("🔔"), appTag,
+            QStringLiteral("Sending notification for %1 new insights").arg(check.recommendationCount));
     co_await m_services.notifier.sendNewInsightsNotification(check.recommendationCount);
 }
 
@@ -182,7 +189,8 @@ QCoro::Task<> DesktopEntry::handleBecameActive()
 {
     if (!m_services.state.isAuthenticated())
         co_return;
-    logLine(QStringLiteral("🖥️"), QStringLiteral("App"), QStringLiteral("Became active - refreshing realtime connection..."));
+    logLine(QStringLiteral("🖥️"), QStringLiteral("App"),
+            QStringLiteral("Became active - refreshing realtime connection..."));
     co_await m_services.backend.ensureConnected();
 }
 
@@ -190,7 +198,8 @@ QCoro::Task<> DesktopEntry::handleWake()
 {
     if (!m_services.state.isAuthenticated())
         co_return;
-    logLine(QStringLiteral("🖥️"), QStringLiteral("App"), QStringLiteral("System woke from sleep - FORCE RECONNECT for realtime..."));
+    logLine(QStringLiteral("🖥️"), QStringLiteral("App"),
+            QStringLiteral("System woke from sleep - FORCE RECONNECT for realtime..."));
     co_await m_services.backend.forceReconnect();
 }
 

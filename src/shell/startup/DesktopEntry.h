@@ -14,7 +14,6 @@
 namespace wenu {
 class NotificationCenter;
 
-
 class InsightsSource;
 class Notifier;
 class OnboardingProgress;

@@ -22,7 +22,7 @@ struct AuthCallbackOutcome
     enum class Flow { signIn, recovery };
 
     std::optional<Flow> flow; // none: failed
-    QString error;            // why it failed
+    QString error; // why it failed
 
     bool operator==(const AuthCallbackOutcome &) const = default;
 };

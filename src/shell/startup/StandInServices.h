@@ -34,7 +34,7 @@ public:
     SidePanelMode panelMode() const override { return m_panelMode; }
     void setPanelMode(SidePanelMode mode) override;
     bool isShowingInsightsDrawer() const override { return false; }
-    void setShowingPasswordReset(bool) override {}
+    void setShowingPasswordReset(bool) override { }
     QCoro::Task<> loadData() override;
 
     std::function<void(bool before, bool now)> onAuthenticationChange;

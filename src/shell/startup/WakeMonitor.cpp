@@ -13,7 +13,8 @@ WakeMonitor::WakeMonitor(QDBusConnection bus, QObject *parent)
                        SLOT(prepareForSleep(bool)));
     if (!m_available)
         logLine(QStringLiteral("⚠️"), QStringLiteral("App"),
-                QStringLiteral("Wake notifications unavailable: no system bus or logind - the realtime channel will not be rebuilt after sleep"));
+                QStringLiteral("Wake notifications unavailable: no system bus or logind - the realtime channel will "
+                               "not be rebuilt after sleep"));
 }
 
 void WakeMonitor::prepareForSleep(bool sleeping)

@@ -44,8 +44,7 @@ void takeChild(const ItemChild &child, ItemFields &fields)
             fields.description = child.text;
     } else if (child.name == QLatin1String("link")) {
         fields.link = child.text.trimmed();
-    } else if (child.name != QLatin1String("title") && child.name != QLatin1String("enclosure")
-               && !child.hasElements) {
+    } else if (child.name != QLatin1String("title") && child.name != QLatin1String("enclosure") && !child.hasElements) {
         fields.custom.insert(child.name, child.text);
     }
 }
@@ -116,8 +115,7 @@ AppcastReader::Result AppcastReader::read(const QByteArray &feed)
             }
             --depth;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     if (reader.hasError())

@@ -88,7 +88,7 @@ QString UpdatePrompt::plainTextReleaseNotes(const std::optional<QString> &notes)
         return fallback;
     QString text = *notes;
     static const std::pair<const char *, const char *> replacements[] = {
-        {"<br>", "\n"}, {"<br/>", "\n"}, {"<br />", "\n"}, {"</p>", "\n\n"}, {"</li>", "\n"},
+        {"<br>", "\n"}, {"<br/>", "\n"},   {"<br />", "\n"},  {"</p>", "\n\n"}, {"</li>", "\n"},
         {"<li>", "• "}, {"</h1>", "\n\n"}, {"</h2>", "\n\n"}, {"</h3>", "\n"},
     };
     for (const auto &[from, to] : replacements)

@@ -19,9 +19,9 @@ class UpdatePrompt : public QObject
 public:
     UpdatePrompt(UpdateService &service, std::function<void()> onDismiss = {}, QObject *parent = nullptr);
 
-    QString title() const;        // "Update Required" or "Update Available"
+    QString title() const; // "Update Required" or "Update Available"
     QString currentVersion() const;
-    QString newVersion() const;   // "—" without a latest version
+    QString newVersion() const; // "—" without a latest version
     QString releaseNotes() const; // plainTextReleaseNotes of the service's notes
     std::optional<QString> errorMessage() const;
     bool isForced() const;

@@ -27,16 +27,12 @@ UpdateError networkError(QNetworkReply &reply)
         return {UpdateError::appcastInvalid, true, QStringLiteral("The appcast is too large")};
     const QString description = reply.errorString();
     switch (reply.error()) {
-    case QNetworkReply::HostNotFoundError:
-        return {UpdateError::hostNotFound, false, description};
+    case QNetworkReply::HostNotFoundError: return {UpdateError::hostNotFound, false, description};
     case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-        return {UpdateError::cannotConnect, false, description};
-    case QNetworkReply::TimeoutError:
-        return {UpdateError::timedOut, false, description};
+    case QNetworkReply::RemoteHostClosedError: return {UpdateError::cannotConnect, false, description};
+    case QNetworkReply::TimeoutError: return {UpdateError::timedOut, false, description};
     case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-        return {UpdateError::offline, false, description};
+    case QNetworkReply::TemporaryNetworkFailureError: return {UpdateError::offline, false, description};
     default:
         // HTTP statuses, refused redirects and the like: the feed is at fault.
         return {UpdateError::appcastInvalid, true, description};
@@ -110,10 +106,12 @@ void UpdateService::installUpdate()
     Q_EMIT changed();
 
     if (!m_isUpdateAvailable || !isDownloadAddress(m_downloadUrl)) {
-        applyCheckFailed({UpdateError::downloadUnavailable, true, QStringLiteral("The update has no download address")});
+        applyCheckFailed(
+            {UpdateError::downloadUnavailable, true, QStringLiteral("The update has no download address")});
         return;
     }
-    logLine(QStringLiteral("🔄"), tag, QStringLiteral("Will install update: ") + escapedForLog(m_latestVersion.value_or(QString())));
+    logLine(QStringLiteral("🔄"), tag,
+            QStringLiteral("Will install update: ") + escapedForLog(m_latestVersion.value_or(QString())));
     if (!m_opener.open(m_downloadUrl)) {
         applyCheckFailed({UpdateError::downloadUnavailable, true, QStringLiteral("The download could not be opened")});
         return;
@@ -169,8 +167,8 @@ QCoro::Task<UpdateService::FeedAnswer> UpdateService::fetchFeed()
     // Redirects only to an equally safe address; the feed never carries credentials.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(3);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        m_network.get(request), [](QNetworkReply *r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(m_network.get(request),
+                                                                    [](QNetworkReply *r) { r->deleteLater(); });
     QNetworkReply *raw = reply.get();
     QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
         if (received > maxFeedBytes || total > maxFeedBytes) {
@@ -214,8 +212,9 @@ void UpdateService::applyFeed(const QByteArray &feed)
 
 void UpdateService::applyUpdateFound(const AppcastItem &item, bool startedByUser)
 {
-    logLine(QStringLiteral("✅"), tag, QStringLiteral("Found update: %1 (build %2)")
-                                          .arg(escapedForLog(item.displayVersion), escapedForLog(item.buildVersion)));
+    logLine(QStringLiteral("✅"), tag,
+            QStringLiteral("Found update: %1 (build %2)")
+                .arg(escapedForLog(item.displayVersion), escapedForLog(item.buildVersion)));
     m_latestVersion = item.displayVersion;
     m_releaseNotes = item.description;
     m_isUpdateAvailable = true;
@@ -234,8 +233,9 @@ void UpdateService::applyUpdateFound(const AppcastItem &item, bool startedByUser
         logLine(QStringLiteral("⚠️"), tag, QStringLiteral("Force update flag set in appcast"));
     }
     checkForceUpdate(itemForced);
-    logLine(QStringLiteral("🔄"), tag, QStringLiteral("Update available - force: ")
-                                          + (m_isForceUpdate ? QStringLiteral("true") : QStringLiteral("false")));
+    logLine(QStringLiteral("🔄"), tag,
+            QStringLiteral("Update available - force: ")
+                + (m_isForceUpdate ? QStringLiteral("true") : QStringLiteral("false")));
     if (!startedByUser)
         logLine(QStringLiteral("🔄"), tag, QStringLiteral("Automatic update found - showing custom UI"));
     Q_EMIT changed();
@@ -247,8 +247,9 @@ void UpdateService::checkForceUpdate(bool itemForced)
     if (m_minimumSupportedVersion) {
         belowMinimum = isVersionLower(m_currentVersion, *m_minimumSupportedVersion);
         if (belowMinimum)
-            logLine(QStringLiteral("⚠️"), tag, QStringLiteral("Current version %1 < minimum %2 - FORCE UPDATE REQUIRED")
-                                                  .arg(m_currentVersion, escapedForLog(*m_minimumSupportedVersion)));
+            logLine(QStringLiteral("⚠️"), tag,
+                    QStringLiteral("Current version %1 < minimum %2 - FORCE UPDATE REQUIRED")
+                        .arg(m_currentVersion, escapedForLog(*m_minimumSupportedVersion)));
     }
     m_isForceUpdate = belowMinimum || itemForced;
 }

@@ -36,7 +36,7 @@ class UpdateService : public QObject
 public:
     struct Settings
     {
-        QUrl feedUrl;        // empty: no checks
+        QUrl feedUrl; // empty: no checks
         QString currentVersion; // empty: "1.0.0"
     };
 
@@ -44,8 +44,8 @@ public:
     static constexpr Clock::Duration checkInterval = std::chrono::hours(24);
     static constexpr qint64 maxFeedBytes = 1024 * 1024;
 
-    UpdateService(QNetworkAccessManager &network, UrlOpener &opener, Settings settings,
-                  Clock &clock = Clock::current(), QObject *parent = nullptr);
+    UpdateService(QNetworkAccessManager &network, UrlOpener &opener, Settings settings, Clock &clock = Clock::current(),
+                  QObject *parent = nullptr);
 
     bool isUpdateAvailable() const { return m_isUpdateAvailable; }
     bool isForceUpdate() const { return m_isForceUpdate; }

@@ -40,14 +40,10 @@ QString setting(const char *name, const char *builtIn)
 ScrollPhase scrollPhase(int qtPhase)
 {
     switch (Qt::ScrollPhase(qtPhase)) {
-    case Qt::ScrollBegin:
-        return ScrollPhase::began;
-    case Qt::ScrollUpdate:
-        return ScrollPhase::changed;
-    case Qt::ScrollEnd:
-        return ScrollPhase::ended;
-    default:
-        return ScrollPhase::none;
+    case Qt::ScrollBegin: return ScrollPhase::began;
+    case Qt::ScrollUpdate: return ScrollPhase::changed;
+    case Qt::ScrollEnd: return ScrollPhase::ended;
+    default: return ScrollPhase::none;
     }
 }
 
@@ -88,29 +84,27 @@ struct DesktopApplication::Parts
 DesktopApplication::DesktopApplication(DesktopWiring wiring, QObject *parent)
     : QObject(parent)
     , m_wiring(wiring)
-{
-}
+{ }
 
 DesktopApplication::~DesktopApplication() = default;
 
 QString DesktopApplication::helpText()
 {
-    return QStringLiteral(
-        "Usage: wenu-desktop [options] [wenudesktop:ADDRESS]\n"
-        "\n"
-        "Wenu Desktop: a floating panel at the screen's left edge with your tasks, events,\n"
-        "projects, habits and notes, the assistant Wenu and focus sessions.\n"
-        "A second start, or an opened wenudesktop: address, is handed to the running copy.\n"
-        "\n"
-        "Options:\n"
-        "  -h, --help    Show this text and exit.\n"
-        "\n"
-        "Environment (each overrides the default compiled into this build):\n"
-        "  WENU_BACKEND_URL        Base address of the backend (REST, auth, realtime).\n"
-        "  WENU_BACKEND_ANON_KEY   The backend's public API key.\n"
-        "  WENU_ASSISTANT_URL      Base address of the assistant server.\n"
-        "  WENU_GOOGLE_CLIENT_ID   Google sign-in client id.\n"
-        "  WENU_UPDATE_FEED_URL    Appcast feed checked for updates (empty: no checks).\n");
+    return QStringLiteral("Usage: wenu-desktop [options] [wenudesktop:ADDRESS]\n"
+                          "\n"
+                          "Wenu Desktop: a floating panel at the screen's left edge with your tasks, events,\n"
+                          "projects, habits and notes, the assistant Wenu and focus sessions.\n"
+                          "A second start, or an opened wenudesktop: address, is handed to the running copy.\n"
+                          "\n"
+                          "Options:\n"
+                          "  -h, --help    Show this text and exit.\n"
+                          "\n"
+                          "Environment (each overrides the default compiled into this build):\n"
+                          "  WENU_BACKEND_URL        Base address of the backend (REST, auth, realtime).\n"
+                          "  WENU_BACKEND_ANON_KEY   The backend's public API key.\n"
+                          "  WENU_ASSISTANT_URL      Base address of the assistant server.\n"
+                          "  WENU_GOOGLE_CLIENT_ID   Google sign-in client id.\n"
+                          "  WENU_UPDATE_FEED_URL    Appcast feed checked for updates (empty: no checks).\n");
 }
 
 bool DesktopApplication::start(const QStringList &arguments)
@@ -124,7 +118,9 @@ bool DesktopApplication::start(const QStringList &arguments)
         }
         const QUrl url(argument, QUrl::StrictMode);
         if (argument.startsWith(QLatin1Char('-')) || !url.isValid() || url.scheme().isEmpty()) {
-            printTo(stderr, QStringLiteral("wenu-desktop: unknown argument \"%1\"\n\n").arg(escapedForLog(argument)) + helpText());
+            printTo(stderr,
+                    QStringLiteral("wenu-desktop: unknown argument \"%1\"\n\n").arg(escapedForLog(argument))
+                        + helpText());
             m_exitCode = 2;
             return false;
         }
@@ -134,7 +130,8 @@ bool DesktopApplication::start(const QStringList &arguments)
     // Before anything else is built: a second copy only hands over its addresses.
     m_instance = std::make_unique<SingleInstance>();
     if (m_instance->forwardToRunning(urls)) {
-        logLine(QStringLiteral("ℹ️"), QStringLiteral("App"), QStringLiteral("Wenu is already running - handed over to it"));
+        logLine(QStringLiteral("ℹ️"), QStringLiteral("App"),
+                QStringLiteral("Wenu is already running - handed over to it"));
         m_exitCode = 0;
         return false;
     }
@@ -148,8 +145,13 @@ bool DesktopApplication::start(const QStringList &arguments)
         m_wiring.backend ? *m_wiring.backend : m->standInBackend, state, onboarding,
         m_wiring.insights ? *m_wiring.insights : m->standInInsights, m->notifications, m->overlay,
         NotificationCenter::defaultCenter(), [this] { m->updates.setDismissedForSession(false); }, googleScheme,
-        DeepLinkRouter::Hooks{{}, [this] { m->overlay.makeKey(); m->overlay.orderFront(); }}});
-    m->standInState.onAuthenticationChange = [this](bool before, bool now) { m->entry->handleAuthenticationChange(before, now); };
+        DeepLinkRouter::Hooks{{}, [this] {
+                                  m->overlay.makeKey();
+                                  m->overlay.orderFront();
+                              }}});
+    m->standInState.onAuthenticationChange = [this](bool before, bool now) {
+        m->entry->handleAuthenticationChange(before, now);
+    };
     // Until the panel content writes the controller's copy, the stand-in state does.
     if (!m_wiring.content)
         m->standInState.onPanelModeChange = [this](SidePanelMode mode) { m->overlay.setPanelMode(mode); };
@@ -182,7 +184,8 @@ void DesktopApplication::buildPanel()
     QScreen *screen = QGuiApplication::primaryScreen();
     auto measure = [this, screen] {
         if (screen)
-            m->overlay.updateScreenMetrics(screen->geometry(), screen->availableGeometry(), screen->geometry().height());
+            m->overlay.updateScreenMetrics(screen->geometry(), screen->availableGeometry(),
+                                           screen->geometry().height());
     };
     measure();
     if (screen) {
@@ -201,8 +204,10 @@ void DesktopApplication::placeContent()
         return;
     const PanelLayoutState &layout = m->overlay.layout();
     const double height = layout.panelMode == SidePanelMode::full ? m->overlay.usableScreenHeight() - 10 : 150;
-    m->panel.placeContent(QRect(10, int(m->overlay.topPadding()), 320, int(height)), layout.panelMode != SidePanelMode::closed);
-    m->panel.placeholder().setStatusText(layout.isInLoginMode ? QStringLiteral("Signed out") : QStringLiteral("Starting…"));
+    m->panel.placeContent(QRect(10, int(m->overlay.topPadding()), 320, int(height)),
+                          layout.panelMode != SidePanelMode::closed);
+    m->panel.placeholder().setStatusText(layout.isInLoginMode ? QStringLiteral("Signed out")
+                                                              : QStringLiteral("Starting…"));
 }
 
 void DesktopApplication::connectInput()
@@ -215,7 +220,8 @@ void DesktopApplication::connectInput()
     });
     if (m->x11) {
         m->input = std::make_unique<X11InputMonitor>(*m->x11);
-        connect(m->input.get(), &X11InputMonitor::pointerMoved, &m->overlay, &OverlayWindowController::handleMouseMoved);
+        connect(m->input.get(), &X11InputMonitor::pointerMoved, &m->overlay,
+                &OverlayWindowController::handleMouseMoved);
         connect(m->input.get(), &X11InputMonitor::scrolled, this, [this](double dx, double dy) {
             // Over the panel the window's own wheel events count, and can be swallowed.
             if (m->overlay.isClickThroughEnabled())
@@ -226,12 +232,33 @@ void DesktopApplication::connectInput()
     connect(m->shortcut.get(), &X11ShortcutGrab::activated, this, &DesktopApplication::shortcutActivated);
 }
 
-OverlayWindowController &DesktopApplication::overlay() { return m->overlay; }
-PanelWidget &DesktopApplication::panel() { return m->panel; }
-SwipeMonitor &DesktopApplication::swipes() { return m->swipes; }
-UpdateService &DesktopApplication::updates() { return m->updates; }
-NotificationService &DesktopApplication::notifications() { return m->notifications; }
-DesktopEntry &DesktopApplication::entry() { return *m->entry; }
-OverlayContentWrapper &DesktopApplication::contentWrapper() { return *m->wrapper; }
+OverlayWindowController &DesktopApplication::overlay()
+{
+    return m->overlay;
+}
+PanelWidget &DesktopApplication::panel()
+{
+    return m->panel;
+}
+SwipeMonitor &DesktopApplication::swipes()
+{
+    return m->swipes;
+}
+UpdateService &DesktopApplication::updates()
+{
+    return m->updates;
+}
+NotificationService &DesktopApplication::notifications()
+{
+    return m->notifications;
+}
+DesktopEntry &DesktopApplication::entry()
+{
+    return *m->entry;
+}
+OverlayContentWrapper &DesktopApplication::contentWrapper()
+{
+    return *m->wrapper;
+}
 
 } // namespace wenu

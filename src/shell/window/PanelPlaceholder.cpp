@@ -41,7 +41,8 @@ void PanelPlaceholder::paintEvent(QPaintEvent *)
     body.setPixelSize(14);
     painter.setFont(body);
     painter.setPen(QColor(255, 255, 255, 160));
-    painter.drawText(QRect(20, 56, width() - 40, height() - 70), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_status);
+    painter.drawText(QRect(20, 56, width() - 40, height() - 70), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                     m_status);
 }
 
 } // namespace wenu

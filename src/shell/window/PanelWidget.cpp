@@ -62,14 +62,17 @@ bool PanelWidget::applyX11Shapes()
         for (const QRect &rect : region)
             rects.push_back({short(rect.x()), short(rect.y()), static_cast<unsigned short>(rect.width()),
                              static_cast<unsigned short>(rect.height())});
-        XShapeCombineRectangles(display, Window(winId()), kind, 0, 0, rects.data(), int(rects.size()), ShapeSet, Unsorted);
+        XShapeCombineRectangles(display, Window(winId()), kind, 0, 0, rects.data(), int(rects.size()), ShapeSet,
+                                Unsorted);
     };
     apply(ShapeInput, m_inputRegion);
     // Without a compositor the transparent parts would show black over the
     // desktop, so the window itself is cut to what it shows or takes clicks in.
-    const Atom compositor = XInternAtom(display, QByteArray("_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display))).constData(), False);
+    const Atom compositor = XInternAtom(
+        display, QByteArray("_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display))).constData(), False);
     if (XGetSelectionOwner(display, compositor) == None)
-        apply(ShapeBounding, m_inputRegion.united(m_placeholder->isVisible() ? QRegion(m_placeholder->geometry()) : QRegion()));
+        apply(ShapeBounding,
+              m_inputRegion.united(m_placeholder->isVisible() ? QRegion(m_placeholder->geometry()) : QRegion()));
     XFlush(display);
     return true;
 }
@@ -142,7 +145,8 @@ bool PanelWidget::eventFilter(QObject *watched, QEvent *event)
         const auto *wheel = static_cast<QWheelEvent *>(event);
         // Qt counts a wheel click as 120 eighths of a degree and reverses X's
         // sign; 15 points per click as on the raw path.
-        const QPointF delta = wheel->pixelDelta().isNull() ? QPointF(wheel->angleDelta()) / 8.0 : QPointF(wheel->pixelDelta());
+        const QPointF delta =
+            wheel->pixelDelta().isNull() ? QPointF(wheel->angleDelta()) / 8.0 : QPointF(wheel->pixelDelta());
         bool swallow = false;
         Q_EMIT wheelScrolled(-delta.x(), -delta.y(), int(wheel->phase()), &swallow);
         if (swallow)

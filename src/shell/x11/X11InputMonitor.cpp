@@ -43,7 +43,8 @@ X11InputMonitor::X11InputMonitor(InputConnection &connection, QObject *parent)
 
     connection.addHandler([this](XEvent &xevent) {
         XGenericEventCookie *cookie = &xevent.xcookie;
-        if (cookie->type != GenericEvent || cookie->extension != m_opcode || !XGetEventData(m_connection.display(), cookie))
+        if (cookie->type != GenericEvent || cookie->extension != m_opcode
+            || !XGetEventData(m_connection.display(), cookie))
             return;
         if (cookie->evtype == XI_HierarchyChanged) {
             readScrollAxes();
@@ -83,7 +84,8 @@ X11InputMonitor::X11InputMonitor(InputConnection &connection, QObject *parent)
         int x = 0;
         int y = 0;
         unsigned int buttons = 0;
-        if (XQueryPointer(m_connection.display(), m_connection.rootWindow(), &root, &child, &rootX, &rootY, &x, &y, &buttons))
+        if (XQueryPointer(m_connection.display(), m_connection.rootWindow(), &root, &child, &rootX, &rootY, &x, &y,
+                          &buttons))
             Q_EMIT pointerMoved(QPoint(rootX, rootY));
     });
 }

@@ -38,7 +38,8 @@ void forEachModifierSet(Fn fn)
 
 void reportUnavailable(const QString &why)
 {
-    logLine(QStringLiteral("⚠️"), QStringLiteral("KeyboardShortcut"), QStringLiteral("Ctrl+Shift+E is unavailable: ") + why);
+    logLine(QStringLiteral("⚠️"), QStringLiteral("KeyboardShortcut"),
+            QStringLiteral("Ctrl+Shift+E is unavailable: ") + why);
 }
 
 } // namespace
@@ -62,7 +63,8 @@ X11ShortcutGrab::X11ShortcutGrab(InputConnection *connection, QObject *parent)
     XSync(display, False);
     XSetErrorHandler(previous);
     if (grabFailed) {
-        forEachModifierSet([&](unsigned int modifiers) { XUngrabKey(display, m_keycode, modifiers, connection->rootWindow()); });
+        forEachModifierSet(
+            [&](unsigned int modifiers) { XUngrabKey(display, m_keycode, modifiers, connection->rootWindow()); });
         reportUnavailable(QStringLiteral("another program holds it"));
         return;
     }
@@ -79,7 +81,8 @@ X11ShortcutGrab::~X11ShortcutGrab()
     if (!m_available)
         return;
     Display *display = m_connection->display();
-    forEachModifierSet([&](unsigned int modifiers) { XUngrabKey(display, m_keycode, modifiers, m_connection->rootWindow()); });
+    forEachModifierSet(
+        [&](unsigned int modifiers) { XUngrabKey(display, m_keycode, modifiers, m_connection->rootWindow()); });
     m_connection->flush();
 }
 

@@ -10,8 +10,7 @@ AccountState::AccountState(WorkSessionStore &sessions, const StateContext &conte
     : QObject(parent)
     , m_sessions(sessions)
     , m_context(context)
-{
-}
+{ }
 
 void AccountState::showLoadedProfile(const Profile &profile)
 {
@@ -33,7 +32,9 @@ QCoro::Task<> AccountState::refreshTodaysWork()
     if (!self)
         co_return;
     if (!result) {
-        logLine(QString(), QStringLiteral("Failed to refresh today's work: ") + escapedForLog(result.error().localizedDescription()));
+        logLine(QString(),
+                QStringLiteral("Failed to refresh today's work: ")
+                    + escapedForLog(result.error().localizedDescription()));
         co_return;
     }
     const QDateTime now = m_context.clock.now();

@@ -35,9 +35,18 @@ public:
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
 
-    void setIsAuthenticated(bool value) { publish(this, m_isAuthenticated, value, &AccountState::isAuthenticatedChanged); }
-    void setIsCheckingSession(bool value) { publish(this, m_isCheckingSession, value, &AccountState::isCheckingSessionChanged); }
-    void setErrorMessage(const std::optional<QString> &value) { publish(this, m_errorMessage, value, &AccountState::errorMessageChanged); }
+    void setIsAuthenticated(bool value)
+    {
+        publish(this, m_isAuthenticated, value, &AccountState::isAuthenticatedChanged);
+    }
+    void setIsCheckingSession(bool value)
+    {
+        publish(this, m_isCheckingSession, value, &AccountState::isCheckingSessionChanged);
+    }
+    void setErrorMessage(const std::optional<QString> &value)
+    {
+        publish(this, m_errorMessage, value, &AccountState::errorMessageChanged);
+    }
 
     void showLoadedProfile(const Profile &profile);
     // Signed out: no user, no profile.

@@ -36,10 +36,9 @@ QCoro::Task<bool> reloadList(QPointer<Owner> owner, RecordList<Record> &list,
 // Settles the optimistic change with the write's answer: a refusal rolls the
 // change back and sets phrase + the error. The stored value, if any.
 template <typename Owner, typename Record, typename T>
-QCoro::Task<std::optional<T>> settleChange(QPointer<Owner> owner, RecordList<Record> &list,
-                                           typename RecordList<Record>::ChangeId change,
-                                           QCoro::Task<ServiceResult<T>> write, const StateContext &context,
-                                           const char *phrase)
+QCoro::Task<std::optional<T>>
+settleChange(QPointer<Owner> owner, RecordList<Record> &list, typename RecordList<Record>::ChangeId change,
+             QCoro::Task<ServiceResult<T>> write, const StateContext &context, const char *phrase)
 {
     ServiceResult<T> result = co_await std::move(write);
     if (!owner)

@@ -26,7 +26,10 @@ public:
     using Ticket = quint64;
 
     // shown is the published list, which only publish changes.
-    RecordList(const QList<Record> &shown, Publish publish) : m_shown(shown), m_publish(std::move(publish)) {}
+    RecordList(const QList<Record> &shown, Publish publish)
+        : m_shown(shown)
+        , m_publish(std::move(publish))
+    { }
 
     const QList<Record> &records() const { return m_shown; }
     std::optional<Record> find(const QString &id) const
@@ -46,10 +49,7 @@ public:
         }
     }
 
-    ChangeId insertFront(Record record)
-    {
-        return begin(Change{0, Kind::insert, record.id, std::nullopt, record, {}});
-    }
+    ChangeId insertFront(Record record) { return begin(Change{0, Kind::insert, record.id, std::nullopt, record, {}}); }
     // No change (0) when no record has the id.
     ChangeId update(const QString &id, const std::function<Record(const Record &)> &edit)
     {
@@ -126,13 +126,12 @@ private:
         std::optional<Record> before;
         std::optional<Record> after;
         QString previousId; // of a removal: the record it followed
-
     };
 
     static qsizetype position(const QList<Record> &records, const QString &id)
     {
-        const auto found = std::find_if(records.cbegin(), records.cend(),
-                                        [&id](const Record &record) { return record.id == id; });
+        const auto found =
+            std::find_if(records.cbegin(), records.cend(), [&id](const Record &record) { return record.id == id; });
         return found == records.cend() ? -1 : found - records.cbegin();
     }
     static void apply(QList<Record> &records, const Change &change)

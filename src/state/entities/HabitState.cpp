@@ -11,10 +11,10 @@ HabitState::HabitState(HabitNoteStore &store, const StateContext &context, QObje
     : QObject(parent)
     , m_store(store)
     , m_context(context)
-    , m_list(m_habits, [this](QList<Habit> habits) { publish(this, m_habits, std::move(habits), &HabitState::habitsChanged); })
+    , m_list(m_habits,
+             [this](QList<Habit> habits) { publish(this, m_habits, std::move(habits), &HabitState::habitsChanged); })
     , m_habitsSelectedDate(context.clock.now())
-{
-}
+{ }
 
 QCoro::Task<> HabitState::loadHabits()
 {
@@ -51,8 +51,16 @@ QCoro::Task<> HabitState::loadHabitLogs(QDateTime date)
 QCoro::Task<> HabitState::createHabit(HabitInput input)
 {
     QPointer<HabitState> self(this);
-    Habit temporary{temporaryId(), QStringLiteral("local"), input.name, input.description, input.targetPerWeek,
-                    m_context.clock.now(), std::nullopt, std::nullopt, input.consistencyDays, input.active};
+    Habit temporary{temporaryId(),
+                    QStringLiteral("local"),
+                    input.name,
+                    input.description,
+                    input.targetPerWeek,
+                    m_context.clock.now(),
+                    std::nullopt,
+                    std::nullopt,
+                    input.consistencyDays,
+                    input.active};
     const auto change = m_list.insertFront(std::move(temporary));
     if (co_await settleChange(self, m_list, change, m_store.createHabit(input), m_context, "Failed to create habit: ")
         && self)
@@ -63,7 +71,8 @@ QCoro::Task<> HabitState::updateHabit(QString id, HabitInput input)
 {
     QPointer<HabitState> self(this);
     const auto change = m_list.update(id, [&input](const Habit &habit) { return applyingInput(habit, input); });
-    if (co_await settleChange(self, m_list, change, m_store.updateHabit(id, input), m_context, "Failed to update habit: ")
+    if (co_await settleChange(self, m_list, change, m_store.updateHabit(id, input), m_context,
+                              "Failed to update habit: ")
         && self)
         co_await loadHabits();
 }

@@ -20,7 +20,8 @@ namespace wenu {
 class HabitState : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QDateTime habitsSelectedDate READ habitsSelectedDate WRITE setHabitsSelectedDate NOTIFY habitsSelectedDateChanged)
+    Q_PROPERTY(QDateTime habitsSelectedDate READ habitsSelectedDate WRITE setHabitsSelectedDate NOTIFY
+                   habitsSelectedDateChanged)
 
 public:
     using HabitLogMap = QHash<QString, QList<HabitLog>>;
@@ -30,7 +31,10 @@ public:
     const QList<Habit> &habits() const { return m_habits; }
     const HabitLogMap &habitLogs() const { return m_habitLogs; }
     const QDateTime &habitsSelectedDate() const { return m_habitsSelectedDate; }
-    void setHabitsSelectedDate(const QDateTime &value) { publish(this, m_habitsSelectedDate, value, &HabitState::habitsSelectedDateChanged); }
+    void setHabitsSelectedDate(const QDateTime &value)
+    {
+        publish(this, m_habitsSelectedDate, value, &HabitState::habitsSelectedDateChanged);
+    }
 
     QCoro::Task<> loadHabits();
     // The logs of every habit for the local calendar month that holds date.

@@ -15,8 +15,7 @@ NoteState::NoteState(HabitNoteStore &store, const StateContext &context, QObject
     , m_list(m_notes, [this](QList<Note> notes) {
         publish(this, m_notes, std::move(notes), &NoteState::notesChanged, Announce::always);
     })
-{
-}
+{ }
 
 QCoro::Task<> NoteState::loadNotes()
 {
@@ -27,10 +26,12 @@ QCoro::Task<> NoteState::loadNotes()
 QCoro::Task<> NoteState::createNote(QString title, QString body)
 {
     QPointer<NoteState> self(this);
-    Note temporary{temporaryId(), QStringLiteral("local"), title, body, m_context.clock.now(), std::nullopt,
-                   std::nullopt, std::nullopt};
+    Note temporary{
+        temporaryId(), QStringLiteral("local"), title, body, m_context.clock.now(), std::nullopt, std::nullopt,
+        std::nullopt};
     const auto change = m_list.insertFront(std::move(temporary));
-    if (co_await settleChange(self, m_list, change, m_store.createNote(title, body), m_context, "Failed to create note: ")
+    if (co_await settleChange(self, m_list, change, m_store.createNote(title, body), m_context,
+                              "Failed to create note: ")
         && self)
         co_await loadNotes();
 }
@@ -46,7 +47,8 @@ QCoro::Task<> NoteState::updateNote(QString id, QString title, QString body)
         edited.updatedAt = now;
         return edited;
     });
-    if (co_await settleChange(self, m_list, change, m_store.updateNote(id, title, body), m_context, "Failed to update note: ")
+    if (co_await settleChange(self, m_list, change, m_store.updateNote(id, title, body), m_context,
+                              "Failed to update note: ")
         && self)
         co_await loadNotes();
 }

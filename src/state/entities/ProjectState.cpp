@@ -14,8 +14,7 @@ ProjectState::ProjectState(ProjectStore &store, const StateContext &context, QOb
     , m_list(m_projects, [this](QList<Project> projects) {
         publish(this, m_projects, std::move(projects), &ProjectState::projectsChanged);
     })
-{
-}
+{ }
 
 QCoro::Task<> ProjectState::loadProjects()
 {
@@ -26,10 +25,19 @@ QCoro::Task<> ProjectState::loadProjects()
 QCoro::Task<> ProjectState::createProject(ProjectInput input)
 {
     QPointer<ProjectState> self(this);
-    Project temporary{temporaryId(), input.name, input.description.toOptional(), input.status, input.completed.value_or(false),
-                      input.goal.toOptional(), input.timeline.toOptional(), std::nullopt, std::nullopt, std::nullopt};
+    Project temporary{temporaryId(),
+                      input.name,
+                      input.description.toOptional(),
+                      input.status,
+                      input.completed.value_or(false),
+                      input.goal.toOptional(),
+                      input.timeline.toOptional(),
+                      std::nullopt,
+                      std::nullopt,
+                      std::nullopt};
     const auto change = m_list.insertFront(std::move(temporary));
-    if (co_await settleChange(self, m_list, change, m_store.createProject(input), m_context, "Failed to create project: ")
+    if (co_await settleChange(self, m_list, change, m_store.createProject(input), m_context,
+                              "Failed to create project: ")
         && self)
         co_await loadProjects();
 }
@@ -38,7 +46,8 @@ QCoro::Task<> ProjectState::updateProject(QString id, ProjectInput input)
 {
     QPointer<ProjectState> self(this);
     const auto change = m_list.update(id, [&input](const Project &project) { return applyingInput(project, input); });
-    if (co_await settleChange(self, m_list, change, m_store.updateProject(id, input), m_context, "Failed to update project: ")
+    if (co_await settleChange(self, m_list, change, m_store.updateProject(id, input), m_context,
+                              "Failed to update project: ")
         && self)
         co_await loadProjects();
 }

@@ -16,11 +16,13 @@ RunningAppInfo infoOf(const DesktopApp &app)
 
 } // namespace
 
-AppTrackingService::AppTrackingService(Workspace &workspace, ApplicationCatalog &catalog,
-                                       IdleTime &idleTime, QObject *parent)
-    : QObject(parent), m_workspace(workspace), m_catalog(catalog), m_idleTime(idleTime)
-{
-}
+AppTrackingService::AppTrackingService(Workspace &workspace, ApplicationCatalog &catalog, IdleTime &idleTime,
+                                       QObject *parent)
+    : QObject(parent)
+    , m_workspace(workspace)
+    , m_catalog(catalog)
+    , m_idleTime(idleTime)
+{ }
 
 void AppTrackingService::sortByName(QList<RunningAppInfo> &apps)
 {
@@ -60,8 +62,8 @@ void AppTrackingService::startTracking(AppSwitchCallback onAppSwitch)
     refreshRunningApps();
     if (m_frontmostApp)
         m_onAppSwitch(*m_frontmostApp);
-    m_observer = connect(&m_workspace, &Workspace::applicationActivated, this,
-                         &AppTrackingService::handleAppActivation);
+    m_observer =
+        connect(&m_workspace, &Workspace::applicationActivated, this, &AppTrackingService::handleAppActivation);
     m_workspace.startActivationReports();
 }
 

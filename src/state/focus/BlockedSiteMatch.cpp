@@ -8,7 +8,8 @@ namespace wenu {
 
 namespace {
 
-struct Site {
+struct Site
+{
     QString host;
     QString tail; // path, and "?query" when there is one
 };
@@ -33,8 +34,8 @@ std::optional<Site> siteOf(const QString &text)
 bool hostMatches(const QString &host, const QString &patternHost)
 {
     return host == patternHost
-           || (host.size() > patternHost.size() && host.endsWith(patternHost)
-               && host.at(host.size() - patternHost.size() - 1) == u'.');
+        || (host.size() > patternHost.size() && host.endsWith(patternHost)
+            && host.at(host.size() - patternHost.size() - 1) == u'.');
 }
 
 bool matches(const Site &address, const Site &pattern)

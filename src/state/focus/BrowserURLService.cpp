@@ -2,18 +2,26 @@
 
 namespace wenu {
 
-BrowserURLService::BrowserURLService(BrowserAddressReader &reader) : m_reader(reader) {}
+BrowserURLService::BrowserURLService(BrowserAddressReader &reader)
+    : m_reader(reader)
+{ }
 
 const QSet<QString> &BrowserURLService::supportedBrowsers()
 {
     // Debian packages, Flatpak and Snap ids of Firefox, Chrome, Chromium, Brave and Edge.
     static const QSet<QString> browsers{
-        QStringLiteral("firefox"),         QStringLiteral("firefox-esr"),
-        QStringLiteral("org.mozilla.firefox"), QStringLiteral("firefox_firefox"),
-        QStringLiteral("google-chrome"),   QStringLiteral("com.google.Chrome"),
-        QStringLiteral("chromium"),        QStringLiteral("org.chromium.Chromium"),
-        QStringLiteral("chromium_chromium"), QStringLiteral("brave-browser"),
-        QStringLiteral("com.brave.Browser"), QStringLiteral("microsoft-edge"),
+        QStringLiteral("firefox"),
+        QStringLiteral("firefox-esr"),
+        QStringLiteral("org.mozilla.firefox"),
+        QStringLiteral("firefox_firefox"),
+        QStringLiteral("google-chrome"),
+        QStringLiteral("com.google.Chrome"),
+        QStringLiteral("chromium"),
+        QStringLiteral("org.chromium.Chromium"),
+        QStringLiteral("chromium_chromium"),
+        QStringLiteral("brave-browser"),
+        QStringLiteral("com.brave.Browser"),
+        QStringLiteral("microsoft-edge"),
         QStringLiteral("com.microsoft.Edge"),
     };
     return browsers;

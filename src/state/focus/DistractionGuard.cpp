@@ -13,16 +13,18 @@ constexpr Clock::Duration countdownStep{1000};
 
 } // namespace
 
-DistractionGuard::DistractionGuard(FocusSession &session, DistractionRowStore &store,
-                                   FocusSettings &settings, BrowserURLService &browserURLService,
-                                   InputActivityMonitor &inputActivity,
-                                   AccessibilityTrust &accessibilityTrust, Clock &clock,
-                                   QObject *parent)
-    : QObject(parent), m_session(session), m_store(store), m_settings(settings),
-      m_browserURLService(browserURLService), m_inputActivity(inputActivity),
-      m_accessibilityTrust(accessibilityTrust), m_clock(clock)
-{
-}
+DistractionGuard::DistractionGuard(FocusSession &session, DistractionRowStore &store, FocusSettings &settings,
+                                   BrowserURLService &browserURLService, InputActivityMonitor &inputActivity,
+                                   AccessibilityTrust &accessibilityTrust, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_store(store)
+    , m_settings(settings)
+    , m_browserURLService(browserURLService)
+    , m_inputActivity(inputActivity)
+    , m_accessibilityTrust(accessibilityTrust)
+    , m_clock(clock)
+{ }
 
 void DistractionGuard::setShowingWarning(bool value)
 {
@@ -44,8 +46,7 @@ void DistractionGuard::setActivelyDistracted(bool value)
     publish(this, m_isActivelyDistracted, value, &DistractionGuard::isActivelyDistractedChanged);
 }
 
-void DistractionGuard::setActiveDistraction(const std::optional<WorkSessionDistraction> &row,
-                                            qint64 startTime)
+void DistractionGuard::setActiveDistraction(const std::optional<WorkSessionDistraction> &row, qint64 startTime)
 {
     m_distractionStartTime = startTime;
     publish(this, m_activeDistraction, row, &DistractionGuard::activeDistractionChanged);
@@ -116,8 +117,7 @@ void DistractionGuard::startDistractionCountdown(const QString &sourceName)
     ++m_distractionEpoch;
     m_countdownStep = 0;
     setCountdown(countdownSeconds);
-    m_distractionTimer = m_clock.repeating(countdownStep, this,
-                                           [this, sourceName] { onCountdownTick(sourceName); });
+    m_distractionTimer = m_clock.repeating(countdownStep, this, [this, sourceName] { onCountdownTick(sourceName); });
 }
 
 void DistractionGuard::onCountdownTick(const QString &sourceName)

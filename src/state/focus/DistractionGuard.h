@@ -22,7 +22,8 @@ namespace wenu {
 class DistractionGuard : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool isShowingDistractionWarning READ isShowingDistractionWarning NOTIFY isShowingDistractionWarningChanged)
+    Q_PROPERTY(
+        bool isShowingDistractionWarning READ isShowingDistractionWarning NOTIFY isShowingDistractionWarningChanged)
     Q_PROPERTY(qint64 distractionCountdown READ distractionCountdown NOTIFY distractionCountdownChanged)
     Q_PROPERTY(QString distractionSourceName READ distractionSourceName NOTIFY distractionSourceNameChanged)
     Q_PROPERTY(bool isActivelyDistracted READ isActivelyDistracted NOTIFY isActivelyDistractedChanged)

@@ -11,7 +11,8 @@
 namespace wenu {
 
 // The stored row, or the failure's description.
-struct DistractionRowWrite {
+struct DistractionRowWrite
+{
     std::optional<WorkSessionDistraction> row;
     QString error;
 

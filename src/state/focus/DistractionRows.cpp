@@ -4,9 +4,10 @@
 
 namespace wenu {
 
-QCoro::Task<std::optional<WorkSessionDistraction>>
-openDistractionRow(QPointer<QObject> owner, FocusSession &session, DistractionRowStore &store,
-                   QString sessionId, QString description, qint64 offset, QString failurePhrase)
+QCoro::Task<std::optional<WorkSessionDistraction>> openDistractionRow(QPointer<QObject> owner, FocusSession &session,
+                                                                      DistractionRowStore &store, QString sessionId,
+                                                                      QString description, qint64 offset,
+                                                                      QString failurePhrase)
 {
     const DistractionRowWrite written = co_await store.createDistraction(sessionId, description, offset);
     if (!owner)
@@ -21,9 +22,8 @@ openDistractionRow(QPointer<QObject> owner, FocusSession &session, DistractionRo
     co_return written.row;
 }
 
-QCoro::Task<> closeDistractionRow(QPointer<QObject> owner, FocusSession &session,
-                                  DistractionRowStore &store, WorkSessionDistraction row,
-                                  qint64 length, QString failurePhrase)
+QCoro::Task<> closeDistractionRow(QPointer<QObject> owner, FocusSession &session, DistractionRowStore &store,
+                                  WorkSessionDistraction row, qint64 length, QString failurePhrase)
 {
     if (length <= 0)
         co_return;

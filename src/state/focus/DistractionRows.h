@@ -14,14 +14,14 @@ namespace wenu {
 // Stores an open row at offset and appends it to the session's log. Absent when
 // the write failed (the user sees failurePhrase and the description) or the
 // session changed while it was being stored (the late row stays out of the log).
-QCoro::Task<std::optional<WorkSessionDistraction>>
-openDistractionRow(QPointer<QObject> owner, FocusSession &session, DistractionRowStore &store,
-                   QString sessionId, QString description, qint64 offset, QString failurePhrase);
+QCoro::Task<std::optional<WorkSessionDistraction>> openDistractionRow(QPointer<QObject> owner, FocusSession &session,
+                                                                      DistractionRowStore &store, QString sessionId,
+                                                                      QString description, qint64 offset,
+                                                                      QString failurePhrase);
 
 // Stores a closed row's length when positive and puts the stored copy in the
 // log; a failure is only logged, as failurePhrase and the description.
-QCoro::Task<> closeDistractionRow(QPointer<QObject> owner, FocusSession &session,
-                                  DistractionRowStore &store, WorkSessionDistraction row,
-                                  qint64 length, QString failurePhrase);
+QCoro::Task<> closeDistractionRow(QPointer<QObject> owner, FocusSession &session, DistractionRowStore &store,
+                                  WorkSessionDistraction row, qint64 length, QString failurePhrase);
 
 } // namespace wenu

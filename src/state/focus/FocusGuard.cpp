@@ -6,15 +6,14 @@ namespace wenu {
 
 FocusGuard::FocusGuard(FocusSession &session, DistractionRowStore &store, FocusSettings &settings,
                        AppTrackingService &appTracking, BrowserURLService &browserURLService,
-                       InputActivityMonitor &inputActivity, AccessibilityTrust &accessibilityTrust,
-                       Clock &clock, QObject *parent)
-    : QObject(parent), m_appTracking(appTracking),
-      m_distraction(session, store, settings, browserURLService, inputActivity, accessibilityTrust,
-                    clock, this),
-      m_idle(session, store, settings, m_distraction,
-             [&appTracking] { return appTracking.idleSeconds(); }, clock, this)
-{
-}
+                       InputActivityMonitor &inputActivity, AccessibilityTrust &accessibilityTrust, Clock &clock,
+                       QObject *parent)
+    : QObject(parent)
+    , m_appTracking(appTracking)
+    , m_distraction(session, store, settings, browserURLService, inputActivity, accessibilityTrust, clock, this)
+    , m_idle(
+          session, store, settings, m_distraction, [&appTracking] { return appTracking.idleSeconds(); }, clock, this)
+{ }
 
 void FocusGuard::startAppTracking()
 {

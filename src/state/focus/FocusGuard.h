@@ -17,8 +17,8 @@ public:
     // Every reference must outlive the guard.
     FocusGuard(FocusSession &session, DistractionRowStore &store, FocusSettings &settings,
                AppTrackingService &appTracking, BrowserURLService &browserURLService,
-               InputActivityMonitor &inputActivity, AccessibilityTrust &accessibilityTrust,
-               Clock &clock, QObject *parent = nullptr);
+               InputActivityMonitor &inputActivity, AccessibilityTrust &accessibilityTrust, Clock &clock,
+               QObject *parent = nullptr);
 
     DistractionGuard &distraction() { return m_distraction; }
     const DistractionGuard &distraction() const { return m_distraction; }

@@ -26,9 +26,8 @@ struct FocusPlatform
     template <typename Layers>
     static FocusPlatform of(Layers &layers)
     {
-        return {layers.workspace(),        layers.catalog(),
-                layers.idleTime(),         layers.inputActivity(),
-                layers.browserAddresses(), layers.accessibilityTrust(),
+        return {layers.workspace(),     layers.catalog(),          layers.idleTime(),
+                layers.inputActivity(), layers.browserAddresses(), layers.accessibilityTrust(),
                 layers.userDefaults()};
     }
 };

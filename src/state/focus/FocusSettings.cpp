@@ -27,9 +27,9 @@ QStringList toList(const QSet<QString> &set)
 } // namespace
 
 FocusSettings::FocusSettings(UserDefaults &defaults, QObject *parent)
-    : QObject(parent), m_defaults(defaults)
-{
-}
+    : QObject(parent)
+    , m_defaults(defaults)
+{ }
 
 void FocusSettings::setDistractionApps(const QSet<QString> &apps)
 {

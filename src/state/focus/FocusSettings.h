@@ -15,9 +15,11 @@ namespace wenu {
 class FocusSettings : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QSet<QString> distractionApps READ distractionApps WRITE setDistractionApps NOTIFY distractionAppsChanged)
+    Q_PROPERTY(
+        QSet<QString> distractionApps READ distractionApps WRITE setDistractionApps NOTIFY distractionAppsChanged)
     Q_PROPERTY(QSet<QString> workApps READ workApps WRITE setWorkApps NOTIFY workAppsChanged)
-    Q_PROPERTY(QSet<QString> distractionURLs READ distractionURLs WRITE setDistractionURLs NOTIFY distractionURLsChanged)
+    Q_PROPERTY(
+        QSet<QString> distractionURLs READ distractionURLs WRITE setDistractionURLs NOTIFY distractionURLsChanged)
     Q_PROPERTY(bool isIdleTrackingEnabled READ isIdleTrackingEnabled NOTIFY isIdleTrackingEnabledChanged)
 
 public:

@@ -14,10 +14,14 @@ constexpr Clock::Duration checkPeriod{1000};
 } // namespace
 
 IdleGuard::IdleGuard(FocusSession &session, DistractionRowStore &store, FocusSettings &settings,
-                     const DistractionGuard &distraction, IdleSecondsSource idleSeconds,
-                     Clock &clock, QObject *parent)
-    : QObject(parent), m_session(session), m_store(store), m_settings(settings),
-      m_distraction(distraction), m_idleSeconds(std::move(idleSeconds)), m_clock(clock)
+                     const DistractionGuard &distraction, IdleSecondsSource idleSeconds, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_store(store)
+    , m_settings(settings)
+    , m_distraction(distraction)
+    , m_idleSeconds(std::move(idleSeconds))
+    , m_clock(clock)
 {
     connect(&m_settings, &FocusSettings::idleTrackingSwitched, this, [this](bool enabled) {
         if (!enabled)
@@ -42,8 +46,7 @@ void IdleGuard::setActivelyIdle(bool value)
     publish(this, m_isActivelyIdle, value, &IdleGuard::isActivelyIdleChanged);
 }
 
-void IdleGuard::setActiveIdleDistraction(const std::optional<WorkSessionDistraction> &row,
-                                         qint64 startTime)
+void IdleGuard::setActiveIdleDistraction(const std::optional<WorkSessionDistraction> &row, qint64 startTime)
 {
     m_idleDistractionStartTime = startTime;
     publish(this, m_activeIdleDistraction, row, &IdleGuard::activeIdleDistractionChanged);

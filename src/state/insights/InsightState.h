@@ -17,18 +17,30 @@ namespace wenu {
 class InsightState : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool isShowingInsightsDrawer READ isShowingInsightsDrawer WRITE setIsShowingInsightsDrawer NOTIFY isShowingInsightsDrawerChanged)
+    Q_PROPERTY(bool isShowingInsightsDrawer READ isShowingInsightsDrawer WRITE setIsShowingInsightsDrawer NOTIFY
+                   isShowingInsightsDrawerChanged)
 
 public:
-    explicit InsightState(QObject *parent = nullptr) : QObject(parent) {}
+    explicit InsightState(QObject *parent = nullptr)
+        : QObject(parent)
+    { }
 
     const std::optional<DynamicInsight> &activeInsight() const { return m_activeInsight; }
     const QSet<QString> &completedInsightIds() const { return m_completedInsightIds; }
     bool isShowingInsightsDrawer() const { return m_isShowingInsightsDrawer; }
 
-    void setActiveInsight(const std::optional<DynamicInsight> &value) { publish(this, m_activeInsight, value, &InsightState::activeInsightChanged); }
-    void setCompletedInsightIds(const QSet<QString> &value) { publish(this, m_completedInsightIds, value, &InsightState::completedInsightIdsChanged); }
-    void setIsShowingInsightsDrawer(bool value) { publish(this, m_isShowingInsightsDrawer, value, &InsightState::isShowingInsightsDrawerChanged); }
+    void setActiveInsight(const std::optional<DynamicInsight> &value)
+    {
+        publish(this, m_activeInsight, value, &InsightState::activeInsightChanged);
+    }
+    void setCompletedInsightIds(const QSet<QString> &value)
+    {
+        publish(this, m_completedInsightIds, value, &InsightState::completedInsightIdsChanged);
+    }
+    void setIsShowingInsightsDrawer(bool value)
+    {
+        publish(this, m_isShowingInsightsDrawer, value, &InsightState::isShowingInsightsDrawerChanged);
+    }
 
 Q_SIGNALS:
     void activeInsightChanged();

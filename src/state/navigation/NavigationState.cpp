@@ -4,14 +4,13 @@ namespace wenu {
 
 NavigationState::NavigationState(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 bool NavigationState::isAnyDrawerOpen() const
 {
-    return m_isAddSheetPresented || m_editingTask || m_isSettingsDrawerOpen || m_viewingProject
-        || m_editingProject || m_isAddProjectPresented || m_editingHabit || m_isAddHabitPresented
-        || m_viewingNote || m_editingNote || m_isAddNotePresented;
+    return m_isAddSheetPresented || m_editingTask || m_isSettingsDrawerOpen || m_viewingProject || m_editingProject
+        || m_isAddProjectPresented || m_editingHabit || m_isAddHabitPresented || m_viewingNote || m_editingNote
+        || m_isAddNotePresented;
 }
 
 void NavigationState::closeAllDrawers()
@@ -77,37 +76,19 @@ void NavigationState::processPendingDrawerAction()
 
     using Kind = PendingDrawerAction::Kind;
     switch (action.kind) {
-    case Kind::projectView:
-        setViewingProject(action.as<Project>());
-        break;
-    case Kind::projectEdit:
-        setEditingProject(action.as<Project>());
-        break;
-    case Kind::habitEdit:
-        setEditingHabit(action.as<Habit>());
-        break;
-    case Kind::noteView:
-        setViewingNote(action.as<Note>());
-        break;
-    case Kind::noteEdit:
-        setEditingNote(action.as<Note>());
-        break;
+    case Kind::projectView: setViewingProject(action.as<Project>()); break;
+    case Kind::projectEdit: setEditingProject(action.as<Project>()); break;
+    case Kind::habitEdit: setEditingHabit(action.as<Habit>()); break;
+    case Kind::noteView: setViewingNote(action.as<Note>()); break;
+    case Kind::noteEdit: setEditingNote(action.as<Note>()); break;
     case Kind::taskAddWithProject:
         setPreselectedProjectForTask(action.as<Project>());
         setIsAddSheetPresented(true);
         break;
-    case Kind::taskEdit:
-        setEditingTask(action.as<Item>());
-        break;
-    case Kind::projectAdd:
-        setIsAddProjectPresented(true);
-        break;
-    case Kind::habitAdd:
-        setIsAddHabitPresented(true);
-        break;
-    case Kind::noteAdd:
-        setIsAddNotePresented(true);
-        break;
+    case Kind::taskEdit: setEditingTask(action.as<Item>()); break;
+    case Kind::projectAdd: setIsAddProjectPresented(true); break;
+    case Kind::habitAdd: setIsAddHabitPresented(true); break;
+    case Kind::noteAdd: setIsAddNotePresented(true); break;
     }
 }
 

@@ -22,17 +22,28 @@ namespace wenu {
 class NavigationState : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool isShowingAccountSettings READ isShowingAccountSettings WRITE setIsShowingAccountSettings NOTIFY isShowingAccountSettingsChanged)
-    Q_PROPERTY(bool isShowingPasswordReset READ isShowingPasswordReset WRITE setIsShowingPasswordReset NOTIFY isShowingPasswordResetChanged)
-    Q_PROPERTY(bool isShowingWorkSessionStats READ isShowingWorkSessionStats WRITE setIsShowingWorkSessionStats NOTIFY isShowingWorkSessionStatsChanged)
-    Q_PROPERTY(bool isShowingWorkSessionSummary READ isShowingWorkSessionSummary WRITE setIsShowingWorkSessionSummary NOTIFY isShowingWorkSessionSummaryChanged)
-    Q_PROPERTY(bool isShowingTaskStats READ isShowingTaskStats WRITE setIsShowingTaskStats NOTIFY isShowingTaskStatsChanged)
-    Q_PROPERTY(bool isAddSheetPresented READ isAddSheetPresented WRITE setIsAddSheetPresented NOTIFY isAddSheetPresentedChanged)
-    Q_PROPERTY(bool isAddProjectPresented READ isAddProjectPresented WRITE setIsAddProjectPresented NOTIFY isAddProjectPresentedChanged)
-    Q_PROPERTY(bool isAddHabitPresented READ isAddHabitPresented WRITE setIsAddHabitPresented NOTIFY isAddHabitPresentedChanged)
-    Q_PROPERTY(bool isAddNotePresented READ isAddNotePresented WRITE setIsAddNotePresented NOTIFY isAddNotePresentedChanged)
-    Q_PROPERTY(bool isSettingsDrawerOpen READ isSettingsDrawerOpen WRITE setIsSettingsDrawerOpen NOTIFY isSettingsDrawerOpenChanged)
-    Q_PROPERTY(qint64 selectedSettingsTab READ selectedSettingsTab WRITE setSelectedSettingsTab NOTIFY selectedSettingsTabChanged)
+    Q_PROPERTY(bool isShowingAccountSettings READ isShowingAccountSettings WRITE setIsShowingAccountSettings NOTIFY
+                   isShowingAccountSettingsChanged)
+    Q_PROPERTY(bool isShowingPasswordReset READ isShowingPasswordReset WRITE setIsShowingPasswordReset NOTIFY
+                   isShowingPasswordResetChanged)
+    Q_PROPERTY(bool isShowingWorkSessionStats READ isShowingWorkSessionStats WRITE setIsShowingWorkSessionStats NOTIFY
+                   isShowingWorkSessionStatsChanged)
+    Q_PROPERTY(bool isShowingWorkSessionSummary READ isShowingWorkSessionSummary WRITE setIsShowingWorkSessionSummary
+                   NOTIFY isShowingWorkSessionSummaryChanged)
+    Q_PROPERTY(
+        bool isShowingTaskStats READ isShowingTaskStats WRITE setIsShowingTaskStats NOTIFY isShowingTaskStatsChanged)
+    Q_PROPERTY(bool isAddSheetPresented READ isAddSheetPresented WRITE setIsAddSheetPresented NOTIFY
+                   isAddSheetPresentedChanged)
+    Q_PROPERTY(bool isAddProjectPresented READ isAddProjectPresented WRITE setIsAddProjectPresented NOTIFY
+                   isAddProjectPresentedChanged)
+    Q_PROPERTY(bool isAddHabitPresented READ isAddHabitPresented WRITE setIsAddHabitPresented NOTIFY
+                   isAddHabitPresentedChanged)
+    Q_PROPERTY(
+        bool isAddNotePresented READ isAddNotePresented WRITE setIsAddNotePresented NOTIFY isAddNotePresentedChanged)
+    Q_PROPERTY(bool isSettingsDrawerOpen READ isSettingsDrawerOpen WRITE setIsSettingsDrawerOpen NOTIFY
+                   isSettingsDrawerOpenChanged)
+    Q_PROPERTY(qint64 selectedSettingsTab READ selectedSettingsTab WRITE setSelectedSettingsTab NOTIFY
+                   selectedSettingsTabChanged)
 
 public:
     explicit NavigationState(QObject *parent = nullptr);
@@ -60,27 +71,87 @@ public:
     qint64 selectedSettingsTab() const { return m_selectedSettingsTab; }
     const std::optional<PendingDrawerAction> &pendingDrawerAction() const { return m_pendingDrawerAction; }
 
-    void setIsShowingAccountSettings(bool value) { publish(this, m_isShowingAccountSettings, value, &NavigationState::isShowingAccountSettingsChanged); }
-    void setIsShowingPasswordReset(bool value) { publish(this, m_isShowingPasswordReset, value, &NavigationState::isShowingPasswordResetChanged); }
-    void setIsShowingWorkSessionStats(bool value) { publish(this, m_isShowingWorkSessionStats, value, &NavigationState::isShowingWorkSessionStatsChanged); }
-    void setIsShowingWorkSessionSummary(bool value) { publish(this, m_isShowingWorkSessionSummary, value, &NavigationState::isShowingWorkSessionSummaryChanged); }
-    void setIsShowingTaskStats(bool value) { publish(this, m_isShowingTaskStats, value, &NavigationState::isShowingTaskStatsChanged); }
+    void setIsShowingAccountSettings(bool value)
+    {
+        publish(this, m_isShowingAccountSettings, value, &NavigationState::isShowingAccountSettingsChanged);
+    }
+    void setIsShowingPasswordReset(bool value)
+    {
+        publish(this, m_isShowingPasswordReset, value, &NavigationState::isShowingPasswordResetChanged);
+    }
+    void setIsShowingWorkSessionStats(bool value)
+    {
+        publish(this, m_isShowingWorkSessionStats, value, &NavigationState::isShowingWorkSessionStatsChanged);
+    }
+    void setIsShowingWorkSessionSummary(bool value)
+    {
+        publish(this, m_isShowingWorkSessionSummary, value, &NavigationState::isShowingWorkSessionSummaryChanged);
+    }
+    void setIsShowingTaskStats(bool value)
+    {
+        publish(this, m_isShowingTaskStats, value, &NavigationState::isShowingTaskStatsChanged);
+    }
     void setPanelMode(PanelMode value) { publish(this, m_panelMode, value, &NavigationState::panelModeChanged); }
-    void setExpandedSections(const QSet<CollapsibleSection> &value) { publish(this, m_expandedSections, value, &NavigationState::expandedSectionsChanged); }
-    void setSelectedDashboardSection(const std::optional<DashboardSection> &value) { publish(this, m_selectedDashboardSection, value, &NavigationState::selectedDashboardSectionChanged); }
-    void setIsAddSheetPresented(bool value) { publish(this, m_isAddSheetPresented, value, &NavigationState::isAddSheetPresentedChanged); }
-    void setEditingTask(const std::optional<Item> &value) { publish(this, m_editingTask, value, &NavigationState::editingTaskChanged); }
-    void setPreselectedProjectForTask(const std::optional<Project> &value) { publish(this, m_preselectedProjectForTask, value, &NavigationState::preselectedProjectForTaskChanged); }
-    void setViewingProject(const std::optional<Project> &value) { publish(this, m_viewingProject, value, &NavigationState::viewingProjectChanged); }
-    void setEditingProject(const std::optional<Project> &value) { publish(this, m_editingProject, value, &NavigationState::editingProjectChanged); }
-    void setIsAddProjectPresented(bool value) { publish(this, m_isAddProjectPresented, value, &NavigationState::isAddProjectPresentedChanged); }
-    void setEditingHabit(const std::optional<Habit> &value) { publish(this, m_editingHabit, value, &NavigationState::editingHabitChanged); }
-    void setIsAddHabitPresented(bool value) { publish(this, m_isAddHabitPresented, value, &NavigationState::isAddHabitPresentedChanged); }
-    void setViewingNote(const std::optional<Note> &value) { publish(this, m_viewingNote, value, &NavigationState::viewingNoteChanged); }
-    void setEditingNote(const std::optional<Note> &value) { publish(this, m_editingNote, value, &NavigationState::editingNoteChanged); }
-    void setIsAddNotePresented(bool value) { publish(this, m_isAddNotePresented, value, &NavigationState::isAddNotePresentedChanged); }
-    void setIsSettingsDrawerOpen(bool value) { publish(this, m_isSettingsDrawerOpen, value, &NavigationState::isSettingsDrawerOpenChanged); }
-    void setSelectedSettingsTab(qint64 value) { publish(this, m_selectedSettingsTab, value, &NavigationState::selectedSettingsTabChanged); }
+    void setExpandedSections(const QSet<CollapsibleSection> &value)
+    {
+        publish(this, m_expandedSections, value, &NavigationState::expandedSectionsChanged);
+    }
+    void setSelectedDashboardSection(const std::optional<DashboardSection> &value)
+    {
+        publish(this, m_selectedDashboardSection, value, &NavigationState::selectedDashboardSectionChanged);
+    }
+    void setIsAddSheetPresented(bool value)
+    {
+        publish(this, m_isAddSheetPresented, value, &NavigationState::isAddSheetPresentedChanged);
+    }
+    void setEditingTask(const std::optional<Item> &value)
+    {
+        publish(this, m_editingTask, value, &NavigationState::editingTaskChanged);
+    }
+    void setPreselectedProjectForTask(const std::optional<Project> &value)
+    {
+        publish(this, m_preselectedProjectForTask, value, &NavigationState::preselectedProjectForTaskChanged);
+    }
+    void setViewingProject(const std::optional<Project> &value)
+    {
+        publish(this, m_viewingProject, value, &NavigationState::viewingProjectChanged);
+    }
+    void setEditingProject(const std::optional<Project> &value)
+    {
+        publish(this, m_editingProject, value, &NavigationState::editingProjectChanged);
+    }
+    void setIsAddProjectPresented(bool value)
+    {
+        publish(this, m_isAddProjectPresented, value, &NavigationState::isAddProjectPresentedChanged);
+    }
+    void setEditingHabit(const std::optional<Habit> &value)
+    {
+        publish(this, m_editingHabit, value, &NavigationState::editingHabitChanged);
+    }
+    void setIsAddHabitPresented(bool value)
+    {
+        publish(this, m_isAddHabitPresented, value, &NavigationState::isAddHabitPresentedChanged);
+    }
+    void setViewingNote(const std::optional<Note> &value)
+    {
+        publish(this, m_viewingNote, value, &NavigationState::viewingNoteChanged);
+    }
+    void setEditingNote(const std::optional<Note> &value)
+    {
+        publish(this, m_editingNote, value, &NavigationState::editingNoteChanged);
+    }
+    void setIsAddNotePresented(bool value)
+    {
+        publish(this, m_isAddNotePresented, value, &NavigationState::isAddNotePresentedChanged);
+    }
+    void setIsSettingsDrawerOpen(bool value)
+    {
+        publish(this, m_isSettingsDrawerOpen, value, &NavigationState::isSettingsDrawerOpenChanged);
+    }
+    void setSelectedSettingsTab(qint64 value)
+    {
+        publish(this, m_selectedSettingsTab, value, &NavigationState::selectedSettingsTabChanged);
+    }
 
     // Drawers: one shows at a time; a drawer asked for while another is open
     // waits as the pending action until the open one has closed.
@@ -119,7 +190,10 @@ Q_SIGNALS:
     void pendingDrawerActionChanged();
 
 private:
-    void setPendingDrawerAction(const std::optional<PendingDrawerAction> &value) { publish(this, m_pendingDrawerAction, value, &NavigationState::pendingDrawerActionChanged); }
+    void setPendingDrawerAction(const std::optional<PendingDrawerAction> &value)
+    {
+        publish(this, m_pendingDrawerAction, value, &NavigationState::pendingDrawerActionChanged);
+    }
     // While a drawer is open, keeps action for later and closes the drawers;
     // whether it did.
     bool queueBehindOpenDrawer(PendingDrawerAction action);

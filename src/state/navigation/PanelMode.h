@@ -8,7 +8,8 @@ namespace wenu {
 enum class PanelMode { closed, mini, full };
 
 template <>
-struct EnumTraits<PanelMode> {
+struct EnumTraits<PanelMode>
+{
     static constexpr std::array<EnumCase<PanelMode>, 3> cases{{
         {PanelMode::closed, u"closed"},
         {PanelMode::mini, u"mini"},

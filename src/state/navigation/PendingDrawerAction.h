@@ -11,7 +11,8 @@ namespace wenu {
 
 // A drawer asked for while another one was open; opened once that one has
 // closed. Only stored, tested for presence and taken apart by kind: no equality.
-struct PendingDrawerAction {
+struct PendingDrawerAction
+{
     enum class Kind {
         projectView,
         projectEdit,
@@ -33,7 +34,10 @@ struct PendingDrawerAction {
     static PendingDrawerAction habitEdit(Habit habit) { return {Kind::habitEdit, std::move(habit)}; }
     static PendingDrawerAction noteView(Note note) { return {Kind::noteView, std::move(note)}; }
     static PendingDrawerAction noteEdit(Note note) { return {Kind::noteEdit, std::move(note)}; }
-    static PendingDrawerAction taskAddWithProject(Project project) { return {Kind::taskAddWithProject, std::move(project)}; }
+    static PendingDrawerAction taskAddWithProject(Project project)
+    {
+        return {Kind::taskAddWithProject, std::move(project)};
+    }
     static PendingDrawerAction taskEdit(Item item) { return {Kind::taskEdit, std::move(item)}; }
     static PendingDrawerAction projectAdd() { return {Kind::projectAdd, std::monostate{}}; }
     static PendingDrawerAction habitAdd() { return {Kind::habitAdd, std::monostate{}}; }
@@ -41,7 +45,10 @@ struct PendingDrawerAction {
 
     // The subject of a kind that has one of type T.
     template <typename T>
-    const T &as() const { return std::get<T>(subject); }
+    const T &as() const
+    {
+        return std::get<T>(subject);
+    }
 };
 
 } // namespace wenu

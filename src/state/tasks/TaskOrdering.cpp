@@ -18,8 +18,8 @@ constexpr qint64 crowdingLimit = 9;
 
 QCoro::Task<> TaskState::reorderTasks(QString taskId, qint64 newIndex)
 {
-    const auto found = std::find_if(m_tasks.cbegin(), m_tasks.cend(),
-                                    [&taskId](const Item &task) { return task.id == taskId; });
+    const auto found =
+        std::find_if(m_tasks.cbegin(), m_tasks.cend(), [&taskId](const Item &task) { return task.id == taskId; });
     if (found == m_tasks.cend())
         co_return;
     const qint64 from = found - m_tasks.cbegin();
@@ -29,8 +29,8 @@ QCoro::Task<> TaskState::reorderTasks(QString taskId, qint64 newIndex)
     QPointer<TaskState> self(this);
     const qint64 index = calculateSortIndex(newIndex, taskId);
     QList<Item> tasks = m_tasks;
-    const qsizetype moving = std::find_if(tasks.cbegin(), tasks.cend(),
-                                          [&taskId](const Item &task) { return task.id == taskId; })
+    const qsizetype moving =
+        std::find_if(tasks.cbegin(), tasks.cend(), [&taskId](const Item &task) { return task.id == taskId; })
         - tasks.cbegin();
     Item moved = tasks.takeAt(moving);
     moved.sortIndex = index;

@@ -67,8 +67,8 @@ QCoro::Task<> TaskState::updateTask(QString id, ItemInput input)
 {
     QPointer<TaskState> self(this);
     const auto change = m_list.update(id, [&input](const Item &task) { return applyingInput(task, input); });
-    const std::optional<Item> updated =
-        co_await settleChange(self, m_list, change, m_items.updateItem(id, input), m_context, "Could not update task: ");
+    const std::optional<Item> updated = co_await settleChange(self, m_list, change, m_items.updateItem(id, input),
+                                                              m_context, "Could not update task: ");
     if (!updated || !self)
         co_return;
     if (!co_await reloadTasksAfterWrite() && self)
@@ -157,8 +157,8 @@ QCoro::Task<> TaskState::toggleTaskCompletion(QString id, bool complete, QDateTi
         toggled.complete = complete;
         return toggled;
     });
-    const std::optional<Item> written = co_await settleChange(self, m_list, change, m_items.toggleItemComplete(id, complete),
-                                                              m_context, "Could not update completion: ");
+    const std::optional<Item> written = co_await settleChange(
+        self, m_list, change, m_items.toggleItemComplete(id, complete), m_context, "Could not update completion: ");
     if (!written || !self)
         co_return;
     if (!co_await reloadTasksAfterWrite() && self)

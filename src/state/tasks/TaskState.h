@@ -23,11 +23,16 @@ namespace wenu {
 class TaskState : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool tasksShowCompleted READ tasksShowCompleted WRITE setTasksShowCompleted NOTIFY tasksShowCompletedChanged)
-    Q_PROPERTY(bool tasksCalendarExpanded READ tasksCalendarExpanded WRITE setTasksCalendarExpanded NOTIFY tasksCalendarExpandedChanged)
-    Q_PROPERTY(bool tasksShowRecurring READ tasksShowRecurring WRITE setTasksShowRecurring NOTIFY tasksShowRecurringChanged)
-    Q_PROPERTY(QDateTime tasksSelectedDate READ tasksSelectedDate WRITE setTasksSelectedDate NOTIFY tasksSelectedDateChanged)
-    Q_PROPERTY(QDateTime tasksDisplayedMonth READ tasksDisplayedMonth WRITE setTasksDisplayedMonth NOTIFY tasksDisplayedMonthChanged)
+    Q_PROPERTY(
+        bool tasksShowCompleted READ tasksShowCompleted WRITE setTasksShowCompleted NOTIFY tasksShowCompletedChanged)
+    Q_PROPERTY(bool tasksCalendarExpanded READ tasksCalendarExpanded WRITE setTasksCalendarExpanded NOTIFY
+                   tasksCalendarExpandedChanged)
+    Q_PROPERTY(
+        bool tasksShowRecurring READ tasksShowRecurring WRITE setTasksShowRecurring NOTIFY tasksShowRecurringChanged)
+    Q_PROPERTY(
+        QDateTime tasksSelectedDate READ tasksSelectedDate WRITE setTasksSelectedDate NOTIFY tasksSelectedDateChanged)
+    Q_PROPERTY(QDateTime tasksDisplayedMonth READ tasksDisplayedMonth WRITE setTasksDisplayedMonth NOTIFY
+                   tasksDisplayedMonthChanged)
 
 public:
     // Indexes are spaced sortIndexStep apart, smaller first.
@@ -44,12 +49,30 @@ public:
     const QDateTime &tasksDisplayedMonth() const { return m_tasksDisplayedMonth; }
     const QSet<QString> &pendingRecurringCompletions() const { return m_pendingRecurringCompletions; }
 
-    void setTasksShowCompleted(bool value) { publish(this, m_tasksShowCompleted, value, &TaskState::tasksShowCompletedChanged); }
-    void setTasksCalendarExpanded(bool value) { publish(this, m_tasksCalendarExpanded, value, &TaskState::tasksCalendarExpandedChanged); }
-    void setTasksShowRecurring(bool value) { publish(this, m_tasksShowRecurring, value, &TaskState::tasksShowRecurringChanged); }
-    void setTasksSelectedDate(const QDateTime &value) { publish(this, m_tasksSelectedDate, value, &TaskState::tasksSelectedDateChanged); }
-    void setTasksRangeEndDate(const std::optional<QDateTime> &value) { publish(this, m_tasksRangeEndDate, value, &TaskState::tasksRangeEndDateChanged); }
-    void setTasksDisplayedMonth(const QDateTime &value) { publish(this, m_tasksDisplayedMonth, value, &TaskState::tasksDisplayedMonthChanged); }
+    void setTasksShowCompleted(bool value)
+    {
+        publish(this, m_tasksShowCompleted, value, &TaskState::tasksShowCompletedChanged);
+    }
+    void setTasksCalendarExpanded(bool value)
+    {
+        publish(this, m_tasksCalendarExpanded, value, &TaskState::tasksCalendarExpandedChanged);
+    }
+    void setTasksShowRecurring(bool value)
+    {
+        publish(this, m_tasksShowRecurring, value, &TaskState::tasksShowRecurringChanged);
+    }
+    void setTasksSelectedDate(const QDateTime &value)
+    {
+        publish(this, m_tasksSelectedDate, value, &TaskState::tasksSelectedDateChanged);
+    }
+    void setTasksRangeEndDate(const std::optional<QDateTime> &value)
+    {
+        publish(this, m_tasksRangeEndDate, value, &TaskState::tasksRangeEndDateChanged);
+    }
+    void setTasksDisplayedMonth(const QDateTime &value)
+    {
+        publish(this, m_tasksDisplayedMonth, value, &TaskState::tasksDisplayedMonthChanged);
+    }
 
     // The data load's list, shown as it comes.
     void showLoadedTasks(const QList<Item> &tasks) { m_list.set(tasks); }

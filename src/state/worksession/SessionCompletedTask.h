@@ -6,7 +6,8 @@ namespace wenu {
 
 // A task completed during the running work session. id is the stored
 // session-task row's id, or the item's id when nothing was stored.
-struct SessionCompletedTask {
+struct SessionCompletedTask
+{
     QString id;
     QString name;
     qint64 durationSeconds = 0;

@@ -5,7 +5,8 @@
 namespace wenu {
 
 // A milestone of the running work session; timestamp is the session second it was raised at.
-struct SessionNotification {
+struct SessionNotification
+{
     QString id;
     qint64 timestamp = 0;
     QString message;

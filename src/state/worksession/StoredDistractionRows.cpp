@@ -17,8 +17,8 @@ QCoro::Task<DistractionRowWrite> StoredDistractionRows::createDistraction(QStrin
                                                                           qint64 timestampSeconds)
 {
     // Open rows leave the duration to their closing.
-    co_return rowWrite(co_await m_store.createWorkSessionDistraction(sessionId, description, timestampSeconds,
-                                                                     std::nullopt));
+    co_return rowWrite(
+        co_await m_store.createWorkSessionDistraction(sessionId, description, timestampSeconds, std::nullopt));
 }
 
 QCoro::Task<DistractionRowWrite> StoredDistractionRows::updateDistractionDuration(QString distractionId,

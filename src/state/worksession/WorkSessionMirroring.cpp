@@ -93,8 +93,9 @@ void WorkSessionState::handleRemoteTaskCompletion(const RemoteTaskCompletion &co
         say(QStringLiteral("Received task completion for different session, ignoring"));
         return;
     }
-    const bool listed = std::any_of(m_sessionCompletedTasks.cbegin(), m_sessionCompletedTasks.cend(),
-                                    [&completion](const SessionCompletedTask &task) { return task.id == completion.taskId; });
+    const bool listed =
+        std::any_of(m_sessionCompletedTasks.cbegin(), m_sessionCompletedTasks.cend(),
+                    [&completion](const SessionCompletedTask &task) { return task.id == completion.taskId; });
     if (listed) {
         say(QStringLiteral("Task already exists, ignoring duplicate"));
         return;

@@ -14,13 +14,13 @@ WorkSessionState::WorkSessionState(WorkSessionStore &store, SessionEnvironment &
     , m_store(store)
     , m_environment(environment)
     , m_context(context)
-    , m_history(m_workSessions, [this](QList<WorkSessionWithDetails> sessions) {
-        publish(this, m_workSessions, std::move(sessions), &WorkSessionState::workSessionsChanged);
-    })
+    , m_history(m_workSessions,
+                [this](QList<WorkSessionWithDetails> sessions) {
+                    publish(this, m_workSessions, std::move(sessions), &WorkSessionState::workSessionsChanged);
+                })
     , m_workSessionsSelectedDate(context.clock.now())
     , m_workSessionsDisplayedMonth(context.clock.now())
-{
-}
+{ }
 
 WorkSessionState::~WorkSessionState()
 {

@@ -31,14 +31,19 @@ class WorkSessionState : public QObject, public FocusSession
 {
     Q_OBJECT
     Q_PROPERTY(bool isWorkSessionActive READ isWorkSessionActive NOTIFY isWorkSessionActiveChanged)
-    Q_PROPERTY(bool isWorkSessionCompletionVisible READ isWorkSessionCompletionVisible WRITE setIsWorkSessionCompletionVisible NOTIFY isWorkSessionCompletionVisibleChanged)
+    Q_PROPERTY(bool isWorkSessionCompletionVisible READ isWorkSessionCompletionVisible WRITE
+                   setIsWorkSessionCompletionVisible NOTIFY isWorkSessionCompletionVisibleChanged)
     Q_PROPERTY(qint64 workSessionElapsed READ workSessionElapsed NOTIFY workSessionElapsedChanged)
     Q_PROPERTY(QString workSessionName READ workSessionName WRITE setWorkSessionName NOTIFY workSessionNameChanged)
-    Q_PROPERTY(bool workSessionsCalendarExpanded READ workSessionsCalendarExpanded WRITE setWorkSessionsCalendarExpanded NOTIFY workSessionsCalendarExpandedChanged)
-    Q_PROPERTY(QDateTime workSessionsSelectedDate READ workSessionsSelectedDate WRITE setWorkSessionsSelectedDate NOTIFY workSessionsSelectedDateChanged)
-    Q_PROPERTY(QDateTime workSessionsDisplayedMonth READ workSessionsDisplayedMonth WRITE setWorkSessionsDisplayedMonth NOTIFY workSessionsDisplayedMonthChanged)
+    Q_PROPERTY(bool workSessionsCalendarExpanded READ workSessionsCalendarExpanded WRITE setWorkSessionsCalendarExpanded
+                   NOTIFY workSessionsCalendarExpandedChanged)
+    Q_PROPERTY(QDateTime workSessionsSelectedDate READ workSessionsSelectedDate WRITE setWorkSessionsSelectedDate NOTIFY
+                   workSessionsSelectedDateChanged)
+    Q_PROPERTY(QDateTime workSessionsDisplayedMonth READ workSessionsDisplayedMonth WRITE setWorkSessionsDisplayedMonth
+                   NOTIFY workSessionsDisplayedMonthChanged)
     Q_PROPERTY(bool isLockedSession READ isLockedSession NOTIFY isLockedSessionChanged)
-    Q_PROPERTY(qint64 lockedSessionRemainingSeconds READ lockedSessionRemainingSeconds NOTIFY lockedSessionRemainingSecondsChanged)
+    Q_PROPERTY(qint64 lockedSessionRemainingSeconds READ lockedSessionRemainingSeconds NOTIFY
+                   lockedSessionRemainingSecondsChanged)
 
 public:
     static constexpr qint64 historyLimit = 10;
@@ -66,13 +71,35 @@ public:
     bool isLockedSession() const { return m_isLockedSession; }
     qint64 lockedSessionRemainingSeconds() const { return m_lockedSessionRemainingSeconds; }
 
-    void setIsWorkSessionCompletionVisible(bool value) { publish(this, m_isWorkSessionCompletionVisible, value, &WorkSessionState::isWorkSessionCompletionVisibleChanged); }
-    void setWorkSessionName(const QString &value) { publish(this, m_workSessionName, value, &WorkSessionState::workSessionNameChanged); }
-    void setSelectedWorkSession(const std::optional<WorkSessionWithDetails> &value) { publish(this, m_selectedWorkSession, value, &WorkSessionState::selectedWorkSessionChanged); }
-    void setWorkSessionsCalendarExpanded(bool value) { publish(this, m_workSessionsCalendarExpanded, value, &WorkSessionState::workSessionsCalendarExpandedChanged); }
-    void setWorkSessionsSelectedDate(const QDateTime &value) { publish(this, m_workSessionsSelectedDate, value, &WorkSessionState::workSessionsSelectedDateChanged); }
-    void setWorkSessionsRangeEndDate(const std::optional<QDateTime> &value) { publish(this, m_workSessionsRangeEndDate, value, &WorkSessionState::workSessionsRangeEndDateChanged); }
-    void setWorkSessionsDisplayedMonth(const QDateTime &value) { publish(this, m_workSessionsDisplayedMonth, value, &WorkSessionState::workSessionsDisplayedMonthChanged); }
+    void setIsWorkSessionCompletionVisible(bool value)
+    {
+        publish(this, m_isWorkSessionCompletionVisible, value,
+                &WorkSessionState::isWorkSessionCompletionVisibleChanged);
+    }
+    void setWorkSessionName(const QString &value)
+    {
+        publish(this, m_workSessionName, value, &WorkSessionState::workSessionNameChanged);
+    }
+    void setSelectedWorkSession(const std::optional<WorkSessionWithDetails> &value)
+    {
+        publish(this, m_selectedWorkSession, value, &WorkSessionState::selectedWorkSessionChanged);
+    }
+    void setWorkSessionsCalendarExpanded(bool value)
+    {
+        publish(this, m_workSessionsCalendarExpanded, value, &WorkSessionState::workSessionsCalendarExpandedChanged);
+    }
+    void setWorkSessionsSelectedDate(const QDateTime &value)
+    {
+        publish(this, m_workSessionsSelectedDate, value, &WorkSessionState::workSessionsSelectedDateChanged);
+    }
+    void setWorkSessionsRangeEndDate(const std::optional<QDateTime> &value)
+    {
+        publish(this, m_workSessionsRangeEndDate, value, &WorkSessionState::workSessionsRangeEndDateChanged);
+    }
+    void setWorkSessionsDisplayedMonth(const QDateTime &value)
+    {
+        publish(this, m_workSessionsDisplayedMonth, value, &WorkSessionState::workSessionsDisplayedMonthChanged);
+    }
 
     QCoro::Task<> loadWorkSessions(qint64 limit);
     QCoro::Task<> deleteWorkSession(QString id);
@@ -127,14 +154,38 @@ Q_SIGNALS:
     void sessionStarted();
 
 protected:
-    void setIsWorkSessionActive(bool value) { publish(this, m_isWorkSessionActive, value, &WorkSessionState::isWorkSessionActiveChanged); }
-    void setActiveWorkSession(const std::optional<WorkSession> &value) { publish(this, m_activeWorkSession, value, &WorkSessionState::activeWorkSessionChanged); }
-    void setWorkSessionElapsed(qint64 value) { publish(this, m_workSessionElapsed, value, &WorkSessionState::workSessionElapsedChanged); }
-    void setSessionCompletedTasks(const QList<SessionCompletedTask> &value) { publish(this, m_sessionCompletedTasks, value, &WorkSessionState::sessionCompletedTasksChanged); }
-    void setSessionDistractions(const QList<WorkSessionDistraction> &value) { publish(this, m_sessionDistractions, value, &WorkSessionState::sessionDistractionsChanged); }
-    void setSessionNotifications(const QList<SessionNotification> &value) { publish(this, m_sessionNotifications, value, &WorkSessionState::sessionNotificationsChanged); }
-    void setIsLockedSession(bool value) { publish(this, m_isLockedSession, value, &WorkSessionState::isLockedSessionChanged); }
-    void setLockedSessionRemainingSeconds(qint64 value) { publish(this, m_lockedSessionRemainingSeconds, value, &WorkSessionState::lockedSessionRemainingSecondsChanged); }
+    void setIsWorkSessionActive(bool value)
+    {
+        publish(this, m_isWorkSessionActive, value, &WorkSessionState::isWorkSessionActiveChanged);
+    }
+    void setActiveWorkSession(const std::optional<WorkSession> &value)
+    {
+        publish(this, m_activeWorkSession, value, &WorkSessionState::activeWorkSessionChanged);
+    }
+    void setWorkSessionElapsed(qint64 value)
+    {
+        publish(this, m_workSessionElapsed, value, &WorkSessionState::workSessionElapsedChanged);
+    }
+    void setSessionCompletedTasks(const QList<SessionCompletedTask> &value)
+    {
+        publish(this, m_sessionCompletedTasks, value, &WorkSessionState::sessionCompletedTasksChanged);
+    }
+    void setSessionDistractions(const QList<WorkSessionDistraction> &value)
+    {
+        publish(this, m_sessionDistractions, value, &WorkSessionState::sessionDistractionsChanged);
+    }
+    void setSessionNotifications(const QList<SessionNotification> &value)
+    {
+        publish(this, m_sessionNotifications, value, &WorkSessionState::sessionNotificationsChanged);
+    }
+    void setIsLockedSession(bool value)
+    {
+        publish(this, m_isLockedSession, value, &WorkSessionState::isLockedSessionChanged);
+    }
+    void setLockedSessionRemainingSeconds(qint64 value)
+    {
+        publish(this, m_lockedSessionRemainingSeconds, value, &WorkSessionState::lockedSessionRemainingSecondsChanged);
+    }
 
 private:
     // Shows row as the running session with empty lists and a count from 0,

@@ -110,7 +110,8 @@ TEST_F(ContentViewTest, UpdatePageFromSettingsOnlyWhileAnUpdateIsAvailable)
 TEST_F(ContentViewTest, SwipeAndShortcutTable)
 {
     enum class Gesture { right, left, shortcut };
-    struct Case {
+    struct Case
+    {
         const char *name;
         PanelMode from;
         bool atEdge;
@@ -121,7 +122,8 @@ TEST_F(ContentViewTest, SwipeAndShortcutTable)
         bool drawerStaysOpen;
     };
     const Case cases[] = {
-        {"right, closed, away from edge", PanelMode::closed, false, false, false, Gesture::right, PanelMode::closed, false},
+        {"right, closed, away from edge", PanelMode::closed, false, false, false, Gesture::right, PanelMode::closed,
+         false},
         {"right, closed, at edge", PanelMode::closed, true, false, false, Gesture::right, PanelMode::mini, false},
         {"right, closed, session", PanelMode::closed, true, true, false, Gesture::right, PanelMode::closed, false},
         {"right, mini", PanelMode::mini, false, false, false, Gesture::right, PanelMode::full, false},
@@ -132,7 +134,8 @@ TEST_F(ContentViewTest, SwipeAndShortcutTable)
         {"left, full, drawer", PanelMode::full, false, false, true, Gesture::left, PanelMode::full, false},
         {"left, closed", PanelMode::closed, false, false, false, Gesture::left, PanelMode::closed, false},
         {"shortcut, closed", PanelMode::closed, false, false, false, Gesture::shortcut, PanelMode::mini, false},
-        {"shortcut, closed, session", PanelMode::closed, false, true, false, Gesture::shortcut, PanelMode::closed, false},
+        {"shortcut, closed, session", PanelMode::closed, false, true, false, Gesture::shortcut, PanelMode::closed,
+         false},
         {"shortcut, full, drawer", PanelMode::full, false, false, true, Gesture::shortcut, PanelMode::closed, true},
         {"shortcut, mini, session", PanelMode::mini, false, true, false, Gesture::shortcut, PanelMode::closed, false},
     };

@@ -111,7 +111,8 @@ TEST_F(PanelColumnTest, TickingHoldsTheMarkForItsTime)
 {
     appear();
     state.setTasksSelectedDate(QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
-    struct Case {
+    struct Case
+    {
         Item task;
         int holdMs;
     };

@@ -1,6 +1,6 @@
+#include "panel/shell/PanelGeometry.h"
 #include "panel/shell/DrawerSlot.h"
 #include "panel/shell/LogText.h"
-#include "panel/shell/PanelGeometry.h"
 #include "panel/shell/WorkedMinutes.h"
 
 #include <gtest/gtest.h>
@@ -29,16 +29,17 @@ TEST(PanelGeometry, TopInsetIgnoresTheMenuBarInAFullScreenSpace)
 
 TEST(PanelGeometry, PeekOffsets)
 {
-    struct Case {
+    struct Case
+    {
         PanelMode mode;
         bool session;
         bool atEdge;
         double offset;
     };
     const Case cases[] = {
-        {PanelMode::mini, true, true, 0},        {PanelMode::full, false, false, 0},
-        {PanelMode::closed, true, true, -330},   {PanelMode::closed, true, false, -330},
-        {PanelMode::closed, false, true, -306},  {PanelMode::closed, false, false, -322},
+        {PanelMode::mini, true, true, 0},       {PanelMode::full, false, false, 0},
+        {PanelMode::closed, true, true, -330},  {PanelMode::closed, true, false, -330},
+        {PanelMode::closed, false, true, -306}, {PanelMode::closed, false, false, -322},
     };
     for (const Case &c : cases)
         EXPECT_EQ(panelPeekOffset(c.mode, c.session, c.atEdge), c.offset)
@@ -71,7 +72,8 @@ TEST(PanelGeometry, EdgeTapAreaOnlyForAClosedPanelAtTheEdgeWithoutSession)
 
 TEST(WorkedMinutes, BadValuesCountAsZero)
 {
-    struct Case {
+    struct Case
+    {
         double seconds;
         qint64 minutes;
     };
@@ -102,17 +104,15 @@ TEST(DrawerSlots, PresentationOfTheTwelveDrawers)
 {
     for (DrawerSlot slot : allDrawerSlots) {
         const DrawerPresentation shown = presentation(slot);
-        EXPECT_EQ(shown.slide, (Motion{Curve::spring, std::chrono::milliseconds(350)})) << drawerName(slot).toStdString();
+        EXPECT_EQ(shown.slide, (Motion{Curve::spring, std::chrono::milliseconds(350)}))
+            << drawerName(slot).toStdString();
         switch (slot) {
-        case DrawerSlot::taskEditor:
-            EXPECT_EQ(shown.fade, shown.slide);
-            break;
+        case DrawerSlot::taskEditor: EXPECT_EQ(shown.fade, shown.slide); break;
         case DrawerSlot::noteAdd:
         case DrawerSlot::insights:
             EXPECT_EQ(shown.fade, (Motion{Curve::easeInOut, std::chrono::milliseconds(350)}));
             break;
-        default:
-            EXPECT_FALSE(shown.fade) << drawerName(slot).toStdString();
+        default: EXPECT_FALSE(shown.fade) << drawerName(slot).toStdString();
         }
     }
     EXPECT_EQ(presentation(DrawerSlot::projectEdit).heightKey, DrawerHeightKey::project);

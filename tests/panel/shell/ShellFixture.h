@@ -2,8 +2,8 @@
 
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DictationSource.h"
-#include "panel/shell/LocalPanelState.h"
 #include "panel/shell/InsightsFeed.h"
+#include "panel/shell/LocalPanelState.h"
 #include "panel/shell/OnboardingStatus.h"
 #include "panel/shell/UpdateStatus.h"
 #include "panel/shell/WindowSync.h"
@@ -83,8 +83,8 @@ protected:
     {
         state.setIsCheckingSession(false);
         state.setIsAuthenticated(signedIn);
-        ShellServices services{state, window, update, insights, dictation,
-                               withOnboarding ? &onboarding : nullptr, clock};
+        ShellServices services{state, window, update, insights, dictation, withOnboarding ? &onboarding : nullptr,
+                               clock};
         view = std::make_unique<ContentView>(services);
         view->handleAppear();
         return *view;

@@ -30,8 +30,7 @@ TEST_F(AppTrackingServiceTest, ListsNamedAppsByNameAndFindsTheFrontOne)
         desktopApp(u"a2"_qs, u"alpha"_qs, 6),
     });
     appTracking.refreshRunningApps();
-    EXPECT_EQ(namesOf(appTracking.runningApps()),
-              (QStringList{u"Alpha"_qs, u"alpha"_qs, u"beta"_qs, u"Gamma"_qs}));
+    EXPECT_EQ(namesOf(appTracking.runningApps()), (QStringList{u"Alpha"_qs, u"alpha"_qs, u"beta"_qs, u"Gamma"_qs}));
     ASSERT_TRUE(appTracking.frontmostApp());
     EXPECT_EQ(appTracking.frontmostApp()->bundleIdentifier, u"b"_qs);
 

@@ -6,7 +6,8 @@ using namespace wenu;
 
 namespace {
 
-struct MatchCase {
+struct MatchCase
+{
     const char *address;
     const char *pattern;
     bool matches;

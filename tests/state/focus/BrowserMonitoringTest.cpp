@@ -87,8 +87,7 @@ TEST_F(BrowserMonitoringTest, AnotherBlockedSiteWhileDistractedStartsANewWarning
     EXPECT_EQ(distraction.distractionSourceName(), u"twitch.tv"_qs);
     EXPECT_EQ(distraction.distractionCountdown(), 5);
     advance(5);
-    EXPECT_EQ(createdDescriptions(),
-              (QStringList{u"Switched to youtube.com"_qs, u"Switched to twitch.tv"_qs}));
+    EXPECT_EQ(createdDescriptions(), (QStringList{u"Switched to youtube.com"_qs, u"Switched to twitch.tv"_qs}));
 }
 
 TEST_F(BrowserMonitoringTest, AnotherBlockedSiteDuringTheWarningKeepsTheFirstCountdown)
@@ -113,8 +112,8 @@ TEST_F(BrowserMonitoringTest, WithoutTrustOnlyTheSwitchReadsTheAddress)
     startSession(editor);
     switchTo(firefox);
     setLogSink(previous);
-    EXPECT_TRUE(lines.contains(
-        u"⚠️ [AppState] Skipping browser URL monitoring - accessibility permission not granted"_qs));
+    EXPECT_TRUE(
+        lines.contains(u"⚠️ [AppState] Skipping browser URL monitoring - accessibility permission not granted"_qs));
     EXPECT_FALSE(inputActivity.isStarted());
 }
 
@@ -148,10 +147,8 @@ TEST_F(BrowserMonitoringTest, OddAddressesAreJustText)
     startSession(editor);
     switchTo(firefox);
     const QStringList addresses{
-        QString(1'000'000, u'a'),
-        QString::fromUtf8("http://\xff\xfe/\x00\x01", 12),
-        u"javascript:alert(1)"_qs,
-        u"https://[::1"_qs,
+        QString(1'000'000, u'a'),  QString::fromUtf8("http://\xff\xfe/\x00\x01", 12),
+        u"javascript:alert(1)"_qs, u"https://[::1"_qs,
         u"about:blank"_qs,
     };
     for (const QString &address : addresses) {

@@ -92,8 +92,7 @@ TEST_F(DistractionGuardTest, ADistractionAfterALoggedOneClosesTheFirstAndLogsASe
     EXPECT_TRUE(distraction.isShowingDistractionWarning());
     EXPECT_FALSE(distraction.isActivelyDistracted());
     advance(5);
-    EXPECT_EQ(createdDescriptions(),
-              (QStringList{u"Switched to Spotify"_qs, u"Switched to Steam"_qs}));
+    EXPECT_EQ(createdDescriptions(), (QStringList{u"Switched to Spotify"_qs, u"Switched to Steam"_qs}));
 }
 
 TEST_F(DistractionGuardTest, ClassesDecideWhatIsDistracting)

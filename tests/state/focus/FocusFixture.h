@@ -21,7 +21,9 @@ namespace wenu::test {
 class FakeFocusSession final : public FocusSession
 {
 public:
-    explicit FakeFocusSession(Clock &clock) : m_clock(clock) {}
+    explicit FakeFocusSession(Clock &clock)
+        : m_clock(clock)
+    { }
 
     bool active = false;
     std::optional<QString> sessionId;
@@ -69,9 +71,12 @@ private:
 class FakeDistractionRowStore final : public DistractionRowStore
 {
 public:
-    explicit FakeDistractionRowStore(Clock &clock) : m_clock(clock) {}
+    explicit FakeDistractionRowStore(Clock &clock)
+        : m_clock(clock)
+    { }
 
-    struct Update {
+    struct Update
+    {
         QString id;
         qint64 seconds;
         bool operator==(const Update &) const = default;
@@ -88,13 +93,16 @@ public:
             co_await sleepFor(delay, m_clock);
         if (failure)
             co_return DistractionRowWrite{std::nullopt, *failure};
-        const WorkSessionDistraction row{QStringLiteral("row-%1").arg(created.size() + 1), sessionId,
-                                         description, timestampSeconds, std::nullopt, m_clock.now()};
+        const WorkSessionDistraction row{QStringLiteral("row-%1").arg(created.size() + 1),
+                                         sessionId,
+                                         description,
+                                         timestampSeconds,
+                                         std::nullopt,
+                                         m_clock.now()};
         created << row;
         co_return DistractionRowWrite{row, {}};
     }
-    QCoro::Task<DistractionRowWrite> updateDistractionDuration(QString distractionId,
-                                                               qint64 durationSeconds) override
+    QCoro::Task<DistractionRowWrite> updateDistractionDuration(QString distractionId, qint64 durationSeconds) override
     {
         if (failure)
             co_return DistractionRowWrite{std::nullopt, *failure};
@@ -124,8 +132,7 @@ class FocusFixture : public ::testing::Test
 protected:
     const DesktopApp spotify = desktopApp(QStringLiteral("spotify"), QStringLiteral("Spotify"), 11);
     const DesktopApp steam = desktopApp(QStringLiteral("steam"), QStringLiteral("Steam"), 12);
-    const DesktopApp editor =
-        desktopApp(QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor"), 13);
+    const DesktopApp editor = desktopApp(QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor"), 13);
     const DesktopApp firefox = desktopApp(QStringLiteral("firefox"), QStringLiteral("Firefox"), 14);
 
     ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
@@ -141,8 +148,7 @@ protected:
     BrowserURLService browserURLService{reader};
     FakeInputActivityMonitor inputActivity;
     FakeAccessibilityTrust trust;
-    FocusGuard guard{session, store, settings, appTracking, browserURLService,
-                     inputActivity, trust, clock};
+    FocusGuard guard{session, store, settings, appTracking, browserURLService, inputActivity, trust, clock};
     DistractionGuard &distraction = guard.distraction();
     IdleGuard &idle = guard.idle();
 

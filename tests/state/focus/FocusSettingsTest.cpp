@@ -1,6 +1,6 @@
+#include "state/focus/FocusSettings.h"
 #include "platform/fake/FakeUserDefaults.h"
 #include "state/focus/FocusDefaults.h"
-#include "state/focus/FocusSettings.h"
 
 #include <gtest/gtest.h>
 

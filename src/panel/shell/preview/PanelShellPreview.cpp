@@ -4,13 +4,13 @@
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DictationSource.h"
 #include "panel/shell/DrawerColumn.h"
+#include "panel/shell/InsightsFeed.h"
 #include "panel/shell/LocalPanelState.h"
+#include "panel/shell/OnboardingStatus.h"
 #include "panel/shell/PanelFrame.h"
 #include "panel/shell/PlaceholderScreenFactory.h"
-#include "panel/shell/InsightsFeed.h"
-#include "panel/shell/OnboardingStatus.h"
-#include "panel/shell/UpdateStatus.h"
 #include "panel/shell/StandInDesktop.h"
+#include "panel/shell/UpdateStatus.h"
 #include "panel/shell/WindowSync.h"
 
 #include "base/SystemClock.h"
@@ -110,12 +110,17 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Shows the panel shell with placeholder screens."));
     parser.addHelpOption();
-    const QCommandLineOption mode(QStringLiteral("mode"), QStringLiteral("closed, mini or full."), QStringLiteral("mode"), QStringLiteral("full"));
+    const QCommandLineOption mode(QStringLiteral("mode"), QStringLiteral("closed, mini or full."),
+                                  QStringLiteral("mode"), QStringLiteral("full"));
     const QCommandLineOption drawer(QStringLiteral("drawer"), QStringLiteral("Open the task editor drawer."));
-    const QCommandLineOption alert(QStringLiteral("alert"), QStringLiteral("Show the error alert with this text."), QStringLiteral("text"));
+    const QCommandLineOption alert(QStringLiteral("alert"), QStringLiteral("Show the error alert with this text."),
+                                   QStringLiteral("text"));
     const QCommandLineOption signedOut(QStringLiteral("signed-out"), QStringLiteral("Show the sign-in panel."));
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save a PNG after the animations settle, then quit."), QStringLiteral("file"));
-    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size, WxH."), QStringLiteral("size"), QStringLiteral("760x720"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Save a PNG after the animations settle, then quit."),
+                                        QStringLiteral("file"));
+    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size, WxH."), QStringLiteral("size"),
+                                  QStringLiteral("760x720"));
     parser.addOptions({mode, drawer, alert, signedOut, screenshot, size});
     parser.process(app);
 
