@@ -47,9 +47,10 @@ bool wantsSingleObject(const QHttpServerRequest &request)
 // A write body: the columns it names and the rows as JSON for Postgres to read.
 struct RestBody
 {
-    QStringList columns;
+    QStringList columns;   // the first row's keys
     QString rowsJson;
     qsizetype rowCount = 0;
+    bool keysVary = false; // some row's keys differ from the first row's
 };
 
 std::optional<RestBody> parseBody(const QByteArray &text, bool allowArray, RestError *error)
@@ -89,7 +90,7 @@ std::optional<RestBody> parseBody(const QByteArray &text, bool allowArray, RestE
         if (i == 0)
             body.columns = keys;
         else if (keys != body.columns)
-            return invalid(QStringLiteral("All object keys must match"));
+            body.keysVary = true;
     }
     body.rowsJson = raw;
     body.rowCount = rows.size();
@@ -124,10 +125,17 @@ std::optional<RestStatement> statementFor(const RestSqlBuilder &builder, const Q
     const auto body = parseBody(request.body(), isInsert, error);
     if (!body)
         return std::nullopt;
-    if (body->rowCount == 0 || (!isInsert && body->columns.isEmpty()))
+    // columns= names what is written; keys beyond it are left out, and rows
+    // may then differ in their keys.
+    if (body->keysVary && !query.columns) {
+        *error = RestError{400, QStringLiteral("PGRST102"), QStringLiteral("All object keys must match")};
+        return std::nullopt;
+    }
+    const QStringList columns = query.columns.value_or(body->columns);
+    if (body->rowCount == 0 || (!isInsert && columns.isEmpty()))
         return RestStatement{};
-    return isInsert ? builder.insert(query, body->columns, body->rowsJson, returning, error)
-                    : builder.update(query, body->columns, body->rowsJson, returning, error);
+    return isInsert ? builder.insert(query, columns, body->rowsJson, query.columns.has_value(), returning, error)
+                    : builder.update(query, columns, body->rowsJson, returning, error);
 }
 
 // Runs the statement as the caller, in one transaction that is undone when the

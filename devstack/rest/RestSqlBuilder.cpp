@@ -19,6 +19,12 @@ QString joined(const QStringList &columns)
     return quoted.join(QLatin1String(", "));
 }
 
+// A name from the schema as an SQL string literal.
+QString quotedLiteral(QString name)
+{
+    return QLatin1Char('\'') + name.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
 // A value as a text parameter; an empty value stays text (a null QString would bind as NULL).
 QVariant parameter(const QString &value)
 {
@@ -243,17 +249,34 @@ std::optional<RestStatement> RestSqlBuilder::write(const RestQuery &query, const
 }
 
 std::optional<RestStatement> RestSqlBuilder::insert(const RestQuery &query, const QStringList &columns,
-                                                    const QString &rowsJson, bool returning, RestError *error) const
+                                                    const QString &rowsJson, bool keysVary, bool returning,
+                                                    RestError *error) const
 {
     if (!checkBodyColumns(columns, error))
         return std::nullopt;
     const QString list = joined(columns);
-    const QString sql = columns.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 AS %2 SELECT FROM json_populate_recordset(NULL::%1, CAST(? AS json))")
-              .arg(qualifiedTable(), rootAlias)
-        : QStringLiteral("INSERT INTO %1 AS %2 (%3) SELECT %3 FROM json_populate_recordset(NULL::%1, CAST(? AS json))")
-              .arg(qualifiedTable(), rootAlias, list);
-    return write(query, sql, {rowsJson}, returning, error);
+    if (columns.isEmpty())
+        return write(query,
+                     QStringLiteral("INSERT INTO %1 AS %2 SELECT FROM json_populate_recordset(NULL::%1, CAST(? AS json))")
+                         .arg(qualifiedTable(), rootAlias),
+                     {rowsJson}, returning, error);
+    if (!keysVary)
+        return write(query,
+                     QStringLiteral("INSERT INTO %1 AS %2 (%3) SELECT %3 FROM json_populate_recordset(NULL::%1, CAST(? AS json))")
+                         .arg(qualifiedTable(), rootAlias, list),
+                     {rowsJson}, returning, error);
+    // A key a row lacks takes the column's default; the expression is the
+    // catalog's, never request text.
+    QStringList values;
+    for (const QString &column : columns)
+        values.append(QStringLiteral("CASE WHEN jsonb_exists(_j._e, %1) THEN _p.%2 ELSE %3 END")
+                          .arg(quotedLiteral(column), quotedIdentifier(column), m_table.defaultOf(column)));
+    return write(query,
+                 QStringLiteral("INSERT INTO %1 AS %2 (%3) SELECT %4 "
+                                "FROM jsonb_array_elements(CAST(? AS jsonb)) WITH ORDINALITY AS _j(_e, _n), "
+                                "jsonb_populate_record(NULL::%1, _j._e) AS _p ORDER BY _j._n")
+                     .arg(qualifiedTable(), rootAlias, list, values.join(QLatin1String(", "))),
+                 {rowsJson}, returning, error);
 }
 
 std::optional<RestStatement> RestSqlBuilder::update(const RestQuery &query, const QStringList &columns,

@@ -33,9 +33,10 @@ public:
     RestSqlBuilder(const RestSchema &schema, const RestTable &table);
 
     std::optional<RestStatement> read(const RestQuery &query, RestError *error) const;
-    // rowsJson: a JSON array of objects whose keys are `columns`.
+    // rowsJson: a JSON array of objects whose keys are `columns`; with
+    // keysVary, a row may lack some of them and takes the column's default.
     std::optional<RestStatement> insert(const RestQuery &query, const QStringList &columns, const QString &rowsJson,
-                                        bool returning, RestError *error) const;
+                                        bool keysVary, bool returning, RestError *error) const;
     // rowJson: a JSON object whose keys are `columns`.
     std::optional<RestStatement> update(const RestQuery &query, const QStringList &columns, const QString &rowJson,
                                         bool returning, RestError *error) const;

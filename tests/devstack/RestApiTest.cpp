@@ -92,6 +92,52 @@ protected:
     QString aliceFilter() const { return QStringLiteral("user_id=eq.") + alice.id; }
 };
 
+// What the official clients send for an array of rows: columns= with the union
+// of the keys; a key a row lacks takes the column's default, an explicit null
+// stays null, and keys beyond columns= are left out.
+TEST_F(RestApiTest, BulkInsertWithColumnsTakesDefaultsForMissingKeys)
+{
+    const QJsonArray rows{
+        QJsonObject{{"user_id", alice.id}, {"type", "task"}, {"name", "first"}, {"priority", 3}, {"recurring", true}},
+        QJsonObject{{"user_id", alice.id}, {"type", "task"}, {"name", "second"}, {"recurring", QJsonValue::Null},
+                    {"notes", "not in columns"}},
+        QJsonObject{{"user_id", alice.id}, {"name", "third"}, {"type", "event"}, {"priority", 5}},
+    };
+    const auto reply = call("POST", R"(items?columns=%22user_id%22,%22type%22,%22name%22,%22priority%22,%22recurring%22&select=name,type,priority,recurring,complete,notes,id)",
+                            aliceToken, json(rows), {{"Prefer", "return=representation"}});
+    ASSERT_EQ(reply.status, 201) << reply.body.toStdString();
+    const QJsonArray written = reply.json.toArray();
+    ASSERT_EQ(namesOf(written), QStringList({"first", "second", "third"}));
+    struct Expected
+    {
+        const char *type;
+        QJsonValue priority;
+        QJsonValue recurring;
+    };
+    const Expected expected[] = {
+        {"task", 3, true},
+        {"task", QJsonValue::Null, QJsonValue::Null},
+        {"event", 5, false},  // the column's default
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QJsonObject row = written[i].toObject();
+        EXPECT_EQ(row.value("type"), QJsonValue(expected[i].type));
+        EXPECT_EQ(row.value("priority"), expected[i].priority);
+        EXPECT_EQ(row.value("recurring"), expected[i].recurring);
+        EXPECT_EQ(row.value("complete"), QJsonValue(false));
+        EXPECT_TRUE(row.value("notes").isNull());
+        EXPECT_FALSE(row.value("id").toString().isEmpty());
+    }
+
+    // Unquoted names read the same; a single object takes columns= too.
+    const auto single = call("POST", "items?columns=user_id,type,name,recurring", aliceToken,
+                             json(QJsonObject{{"user_id", alice.id}, {"type", "task"}, {"name", "fourth"}}));
+    EXPECT_EQ(single.status, 201) << single.body.toStdString();
+    EXPECT_EQ(dev.sql("SELECT recurring FROM public.items WHERE name = 'fourth'"),
+              QJsonArray({QJsonObject{{"recurring", false}}}));
+}
+
 TEST_F(RestApiTest, ReadsRowsWithTheirManyToOneRelationsEmbedded)
 {
     const QString day = insertRow("calendar_days", {{"user_id", alice.id}, {"date", "2026-03-01"}});
@@ -406,6 +452,9 @@ TEST_F(RestApiTest, ErrorsComeInTheHostedShapeAndStatus)
          "Could not find the 'secret' column of 'items' in the schema cache"},
         {"POST", "items", "not json", 400, "PGRST102", "Empty or invalid json"},
         {"POST", "items", R"([{"name":"x"},{"type":"task"}])", 400, "PGRST102", "All object keys must match"},
+        {"POST", "items?columns=%22name%22,%22secret%22", R"({"name":"x"})", 400, "PGRST204",
+         "Could not find the 'secret' column of 'items' in the schema cache"},
+        {"POST", "items?columns=%22name", R"({"name":"x"})", 400, "PGRST100", {}},
         {"POST", "calendar_days", json(QJsonObject{{"user_id", alice.id}, {"date", "2026-03-01"}}), 409, "23505", {}},
         {"POST", "items", json(QJsonObject{{"user_id", alice.id}, {"type", "task"}}), 400, "23502", {}},
         {"PATCH", "items?name=eq.x", R"({"priority":"high"})", 400, "22P02", {}},
