@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devstack/realtime/PhoenixMessage.h"
+#include "devstack/realtime/RealtimeBroadcast.h"
 #include "devstack/realtime/RealtimeChannel.h"
 
 #include <QObject>
@@ -14,20 +15,23 @@ namespace wenu::devstack {
 
 class RealtimeHub;
 
-// One client websocket speaking Phoenix channel frames: joins, leaves,
-// heartbeats, broadcasts and token refreshes for its channels.
+// One client websocket speaking Phoenix channel frames in the protocol it
+// asked for: joins, leaves, heartbeats, broadcasts and token refreshes for
+// its channels.
 class RealtimeConnection : public QObject
 {
     Q_OBJECT
 public:
     // socketToken: the API key the socket was opened with; it stands in for a
     // join's access token when the join brings none.
-    RealtimeConnection(std::unique_ptr<QWebSocket> socket, QString socketToken, RealtimeHub &hub,
-                       QObject *parent = nullptr);
+    RealtimeConnection(std::unique_ptr<QWebSocket> socket, QString socketToken, RealtimeProtocol protocol,
+                       RealtimeHub &hub, QObject *parent = nullptr);
     ~RealtimeConnection() override;
 
+    RealtimeProtocol protocol() const { return m_protocol; }
     void send(const PhoenixMessage &message);
-    void sendText(const QString &frame);
+    // A frame already encoded in this connection's protocol.
+    void sendFrame(const QByteArray &frame, bool binary);
     // Closes the socket; the connection reports finished() once it is gone.
     void drop();
     // What the hosted service does when a channel's token stops being good:
@@ -39,11 +43,14 @@ Q_SIGNALS:
 
 private:
     void onTextMessage(const QString &text);
+    void onBinaryMessage(const QByteArray &frame);
+    // The answer to a frame in neither form: an error on the "phoenix" topic.
+    void refuseFrame(const QString &reason);
     void join(const PhoenixMessage &message);
     // Takes the join's postgres_changes; the hosted refusal when one of them cannot be served.
     QString addPostgresChanges(RealtimeChannel &channel, const QJsonObject &config);
     void leave(RealtimeChannel &channel, const PhoenixMessage &message);
-    void broadcast(RealtimeChannel &channel, const PhoenixMessage &message);
+    void broadcast(RealtimeChannel &channel, const PhoenixMessage &message, const RealtimeBroadcast &broadcast);
     void refreshToken(RealtimeChannel &channel, const PhoenixMessage &message);
     void armExpiry(RealtimeChannel &channel);
     void close(QString topic);  // by value: callers pass the channel's own topic
@@ -51,6 +58,7 @@ private:
 
     std::unique_ptr<QWebSocket> m_socket;
     QString m_socketToken;
+    RealtimeProtocol m_protocol;
     RealtimeHub &m_hub;
     std::map<QString, std::unique_ptr<RealtimeChannel>> m_channels;  // by topic
     bool m_finished = false;

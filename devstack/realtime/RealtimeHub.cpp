@@ -14,6 +14,8 @@
 #include <QUrlQuery>
 #include <QWebSocket>
 
+#include <array>
+
 namespace wenu::devstack {
 
 namespace {
@@ -31,6 +33,7 @@ RealtimeHub::RealtimeHub(DevContext &context, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_access(context)
+    , m_broadcastApi(context, *this)
     , m_feed(context.connections())
 {
     connect(&m_feed, &RealtimeChangeFeed::changed, this, &RealtimeHub::deliver);
@@ -61,6 +64,7 @@ void RealtimeHub::attach(QHttpServer &server)
         if (!socketCaller(request.url(), request.value("apikey")))
             responder.write(QHttpServerResponder::StatusCode::Forbidden);
     });
+    m_broadcastApi.registerRoutes(server);
     connect(&server, &QAbstractHttpServer::newWebSocketConnection, this,
             [this, &server] { acceptConnections(server); });
 }
@@ -85,7 +89,9 @@ void RealtimeHub::acceptConnections(QHttpServer &server)
         QString key = QUrlQuery(url).queryItemValue(QStringLiteral("apikey"), QUrl::FullyDecoded);
         if (key.isEmpty())
             key = QString::fromUtf8(apikeyHeader);
-        auto *connection = new RealtimeConnection(std::move(socket), key, *this, this);
+        const auto protocol = realtimeProtocolFor(QUrlQuery(url).queryItemValue(QStringLiteral("vsn")));
+        auto *connection = new RealtimeConnection(std::move(socket), key, protocol.value_or(RealtimeProtocol::v1),
+                                                  *this, this);
         m_connections.insert(connection);
         connect(connection, &RealtimeConnection::finished, this, [this](RealtimeConnection *finished) {
             m_connections.remove(finished);
@@ -97,8 +103,7 @@ void RealtimeHub::acceptConnections(QHttpServer &server)
 std::optional<Caller> RealtimeHub::socketCaller(const QUrl &url, const QByteArray &apikeyHeader) const
 {
     const QUrlQuery query(url);
-    const QString vsn = query.queryItemValue(QStringLiteral("vsn"));
-    if (!vsn.isEmpty() && vsn != QLatin1String("1.0.0"))
+    if (!realtimeProtocolFor(query.queryItemValue(QStringLiteral("vsn"))))
         return std::nullopt;
     QString key = query.queryItemValue(QStringLiteral("apikey"), QUrl::FullyDecoded);
     if (key.isEmpty())
@@ -150,14 +155,35 @@ void RealtimeHub::removeChannel(RealtimeChannel &channel)
     m_changeListeners.remove(&channel);
 }
 
-void RealtimeHub::relay(const RealtimeChannel &from, const QJsonValue &payload)
+void RealtimeHub::relay(const RealtimeChannel &from, const RealtimeBroadcast &broadcast)
 {
-    const QString frame = QString::fromUtf8(
-        PhoenixMessage{from.topic, QStringLiteral("broadcast"), payload, QJsonValue::Null, QJsonValue::Null}.toJson());
-    const QList<RealtimeChannel *> channels = m_routes.value(from.routeKey());
+    deliverBroadcast(from.routeKey(), from.topic, broadcast, from.broadcastSelf ? nullptr : &from);
+}
+
+void RealtimeHub::deliverBroadcast(const QString &routeKey, const QString &topic, const RealtimeBroadcast &broadcast,
+                          const RealtimeChannel *sender)
+{
+    // Each form is encoded once, however many receivers speak it.
+    struct Encoded
+    {
+        bool done = false;
+        std::optional<QByteArray> frame;
+        bool binary = false;
+    };
+    std::array<Encoded, 2> forms;
+    const QList<RealtimeChannel *> channels = m_routes.value(routeKey);
     for (RealtimeChannel *channel : channels) {
-        if (channel != &from || from.broadcastSelf)
-            channel->connection->sendText(frame);
+        if (channel == sender)
+            continue;
+        const RealtimeProtocol protocol = channel->connection->protocol();
+        Encoded &form = forms[std::size_t(protocol)];
+        if (!form.done) {
+            form.frame = broadcast.frame(topic, protocol, &form.binary);
+            form.done = true;
+        }
+        // Raw bytes have no 1.0.0 form; such receivers do not get them.
+        if (form.frame)
+            channel->connection->sendFrame(*form.frame, form.binary);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "devstack/realtime/RealtimeAccess.h"
+#include "devstack/realtime/RealtimeBroadcast.h"
+#include "devstack/realtime/RealtimeBroadcastApi.h"
 #include "devstack/realtime/RealtimeChangeFeed.h"
 
 #include <QHash>
@@ -41,7 +43,10 @@ public:
     void removeChannel(RealtimeChannel &channel);
     // Sends a client's broadcast to the other channels of its topic (and back
     // to the sender when it asked for its own broadcasts).
-    void relay(const RealtimeChannel &from, const QJsonValue &payload);
+    void relay(const RealtimeChannel &from, const RealtimeBroadcast &broadcast);
+    // Sends a broadcast to every channel of the route (RealtimeChannel::routeKey()).
+    void deliverBroadcast(const QString &routeKey, const QString &topic, const RealtimeBroadcast &broadcast,
+                 const RealtimeChannel *sender = nullptr);
     // Whether changes of the subscription's table are reported at all.
     bool serves(const RealtimePostgresSubscription &subscription);
 
@@ -55,6 +60,7 @@ private:
 
     DevContext &m_context;
     RealtimeAccess m_access;
+    RealtimeBroadcastApi m_broadcastApi;
     RealtimeChangeFeed m_feed;
     QSet<RealtimeConnection *> m_connections;
     QHash<QString, QList<RealtimeChannel *>> m_routes;  // by RealtimeChannel::routeKey()
