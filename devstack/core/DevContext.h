@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devstack/core/DatabaseConnections.h"
+#include "devstack/core/DatabasePool.h"
 #include "devstack/core/Jwt.h"
 #include "devstack/core/Mailbox.h"
 #include "devstack/core/RequestLog.h"
@@ -66,6 +67,8 @@ public:
     // While the database is down, statements on it fail.
     QSqlDatabase adminDatabase();
     DatabaseConnections &connections() { return m_connections; }
+    // The connections requests' statements run on, asynchronously.
+    DatabasePool &pool() { return m_pool; }
 
     // Runs a request's handler unless the database is down, before or during
     // it; then the answer is `unavailable`'s, never one that reads a missing
@@ -86,8 +89,12 @@ public:
     // Runs work inside one transaction on a connection switched to the caller's
     // role ("anon" / "authenticated" / "service_role", none of which owns the
     // tables) with request.jwt.claims set, so row-level security applies.
-    // Commits when work returns true, rolls back otherwise.
-    bool asCaller(const Caller &caller, const std::function<bool(QSqlDatabase &db)> &work);
+    // Commits when work returns true, rolls back otherwise. restSession: as
+    // the REST service's requests, in UTC and without JIT.
+    bool asCaller(const Caller &caller, const std::function<bool(QSqlDatabase &db)> &work, bool restSession = false);
+    // The one statement that puts a REST request's transaction in the caller's
+    // role, claims and UTC, without JIT, for the pool.
+    static DatabaseStatement callerSettings(const Caller &caller);
 
     // Empties every data table (schema, roles and policies stay), the request
     // log and the mailbox, restores the settings the stand-in started with and
@@ -106,6 +113,7 @@ private:
     RequestLog m_requestLog;
     Mailbox m_mailbox;
     DatabaseConnections m_connections;
+    DatabasePool m_pool;
 };
 
 // JSON response helpers shared by the services.

@@ -138,6 +138,39 @@ TEST_F(RestApiTest, BulkInsertWithColumnsTakesDefaultsForMissingKeys)
               QJsonArray({QJsonObject{{"recurring", false}}}));
 }
 
+// A read large enough to be streamed in chunks is byte for byte what the
+// database's own aggregate of the same rows gives, escapes and all.
+TEST_F(RestApiTest, ALargeReadStreamsTheDatabasesBytesUnchanged)
+{
+    const QString day = insertRow("calendar_days", {{"user_id", alice.id}, {"date", "2026-03-01"}});
+    const QString project = insertRow("projects", {{"user_id", alice.id}, {"name", "Launch \"Q2\" ✓"}});
+    dev.sql(QStringLiteral("INSERT INTO public.items (user_id, type, name, priority, consistency_days, calendar_day_id, project_id) "
+                           "SELECT ?::uuid, 'task', format('item %s ☕ \"quoted\" \\ tab\t', lpad(n::text, 5, '0')), n % 10, "
+                           "ARRAY[n % 7], CASE WHEN n % 3 = 0 THEN ?::uuid END, CASE WHEN n % 2 = 0 THEN ?::uuid END "
+                           "FROM generate_series(1, 3000) n"),
+            {alice.id, day, project});
+    addItem(bob, "not alice's");
+
+    const auto reply = get("items?select=id,name,priority,consistency_days,calendar_days(date),projects(name,user_id)"
+                           "&order=name.asc");
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.header("Transfer-Encoding"), "chunked");
+    const QJsonArray expected = dev.sql(QStringLiteral(
+        "SELECT json_agg(_r)::text AS body FROM (SELECT i.id, i.name, i.priority, i.consistency_days, "
+        "(SELECT row_to_json(d) FROM (SELECT c.date FROM public.calendar_days c WHERE c.id = i.calendar_day_id) d) AS calendar_days, "
+        "(SELECT row_to_json(p) FROM (SELECT q.name, q.user_id FROM public.projects q WHERE q.id = i.project_id) p) AS projects "
+        "FROM public.items i WHERE i.user_id = ?::uuid ORDER BY i.name) _r"), {alice.id});
+    ASSERT_EQ(expected.size(), 1);
+    const QByteArray body = expected.first().toObject().value("body").toString().toUtf8();
+    EXPECT_GT(body.size(), 256 * 1024);
+    EXPECT_TRUE(reply.body == body) << "got " << reply.body.size() << " bytes, expected " << body.size();
+
+    // Small reads keep their length and range.
+    const auto small = get("items?select=name&limit=2&offset=3&order=name.asc");
+    EXPECT_EQ(small.header("Content-Range"), "3-4/*");
+    EXPECT_FALSE(small.header("Content-Length").isEmpty());
+}
+
 TEST_F(RestApiTest, ReadsRowsWithTheirManyToOneRelationsEmbedded)
 {
     const QString day = insertRow("calendar_days", {{"user_id", alice.id}, {"date", "2026-03-01"}});
