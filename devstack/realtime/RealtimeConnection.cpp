@@ -3,10 +3,11 @@
 #include "base/Log.h"
 
 #include "devstack/realtime/RealtimeHub.h"
+#include "devstack/realtime/RealtimeIoThread.h"
+#include "devstack/realtime/RealtimeSocket.h"
 
 #include <QDateTime>
 #include <QJsonArray>
-#include <QWebSocket>
 
 #include <algorithm>
 #include <limits>
@@ -33,20 +34,22 @@ qint64 nowSeconds()
 
 } // namespace
 
-RealtimeConnection::RealtimeConnection(std::unique_ptr<QWebSocket> socket, QString socketToken,
-                                       RealtimeProtocol protocol, RealtimeHub &hub, QObject *parent)
+RealtimeConnection::RealtimeConnection(RealtimeSocket *socket, QString socketToken, RealtimeProtocol protocol,
+                                       RealtimeHub &hub, QObject *parent)
     : QObject(parent)
-    , m_socket(std::move(socket))
+    , m_socket(socket)
     , m_socketToken(std::move(socketToken))
     , m_protocol(protocol)
     , m_hub(hub)
 {
-    // Beyond it the socket closes with 1009, before a frame is buffered whole.
-    m_socket->setMaxAllowedIncomingFrameSize(quint64(m_hub.limits().maxFrameBytes));
-    m_socket->setMaxAllowedIncomingMessageSize(quint64(m_hub.limits().maxFrameBytes));
-    connect(m_socket.get(), &QWebSocket::textMessageReceived, this, &RealtimeConnection::onTextMessage);
-    connect(m_socket.get(), &QWebSocket::binaryMessageReceived, this, &RealtimeConnection::onBinaryMessage);
-    connect(m_socket.get(), &QWebSocket::disconnected, this, [this] {
+    connect(m_socket, &RealtimeSocket::textReceived, this, &RealtimeConnection::onTextMessage);
+    connect(m_socket, &RealtimeSocket::binaryReceived, this, &RealtimeConnection::onBinaryMessage);
+    connect(m_socket, &RealtimeSocket::overflowed, this, [this](qint64 unsent) {
+        logLine(QStringLiteral("⚠️"), QStringLiteral("Realtime"),
+                QStringLiteral("Disconnected a subscriber that does not read (%1 bytes unsent)").arg(unsent));
+        removeAllChannels();
+    });
+    connect(m_socket, &RealtimeSocket::closed, this, [this] {
         removeAllChannels();
         if (!m_finished) {
             m_finished = true;
@@ -58,8 +61,7 @@ RealtimeConnection::RealtimeConnection(std::unique_ptr<QWebSocket> socket, QStri
 RealtimeConnection::~RealtimeConnection()
 {
     removeAllChannels();
-    if (m_socket)
-        m_socket->disconnect(this);
+    m_hub.io().retire(m_socket);
 }
 
 void RealtimeConnection::send(const PhoenixMessage &message)
@@ -69,40 +71,18 @@ void RealtimeConnection::send(const PhoenixMessage &message)
 
 void RealtimeConnection::sendFrame(const QByteArray &frame, bool binary)
 {
-    if (m_overflowed || m_socket->state() != QAbstractSocket::ConnectedState)
-        return;
-    if (m_socket->bytesToWrite() + frame.size() > m_hub.limits().realtimeBufferBytes) {
-        // A subscriber that does not read is cut off rather than buffered for
-        // without end; later, since the hub may be walking its channels now.
-        m_overflowed = true;
-        logLine(QStringLiteral("⚠️"), QStringLiteral("Realtime"),
-                QStringLiteral("Disconnected a subscriber that does not read (%1 bytes unsent)").arg(m_socket->bytesToWrite()));
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                removeAllChannels();
-                m_socket->abort();
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    if (binary)
-        m_socket->sendBinaryMessage(frame);
-    else
-        m_socket->sendTextMessage(QString::fromUtf8(frame));
+    m_hub.io().send(m_socket, frame, binary);
 }
 
 void RealtimeConnection::drop()
 {
     removeAllChannels();
-    m_socket->close(QWebSocketProtocol::CloseCodeGoingAway);
-    // A peer that never answers the close handshake is cut off.
-    QTimer::singleShot(1000, m_socket.get(), &QWebSocket::abort);
+    m_hub.io().drop(m_socket);
 }
 
-void RealtimeConnection::onTextMessage(const QString &text)
+void RealtimeConnection::onTextMessage(const QByteArray &text)
 {
-    const std::optional<PhoenixMessage> message = PhoenixMessage::fromText(text.toUtf8());
+    const std::optional<PhoenixMessage> message = PhoenixMessage::fromText(text);
     if (!message) {
         refuseFrame(QStringLiteral("malformed message: expected [join_ref, ref, topic, event, payload] or "
                                    "{\"topic\", \"event\", \"payload\", \"ref\"}"));

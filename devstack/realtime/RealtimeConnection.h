@@ -9,11 +9,10 @@
 #include <map>
 #include <memory>
 
-class QWebSocket;
-
 namespace wenu::devstack {
 
 class RealtimeHub;
+class RealtimeSocket;
 
 // One client websocket speaking Phoenix channel frames in the protocol it
 // asked for: joins, leaves, heartbeats, broadcasts and token refreshes for
@@ -24,11 +23,13 @@ class RealtimeConnection : public QObject
 public:
     // socketToken: the API key the socket was opened with; it stands in for a
     // join's access token when the join brings none.
-    RealtimeConnection(std::unique_ptr<QWebSocket> socket, QString socketToken, RealtimeProtocol protocol,
-                       RealtimeHub &hub, QObject *parent = nullptr);
+    // socket: the client's websocket on the hub's I/O thread.
+    RealtimeConnection(RealtimeSocket *socket, QString socketToken, RealtimeProtocol protocol, RealtimeHub &hub,
+                       QObject *parent = nullptr);
     ~RealtimeConnection() override;
 
     RealtimeProtocol protocol() const { return m_protocol; }
+    RealtimeSocket *socket() const { return m_socket; }
     void send(const PhoenixMessage &message);
     // A frame already encoded in this connection's protocol.
     void sendFrame(const QByteArray &frame, bool binary);
@@ -42,7 +43,7 @@ Q_SIGNALS:
     void finished(RealtimeConnection *connection);
 
 private:
-    void onTextMessage(const QString &text);
+    void onTextMessage(const QByteArray &text);
     void onBinaryMessage(const QByteArray &frame);
     // The answer to a frame in neither form: an error on the "phoenix" topic.
     void refuseFrame(const QString &reason);
@@ -56,13 +57,12 @@ private:
     void close(QString topic);  // by value: callers pass the channel's own topic
     void removeAllChannels();
 
-    std::unique_ptr<QWebSocket> m_socket;
+    RealtimeSocket *m_socket;
     QString m_socketToken;
     RealtimeProtocol m_protocol;
     RealtimeHub &m_hub;
     std::map<QString, std::unique_ptr<RealtimeChannel>> m_channels;  // by topic
     bool m_finished = false;
-    bool m_overflowed = false;
 };
 
 } // namespace wenu::devstack

@@ -1,10 +1,12 @@
 #include "devstack/realtime/RealtimeHub.h"
 
+#include "devstack/core/ConnectionGate.h"
 #include "devstack/core/DevContext.h"
 #include "base/Log.h"
 #include "devstack/realtime/PhoenixMessage.h"
 #include "devstack/realtime/RealtimeChannel.h"
 #include "devstack/realtime/RealtimeConnection.h"
+#include "devstack/realtime/RealtimeSocket.h"
 
 #include <QHttpServer>
 #include <QJsonArray>
@@ -90,10 +92,18 @@ void RealtimeHub::acceptConnections(QHttpServer &server)
         if (key.isEmpty())
             key = QString::fromUtf8(apikeyHeader);
         const auto protocol = realtimeProtocolFor(QUrlQuery(url).queryItemValue(QStringLiteral("vsn")));
-        auto *connection = new RealtimeConnection(std::move(socket), key, protocol.value_or(RealtimeProtocol::v1),
-                                                  *this, this);
-        m_connections.insert(connection);
-        connect(connection, &RealtimeConnection::finished, this, [this](RealtimeConnection *finished) {
+        // Beyond it the socket closes with 1009, before a frame is buffered whole.
+        socket->setMaxAllowedIncomingFrameSize(quint64(limits().maxFrameBytes));
+        socket->setMaxAllowedIncomingMessageSize(quint64(limits().maxFrameBytes));
+        // The connection under the websocket is the gate's child; it moves too.
+        const ConnectionGate::HandOver connection =
+            m_gate ? m_gate->takeUpgraded(socket->peerAddress(), socket->peerPort()) : ConnectionGate::HandOver{};
+        RealtimeSocket *worker = m_io.adopt(std::move(socket), connection.socket, limits().realtimeBufferBytes);
+        auto *client = new RealtimeConnection(worker, key, protocol.value_or(RealtimeProtocol::v1), *this, this);
+        m_connections.insert(client);
+        connect(client, &RealtimeConnection::finished, this, [this, key = connection.key](RealtimeConnection *finished) {
+            if (m_gate && key)
+                m_gate->release(key);
             m_connections.remove(finished);
             finished->deleteLater();
         });
@@ -163,27 +173,20 @@ void RealtimeHub::relay(const RealtimeChannel &from, const RealtimeBroadcast &br
 void RealtimeHub::deliverBroadcast(const QString &routeKey, const QString &topic, const RealtimeBroadcast &broadcast,
                           const RealtimeChannel *sender)
 {
-    // Each form is encoded once, however many receivers speak it.
-    struct Encoded
-    {
-        bool done = false;
-        std::optional<QByteArray> frame;
+    // Each form is encoded once and handed to the I/O thread once, however
+    // many receivers speak it.
+    std::array<QList<RealtimeSocket *>, 2> receivers;
+    for (const RealtimeChannel *channel : m_routes.value(routeKey)) {
+        if (channel != sender)
+            receivers[std::size_t(channel->connection->protocol())].append(channel->connection->socket());
+    }
+    for (const RealtimeProtocol protocol : {RealtimeProtocol::v1, RealtimeProtocol::v2}) {
+        const QList<RealtimeSocket *> &sockets = receivers[std::size_t(protocol)];
         bool binary = false;
-    };
-    std::array<Encoded, 2> forms;
-    const QList<RealtimeChannel *> channels = m_routes.value(routeKey);
-    for (RealtimeChannel *channel : channels) {
-        if (channel == sender)
-            continue;
-        const RealtimeProtocol protocol = channel->connection->protocol();
-        Encoded &form = forms[std::size_t(protocol)];
-        if (!form.done) {
-            form.frame = broadcast.frame(topic, protocol, &form.binary);
-            form.done = true;
-        }
+        const std::optional<QByteArray> frame = sockets.isEmpty() ? std::nullopt : broadcast.frame(topic, protocol, &binary);
         // Raw bytes have no 1.0.0 form; such receivers do not get them.
-        if (form.frame)
-            channel->connection->sendFrame(*form.frame, form.binary);
+        if (frame)
+            m_io.sendToAll(sockets, *frame, binary);
     }
 }
 
