@@ -4,6 +4,8 @@
 // and not listed). Settings come from the environment:
 //   WENU_BACKEND_URL, WENU_BACKEND_ANON_KEY, PEER_EMAIL, PEER_PASSWORD, PEER_RUNS
 import { createClient } from '@supabase/supabase-js';
+// Node before 22 has no WebSocket of its own.
+import ws from 'ws';
 import { performance } from 'node:perf_hooks';
 
 const env = (name) => {
@@ -14,6 +16,7 @@ const env = (name) => {
 
 const supabase = createClient(env('WENU_BACKEND_URL'), env('WENU_BACKEND_ANON_KEY'), {
   auth: { persistSession: false, autoRefreshToken: false },
+  realtime: { transport: ws },
 });
 const { data: session, error: signInError } = await supabase.auth.signInWithPassword({
   email: env('PEER_EMAIL'),

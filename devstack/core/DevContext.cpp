@@ -119,7 +119,13 @@ QHttpServerResponse DevContext::whileDatabaseUp(const std::function<QHttpServerR
     return response;
 }
 
-std::optional<Caller> DevContext::authenticate(const QHttpServerRequest &request, QHttpServerResponse *error)
+QHttpServerResponse DevContext::sessionEndedResponse()
+{
+    return tokenError("PGRST301", QStringLiteral("JWT session has ended"));
+}
+
+std::optional<Caller> DevContext::authenticate(const QHttpServerRequest &request, QHttpServerResponse *error,
+                                               bool checkSession)
 {
     const auto fail = [error](QHttpServerResponse response) -> std::optional<Caller> {
         if (error)
@@ -166,8 +172,8 @@ std::optional<Caller> DevContext::authenticate(const QHttpServerRequest &request
         caller.userId = claims->value(QStringLiteral("sub")).toString().toLower();
         if (caller.userId.isEmpty())
             return fail(tokenError("PGRST301", QStringLiteral("JWT has no subject")));
-        if (sessionEnded(*claims))
-            return fail(tokenError("PGRST301", QStringLiteral("JWT session has ended")));
+        if (checkSession && sessionEnded(*claims))
+            return fail(sessionEndedResponse());
     } else if (role != QLatin1String("anon")) {
         // Any other role would switch the database session to it; the hosted
         // service has no further roles a client may use.
@@ -178,7 +184,15 @@ std::optional<Caller> DevContext::authenticate(const QHttpServerRequest &request
 
 DatabaseStatement DevContext::callerSettings(const Caller &caller)
 {
-    DatabaseStatement statement{numberedParameters(settingsSql(true)).toUtf8(), {}};
+    // Left to right: the session is checked before the role changes.
+    DatabaseStatement statement{
+        numberedParameters(settingsSql(true).replace(QLatin1String("SELECT "),
+                                                     QLatin1String("SELECT auth.require_active_session(?::uuid), ")))
+            .toUtf8(),
+        {}};
+    const QString sessionId = caller.claims.value(QStringLiteral("session_id")).toString();
+    statement.parameters.append(QUuid::fromString(sessionId).isNull() ? std::nullopt
+                                                                      : std::optional<QByteArray>(sessionId.toUtf8()));
     for (const QByteArray &value : settingsValues(caller))
         statement.parameters.append(value);
     return statement;

@@ -78,7 +78,14 @@ public:
 
     // Checks the apikey header and the optional bearer token. On failure returns
     // nothing and sets *error to the response the hosted service would give.
-    std::optional<Caller> authenticate(const QHttpServerRequest &request, QHttpServerResponse *error);
+    // Without checkSession, whether a sign-out ended the token's session is
+    // left to the request's statements (callerSettings()).
+    std::optional<Caller> authenticate(const QHttpServerRequest &request, QHttpServerResponse *error,
+                                       bool checkSession = true);
+    // The REST answer to a token whose session a sign-out ended.
+    static QHttpServerResponse sessionEndedResponse();
+    // The SQLSTATE callerSettings() fails with for such a token.
+    static constexpr const char *sessionEndedState = "WS401";
 
     // True when the token's session was ended by a sign-out: its tokens stop
     // working everywhere before they expire.
@@ -93,7 +100,8 @@ public:
     // the REST service's requests, in UTC and without JIT.
     bool asCaller(const Caller &caller, const std::function<bool(QSqlDatabase &db)> &work, bool restSession = false);
     // The one statement that puts a REST request's transaction in the caller's
-    // role, claims and UTC, without JIT, for the pool.
+    // role, claims and UTC, without JIT, for the pool; it fails with
+    // sessionEndedState when a sign-out ended the token's session.
     static DatabaseStatement callerSettings(const Caller &caller);
 
     // Empties every data table (schema, roles and policies stay), the request

@@ -200,13 +200,13 @@ const RestSchema *RestApi::schema(QString *error)
 }
 
 std::optional<RestApi::Target> RestApi::target(const QString &tableName, const QHttpServerRequest &request,
-                                               QHttpServerResponse *failure)
+                                               QHttpServerResponse *failure, bool checkSession)
 {
     const auto fail = [failure](QHttpServerResponse response) -> std::optional<Target> {
         *failure = std::move(response);
         return std::nullopt;
     };
-    const auto caller = m_context.authenticate(request, failure);
+    const auto caller = m_context.authenticate(request, failure, checkSession);
     if (!caller)
         return std::nullopt;
 
@@ -229,13 +229,9 @@ std::optional<RestApi::Target> RestApi::target(const QString &tableName, const Q
 
 void RestApi::read(const QString &tableName, const QHttpServerRequest &request, QHttpServerResponder &&responder)
 {
-    // Tokens are checked against ended sessions on the admin connection.
-    if (!m_context.connections().connection(DatabaseConnections::Purpose::admin)) {
-        RestError::unavailable().toResponse().write(std::move(responder));
-        return;
-    }
     QHttpServerResponse failure(QHttpServerResponse::StatusCode::Unauthorized);
-    const auto found = target(tableName, request, &failure);
+    // The token's session is checked by the read's own statements, in its one round trip.
+    const auto found = target(tableName, request, &failure, false);
     if (!found) {
         failure.write(std::move(responder));
         return;

@@ -39,7 +39,8 @@ private:
         const RestTable *table = nullptr;
         RestQuery query;
     };
-    std::optional<Target> target(const QString &table, const QHttpServerRequest &request, QHttpServerResponse *failure);
+    std::optional<Target> target(const QString &table, const QHttpServerRequest &request, QHttpServerResponse *failure,
+                                 bool checkSession = true);
 
     // Read from the catalog on first use; a failed read is tried again on the next request.
     const RestSchema *schema(QString *error);

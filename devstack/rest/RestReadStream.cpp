@@ -1,5 +1,6 @@
 #include "devstack/rest/RestReadStream.h"
 
+#include "devstack/core/DevContext.h"
 #include "devstack/rest/RestError.h"
 
 #include <QHttpServerResponse>
@@ -97,6 +98,10 @@ void RestReadStream::onDone(const std::optional<DatabaseError> &error)
         m_buffer.append(']');
         writeChunk();
         m_socket->write("0\r\nContent-Range: " + contentRange() + "\r\n\r\n");
+        return;
+    }
+    if (error && error->sqlState == QLatin1String(DevContext::sessionEndedState)) {
+        DevContext::sessionEndedResponse().write(std::move(m_responder));
         return;
     }
     if (error) {
