@@ -1,11 +1,13 @@
 // REST throughput of the devstack, side by side in one run: a signed-in
-// user's simple read (one item by id) as fast as one client can send it, then
+// user's simple read (one item by id) as fast as one client can send it;
 // pgbench on one connection running the same transaction straight against the
-// database (goal: the stand-in at least half of pgbench's rate), then the same
-// read again while 1,000 realtime subscribers receive broadcasts (goal: at
-// least 80 % of the idle rate).
+// database (goal: the stand-in at least half of pgbench's rate); and the same
+// read while 1,000 joined realtime subscribers receive broadcasts (goal: at
+// least 80 % of the rate without broadcasts). The three take turns, a second
+// each, for the given number of rounds, so that a shared machine's changing
+// load falls on all of them alike.
 //
-//   devstack_throughput_bench [--seconds 5] [--subscribers 1000] [--interval-ms 50]
+//   devstack_throughput_bench [--rounds 10] [--subscribers 1000] [--interval-ms 50]
 //
 // Exits with 1 when a request failed or a run could not be made.
 //
@@ -27,6 +29,7 @@
 #include <QTimer>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -82,12 +85,12 @@ private:
 };
 
 // Requests per second of one client over the time; throws on a failed one.
-double restRate(PlainClient &client, int seconds)
+double restRate(PlainClient &client, int milliseconds)
 {
     QElapsedTimer clock;
     clock.start();
     qint64 count = 0;
-    while (clock.elapsed() < seconds * 1000) {
+    while (clock.elapsed() < milliseconds) {
         const int status = client.roundTrip();
         if (status != 200)
             throw std::runtime_error("a REST read answered " + std::to_string(status));
@@ -128,15 +131,17 @@ public:
     {
     }
 
-    void start()
+    // On the broadcaster's thread.
+    void open()
     {
         auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-        auto *timer = new QTimer(this);
-        connect(socket, &QWebSocket::connected, socket, [socket, timer, this] {
+        m_timer = new QTimer(this);
+        m_timer->setInterval(m_intervalMs);
+        connect(socket, &QWebSocket::connected, socket, [socket, this] {
             socket->sendTextMessage(joinFrame(QStringLiteral("1"), false, topic));
-            timer->start(m_intervalMs);
+            m_joined = true;
         });
-        connect(timer, &QTimer::timeout, socket, [socket, this] {
+        connect(m_timer, &QTimer::timeout, socket, [socket, this] {
             const QString payload = QStringLiteral("{\"type\":\"broadcast\",\"event\":\"tick\",\"payload\":{\"sent\":\"%1\",\"pad\":\"%2\"}}")
                                         .arg(nowMicroseconds())
                                         .arg(QString(300, QLatin1Char('p')));
@@ -147,11 +152,15 @@ public:
         socket->open(m_url);
     }
 
+    void setSending(bool on) { on ? m_timer->start() : m_timer->stop(); }
+    bool joined() const { return m_joined; }
     int sent() const { return m_sent; }
 
 private:
     QUrl m_url;
     int m_intervalMs;
+    QTimer *m_timer = nullptr;
+    std::atomic<bool> m_joined{false};
     std::atomic<int> m_sent{0};
 };
 
@@ -164,11 +173,11 @@ int run(int argc, char **argv)
     const auto option = [&parser](const char *name, const char *fallback) {
         parser.addOption(QCommandLineOption(QLatin1String(name), QLatin1String(name), QStringLiteral("n"), QLatin1String(fallback)));
     };
-    option("seconds", "5");
+    option("rounds", "10");
     option("subscribers", "1000");
     option("interval-ms", "50");
     parser.process(app);
-    const int seconds = std::clamp(parser.value("seconds").toInt(), 1, 120);
+    const int rounds = std::clamp(parser.value("rounds").toInt(), 1, 120);
     const int subscriberCount = std::clamp(parser.value("subscribers").toInt(), 1, 5000);
     const int intervalMs = std::clamp(parser.value("interval-ms").toInt(), 1, 10000);
 
@@ -183,9 +192,6 @@ int run(int argc, char **argv)
     PlainClient client(port, "GET /rest/v1/items?select=id,name,priority&id=eq." + itemId.toLatin1()
                                  + " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + dev.anonKey().toLatin1()
                                  + "\r\nAuthorization: Bearer " + token.toLatin1() + "\r\n\r\n");
-    for (int i = 0; i < 200; ++i)
-        client.roundTrip();  // warm-up
-
     // The stand-in's transaction for this read: the caller's settings in one
     // statement, then the read, both in one transaction.
     const QString claims = QStringLiteral("{\"sub\":\"%1\",\"role\":\"authenticated\"}").arg(user.id);
@@ -197,9 +203,6 @@ int run(int argc, char **argv)
         "SELECT row_to_json(_r)::text FROM (SELECT _t0.\"id\", _t0.\"name\", _t0.\"priority\" FROM public.\"items\" _t0 "
         "WHERE _t0.\"id\" = '%3') _r;\n"
         "COMMIT;\n").arg(claims, user.id, itemId);
-
-    const double idle = restRate(client, seconds);
-    const double pgbench = pgbenchRate(dev.database(), script, seconds);
 
     QUrl socketUrl = dev.baseUrl();
     socketUrl.setScheme(QStringLiteral("ws"));
@@ -230,11 +233,30 @@ int run(int argc, char **argv)
     QThread broadcasting;
     broadcaster.moveToThread(&broadcasting);
     broadcasting.start();
-    QMetaObject::invokeMethod(&broadcaster, [&broadcaster] { broadcaster.start(); });
-    runUntil([&] { return broadcaster.sent() > 0; }, 10000);
+    QMetaObject::invokeMethod(&broadcaster, [&broadcaster] { broadcaster.open(); });
+    if (!runUntil([&] { return broadcaster.joined(); }, 10000))
+        throw std::runtime_error("the broadcaster did not join");
+    const auto setSending = [&broadcaster](bool on) {
+        QMetaObject::invokeMethod(&broadcaster, [&broadcaster, on] { broadcaster.setSending(on); },
+                                  Qt::BlockingQueuedConnection);
+    };
 
-    const double loaded = restRate(client, seconds);
+    for (int i = 0; i < 200; ++i)
+        client.roundTrip();  // warm-up
+    double idle = 0;
+    double pgbench = 0;
+    double loaded = 0;
+    for (int round = 0; round < rounds; ++round) {
+        idle += restRate(client, 1000) / rounds;
+        pgbench += pgbenchRate(dev.database(), script, 1) / rounds;
+        setSending(true);
+        loaded += restRate(client, 1000) / rounds;
+        setSending(false);
+    }
     const int sent = broadcaster.sent();
+    // Its socket and timer belong to its thread: destroy them there.
+    QMetaObject::invokeMethod(&broadcaster, [&broadcaster] { qDeleteAll(broadcaster.children()); },
+                              Qt::BlockingQueuedConnection);
     broadcasting.quit();
     broadcasting.wait();
     runUntil([] { return false; }, 1000);
@@ -246,12 +268,13 @@ int run(int argc, char **argv)
     for (const auto &group : groups)
         fanOut.insert(fanOut.end(), group->latencies().begin(), group->latencies().end());
 
-    std::printf("Simple read (one item by id, signed in), one client, %d s each, side by side:\n", seconds);
-    std::printf("  stand-in, idle                      %8.0f requests/s\n", idle);
+    std::printf("Simple read (one item by id, signed in), one client, %d rounds of a second each, side by side:\n",
+                rounds);
+    std::printf("  stand-in, no broadcasts             %8.0f requests/s\n", idle);
     std::printf("  pgbench -c1, the same transaction   %8.0f transactions/s   stand-in at %.0f %% (goal >= 50 %%)\n",
                 pgbench, 100.0 * idle / pgbench);
     std::printf("  stand-in, %d subscribers, a broadcast every %d ms (%d sent)\n"
-                "                                      %8.0f requests/s       %.0f %% of idle (goal >= 80 %%)\n",
+                "                                      %8.0f requests/s       %.0f %% of the rate without (goal >= 80 %%)\n",
                 subscriberCount, intervalMs, sent, loaded, 100.0 * loaded / idle);
     std::printf("  fan-out meanwhile: %s\n", qPrintable(percentiles(fanOut)));
     // Sockets belong to their threads, which have stopped: destroy them there.

@@ -257,8 +257,7 @@ void DatabasePool::finish(Connection &connection, const std::optional<DatabaseEr
     connection.job.reset();
     if (job && job->handlers.done)
         job->handlers.done(error);
-    // Later: a handler may have queued the next request from inside this one.
-    QMetaObject::invokeMethod(this, &DatabasePool::dispatch, Qt::QueuedConnection);
+    dispatch();
 }
 
 } // namespace wenu::devstack

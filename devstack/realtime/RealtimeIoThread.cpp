@@ -10,8 +10,11 @@ namespace wenu::devstack {
 
 RealtimeIoThread::RealtimeIoThread(QObject *parent)
     : QObject(parent)
+    , m_dispatcher(new QObject)
 {
     m_thread.setObjectName(QStringLiteral("realtime-io"));
+    m_dispatcher->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_dispatcher, &QObject::deleteLater);
     m_thread.start();
 }
 
@@ -54,19 +57,28 @@ void RealtimeIoThread::retire(RealtimeSocket *socket)
 
 void RealtimeIoThread::send(RealtimeSocket *socket, const QByteArray &frame, bool binary)
 {
-    sendToAll({socket}, frame, binary);
+    QMetaObject::invokeMethod(socket, [socket, frame, binary] {
+        binary ? socket->sendBinary(frame) : socket->sendText(QString::fromUtf8(frame));
+    });
 }
 
 void RealtimeIoThread::sendToAll(const QList<RealtimeSocket *> &sockets, const QByteArray &frame, bool binary)
 {
-    // A text frame is decoded once for all of them.
-    const QString text = binary ? QString() : QString::fromUtf8(frame);
-    for (RealtimeSocket *socket : sockets) {
-        if (binary)
-            QMetaObject::invokeMethod(socket, [socket, frame] { socket->sendBinary(frame); });
-        else
-            QMetaObject::invokeMethod(socket, [socket, text] { socket->sendText(text); });
-    }
+    // Sockets retire through posted deletions, which come after this hand-over.
+    QMetaObject::invokeMethod(m_dispatcher, [sockets, frame, binary] {
+        const QString text = binary ? QString() : QString::fromUtf8(frame);
+        for (RealtimeSocket *socket : sockets) {
+            // One adopted a moment ago may still be on its way here.
+            if (socket->thread() != QThread::currentThread())
+                QMetaObject::invokeMethod(socket, [socket, frame, text, binary] {
+                    binary ? socket->sendBinary(frame) : socket->sendText(text);
+                });
+            else if (binary)
+                socket->sendBinary(frame);
+            else
+                socket->sendText(text);
+        }
+    });
 }
 
 void RealtimeIoThread::drop(RealtimeSocket *socket)

@@ -16,8 +16,9 @@ class RealtimeSocket;
 
 // The thread the realtime websockets live on, so that framing and writing a
 // broadcast to a thousand subscribers does not hold up REST requests on the
-// main thread. Called from the main thread; the work is posted to each
-// socket, so it runs wherever the socket lives and ends with it.
+// main thread. Called from the main thread; a fan-out is handed over in one
+// piece, anything else is posted to its socket, so it runs wherever the
+// socket lives and ends with it.
 class RealtimeIoThread : public QObject
 {
     Q_OBJECT
@@ -39,6 +40,7 @@ public:
 
 private:
     QThread m_thread;
+    QObject *m_dispatcher;  // lives on the thread: receives the fan-outs
 };
 
 } // namespace wenu::devstack
