@@ -11,8 +11,10 @@
 //
 // Exits with 1 when a request failed or a run could not be made.
 //
-// One run (RelWithDebInfo, 8 cores shared with other builds):
-//   see bench/README.md
+// One run (RelWithDebInfo, 8 cores shared with other sessions, load about 8):
+// the stand-in 1,610 requests/s, pgbench 4,509 transactions/s (36 %, goal
+// 50 %: not met); with 1,000 subscribers 1,420 requests/s (88 %, goal 80 %).
+// Unloaded runs gave 41-75 % of pgbench. More in bench/README.md.
 
 #include "bench/DevstackSubscribers.h"
 #include "bench/MonotonicMicroseconds.h"
