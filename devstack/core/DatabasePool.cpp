@@ -50,16 +50,6 @@ QString numberedParameters(const QString &sql)
     return numbered;
 }
 
-int DatabaseRow::columnCount() const
-{
-    return PQnfields(resultOf(m_result));
-}
-
-bool DatabaseRow::isNull(int column) const
-{
-    return PQgetisnull(resultOf(m_result), m_row, column);
-}
-
 QByteArrayView DatabaseRow::value(int column) const
 {
     return QByteArrayView(PQgetvalue(resultOf(m_result), m_row, column),

@@ -49,8 +49,6 @@ public:
         , m_row(row)
     {
     }
-    int columnCount() const;
-    bool isNull(int column) const;
     QByteArrayView value(int column) const;
 
 private:

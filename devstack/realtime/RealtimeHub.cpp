@@ -79,10 +79,21 @@ void RealtimeHub::acceptConnections(QHttpServer &server)
             break;
         const QUrl url = socket->requestUrl();
         const QByteArray apikeyHeader = socket->request().rawHeader("apikey");
+        // The connection under the websocket is the gate's child: it goes
+        // with the websocket from now on, and the gate counts it until then.
+        const ConnectionGate::HandOver connection =
+            m_gate ? m_gate->takeUpgraded(socket->peerAddress(), socket->peerPort()) : ConnectionGate::HandOver{};
+        const auto release = [this, key = connection.key] {
+            if (m_gate && key)
+                m_gate->release(key);
+        };
         if (!socketCaller(url, apikeyHeader)) {
             // The 403 written by the route is still queued ahead of the
             // handshake; closing (not aborting) lets it reach the client.
             QWebSocket *refused = socket.release();
+            if (connection.socket)
+                connection.socket->setParent(refused);
+            connect(refused, &QObject::destroyed, this, release);
             connect(refused, &QWebSocket::disconnected, refused, &QObject::deleteLater);
             refused->close(QWebSocketProtocol::CloseCodePolicyViolated);
             QTimer::singleShot(1000, refused, &QWebSocket::abort);
@@ -95,15 +106,11 @@ void RealtimeHub::acceptConnections(QHttpServer &server)
         // Beyond it the socket closes with 1009, before a frame is buffered whole.
         socket->setMaxAllowedIncomingFrameSize(quint64(limits().maxFrameBytes));
         socket->setMaxAllowedIncomingMessageSize(quint64(limits().maxFrameBytes));
-        // The connection under the websocket is the gate's child; it moves too.
-        const ConnectionGate::HandOver connection =
-            m_gate ? m_gate->takeUpgraded(socket->peerAddress(), socket->peerPort()) : ConnectionGate::HandOver{};
         RealtimeSocket *worker = m_io.adopt(std::move(socket), connection.socket, limits().realtimeBufferBytes);
         auto *client = new RealtimeConnection(worker, key, protocol.value_or(RealtimeProtocol::v1), *this, this);
         m_connections.insert(client);
-        connect(client, &RealtimeConnection::finished, this, [this, key = connection.key](RealtimeConnection *finished) {
-            if (m_gate && key)
-                m_gate->release(key);
+        connect(client, &RealtimeConnection::finished, this, [this, release](RealtimeConnection *finished) {
+            release();
             m_connections.remove(finished);
             finished->deleteLater();
         });
