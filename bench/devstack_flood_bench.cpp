@@ -12,6 +12,7 @@
 // Exits with 1 when a healthy subscriber missed a broadcast, the bystander got
 // an error, or the slow subscriber was not cut off.
 
+#include "bench/DevstackSubscribers.h"
 #include "bench/MonotonicMicroseconds.h"
 #include "tests/support/Devstack.h"
 
@@ -43,104 +44,11 @@ const QString topic = QStringLiteral("realtime:flood");
 // without loading the healthy subscribers.
 const QString bulkTopic = QStringLiteral("realtime:flood-bulk");
 
+using wenu::bench::joinFrame;
 using wenu::bench::nowMicroseconds;
-
-// Runs the event loop until done() or the deadline; false on the deadline.
-bool runUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
-}
-
-QString percentiles(std::vector<qint64> micros)
-{
-    if (micros.empty())
-        return QStringLiteral("no samples");
-    std::sort(micros.begin(), micros.end());
-    const auto at = [&](double share) {
-        return double(micros[std::min(micros.size() - 1, std::size_t(share * double(micros.size())))]) / 1000.0;
-    };
-    return QStringLiteral("p50 %1 ms, p95 %2 ms, p99 %3 ms, max %4 ms (%5 samples)")
-        .arg(at(0.50), 0, 'f', 2)
-        .arg(at(0.95), 0, 'f', 2)
-        .arg(at(0.99), 0, 'f', 2)
-        .arg(double(micros.back()) / 1000.0, 0, 'f', 2)
-        .arg(micros.size());
-}
-
-QString joinFrame(const QString &ref, bool ack, const QString &name = topic)
-{
-    const QJsonObject config{{"broadcast", QJsonObject{{"self", false}, {"ack", ack}}}, {"private", false}};
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{"topic", name},
-                                                       {"event", "phx_join"},
-                                                       {"payload", QJsonObject{{"config", config}}},
-                                                       {"ref", ref}})
-                                 .toJson(QJsonDocument::Compact));
-}
-
-// Healthy subscribers on a thread of their own: the subscribers are spread
-// over a few threads so that this program reading 1,000 sockets does not
-// queue the receipts behind one another and pass that off as fan-out time.
-class SubscriberGroup : public QObject
-{
-public:
-    SubscriberGroup(const QUrl &url, int count)
-        : m_url(url)
-        , m_count(count)
-    {
-    }
-
-    // Runs on the group's thread.
-    void open()
-    {
-        for (int i = 0; i < m_count; ++i) {
-            auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-            auto *received = &m_received.emplace_back(0);
-            connect(socket, &QWebSocket::connected, socket,
-                    [socket] { socket->sendTextMessage(joinFrame(QStringLiteral("1"), false)); });
-            connect(socket, &QWebSocket::textMessageReceived, socket, [this, received](const QString &text) {
-                // Stamped first and read by hand: no JSON parsing in the figure.
-                const qint64 at = nowMicroseconds();
-                if (text.contains(QLatin1String("\"phx_reply\""))) {
-                    ++m_joined;
-                    return;
-                }
-                static const QLatin1String key("\"sent\":\"");
-                const qsizetype start = text.indexOf(key);
-                if (start < 0)
-                    return;
-                ++*received;
-                const qsizetype end = text.indexOf(QLatin1Char('"'), start + key.size());
-                m_latencies.push_back(at - QStringView(text).mid(start + key.size(), end - start - key.size()).toLongLong());
-            });
-            socket->open(m_url);
-        }
-    }
-
-    int joined() const { return m_joined; }
-    // Read once the thread has stopped.
-    int completeCount(int broadcasts) const
-    {
-        return int(std::count_if(m_received.begin(), m_received.end(), [&](int n) { return n >= broadcasts; }));
-    }
-    int minimumReceived() const
-    {
-        return m_received.empty() ? 0 : *std::min_element(m_received.begin(), m_received.end());
-    }
-    const std::vector<qint64> &latencies() const { return m_latencies; }
-
-private:
-    QUrl m_url;
-    int m_count;
-    std::atomic<int> m_joined{0};
-    std::deque<int> m_received;
-    std::vector<qint64> m_latencies;
-};
+using wenu::bench::percentiles;
+using wenu::bench::runUntil;
+using wenu::bench::SubscriberGroup;
 
 // A websocket client frame (masked with a zero mask) for the raw slow subscriber.
 QByteArray clientTextFrame(const QByteArray &payload)
@@ -196,7 +104,7 @@ int run(int argc, char **argv)
     std::vector<std::unique_ptr<SubscriberGroup>> groups;
     for (int i = 0; i < threadCount; ++i) {
         const int count = subscriberCount / threadCount + (i < subscriberCount % threadCount ? 1 : 0);
-        auto group = std::make_unique<SubscriberGroup>(socketUrl, count);
+        auto group = std::make_unique<SubscriberGroup>(socketUrl, topic, count);
         auto thread = std::make_unique<QThread>();
         group->moveToThread(thread.get());
         thread->start();
@@ -226,7 +134,7 @@ int run(int argc, char **argv)
                  "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
     QByteArray slowReceived;
     runUntil([&] { return (slowReceived += slow.readAll()).contains("\r\n\r\n"); }, 5000);
-    slow.write(clientTextFrame(joinFrame(QStringLiteral("1"), false).toUtf8()));
+    slow.write(clientTextFrame(joinFrame(QStringLiteral("1"), false, topic).toUtf8()));
     slow.write(clientTextFrame(joinFrame(QStringLiteral("2"), false, bulkTopic).toUtf8()));
     runUntil([&] { return (slowReceived += slow.readAll()).count("phx_reply") == 2; }, 5000);
     slow.setReadBufferSize(1);
@@ -245,7 +153,7 @@ int run(int argc, char **argv)
     QWebSocket sender;
     bool senderJoined = false;
     QObject::connect(&sender, &QWebSocket::connected, &sender, [&] {
-        sender.sendTextMessage(joinFrame("1", true));
+        sender.sendTextMessage(joinFrame("1", true, topic));
         sender.sendTextMessage(joinFrame("0", false, bulkTopic));
     });
     QObject::connect(&sender, &QWebSocket::textMessageReceived, &sender, [&](const QString &text) {

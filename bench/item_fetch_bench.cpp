@@ -3,11 +3,18 @@
 // the real REST client and network access manager on loopback. Each run times
 // the request up to the reply's first byte, the transfer from there to the
 // end, and the decoding of the body into items, separately; then the whole of
-// SupabaseService::fetchItems() for the signed-in user.
+// SupabaseService::fetchItems() for the signed-in user. With --js-peer, the
+// official JavaScript client (bench/js_peer, installed with npm) then runs the
+// same select as the same user on the same devstack, and the two are printed
+// side by side (goal: fetchItems() at least 2x faster).
 //
-//   item_fetch_bench [--runs 5] [--items 10000]
+//   item_fetch_bench [--runs 5] [--items 10000] [--js-peer bench/js_peer]
 //
 // Prints the median and minimum of each phase; exits with 1 when a fetch failed.
+//
+// One run with the peer (RelWithDebInfo, 8 shared cores, load about 1), medians:
+// first byte 35.8 ms (goal 60 ms), fetchItems() 116.6 ms, the JS client's
+// select 220.5 ms: 1.89x (goal 2x; fetchItems()' own decoding is ~50 ms of it).
 
 #include "Devstack.h"
 
@@ -26,6 +33,10 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 
 #include <QCoro/QCoroTask>
 
@@ -190,20 +201,52 @@ struct Settings
 {
     int runs = 5;
     int items = 10'000;
+    QString jsPeer;  // the folder of select_items.mjs; empty: no peer
 };
+
+// The official client's select, timed by the Node script in the peer folder.
+Samples runJsPeer(const Settings &settings, const Devstack &dev, const Devstack::User &user)
+{
+    QProcess node;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WENU_BACKEND_URL"), dev.baseUrl().toString());
+    environment.insert(QStringLiteral("WENU_BACKEND_ANON_KEY"), dev.anonKey());
+    environment.insert(QStringLiteral("PEER_EMAIL"), user.email);
+    environment.insert(QStringLiteral("PEER_PASSWORD"), user.password);
+    environment.insert(QStringLiteral("PEER_RUNS"), QString::number(settings.runs));
+    node.setProcessEnvironment(environment);
+    node.setWorkingDirectory(settings.jsPeer);
+    node.start(QStringLiteral("node"), {QStringLiteral("select_items.mjs")});
+    // The devstack answers from this process's event loop only while it runs;
+    // it is a process of its own, so waiting here blocks nothing it needs.
+    if (!node.waitForFinished(600'000) || node.exitCode() != 0)
+        throw std::runtime_error("the JavaScript peer failed: " + node.readAllStandardError().toStdString());
+    const QJsonObject report = QJsonDocument::fromJson(node.readAllStandardOutput().trimmed()).object();
+    if (report.value(QStringLiteral("rows")).toInt() != settings.items)
+        throw std::runtime_error("the JavaScript peer read " + std::to_string(report.value(QStringLiteral("rows")).toInt())
+                                 + " items");
+    Samples samples;
+    for (const QJsonValue &ms : report.value(QStringLiteral("ms")).toArray())
+        samples.add(qint64(ms.toDouble() * 1e6));
+    return samples;
+}
 
 std::optional<Settings> parseSettings(const QCoreApplication &app)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Times an item fetch through the devstack, phase by phase."));
     parser.addHelpOption();
+    Settings settings;
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Measured runs after one warm-up."),
                                   QStringLiteral("n"), QStringLiteral("5"));
     const QCommandLineOption items(QStringLiteral("items"), QStringLiteral("Items the user has."),
                                    QStringLiteral("n"), QStringLiteral("10000"));
-    parser.addOptions({runs, items});
+    const QCommandLineOption jsPeer(QStringLiteral("js-peer"),
+                                    QStringLiteral("Folder of the official JavaScript client's peer script (npm installed)."),
+                                    QStringLiteral("folder"));
+    parser.addOptions({runs, items, jsPeer});
     parser.process(app);
-    Settings settings;
+    settings.jsPeer = parser.value(jsPeer);
     bool runsOk = false;
     bool itemsOk = false;
     settings.runs = parser.value(runs).toInt(&runsOk);
@@ -293,6 +336,12 @@ int main(int argc, char *argv[])
         line("decode as fetchItems() does (records, makeItem)", fetchItemsDecode);
         line("decode with decodeItems()", fastDecode);
         line("SupabaseService::fetchItems() end to end", endToEnd);
+        if (!settings->jsPeer.isEmpty()) {
+            const Samples peer = runJsPeer(*settings, dev, user);
+            line("official JS client's select, end to end", peer);
+            std::printf("  fetchItems() is %.2fx as fast as the JS client (median; goal >= 2x)\n",
+                        peer.medianMs() / endToEnd.medianMs());
+        }
         return 0;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "devstack/core/HttpRequestFraming.h"
 
+#include <QPointer>
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -19,12 +20,14 @@ struct ConnectionGate::Watch
     {
     }
 
-    QTcpSocket *socket;
+    // Guarded: the HTTP server cuts the gate's own hooks off a socket it upgrades.
+    QPointer<QTcpSocket> socket;
     HttpRequestFraming framing;
     milliseconds lastActivity{0};
     milliseconds requestStart{0};
     bool upgraded = false;
     bool refused = false;
+    bool handedOver = false;  // to another thread: socket is null from then on
 };
 
 namespace {
@@ -59,6 +62,25 @@ void ConnectionGate::bindTo(QAbstractHttpServer &server)
 {
     m_server = &server;
     server.bind(this);
+}
+
+ConnectionGate::HandOver ConnectionGate::takeUpgraded(const QHostAddress &peer, quint16 peerPort)
+{
+    for (const auto &watch : m_watches) {
+        if (!watch->upgraded || !watch->socket || watch->socket->peerPort() != peerPort
+            || watch->socket->peerAddress() != peer)
+            continue;
+        HandOver handOver{watch->socket, quintptr(watch.get())};
+        watch->socket = nullptr;
+        watch->handedOver = true;
+        return handOver;
+    }
+    return {};
+}
+
+void ConnectionGate::release(quintptr key)
+{
+    m_watches.remove_if([key](const std::unique_ptr<Watch> &watch) { return quintptr(watch.get()) == key; });
 }
 
 void ConnectionGate::incomingConnection(qintptr descriptor)
@@ -157,6 +179,8 @@ bool ConnectionGate::makeRoom()
 
 void ConnectionGate::sweep()
 {
+    // Upgraded sockets that went without the gate hearing of it.
+    m_watches.remove_if([](const std::unique_ptr<Watch> &watch) { return !watch->socket && !watch->handedOver; });
     const milliseconds at = now();
     QList<Watch *> late;
     QList<Watch *> idle;

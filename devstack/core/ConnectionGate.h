@@ -10,6 +10,7 @@
 #include <list>
 #include <memory>
 
+class QHostAddress;
 class QTcpSocket;
 
 namespace wenu::devstack {
@@ -30,6 +31,16 @@ public:
     qsizetype connectionCount() const;
     // Hands the accepted connections to server (which listens through this).
     void bindTo(QAbstractHttpServer &server);
+    // Hands over the connection a websocket was upgraded from, found by its
+    // peer: the gate stops touching it but counts it until release(key).
+    // Nothing when there is none.
+    struct HandOver
+    {
+        QTcpSocket *socket = nullptr;
+        quintptr key = 0;
+    };
+    HandOver takeUpgraded(const QHostAddress &peer, quint16 peerPort);
+    void release(quintptr key);
 
 protected:
     void incomingConnection(qintptr descriptor) override;

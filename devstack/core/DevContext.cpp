@@ -55,6 +55,32 @@ const char *roleName(Caller::Role role)
     return "anon";
 }
 
+// Enough for the requests of a few clients at once; each is a backend process.
+constexpr int poolSize = 4;
+
+// set_config(…, true) holds until the transaction ends, as SET LOCAL does.
+QString settingsSql(bool restSession)
+{
+    QString sql = QStringLiteral("SELECT set_config('role', ?, true), set_config('request.jwt.claims', ?, true), "
+                                 "set_config('request.jwt.claim.sub', ?, true), set_config('request.jwt.claim.role', ?, true)");
+    // Timestamps leave as the hosted service prints them: in UTC, "+00:00".
+    // JIT costs more than it saves on a request's statement.
+    if (restSession)
+        sql += QStringLiteral(", set_config('TimeZone', 'UTC', true), set_config('jit', 'off', true)");
+    return sql;
+}
+
+// The values of settingsSql's parameters. The role name is one of three
+// constants, never request text.
+QList<QByteArray> settingsValues(const Caller &caller)
+{
+    QJsonObject claims = caller.claims;
+    if (!claims.contains(QStringLiteral("role")))
+        claims.insert(QStringLiteral("role"), QLatin1String(roleName(caller.role)));
+    return {QByteArray(roleName(caller.role)), QJsonDocument(claims).toJson(QJsonDocument::Compact),
+            caller.userId.toUtf8(), QByteArray(roleName(caller.role))};
+}
+
 } // namespace
 
 DevContext::DevContext(DevSettings settings, QObject *parent)
@@ -62,6 +88,7 @@ DevContext::DevContext(DevSettings settings, QObject *parent)
     , m_settings(std::move(settings))
     , m_initialSettings(m_settings)
     , m_connections(m_settings)
+    , m_pool(m_settings, poolSize)
 {
     m_jwt.setSecret(m_settings.jwtSecret);
     m_requestLog.setMaximumBytes(m_settings.limits.requestLogBytes);
@@ -92,7 +119,13 @@ QHttpServerResponse DevContext::whileDatabaseUp(const std::function<QHttpServerR
     return response;
 }
 
-std::optional<Caller> DevContext::authenticate(const QHttpServerRequest &request, QHttpServerResponse *error)
+QHttpServerResponse DevContext::sessionEndedResponse()
+{
+    return tokenError("PGRST301", QStringLiteral("JWT session has ended"));
+}
+
+std::optional<Caller> DevContext::authenticate(const QHttpServerRequest &request, QHttpServerResponse *error,
+                                               bool checkSession)
 {
     const auto fail = [error](QHttpServerResponse response) -> std::optional<Caller> {
         if (error)
@@ -139,8 +172,8 @@ std::optional<Caller> DevContext::authenticate(const QHttpServerRequest &request
         caller.userId = claims->value(QStringLiteral("sub")).toString().toLower();
         if (caller.userId.isEmpty())
             return fail(tokenError("PGRST301", QStringLiteral("JWT has no subject")));
-        if (sessionEnded(*claims))
-            return fail(tokenError("PGRST301", QStringLiteral("JWT session has ended")));
+        if (checkSession && sessionEnded(*claims))
+            return fail(sessionEndedResponse());
     } else if (role != QLatin1String("anon")) {
         // Any other role would switch the database session to it; the hosted
         // service has no further roles a client may use.
@@ -149,7 +182,23 @@ std::optional<Caller> DevContext::authenticate(const QHttpServerRequest &request
     return caller;
 }
 
-bool DevContext::asCaller(const Caller &caller, const std::function<bool(QSqlDatabase &db)> &work)
+DatabaseStatement DevContext::callerSettings(const Caller &caller)
+{
+    // Left to right: the session is checked before the role changes.
+    DatabaseStatement statement{
+        numberedParameters(settingsSql(true).replace(QLatin1String("SELECT "),
+                                                     QLatin1String("SELECT auth.require_active_session(?::uuid), ")))
+            .toUtf8(),
+        {}};
+    const QString sessionId = caller.claims.value(QStringLiteral("session_id")).toString();
+    statement.parameters.append(QUuid::fromString(sessionId).isNull() ? std::nullopt
+                                                                      : std::optional<QByteArray>(sessionId.toUtf8()));
+    for (const QByteArray &value : settingsValues(caller))
+        statement.parameters.append(value);
+    return statement;
+}
+
+bool DevContext::asCaller(const Caller &caller, const std::function<bool(QSqlDatabase &db)> &work, bool restSession)
 {
     auto connection = m_connections.connection(DatabaseConnections::Purpose::caller);
     if (!connection)
@@ -158,24 +207,13 @@ bool DevContext::asCaller(const Caller &caller, const std::function<bool(QSqlDat
     if (!db.transaction())
         return false;
 
-    QJsonObject claims = caller.claims;
-    if (!claims.contains(QStringLiteral("role")))
-        claims.insert(QStringLiteral("role"), QLatin1String(roleName(caller.role)));
-
     bool ok = false;
     {
         QSqlQuery setup(db);
-        // The role name is one of three constants, never request text.
-        ok = setup.exec(QStringLiteral("SET LOCAL ROLE %1").arg(QLatin1String(roleName(caller.role))));
-        if (ok) {
-            setup.prepare(QStringLiteral("SELECT set_config('request.jwt.claims', ?, true), "
-                                         "set_config('request.jwt.claim.sub', ?, true), "
-                                         "set_config('request.jwt.claim.role', ?, true)"));
-            setup.addBindValue(QString::fromUtf8(QJsonDocument(claims).toJson(QJsonDocument::Compact)));
-            setup.addBindValue(caller.userId);
-            setup.addBindValue(QLatin1String(roleName(caller.role)));
-            ok = setup.exec();
-        }
+        setup.prepare(settingsSql(restSession));
+        for (const QByteArray &value : settingsValues(caller))
+            setup.addBindValue(QString::fromUtf8(value));
+        ok = setup.exec();
     }
 
     if (ok && work(db))

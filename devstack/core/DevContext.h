@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devstack/core/DatabaseConnections.h"
+#include "devstack/core/DatabasePool.h"
 #include "devstack/core/Jwt.h"
 #include "devstack/core/Mailbox.h"
 #include "devstack/core/RequestLog.h"
@@ -66,6 +67,8 @@ public:
     // While the database is down, statements on it fail.
     QSqlDatabase adminDatabase();
     DatabaseConnections &connections() { return m_connections; }
+    // The connections requests' statements run on, asynchronously.
+    DatabasePool &pool() { return m_pool; }
 
     // Runs a request's handler unless the database is down, before or during
     // it; then the answer is `unavailable`'s, never one that reads a missing
@@ -75,7 +78,14 @@ public:
 
     // Checks the apikey header and the optional bearer token. On failure returns
     // nothing and sets *error to the response the hosted service would give.
-    std::optional<Caller> authenticate(const QHttpServerRequest &request, QHttpServerResponse *error);
+    // Without checkSession, whether a sign-out ended the token's session is
+    // left to the request's statements (callerSettings()).
+    std::optional<Caller> authenticate(const QHttpServerRequest &request, QHttpServerResponse *error,
+                                       bool checkSession = true);
+    // The REST answer to a token whose session a sign-out ended.
+    static QHttpServerResponse sessionEndedResponse();
+    // The SQLSTATE callerSettings() fails with for such a token.
+    static constexpr const char *sessionEndedState = "WS401";
 
     // True when the token's session was ended by a sign-out: its tokens stop
     // working everywhere before they expire.
@@ -86,8 +96,13 @@ public:
     // Runs work inside one transaction on a connection switched to the caller's
     // role ("anon" / "authenticated" / "service_role", none of which owns the
     // tables) with request.jwt.claims set, so row-level security applies.
-    // Commits when work returns true, rolls back otherwise.
-    bool asCaller(const Caller &caller, const std::function<bool(QSqlDatabase &db)> &work);
+    // Commits when work returns true, rolls back otherwise. restSession: as
+    // the REST service's requests, in UTC and without JIT.
+    bool asCaller(const Caller &caller, const std::function<bool(QSqlDatabase &db)> &work, bool restSession = false);
+    // The one statement that puts a REST request's transaction in the caller's
+    // role, claims and UTC, without JIT, for the pool; it fails with
+    // sessionEndedState when a sign-out ended the token's session.
+    static DatabaseStatement callerSettings(const Caller &caller);
 
     // Empties every data table (schema, roles and policies stay), the request
     // log and the mailbox, restores the settings the stand-in started with and
@@ -106,6 +121,7 @@ private:
     RequestLog m_requestLog;
     Mailbox m_mailbox;
     DatabaseConnections m_connections;
+    DatabasePool m_pool;
 };
 
 // JSON response helpers shared by the services.

@@ -109,6 +109,7 @@ bool Server::start(QString *error)
     auto *gate = new ConnectionGate(m_context.settings().limits, this);
     if (gate->listen(address, m_context.settings().port)) {
         gate->bindTo(m_http);
+        m_realtime->setConnectionGate(gate);
         m_port = gate->serverPort();
     }
     if (m_port == 0) {

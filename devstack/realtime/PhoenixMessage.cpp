@@ -1,30 +1,49 @@
 #include "devstack/realtime/PhoenixMessage.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace wenu::devstack {
 
-std::optional<PhoenixMessage> PhoenixMessage::fromJson(const QByteArray &text)
+namespace {
+
+// Clients send refs as strings; a number is kept as it came so the reply echoes it.
+QJsonValue refOrNull(const QJsonValue &value)
+{
+    return value.isUndefined() ? QJsonValue(QJsonValue::Null) : value;
+}
+
+} // namespace
+
+std::optional<PhoenixMessage> PhoenixMessage::fromText(const QByteArray &text)
 {
     const QJsonDocument document = QJsonDocument::fromJson(text);
-    if (!document.isObject())
-        return std::nullopt;
-    const QJsonObject object = document.object();
-    if (!object.value(QLatin1String("topic")).isString() || !object.value(QLatin1String("event")).isString())
-        return std::nullopt;
     PhoenixMessage message;
-    message.topic = object.value(QLatin1String("topic")).toString();
-    message.event = object.value(QLatin1String("event")).toString();
-    message.payload = object.value(QLatin1String("payload"));
-    if (message.payload.isUndefined())
+    QJsonValue topic;
+    QJsonValue event;
+    if (document.isObject()) {
+        const QJsonObject object = document.object();
+        topic = object.value(QLatin1String("topic"));
+        event = object.value(QLatin1String("event"));
+        message.payload = object.value(QLatin1String("payload"));
+        message.ref = refOrNull(object.value(QLatin1String("ref")));
+        message.joinRef = refOrNull(object.value(QLatin1String("join_ref")));
+    } else if (document.isArray() && document.array().size() == 5) {
+        const QJsonArray array = document.array();
+        message.joinRef = array.at(0);
+        message.ref = array.at(1);
+        topic = array.at(2);
+        event = array.at(3);
+        message.payload = array.at(4);
+    } else {
+        return std::nullopt;
+    }
+    if (!topic.isString() || !event.isString())
+        return std::nullopt;
+    message.topic = topic.toString();
+    message.event = event.toString();
+    if (message.payload.isUndefined() || message.payload.isNull())
         message.payload = QJsonObject();
-    // Clients send refs as strings; a number is kept as it came so the reply echoes it.
-    message.ref = object.value(QLatin1String("ref"));
-    if (message.ref.isUndefined())
-        message.ref = QJsonValue::Null;
-    message.joinRef = object.value(QLatin1String("join_ref"));
-    if (message.joinRef.isUndefined())
-        message.joinRef = QJsonValue::Null;
     return message;
 }
 
@@ -39,6 +58,16 @@ QByteArray PhoenixMessage::toJson() const
     if (!joinRef.isNull())
         object.insert(QLatin1String("join_ref"), joinRef);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QByteArray PhoenixMessage::toJsonArray() const
+{
+    return QJsonDocument(QJsonArray{joinRef, ref, topic, event, payload}).toJson(QJsonDocument::Compact);
+}
+
+QByteArray PhoenixMessage::encoded(RealtimeProtocol protocol) const
+{
+    return protocol == RealtimeProtocol::v2 ? toJsonArray() : toJson();
 }
 
 PhoenixMessage PhoenixMessage::reply(const QString &status, const QJsonObject &response) const

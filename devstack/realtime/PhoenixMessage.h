@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devstack/realtime/RealtimeProtocol.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -9,8 +11,8 @@
 
 namespace wenu::devstack {
 
-// One Phoenix channel frame of the 1.0.0 serializer:
-// {"topic", "event", "payload", "ref", "join_ref"}.
+// One Phoenix channel frame: {"topic", "event", "payload", "ref", "join_ref"}
+// in the 1.0.0 serializer, [join_ref, ref, topic, event, payload] in 2.0.0.
 struct PhoenixMessage
 {
     QString topic;
@@ -20,9 +22,11 @@ struct PhoenixMessage
     QJsonValue joinRef;  // the ref of the join that opened the channel, or null
     bool operator==(const PhoenixMessage &) const = default;
 
-    // Nothing when the text is not a JSON object with a string topic and event.
-    static std::optional<PhoenixMessage> fromJson(const QByteArray &text);
-    QByteArray toJson() const;
+    // Either form; nothing when the text is neither, or lacks a string topic and event.
+    static std::optional<PhoenixMessage> fromText(const QByteArray &text);
+    QByteArray toJson() const;       // the 1.0.0 object
+    QByteArray toJsonArray() const;  // the 2.0.0 array
+    QByteArray encoded(RealtimeProtocol protocol) const;
 
     // The phx_reply answering this message.
     PhoenixMessage reply(const QString &status, const QJsonObject &response = {}) const;

@@ -3,10 +3,11 @@
 #include "base/Log.h"
 
 #include "devstack/realtime/RealtimeHub.h"
+#include "devstack/realtime/RealtimeIoThread.h"
+#include "devstack/realtime/RealtimeSocket.h"
 
 #include <QDateTime>
 #include <QJsonArray>
-#include <QWebSocket>
 
 #include <algorithm>
 #include <limits>
@@ -33,18 +34,22 @@ qint64 nowSeconds()
 
 } // namespace
 
-RealtimeConnection::RealtimeConnection(std::unique_ptr<QWebSocket> socket, QString socketToken, RealtimeHub &hub,
-                                       QObject *parent)
+RealtimeConnection::RealtimeConnection(RealtimeSocket *socket, QString socketToken, RealtimeProtocol protocol,
+                                       RealtimeHub &hub, QObject *parent)
     : QObject(parent)
-    , m_socket(std::move(socket))
+    , m_socket(socket)
     , m_socketToken(std::move(socketToken))
+    , m_protocol(protocol)
     , m_hub(hub)
 {
-    // Beyond it the socket closes with 1009, before a frame is buffered whole.
-    m_socket->setMaxAllowedIncomingFrameSize(quint64(m_hub.limits().maxFrameBytes));
-    m_socket->setMaxAllowedIncomingMessageSize(quint64(m_hub.limits().maxFrameBytes));
-    connect(m_socket.get(), &QWebSocket::textMessageReceived, this, &RealtimeConnection::onTextMessage);
-    connect(m_socket.get(), &QWebSocket::disconnected, this, [this] {
+    connect(m_socket, &RealtimeSocket::textReceived, this, &RealtimeConnection::onTextMessage);
+    connect(m_socket, &RealtimeSocket::binaryReceived, this, &RealtimeConnection::onBinaryMessage);
+    connect(m_socket, &RealtimeSocket::overflowed, this, [this](qint64 unsent) {
+        logLine(QStringLiteral("⚠️"), QStringLiteral("Realtime"),
+                QStringLiteral("Disconnected a subscriber that does not read (%1 bytes unsent)").arg(unsent));
+        removeAllChannels();
+    });
+    connect(m_socket, &RealtimeSocket::closed, this, [this] {
         removeAllChannels();
         if (!m_finished) {
             m_finished = true;
@@ -56,50 +61,33 @@ RealtimeConnection::RealtimeConnection(std::unique_ptr<QWebSocket> socket, QStri
 RealtimeConnection::~RealtimeConnection()
 {
     removeAllChannels();
-    if (m_socket)
-        m_socket->disconnect(this);
+    m_hub.io().retire(m_socket);
 }
 
 void RealtimeConnection::send(const PhoenixMessage &message)
 {
-    sendText(QString::fromUtf8(message.toJson()));
+    sendFrame(message.encoded(m_protocol), false);
 }
 
-void RealtimeConnection::sendText(const QString &frame)
+void RealtimeConnection::sendFrame(const QByteArray &frame, bool binary)
 {
-    if (m_overflowed || m_socket->state() != QAbstractSocket::ConnectedState)
-        return;
-    if (m_socket->bytesToWrite() + frame.size() > m_hub.limits().realtimeBufferBytes) {
-        // A subscriber that does not read is cut off rather than buffered for
-        // without end; later, since the hub may be walking its channels now.
-        m_overflowed = true;
-        logLine(QStringLiteral("⚠️"), QStringLiteral("Realtime"),
-                QStringLiteral("Disconnected a subscriber that does not read (%1 bytes unsent)").arg(m_socket->bytesToWrite()));
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                removeAllChannels();
-                m_socket->abort();
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    m_socket->sendTextMessage(frame);
+    m_hub.io().send(m_socket, frame, binary);
 }
 
 void RealtimeConnection::drop()
 {
     removeAllChannels();
-    m_socket->close(QWebSocketProtocol::CloseCodeGoingAway);
-    // A peer that never answers the close handshake is cut off.
-    QTimer::singleShot(1000, m_socket.get(), &QWebSocket::abort);
+    m_hub.io().drop(m_socket);
 }
 
-void RealtimeConnection::onTextMessage(const QString &text)
+void RealtimeConnection::onTextMessage(const QByteArray &text)
 {
-    const std::optional<PhoenixMessage> message = PhoenixMessage::fromJson(text.toUtf8());
-    if (!message)
-        return;  // not a frame of this protocol: ignored, as the hosted service ignores unknown input
+    const std::optional<PhoenixMessage> message = PhoenixMessage::fromText(text);
+    if (!message) {
+        refuseFrame(QStringLiteral("malformed message: expected [join_ref, ref, topic, event, payload] or "
+                                   "{\"topic\", \"event\", \"payload\", \"ref\"}"));
+        return;
+    }
 
     if (message->topic == QLatin1String("phoenix")) {
         if (message->event == QLatin1String("heartbeat"))
@@ -120,9 +108,40 @@ void RealtimeConnection::onTextMessage(const QString &text)
     if (message->event == QLatin1String("phx_leave"))
         leave(channel, *message);
     else if (message->event == QLatin1String("broadcast"))
-        broadcast(channel, *message);
+        broadcast(channel, *message, RealtimeBroadcast{message->payload.toObject(), std::nullopt});
     else if (message->event == QLatin1String("access_token"))
         refreshToken(channel, *message);
+}
+
+void RealtimeConnection::onBinaryMessage(const QByteArray &frame)
+{
+    QString error;
+    std::optional<RealtimeBinaryPush> push;
+    if (m_protocol == RealtimeProtocol::v2)
+        push = RealtimeBinaryPush::decode(frame, &error);
+    else
+        error = QStringLiteral("binary frames need protocol 2.0.0");
+    if (!push) {
+        refuseFrame(QStringLiteral("malformed message: ") + error);
+        return;
+    }
+    const PhoenixMessage message{push->topic, QStringLiteral("broadcast"), push->broadcast.message,
+                                 push->ref.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(push->ref),
+                                 push->joinRef.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(push->joinRef)};
+    const auto found = m_channels.find(push->topic);
+    if (found == m_channels.end()) {
+        send(message.errorReply(QStringLiteral("unmatched topic")));
+        return;
+    }
+    broadcast(*found->second, message, push->broadcast);
+}
+
+void RealtimeConnection::refuseFrame(const QString &reason)
+{
+    send(PhoenixMessage{QStringLiteral("phoenix"), QStringLiteral("phx_reply"),
+                        QJsonObject{{QLatin1String("status"), QStringLiteral("error")},
+                                    {QLatin1String("response"), QJsonObject{{QLatin1String("reason"), reason}}}},
+                        QJsonValue::Null, QJsonValue::Null});
 }
 
 void RealtimeConnection::join(const PhoenixMessage &message)
@@ -218,9 +237,10 @@ void RealtimeConnection::leave(RealtimeChannel &channel, const PhoenixMessage &m
     close(channel.topic);
 }
 
-void RealtimeConnection::broadcast(RealtimeChannel &channel, const PhoenixMessage &message)
+void RealtimeConnection::broadcast(RealtimeChannel &channel, const PhoenixMessage &message,
+                                   const RealtimeBroadcast &broadcast)
 {
-    m_hub.relay(channel, message.payload);
+    m_hub.relay(channel, broadcast);
     if (channel.broadcastAck)
         send(message.reply(QStringLiteral("ok")));
 }

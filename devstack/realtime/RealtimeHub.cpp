@@ -1,10 +1,12 @@
 #include "devstack/realtime/RealtimeHub.h"
 
+#include "devstack/core/ConnectionGate.h"
 #include "devstack/core/DevContext.h"
 #include "base/Log.h"
 #include "devstack/realtime/PhoenixMessage.h"
 #include "devstack/realtime/RealtimeChannel.h"
 #include "devstack/realtime/RealtimeConnection.h"
+#include "devstack/realtime/RealtimeSocket.h"
 
 #include <QHttpServer>
 #include <QJsonArray>
@@ -13,6 +15,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
+
+#include <array>
 
 namespace wenu::devstack {
 
@@ -31,6 +35,7 @@ RealtimeHub::RealtimeHub(DevContext &context, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_access(context)
+    , m_broadcastApi(context, *this)
     , m_feed(context.connections())
 {
     connect(&m_feed, &RealtimeChangeFeed::changed, this, &RealtimeHub::deliver);
@@ -61,6 +66,7 @@ void RealtimeHub::attach(QHttpServer &server)
         if (!socketCaller(request.url(), request.value("apikey")))
             responder.write(QHttpServerResponder::StatusCode::Forbidden);
     });
+    m_broadcastApi.registerRoutes(server);
     connect(&server, &QAbstractHttpServer::newWebSocketConnection, this,
             [this, &server] { acceptConnections(server); });
 }
@@ -73,10 +79,21 @@ void RealtimeHub::acceptConnections(QHttpServer &server)
             break;
         const QUrl url = socket->requestUrl();
         const QByteArray apikeyHeader = socket->request().rawHeader("apikey");
+        // The connection under the websocket is the gate's child: it goes
+        // with the websocket from now on, and the gate counts it until then.
+        const ConnectionGate::HandOver connection =
+            m_gate ? m_gate->takeUpgraded(socket->peerAddress(), socket->peerPort()) : ConnectionGate::HandOver{};
+        const auto release = [this, key = connection.key] {
+            if (m_gate && key)
+                m_gate->release(key);
+        };
         if (!socketCaller(url, apikeyHeader)) {
             // The 403 written by the route is still queued ahead of the
             // handshake; closing (not aborting) lets it reach the client.
             QWebSocket *refused = socket.release();
+            if (connection.socket)
+                connection.socket->setParent(refused);
+            connect(refused, &QObject::destroyed, this, release);
             connect(refused, &QWebSocket::disconnected, refused, &QObject::deleteLater);
             refused->close(QWebSocketProtocol::CloseCodePolicyViolated);
             QTimer::singleShot(1000, refused, &QWebSocket::abort);
@@ -85,9 +102,15 @@ void RealtimeHub::acceptConnections(QHttpServer &server)
         QString key = QUrlQuery(url).queryItemValue(QStringLiteral("apikey"), QUrl::FullyDecoded);
         if (key.isEmpty())
             key = QString::fromUtf8(apikeyHeader);
-        auto *connection = new RealtimeConnection(std::move(socket), key, *this, this);
-        m_connections.insert(connection);
-        connect(connection, &RealtimeConnection::finished, this, [this](RealtimeConnection *finished) {
+        const auto protocol = realtimeProtocolFor(QUrlQuery(url).queryItemValue(QStringLiteral("vsn")));
+        // Beyond it the socket closes with 1009, before a frame is buffered whole.
+        socket->setMaxAllowedIncomingFrameSize(quint64(limits().maxFrameBytes));
+        socket->setMaxAllowedIncomingMessageSize(quint64(limits().maxFrameBytes));
+        RealtimeSocket *worker = m_io.adopt(std::move(socket), connection.socket, limits().realtimeBufferBytes);
+        auto *client = new RealtimeConnection(worker, key, protocol.value_or(RealtimeProtocol::v1), *this, this);
+        m_connections.insert(client);
+        connect(client, &RealtimeConnection::finished, this, [this, release](RealtimeConnection *finished) {
+            release();
             m_connections.remove(finished);
             finished->deleteLater();
         });
@@ -97,8 +120,7 @@ void RealtimeHub::acceptConnections(QHttpServer &server)
 std::optional<Caller> RealtimeHub::socketCaller(const QUrl &url, const QByteArray &apikeyHeader) const
 {
     const QUrlQuery query(url);
-    const QString vsn = query.queryItemValue(QStringLiteral("vsn"));
-    if (!vsn.isEmpty() && vsn != QLatin1String("1.0.0"))
+    if (!realtimeProtocolFor(query.queryItemValue(QStringLiteral("vsn"))))
         return std::nullopt;
     QString key = query.queryItemValue(QStringLiteral("apikey"), QUrl::FullyDecoded);
     if (key.isEmpty())
@@ -150,14 +172,28 @@ void RealtimeHub::removeChannel(RealtimeChannel &channel)
     m_changeListeners.remove(&channel);
 }
 
-void RealtimeHub::relay(const RealtimeChannel &from, const QJsonValue &payload)
+void RealtimeHub::relay(const RealtimeChannel &from, const RealtimeBroadcast &broadcast)
 {
-    const QString frame = QString::fromUtf8(
-        PhoenixMessage{from.topic, QStringLiteral("broadcast"), payload, QJsonValue::Null, QJsonValue::Null}.toJson());
-    const QList<RealtimeChannel *> channels = m_routes.value(from.routeKey());
-    for (RealtimeChannel *channel : channels) {
-        if (channel != &from || from.broadcastSelf)
-            channel->connection->sendText(frame);
+    deliverBroadcast(from.routeKey(), from.topic, broadcast, from.broadcastSelf ? nullptr : &from);
+}
+
+void RealtimeHub::deliverBroadcast(const QString &routeKey, const QString &topic, const RealtimeBroadcast &broadcast,
+                          const RealtimeChannel *sender)
+{
+    // Each form is encoded once and handed to the I/O thread once, however
+    // many receivers speak it.
+    std::array<QList<RealtimeSocket *>, 2> receivers;
+    for (const RealtimeChannel *channel : m_routes.value(routeKey)) {
+        if (channel != sender)
+            receivers[std::size_t(channel->connection->protocol())].append(channel->connection->socket());
+    }
+    for (const RealtimeProtocol protocol : {RealtimeProtocol::v1, RealtimeProtocol::v2}) {
+        const QList<RealtimeSocket *> &sockets = receivers[std::size_t(protocol)];
+        bool binary = false;
+        const std::optional<QByteArray> frame = sockets.isEmpty() ? std::nullopt : broadcast.frame(topic, protocol, &binary);
+        // Raw bytes have no 1.0.0 form; such receivers do not get them.
+        if (frame)
+            m_io.sendToAll(sockets, *frame, binary);
     }
 }
 

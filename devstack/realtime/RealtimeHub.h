@@ -1,7 +1,10 @@
 #pragma once
 
 #include "devstack/realtime/RealtimeAccess.h"
+#include "devstack/realtime/RealtimeBroadcast.h"
+#include "devstack/realtime/RealtimeBroadcastApi.h"
 #include "devstack/realtime/RealtimeChangeFeed.h"
+#include "devstack/realtime/RealtimeIoThread.h"
 
 #include <QHash>
 #include <QList>
@@ -13,6 +16,7 @@ class QUrl;
 
 namespace wenu::devstack {
 
+class ConnectionGate;
 class DevContext;
 class RealtimeConnection;
 struct RealtimeChannel;
@@ -29,6 +33,9 @@ public:
     ~RealtimeHub() override;
     // Registers the websocket path and takes the server's upgraded sockets.
     void attach(QHttpServer &server);
+    // Where the connections under upgraded websockets are found, to move them
+    // to the I/O thread with their websockets.
+    void setConnectionGate(ConnectionGate *gate) { m_gate = gate; }
     // Drops every connection (tests use it to provoke a reconnect).
     void dropAllConnections();
     // Closes the user's channels whose session a sign-out ended.
@@ -36,12 +43,16 @@ public:
 
     // For the connections:
     RealtimeAccess &access() { return m_access; }
+    RealtimeIoThread &io() { return m_io; }
     const ServerLimits &limits() const;
     void addChannel(RealtimeChannel &channel);
     void removeChannel(RealtimeChannel &channel);
     // Sends a client's broadcast to the other channels of its topic (and back
     // to the sender when it asked for its own broadcasts).
-    void relay(const RealtimeChannel &from, const QJsonValue &payload);
+    void relay(const RealtimeChannel &from, const RealtimeBroadcast &broadcast);
+    // Sends a broadcast to every channel of the route (RealtimeChannel::routeKey()).
+    void deliverBroadcast(const QString &routeKey, const QString &topic, const RealtimeBroadcast &broadcast,
+                 const RealtimeChannel *sender = nullptr);
     // Whether changes of the subscription's table are reported at all.
     bool serves(const RealtimePostgresSubscription &subscription);
 
@@ -54,11 +65,15 @@ private:
     bool mayRead(const Caller &caller, const RealtimeChange &change) const;
 
     DevContext &m_context;
+    // Before the connections, which retire their sockets to it.
+    RealtimeIoThread m_io;
     RealtimeAccess m_access;
+    RealtimeBroadcastApi m_broadcastApi;
     RealtimeChangeFeed m_feed;
     QSet<RealtimeConnection *> m_connections;
     QHash<QString, QList<RealtimeChannel *>> m_routes;  // by RealtimeChannel::routeKey()
     QSet<RealtimeChannel *> m_changeListeners;
+    ConnectionGate *m_gate = nullptr;
 };
 
 } // namespace wenu::devstack

@@ -4,6 +4,7 @@
 #include "devstack/core/RequestText.h"
 #include "devstack/rest/RestError.h"
 #include "devstack/rest/RestQuery.h"
+#include "devstack/rest/RestReadStream.h"
 #include "devstack/rest/RestSqlBuilder.h"
 
 #include <QHttpServer>
@@ -47,9 +48,10 @@ bool wantsSingleObject(const QHttpServerRequest &request)
 // A write body: the columns it names and the rows as JSON for Postgres to read.
 struct RestBody
 {
-    QStringList columns;
+    QStringList columns;   // the first row's keys
     QString rowsJson;
     qsizetype rowCount = 0;
+    bool keysVary = false; // some row's keys differ from the first row's
 };
 
 std::optional<RestBody> parseBody(const QByteArray &text, bool allowArray, RestError *error)
@@ -89,7 +91,7 @@ std::optional<RestBody> parseBody(const QByteArray &text, bool allowArray, RestE
         if (i == 0)
             body.columns = keys;
         else if (keys != body.columns)
-            return invalid(QStringLiteral("All object keys must match"));
+            body.keysVary = true;
     }
     body.rowsJson = raw;
     body.rowCount = rows.size();
@@ -104,30 +106,28 @@ struct Outcome
     std::optional<RestError> error;
 };
 
-RestError singleObjectError(qint64 count)
-{
-    return RestError{406, QStringLiteral("PGRST116"),
-                     QStringLiteral("JSON object requested, multiple (or no) rows returned"),
-                     QStringLiteral("The result contains %1 rows").arg(count)};
-}
-
 // The statement of a request; an empty one when a write has nothing to write.
 std::optional<RestStatement> statementFor(const RestSqlBuilder &builder, const QHttpServerRequest &request,
                                           const RestQuery &query, bool returning, RestError *error)
 {
     const auto method = request.method();
-    if (method == QHttpServerRequest::Method::Get)
-        return builder.read(query, error);
     if (method == QHttpServerRequest::Method::Delete)
         return builder.remove(query, returning, error);
     const bool isInsert = method == QHttpServerRequest::Method::Post;
     const auto body = parseBody(request.body(), isInsert, error);
     if (!body)
         return std::nullopt;
-    if (body->rowCount == 0 || (!isInsert && body->columns.isEmpty()))
+    // columns= names what is written; keys beyond it are left out, and rows
+    // may then differ in their keys.
+    if (body->keysVary && !query.columns) {
+        *error = RestError{400, QStringLiteral("PGRST102"), QStringLiteral("All object keys must match")};
+        return std::nullopt;
+    }
+    const QStringList columns = query.columns.value_or(body->columns);
+    if (body->rowCount == 0 || (!isInsert && columns.isEmpty()))
         return RestStatement{};
-    return isInsert ? builder.insert(query, body->columns, body->rowsJson, returning, error)
-                    : builder.update(query, body->columns, body->rowsJson, returning, error);
+    return isInsert ? builder.insert(query, columns, body->rowsJson, query.columns.has_value(), returning, error)
+                    : builder.update(query, columns, body->rowsJson, returning, error);
 }
 
 // Runs the statement as the caller, in one transaction that is undone when the
@@ -142,8 +142,7 @@ Outcome run(DevContext &context, const Caller &caller, const RestStatement &stat
     std::optional<QSqlQuery> sql;
     const bool committed = context.asCaller(caller, [&](QSqlDatabase &db) {
         sql.emplace(db);
-        // Timestamps leave as the hosted service prints them: in UTC, "+00:00".
-        bool ok = sql->exec(QStringLiteral("SET LOCAL TimeZone = 'UTC'")) && sql->prepare(statement.sql);
+        bool ok = sql->prepare(statement.sql);
         if (ok) {
             for (const QVariant &value : statement.bindings)
                 sql->addBindValue(value);
@@ -161,7 +160,7 @@ Outcome run(DevContext &context, const Caller &caller, const RestStatement &stat
             outcome.count = sql->numRowsAffected();
         }
         return !singular || outcome.count == 1;
-    });
+    }, true);
     sql.reset();
     if (!committed && !outcome.error && (!singular || outcome.count == 1))
         outcome.error = RestError{500, QStringLiteral("XX000"), QStringLiteral("The transaction could not be committed")};
@@ -181,12 +180,15 @@ void RestApi::registerRoutes(QHttpServer &server)
     server.route(QStringLiteral("/rest/v1/<arg>"),
                  QHttpServerRequest::Method::Get | QHttpServerRequest::Method::Post
                      | QHttpServerRequest::Method::Patch | QHttpServerRequest::Method::Delete,
-                 [this](const QString &table, const QHttpServerRequest &request) {
-                     return m_context.whileDatabaseUp([&] { return handle(table, request); }, [] {
-                         return RestError{503, QStringLiteral("PGRST000"),
-                                          QStringLiteral("Could not connect with the database")}
-                             .toResponse();
-                     });
+                 [this](const QString &table, const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+                     if (request.method() == QHttpServerRequest::Method::Get) {
+                         read(table, request, std::move(responder));
+                         return;
+                     }
+                     m_context
+                         .whileDatabaseUp([&] { return handle(table, request); },
+                                          [] { return RestError::unavailable().toResponse(); })
+                         .write(std::move(responder));
                  });
 }
 
@@ -197,59 +199,86 @@ const RestSchema *RestApi::schema(QString *error)
     return m_schema ? &*m_schema : nullptr;
 }
 
-QHttpServerResponse RestApi::handle(const QString &tableName, const QHttpServerRequest &request)
+std::optional<RestApi::Target> RestApi::target(const QString &tableName, const QHttpServerRequest &request,
+                                               QHttpServerResponse *failure, bool checkSession)
 {
-    QHttpServerResponse authError(QHttpServerResponse::StatusCode::Unauthorized);
-    const auto caller = m_context.authenticate(request, &authError);
+    const auto fail = [failure](QHttpServerResponse response) -> std::optional<Target> {
+        *failure = std::move(response);
+        return std::nullopt;
+    };
+    const auto caller = m_context.authenticate(request, failure, checkSession);
     if (!caller)
-        return authError;
+        return std::nullopt;
 
     QString loadError;
     const RestSchema *schema = this->schema(&loadError);
     if (!schema)
-        return RestError{503, QStringLiteral("PGRST002"),
-                         QStringLiteral("Could not query the database for the schema cache. Retrying."), loadError}
-            .toResponse();
+        return fail(RestError{503, QStringLiteral("PGRST002"),
+                              QStringLiteral("Could not query the database for the schema cache. Retrying."), loadError}
+                        .toResponse());
     const RestTable *table = schema->table(tableName);
     if (!table)
-        return RestError::unknownTable(tableName).toResponse();
+        return fail(RestError::unknownTable(tableName).toResponse());
 
     RestError error;
     const auto query = RestQuery::parse(request.url().query(QUrl::FullyEncoded).toUtf8(), &error);
     if (!query)
-        return error.toResponse();
+        return fail(error.toResponse());
+    return Target{*caller, schema, table, *query};
+}
 
+void RestApi::read(const QString &tableName, const QHttpServerRequest &request, QHttpServerResponder &&responder)
+{
+    QHttpServerResponse failure(QHttpServerResponse::StatusCode::Unauthorized);
+    // The token's session is checked by the read's own statements, in its one round trip.
+    const auto found = target(tableName, request, &failure, false);
+    if (!found) {
+        failure.write(std::move(responder));
+        return;
+    }
+    RestError error;
+    const auto statement = RestSqlBuilder(*found->schema, *found->table).read(found->query, &error);
+    if (!statement) {
+        error.toResponse().write(std::move(responder));
+        return;
+    }
+    DatabaseStatement rows{numberedParameters(statement->sql).toUtf8(), {}};
+    for (const QVariant &value : statement->bindings)
+        rows.parameters.append(value.toString().toUtf8());
+    auto *stream = new RestReadStream(std::move(responder), wantsSingleObject(request),
+                                      found->query.offset.value_or(0), found->caller.role == Caller::Role::anon, this);
+    stream->start(m_context.pool(), {DevContext::callerSettings(found->caller), rows});
+}
+
+QHttpServerResponse RestApi::handle(const QString &tableName, const QHttpServerRequest &request)
+{
+    QHttpServerResponse failure(QHttpServerResponse::StatusCode::Unauthorized);
+    const auto found = target(tableName, request, &failure);
+    if (!found)
+        return failure;
     using Method = QHttpServerRequest::Method;
-    const bool isRead = request.method() == Method::Get;
-    const bool returning = isRead || wantsRepresentation(request);
+    const bool returning = wantsRepresentation(request);
     const bool singular = wantsSingleObject(request);
-    const auto statement = statementFor(RestSqlBuilder(*schema, *table), request, *query, returning, &error);
+    RestError error;
+    const auto statement = statementFor(RestSqlBuilder(*found->schema, *found->table), request, found->query,
+                                        returning, &error);
     if (!statement)
         return error.toResponse();
 
-    const Outcome outcome = run(m_context, *caller, *statement, returning, singular);
+    const Outcome outcome = run(m_context, found->caller, *statement, returning, singular);
     if (outcome.error)
         return outcome.error->toResponse();
     if (singular && outcome.count != 1)
-        return singleObjectError(outcome.count).toResponse();
+        return RestError::singleObject(outcome.count).toResponse();
 
     using Status = QHttpServerResponse::StatusCode;
-    const Status status = isRead ? Status::Ok
-        : request.method() == Method::Post ? Status::Created
+    const Status status = request.method() == Method::Post ? Status::Created
         : returning ? Status::Ok
                     : Status::NoContent;
     if (!returning)
         return QHttpServerResponse(status);
-    QHttpServerResponse response = singular ? QHttpServerResponse(objectType, outcome.first, status)
-                                            : QHttpServerResponse(jsonType, outcome.rows, status);
-    if (isRead) {
-        const qint64 from = query->offset.value_or(0);
-        response.setHeader("Content-Range",
-                           outcome.count == 0 ? QByteArrayLiteral("*/*")
-                                              : QByteArray::number(from) + '-' + QByteArray::number(from + outcome.count - 1)
-                                                    + "/*");
-    }
-    return response;
+    return singular ? QHttpServerResponse(objectType, outcome.first, status)
+                    : QHttpServerResponse(jsonType, outcome.rows, status);
 }
 
 } // namespace wenu::devstack

@@ -1,5 +1,7 @@
 #include "devstack/rest/RestError.h"
 
+#include "devstack/core/DatabasePool.h"
+
 #include <QJsonDocument>
 #include <QSqlError>
 
@@ -103,6 +105,33 @@ RestError RestError::fromSql(const QSqlError &error, bool anonymous)
         result.code = QStringLiteral("XX000");
     result.status = statusForSqlState(result.code, anonymous);
     return result;
+}
+
+RestError RestError::fromDatabase(const DatabaseError &error, bool anonymous)
+{
+    if (error.lost)
+        return unavailable();
+    RestError result;
+    result.code = error.sqlState.isEmpty() ? QStringLiteral("XX000") : error.sqlState;
+    result.message = error.message.isEmpty() ? QStringLiteral("Database error") : error.message;
+    if (!error.detail.isEmpty())
+        result.details = error.detail;
+    if (!error.hint.isEmpty())
+        result.hint = error.hint;
+    result.status = statusForSqlState(result.code, anonymous);
+    return result;
+}
+
+RestError RestError::singleObject(qint64 count)
+{
+    return RestError{406, QStringLiteral("PGRST116"),
+                     QStringLiteral("JSON object requested, multiple (or no) rows returned"),
+                     QStringLiteral("The result contains %1 rows").arg(count)};
+}
+
+RestError RestError::unavailable()
+{
+    return RestError{503, QStringLiteral("PGRST000"), QStringLiteral("Could not connect with the database")};
 }
 
 } // namespace wenu::devstack

@@ -9,6 +9,8 @@ class QSqlError;
 
 namespace wenu::devstack {
 
+struct DatabaseError;
+
 // An error of the REST service in the hosted service's shape: the JSON body
 // {code, details, hint, message} and the HTTP status that goes with it.
 struct RestError
@@ -31,6 +33,11 @@ struct RestError
     static RestError unknownTable(const QString &table);
     // The database's error, with the status the hosted service maps its SQLSTATE to.
     static RestError fromSql(const QSqlError &error, bool anonymous);
+    static RestError fromDatabase(const DatabaseError &error, bool anonymous);
+    // The single-object form asked for, and count rows found.
+    static RestError singleObject(qint64 count);
+    // While the database cannot be reached.
+    static RestError unavailable();
     static int statusForSqlState(const QString &sqlState, bool anonymous);
 };
 

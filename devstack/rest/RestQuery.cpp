@@ -322,6 +322,24 @@ std::optional<QList<RestOrderTerm>> RestQuery::parseOrder(const QString &text, R
     return terms;
 }
 
+std::optional<QStringList> RestQuery::parseColumns(const QString &text, RestError *error)
+{
+    QStringList columns;
+    for (QString name : text.split(QLatin1Char(','))) {
+        name = name.trimmed();
+        if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
+            name = name.mid(1, name.size() - 2);
+        if (name.isEmpty() || name.contains(QLatin1Char('"'))) {
+            if (error)
+                *error = RestError::parse(QStringLiteral("\"failed to parse columns parameter (%1)\"").arg(text));
+            return std::nullopt;
+        }
+        if (!columns.contains(name))
+            columns.append(name);
+    }
+    return columns;
+}
+
 std::optional<RestQuery> RestQuery::parse(const QByteArray &encodedQuery, RestError *error)
 {
     RestQuery query;
@@ -364,6 +382,11 @@ std::optional<RestQuery> RestQuery::parse(const QByteArray &encodedQuery, RestEr
             if (!count)
                 return fail(RestError::parse(QStringLiteral("\"failed to parse %1 parameter (%2)\"").arg(name, value)));
             (name == QLatin1String("limit") ? query.limit : query.offset) = count;
+        } else if (name == QLatin1String("columns")) {
+            auto columns = parseColumns(value, error);
+            if (!columns)
+                return std::nullopt;
+            query.columns = *columns;
         } else if (name == QLatin1String("apikey")) {
             // The gateway's credential, never a filter.
             continue;

@@ -49,6 +49,7 @@ struct RestQuery
     QList<RestOrderTerm> order;
     std::optional<qint64> limit;
     std::optional<qint64> offset;
+    std::optional<QStringList> columns; // an insert's or update's columns= list
     bool operator==(const RestQuery &) const = default;
 
     // encodedQuery: the query as it came on the wire; '+' reads as a blank and
@@ -57,6 +58,8 @@ struct RestQuery
     static std::optional<QList<RestSelectItem>> parseSelect(const QString &text, RestError *error);
     static std::optional<RestFilter> parseFilter(const QString &column, const QString &text, RestError *error);
     static std::optional<QList<RestOrderTerm>> parseOrder(const QString &text, RestError *error);
+    // "a,b" or, as the official clients send it, "\"a\",\"b\"".
+    static std::optional<QStringList> parseColumns(const QString &text, RestError *error);
 };
 
 } // namespace wenu::devstack

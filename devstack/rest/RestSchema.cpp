@@ -37,9 +37,10 @@ std::optional<RestSchema> RestSchema::load(QSqlDatabase db, QString *error)
 
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral(
-            "SELECT c.relname, a.attname FROM pg_class c "
+            "SELECT c.relname, a.attname, pg_get_expr(d.adbin, d.adrelid) FROM pg_class c "
             "JOIN pg_namespace n ON n.oid = c.relnamespace "
             "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+            "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum AND a.attgenerated = '' "
             "WHERE n.nspname = 'public' AND c.relkind IN ('r', 'v', 'p') "
             "ORDER BY c.relname, a.attnum")))
         return fail(query);
@@ -48,6 +49,8 @@ std::optional<RestSchema> RestSchema::load(QSqlDatabase db, QString *error)
         RestTable &table = tables[query.value(0).toString()];
         table.name = query.value(0).toString();
         table.columns.append(query.value(1).toString());
+        if (!query.isNull(2))
+            table.defaults.insert(query.value(1).toString(), query.value(2).toString());
     }
 
     // Single-column foreign keys between tables of the public schema.

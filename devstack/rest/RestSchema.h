@@ -23,10 +23,13 @@ struct RestTable
     QString name;
     QStringList columns; // in table order
     QList<RestRelation> relations;
+    QHash<QString, QString> defaults; // column -> its default expression as the catalog prints it
     bool operator==(const RestTable &) const = default;
 
     bool hasColumn(const QString &column) const { return columns.contains(column); }
     QList<RestRelation> relationsTo(const QString &target) const;
+    // The column's default as SQL: its expression, or NULL without one.
+    QString defaultOf(const QString &column) const { return defaults.value(column, QStringLiteral("NULL")); }
 };
 
 // The tables, columns and relations the REST service exposes: the only names

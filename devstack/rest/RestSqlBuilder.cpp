@@ -19,6 +19,12 @@ QString joined(const QStringList &columns)
     return quoted.join(QLatin1String(", "));
 }
 
+// A name from the schema as an SQL string literal.
+QString quotedLiteral(QString name)
+{
+    return QLatin1Char('\'') + name.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
 // A value as a text parameter; an empty value stays text (a null QString would bind as NULL).
 QVariant parameter(const QString &value)
 {
@@ -47,7 +53,8 @@ QString RestSqlBuilder::qualifiedTable() const
 }
 
 std::optional<QString> RestSqlBuilder::selectList(const RestTable &table, const QList<RestSelectItem> &items,
-                                                  const QString &alias, int *aliasCount, RestError *error) const
+                                                  const QString &alias, int *aliasCount, QString *joins,
+                                                  RestError *error) const
 {
     if (items.isEmpty())
         return alias + QLatin1String(".*");
@@ -81,17 +88,21 @@ std::optional<QString> RestSqlBuilder::selectList(const RestTable &table, const 
                                                     "in the schema 'public', but no matches were found.")
                                          .arg(table.name, item.name)});
             const RestRelation &relation = relations.first();
-            const QString child = QStringLiteral("_t%1").arg(++*aliasCount);
-            const QString record = QStringLiteral("_e%1").arg(*aliasCount);
-            const auto childList = selectList(*target, item.children, child, aliasCount, error);
+            const int number = ++*aliasCount;
+            const QString child = QStringLiteral("_t%1").arg(number);
+            QString childJoins;
+            const auto childList = selectList(*target, item.children, child, aliasCount, &childJoins, error);
             if (!childList)
                 return std::nullopt;
             // A many-to-one embed is one object, or null when the key points nowhere
-            // (or at a row the caller may not see).
-            parts.append(QStringLiteral("(SELECT row_to_json(%1) FROM (SELECT %2 FROM public.%3 %4 WHERE %5 = %6) %1) AS %7")
-                             .arg(record, *childList, quotedIdentifier(target->name), child,
-                                  columnOf(child, relation.targetColumn), columnOf(alias, relation.column),
-                                  quotedIdentifier(target->name)));
+            // (or at a row the caller may not see): a left join on the target's key.
+            const QString joined = QStringLiteral("_j%1").arg(number);
+            *joins += QStringLiteral(" LEFT JOIN (SELECT %1 AS _k, (SELECT row_to_json(_e%2) FROM (SELECT %3) _e%2) AS _v "
+                                     "FROM public.%4 %5%6) %7 ON %7._k = %8")
+                          .arg(columnOf(child, relation.targetColumn), QString::number(number), *childList,
+                               quotedIdentifier(target->name), child, childJoins, joined,
+                               columnOf(alias, relation.column));
+            parts.append(QStringLiteral("%1._v AS %2").arg(joined, quotedIdentifier(target->name)));
             break;
         }
         }
@@ -170,20 +181,18 @@ std::optional<QString> RestSqlBuilder::orderBy(const RestQuery &query, RestError
     return QStringLiteral(" ORDER BY ") + terms.join(QLatin1String(", "));
 }
 
-std::optional<QString> RestSqlBuilder::jsonResult(const QString &from, const QString &conditions,
-                                                  const QString &paging, const RestQuery &query,
-                                                  RestError *error) const
+std::optional<QString> RestSqlBuilder::rowSource(const QString &from, const QString &conditions,
+                                                 const QString &paging, const RestQuery &query, RestError *error) const
 {
     int aliasCount = 0;
-    const auto list = selectList(m_table, query.select, rootAlias, &aliasCount, error);
+    QString joins;
+    const auto list = selectList(m_table, query.select, rootAlias, &aliasCount, &joins, error);
     if (!list)
         return std::nullopt;
     const auto order = orderBy(query, error);
     if (!order)
         return std::nullopt;
-    return QStringLiteral("SELECT count(*), coalesce(json_agg(_r), '[]')::text, (json_agg(_r) -> 0)::text "
-                          "FROM (SELECT %1 FROM %2 %3%4%5%6) _r")
-        .arg(*list, from, rootAlias, conditions, *order, paging);
+    return QStringLiteral("SELECT %1 FROM %2 %3%4%5%6%7").arg(*list, from, rootAlias, joins, conditions, *order, paging);
 }
 
 std::optional<RestStatement> RestSqlBuilder::read(const RestQuery &query, RestError *error) const
@@ -201,10 +210,10 @@ std::optional<RestStatement> RestSqlBuilder::read(const RestQuery &query, RestEr
         paging += QLatin1String(" OFFSET ?");
         statement.bindings.append(*query.offset);
     }
-    auto sql = jsonResult(qualifiedTable(), *conditions, paging, query, error);
-    if (!sql)
+    const auto rows = rowSource(qualifiedTable(), *conditions, paging, query, error);
+    if (!rows)
         return std::nullopt;
-    statement.sql = *sql;
+    statement.sql = QStringLiteral("SELECT row_to_json(_r)::text FROM (%1) _r").arg(*rows);
     return statement;
 }
 
@@ -230,30 +239,48 @@ std::optional<RestStatement> RestSqlBuilder::write(const RestQuery &query, const
             error, RestError::parse(QStringLiteral("limit and offset apply to reads only")));
     if (!returning) {
         // The select and order still have to name real columns.
-        int aliasCount = 0;
-        if (!selectList(m_table, query.select, rootAlias, &aliasCount, error) || !orderBy(query, error))
+        if (!rowSource(QStringLiteral("_m"), QString(), QString(), query, error))
             return std::nullopt;
         return RestStatement{statement, bindings};
     }
-    const auto result = jsonResult(QStringLiteral("_m"), QString(), QString(), query, error);
-    if (!result)
+    const auto rows = rowSource(QStringLiteral("_m"), QString(), QString(), query, error);
+    if (!rows)
         return std::nullopt;
-    return RestStatement{QStringLiteral("WITH _m AS (%1 RETURNING %2.*) %3").arg(statement, rootAlias, *result),
+    return RestStatement{QStringLiteral("WITH _m AS (%1 RETURNING %2.*) SELECT count(*), coalesce(json_agg(_r), '[]')::text, "
+                                        "(json_agg(_r) -> 0)::text FROM (%3) _r")
+                             .arg(statement, rootAlias, *rows),
                          bindings};
 }
 
 std::optional<RestStatement> RestSqlBuilder::insert(const RestQuery &query, const QStringList &columns,
-                                                    const QString &rowsJson, bool returning, RestError *error) const
+                                                    const QString &rowsJson, bool keysVary, bool returning,
+                                                    RestError *error) const
 {
     if (!checkBodyColumns(columns, error))
         return std::nullopt;
     const QString list = joined(columns);
-    const QString sql = columns.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 AS %2 SELECT FROM json_populate_recordset(NULL::%1, CAST(? AS json))")
-              .arg(qualifiedTable(), rootAlias)
-        : QStringLiteral("INSERT INTO %1 AS %2 (%3) SELECT %3 FROM json_populate_recordset(NULL::%1, CAST(? AS json))")
-              .arg(qualifiedTable(), rootAlias, list);
-    return write(query, sql, {rowsJson}, returning, error);
+    if (columns.isEmpty())
+        return write(query,
+                     QStringLiteral("INSERT INTO %1 AS %2 SELECT FROM json_populate_recordset(NULL::%1, CAST(? AS json))")
+                         .arg(qualifiedTable(), rootAlias),
+                     {rowsJson}, returning, error);
+    if (!keysVary)
+        return write(query,
+                     QStringLiteral("INSERT INTO %1 AS %2 (%3) SELECT %3 FROM json_populate_recordset(NULL::%1, CAST(? AS json))")
+                         .arg(qualifiedTable(), rootAlias, list),
+                     {rowsJson}, returning, error);
+    // A key a row lacks takes the column's default; the expression is the
+    // catalog's, never request text.
+    QStringList values;
+    for (const QString &column : columns)
+        values.append(QStringLiteral("CASE WHEN jsonb_exists(_j._e, %1) THEN _p.%2 ELSE %3 END")
+                          .arg(quotedLiteral(column), quotedIdentifier(column), m_table.defaultOf(column)));
+    return write(query,
+                 QStringLiteral("INSERT INTO %1 AS %2 (%3) SELECT %4 "
+                                "FROM jsonb_array_elements(CAST(? AS jsonb)) WITH ORDINALITY AS _j(_e, _n), "
+                                "jsonb_populate_record(NULL::%1, _j._e) AS _p ORDER BY _j._n")
+                     .arg(qualifiedTable(), rootAlias, list, values.join(QLatin1String(", "))),
+                 {rowsJson}, returning, error);
 }
 
 std::optional<RestStatement> RestSqlBuilder::update(const RestQuery &query, const QStringList &columns,

@@ -38,6 +38,20 @@ CREATE TABLE IF NOT EXISTS auth.ended_sessions (
     ended_at timestamptz NOT NULL DEFAULT now()
 );
 
+-- The REST service's check of a token's session, in the statement that sets
+-- up the request (run by the stand-in's own login before it takes the
+-- caller's role): an ended session fails the request with WS401.
+CREATE OR REPLACE FUNCTION auth.require_active_session(session_id uuid) RETURNS boolean
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    IF session_id IS NOT NULL AND EXISTS (SELECT 1 FROM auth.ended_sessions e WHERE e.id = session_id) THEN
+        RAISE EXCEPTION 'JWT session has ended' USING ERRCODE = 'WS401';
+    END IF;
+    RETURN true;
+END
+$$;
+REVOKE ALL ON FUNCTION auth.require_active_session(uuid) FROM PUBLIC;
+
 -- Each refresh hands out a child of the token it consumed; the consumed one is
 -- revoked, and presenting a revoked token again ends the whole session.
 CREATE TABLE IF NOT EXISTS auth.refresh_tokens (

@@ -92,6 +92,85 @@ protected:
     QString aliceFilter() const { return QStringLiteral("user_id=eq.") + alice.id; }
 };
 
+// What the official clients send for an array of rows: columns= with the union
+// of the keys; a key a row lacks takes the column's default, an explicit null
+// stays null, and keys beyond columns= are left out.
+TEST_F(RestApiTest, BulkInsertWithColumnsTakesDefaultsForMissingKeys)
+{
+    const QJsonArray rows{
+        QJsonObject{{"user_id", alice.id}, {"type", "task"}, {"name", "first"}, {"priority", 3}, {"recurring", true}},
+        QJsonObject{{"user_id", alice.id}, {"type", "task"}, {"name", "second"}, {"recurring", QJsonValue::Null},
+                    {"notes", "not in columns"}},
+        QJsonObject{{"user_id", alice.id}, {"name", "third"}, {"type", "event"}, {"priority", 5}},
+    };
+    const auto reply = call("POST", R"(items?columns=%22user_id%22,%22type%22,%22name%22,%22priority%22,%22recurring%22&select=name,type,priority,recurring,complete,notes,id)",
+                            aliceToken, json(rows), {{"Prefer", "return=representation"}});
+    ASSERT_EQ(reply.status, 201) << reply.body.toStdString();
+    const QJsonArray written = reply.json.toArray();
+    ASSERT_EQ(namesOf(written), QStringList({"first", "second", "third"}));
+    struct Expected
+    {
+        const char *type;
+        QJsonValue priority;
+        QJsonValue recurring;
+    };
+    const Expected expected[] = {
+        {"task", 3, true},
+        {"task", QJsonValue::Null, QJsonValue::Null},
+        {"event", 5, false},  // the column's default
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QJsonObject row = written[i].toObject();
+        EXPECT_EQ(row.value("type"), QJsonValue(expected[i].type));
+        EXPECT_EQ(row.value("priority"), expected[i].priority);
+        EXPECT_EQ(row.value("recurring"), expected[i].recurring);
+        EXPECT_EQ(row.value("complete"), QJsonValue(false));
+        EXPECT_TRUE(row.value("notes").isNull());
+        EXPECT_FALSE(row.value("id").toString().isEmpty());
+    }
+
+    // Unquoted names read the same; a single object takes columns= too.
+    const auto single = call("POST", "items?columns=user_id,type,name,recurring", aliceToken,
+                             json(QJsonObject{{"user_id", alice.id}, {"type", "task"}, {"name", "fourth"}}));
+    EXPECT_EQ(single.status, 201) << single.body.toStdString();
+    EXPECT_EQ(dev.sql("SELECT recurring FROM public.items WHERE name = 'fourth'"),
+              QJsonArray({QJsonObject{{"recurring", false}}}));
+}
+
+// A read large enough to be streamed in chunks is byte for byte what the
+// database's own aggregate of the same rows gives, escapes and all.
+TEST_F(RestApiTest, ALargeReadStreamsTheDatabasesBytesUnchanged)
+{
+    const QString day = insertRow("calendar_days", {{"user_id", alice.id}, {"date", "2026-03-01"}});
+    const QString project = insertRow("projects", {{"user_id", alice.id}, {"name", "Launch \"Q2\" ✓"}});
+    dev.sql(QStringLiteral("INSERT INTO public.items (user_id, type, name, priority, consistency_days, calendar_day_id, project_id) "
+                           "SELECT ?::uuid, 'task', format('item %s ☕ \"quoted\" \\ tab\t', lpad(n::text, 5, '0')), n % 10, "
+                           "ARRAY[n % 7], CASE WHEN n % 3 = 0 THEN ?::uuid END, CASE WHEN n % 2 = 0 THEN ?::uuid END "
+                           "FROM generate_series(1, 3000) n"),
+            {alice.id, day, project});
+    addItem(bob, "not alice's");
+
+    const auto reply = get("items?select=id,name,priority,consistency_days,calendar_days(date),projects(name,user_id)"
+                           "&order=name.asc");
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.header("Transfer-Encoding"), "chunked");
+    const QJsonArray expected = dev.sql(QStringLiteral(
+        "SELECT json_agg(_r)::text AS body FROM (SELECT i.id, i.name, i.priority, i.consistency_days, "
+        "(SELECT row_to_json(d) FROM (SELECT c.date FROM public.calendar_days c WHERE c.id = i.calendar_day_id) d) AS calendar_days, "
+        "(SELECT row_to_json(p) FROM (SELECT q.name, q.user_id FROM public.projects q WHERE q.id = i.project_id) p) AS projects "
+        "FROM public.items i WHERE i.user_id = ?::uuid ORDER BY i.name) _r"), {alice.id});
+    ASSERT_EQ(expected.size(), 1);
+    const QByteArray body = expected.first().toObject().value("body").toString().toUtf8();
+    EXPECT_GT(body.size(), 256 * 1024);
+    EXPECT_TRUE(reply.body == body) << "got " << reply.body.size() << " bytes, expected " << body.size();
+
+    // Small reads keep their length and range.
+    const auto small = get("items?select=name&limit=2&offset=3&order=name.asc");
+    EXPECT_EQ(small.header("Content-Range"), "3-4/*");
+    EXPECT_FALSE(small.header("Content-Length").isEmpty());
+}
+
 TEST_F(RestApiTest, ReadsRowsWithTheirManyToOneRelationsEmbedded)
 {
     const QString day = insertRow("calendar_days", {{"user_id", alice.id}, {"date", "2026-03-01"}});
@@ -406,6 +485,9 @@ TEST_F(RestApiTest, ErrorsComeInTheHostedShapeAndStatus)
          "Could not find the 'secret' column of 'items' in the schema cache"},
         {"POST", "items", "not json", 400, "PGRST102", "Empty or invalid json"},
         {"POST", "items", R"([{"name":"x"},{"type":"task"}])", 400, "PGRST102", "All object keys must match"},
+        {"POST", "items?columns=%22name%22,%22secret%22", R"({"name":"x"})", 400, "PGRST204",
+         "Could not find the 'secret' column of 'items' in the schema cache"},
+        {"POST", "items?columns=%22name", R"({"name":"x"})", 400, "PGRST100", {}},
         {"POST", "calendar_days", json(QJsonObject{{"user_id", alice.id}, {"date", "2026-03-01"}}), 409, "23505", {}},
         {"POST", "items", json(QJsonObject{{"user_id", alice.id}, {"type", "task"}}), 400, "23502", {}},
         {"PATCH", "items?name=eq.x", R"({"priority":"high"})", 400, "22P02", {}},

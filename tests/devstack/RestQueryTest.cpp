@@ -222,7 +222,7 @@ TEST(RestSqlBuilder, RequestBodiesTravelAsOneParameter)
     RestSqlBuilder builder(schema, *schema.table("items"));
     RestError error;
     const QString body = QStringLiteral("[{\"name\":\"'); DROP TABLE items; --\"}]");
-    const auto insert = builder.insert(RestQuery{}, {"name"}, body, true, &error);
+    const auto insert = builder.insert(RestQuery{}, {"name"}, body, false, true, &error);
     ASSERT_TRUE(insert);
     EXPECT_FALSE(insert->sql.contains(QStringLiteral("DROP")));
     EXPECT_EQ(insert->bindings, QVariantList{body});
@@ -275,7 +275,7 @@ TEST(RestSqlBuilder, BodyColumnsMustBeColumnsOfTheTable)
     const RestSchema schema = testSchema();
     RestSqlBuilder builder(schema, *schema.table("items"));
     RestError error;
-    EXPECT_FALSE(builder.insert(RestQuery{}, {"name", "name\" = 1; --"}, QStringLiteral("[]"), true, &error));
+    EXPECT_FALSE(builder.insert(RestQuery{}, {"name", "name\" = 1; --"}, QStringLiteral("[]"), false, true, &error));
     EXPECT_EQ(error, (RestError{400, QStringLiteral("PGRST204"),
                                 QStringLiteral("Could not find the 'name\" = 1; --' column of 'items' in the schema cache")}));
     EXPECT_FALSE(builder.update(RestQuery{}, {"secret"}, QStringLiteral("{}"), false, &error));

@@ -1,0 +1,302 @@
+// REST throughput of the devstack, side by side in one run: a signed-in
+// user's simple read (one item by id) as fast as one client can send it;
+// pgbench on one connection running the same transaction straight against the
+// database (goal: the stand-in at least half of pgbench's rate); and the same
+// read while 1,000 joined realtime subscribers receive broadcasts (goal: at
+// least 80 % of the rate without broadcasts). The three take turns, a second
+// each, for the given number of rounds, so that a shared machine's changing
+// load falls on all of them alike.
+//
+//   devstack_throughput_bench [--rounds 10] [--subscribers 1000] [--interval-ms 50]
+//
+// Exits with 1 when a request failed or a run could not be made.
+//
+// One run (RelWithDebInfo, 8 cores shared with other sessions, load about 8):
+// the stand-in 1,610 requests/s, pgbench 4,509 transactions/s (36 %, goal
+// 50 %: not met); with 1,000 subscribers 1,420 requests/s (88 %, goal 80 %).
+// Unloaded runs gave 41-75 % of pgbench. More in bench/README.md.
+
+#include "bench/DevstackSubscribers.h"
+#include "bench/MonotonicMicroseconds.h"
+#include "tests/support/Devstack.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using namespace wenu::bench;
+
+const QString topic = QStringLiteral("realtime:throughput");
+
+// A keep-alive HTTP/1.1 client reading one answer at a time, blocking: as
+// little of the client in the figure as can be.
+class PlainClient
+{
+public:
+    PlainClient(quint16 port, QByteArray request)
+        : m_request(std::move(request))
+    {
+        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (!m_socket.waitForConnected(5000))
+            throw std::runtime_error("cannot connect to the stand-in");
+    }
+
+    // The status of one request; 0 when the answer did not come.
+    int roundTrip()
+    {
+        m_socket.write(m_request);
+        QByteArray received;
+        qsizetype headEnd = -1;
+        qint64 length = -1;
+        while (true) {
+            if (!m_socket.waitForReadyRead(5000))
+                return 0;
+            received += m_socket.readAll();
+            if (headEnd < 0 && (headEnd = received.indexOf("\r\n\r\n")) >= 0) {
+                static const QRegularExpression contentLength(QStringLiteral("\r\ncontent-length: *(\\d+)"),
+                                                              QRegularExpression::CaseInsensitiveOption);
+                const auto match = contentLength.match(QString::fromLatin1(received.left(headEnd + 2)));
+                if (!match.hasMatch())
+                    return 0;
+                length = match.captured(1).toLongLong();
+            }
+            if (headEnd >= 0 && received.size() >= headEnd + 4 + length)
+                return received.mid(9, 3).toInt();
+        }
+    }
+
+private:
+    QTcpSocket m_socket;
+    QByteArray m_request;
+};
+
+// Requests per second of one client over the time; throws on a failed one.
+double restRate(PlainClient &client, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 count = 0;
+    while (clock.elapsed() < milliseconds) {
+        const int status = client.roundTrip();
+        if (status != 200)
+            throw std::runtime_error("a REST read answered " + std::to_string(status));
+        ++count;
+    }
+    return double(count) * 1000.0 / double(clock.elapsed());
+}
+
+// pgbench's transactions per second on one connection for the script.
+double pgbenchRate(const Devstack::Database &database, const QString &script, int seconds)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("read.sql")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0)
+        throw std::runtime_error("cannot write the pgbench script");
+    file.close();
+    QProcess pgbench;
+    pgbench.start(QStringLiteral("/usr/lib/postgresql/15/bin/pgbench"),
+                  {QStringLiteral("-n"), QStringLiteral("-c1"), QStringLiteral("-T"), QString::number(seconds),
+                   QStringLiteral("-f"), file.fileName(), QStringLiteral("-h"), database.host, QStringLiteral("-p"),
+                   QString::number(database.port), QStringLiteral("-U"), database.user, database.name});
+    if (!pgbench.waitForFinished((seconds + 30) * 1000) || pgbench.exitCode() != 0)
+        throw std::runtime_error("pgbench failed: " + pgbench.readAllStandardError().toStdString());
+    static const QRegularExpression tps(QStringLiteral("tps = ([0-9.]+)"));
+    const auto match = tps.match(QString::fromUtf8(pgbench.readAllStandardOutput()));
+    if (!match.hasMatch())
+        throw std::runtime_error("no tps in pgbench's output");
+    return match.captured(1).toDouble();
+}
+
+// Broadcasts on the topic at a steady pace, on a thread of its own.
+class Broadcaster : public QObject
+{
+public:
+    Broadcaster(const QUrl &url, int intervalMs)
+        : m_url(url)
+        , m_intervalMs(intervalMs)
+    {
+    }
+
+    // On the broadcaster's thread.
+    void open()
+    {
+        auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+        m_timer = new QTimer(this);
+        m_timer->setInterval(m_intervalMs);
+        connect(socket, &QWebSocket::connected, socket, [socket, this] {
+            socket->sendTextMessage(joinFrame(QStringLiteral("1"), false, topic));
+            m_joined = true;
+        });
+        connect(m_timer, &QTimer::timeout, socket, [socket, this] {
+            const QString payload = QStringLiteral("{\"type\":\"broadcast\",\"event\":\"tick\",\"payload\":{\"sent\":\"%1\",\"pad\":\"%2\"}}")
+                                        .arg(nowMicroseconds())
+                                        .arg(QString(300, QLatin1Char('p')));
+            socket->sendTextMessage(QStringLiteral("{\"topic\":\"%1\",\"event\":\"broadcast\",\"payload\":%2,\"ref\":\"%3\"}")
+                                        .arg(topic, payload)
+                                        .arg(++m_sent));
+        });
+        socket->open(m_url);
+    }
+
+    void setSending(bool on) { on ? m_timer->start() : m_timer->stop(); }
+    bool joined() const { return m_joined; }
+    int sent() const { return m_sent; }
+
+private:
+    QUrl m_url;
+    int m_intervalMs;
+    QTimer *m_timer = nullptr;
+    std::atomic<bool> m_joined{false};
+    std::atomic<int> m_sent{0};
+};
+
+int run(int argc, char **argv)
+{
+    qputenv("QT_NO_GLIB", "1");
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const auto option = [&parser](const char *name, const char *fallback) {
+        parser.addOption(QCommandLineOption(QLatin1String(name), QLatin1String(name), QStringLiteral("n"), QLatin1String(fallback)));
+    };
+    option("rounds", "10");
+    option("subscribers", "1000");
+    option("interval-ms", "50");
+    parser.process(app);
+    const int rounds = std::clamp(parser.value("rounds").toInt(), 1, 120);
+    const int subscriberCount = std::clamp(parser.value("subscribers").toInt(), 1, 5000);
+    const int intervalMs = std::clamp(parser.value("interval-ms").toInt(), 1, 10000);
+
+    Devstack dev({QStringLiteral("--max-connections"), QString::number(subscriberCount + 100)});
+    const Devstack::User user = dev.createUser(QStringLiteral("throughput@example.com"));
+    const QJsonArray item = dev.sql(QStringLiteral("INSERT INTO public.items (user_id, type, name, priority) "
+                                                   "VALUES (?::uuid, 'task', 'Read me', 5) RETURNING id::text"),
+                                    {user.id});
+    const QString itemId = item.first().toObject().value(QStringLiteral("id")).toString();
+    const QString token = dev.accessTokenFor(user, 24 * 3600);
+    const quint16 port = quint16(dev.baseUrl().port());
+    PlainClient client(port, "GET /rest/v1/items?select=id,name,priority&id=eq." + itemId.toLatin1()
+                                 + " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + dev.anonKey().toLatin1()
+                                 + "\r\nAuthorization: Bearer " + token.toLatin1() + "\r\n\r\n");
+    // The stand-in's transaction for this read: the caller's settings in one
+    // statement, then the read, both in one transaction.
+    const QString claims = QStringLiteral("{\"sub\":\"%1\",\"role\":\"authenticated\"}").arg(user.id);
+    const QString script = QStringLiteral(
+        "BEGIN;\n"
+        "SELECT set_config('role', 'authenticated', true), set_config('request.jwt.claims', '%1', true), "
+        "set_config('request.jwt.claim.sub', '%2', true), set_config('request.jwt.claim.role', 'authenticated', true), "
+        "set_config('TimeZone', 'UTC', true), set_config('jit', 'off', true);\n"
+        "SELECT row_to_json(_r)::text FROM (SELECT _t0.\"id\", _t0.\"name\", _t0.\"priority\" FROM public.\"items\" _t0 "
+        "WHERE _t0.\"id\" = '%3') _r;\n"
+        "COMMIT;\n").arg(claims, user.id, itemId);
+
+    QUrl socketUrl = dev.baseUrl();
+    socketUrl.setScheme(QStringLiteral("ws"));
+    socketUrl.setPath(QStringLiteral("/realtime/v1/websocket"));
+    socketUrl.setQuery(QStringLiteral("apikey=%1&vsn=1.0.0").arg(dev.anonKey()));
+    constexpr int threadCount = 4;
+    std::vector<std::unique_ptr<QThread>> threads;
+    std::vector<std::unique_ptr<SubscriberGroup>> groups;
+    for (int i = 0; i < threadCount; ++i) {
+        const int count = subscriberCount / threadCount + (i < subscriberCount % threadCount ? 1 : 0);
+        auto group = std::make_unique<SubscriberGroup>(socketUrl, topic, count);
+        auto thread = std::make_unique<QThread>();
+        group->moveToThread(thread.get());
+        thread->start();
+        QMetaObject::invokeMethod(group.get(), [g = group.get()] { g->open(); });
+        groups.push_back(std::move(group));
+        threads.push_back(std::move(thread));
+    }
+    const auto joined = [&] {
+        int sum = 0;
+        for (const auto &group : groups)
+            sum += group->joined();
+        return sum;
+    };
+    if (!runUntil([&] { return joined() == subscriberCount; }, 60000))
+        throw std::runtime_error("only " + std::to_string(joined()) + " subscribers joined");
+    Broadcaster broadcaster(socketUrl, intervalMs);
+    QThread broadcasting;
+    broadcaster.moveToThread(&broadcasting);
+    broadcasting.start();
+    QMetaObject::invokeMethod(&broadcaster, [&broadcaster] { broadcaster.open(); });
+    if (!runUntil([&] { return broadcaster.joined(); }, 10000))
+        throw std::runtime_error("the broadcaster did not join");
+    const auto setSending = [&broadcaster](bool on) {
+        QMetaObject::invokeMethod(&broadcaster, [&broadcaster, on] { broadcaster.setSending(on); },
+                                  Qt::BlockingQueuedConnection);
+    };
+
+    for (int i = 0; i < 200; ++i)
+        client.roundTrip();  // warm-up
+    double idle = 0;
+    double pgbench = 0;
+    double loaded = 0;
+    for (int round = 0; round < rounds; ++round) {
+        idle += restRate(client, 1000) / rounds;
+        pgbench += pgbenchRate(dev.database(), script, 1) / rounds;
+        setSending(true);
+        loaded += restRate(client, 1000) / rounds;
+        setSending(false);
+    }
+    const int sent = broadcaster.sent();
+    // Its socket and timer belong to its thread: destroy them there.
+    QMetaObject::invokeMethod(&broadcaster, [&broadcaster] { qDeleteAll(broadcaster.children()); },
+                              Qt::BlockingQueuedConnection);
+    broadcasting.quit();
+    broadcasting.wait();
+    runUntil([] { return false; }, 1000);
+    for (const auto &thread : threads) {
+        thread->quit();
+        thread->wait();
+    }
+    std::vector<qint64> fanOut;
+    for (const auto &group : groups)
+        fanOut.insert(fanOut.end(), group->latencies().begin(), group->latencies().end());
+
+    std::printf("Simple read (one item by id, signed in), one client, %d rounds of a second each, side by side:\n",
+                rounds);
+    std::printf("  stand-in, no broadcasts             %8.0f requests/s\n", idle);
+    std::printf("  pgbench -c1, the same transaction   %8.0f transactions/s   stand-in at %.0f %% (goal >= 50 %%)\n",
+                pgbench, 100.0 * idle / pgbench);
+    std::printf("  stand-in, %d subscribers, a broadcast every %d ms (%d sent)\n"
+                "                                      %8.0f requests/s       %.0f %% of the rate without (goal >= 80 %%)\n",
+                subscriberCount, intervalMs, sent, loaded, 100.0 * loaded / idle);
+    std::printf("  fan-out meanwhile: %s\n", qPrintable(percentiles(fanOut)));
+    // Sockets belong to their threads, which have stopped: destroy them there.
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        threads[i]->start();
+        QMetaObject::invokeMethod(groups[i].get(), [g = groups[i].release()] { delete g; }, Qt::BlockingQueuedConnection);
+        threads[i]->quit();
+        threads[i]->wait();
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,127 @@
+#include "devstack/rest/RestReadStream.h"
+
+#include "devstack/core/DevContext.h"
+#include "devstack/rest/RestError.h"
+
+#include <QHttpServerResponse>
+
+namespace wenu::devstack {
+
+namespace {
+
+// Small answers keep their length and headers; the first byte of a large one
+// leaves once this much has come.
+constexpr qsizetype firstChunkBytes = 64 * 1024;
+constexpr qsizetype chunkBytes = 256 * 1024;
+
+// What json_agg puts between rows, so a streamed body is the aggregate's bytes.
+const QByteArray rowSeparator = QByteArrayLiteral(", \n ");
+
+} // namespace
+
+RestReadStream::RestReadStream(QHttpServerResponder &&responder, bool singular, qint64 offset, bool anonymous,
+                               QObject *parent)
+    : QObject(parent)
+    , m_responder(std::move(responder))
+    , m_socket(m_responder.socket())
+    , m_singular(singular)
+    , m_offset(offset)
+    , m_anonymous(anonymous)
+{
+}
+
+void RestReadStream::start(DatabasePool &pool, QList<DatabaseStatement> statements)
+{
+    QPointer<RestReadStream> self(this);
+    pool.run(std::move(statements), DatabasePool::Handlers{
+                                        [self](const DatabaseRow &row) {
+                                            if (self)
+                                                self->onRow(row);
+                                        },
+                                        [self](const std::optional<DatabaseError> &error) {
+                                            if (self)
+                                                self->onDone(error);
+                                        },
+                                    });
+}
+
+void RestReadStream::onRow(const DatabaseRow &row)
+{
+    ++m_count;
+    if (!m_socket)
+        return;  // the client left; the rest of the rows go unread
+    const QByteArrayView json = row.value(0);
+    if (m_singular) {
+        if (m_count == 1)
+            m_buffer = json.toByteArray();
+        return;
+    }
+    m_buffer.append(m_count == 1 ? QByteArrayView("[") : QByteArrayView(rowSeparator)).append(json);
+    if (m_buffer.size() >= (m_streaming ? chunkBytes : firstChunkBytes)) {
+        if (!m_streaming) {
+            m_streaming = true;
+            m_socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
+                            "Transfer-Encoding: chunked\r\nTrailer: Content-Range\r\n\r\n");
+        }
+        writeChunk();
+    }
+}
+
+void RestReadStream::writeChunk()
+{
+    if (m_buffer.isEmpty())
+        return;
+    m_socket->write(QByteArray::number(m_buffer.size(), 16) + "\r\n");
+    m_socket->write(m_buffer);
+    m_socket->write("\r\n");
+    m_buffer.clear();
+}
+
+QByteArray RestReadStream::contentRange() const
+{
+    if (m_count == 0)
+        return QByteArrayLiteral("*/*");
+    return QByteArray::number(m_offset) + '-' + QByteArray::number(m_offset + m_count - 1) + "/*";
+}
+
+void RestReadStream::onDone(const std::optional<DatabaseError> &error)
+{
+    deleteLater();
+    if (!m_socket)
+        return;
+    if (m_streaming) {
+        if (error) {
+            // The status has gone out: a cut-off body is the only way left to say it failed.
+            m_socket->abort();
+            return;
+        }
+        m_buffer.append(']');
+        writeChunk();
+        m_socket->write("0\r\nContent-Range: " + contentRange() + "\r\n\r\n");
+        return;
+    }
+    if (error && error->sqlState == QLatin1String(DevContext::sessionEndedState)) {
+        DevContext::sessionEndedResponse().write(std::move(m_responder));
+        return;
+    }
+    if (error) {
+        RestError::fromDatabase(*error, m_anonymous).toResponse().write(std::move(m_responder));
+        return;
+    }
+    if (m_singular) {
+        if (m_count != 1) {
+            RestError::singleObject(m_count).toResponse().write(std::move(m_responder));
+            return;
+        }
+        QHttpServerResponse response(QByteArrayLiteral("application/vnd.pgrst.object+json; charset=utf-8"), m_buffer);
+        response.setHeader("Content-Range", contentRange());
+        response.write(std::move(m_responder));
+        return;
+    }
+    m_buffer.append(m_count == 0 ? QByteArrayView("[]") : QByteArrayView("]"));
+    QHttpServerResponse response(QByteArrayLiteral("application/json; charset=utf-8"), m_buffer);
+    response.setHeader("Content-Range", contentRange());
+    response.write(std::move(m_responder));
+}
+
+} // namespace wenu::devstack

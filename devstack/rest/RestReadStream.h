@@ -1,0 +1,43 @@
+#pragma once
+
+#include "devstack/core/DatabasePool.h"
+
+#include <QByteArray>
+#include <QHttpServerResponder>
+#include <QObject>
+#include <QPointer>
+#include <QTcpSocket>
+
+namespace wenu::devstack {
+
+// One read's answer as the rows come from the database. A small answer goes
+// out whole, as any other; one that outgrows the first chunk goes out with
+// chunked transfer from then on, its Content-Range as a trailer. The body is
+// the bytes the database sent, never decoded. Deletes itself when done.
+class RestReadStream : public QObject
+{
+    Q_OBJECT
+public:
+    // singular: the single-object form, buffered to tell one row from several.
+    RestReadStream(QHttpServerResponder &&responder, bool singular, qint64 offset, bool anonymous,
+                   QObject *parent = nullptr);
+
+    void start(DatabasePool &pool, QList<DatabaseStatement> statements);
+
+private:
+    void onRow(const DatabaseRow &row);
+    void onDone(const std::optional<DatabaseError> &error);
+    QByteArray contentRange() const;
+    void writeChunk();
+
+    QHttpServerResponder m_responder;
+    QPointer<QTcpSocket> m_socket;
+    bool m_singular;
+    qint64 m_offset;
+    bool m_anonymous;
+    qint64 m_count = 0;
+    QByteArray m_buffer;
+    bool m_streaming = false;
+};
+
+} // namespace wenu::devstack
