@@ -51,8 +51,7 @@ SubscriberGroup::SubscriberGroup(const QUrl &url, const QString &topic, int coun
     : m_url(url)
     , m_topic(topic)
     , m_count(count)
-{
-}
+{ }
 
 void SubscriberGroup::open()
 {
@@ -74,7 +73,8 @@ void SubscriberGroup::open()
                 return;
             ++*received;
             const qsizetype end = text.indexOf(QLatin1Char('"'), start + key.size());
-            m_latencies.push_back(at - QStringView(text).mid(start + key.size(), end - start - key.size()).toLongLong());
+            m_latencies.push_back(at
+                                  - QStringView(text).mid(start + key.size(), end - start - key.size()).toLongLong());
         });
         socket->open(m_url);
     }

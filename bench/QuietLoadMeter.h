@@ -17,7 +17,7 @@ namespace wenu::bench {
 struct QuietLoad
 {
     double wallSeconds = 0;
-    double cpuSharePercent = 0;  // of one core: user and system time over wall time
+    double cpuSharePercent = 0; // of one core: user and system time over wall time
     double wakeUpsPerSecond = 0; // the event dispatcher's returns from waiting
 
     void print(const char *what) const
@@ -39,7 +39,7 @@ inline double processCpuSeconds()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Lets start-up settle for two seconds, then runs the event loop for seconds and measures it.

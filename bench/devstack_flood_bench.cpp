@@ -31,8 +31,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <deque>
 #include <cstdio>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -71,7 +71,8 @@ int run(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     const auto option = [&parser](const char *name, const char *fallback) {
-        parser.addOption(QCommandLineOption(QLatin1String(name), QLatin1String(name), QStringLiteral("n"), QLatin1String(fallback)));
+        parser.addOption(
+            QCommandLineOption(QLatin1String(name), QLatin1String(name), QStringLiteral("n"), QLatin1String(fallback)));
     };
     option("subscribers", "1000");
     option("idle", "3000");
@@ -88,8 +89,8 @@ int run(int argc, char **argv)
     const int budgetMs = std::clamp(parser.value("seconds").toInt(), 5, 600) * 1000;
     QDeadlineTimer budget(budgetMs);
 
-    Devstack devstack({QStringLiteral("--max-connections"), QString::number(cap), QStringLiteral("--realtime-buffer-bytes"),
-                       QStringLiteral("1048576")});
+    Devstack devstack({QStringLiteral("--max-connections"), QString::number(cap),
+                       QStringLiteral("--realtime-buffer-bytes"), QStringLiteral("1048576")});
     const QUrl base = devstack.baseUrl();
     QUrl socketUrl = base;
     socketUrl.setScheme(QStringLiteral("ws"));
@@ -193,16 +194,18 @@ int run(int argc, char **argv)
         if (i % 2 == 0) {
             const QJsonObject filler{{"type", "broadcast"}, {"event", "bulk"}, {"payload", QJsonObject{{"pad", bulk}}}};
             sender.sendTextMessage(QString::fromUtf8(
-                QJsonDocument(QJsonObject{{"topic", bulkTopic}, {"event", "broadcast"}, {"payload", filler}, {"ref", "b"}})
+                QJsonDocument(
+                    QJsonObject{{"topic", bulkTopic}, {"event", "broadcast"}, {"payload", filler}, {"ref", "b"}})
                     .toJson(QJsonDocument::Compact)));
         }
-        const QJsonObject payload{{"type", "broadcast"},
-                                  {"event", "tick"},
-                                  {"payload", QJsonObject{{"sent", QString::number(nowMicroseconds())}, {"i", i}, {"pad", padding}}}};
+        const QJsonObject payload{
+            {"type", "broadcast"},
+            {"event", "tick"},
+            {"payload", QJsonObject{{"sent", QString::number(nowMicroseconds())}, {"i", i}, {"pad", padding}}}};
         sender.sendTextMessage(QString::fromUtf8(QJsonDocument(QJsonObject{{"topic", topic},
-                                                                            {"event", "broadcast"},
-                                                                            {"payload", payload},
-                                                                            {"ref", QString::number(i + 2)}})
+                                                                           {"event", "broadcast"},
+                                                                           {"payload", payload},
+                                                                           {"ref", QString::number(i + 2)}})
                                                      .toJson(QJsonDocument::Compact)));
         runUntil([] { return false; }, intervalMs);
     }
@@ -224,20 +227,21 @@ int run(int argc, char **argv)
     slow.setReadBufferSize(0);
     runUntil([&] { return slow.state() != QAbstractSocket::ConnectedState; }, 5000);
     const bool slowCutOff = slow.state() != QAbstractSocket::ConnectedState;
-    const int idleOpen = int(std::count_if(idle.begin(), idle.end(), [](const auto &s) {
-        return s->state() == QAbstractSocket::ConnectedState;
-    }));
+    const int idleOpen = int(std::count_if(
+        idle.begin(), idle.end(), [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; }));
 
     std::printf("Fan-out to the healthy subscribers: %s\n", qPrintable(percentiles(fanOut)));
     std::printf("Subscribers that got every broadcast: %d of %d\n", complete, subscriberCount);
-    std::printf("REST bystander during the flood: %s, %d errors\n", qPrintable(percentiles(bystander)), bystanderErrors);
+    std::printf("REST bystander during the flood: %s, %d errors\n", qPrintable(percentiles(bystander)),
+                bystanderErrors);
     std::printf("Slow subscriber cut off: %s\n", slowCutOff ? "yes" : "no");
     std::printf("Idle connections this side still sees open: %d of %d (cap %d)\n", idleOpen, idleCount, cap);
     const bool clean = complete == subscriberCount && bystanderErrors == 0 && slowCutOff;
     // Sockets belong to their threads, which have stopped: destroy them there.
     for (std::size_t i = 0; i < groups.size(); ++i) {
         threads[i]->start();
-        QMetaObject::invokeMethod(groups[i].get(), [g = groups[i].release()] { delete g; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            groups[i].get(), [g = groups[i].release()] { delete g; }, Qt::BlockingQueuedConnection);
         threads[i]->quit();
         threads[i]->wait();
     }

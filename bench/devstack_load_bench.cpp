@@ -225,9 +225,10 @@ public:
 
     void broadcast(const QJsonObject &payload)
     {
-        send(QStringLiteral("broadcast"), QJsonObject{{QStringLiteral("type"), QStringLiteral("broadcast")},
-                                                      {QStringLiteral("event"), QStringLiteral("load")},
-                                                      {QStringLiteral("payload"), payload}});
+        send(QStringLiteral("broadcast"),
+             QJsonObject{{QStringLiteral("type"), QStringLiteral("broadcast")},
+                         {QStringLiteral("event"), QStringLiteral("load")},
+                         {QStringLiteral("payload"), payload}});
     }
 
     bool isJoined() const { return m_joined; }
@@ -343,7 +344,7 @@ public:
             m_restSeconds = double(m_clock.nsecsElapsed()) / 1e9;
             m_restDrained = true;
             if (!m_stopped)
-                stop();  // the request bound came first
+                stop(); // the request bound came first
             finishWhenSettled();
         });
         QTimer::singleShot(std::chrono::seconds(15), this, [this] {
@@ -362,13 +363,13 @@ public:
         const LatencySummary latency = summarize(m_latencies);
         std::printf("Devstack load: %d REST clients, %d realtime subscribers, one broadcast every %d ms\n",
                     m_settings.clients, m_settings.subscribers, m_settings.intervalMs);
-        std::printf("REST      %lld requests (%lld GET, %lld POST) in %.2f s: %.1f requests/s\n",
-                    qlonglong(requests), qlonglong(m_rest.gets()), qlonglong(m_rest.posts()), m_restSeconds,
+        std::printf("REST      %lld requests (%lld GET, %lld POST) in %.2f s: %.1f requests/s\n", qlonglong(requests),
+                    qlonglong(m_rest.gets()), qlonglong(m_rest.posts()), m_restSeconds,
                     m_restSeconds > 0 ? double(requests) / m_restSeconds : 0.0);
         std::printf("Realtime  %lld broadcasts, %lld of %lld deliveries\n", qlonglong(m_sent),
                     qlonglong(m_latencies.size()), qlonglong(m_sent * m_settings.subscribers));
-        std::printf("Fan-out   send to receipt: p50 %.2f ms, p95 %.2f ms, max %.2f ms\n", latency.p50Ms,
-                    latency.p95Ms, latency.maxMs);
+        std::printf("Fan-out   send to receipt: p50 %.2f ms, p95 %.2f ms, max %.2f ms\n", latency.p50Ms, latency.p95Ms,
+                    latency.maxMs);
         std::printf("Errors    %lld\n", qlonglong(m_errors.total()));
         for (auto it = m_errors.byKind().begin(); it != m_errors.byKind().end(); ++it)
             std::printf("  %6lld  %s\n", qlonglong(it.value()), qPrintable(it.key()));
@@ -381,8 +382,9 @@ public:
 private:
     void peerJoined()
     {
-        if (!m_sender->isJoined()
-            || !std::all_of(m_subscribers.begin(), m_subscribers.end(), [](const auto &peer) { return peer->isJoined(); }))
+        if (!m_sender->isJoined() || !std::all_of(m_subscribers.begin(), m_subscribers.end(), [](const auto &peer) {
+                return peer->isJoined();
+            }))
             return;
         m_clock.start();
         m_rest.start();
@@ -395,7 +397,8 @@ private:
 
     void sendBroadcast()
     {
-        m_sender->broadcast(QJsonObject{{QStringLiteral("seq"), m_sent}, {QStringLiteral("sent_us"), nowMicroseconds()}});
+        m_sender->broadcast(
+            QJsonObject{{QStringLiteral("seq"), m_sent}, {QStringLiteral("sent_us"), nowMicroseconds()}});
         ++m_sent;
     }
 
@@ -503,7 +506,7 @@ std::optional<Settings> parseSettings(const QCoreApplication &app)
     return settings;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -529,9 +532,13 @@ int main(int argc, char *argv[])
         app.exec();
 
         const qint64 rows = dev.sql(QStringLiteral("SELECT count(*)::int AS n FROM public.items"))
-                                .first().toObject().value(QStringLiteral("n")).toInteger();
+                                .first()
+                                .toObject()
+                                .value(QStringLiteral("n"))
+                                .toInteger();
         if (rows != run.inserted())
-            run.addError(QStringLiteral("items in the database: %1, inserts answered 201: %2").arg(rows).arg(run.inserted()));
+            run.addError(
+                QStringLiteral("items in the database: %1, inserts answered 201: %2").arg(rows).arg(run.inserted()));
         run.printReport();
         return run.errors().total() == 0 ? 0 : 1;
     } catch (const std::exception &error) {

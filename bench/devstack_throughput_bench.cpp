@@ -130,8 +130,7 @@ public:
     Broadcaster(const QUrl &url, int intervalMs)
         : m_url(url)
         , m_intervalMs(intervalMs)
-    {
-    }
+    { }
 
     // On the broadcaster's thread.
     void open()
@@ -144,12 +143,15 @@ public:
             m_joined = true;
         });
         connect(m_timer, &QTimer::timeout, socket, [socket, this] {
-            const QString payload = QStringLiteral("{\"type\":\"broadcast\",\"event\":\"tick\",\"payload\":{\"sent\":\"%1\",\"pad\":\"%2\"}}")
-                                        .arg(nowMicroseconds())
-                                        .arg(QString(300, QLatin1Char('p')));
-            socket->sendTextMessage(QStringLiteral("{\"topic\":\"%1\",\"event\":\"broadcast\",\"payload\":%2,\"ref\":\"%3\"}")
-                                        .arg(topic, payload)
-                                        .arg(++m_sent));
+            const QString payload =
+                QStringLiteral(
+                    "{\"type\":\"broadcast\",\"event\":\"tick\",\"payload\":{\"sent\":\"%1\",\"pad\":\"%2\"}}")
+                    .arg(nowMicroseconds())
+                    .arg(QString(300, QLatin1Char('p')));
+            socket->sendTextMessage(
+                QStringLiteral("{\"topic\":\"%1\",\"event\":\"broadcast\",\"payload\":%2,\"ref\":\"%3\"}")
+                    .arg(topic, payload)
+                    .arg(++m_sent));
         });
         socket->open(m_url);
     }
@@ -173,7 +175,8 @@ int run(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     const auto option = [&parser](const char *name, const char *fallback) {
-        parser.addOption(QCommandLineOption(QLatin1String(name), QLatin1String(name), QStringLiteral("n"), QLatin1String(fallback)));
+        parser.addOption(
+            QCommandLineOption(QLatin1String(name), QLatin1String(name), QStringLiteral("n"), QLatin1String(fallback)));
     };
     option("rounds", "10");
     option("subscribers", "1000");
@@ -191,20 +194,25 @@ int run(int argc, char **argv)
     const QString itemId = item.first().toObject().value(QStringLiteral("id")).toString();
     const QString token = dev.accessTokenFor(user, 24 * 3600);
     const quint16 port = quint16(dev.baseUrl().port());
-    PlainClient client(port, "GET /rest/v1/items?select=id,name,priority&id=eq." + itemId.toLatin1()
-                                 + " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + dev.anonKey().toLatin1()
-                                 + "\r\nAuthorization: Bearer " + token.toLatin1() + "\r\n\r\n");
+    PlainClient client(port,
+                       "GET /rest/v1/items?select=id,name,priority&id=eq." + itemId.toLatin1()
+                           + " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + dev.anonKey().toLatin1()
+                           + "\r\nAuthorization: Bearer " + token.toLatin1() + "\r\n\r\n");
     // The stand-in's transaction for this read: the caller's settings in one
     // statement, then the read, both in one transaction.
     const QString claims = QStringLiteral("{\"sub\":\"%1\",\"role\":\"authenticated\"}").arg(user.id);
-    const QString script = QStringLiteral(
-        "BEGIN;\n"
-        "SELECT set_config('role', 'authenticated', true), set_config('request.jwt.claims', '%1', true), "
-        "set_config('request.jwt.claim.sub', '%2', true), set_config('request.jwt.claim.role', 'authenticated', true), "
-        "set_config('TimeZone', 'UTC', true), set_config('jit', 'off', true);\n"
-        "SELECT row_to_json(_r)::text FROM (SELECT _t0.\"id\", _t0.\"name\", _t0.\"priority\" FROM public.\"items\" _t0 "
-        "WHERE _t0.\"id\" = '%3') _r;\n"
-        "COMMIT;\n").arg(claims, user.id, itemId);
+    const QString script =
+        QStringLiteral(
+            "BEGIN;\n"
+            "SELECT set_config('role', 'authenticated', true), set_config('request.jwt.claims', '%1', true), "
+            "set_config('request.jwt.claim.sub', '%2', true), set_config('request.jwt.claim.role', 'authenticated', "
+            "true), "
+            "set_config('TimeZone', 'UTC', true), set_config('jit', 'off', true);\n"
+            "SELECT row_to_json(_r)::text FROM (SELECT _t0.\"id\", _t0.\"name\", _t0.\"priority\" FROM "
+            "public.\"items\" _t0 "
+            "WHERE _t0.\"id\" = '%3') _r;\n"
+            "COMMIT;\n")
+            .arg(claims, user.id, itemId);
 
     QUrl socketUrl = dev.baseUrl();
     socketUrl.setScheme(QStringLiteral("ws"));
@@ -239,12 +247,12 @@ int run(int argc, char **argv)
     if (!runUntil([&] { return broadcaster.joined(); }, 10000))
         throw std::runtime_error("the broadcaster did not join");
     const auto setSending = [&broadcaster](bool on) {
-        QMetaObject::invokeMethod(&broadcaster, [&broadcaster, on] { broadcaster.setSending(on); },
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &broadcaster, [&broadcaster, on] { broadcaster.setSending(on); }, Qt::BlockingQueuedConnection);
     };
 
     for (int i = 0; i < 200; ++i)
-        client.roundTrip();  // warm-up
+        client.roundTrip(); // warm-up
     double idle = 0;
     double pgbench = 0;
     double loaded = 0;
@@ -257,8 +265,8 @@ int run(int argc, char **argv)
     }
     const int sent = broadcaster.sent();
     // Its socket and timer belong to its thread: destroy them there.
-    QMetaObject::invokeMethod(&broadcaster, [&broadcaster] { qDeleteAll(broadcaster.children()); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &broadcaster, [&broadcaster] { qDeleteAll(broadcaster.children()); }, Qt::BlockingQueuedConnection);
     broadcasting.quit();
     broadcasting.wait();
     runUntil([] { return false; }, 1000);
@@ -275,14 +283,16 @@ int run(int argc, char **argv)
     std::printf("  stand-in, no broadcasts             %8.0f requests/s\n", idle);
     std::printf("  pgbench -c1, the same transaction   %8.0f transactions/s   stand-in at %.0f %% (goal >= 50 %%)\n",
                 pgbench, 100.0 * idle / pgbench);
-    std::printf("  stand-in, %d subscribers, a broadcast every %d ms (%d sent)\n"
-                "                                      %8.0f requests/s       %.0f %% of the rate without (goal >= 80 %%)\n",
-                subscriberCount, intervalMs, sent, loaded, 100.0 * loaded / idle);
+    std::printf(
+        "  stand-in, %d subscribers, a broadcast every %d ms (%d sent)\n"
+        "                                      %8.0f requests/s       %.0f %% of the rate without (goal >= 80 %%)\n",
+        subscriberCount, intervalMs, sent, loaded, 100.0 * loaded / idle);
     std::printf("  fan-out meanwhile: %s\n", qPrintable(percentiles(fanOut)));
     // Sockets belong to their threads, which have stopped: destroy them there.
     for (std::size_t i = 0; i < groups.size(); ++i) {
         threads[i]->start();
-        QMetaObject::invokeMethod(groups[i].get(), [g = groups[i].release()] { delete g; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            groups[i].get(), [g = groups[i].release()] { delete g; }, Qt::BlockingQueuedConnection);
         threads[i]->quit();
         threads[i]->wait();
     }

@@ -26,9 +26,9 @@ public:
     bool isWorkSessionActive() const override { return true; }
     std::optional<QString> activeSessionId() const override { return QStringLiteral("bench"); }
     qint64 workSessionElapsed() const override { return elapsed; }
-    void appendDistraction(const WorkSessionDistraction &) override {}
-    void replaceDistraction(const WorkSessionDistraction &) override {}
-    void setErrorMessage(const QString &) override {}
+    void appendDistraction(const WorkSessionDistraction &) override { }
+    void replaceDistraction(const WorkSessionDistraction &) override { }
+    void setErrorMessage(const QString &) override { }
 };
 
 class NoRows final : public DistractionRowStore
@@ -64,12 +64,11 @@ int main(int argc, char **argv)
     settings.loadSettings();
     AppTrackingService appTracking(platform.workspace(), platform.catalog(), platform.idleTime());
     BrowserURLService browserURLService(platform.browserAddresses());
-    FocusGuard guard(session, rows, settings, appTracking, browserURLService,
-                     platform.inputActivity(), platform.accessibilityTrust(), clock);
+    FocusGuard guard(session, rows, settings, appTracking, browserURLService, platform.inputActivity(),
+                     platform.accessibilityTrust(), clock);
 
     // The session's own one-second timer, as the application state runs it.
-    const Clock::TimerPtr sessionTimer =
-        clock.repeating(std::chrono::seconds(1), nullptr, [&] { ++session.elapsed; });
+    const Clock::TimerPtr sessionTimer = clock.repeating(std::chrono::seconds(1), nullptr, [&] { ++session.elapsed; });
     guard.startAppTracking();
 
     bench::measureQuietLoad(seconds).print("tracking on and nothing changing");

@@ -2,9 +2,9 @@
 // with their embedded calendar day and project) into Item values, next to
 // QJsonDocument parsing the same bytes alone as the yardstick.
 
+#include "backend/rest/RestResult.h"
 #include "backend/rows/ItemConversion.h"
 #include "backend/rows/ItemRows.h"
-#include "backend/rest/RestResult.h"
 #include "backend/rows/RowCodec.h"
 
 #include <QByteArray>
@@ -68,8 +68,8 @@ QByteArray itemRows()
         const int project = int(random() % projectIds.size());
         const std::string day = "\"2026-03-" + std::to_string(random() % 20 + 10) + "\"";
         const std::string name = "\"Follow up on item " + std::to_string(row) + " with the design team\"";
-        const std::string text = "\"Notes for item " + std::to_string(row)
-                                 + ": bring the latest figures and the open questions.\"";
+        const std::string text =
+            "\"Notes for item " + std::to_string(row) + ": bring the latest figures and the open questions.\"";
         const bool described = random() % 3 != 0;
         const bool recurring = random() % 10 == 0;
         if (row > 0)

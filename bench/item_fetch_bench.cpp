@@ -19,23 +19,23 @@
 #include "Devstack.h"
 
 #include "backend/auth/InMemorySessionStore.h"
+#include "backend/rest/RestClient.h"
+#include "backend/rest/TableQuery.h"
 #include "backend/rows/ItemConversion.h"
 #include "backend/rows/ItemRows.h"
-#include "base/Log.h"
-#include "backend/rest/RestClient.h"
 #include "backend/rows/RowCodec.h"
 #include "backend/service/SupabaseService.h"
-#include "backend/rest/TableQuery.h"
+#include "base/Log.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 
 #include <QCoro/QCoroTask>
@@ -61,8 +61,8 @@ public:
         std::vector<qint64> sorted = m_values;
         std::sort(sorted.begin(), sorted.end());
         const size_t middle = sorted.size() / 2;
-        const double median = sorted.size() % 2 ? double(sorted[middle])
-                                                : (double(sorted[middle - 1]) + double(sorted[middle])) / 2.0;
+        const double median =
+            sorted.size() % 2 ? double(sorted[middle]) : (double(sorted[middle - 1]) + double(sorted[middle])) / 2.0;
         return median / 1e6;
     }
     double minMs() const { return double(*std::min_element(m_values.begin(), m_values.end())) / 1e6; }
@@ -84,45 +84,46 @@ T await(QCoro::Task<T> task)
 // description, every tenth recurring, every eighth a subtask of the one before.
 void seed(const Devstack &dev, const QString &userId, int itemCount)
 {
-    dev.sql(QStringLiteral(
-                "INSERT INTO public.projects (user_id, name, description) "
-                "SELECT ?::uuid, 'Project ' || g || CASE WHEN g % 4 = 0 THEN ' — Café \"Q2\"' ELSE '' END, "
-                "       'Goals and open work of project ' || g "
-                "FROM generate_series(0, 11) g"),
+    dev.sql(QStringLiteral("INSERT INTO public.projects (user_id, name, description) "
+                           "SELECT ?::uuid, 'Project ' || g || CASE WHEN g % 4 = 0 THEN ' — Café \"Q2\"' ELSE '' END, "
+                           "       'Goals and open work of project ' || g "
+                           "FROM generate_series(0, 11) g"),
             {userId});
     dev.sql(QStringLiteral("INSERT INTO public.calendar_days (user_id, date) "
                            "SELECT ?::uuid, date '2026-03-01' + g FROM generate_series(0, 29) g"),
             {userId});
-    dev.sql(QStringLiteral(
-                "WITH p AS (SELECT array_agg(id ORDER BY name) AS ids FROM public.projects WHERE user_id = ?::uuid), "
-                "     d AS (SELECT array_agg(id ORDER BY date) AS ids FROM public.calendar_days WHERE user_id = ?::uuid) "
-                "INSERT INTO public.items (user_id, type, project_id, calendar_day_id, name, description, notes, "
-                "    complete, priority, urgency_score, sort_index, expected_time, recurring, consistency_days, "
-                "    created_at, updated_at) "
-                "SELECT ?::uuid, "
-                "    CASE WHEN g % 10 = 0 THEN 'recurring' ELSE (ARRAY['task', 'task', 'event'])[1 + g % 3] END, "
-                "    CASE WHEN g % 3 <> 0 THEN p.ids[1 + (g * 7) % 12] END, "
-                "    CASE WHEN g % 10 <> 0 AND g % 5 <> 1 THEN d.ids[1 + (g * 13) % 30] END, "
-                "    'Follow up on item ' || g || ' with the design team', "
-                "    CASE WHEN g % 3 <> 1 THEN 'Notes for item ' || g || ': bring the latest figures and the open questions.' END, "
-                "    CASE WHEN g % 3 <> 1 THEN 'Notes for item ' || g || ': bring the latest figures and the open questions.' END, "
-                "    g % 4 = 0, "
-                "    CASE WHEN g % 4 <> 2 THEN (ARRAY[3, 5, 8])[1 + g % 3] END, "
-                "    g % 10, "
-                "    CASE WHEN g % 3 <> 2 THEN (g + 1) * 100 END, "
-                "    CASE WHEN g % 2 = 0 THEN 15 * (1 + g % 8) END, "
-                "    g % 10 = 0, "
-                "    CASE WHEN g % 10 = 0 THEN ARRAY[1, 3, 5] END, "
-                "    timestamptz '2025-06-01 08:00:00+00' + g * interval '17 minutes 3.123456 seconds', "
-                "    CASE WHEN g % 2 = 0 THEN timestamptz '2026-03-01 08:00:00+00' + g * interval '1 minute' END "
-                "FROM generate_series(0, ?::int - 1) g, p, d"),
-            {userId, userId, userId, itemCount});
-    dev.sql(QStringLiteral(
-                "WITH numbered AS (SELECT id, row_number() OVER (ORDER BY created_at) AS n "
-                "                  FROM public.items WHERE user_id = ?::uuid) "
-                "UPDATE public.items SET parent_item_id = parent.id "
-                "FROM numbered child, numbered parent "
-                "WHERE public.items.id = child.id AND child.n % 8 = 0 AND parent.n = child.n - 1"),
+    dev.sql(
+        QStringLiteral(
+            "WITH p AS (SELECT array_agg(id ORDER BY name) AS ids FROM public.projects WHERE user_id = ?::uuid), "
+            "     d AS (SELECT array_agg(id ORDER BY date) AS ids FROM public.calendar_days WHERE user_id = ?::uuid) "
+            "INSERT INTO public.items (user_id, type, project_id, calendar_day_id, name, description, notes, "
+            "    complete, priority, urgency_score, sort_index, expected_time, recurring, consistency_days, "
+            "    created_at, updated_at) "
+            "SELECT ?::uuid, "
+            "    CASE WHEN g % 10 = 0 THEN 'recurring' ELSE (ARRAY['task', 'task', 'event'])[1 + g % 3] END, "
+            "    CASE WHEN g % 3 <> 0 THEN p.ids[1 + (g * 7) % 12] END, "
+            "    CASE WHEN g % 10 <> 0 AND g % 5 <> 1 THEN d.ids[1 + (g * 13) % 30] END, "
+            "    'Follow up on item ' || g || ' with the design team', "
+            "    CASE WHEN g % 3 <> 1 THEN 'Notes for item ' || g || ': bring the latest figures and the open "
+            "questions.' END, "
+            "    CASE WHEN g % 3 <> 1 THEN 'Notes for item ' || g || ': bring the latest figures and the open "
+            "questions.' END, "
+            "    g % 4 = 0, "
+            "    CASE WHEN g % 4 <> 2 THEN (ARRAY[3, 5, 8])[1 + g % 3] END, "
+            "    g % 10, "
+            "    CASE WHEN g % 3 <> 2 THEN (g + 1) * 100 END, "
+            "    CASE WHEN g % 2 = 0 THEN 15 * (1 + g % 8) END, "
+            "    g % 10 = 0, "
+            "    CASE WHEN g % 10 = 0 THEN ARRAY[1, 3, 5] END, "
+            "    timestamptz '2025-06-01 08:00:00+00' + g * interval '17 minutes 3.123456 seconds', "
+            "    CASE WHEN g % 2 = 0 THEN timestamptz '2026-03-01 08:00:00+00' + g * interval '1 minute' END "
+            "FROM generate_series(0, ?::int - 1) g, p, d"),
+        {userId, userId, userId, itemCount});
+    dev.sql(QStringLiteral("WITH numbered AS (SELECT id, row_number() OVER (ORDER BY created_at) AS n "
+                           "                  FROM public.items WHERE user_id = ?::uuid) "
+                           "UPDATE public.items SET parent_item_id = parent.id "
+                           "FROM numbered child, numbered parent "
+                           "WHERE public.items.id = child.id AND child.n % 8 = 0 AND parent.n = child.n - 1"),
             {userId});
     dev.sql(QStringLiteral("ANALYZE public.items"));
 }
@@ -138,8 +139,8 @@ TableQuery itemListQuery(const QString &userId)
 
 struct Fetched
 {
-    qint64 firstByteNs = 0;  // from get() to the headers or the first body bytes
-    qint64 transferNs = 0;   // from there to finished
+    qint64 firstByteNs = 0; // from get() to the headers or the first body bytes
+    qint64 transferNs = 0; // from there to finished
     QByteArray body;
 };
 
@@ -171,7 +172,8 @@ Fetched fetchRaw(SupabaseService &service, const TableQuery &query, const QStrin
     const bool failed = reply->error() != QNetworkReply::NoError || status != 200;
     reply->deleteLater();
     if (failed)
-        throw std::runtime_error(QStringLiteral("the item read answered %1: %2").arg(status).arg(problem).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("the item read answered %1: %2").arg(status).arg(problem).toStdString());
     return fetched;
 }
 
@@ -201,7 +203,7 @@ struct Settings
 {
     int runs = 5;
     int items = 10'000;
-    QString jsPeer;  // the folder of select_items.mjs; empty: no peer
+    QString jsPeer; // the folder of select_items.mjs; empty: no peer
 };
 
 // The official client's select, timed by the Node script in the peer folder.
@@ -223,8 +225,8 @@ Samples runJsPeer(const Settings &settings, const Devstack &dev, const Devstack:
         throw std::runtime_error("the JavaScript peer failed: " + node.readAllStandardError().toStdString());
     const QJsonObject report = QJsonDocument::fromJson(node.readAllStandardOutput().trimmed()).object();
     if (report.value(QStringLiteral("rows")).toInt() != settings.items)
-        throw std::runtime_error("the JavaScript peer read " + std::to_string(report.value(QStringLiteral("rows")).toInt())
-                                 + " items");
+        throw std::runtime_error("the JavaScript peer read "
+                                 + std::to_string(report.value(QStringLiteral("rows")).toInt()) + " items");
     Samples samples;
     for (const QJsonValue &ms : report.value(QStringLiteral("ms")).toArray())
         samples.add(qint64(ms.toDouble() * 1e6));
@@ -239,11 +241,12 @@ std::optional<Settings> parseSettings(const QCoreApplication &app)
     Settings settings;
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Measured runs after one warm-up."),
                                   QStringLiteral("n"), QStringLiteral("5"));
-    const QCommandLineOption items(QStringLiteral("items"), QStringLiteral("Items the user has."),
-                                   QStringLiteral("n"), QStringLiteral("10000"));
-    const QCommandLineOption jsPeer(QStringLiteral("js-peer"),
-                                    QStringLiteral("Folder of the official JavaScript client's peer script (npm installed)."),
-                                    QStringLiteral("folder"));
+    const QCommandLineOption items(QStringLiteral("items"), QStringLiteral("Items the user has."), QStringLiteral("n"),
+                                   QStringLiteral("10000"));
+    const QCommandLineOption jsPeer(
+        QStringLiteral("js-peer"),
+        QStringLiteral("Folder of the official JavaScript client's peer script (npm installed)."),
+        QStringLiteral("folder"));
     parser.addOptions({runs, items, jsPeer});
     parser.process(app);
     settings.jsPeer = parser.value(jsPeer);

@@ -73,8 +73,8 @@ int main(int argc, char *argv[])
     }
     std::sort(paintMs.begin(), paintMs.end());
     std::sort(rssKb.begin(), rssKb.end());
-    std::printf("first paint after process start, %d runs: min %.1f ms, median %.1f ms, max %.1f ms\n", runs, paintMs.front(),
-                paintMs[paintMs.size() / 2], paintMs.back());
+    std::printf("first paint after process start, %d runs: min %.1f ms, median %.1f ms, max %.1f ms\n", runs,
+                paintMs.front(), paintMs[paintMs.size() / 2], paintMs.back());
     std::printf("resident memory at first paint: median %.1f MB\n", double(rssKb[rssKb.size() / 2]) / 1024.0);
     return 0;
 }

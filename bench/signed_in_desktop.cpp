@@ -13,8 +13,8 @@
 
 #include "app/DesktopProgram.h"
 #include "backend/auth/InMemorySessionStore.h"
-#include "backend/service/SupabaseOnboardingProfileStore.h"
 #include "backend/service/RealtimeSyncService.h"
+#include "backend/service/SupabaseOnboardingProfileStore.h"
 #include "backend/service/SupabaseService.h"
 #include "base/Clock.h"
 #include "base/NotificationCenter.h"
@@ -60,7 +60,8 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList arguments = app.arguments();
     if (arguments.size() < 3) {
-        std::fprintf(stderr, "usage: %s EMAIL PASSWORD [--task NAME]... [--profile-name NAME] [--onboarded]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s EMAIL PASSWORD [--task NAME]... [--profile-name NAME] [--onboarded]\n",
+                     argv[0]);
         return 2;
     }
 
@@ -89,8 +90,9 @@ int main(int argc, char *argv[])
         } else if (option == QLatin1String("--onboarded")) {
             SupabaseOnboardingProfileStore profiles(supabase);
             const std::optional<QString> userId = QCoro::waitFor(supabase.getCurrentUserId());
-            ok = userId && QCoro::waitFor(succeeds(profiles.updateProfile(
-                              *userId, QJsonObject{{QStringLiteral("desktop_onboarding_completed"), true}})));
+            ok = userId
+                && QCoro::waitFor(succeeds(profiles.updateProfile(
+                    *userId, QJsonObject{{QStringLiteral("desktop_onboarding_completed"), true}})));
         } else {
             std::fprintf(stderr, "unknown option %s\n", qUtf8Printable(option));
             return 2;

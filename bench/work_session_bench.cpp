@@ -26,41 +26,48 @@ namespace {
 class InstantSessionStore final : public WorkSessionStore
 {
 public:
-    explicit InstantSessionStore(Clock &clock) : m_clock(clock) {}
+    explicit InstantSessionStore(Clock &clock)
+        : m_clock(clock)
+    { }
 
     QCoro::Task<ServiceResult<WorkSession>> createWorkSession(std::optional<QString> name) override
     {
-        co_return WorkSession{QStringLiteral("bench"), QStringLiteral("user"), name, m_clock.now(), {}, {},
-                              m_clock.now(), {}};
+        co_return WorkSession{
+            QStringLiteral("bench"), QStringLiteral("user"), name, m_clock.now(), {}, {}, m_clock.now(), {}};
     }
     QCoro::Task<ServiceResult<WorkSession>> updateWorkSession(QString id, std::optional<QString> name,
                                                               std::optional<QDateTime> endTime,
                                                               std::optional<qint64> durationSeconds) override
     {
-        co_return WorkSession{id, QStringLiteral("user"), name, m_clock.now(), endTime, durationSeconds,
-                              m_clock.now(), {}};
+        co_return WorkSession{id,      QStringLiteral("user"), name,          m_clock.now(),
+                              endTime, durationSeconds,        m_clock.now(), {}};
     }
     QCoro::Task<ServiceResult<Done>> deleteWorkSession(QString) override { co_return Done{}; }
     QCoro::Task<ServiceResult<WorkSessionTask>> createWorkSessionTask(QString sessionId, QString itemId,
                                                                       qint64 durationSeconds) override
     {
-        co_return WorkSessionTask{QStringLiteral("task"), sessionId, itemId, durationSeconds, m_clock.now(),
-                                  m_clock.now(), {}};
+        co_return WorkSessionTask{QStringLiteral("task"), sessionId,     itemId, durationSeconds,
+                                  m_clock.now(),          m_clock.now(), {}};
     }
-    QCoro::Task<ServiceResult<WorkSessionDistraction>> createWorkSessionDistraction(
-        QString sessionId, QString description, qint64 timestampSeconds, std::optional<qint64> durationSeconds) override
+    QCoro::Task<ServiceResult<WorkSessionDistraction>>
+    createWorkSessionDistraction(QString sessionId, QString description, qint64 timestampSeconds,
+                                 std::optional<qint64> durationSeconds) override
     {
         ++distractions;
-        co_return WorkSessionDistraction{QStringLiteral("row-%1").arg(distractions), sessionId, description,
-                                         timestampSeconds, durationSeconds, m_clock.now()};
+        co_return WorkSessionDistraction{QStringLiteral("row-%1").arg(distractions),
+                                         sessionId,
+                                         description,
+                                         timestampSeconds,
+                                         durationSeconds,
+                                         m_clock.now()};
     }
     QCoro::Task<ServiceResult<WorkSessionDistraction>> updateDistractionDuration(QString distractionId,
                                                                                  qint64 durationSeconds) override
     {
         co_return WorkSessionDistraction{distractionId, QStringLiteral("bench"), {}, 0, durationSeconds, m_clock.now()};
     }
-    QCoro::Task<ServiceResult<WorkSessionNotification>> createWorkSessionNotification(
-        QString sessionId, QString message, qint64 timestampSeconds) override
+    QCoro::Task<ServiceResult<WorkSessionNotification>>
+    createWorkSessionNotification(QString sessionId, QString message, qint64 timestampSeconds) override
     {
         co_return WorkSessionNotification{QStringLiteral("note"), sessionId, message, timestampSeconds, m_clock.now()};
     }
@@ -94,8 +101,8 @@ public:
     QCoro::Task<> completeTask(QString) override { co_return; }
     QCoro::Task<> refreshTasks() override { co_return; }
     QCoro::Task<> refreshTodaysWork() override { co_return; }
-    void closePanel() override {}
-    void hideSessionSummary() override {}
+    void closePanel() override { }
+    void hideSessionSummary() override { }
 };
 
 } // namespace
@@ -113,9 +120,12 @@ int main(int argc, char **argv)
     LinuxPlatform platform(clock, desktop.displayName());
     // The user's own focus settings stay untouched.
     FakeUserDefaults defaults;
-    const FocusPlatform layers{platform.workspace(),        platform.catalog(),
-                               platform.idleTime(),         platform.inputActivity(),
-                               platform.browserAddresses(), platform.accessibilityTrust(),
+    const FocusPlatform layers{platform.workspace(),
+                               platform.catalog(),
+                               platform.idleTime(),
+                               platform.inputActivity(),
+                               platform.browserAddresses(),
+                               platform.accessibilityTrust(),
                                defaults};
     InstantSessionStore store(clock);
     FocusOnlyEnvironment environment;

@@ -84,8 +84,10 @@ int main(int argc, char **argv)
     valueOption(QStringLiteral("anon-key"), QStringLiteral("Anonymous API key (or WENU_DEVSTACK_ANON_KEY)."));
     valueOption(QStringLiteral("service-key"), QStringLiteral("Service API key (or WENU_DEVSTACK_SERVICE_KEY)."));
     valueOption(QStringLiteral("jwt-secret"), QStringLiteral("HS256 token secret (or WENU_DEVSTACK_JWT_SECRET)."));
-    valueOption(QStringLiteral("access-token-lifetime"), QStringLiteral("Access token lifetime in seconds."), QStringLiteral("3600"));
-    valueOption(QStringLiteral("site-url"), QStringLiteral("Where links and sign-ins return by default (default: the stand-in itself)."));
+    valueOption(QStringLiteral("access-token-lifetime"), QStringLiteral("Access token lifetime in seconds."),
+                QStringLiteral("3600"));
+    valueOption(QStringLiteral("site-url"),
+                QStringLiteral("Where links and sign-ins return by default (default: the stand-in itself)."));
     valueOption(QStringLiteral("additional-redirect-urls"),
                 QStringLiteral("Comma-separated further redirect_to targets; a final * matches any rest."));
     const ServerLimits defaults;
@@ -94,7 +96,8 @@ int main(int argc, char **argv)
     };
     limitOption("max-head-bytes", "Largest request line and headers (413 beyond).", defaults.maxHeadBytes);
     limitOption("max-body-bytes", "Largest request body (413 beyond).", defaults.maxBodyBytes);
-    limitOption("max-frame-bytes", "Largest websocket frame or message (closed with 1009 beyond).", defaults.maxFrameBytes);
+    limitOption("max-frame-bytes", "Largest websocket frame or message (closed with 1009 beyond).",
+                defaults.maxFrameBytes);
     limitOption("request-log-bytes", "Size of the request log; the oldest entries go first.", defaults.requestLogBytes);
     limitOption("realtime-buffer-bytes", "Unsent bytes a realtime subscriber may hold before it is cut off.",
                 defaults.realtimeBufferBytes);
@@ -103,14 +106,17 @@ int main(int argc, char **argv)
     limitOption("request-timeout-ms", "Time from a request's first byte to its body's end (408 beyond).",
                 defaults.requestTimeout.count());
     limitOption("idle-timeout-ms", "Time a connection may wait between requests.", defaults.idleTimeout.count());
-    limitOption("max-connections", "Open connections at most; the oldest idle ones make room.", defaults.maxConnections);
-    valueOption(QStringLiteral("mint-key"), QStringLiteral("Print an API key of this role (anon, service_role) signed with the secret, and exit."));
+    limitOption("max-connections", "Open connections at most; the oldest idle ones make room.",
+                defaults.maxConnections);
+    valueOption(QStringLiteral("mint-key"),
+                QStringLiteral("Print an API key of this role (anon, service_role) signed with the secret, and exit."));
     parser.addOption(QCommandLineOption(QStringLiteral("email-confirmation"),
                                         QStringLiteral("Sign-ups need a confirmed e-mail before they get a session.")));
-    parser.addOption(QCommandLineOption(QStringLiteral("cheap-password-hash"),
-                                        QStringLiteral("Hash new passwords with bcrypt at its lowest cost (test suites only).")));
-    parser.addOption(QCommandLineOption(QStringLiteral("print-port"),
-                                        QStringLiteral("Print \"PORT <n>\" once listening.")));
+    parser.addOption(
+        QCommandLineOption(QStringLiteral("cheap-password-hash"),
+                           QStringLiteral("Hash new passwords with bcrypt at its lowest cost (test suites only).")));
+    parser.addOption(
+        QCommandLineOption(QStringLiteral("print-port"), QStringLiteral("Print \"PORT <n>\" once listening.")));
     parser.process(app);
 
     QTextStream err(stderr);
@@ -167,8 +173,8 @@ int main(int argc, char **argv)
         err << "wenu-devstack: limits and time-outs must be positive numbers\n";
         return 2;
     }
-    if (!portOk || settings.anonKey.isEmpty() || settings.serviceKey.isEmpty() || settings.anonKey == settings.serviceKey
-        || settings.accessTokenLifetimeSeconds <= 0) {
+    if (!portOk || settings.anonKey.isEmpty() || settings.serviceKey.isEmpty()
+        || settings.anonKey == settings.serviceKey || settings.accessTokenLifetimeSeconds <= 0) {
         err << "wenu-devstack: needs a valid --port, distinct --anon-key and --service-key and a positive "
                "--access-token-lifetime\n";
         return 2;

@@ -8,13 +8,13 @@
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DictationSource.h"
 #include "panel/shell/DrawerColumn.h"
+#include "panel/shell/InsightsFeed.h"
 #include "panel/shell/LocalPanelState.h"
+#include "panel/shell/OnboardingStatus.h"
 #include "panel/shell/PanelFrame.h"
 #include "panel/shell/PlaceholderScreenFactory.h"
-#include "panel/shell/InsightsFeed.h"
-#include "panel/shell/OnboardingStatus.h"
-#include "panel/shell/UpdateStatus.h"
 #include "panel/shell/StandInDesktop.h"
+#include "panel/shell/UpdateStatus.h"
 #include "panel/shell/WindowSync.h"
 
 #include "base/SystemClock.h"
@@ -41,8 +41,8 @@ public:
     bool isListening() const override { return false; }
     QString recognizedText() const override { return {}; }
     QCoro::Task<bool> requestPermissions() override { co_return false; }
-    void startListening() override {}
-    void stopListening() override {}
+    void startListening() override { }
+    void stopListening() override { }
 };
 
 // The window: a painted desktop under the panel, timing every frame.
@@ -53,7 +53,8 @@ double threadCpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-struct Frame {
+struct Frame
+{
     double wallMs;
     double cpuMs;
 };
@@ -89,7 +90,8 @@ void runFor(int ms)
     loop.exec();
 }
 
-struct Phase {
+struct Phase
+{
     const char *name;
     std::function<void()> action;
 };
@@ -123,11 +125,19 @@ int main(int argc, char **argv)
 
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const Phase phases[] = {
-        {"open panel (closed to mini)", [&] { window.setIsCursorAtLeftEdge(true); view.handleRightSwipe(); }},
+        {"open panel (closed to mini)",
+         [&] {
+             window.setIsCursorAtLeftEdge(true);
+             view.handleRightSwipe();
+         }},
         {"grow panel (mini to full)", [&] { view.handleRightSwipe(); }},
         {"open drawer", [&] { view.drawers().requestDrawer(PendingDrawer::of(PendingDrawer::Kind::taskAdd)); }},
         {"close drawer", [&] { view.handleLeftSwipe(); }},
-        {"close panel (full to closed)", [&] { view.handleLeftSwipe(); window.setIsCursorAtLeftEdge(false); }},
+        {"close panel (full to closed)",
+         [&] {
+             view.handleLeftSwipe();
+             window.setIsCursorAtLeftEdge(false);
+         }},
     };
     // Each phase ends where the next one starts, so the cycle repeats whole.
     std::vector<std::vector<Frame>> frames(std::size(phases));

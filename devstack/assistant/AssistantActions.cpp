@@ -36,8 +36,7 @@ public:
     Writer(QSqlDatabase &db, QString userId)
         : m_db(db)
         , m_userId(std::move(userId))
-    {
-    }
+    { }
 
     QString error() const { return m_error; }
 
@@ -63,13 +62,14 @@ public:
         if (const auto it = m_days.constFind(date); it != m_days.constEnd())
             return *it;
         const QVariantList values{m_userId, date};
-        auto id = insertReturningId(QStringLiteral(
-            "WITH inserted AS ("
-            " INSERT INTO public.calendar_days (user_id, date) VALUES (CAST(? AS uuid), CAST(? AS date))"
-            " ON CONFLICT (user_id, date) DO NOTHING RETURNING id)"
-            " SELECT id FROM inserted"
-            " UNION ALL SELECT id FROM public.calendar_days WHERE user_id = CAST(? AS uuid) AND date = CAST(? AS date)"
-            " LIMIT 1"),
+        auto id = insertReturningId(
+            QStringLiteral("WITH inserted AS ("
+                           " INSERT INTO public.calendar_days (user_id, date) VALUES (CAST(? AS uuid), CAST(? AS date))"
+                           " ON CONFLICT (user_id, date) DO NOTHING RETURNING id)"
+                           " SELECT id FROM inserted"
+                           " UNION ALL SELECT id FROM public.calendar_days WHERE user_id = CAST(? AS uuid) AND date = "
+                           "CAST(? AS date)"
+                           " LIMIT 1"),
             values + values);
         if (id)
             m_days.insert(date, *id);
@@ -87,11 +87,13 @@ public:
         }
         const QJsonValue minutes = item.value(QLatin1String("expected_minutes"));
         return insertReturningId(
-                   QStringLiteral("INSERT INTO public.items (user_id, type, name, description, complete, priority,"
-                                  " calendar_day_id, project_id, expected_time, recurring)"
-                                  " VALUES (CAST(? AS uuid), 'task', ?, ?, false, ?, CAST(? AS uuid), CAST(? AS uuid), ?, false)"
-                                  " RETURNING id"),
-                   {m_userId, item.value(QLatin1String("name")).toString(), textOrNull(item.value(QLatin1String("description"))),
+                   QStringLiteral(
+                       "INSERT INTO public.items (user_id, type, name, description, complete, priority,"
+                       " calendar_day_id, project_id, expected_time, recurring)"
+                       " VALUES (CAST(? AS uuid), 'task', ?, ?, false, ?, CAST(? AS uuid), CAST(? AS uuid), ?, false)"
+                       " RETURNING id"),
+                   {m_userId, item.value(QLatin1String("name")).toString(),
+                    textOrNull(item.value(QLatin1String("description"))),
                     priorityScore(item.value(QLatin1String("priority")).toString()), dayId, projectId,
                     minutes.isDouble() ? QVariant(minutes.toInteger()) : QVariant(QMetaType(QMetaType::LongLong))})
             .has_value();
@@ -115,8 +117,7 @@ QString countText(qsizetype count, const char *singular, const char *plural)
 
 AssistantActions::AssistantActions(DevContext &context)
     : m_context(context)
-{
-}
+{ }
 
 std::optional<QString> AssistantActions::carryOut(const Caller &caller, const AssistantPlan &plan, QString *error) const
 {
@@ -136,8 +137,9 @@ std::optional<QString> AssistantActions::carryOut(const Caller &caller, const As
             break;
         case AssistantPlan::Kind::project: {
             const auto projectId = writer.insertReturningId(
-                QStringLiteral("INSERT INTO public.projects (user_id, name, description, status, progress, goal, timeline)"
-                               " VALUES (CAST(? AS uuid), ?, ?, 'active', 0, ?, ?) RETURNING id"),
+                QStringLiteral(
+                    "INSERT INTO public.projects (user_id, name, description, status, progress, goal, timeline)"
+                    " VALUES (CAST(? AS uuid), ?, ?, 'active', 0, ?, ?) RETURNING id"),
                 {writer.userId(), plan.projectName, plan.projectDescription, plan.projectGoal, plan.projectTimeline});
             if (!projectId)
                 break;
@@ -165,14 +167,14 @@ std::optional<QString> AssistantActions::carryOut(const Caller &caller, const As
         }
         case AssistantPlan::Kind::note: {
             const QJsonObject note = items.value(0);
-            const QString title = note.value(QLatin1String("title")).toString(note.value(QLatin1String("name")).toString());
+            const QString title =
+                note.value(QLatin1String("title")).toString(note.value(QLatin1String("name")).toString());
             const auto dayId = writer.calendarDay(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
             if (!dayId)
                 break;
-            writer.insertReturningId(
-                QStringLiteral("INSERT INTO public.notes (user_id, title, body, calendar_day_id)"
-                               " VALUES (CAST(? AS uuid), ?, ?, CAST(? AS uuid)) RETURNING id"),
-                {writer.userId(), title, note.value(QLatin1String("body")).toString(), *dayId});
+            writer.insertReturningId(QStringLiteral("INSERT INTO public.notes (user_id, title, body, calendar_day_id)"
+                                                    " VALUES (CAST(? AS uuid), ?, ?, CAST(? AS uuid)) RETURNING id"),
+                                     {writer.userId(), title, note.value(QLatin1String("body")).toString(), *dayId});
             reply = QStringLiteral("✓ Note saved: %1").arg(title);
             break;
         }

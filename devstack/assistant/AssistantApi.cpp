@@ -21,8 +21,8 @@ QHttpServerResponse errorResponse(const QString &message, Status status)
 
 QHttpServerResponse chatReply(const QString &text, const QString &conversationId)
 {
-    return jsonResponse(QJsonObject{{QStringLiteral("response"), text},
-                                    {QStringLiteral("conversationId"), conversationId}});
+    return jsonResponse(
+        QJsonObject{{QStringLiteral("response"), text}, {QStringLiteral("conversationId"), conversationId}});
 }
 
 QByteArray headerValue(const QHttpServerRequest &request, const QByteArray &name)
@@ -59,8 +59,9 @@ void AssistantApi::registerRoutes(QHttpServer &server)
 {
     server.route(QStringLiteral("/api/chat"), QHttpServerRequest::Method::Post,
                  [this](const QHttpServerRequest &request) { return guarded([&] { return chat(request); }); });
-    server.route(QStringLiteral("/api/insights/dynamic"), QHttpServerRequest::Method::Post,
-                 [this](const QHttpServerRequest &request) { return guarded([&] { return dynamicInsights(request); }); });
+    server.route(
+        QStringLiteral("/api/insights/dynamic"), QHttpServerRequest::Method::Post,
+        [this](const QHttpServerRequest &request) { return guarded([&] { return dynamicInsights(request); }); });
     server.route(QStringLiteral("/api/insights/remove"), QHttpServerRequest::Method::Post,
                  [this](const QHttpServerRequest &request) { return guarded([&] { return removeInsight(request); }); });
 }
@@ -96,7 +97,7 @@ std::optional<Caller> AssistantApi::authenticate(const QHttpServerRequest &reque
 }
 
 std::optional<AssistantApi::AuthorizedRequest> AssistantApi::authorizedBody(const QHttpServerRequest &request,
-                                                                          QHttpServerResponse *error)
+                                                                            QHttpServerResponse *error)
 {
     auto caller = authenticate(request, error);
     if (!caller)
@@ -163,28 +164,20 @@ QHttpServerResponse AssistantApi::answer(Conversation &conversation, AssistantTr
     case AssistantTrigger::dayReview:
         conversation.lastWasReview = true;
         return chatReply(AssistantReplies::reviewText(AssistantReplies::dayReview()), conversationId);
-    case AssistantTrigger::milestone:
-        return propose(AssistantReplies::milestonePlan(today));
-    case AssistantTrigger::project:
-        return propose(AssistantReplies::projectPlan(today));
-    case AssistantTrigger::habit:
-        return propose(AssistantReplies::habitPlan());
-    case AssistantTrigger::note:
-        return propose(AssistantReplies::notePlan());
-    case AssistantTrigger::severalTasks:
-        return propose(AssistantReplies::severalTasksPlan(today));
-    case AssistantTrigger::oneTask:
-        return propose(AssistantReplies::oneTaskPlan(today));
+    case AssistantTrigger::milestone: return propose(AssistantReplies::milestonePlan(today));
+    case AssistantTrigger::project: return propose(AssistantReplies::projectPlan(today));
+    case AssistantTrigger::habit: return propose(AssistantReplies::habitPlan());
+    case AssistantTrigger::note: return propose(AssistantReplies::notePlan());
+    case AssistantTrigger::severalTasks: return propose(AssistantReplies::severalTasksPlan(today));
+    case AssistantTrigger::oneTask: return propose(AssistantReplies::oneTaskPlan(today));
     case AssistantTrigger::moveOn:
         return chatReply(afterReview ? AssistantReplies::dayReviewDoneText() : AssistantReplies::moveOnText(),
                          conversationId);
-    case AssistantTrigger::greeting:
-        return chatReply(AssistantReplies::greetingText(), conversationId);
+    case AssistantTrigger::greeting: return chatReply(AssistantReplies::greetingText(), conversationId);
     case AssistantTrigger::confirm:
     case AssistantTrigger::serverError:
     case AssistantTrigger::apiError:
-    case AssistantTrigger::unclear:
-        break;
+    case AssistantTrigger::unclear: break;
     }
     return chatReply(AssistantReplies::unclearText(), conversationId);
 }

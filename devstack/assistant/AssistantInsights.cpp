@@ -29,8 +29,7 @@ bool run(QSqlQuery &query, const QString &sql, const QVariantList &values, QStri
 
 AssistantInsights::AssistantInsights(DevContext &context)
     : m_context(context)
-{
-}
+{ }
 
 std::optional<QJsonObject> AssistantInsights::fetch(const Caller &caller, bool forceRefresh, QString *error) const
 {
@@ -77,8 +76,7 @@ bool AssistantInsights::remove(const Caller &caller, const QString &insightId, Q
 {
     return m_context.asCaller(caller, [&](QSqlDatabase &db) {
         QSqlQuery query(db);
-        return run(query,
-                   QStringLiteral("DELETE FROM assistant.insights WHERE user_id = CAST(? AS uuid) AND id = ?"),
+        return run(query, QStringLiteral("DELETE FROM assistant.insights WHERE user_id = CAST(? AS uuid) AND id = ?"),
                    {caller.userId, insightId}, error);
     });
 }

@@ -75,9 +75,9 @@ bool matches(const QString &text, const char *pattern)
 bool isMoveOnAnswer(QString text)
 {
     static const QStringList answers = {
-        QStringLiteral("no"), QStringLiteral("nope"), QStringLiteral("nah"), QStringLiteral("not really"),
+        QStringLiteral("no"),      QStringLiteral("nope"), QStringLiteral("nah"),     QStringLiteral("not really"),
         QStringLiteral("nothing"), QStringLiteral("none"), QStringLiteral("all set"), QStringLiteral("i'm good"),
-        QStringLiteral("done"), QStringLiteral("skip"), QStringLiteral("pass"), QStringLiteral("move on"),
+        QStringLiteral("done"),    QStringLiteral("skip"), QStringLiteral("pass"),    QStringLiteral("move on"),
         QStringLiteral("next"),
     };
     text = text.toLower();
@@ -100,7 +100,11 @@ AssistantTrigger triggerFor(const QString &message)
         return AssistantTrigger::moveOn;
     // First match wins, so "server error" is not taken for a plain error and
     // "project milestone" for a project.
-    struct Rule { const char *pattern; AssistantTrigger trigger; };
+    struct Rule
+    {
+        const char *pattern;
+        AssistantTrigger trigger;
+    };
     static const Rule rules[] = {
         {"\\bserver error\\b", AssistantTrigger::serverError},
         {"\\berror\\b", AssistantTrigger::apiError},
@@ -153,11 +157,15 @@ AssistantPlan projectPlan(QDate today)
         {QStringLiteral("timeline"), plan.projectTimeline},
         {QStringLiteral("milestone_name"), QStringLiteral("Milestone 1: Build the Base")},
         {QStringLiteral("milestone_duration"), QStringLiteral("2 weeks")},
-        {QStringLiteral("items"), QJsonArray{
-            projectTask(QStringLiteral("Plan the weekly runs"), today, QStringLiteral("Three easy runs and one long run")),
-            projectTask(QStringLiteral("Buy running shoes"), today.addDays(1), QStringLiteral("Get fitted at a running shop")),
-            projectTask(QStringLiteral("Run 10 km"), today.addDays(6), QStringLiteral("First long run at an easy pace")),
-        }},
+        {QStringLiteral("items"),
+         QJsonArray{
+             projectTask(QStringLiteral("Plan the weekly runs"), today,
+                         QStringLiteral("Three easy runs and one long run")),
+             projectTask(QStringLiteral("Buy running shoes"), today.addDays(1),
+                         QStringLiteral("Get fitted at a running shop")),
+             projectTask(QStringLiteral("Run 10 km"), today.addDays(6),
+                         QStringLiteral("First long run at an easy pace")),
+         }},
     };
     // Later milestones leave the project's name out: the card then shows the
     // milestone header instead of the project block.
@@ -165,10 +173,13 @@ AssistantPlan projectPlan(QDate today)
         {QStringLiteral("type"), QStringLiteral("project")},
         {QStringLiteral("milestone_name"), QStringLiteral("Milestone 2: Go the Distance")},
         {QStringLiteral("milestone_duration"), QStringLiteral("2 weeks")},
-        {QStringLiteral("items"), QJsonArray{
-            projectTask(QStringLiteral("Register for the race"), today.addDays(10), QStringLiteral("Sign up before entries close")),
-            projectTask(QStringLiteral("Run a half marathon distance"), today.addDays(13), QStringLiteral("Long run of 21 km")),
-        }},
+        {QStringLiteral("items"),
+         QJsonArray{
+             projectTask(QStringLiteral("Register for the race"), today.addDays(10),
+                         QStringLiteral("Sign up before entries close")),
+             projectTask(QStringLiteral("Run a half marathon distance"), today.addDays(13),
+                         QStringLiteral("Long run of 21 km")),
+         }},
     };
     plan.previews = {first, second};
     return plan;
@@ -187,11 +198,12 @@ AssistantPlan habitPlan()
     plan.kind = AssistantPlan::Kind::habit;
     plan.previews = {QJsonObject{
         {QStringLiteral("type"), QStringLiteral("habit")},
-        {QStringLiteral("item"), QJsonObject{
-            {QStringLiteral("name"), QStringLiteral("Gym")},
-            {QStringLiteral("target_per_week"), 3},
-            {QStringLiteral("description"), QStringLiteral("Build strength with three workouts a week")},
-        }},
+        {QStringLiteral("item"),
+         QJsonObject{
+             {QStringLiteral("name"), QStringLiteral("Gym")},
+             {QStringLiteral("target_per_week"), 3},
+             {QStringLiteral("description"), QStringLiteral("Build strength with three workouts a week")},
+         }},
     }};
     return plan;
 }
@@ -203,12 +215,14 @@ AssistantPlan notePlan()
     const QString title = QStringLiteral("Ideas for the team offsite");
     plan.previews = {QJsonObject{
         {QStringLiteral("type"), QStringLiteral("note")},
-        {QStringLiteral("item"), QJsonObject{
-            {QStringLiteral("name"), title},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("body"), QStringLiteral("Start with a short hike, then a workshop on next year's goals. "
-                                                    "Book the cabin by Friday.")},
-        }},
+        {QStringLiteral("item"),
+         QJsonObject{
+             {QStringLiteral("name"), title},
+             {QStringLiteral("title"), title},
+             {QStringLiteral("body"),
+              QStringLiteral("Start with a short hike, then a workshop on next year's goals. "
+                             "Book the cabin by Friday.")},
+         }},
     }};
     return plan;
 }
@@ -217,13 +231,18 @@ QJsonObject dayReview()
 {
     return QJsonObject{
         {QStringLiteral("encouragement"), QStringLiteral("Solid day of work! You tackled some important tasks.")},
-        {QStringLiteral("completed_tasks"), QJsonArray{
-            QJsonObject{{QStringLiteral("name"), QStringLiteral("Reply to Anna's email")}, {QStringLiteral("project"), QJsonValue::Null}},
-            QJsonObject{{QStringLiteral("name"), QStringLiteral("Outline the launch plan")}, {QStringLiteral("project"), QStringLiteral("Product Launch")}},
-        }},
-        {QStringLiteral("remaining_tasks"), QJsonArray{
-            QJsonObject{{QStringLiteral("name"), QStringLiteral("Go for a run")}, {QStringLiteral("project"), QJsonValue::Null}},
-        }},
+        {QStringLiteral("completed_tasks"),
+         QJsonArray{
+             QJsonObject{{QStringLiteral("name"), QStringLiteral("Reply to Anna's email")},
+                         {QStringLiteral("project"), QJsonValue::Null}},
+             QJsonObject{{QStringLiteral("name"), QStringLiteral("Outline the launch plan")},
+                         {QStringLiteral("project"), QStringLiteral("Product Launch")}},
+         }},
+        {QStringLiteral("remaining_tasks"),
+         QJsonArray{
+             QJsonObject{{QStringLiteral("name"), QStringLiteral("Go for a run")},
+                         {QStringLiteral("project"), QJsonValue::Null}},
+         }},
         {QStringLiteral("focus_hours"), 2.5},
         {QStringLiteral("session_count"), 3},
         {QStringLiteral("distraction_count"), 4},
@@ -243,7 +262,8 @@ QString reviewText(const QJsonObject &review)
 
 QString greetingText()
 {
-    return QStringLiteral("Hi! What would you like to do? I can add tasks, plan projects, track habits and take notes.");
+    return QStringLiteral(
+        "Hi! What would you like to do? I can add tasks, plan projects, track habits and take notes.");
 }
 
 QString unclearText()

@@ -10,9 +10,9 @@ namespace wenu::devstack {
 // What a chat message asks the stand-in assistant for. The chosen reply is a
 // fixed one, so tests can ask for each reply block by its trigger word.
 enum class AssistantTrigger {
-    confirm,        // "confirm": carry out the previewed action
-    serverError,    // answered with status 500
-    apiError,       // answered with status 200 and an "error" text
+    confirm, // "confirm": carry out the previewed action
+    serverError, // answered with status 500
+    apiError, // answered with status 200 and an "error" text
     dayReview,
     milestone,
     project,
@@ -20,7 +20,7 @@ enum class AssistantTrigger {
     note,
     severalTasks,
     oneTask,
-    moveOn,         // a skip or "no" answer: a "✓" acknowledgement
+    moveOn, // a skip or "no" answer: a "✓" acknowledgement
     greeting,
     unclear,
 };
@@ -32,7 +32,7 @@ struct AssistantPlan
     enum class Kind { tasks, project, habit, note };
     Kind kind = Kind::tasks;
     QList<QJsonObject> previews; // the preview blocks, one per milestone for a project
-    int shown = 0;               // index of the preview shown last
+    int shown = 0; // index of the preview shown last
     QString projectName;
     QString projectDescription;
     QString projectGoal;

@@ -23,12 +23,14 @@ const QString googleSubject = QStringLiteral("100000000000000000001");
 const QString googleEmail = QStringLiteral("google.user@devstack.local");
 
 constexpr int minimumPasswordBytes = 6;
-constexpr int maximumPasswordBytes = 72;   // bcrypt ignores everything beyond
+constexpr int maximumPasswordBytes = 72; // bcrypt ignores everything beyond
 
 AuthError unexpectedFailure()
 {
-    return {500, QStringLiteral("unexpected_failure"),
-            QStringLiteral("Unexpected failure, please check server logs for more information"), {}};
+    return {500,
+            QStringLiteral("unexpected_failure"),
+            QStringLiteral("Unexpected failure, please check server logs for more information"),
+            {}};
 }
 
 std::optional<AuthError> readChallenge(const QString &challenge, const QString &method,
@@ -53,8 +55,10 @@ std::optional<AuthError> checkNewPassword(const QString &password)
     if (bytes < minimumPasswordBytes)
         return AuthError::weakPassword();
     if (bytes > maximumPasswordBytes)
-        return AuthError{422, QStringLiteral("validation_failed"),
-                         QStringLiteral("Password cannot be longer than 72 characters"), {}};
+        return AuthError{422,
+                         QStringLiteral("validation_failed"),
+                         QStringLiteral("Password cannot be longer than 72 characters"),
+                         {}};
     return std::nullopt;
 }
 
@@ -128,40 +132,49 @@ AuthApi::AuthApi(DevContext &context, QObject *parent)
     , m_context(context)
     , m_store(context)
     , m_sessions(context, m_store)
-{
-}
+{ }
 
 void AuthApi::registerRoutes(QHttpServer &server)
 {
     using Method = QHttpServerRequest::Method;
-    server.route(QStringLiteral("/auth/v1/signup"), Method::Post,
-                 [this](const QHttpServerRequest &request) { return guarded(request, [&] { return signUp(request); }); });
-    server.route(QStringLiteral("/auth/v1/token"), Method::Post,
-                 [this](const QHttpServerRequest &request) { return guarded(request, [&] { return token(request); }); });
+    server.route(QStringLiteral("/auth/v1/signup"), Method::Post, [this](const QHttpServerRequest &request) {
+        return guarded(request, [&] { return signUp(request); });
+    });
+    server.route(QStringLiteral("/auth/v1/token"), Method::Post, [this](const QHttpServerRequest &request) {
+        return guarded(request, [&] { return token(request); });
+    });
     server.route(QStringLiteral("/auth/v1/user"), Method::Get,
                  [this](const QHttpServerRequest &request) { return guarded(request, [&] { return user(request); }); });
-    server.route(QStringLiteral("/auth/v1/user"), Method::Put,
-                 [this](const QHttpServerRequest &request) { return guarded(request, [&] { return updateUser(request); }); });
-    server.route(QStringLiteral("/auth/v1/recover"), Method::Post,
-                 [this](const QHttpServerRequest &request) { return guarded(request, [&] { return recover(request); }); });
-    server.route(QStringLiteral("/auth/v1/logout"), Method::Post,
-                 [this](const QHttpServerRequest &request) { return guarded(request, [&] { return logout(request); }); });
+    server.route(QStringLiteral("/auth/v1/user"), Method::Put, [this](const QHttpServerRequest &request) {
+        return guarded(request, [&] { return updateUser(request); });
+    });
+    server.route(QStringLiteral("/auth/v1/recover"), Method::Post, [this](const QHttpServerRequest &request) {
+        return guarded(request, [&] { return recover(request); });
+    });
+    server.route(QStringLiteral("/auth/v1/logout"), Method::Post, [this](const QHttpServerRequest &request) {
+        return guarded(request, [&] { return logout(request); });
+    });
     // Opened by a browser (an e-mail link, the Google button), which sends no apikey.
-    server.route(QStringLiteral("/auth/v1/verify"), Method::Get,
-                 [this](const QHttpServerRequest &request) { return guarded(request, [&] { return verify(request); }); });
-    server.route(QStringLiteral("/auth/v1/authorize"), Method::Get,
-                 [this](const QHttpServerRequest &request) { return guarded(request, [&] { return authorize(request); }); });
+    server.route(QStringLiteral("/auth/v1/verify"), Method::Get, [this](const QHttpServerRequest &request) {
+        return guarded(request, [&] { return verify(request); });
+    });
+    server.route(QStringLiteral("/auth/v1/authorize"), Method::Get, [this](const QHttpServerRequest &request) {
+        return guarded(request, [&] { return authorize(request); });
+    });
 }
 
-QHttpServerResponse AuthApi::guarded(const QHttpServerRequest &request, const std::function<QHttpServerResponse()> &handler)
+QHttpServerResponse AuthApi::guarded(const QHttpServerRequest &request,
+                                     const std::function<QHttpServerResponse()> &handler)
 {
     const QByteArray query = request.url().query(QUrl::FullyEncoded).toUtf8();
     if (const auto field = RequestText::badQueryParameter(query))
         return AuthError::validation(QStringLiteral("%1 must be UTF-8 text without NUL characters").arg(*field))
             .toResponse(request);
     return m_context.whileDatabaseUp(handler, [&request] {
-        return AuthError{503, QStringLiteral("service_unavailable"),
-                         QStringLiteral("Service temporarily unavailable, please try again"), {}}
+        return AuthError{503,
+                         QStringLiteral("service_unavailable"),
+                         QStringLiteral("Service temporarily unavailable, please try again"),
+                         {}}
             .toResponse(request);
     });
 }
@@ -195,9 +208,9 @@ bool AuthApi::sendLink(const AuthUser &user, const QString &kind, const std::opt
     const bool recovery = kind == QLatin1String("recovery");
     QString flowStateId;
     if (challenge) {
-        const auto created = m_store.createFlowState(user.id, *challenge,
-                                                     recovery ? QStringLiteral("recovery") : QStringLiteral("email"),
-                                                     recovery ? QStringLiteral("recovery") : QStringLiteral("email/signup"));
+        const auto created = m_store.createFlowState(
+            user.id, *challenge, recovery ? QStringLiteral("recovery") : QStringLiteral("email"),
+            recovery ? QStringLiteral("recovery") : QStringLiteral("email/signup"));
         if (!created)
             return false;
         flowStateId = *created;
@@ -205,14 +218,16 @@ bool AuthApi::sendLink(const AuthUser &user, const QString &kind, const std::opt
     // As on the hosted service, a PKCE link's token says so, so that even a
     // failed link returns its error the PKCE way.
     const QString token = (challenge ? QStringLiteral("pkce_") : QString()) + AuthTokens::randomSecret();
-    if (!m_store.storeOneTimeToken(user.id, recovery ? QStringLiteral("recovery_token") : QStringLiteral("confirmation_token"),
+    if (!m_store.storeOneTimeToken(user.id,
+                                   recovery ? QStringLiteral("recovery_token") : QStringLiteral("confirmation_token"),
                                    token, flowStateId)
         || !m_store.noteEmailSent(user.id, kind))
         return false;
     const QString link = AuthHttp::baseUrl(request) + QStringLiteral("/auth/v1/verify?")
         + AuthHttp::formEncode({{QStringLiteral("token"), token},
                                 {QStringLiteral("type"), kind},
-                                {QStringLiteral("redirect_to"), AuthHttp::redirectTarget(request, m_context.settings())}});
+                                {QStringLiteral("redirect_to"),
+                                 AuthHttp::redirectTarget(request, m_context.settings())}});
     m_context.mailbox().append(RecordedEmail{user.email, kind, link});
     return true;
 }
@@ -233,7 +248,8 @@ QHttpServerResponse AuthApi::signUp(const QHttpServerRequest &request)
     if (auto error = checkEmail(email))
         return error->toResponse(request);
     if (password.isEmpty())
-        return AuthError{422, QStringLiteral("validation_failed"), QStringLiteral("Signup requires a valid password"), {}}
+        return AuthError{
+            422, QStringLiteral("validation_failed"), QStringLiteral("Signup requires a valid password"), {}}
             .toResponse(request);
     if (auto error = checkNewPassword(password))
         return error->toResponse(request);
@@ -306,8 +322,9 @@ QHttpServerResponse AuthApi::refreshTokenGrant(const QHttpServerRequest &request
     const AuthStore::RotationResult rotation = m_store.rotateRefreshToken(refreshToken);
     switch (rotation.outcome) {
     case AuthStore::Rotation::rotated:
-        return sessionResponse(request, m_sessions.resume(rotation.userId, rotation.sessionId, rotation.refreshToken,
-                                                          AuthHttp::issuer(request)));
+        return sessionResponse(
+            request,
+            m_sessions.resume(rotation.userId, rotation.sessionId, rotation.refreshToken, AuthHttp::issuer(request)));
     case AuthStore::Rotation::notFound:
         return AuthError::badRequest(QStringLiteral("refresh_token_not_found"),
                                      QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"))
@@ -316,8 +333,7 @@ QHttpServerResponse AuthApi::refreshTokenGrant(const QHttpServerRequest &request
         return AuthError::badRequest(QStringLiteral("refresh_token_already_used"),
                                      QStringLiteral("Invalid Refresh Token: Already Used"))
             .toResponse(request);
-    case AuthStore::Rotation::failed:
-        break;
+    case AuthStore::Rotation::failed: break;
     }
     return unexpectedFailure().toResponse(request);
 }
@@ -327,15 +343,19 @@ QHttpServerResponse AuthApi::pkceGrant(const QHttpServerRequest &request, const 
     const QString authCode = body.value(QStringLiteral("auth_code")).toString();
     const QString verifier = body.value(QStringLiteral("code_verifier")).toString();
     if (authCode.isEmpty() || verifier.isEmpty())
-        return AuthError::validation(QStringLiteral("invalid request: both auth code and code verifier should be non-empty"))
+        return AuthError::validation(
+                   QStringLiteral("invalid request: both auth code and code verifier should be non-empty"))
             .toResponse(request);
-    const AuthError notFound{404, QStringLiteral("flow_state_not_found"),
-                             QStringLiteral("invalid flow state, no valid flow state found"), {}};
+    const AuthError notFound{404,
+                             QStringLiteral("flow_state_not_found"),
+                             QStringLiteral("invalid flow state, no valid flow state found"),
+                             {}};
     const auto flow = m_store.flowStateByAuthCode(authCode);
     if (!flow || flow->userId.isEmpty())
         return notFound.toResponse(request);
     if (flow->expired)
-        return AuthError{422, QStringLiteral("flow_state_expired"), QStringLiteral("invalid flow state, flow state has expired"), {}}
+        return AuthError{
+            422, QStringLiteral("flow_state_expired"), QStringLiteral("invalid flow state, flow state has expired"), {}}
             .toResponse(request);
     if (!AuthTokens::pkceMatches(flow->challenge.challenge, flow->challenge.method, verifier))
         return AuthError::badRequest(QStringLiteral("bad_code_verifier"),
@@ -374,8 +394,10 @@ QHttpServerResponse AuthApi::updateUser(const QHttpServerRequest &request)
         if (auto error = checkNewPassword(password))
             return error->toResponse(request);
         if (m_store.passwordMatches(userId, password))
-            return AuthError{422, QStringLiteral("same_password"),
-                             QStringLiteral("New password should be different from the old password."), {}}
+            return AuthError{422,
+                             QStringLiteral("same_password"),
+                             QStringLiteral("New password should be different from the old password."),
+                             {}}
                 .toResponse(request);
         if (!m_store.setPassword(userId, password))
             return unexpectedFailure().toResponse(request);
@@ -392,7 +414,8 @@ QHttpServerResponse AuthApi::recover(const QHttpServerRequest &request)
         return error->toResponse(request);
     const QString email = body.value(QStringLiteral("email")).toString().trimmed();
     if (email.isEmpty())
-        return AuthError{422, QStringLiteral("validation_failed"), QStringLiteral("Password recovery requires an email"), {}}
+        return AuthError{
+            422, QStringLiteral("validation_failed"), QStringLiteral("Password recovery requires an email"), {}}
             .toResponse(request);
     if (auto error = checkEmail(email))
         return error->toResponse(request);
@@ -425,7 +448,8 @@ QHttpServerResponse AuthApi::verify(const QHttpServerRequest &request)
     };
 
     const auto spent = m_store.consumeOneTimeToken(
-        token, type == QLatin1String("recovery") ? QStringLiteral("recovery_token") : QStringLiteral("confirmation_token"));
+        token,
+        type == QLatin1String("recovery") ? QStringLiteral("recovery_token") : QStringLiteral("confirmation_token"));
     if (!spent || spent->expired)
         return failed({403, QStringLiteral("otp_expired"), QStringLiteral("Email link is invalid or has expired"), {}});
     // Following either link proves the address.
@@ -467,7 +491,8 @@ QHttpServerResponse AuthApi::logout(const QHttpServerRequest &request)
 QHttpServerResponse AuthApi::authorize(const QHttpServerRequest &request)
 {
     if (AuthHttp::queryValue(request, QStringLiteral("provider")) != QLatin1String("google"))
-        return AuthError::validation(QStringLiteral("Unsupported provider: provider is not enabled")).toResponse(request);
+        return AuthError::validation(QStringLiteral("Unsupported provider: provider is not enabled"))
+            .toResponse(request);
     std::optional<PkceChallenge> challenge;
     if (auto error = readChallenge(AuthHttp::queryValue(request, QStringLiteral("code_challenge")),
                                    AuthHttp::queryValue(request, QStringLiteral("code_challenge_method")), &challenge))
@@ -478,7 +503,8 @@ QHttpServerResponse AuthApi::authorize(const QHttpServerRequest &request)
     if (!userId)
         return unexpectedFailure().toResponse(request);
     if (challenge) {
-        const auto flowStateId = m_store.createFlowState(*userId, *challenge, QStringLiteral("google"), QStringLiteral("oauth"));
+        const auto flowStateId =
+            m_store.createFlowState(*userId, *challenge, QStringLiteral("google"), QStringLiteral("oauth"));
         const auto code = flowStateId ? m_store.issueAuthCode(*flowStateId) : std::nullopt;
         if (!code)
             return unexpectedFailure().toResponse(request);

@@ -46,7 +46,8 @@ private:
     // Records the e-mail (and its one-time token) that a sign-up or recovery sends.
     bool sendLink(const AuthUser &user, const QString &kind, const std::optional<PkceChallenge> &challenge,
                   const QHttpServerRequest &request);
-    QHttpServerResponse sessionResponse(const QHttpServerRequest &request, const std::optional<QJsonObject> &session) const;
+    QHttpServerResponse sessionResponse(const QHttpServerRequest &request,
+                                        const std::optional<QJsonObject> &session) const;
 
     DevContext &m_context;
     AuthStore m_store;

@@ -21,7 +21,9 @@ bool wantsVersionedShape(const QHttpServerRequest &request)
 
 AuthError AuthError::weakPassword()
 {
-    return {422, QStringLiteral("weak_password"), QStringLiteral("Password should be at least 6 characters."),
+    return {422,
+            QStringLiteral("weak_password"),
+            QStringLiteral("Password should be at least 6 characters."),
             {QStringLiteral("length")}};
 }
 

@@ -13,8 +13,8 @@ namespace wenu::devstack {
 struct AuthError
 {
     int status = 400;
-    QString code;      // e.g. "invalid_credentials"
-    QString message;   // e.g. "Invalid login credentials"
+    QString code; // e.g. "invalid_credentials"
+    QString message; // e.g. "Invalid login credentials"
     QStringList weakPasswordReasons;
     bool operator==(const AuthError &) const = default;
 
@@ -24,7 +24,10 @@ struct AuthError
     QHttpServerResponse toResponse(const QHttpServerRequest &request) const;
 
     static AuthError badRequest(const QString &code, const QString &message) { return {400, code, message, {}}; }
-    static AuthError validation(const QString &message) { return badRequest(QStringLiteral("validation_failed"), message); }
+    static AuthError validation(const QString &message)
+    {
+        return badRequest(QStringLiteral("validation_failed"), message);
+    }
     static AuthError weakPassword();
     static AuthError noAuthorization();
 };

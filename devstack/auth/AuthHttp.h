@@ -24,8 +24,8 @@ class AuthHttp
 public:
     using Pairs = QList<QPair<QString, QString>>;
 
-    static QString baseUrl(const QHttpServerRequest &request);   // http://host:port
-    static QString issuer(const QHttpServerRequest &request);    // the access tokens' "iss"
+    static QString baseUrl(const QHttpServerRequest &request); // http://host:port
+    static QString issuer(const QHttpServerRequest &request); // the access tokens' "iss"
     // A query parameter, form-decoded ("+" is a space, unlike in QUrlQuery).
     static QString queryValue(const QHttpServerRequest &request, const QString &key);
     // Where a link or sign-in returns to: the redirect_to address when the

@@ -20,8 +20,7 @@ AuthError badJwt(const QString &message)
 AuthSessions::AuthSessions(DevContext &context, AuthStore &store)
     : m_context(context)
     , m_store(store)
-{
-}
+{ }
 
 std::optional<QJsonObject> AuthSessions::start(const QString &userId, const QString &issuer)
 {
@@ -79,19 +78,24 @@ std::variant<SignedInCaller, AuthError> AuthSessions::caller(const QHttpServerRe
     const auto claims = m_context.jwt().verify(token, QDateTime::currentSecsSinceEpoch());
     if (!claims) {
         const bool expired = m_context.jwt().verifySignature(token).has_value();
-        return badJwt(expired ? QStringLiteral("invalid JWT: unable to parse or verify signature, token has invalid claims: token is expired")
-                              : QStringLiteral("invalid JWT: unable to parse or verify signature, token signature is invalid"));
+        return badJwt(
+            expired ? QStringLiteral(
+                "invalid JWT: unable to parse or verify signature, token has invalid claims: token is expired")
+                    : QStringLiteral("invalid JWT: unable to parse or verify signature, token signature is invalid"));
     }
     const QString subject = claims->value(QStringLiteral("sub")).toString();
     if (subject.isEmpty())
         return badJwt(QStringLiteral("invalid claim: missing sub claim"));
     const auto user = m_store.userById(subject);
     if (!user)
-        return AuthError{403, QStringLiteral("user_not_found"), QStringLiteral("User from sub claim in JWT does not exist"), {}};
+        return AuthError{
+            403, QStringLiteral("user_not_found"), QStringLiteral("User from sub claim in JWT does not exist"), {}};
     const QString sessionId = claims->value(QStringLiteral("session_id")).toString();
     if (!sessionId.isEmpty() && m_store.sessionEnded(sessionId))
-        return AuthError{403, QStringLiteral("session_not_found"),
-                         QStringLiteral("Session from session_id claim in JWT does not exist"), {}};
+        return AuthError{403,
+                         QStringLiteral("session_not_found"),
+                         QStringLiteral("Session from session_id claim in JWT does not exist"),
+                         {}};
     return SignedInCaller{user->id, sessionId};
 }
 

@@ -19,7 +19,7 @@ class DevContext;
 struct SignedInCaller
 {
     QString userId;
-    QString sessionId;   // empty for a token issued without one
+    QString sessionId; // empty for a token issued without one
     bool operator==(const SignedInCaller &) const = default;
 };
 

@@ -1,8 +1,8 @@
 #include "devstack/auth/AuthStore.h"
 
+#include "base/Log.h"
 #include "devstack/auth/AuthTokens.h"
 #include "devstack/core/DevContext.h"
-#include "base/Log.h"
 
 #include <QJsonDocument>
 #include <QSqlError>
@@ -40,8 +40,7 @@ QString jsonText(const QJsonObject &object)
 
 AuthStore::AuthStore(DevContext &context)
     : m_context(context)
-{
-}
+{ }
 
 std::optional<QSqlQuery> AuthStore::run(const QString &sql, const QVariantList &values) const
 {
@@ -83,8 +82,8 @@ std::optional<AuthUser> AuthStore::userByEmail(const QString &email) const
     return userWhere(QStringLiteral("lower(email) = lower(?)"), email);
 }
 
-std::optional<QString> AuthStore::createUser(const QString &email, const QString &password,
-                                             const QJsonObject &metadata, bool confirmed)
+std::optional<QString> AuthStore::createUser(const QString &email, const QString &password, const QJsonObject &metadata,
+                                             bool confirmed)
 {
     auto query = run(QStringLiteral("SELECT auth.create_user(?, ?, ?::jsonb, ?)::text"),
                      {email, password, jsonText(metadata), confirmed});
@@ -111,8 +110,8 @@ bool AuthStore::confirmEmail(const QString &userId)
 
 bool AuthStore::noteEmailSent(const QString &userId, const QString &kind)
 {
-    const QString column = kind == QLatin1String("recovery") ? QStringLiteral("recovery_sent_at")
-                                                             : QStringLiteral("confirmation_sent_at");
+    const QString column =
+        kind == QLatin1String("recovery") ? QStringLiteral("recovery_sent_at") : QStringLiteral("confirmation_sent_at");
     return run(QStringLiteral("UPDATE auth.users SET %1 = now() WHERE id = ?::uuid").arg(column), {userId}).has_value();
 }
 
@@ -134,7 +133,8 @@ std::optional<QString> AuthStore::googleUser(const QString &googleSub, const QSt
 
 std::optional<QString> AuthStore::createSession(const QString &userId)
 {
-    auto query = run(QStringLiteral("INSERT INTO auth.sessions (user_id) VALUES (?::uuid) RETURNING id::text"), {userId});
+    auto query =
+        run(QStringLiteral("INSERT INTO auth.sessions (user_id) VALUES (?::uuid) RETURNING id::text"), {userId});
     if (!query || !query->next())
         return std::nullopt;
     const QString sessionId = query->value(0).toString();
@@ -162,13 +162,15 @@ bool AuthStore::endSessions(const QString &userId, const QString &scope, const Q
                                                : QStringLiteral(" AND id IS DISTINCT FROM ?::uuid");
         values.append(isUuid(currentSessionId) ? QVariant(currentSessionId) : QVariant(QMetaType::fromType<QString>()));
     }
-    sql += QStringLiteral(" RETURNING id, user_id) INSERT INTO auth.ended_sessions (id, user_id) SELECT id, user_id FROM ended");
+    sql += QStringLiteral(
+        " RETURNING id, user_id) INSERT INTO auth.ended_sessions (id, user_id) SELECT id, user_id FROM ended");
     if (!run(sql, values))
         return false;
     // The caller's own session ends too, even when its token was minted outside this service.
     if (scope == QLatin1String("others") || !isUuid(currentSessionId))
         return true;
-    return run(QStringLiteral("INSERT INTO auth.ended_sessions (id, user_id) VALUES (?::uuid, ?::uuid) ON CONFLICT DO NOTHING"),
+    return run(QStringLiteral(
+                   "INSERT INTO auth.ended_sessions (id, user_id) VALUES (?::uuid, ?::uuid) ON CONFLICT DO NOTHING"),
                {currentSessionId, userId})
         .has_value();
 }
@@ -196,7 +198,8 @@ AuthStore::RotationResult AuthStore::rotateRefreshToken(const QString &refreshTo
         RotationResult result{Rotation::rotated, revoked->value(0).toString(), revoked->value(1).toString(), {}};
         const auto successor = issueRefreshToken(result.userId, result.sessionId, hash);
         if (!successor
-            || !run(QStringLiteral("UPDATE auth.sessions SET refreshed_at = now() WHERE id = ?::uuid"), {result.sessionId}))
+            || !run(QStringLiteral("UPDATE auth.sessions SET refreshed_at = now() WHERE id = ?::uuid"),
+                    {result.sessionId}))
             return {};
         result.refreshToken = *successor;
         return result;
@@ -204,10 +207,11 @@ AuthStore::RotationResult AuthStore::rotateRefreshToken(const QString &refreshTo
 
     // Either unknown, or spent before: a replayed token may have been stolen,
     // so nothing of its session stays usable.
-    auto spent = run(QStringLiteral("UPDATE auth.refresh_tokens SET revoked = true, updated_at = now() "
-                                    "WHERE session_id = (SELECT session_id FROM auth.refresh_tokens WHERE token_hash = ?) "
-                                    "RETURNING 1"),
-                     {hash});
+    auto spent =
+        run(QStringLiteral("UPDATE auth.refresh_tokens SET revoked = true, updated_at = now() "
+                           "WHERE session_id = (SELECT session_id FROM auth.refresh_tokens WHERE token_hash = ?) "
+                           "RETURNING 1"),
+            {hash});
     if (!spent)
         return {};
     return {spent->next() ? Rotation::alreadyUsed : Rotation::notFound, {}, {}, {}};
@@ -216,9 +220,10 @@ AuthStore::RotationResult AuthStore::rotateRefreshToken(const QString &refreshTo
 std::optional<QString> AuthStore::createFlowState(const QString &userId, const PkceChallenge &challenge,
                                                   const QString &providerType, const QString &authenticationMethod)
 {
-    auto query = run(QStringLiteral("INSERT INTO auth.flow_state (user_id, code_challenge, code_challenge_method, "
-                                    "provider_type, authentication_method) VALUES (?::uuid, ?, ?, ?, ?) RETURNING id::text"),
-                     {nullableText(userId), challenge.challenge, challenge.method, providerType, authenticationMethod});
+    auto query =
+        run(QStringLiteral("INSERT INTO auth.flow_state (user_id, code_challenge, code_challenge_method, "
+                           "provider_type, authentication_method) VALUES (?::uuid, ?, ?, ?, ?) RETURNING id::text"),
+            {nullableText(userId), challenge.challenge, challenge.method, providerType, authenticationMethod});
     if (!query || !query->next())
         return std::nullopt;
     return query->value(0).toString();
@@ -237,10 +242,11 @@ std::optional<QString> AuthStore::issueAuthCode(const QString &flowStateId)
 
 std::optional<FlowState> AuthStore::flowStateByAuthCode(const QString &authCode) const
 {
-    auto query = run(QStringLiteral("SELECT id::text, coalesce(user_id::text, ''), code_challenge, code_challenge_method, "
-                                    "authentication_method, coalesce(auth_code_issued_at, created_at) "
-                                    "< now() - make_interval(secs => ?) FROM auth.flow_state WHERE auth_code_hash = ?"),
-                     {flowStateLifetimeSeconds, AuthTokens::hashOf(authCode)});
+    auto query =
+        run(QStringLiteral("SELECT id::text, coalesce(user_id::text, ''), code_challenge, code_challenge_method, "
+                           "authentication_method, coalesce(auth_code_issued_at, created_at) "
+                           "< now() - make_interval(secs => ?) FROM auth.flow_state WHERE auth_code_hash = ?"),
+            {flowStateLifetimeSeconds, AuthTokens::hashOf(authCode)});
     if (!query || !query->next())
         return std::nullopt;
     return FlowState{query->value(0).toString(), query->value(1).toString(),
@@ -257,9 +263,10 @@ bool AuthStore::consumeFlowState(const QString &flowStateId)
 bool AuthStore::storeOneTimeToken(const QString &userId, const QString &tokenType, const QString &token,
                                   const QString &flowStateId)
 {
-    return run(QStringLiteral("INSERT INTO auth.one_time_tokens (user_id, token_type, token_hash, flow_state_id) "
-                              "VALUES (?::uuid, ?, ?, ?::uuid) ON CONFLICT (user_id, token_type) DO UPDATE SET "
-                              "token_hash = EXCLUDED.token_hash, flow_state_id = EXCLUDED.flow_state_id, created_at = now()"),
+    return run(QStringLiteral(
+                   "INSERT INTO auth.one_time_tokens (user_id, token_type, token_hash, flow_state_id) "
+                   "VALUES (?::uuid, ?, ?, ?::uuid) ON CONFLICT (user_id, token_type) DO UPDATE SET "
+                   "token_hash = EXCLUDED.token_hash, flow_state_id = EXCLUDED.flow_state_id, created_at = now()"),
                {userId, tokenType, AuthTokens::hashOf(token), nullableText(flowStateId)})
         .has_value();
 }

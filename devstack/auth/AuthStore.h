@@ -13,7 +13,7 @@ class DevContext;
 
 struct AuthUser
 {
-    QString id;   // lower-case uuid
+    QString id; // lower-case uuid
     QString email;
     bool confirmed = false;
     QJsonObject appMetadata;
@@ -34,7 +34,7 @@ struct FlowState
     QString id;
     QString userId;
     PkceChallenge challenge;
-    QString authenticationMethod;   // "recovery", "email/signup", "oauth"
+    QString authenticationMethod; // "recovery", "email/signup", "oauth"
     bool expired = false;
     bool operator==(const FlowState &) const = default;
 };
@@ -42,7 +42,7 @@ struct FlowState
 struct OneTimeToken
 {
     QString userId;
-    QString flowStateId;   // empty outside the PKCE flow
+    QString flowStateId; // empty outside the PKCE flow
     bool expired = false;
     bool operator==(const OneTimeToken &) const = default;
 };
@@ -82,7 +82,7 @@ public:
         Rotation outcome = Rotation::failed;
         QString userId;
         QString sessionId;
-        QString refreshToken;   // the new token when rotated
+        QString refreshToken; // the new token when rotated
     };
     // Revokes the token and issues its successor; a revoked token presented
     // again ends every token of its session.

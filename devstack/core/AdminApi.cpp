@@ -29,8 +29,7 @@ AdminApi::AdminApi(DevContext &context, RealtimeHub &realtime, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_realtime(realtime)
-{
-}
+{ }
 
 void AdminApi::registerRoutes(QHttpServer &server)
 {
@@ -38,10 +37,12 @@ void AdminApi::registerRoutes(QHttpServer &server)
     server.route(QStringLiteral("/auth/v1/admin/users"), Method::Post, [this](const QHttpServerRequest &request) {
         if (auto refused = refusal(request))
             return std::move(*refused);
-        return m_context.whileDatabaseUp([&] { return createUser(request); }, [&request] {
-            return authError(request, StatusCode::ServiceUnavailable, QStringLiteral("service_unavailable"),
-                             QStringLiteral("Service temporarily unavailable, please try again"));
-        });
+        return m_context.whileDatabaseUp(
+            [&] { return createUser(request); },
+            [&request] {
+                return authError(request, StatusCode::ServiceUnavailable, QStringLiteral("service_unavailable"),
+                                 QStringLiteral("Service temporarily unavailable, please try again"));
+            });
     });
     server.route(QStringLiteral("/devstack/v1/requests"), Method::Get | Method::Delete,
                  [this](const QHttpServerRequest &request) {
@@ -87,7 +88,8 @@ std::optional<QHttpServerResponse> AdminApi::refusal(const QHttpServerRequest &r
     if (!caller)
         return error;
     if (caller->role != Caller::Role::serviceRole)
-        return authError(request, StatusCode::Forbidden, QStringLiteral("not_admin"), QStringLiteral("User not allowed"));
+        return authError(request, StatusCode::Forbidden, QStringLiteral("not_admin"),
+                         QStringLiteral("User not allowed"));
     return std::nullopt;
 }
 
@@ -128,8 +130,9 @@ QHttpServerResponse AdminApi::updateSettings(const QHttpServerRequest &request)
     const QJsonValue confirmation = body.value(QStringLiteral("email_confirmation"));
     const bool lifetimeOk = lifetime.isUndefined() || (lifetime.isDouble() && lifetime.toInt() > 0);
     if (!lifetimeOk || (!confirmation.isUndefined() && !confirmation.isBool()))
-        return authError(request, StatusCode::BadRequest, QStringLiteral("validation_failed"),
-                         QStringLiteral("access_token_lifetime_seconds must be a positive number, email_confirmation a boolean"));
+        return authError(
+            request, StatusCode::BadRequest, QStringLiteral("validation_failed"),
+            QStringLiteral("access_token_lifetime_seconds must be a positive number, email_confirmation a boolean"));
     if (lifetime.isDouble())
         m_context.settings().accessTokenLifetimeSeconds = lifetime.toInt();
     if (confirmation.isBool())

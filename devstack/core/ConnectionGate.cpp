@@ -17,8 +17,7 @@ struct ConnectionGate::Watch
     Watch(QTcpSocket *socket, const ServerLimits &limits)
         : socket(socket)
         , framing(limits.maxHeadBytes, limits.maxBodyBytes)
-    {
-    }
+    { }
 
     // Guarded: the HTTP server cuts the gate's own hooks off a socket it upgrades.
     QPointer<QTcpSocket> socket;
@@ -27,7 +26,7 @@ struct ConnectionGate::Watch
     milliseconds requestStart{0};
     bool upgraded = false;
     bool refused = false;
-    bool handedOver = false;  // to another thread: socket is null from then on
+    bool handedOver = false; // to another thread: socket is null from then on
 };
 
 namespace {
@@ -119,8 +118,7 @@ void ConnectionGate::onReadyRead(Watch &watch)
     if (!wasInRequest && (watch.framing.inRequest() || verdict != HttpRequestFraming::Verdict::fine))
         watch.requestStart = watch.lastActivity;
     switch (verdict) {
-    case HttpRequestFraming::Verdict::fine:
-        break;
+    case HttpRequestFraming::Verdict::fine: break;
     case HttpRequestFraming::Verdict::upgraded:
         watch.upgraded = true;
         disconnect(watch.socket, &QTcpSocket::readyRead, this, nullptr);
@@ -129,9 +127,7 @@ void ConnectionGate::onReadyRead(Watch &watch)
     case HttpRequestFraming::Verdict::bodyTooLarge:
         refuse(watch, 413, "Payload Too Large", "Request size limit exceeded");
         break;
-    case HttpRequestFraming::Verdict::malformed:
-        refuse(watch, 400, "Bad Request", "Bad request");
-        break;
+    case HttpRequestFraming::Verdict::malformed: refuse(watch, 400, "Bad Request", "Bad request"); break;
     }
 }
 

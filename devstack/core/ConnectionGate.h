@@ -56,7 +56,7 @@ private:
 
     const ServerLimits &m_limits;
     QPointer<QAbstractHttpServer> m_server;
-    std::list<std::unique_ptr<Watch>> m_watches;   // oldest first
+    std::list<std::unique_ptr<Watch>> m_watches; // oldest first
     Clock::TimerPtr m_sweeper;
 };
 

@@ -34,7 +34,7 @@ QString numberedParameters(const QString &sql)
     QString numbered;
     numbered.reserve(sql.size() + 16);
     int next = 1;
-    QChar quote;  // inside '…' or "…" while set
+    QChar quote; // inside '…' or "…" while set
     for (const QChar c : sql) {
         if (!quote.isNull()) {
             if (c == quote)
@@ -70,7 +70,7 @@ struct DatabasePool::Connection
     std::unique_ptr<QSocketNotifier> readNotifier;
     std::unique_ptr<QSocketNotifier> writeNotifier;
     std::optional<Job> job;
-    int statement = 0;   // whose results come next
+    int statement = 0; // whose results come next
     std::optional<DatabaseError> error;
     bool lost = false;
 };
@@ -116,10 +116,12 @@ bool DatabasePool::ensureOpen(Connection &connection, QString *error)
     const QByteArray port = QByteArray::number(m_settings.pgPort);
     const QByteArray database = m_settings.pgDatabase.toUtf8();
     const QByteArray user = m_settings.pgUser.toUtf8();
-    const QByteArray options = m_settings.cheapPasswordHash ? QByteArrayLiteral("-c wenu.cheap_password_hash=on") : QByteArray();
+    const QByteArray options =
+        m_settings.cheapPasswordHash ? QByteArrayLiteral("-c wenu.cheap_password_hash=on") : QByteArray();
     const char *keys[] = {"host", "port", "dbname", "user", "options", "client_encoding", nullptr};
-    const char *values[] = {host.constData(), port.constData(), database.constData(), user.constData(),
-                            options.constData(), "UTF8", nullptr};
+    const char *values[] = {host.constData(), port.constData(),    database.constData(),
+                            user.constData(), options.constData(), "UTF8",
+                            nullptr};
     connection.handle = PQconnectdbParams(keys, values, 0);
     connection.lost = false;
     if (PQstatus(connection.handle) != CONNECTION_OK || PQsetnonblocking(connection.handle, 1) != 0) {
@@ -132,8 +134,10 @@ bool DatabasePool::ensureOpen(Connection &connection, QString *error)
     connection.readNotifier = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
     connection.writeNotifier = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Write);
     connection.writeNotifier->setEnabled(false);
-    connect(connection.readNotifier.get(), &QSocketNotifier::activated, this, [this, &connection] { onReadable(connection); });
-    connect(connection.writeNotifier.get(), &QSocketNotifier::activated, this, [this, &connection] { onWritable(connection); });
+    connect(connection.readNotifier.get(), &QSocketNotifier::activated, this,
+            [this, &connection] { onReadable(connection); });
+    connect(connection.writeNotifier.get(), &QSocketNotifier::activated, this,
+            [this, &connection] { onWritable(connection); });
     return true;
 }
 
@@ -156,8 +160,9 @@ void DatabasePool::start(Connection &connection, Job job)
             values.push_back(parameter ? parameter->constData() : nullptr);
             lengths.push_back(parameter ? int(parameter->size()) : 0);
         }
-        sent = sent && PQsendQueryParams(handle, statement.sql.constData(), int(values.size()), nullptr,
-                                         values.data(), lengths.data(), nullptr, 0);
+        sent = sent
+            && PQsendQueryParams(handle, statement.sql.constData(), int(values.size()), nullptr, values.data(),
+                                 lengths.data(), nullptr, 0);
     }
     sent = sent && PQpipelineSync(handle);
     if (sent && connection.job->statements.size() == 1)
@@ -192,7 +197,7 @@ void DatabasePool::onReadable(Connection &connection)
         return;
     }
     if (!connection.job)
-        return;  // an idle connection only hears notices
+        return; // an idle connection only hears notices
     const int last = int(connection.job->statements.size()) - 1;
     while (connection.job && !PQisBusy(handle)) {
         PGresult *result = PQgetResult(handle);
@@ -209,7 +214,7 @@ void DatabasePool::onReadable(Connection &connection)
         case PGRES_TUPLES_OK:
             // One row each in single-row mode; the empty end of the result after them.
             for (int row = 0; row < PQntuples(result) && connection.statement == last && connection.job
-                              && connection.job->handlers.row && !connection.error;
+                 && connection.job->handlers.row && !connection.error;
                  ++row)
                 connection.job->handlers.row(DatabaseRow(result, row));
             break;
@@ -222,8 +227,7 @@ void DatabasePool::onReadable(Connection &connection)
             PQexitPipelineMode(handle);
             finish(connection, connection.error);
             return;
-        default:
-            break;
+        default: break;
         }
         PQclear(result);
     }

@@ -47,8 +47,7 @@ public:
     DatabaseRow(const void *result, int row)
         : m_result(result)
         , m_row(row)
-    {
-    }
+    { }
     QByteArrayView value(int column) const;
 
 private:

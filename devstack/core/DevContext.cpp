@@ -21,16 +21,17 @@ QHttpServerResponse gatewayError(const QString &message, const QString &hint)
 // The REST service's answer to a token it cannot accept.
 QHttpServerResponse tokenError(const char *code, const QString &message)
 {
-    auto response = jsonResponse(QJsonObject{
-                                     {QStringLiteral("code"), QLatin1String(code)},
-                                     {QStringLiteral("details"), QJsonValue::Null},
-                                     {QStringLiteral("hint"), QJsonValue::Null},
-                                     {QStringLiteral("message"), message},
-                                 },
-                                 QHttpServerResponse::StatusCode::Unauthorized);
+    auto response = jsonResponse(
+        QJsonObject{
+            {QStringLiteral("code"), QLatin1String(code)},
+            {QStringLiteral("details"), QJsonValue::Null},
+            {QStringLiteral("hint"), QJsonValue::Null},
+            {QStringLiteral("message"), message},
+        },
+        QHttpServerResponse::StatusCode::Unauthorized);
     response.setHeader("WWW-Authenticate",
-                       QByteArrayLiteral("Bearer error=\"invalid_token\", error_description=\"")
-                           + message.toUtf8() + '"');
+                       QByteArrayLiteral("Bearer error=\"invalid_token\", error_description=\"") + message.toUtf8()
+                           + '"');
     return response;
 }
 
@@ -45,12 +46,9 @@ QByteArray bearerToken(const QHttpServerRequest &request)
 const char *roleName(Caller::Role role)
 {
     switch (role) {
-    case Caller::Role::anon:
-        return "anon";
-    case Caller::Role::authenticated:
-        return "authenticated";
-    case Caller::Role::serviceRole:
-        return "service_role";
+    case Caller::Role::anon: return "anon";
+    case Caller::Role::authenticated: return "authenticated";
+    case Caller::Role::serviceRole: return "service_role";
     }
     return "anon";
 }
@@ -61,8 +59,9 @@ constexpr int poolSize = 4;
 // set_config(…, true) holds until the transaction ends, as SET LOCAL does.
 QString settingsSql(bool restSession)
 {
-    QString sql = QStringLiteral("SELECT set_config('role', ?, true), set_config('request.jwt.claims', ?, true), "
-                                 "set_config('request.jwt.claim.sub', ?, true), set_config('request.jwt.claim.role', ?, true)");
+    QString sql =
+        QStringLiteral("SELECT set_config('role', ?, true), set_config('request.jwt.claims', ?, true), "
+                       "set_config('request.jwt.claim.sub', ?, true), set_config('request.jwt.claim.role', ?, true)");
     // Timestamps leave as the hosted service prints them: in UTC, "+00:00".
     // JIT costs more than it saves on a request's statement.
     if (restSession)
@@ -252,11 +251,11 @@ bool DevContext::reset(QString *error)
 {
     QSqlQuery query(adminDatabase());
     const bool ok = query.exec(QStringLiteral(
-                        "DO $$ DECLARE tables text; BEGIN "
-                        "SELECT string_agg(format('%I.%I', schemaname, tablename), ', ') INTO tables FROM pg_tables "
-                        "WHERE schemaname IN ('public', 'auth', 'assistant', 'realtime'); "
-                        "IF tables IS NOT NULL THEN EXECUTE 'TRUNCATE ' || tables || ' RESTART IDENTITY CASCADE'; END IF; "
-                        "END $$"));
+        "DO $$ DECLARE tables text; BEGIN "
+        "SELECT string_agg(format('%I.%I', schemaname, tablename), ', ') INTO tables FROM pg_tables "
+        "WHERE schemaname IN ('public', 'auth', 'assistant', 'realtime'); "
+        "IF tables IS NOT NULL THEN EXECUTE 'TRUNCATE ' || tables || ' RESTART IDENTITY CASCADE'; END IF; "
+        "END $$"));
     if (!ok) {
         if (error)
             *error = query.lastError().text();

@@ -22,18 +22,18 @@ namespace wenu::devstack {
 struct DevSettings
 {
     QString host = QStringLiteral("127.0.0.1");
-    quint16 port = 54321;          // 0 picks a free port
-    QString anonKey;               // the "apikey" every request must carry
-    QString serviceKey;            // admin endpoints and service_role access
-    QByteArray jwtSecret;          // HS256 secret of access tokens
+    quint16 port = 54321; // 0 picks a free port
+    QString anonKey; // the "apikey" every request must carry
+    QString serviceKey; // admin endpoints and service_role access
+    QByteArray jwtSecret; // HS256 secret of access tokens
     int accessTokenLifetimeSeconds = 3600;
     bool emailConfirmation = false; // sign-up gives an unconfirmed user instead of a session
-    QString pgHost;                // socket directory or host of the PostgreSQL cluster
+    QString pgHost; // socket directory or host of the PostgreSQL cluster
     int pgPort = 5432;
     QString pgDatabase;
-    QString pgUser;                // a superuser: owns the schema, bypasses row-level security
+    QString pgUser; // a superuser: owns the schema, bypasses row-level security
     bool cheapPasswordHash = false; // bcrypt at its lowest cost: for test suites only
-    QString siteUrl;               // where links and sign-ins return by default (empty: the stand-in itself)
+    QString siteUrl; // where links and sign-ins return by default (empty: the stand-in itself)
     QStringList additionalRedirectUrls; // further redirect_to targets; a final "*" matches any rest
     ServerLimits limits;
 };
@@ -43,8 +43,8 @@ struct Caller
 {
     enum class Role { anon, authenticated, serviceRole };
     Role role = Role::anon;
-    QString userId;       // lower-case uuid when authenticated
-    QJsonObject claims;   // the verified token's claims (empty for anon)
+    QString userId; // lower-case uuid when authenticated
+    QJsonObject claims; // the verified token's claims (empty for anon)
 };
 
 // What the stand-in's services share: settings, token signing, the database,
@@ -125,6 +125,7 @@ private:
 };
 
 // JSON response helpers shared by the services.
-QHttpServerResponse jsonResponse(const QJsonValue &body, QHttpServerResponse::StatusCode status = QHttpServerResponse::StatusCode::Ok);
+QHttpServerResponse jsonResponse(const QJsonValue &body,
+                                 QHttpServerResponse::StatusCode status = QHttpServerResponse::StatusCode::Ok);
 
 } // namespace wenu::devstack

@@ -23,8 +23,7 @@ QByteArray headerValue(const QList<QByteArray> &lines, const QByteArray &name)
 HttpRequestFraming::HttpRequestFraming(qsizetype maxHeadBytes, qint64 maxBodyBytes)
     : m_maxHeadBytes(maxHeadBytes)
     , m_maxBodyBytes(maxBodyBytes)
-{
-}
+{ }
 
 HttpRequestFraming::Verdict HttpRequestFraming::feed(QByteArrayView bytes)
 {

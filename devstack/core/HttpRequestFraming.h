@@ -34,9 +34,9 @@ private:
     qsizetype m_maxHeadBytes;
     qint64 m_maxBodyBytes;
     State m_state = State::idle;
-    QByteArray m_line;        // the head so far, or the current chunk-size / trailer line
-    qint64 m_remaining = 0;   // body or chunk bytes still to come
-    qint64 m_bodyBytes = 0;   // body bytes so far (chunked)
+    QByteArray m_line; // the head so far, or the current chunk-size / trailer line
+    qint64 m_remaining = 0; // body or chunk bytes still to come
+    qint64 m_bodyBytes = 0; // body bytes so far (chunked)
 };
 
 } // namespace wenu::devstack

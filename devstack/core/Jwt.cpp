@@ -12,8 +12,7 @@ constexpr auto base64Url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrail
 
 QByteArray signature(const QByteArray &secret, const QByteArray &signingInput)
 {
-    return QMessageAuthenticationCode::hash(signingInput, secret, QCryptographicHash::Sha256)
-        .toBase64(base64Url);
+    return QMessageAuthenticationCode::hash(signingInput, secret, QCryptographicHash::Sha256).toBase64(base64Url);
 }
 
 // Compares in time independent of where the texts differ, so the signature
@@ -30,8 +29,8 @@ bool equalInConstantTime(const QByteArray &a, const QByteArray &b)
 
 std::optional<QJsonObject> decodeObject(const QByteArray &part)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(
-        part, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(part, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     QJsonParseError error;
@@ -45,8 +44,7 @@ std::optional<QJsonObject> decodeObject(const QByteArray &part)
 
 QByteArray Jwt::sign(const QJsonObject &claims) const
 {
-    static const QByteArray header =
-        QByteArrayLiteral(R"({"alg":"HS256","typ":"JWT"})").toBase64(base64Url);
+    static const QByteArray header = QByteArrayLiteral(R"({"alg":"HS256","typ":"JWT"})").toBase64(base64Url);
     const QByteArray signingInput =
         header + '.' + QJsonDocument(claims).toJson(QJsonDocument::Compact).toBase64(base64Url);
     return signingInput + '.' + signature(m_secret, signingInput);

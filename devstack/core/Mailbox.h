@@ -10,8 +10,8 @@ namespace wenu::devstack {
 struct RecordedEmail
 {
     QString to;
-    QString kind;   // "recovery", "signup"
-    QString link;   // the verify link the e-mail carries
+    QString kind; // "recovery", "signup"
+    QString link; // the verify link the e-mail carries
     bool operator==(const RecordedEmail &) const = default;
 };
 

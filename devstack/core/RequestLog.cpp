@@ -20,9 +20,8 @@ qint64 sizeOf(const LoggedRequest &request)
 
 // Names of the fields whose values are secrets wherever they appear: in a
 // query, a form body or a JSON body at any depth.
-const QString secretNames =
-    QStringLiteral("password|access_token|refresh_token|provider_token|provider_refresh_token|"
-                   "code|auth_code|code_verifier|apikey|token|token_hash");
+const QString secretNames = QStringLiteral("password|access_token|refresh_token|provider_token|provider_refresh_token|"
+                                           "code|auth_code|code_verifier|apikey|token|token_hash");
 
 bool isSecretName(const QString &name)
 {

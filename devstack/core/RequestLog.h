@@ -12,8 +12,8 @@ struct LoggedRequest
 {
     QString method;
     QString path;
-    QString query;   // percent-decoded query string, secrets masked
-    QString body;    // body text, secrets masked
+    QString query; // percent-decoded query string, secrets masked
+    QString body; // body text, secrets masked
     bool operator==(const LoggedRequest &) const = default;
 };
 

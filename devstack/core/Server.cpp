@@ -1,16 +1,16 @@
 #include "devstack/core/Server.h"
 
-#include "devstack/core/AdminApi.h"
-#include "devstack/core/ConnectionGate.h"
 #include "devstack/assistant/AssistantApi.h"
 #include "devstack/auth/AuthApi.h"
+#include "devstack/core/AdminApi.h"
+#include "devstack/core/ConnectionGate.h"
 #include "devstack/realtime/RealtimeHub.h"
 #include "devstack/rest/RestApi.h"
 
 #include <QHostAddress>
+#include <QHttpServerRouterRule>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QHttpServerRouterRule>
 #include <QMetaEnum>
 
 namespace wenu::devstack {
@@ -23,10 +23,10 @@ class RequestLogRule : public QHttpServerRouterRule
 {
 public:
     explicit RequestLogRule(DevContext &context)
-        : QHttpServerRouterRule(QStringLiteral("/"), [](const QRegularExpressionMatch &, const QHttpServerRequest &, QTcpSocket *) {})
+        : QHttpServerRouterRule(QStringLiteral("/"),
+                                [](const QRegularExpressionMatch &, const QHttpServerRequest &, QTcpSocket *) {})
         , m_context(context)
-    {
-    }
+    { }
 
 protected:
     bool matches(const QHttpServerRequest &request, QRegularExpressionMatch *) const override
@@ -34,10 +34,9 @@ protected:
         const QString path = request.url().path();
         // The admin endpoints read the log; logging them would change what they read.
         if (!path.startsWith(QLatin1String("/devstack/")))
-            m_context.requestLog().append(LoggedRequest{methodName(request.method()), path,
-                                                        request.url().query(QUrl::FullyEncoded),
-                                                        credentialed(request) ? QString::fromUtf8(request.body())
-                                                                              : QString()});
+            m_context.requestLog().append(
+                LoggedRequest{methodName(request.method()), path, request.url().query(QUrl::FullyEncoded),
+                              credentialed(request) ? QString::fromUtf8(request.body()) : QString()});
         return false;
     }
 
@@ -83,8 +82,8 @@ Server::Server(DevSettings settings, QObject *parent)
     m_auth->registerRoutes(m_http);
     m_assistant->registerRoutes(m_http);
     m_http.setMissingHandler([](const QHttpServerRequest &, QHttpServerResponder &&responder) {
-        responder.write(QJsonDocument(QJsonObject{{QStringLiteral("message"),
-                                                   QStringLiteral("no Route matched with those values")}}),
+        responder.write(QJsonDocument(QJsonObject{
+                            {QStringLiteral("message"), QStringLiteral("no Route matched with those values")}}),
                         QHttpServerResponder::StatusCode::NotFound);
     });
 }

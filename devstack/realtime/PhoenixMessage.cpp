@@ -73,8 +73,8 @@ QByteArray PhoenixMessage::encoded(RealtimeProtocol protocol) const
 PhoenixMessage PhoenixMessage::reply(const QString &status, const QJsonObject &response) const
 {
     return PhoenixMessage{topic, QStringLiteral("phx_reply"),
-                          QJsonObject{{QLatin1String("status"), status}, {QLatin1String("response"), response}},
-                          ref, joinRef};
+                          QJsonObject{{QLatin1String("status"), status}, {QLatin1String("response"), response}}, ref,
+                          joinRef};
 }
 
 PhoenixMessage PhoenixMessage::errorReply(const QString &reason) const

@@ -18,14 +18,14 @@ struct PhoenixMessage
     QString topic;
     QString event;
     QJsonValue payload = QJsonObject();
-    QJsonValue ref;      // a string, or null for pushes the client did not ask for
-    QJsonValue joinRef;  // the ref of the join that opened the channel, or null
+    QJsonValue ref; // a string, or null for pushes the client did not ask for
+    QJsonValue joinRef; // the ref of the join that opened the channel, or null
     bool operator==(const PhoenixMessage &) const = default;
 
     // Either form; nothing when the text is neither, or lacks a string topic and event.
     static std::optional<PhoenixMessage> fromText(const QByteArray &text);
-    QByteArray toJson() const;       // the 1.0.0 object
-    QByteArray toJsonArray() const;  // the 2.0.0 array
+    QByteArray toJson() const; // the 1.0.0 object
+    QByteArray toJsonArray() const; // the 2.0.0 array
     QByteArray encoded(RealtimeProtocol protocol) const;
 
     // The phx_reply answering this message.

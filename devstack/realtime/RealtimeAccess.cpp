@@ -11,15 +11,14 @@ bool isJwtShaped(const QByteArray &token)
 {
     const QList<QByteArray> parts = token.split('.');
     return parts.size() == 3
-           && QJsonDocument::fromJson(QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding)).isObject();
+        && QJsonDocument::fromJson(QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding)).isObject();
 }
 
 } // namespace
 
 RealtimeAccess::RealtimeAccess(DevContext &context)
     : m_context(context)
-{
-}
+{ }
 
 std::optional<Caller> RealtimeAccess::callerForApiKey(const QString &key) const
 {
@@ -75,12 +74,9 @@ QString RealtimeAccess::privateTopicRefusal(const Caller &caller, const QString 
 {
     const QString refusal = QStringLiteral("You do not have permissions to read from this Channel topic: ") + name;
     switch (caller.role) {
-    case Caller::Role::serviceRole:
-        return {};
-    case Caller::Role::anon:
-        return refusal;
-    case Caller::Role::authenticated:
-        break;
+    case Caller::Role::serviceRole: return {};
+    case Caller::Role::anon: return refusal;
+    case Caller::Role::authenticated: break;
     }
     if (caller.userId.isEmpty())
         return refusal;

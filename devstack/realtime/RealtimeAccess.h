@@ -12,7 +12,7 @@ namespace wenu::devstack {
 struct RealtimeGrant
 {
     Caller caller;
-    qint64 expiresAt = 0;  // Unix seconds; 0 for the project keys, which never expire
+    qint64 expiresAt = 0; // Unix seconds; 0 for the project keys, which never expire
 };
 
 // The realtime service's checks of API keys, access tokens and private topics,

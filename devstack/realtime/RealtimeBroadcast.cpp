@@ -38,9 +38,9 @@ std::optional<QByteArray> RealtimeBroadcast::frame(const QString &topic, Realtim
     if (protocol == RealtimeProtocol::v1)
         return std::nullopt;
     const QJsonObject metadata = metadataOf(message);
-    return encodeBinaryBroadcast(topic, event(),
-                                 metadata.isEmpty() ? QByteArray() : QJsonDocument(metadata).toJson(QJsonDocument::Compact),
-                                 false, *binaryPayload);
+    return encodeBinaryBroadcast(
+        topic, event(), metadata.isEmpty() ? QByteArray() : QJsonDocument(metadata).toJson(QJsonDocument::Compact),
+        false, *binaryPayload);
 }
 
 std::optional<RealtimeBinaryPush> RealtimeBinaryPush::decode(const QByteArray &frame, QString *error)

@@ -33,17 +33,18 @@ struct Outgoing
 RealtimeBroadcastApi::RealtimeBroadcastApi(DevContext &context, RealtimeHub &hub)
     : m_context(context)
     , m_hub(hub)
-{
-}
+{ }
 
 void RealtimeBroadcastApi::registerRoutes(QHttpServer &server)
 {
     server.route(QStringLiteral("/realtime/v1/api/broadcast"), QHttpServerRequest::Method::Post,
                  [this](const QHttpServerRequest &request) {
-                     return m_context.whileDatabaseUp([&] { return handle(request); }, [] {
-                         return failure(QHttpServerResponse::StatusCode::ServiceUnavailable,
-                                        QStringLiteral("Service temporarily unavailable"));
-                     });
+                     return m_context.whileDatabaseUp([&] { return handle(request); },
+                                                      [] {
+                                                          return failure(
+                                                              QHttpServerResponse::StatusCode::ServiceUnavailable,
+                                                              QStringLiteral("Service temporarily unavailable"));
+                                                      });
                  });
 }
 
@@ -58,7 +59,8 @@ QHttpServerResponse RealtimeBroadcastApi::handle(const QHttpServerRequest &reque
     const QJsonDocument document = QJsonDocument::fromJson(request.body());
     const QJsonValue messages = document.object().value(QLatin1String("messages"));
     if (!document.isObject() || !messages.isArray() || messages.toArray().isEmpty())
-        return failure(Status::BadRequest, QStringLiteral("The body must be {\"messages\": [{topic, event, payload}]}"));
+        return failure(Status::BadRequest,
+                       QStringLiteral("The body must be {\"messages\": [{topic, event, payload}]}"));
     if (messages.toArray().size() > maximumMessages)
         return failure(Status::BadRequest, QStringLiteral("At most %1 messages per request").arg(maximumMessages));
 
@@ -73,8 +75,9 @@ QHttpServerResponse RealtimeBroadcastApi::handle(const QHttpServerRequest &reque
         const QJsonValue isPrivate = message.value(QLatin1String("private"));
         if (next.name.isEmpty() || !event.isString() || event.toString().isEmpty()
             || !(isPrivate.isUndefined() || isPrivate.isBool()))
-            return failure(Status::BadRequest,
-                           QStringLiteral("Every message needs a topic and an event (and private, if given, a boolean)"));
+            return failure(
+                Status::BadRequest,
+                QStringLiteral("Every message needs a topic and an event (and private, if given, a boolean)"));
         next.isPrivate = isPrivate.toBool();
         if (next.isPrivate) {
             const QString refusal = m_hub.access().privateTopicRefusal(*caller, next.name);
@@ -82,9 +85,10 @@ QHttpServerResponse RealtimeBroadcastApi::handle(const QHttpServerRequest &reque
                 return failure(Status::Forbidden, refusal);
         }
         const QJsonValue payload = message.value(QLatin1String("payload"));
-        next.broadcast.message = QJsonObject{{QLatin1String("type"), QStringLiteral("broadcast")},
-                                             {QLatin1String("event"), event},
-                                             {QLatin1String("payload"), payload.isUndefined() ? QJsonObject() : payload}};
+        next.broadcast.message =
+            QJsonObject{{QLatin1String("type"), QStringLiteral("broadcast")},
+                        {QLatin1String("event"), event},
+                        {QLatin1String("payload"), payload.isUndefined() ? QJsonObject() : payload}};
         outgoing.append(next);
     }
 

@@ -13,11 +13,11 @@ struct RealtimeChange
 {
     QString schema;
     QString table;
-    QString type;              // "INSERT", "UPDATE" or "DELETE"
+    QString type; // "INSERT", "UPDATE" or "DELETE"
     QString commitTimestamp;
-    QJsonObject record;        // the new row
-    QJsonObject oldRecord;     // the old row's primary key, as the hosted service sends for tables under RLS
-    QJsonArray columns;        // [{name, type}]
+    QJsonObject record; // the new row
+    QJsonObject oldRecord; // the old row's primary key, as the hosted service sends for tables under RLS
+    QJsonArray columns; // [{name, type}]
     bool operator==(const RealtimeChange &) const = default;
 
     static std::optional<RealtimeChange> fromJson(const QJsonObject &object);

@@ -1,7 +1,7 @@
 #include "devstack/realtime/RealtimeChangeFeed.h"
 
-#include "devstack/core/DevContext.h"
 #include "base/Log.h"
+#include "devstack/core/DevContext.h"
 
 #include <QJsonDocument>
 #include <QSqlDatabase>
@@ -19,8 +19,7 @@ const QString notifyChannel = QStringLiteral("realtime_changes");
 RealtimeChangeFeed::RealtimeChangeFeed(DatabaseConnections &connections, QObject *parent)
     : QObject(parent)
     , m_connections(connections)
-{
-}
+{ }
 
 RealtimeChangeFeed::~RealtimeChangeFeed()
 {

@@ -39,7 +39,7 @@ private:
     void keepListening();
 
     DatabaseConnections &m_connections;
-    int m_generation = 0;   // of the connection it listens on
+    int m_generation = 0; // of the connection it listens on
     bool m_listening = false;
     bool m_lost = false;
     Clock::TimerPtr m_keeper;

@@ -17,15 +17,15 @@ class RealtimeConnection;
 struct RealtimeChannel
 {
     RealtimeConnection *connection = nullptr;
-    QString topic;        // as the client names it: "realtime:<name>"
-    QString name;         // the part after "realtime:"
+    QString topic; // as the client names it: "realtime:<name>"
+    QString name; // the part after "realtime:"
     bool isPrivate = false;
     QString joinRef;
     bool broadcastSelf = false;
     bool broadcastAck = false;
     QList<RealtimePostgresSubscription> postgresChanges;
     RealtimeGrant grant;
-    QString accessToken;  // the token the grant came from, to skip refreshes that change nothing
+    QString accessToken; // the token the grant came from, to skip refreshes that change nothing
     std::unique_ptr<QTimer> expiryTimer;
 
     // Public and private channels of one name are different topics.

@@ -203,10 +203,10 @@ void RealtimeConnection::join(const PhoenixMessage &message)
 
     send(message.reply(QStringLiteral("ok"), QJsonObject{{QLatin1String("postgres_changes"), replyChanges}}));
     if (!postgresRefusal.isEmpty()) {
-        send(PhoenixMessage{joined.topic, QStringLiteral("system"),
-                            systemPayload(name, QStringLiteral("postgres_changes"), QStringLiteral("error"),
-                                          postgresRefusal),
-                            QJsonValue::Null, QJsonValue::Null});
+        send(PhoenixMessage{
+            joined.topic, QStringLiteral("system"),
+            systemPayload(name, QStringLiteral("postgres_changes"), QStringLiteral("error"), postgresRefusal),
+            QJsonValue::Null, QJsonValue::Null});
     } else if (!joined.postgresChanges.isEmpty()) {
         send(PhoenixMessage{joined.topic, QStringLiteral("system"),
                             systemPayload(name, QStringLiteral("postgres_changes"), QStringLiteral("ok"),
@@ -218,13 +218,13 @@ void RealtimeConnection::join(const PhoenixMessage &message)
 QString RealtimeConnection::addPostgresChanges(RealtimeChannel &channel, const QJsonObject &config)
 {
     for (const QJsonValue &entry : config.value(QLatin1String("postgres_changes")).toArray()) {
-        const std::optional<RealtimePostgresSubscription> subscription
-            = RealtimePostgresSubscription::fromConfig(entry.toObject());
+        const std::optional<RealtimePostgresSubscription> subscription =
+            RealtimePostgresSubscription::fromConfig(entry.toObject());
         if (!subscription || !m_hub.serves(*subscription)) {
             channel.postgresChanges.clear();
             return QStringLiteral("Unable to subscribe to changes with given parameters. Please check "
                                   "Realtime is enabled for the given connect parameters: ")
-                   + RealtimePostgresSubscription::describe(entry.toObject());
+                + RealtimePostgresSubscription::describe(entry.toObject());
         }
         channel.postgresChanges << *subscription;
     }
@@ -278,14 +278,14 @@ void RealtimeConnection::armExpiry(RealtimeChannel &channel)
         if (found == m_channels.end())
             return;
         if (QDateTime::currentMSecsSinceEpoch() < expiresAt * 1000) {
-            armExpiry(*found->second);  // a lifetime longer than one timer interval
+            armExpiry(*found->second); // a lifetime longer than one timer interval
             return;
         }
         shutDown(topic, QStringLiteral("Token has expired %1 seconds ago").arg(nowSeconds() - expiresAt));
     });
     // The token lapses at exp; a QTimer interval must fit in an int.
-    const qint64 remainingMs = std::clamp<qint64>(expiresAt * 1000 - QDateTime::currentMSecsSinceEpoch(), 0,
-                                                  std::numeric_limits<int>::max());
+    const qint64 remainingMs =
+        std::clamp<qint64>(expiresAt * 1000 - QDateTime::currentMSecsSinceEpoch(), 0, std::numeric_limits<int>::max());
     channel.expiryTimer->start(int(remainingMs));
 }
 

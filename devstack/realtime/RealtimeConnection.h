@@ -54,14 +54,14 @@ private:
     void broadcast(RealtimeChannel &channel, const PhoenixMessage &message, const RealtimeBroadcast &broadcast);
     void refreshToken(RealtimeChannel &channel, const PhoenixMessage &message);
     void armExpiry(RealtimeChannel &channel);
-    void close(QString topic);  // by value: callers pass the channel's own topic
+    void close(QString topic); // by value: callers pass the channel's own topic
     void removeAllChannels();
 
     RealtimeSocket *m_socket;
     QString m_socketToken;
     RealtimeProtocol m_protocol;
     RealtimeHub &m_hub;
-    std::map<QString, std::unique_ptr<RealtimeChannel>> m_channels;  // by topic
+    std::map<QString, std::unique_ptr<RealtimeChannel>> m_channels; // by topic
     bool m_finished = false;
 };
 

@@ -1,8 +1,8 @@
 #include "devstack/realtime/RealtimeHub.h"
 
+#include "base/Log.h"
 #include "devstack/core/ConnectionGate.h"
 #include "devstack/core/DevContext.h"
-#include "base/Log.h"
 #include "devstack/realtime/PhoenixMessage.h"
 #include "devstack/realtime/RealtimeChannel.h"
 #include "devstack/realtime/RealtimeConnection.h"
@@ -58,9 +58,9 @@ void RealtimeHub::attach(QHttpServer &server)
     // status and gives up, and the socket that follows is cut off below.
     server.route(websocketPath, [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
         if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) != 0) {
-            responder.write(QJsonDocument(QJsonObject{{QLatin1String("message"),
-                                                       QStringLiteral("Expected a websocket upgrade")}}),
-                            QHttpServerResponder::StatusCode::BadRequest);
+            responder.write(
+                QJsonDocument(QJsonObject{{QLatin1String("message"), QStringLiteral("Expected a websocket upgrade")}}),
+                QHttpServerResponder::StatusCode::BadRequest);
             return;
         }
         if (!socketCaller(request.url(), request.value("apikey")))
@@ -178,7 +178,7 @@ void RealtimeHub::relay(const RealtimeChannel &from, const RealtimeBroadcast &br
 }
 
 void RealtimeHub::deliverBroadcast(const QString &routeKey, const QString &topic, const RealtimeBroadcast &broadcast,
-                          const RealtimeChannel *sender)
+                                   const RealtimeChannel *sender)
 {
     // Each form is encoded once and handed to the I/O thread once, however
     // many receivers speak it.
@@ -190,7 +190,8 @@ void RealtimeHub::deliverBroadcast(const QString &routeKey, const QString &topic
     for (const RealtimeProtocol protocol : {RealtimeProtocol::v1, RealtimeProtocol::v2}) {
         const QList<RealtimeSocket *> &sockets = receivers[std::size_t(protocol)];
         bool binary = false;
-        const std::optional<QByteArray> frame = sockets.isEmpty() ? std::nullopt : broadcast.frame(topic, protocol, &binary);
+        const std::optional<QByteArray> frame =
+            sockets.isEmpty() ? std::nullopt : broadcast.frame(topic, protocol, &binary);
         // Raw bytes have no 1.0.0 form; such receivers do not get them.
         if (frame)
             m_io.sendToAll(sockets, *frame, binary);
@@ -210,7 +211,8 @@ bool RealtimeHub::serves(const RealtimePostgresSubscription &subscription)
     const QStringList &tables = m_feed.watchedTables();
     if (subscription.table == QLatin1String("*")) {
         const QString prefix = subscription.schema + QLatin1Char('.');
-        return std::any_of(tables.begin(), tables.end(), [&](const QString &table) { return table.startsWith(prefix); });
+        return std::any_of(tables.begin(), tables.end(),
+                           [&](const QString &table) { return table.startsWith(prefix); });
     }
     return tables.contains(subscription.schema + QLatin1Char('.') + subscription.table);
 }
@@ -218,7 +220,7 @@ bool RealtimeHub::serves(const RealtimePostgresSubscription &subscription)
 void RealtimeHub::deliver(const RealtimeChange &change)
 {
     const QJsonObject data = change.toData();
-    QHash<QString, bool> visibleTo;  // one row check per caller, however many channels it has
+    QHash<QString, bool> visibleTo; // one row check per caller, however many channels it has
     const QSet<RealtimeChannel *> listeners = m_changeListeners;
     for (RealtimeChannel *channel : listeners) {
         if (!m_changeListeners.contains(channel))
@@ -237,9 +239,10 @@ void RealtimeHub::deliver(const RealtimeChange &change)
             visible = visibleTo.insert(callerKey, mayRead(caller, change));
         if (!*visible)
             continue;
-        channel->connection->send(PhoenixMessage{channel->topic, QStringLiteral("postgres_changes"),
-                                                 QJsonObject{{QLatin1String("data"), data}, {QLatin1String("ids"), ids}},
-                                                 QJsonValue::Null, QJsonValue::Null});
+        channel->connection->send(
+            PhoenixMessage{channel->topic, QStringLiteral("postgres_changes"),
+                           QJsonObject{{QLatin1String("data"), data}, {QLatin1String("ids"), ids}}, QJsonValue::Null,
+                           QJsonValue::Null});
     }
 }
 

@@ -52,7 +52,7 @@ public:
     void relay(const RealtimeChannel &from, const RealtimeBroadcast &broadcast);
     // Sends a broadcast to every channel of the route (RealtimeChannel::routeKey()).
     void deliverBroadcast(const QString &routeKey, const QString &topic, const RealtimeBroadcast &broadcast,
-                 const RealtimeChannel *sender = nullptr);
+                          const RealtimeChannel *sender = nullptr);
     // Whether changes of the subscription's table are reported at all.
     bool serves(const RealtimePostgresSubscription &subscription);
 
@@ -71,7 +71,7 @@ private:
     RealtimeBroadcastApi m_broadcastApi;
     RealtimeChangeFeed m_feed;
     QSet<RealtimeConnection *> m_connections;
-    QHash<QString, QList<RealtimeChannel *>> m_routes;  // by RealtimeChannel::routeKey()
+    QHash<QString, QList<RealtimeChannel *>> m_routes; // by RealtimeChannel::routeKey()
     QSet<RealtimeChannel *> m_changeListeners;
     ConnectionGate *m_gate = nullptr;
 };

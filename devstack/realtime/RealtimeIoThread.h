@@ -40,7 +40,7 @@ public:
 
 private:
     QThread m_thread;
-    QObject *m_dispatcher;  // lives on the thread: receives the fan-outs
+    QObject *m_dispatcher; // lives on the thread: receives the fan-outs
 };
 
 } // namespace wenu::devstack

@@ -12,12 +12,12 @@ struct RealtimeChange;
 // One entry of a join's config.postgres_changes: which row changes a channel wants.
 struct RealtimePostgresSubscription
 {
-    qint64 id = 0;             // stable per parameter set, as the hosted service derives it
-    QJsonObject params;        // what the client asked for, echoed in the join reply
-    QString event;             // "INSERT", "UPDATE", "DELETE" or "*"
+    qint64 id = 0; // stable per parameter set, as the hosted service derives it
+    QJsonObject params; // what the client asked for, echoed in the join reply
+    QString event; // "INSERT", "UPDATE", "DELETE" or "*"
     QString schema;
-    QString table;             // "*" for every table of the schema
-    QString filterColumn;      // empty without a filter
+    QString table; // "*" for every table of the schema
+    QString filterColumn; // empty without a filter
     QString filterValue;
     bool operator==(const RealtimePostgresSubscription &) const = default;
 

@@ -48,7 +48,7 @@ bool wantsSingleObject(const QHttpServerRequest &request)
 // A write body: the columns it names and the rows as JSON for Postgres to read.
 struct RestBody
 {
-    QStringList columns;   // the first row's keys
+    QStringList columns; // the first row's keys
     QString rowsJson;
     qsizetype rowCount = 0;
     bool keysVary = false; // some row's keys differ from the first row's
@@ -140,30 +140,34 @@ Outcome run(DevContext &context, const Caller &caller, const RestStatement &stat
     // Lives until the transaction has ended: a prepared statement can only be
     // released outside a failed transaction.
     std::optional<QSqlQuery> sql;
-    const bool committed = context.asCaller(caller, [&](QSqlDatabase &db) {
-        sql.emplace(db);
-        bool ok = sql->prepare(statement.sql);
-        if (ok) {
-            for (const QVariant &value : statement.bindings)
-                sql->addBindValue(value);
-            ok = sql->exec();
-        }
-        if (!ok) {
-            outcome.error = RestError::fromSql(sql->lastError(), caller.role == Caller::Role::anon);
-            return false;
-        }
-        if (returning && sql->next()) {
-            outcome.count = sql->value(0).toLongLong();
-            outcome.rows = sql->value(1).toString().toUtf8();
-            outcome.first = sql->value(2).toString().toUtf8();
-        } else if (!returning) {
-            outcome.count = sql->numRowsAffected();
-        }
-        return !singular || outcome.count == 1;
-    }, true);
+    const bool committed = context.asCaller(
+        caller,
+        [&](QSqlDatabase &db) {
+            sql.emplace(db);
+            bool ok = sql->prepare(statement.sql);
+            if (ok) {
+                for (const QVariant &value : statement.bindings)
+                    sql->addBindValue(value);
+                ok = sql->exec();
+            }
+            if (!ok) {
+                outcome.error = RestError::fromSql(sql->lastError(), caller.role == Caller::Role::anon);
+                return false;
+            }
+            if (returning && sql->next()) {
+                outcome.count = sql->value(0).toLongLong();
+                outcome.rows = sql->value(1).toString().toUtf8();
+                outcome.first = sql->value(2).toString().toUtf8();
+            } else if (!returning) {
+                outcome.count = sql->numRowsAffected();
+            }
+            return !singular || outcome.count == 1;
+        },
+        true);
     sql.reset();
     if (!committed && !outcome.error && (!singular || outcome.count == 1))
-        outcome.error = RestError{500, QStringLiteral("XX000"), QStringLiteral("The transaction could not be committed")};
+        outcome.error =
+            RestError{500, QStringLiteral("XX000"), QStringLiteral("The transaction could not be committed")};
     return outcome;
 }
 
@@ -172,14 +176,13 @@ Outcome run(DevContext &context, const Caller &caller, const RestStatement &stat
 RestApi::RestApi(DevContext &context, QObject *parent)
     : QObject(parent)
     , m_context(context)
-{
-}
+{ }
 
 void RestApi::registerRoutes(QHttpServer &server)
 {
     server.route(QStringLiteral("/rest/v1/<arg>"),
-                 QHttpServerRequest::Method::Get | QHttpServerRequest::Method::Post
-                     | QHttpServerRequest::Method::Patch | QHttpServerRequest::Method::Delete,
+                 QHttpServerRequest::Method::Get | QHttpServerRequest::Method::Post | QHttpServerRequest::Method::Patch
+                     | QHttpServerRequest::Method::Delete,
                  [this](const QString &table, const QHttpServerRequest &request, QHttpServerResponder &&responder) {
                      if (request.method() == QHttpServerRequest::Method::Get) {
                          read(table, request, std::move(responder));
@@ -245,8 +248,8 @@ void RestApi::read(const QString &tableName, const QHttpServerRequest &request, 
     DatabaseStatement rows{numberedParameters(statement->sql).toUtf8(), {}};
     for (const QVariant &value : statement->bindings)
         rows.parameters.append(value.toString().toUtf8());
-    auto *stream = new RestReadStream(std::move(responder), wantsSingleObject(request),
-                                      found->query.offset.value_or(0), found->caller.role == Caller::Role::anon, this);
+    auto *stream = new RestReadStream(std::move(responder), wantsSingleObject(request), found->query.offset.value_or(0),
+                                      found->caller.role == Caller::Role::anon, this);
     stream->start(m_context.pool(), {DevContext::callerSettings(found->caller), rows});
 }
 
@@ -260,8 +263,8 @@ QHttpServerResponse RestApi::handle(const QString &tableName, const QHttpServerR
     const bool returning = wantsRepresentation(request);
     const bool singular = wantsSingleObject(request);
     RestError error;
-    const auto statement = statementFor(RestSqlBuilder(*found->schema, *found->table), request, found->query,
-                                        returning, &error);
+    const auto statement =
+        statementFor(RestSqlBuilder(*found->schema, *found->table), request, found->query, returning, &error);
     if (!statement)
         return error.toResponse();
 
@@ -273,8 +276,8 @@ QHttpServerResponse RestApi::handle(const QString &tableName, const QHttpServerR
 
     using Status = QHttpServerResponse::StatusCode;
     const Status status = request.method() == Method::Post ? Status::Created
-        : returning ? Status::Ok
-                    : Status::NoContent;
+        : returning                                        ? Status::Ok
+                                                           : Status::NoContent;
     if (!returning)
         return QHttpServerResponse(status);
     return singular ? QHttpServerResponse(objectType, outcome.first, status)

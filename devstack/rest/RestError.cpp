@@ -34,14 +34,12 @@ RestError RestError::parse(const QString &message, const QString &details)
 
 RestError RestError::unknownColumn(const QString &table, const QString &column)
 {
-    return RestError{400, QStringLiteral("42703"),
-                     QStringLiteral("column %1.%2 does not exist").arg(table, column)};
+    return RestError{400, QStringLiteral("42703"), QStringLiteral("column %1.%2 does not exist").arg(table, column)};
 }
 
 RestError RestError::unknownTable(const QString &table)
 {
-    return RestError{404, QStringLiteral("42P01"),
-                     QStringLiteral("relation \"public.%1\" does not exist").arg(table)};
+    return RestError{404, QStringLiteral("42P01"), QStringLiteral("relation \"public.%1\" does not exist").arg(table)};
 }
 
 int RestError::statusForSqlState(const QString &state, bool anonymous)
@@ -64,10 +62,9 @@ int RestError::statusForSqlState(const QString &state, bool anonymous)
     if (cls == QLatin1String("0L") || cls == QLatin1String("0P") || cls == QLatin1String("28"))
         return 403;
     static const QStringList serverClasses{
-        QStringLiteral("09"), QStringLiteral("25"), QStringLiteral("2D"), QStringLiteral("38"),
-        QStringLiteral("39"), QStringLiteral("3B"), QStringLiteral("40"), QStringLiteral("54"),
-        QStringLiteral("55"), QStringLiteral("57"), QStringLiteral("58"), QStringLiteral("F0"),
-        QStringLiteral("HV"), QStringLiteral("P0"), QStringLiteral("XX"),
+        QStringLiteral("09"), QStringLiteral("25"), QStringLiteral("2D"), QStringLiteral("38"), QStringLiteral("39"),
+        QStringLiteral("3B"), QStringLiteral("40"), QStringLiteral("54"), QStringLiteral("55"), QStringLiteral("57"),
+        QStringLiteral("58"), QStringLiteral("F0"), QStringLiteral("HV"), QStringLiteral("P0"), QStringLiteral("XX"),
     };
     if (serverClasses.contains(cls))
         return 500;
@@ -89,8 +86,7 @@ RestError RestError::fromSql(const QSqlError &error, bool anonymous)
             return true;
         };
         QString text;
-        if (result.message.isEmpty()
-            && (take(QLatin1String("ERROR:"), &text) || take(QLatin1String("FATAL:"), &text)))
+        if (result.message.isEmpty() && (take(QLatin1String("ERROR:"), &text) || take(QLatin1String("FATAL:"), &text)))
             result.message = text;
         else if (take(QLatin1String("DETAIL:"), &text))
             result.details = text;

@@ -32,14 +32,10 @@ public:
     Cursor(const QString &text, QString what)
         : m_text(text)
         , m_what(std::move(what))
-    {
-    }
+    { }
 
     bool atEnd() const { return m_pos >= m_text.size(); }
-    QChar peek(qsizetype ahead = 0) const
-    {
-        return m_pos + ahead < m_text.size() ? m_text.at(m_pos + ahead) : QChar();
-    }
+    QChar peek(qsizetype ahead = 0) const { return m_pos + ahead < m_text.size() ? m_text.at(m_pos + ahead) : QChar(); }
     bool consume(QChar c)
     {
         if (atEnd() || m_text.at(m_pos) != c)
@@ -103,10 +99,9 @@ public:
             return *limitError;
         const QString unexpected = atEnd() ? QStringLiteral("unexpected end of input")
                                            : QStringLiteral("unexpected \"%1\"").arg(m_text.at(m_pos));
-        return RestError::parse(QStringLiteral("\"failed to parse %1 (%2)\" (line 1, column %3)")
-                                    .arg(m_what, m_text)
-                                    .arg(m_pos + 1),
-                                unexpected);
+        return RestError::parse(
+            QStringLiteral("\"failed to parse %1 (%2)\" (line 1, column %3)").arg(m_what, m_text).arg(m_pos + 1),
+            unexpected);
     }
 
 private:

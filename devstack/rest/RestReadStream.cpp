@@ -27,29 +27,29 @@ RestReadStream::RestReadStream(QHttpServerResponder &&responder, bool singular, 
     , m_singular(singular)
     , m_offset(offset)
     , m_anonymous(anonymous)
-{
-}
+{ }
 
 void RestReadStream::start(DatabasePool &pool, QList<DatabaseStatement> statements)
 {
     QPointer<RestReadStream> self(this);
-    pool.run(std::move(statements), DatabasePool::Handlers{
-                                        [self](const DatabaseRow &row) {
-                                            if (self)
-                                                self->onRow(row);
-                                        },
-                                        [self](const std::optional<DatabaseError> &error) {
-                                            if (self)
-                                                self->onDone(error);
-                                        },
-                                    });
+    pool.run(std::move(statements),
+             DatabasePool::Handlers{
+                 [self](const DatabaseRow &row) {
+                     if (self)
+                         self->onRow(row);
+                 },
+                 [self](const std::optional<DatabaseError> &error) {
+                     if (self)
+                         self->onDone(error);
+                 },
+             });
 }
 
 void RestReadStream::onRow(const DatabaseRow &row)
 {
     ++m_count;
     if (!m_socket)
-        return;  // the client left; the rest of the rows go unread
+        return; // the client left; the rest of the rows go unread
     const QByteArrayView json = row.value(0);
     if (m_singular) {
         if (m_count == 1)

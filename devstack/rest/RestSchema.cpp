@@ -54,23 +54,22 @@ std::optional<RestSchema> RestSchema::load(QSqlDatabase db, QString *error)
     }
 
     // Single-column foreign keys between tables of the public schema.
-    if (!query.exec(QStringLiteral(
-            "SELECT src.relname, sa.attname, dst.relname, da.attname FROM pg_constraint k "
-            "JOIN pg_class src ON src.oid = k.conrelid "
-            "JOIN pg_namespace sn ON sn.oid = src.relnamespace "
-            "JOIN pg_class dst ON dst.oid = k.confrelid "
-            "JOIN pg_namespace dn ON dn.oid = dst.relnamespace "
-            "JOIN pg_attribute sa ON sa.attrelid = k.conrelid AND sa.attnum = k.conkey[1] "
-            "JOIN pg_attribute da ON da.attrelid = k.confrelid AND da.attnum = k.confkey[1] "
-            "WHERE k.contype = 'f' AND array_length(k.conkey, 1) = 1 "
-            "AND sn.nspname = 'public' AND dn.nspname = 'public' "
-            "ORDER BY src.relname, k.conname")))
+    if (!query.exec(QStringLiteral("SELECT src.relname, sa.attname, dst.relname, da.attname FROM pg_constraint k "
+                                   "JOIN pg_class src ON src.oid = k.conrelid "
+                                   "JOIN pg_namespace sn ON sn.oid = src.relnamespace "
+                                   "JOIN pg_class dst ON dst.oid = k.confrelid "
+                                   "JOIN pg_namespace dn ON dn.oid = dst.relnamespace "
+                                   "JOIN pg_attribute sa ON sa.attrelid = k.conrelid AND sa.attnum = k.conkey[1] "
+                                   "JOIN pg_attribute da ON da.attrelid = k.confrelid AND da.attnum = k.confkey[1] "
+                                   "WHERE k.contype = 'f' AND array_length(k.conkey, 1) = 1 "
+                                   "AND sn.nspname = 'public' AND dn.nspname = 'public' "
+                                   "ORDER BY src.relname, k.conname")))
         return fail(query);
     while (query.next()) {
         const auto it = tables.find(query.value(0).toString());
         if (it != tables.end())
-            it->relations.append(RestRelation{query.value(2).toString(), query.value(1).toString(),
-                                              query.value(3).toString()});
+            it->relations.append(
+                RestRelation{query.value(2).toString(), query.value(1).toString(), query.value(3).toString()});
     }
 
     RestSchema schema;

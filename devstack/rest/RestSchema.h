@@ -12,8 +12,8 @@ namespace wenu::devstack {
 // A many-to-one relation: column of this table -> key column of the target table.
 struct RestRelation
 {
-    QString target;       // the target table, also the name a select embeds it by
-    QString column;       // the foreign-key column of this table
+    QString target; // the target table, also the name a select embeds it by
+    QString column; // the foreign-key column of this table
     QString targetColumn; // the referenced column of the target
     bool operator==(const RestRelation &) const = default;
 };

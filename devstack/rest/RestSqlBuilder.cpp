@@ -31,7 +31,7 @@ QVariant parameter(const QString &value)
     return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
 }
 
-template<typename T>
+template <typename T>
 std::optional<T> failWith(RestError *error, RestError value)
 {
     if (error)
@@ -44,8 +44,7 @@ std::optional<T> failWith(RestError *error, RestError value)
 RestSqlBuilder::RestSqlBuilder(const RestSchema &schema, const RestTable &table)
     : m_schema(schema)
     , m_table(table)
-{
-}
+{ }
 
 QString RestSqlBuilder::qualifiedTable() const
 {
@@ -61,9 +60,7 @@ std::optional<QString> RestSqlBuilder::selectList(const RestTable &table, const 
     QStringList parts;
     for (const RestSelectItem &item : items) {
         switch (item.kind) {
-        case RestSelectItem::Kind::star:
-            parts.append(alias + QLatin1String(".*"));
-            break;
+        case RestSelectItem::Kind::star: parts.append(alias + QLatin1String(".*")); break;
         case RestSelectItem::Kind::column:
             if (!table.hasColumn(item.name))
                 return failWith<QString>(error, RestError::unknownColumn(table.name, item.name));
@@ -74,19 +71,21 @@ std::optional<QString> RestSqlBuilder::selectList(const RestTable &table, const 
             const RestTable *target = relations.size() == 1 ? m_schema.table(relations.first().target) : nullptr;
             if (relations.size() > 1)
                 return failWith<QString>(
-                    error, RestError{300, QStringLiteral("PGRST201"),
-                                     QStringLiteral("Could not embed because more than one relationship was found "
-                                                    "for '%1' and '%2'")
-                                         .arg(table.name, item.name)});
+                    error,
+                    RestError{300, QStringLiteral("PGRST201"),
+                              QStringLiteral("Could not embed because more than one relationship was found "
+                                             "for '%1' and '%2'")
+                                  .arg(table.name, item.name)});
             if (!target)
                 return failWith<QString>(
-                    error, RestError{400, QStringLiteral("PGRST200"),
-                                     QStringLiteral("Could not find a relationship between '%1' and '%2' in the "
-                                                    "schema cache")
-                                         .arg(table.name, item.name),
-                                     QStringLiteral("Searched for a foreign key relationship between '%1' and '%2' "
-                                                    "in the schema 'public', but no matches were found.")
-                                         .arg(table.name, item.name)});
+                    error,
+                    RestError{400, QStringLiteral("PGRST200"),
+                              QStringLiteral("Could not find a relationship between '%1' and '%2' in the "
+                                             "schema cache")
+                                  .arg(table.name, item.name),
+                              QStringLiteral("Searched for a foreign key relationship between '%1' and '%2' "
+                                             "in the schema 'public', but no matches were found.")
+                                  .arg(table.name, item.name)});
             const RestRelation &relation = relations.first();
             const int number = ++*aliasCount;
             const QString child = QStringLiteral("_t%1").arg(number);
@@ -97,11 +96,11 @@ std::optional<QString> RestSqlBuilder::selectList(const RestTable &table, const 
             // A many-to-one embed is one object, or null when the key points nowhere
             // (or at a row the caller may not see): a left join on the target's key.
             const QString joined = QStringLiteral("_j%1").arg(number);
-            *joins += QStringLiteral(" LEFT JOIN (SELECT %1 AS _k, (SELECT row_to_json(_e%2) FROM (SELECT %3) _e%2) AS _v "
-                                     "FROM public.%4 %5%6) %7 ON %7._k = %8")
-                          .arg(columnOf(child, relation.targetColumn), QString::number(number), *childList,
-                               quotedIdentifier(target->name), child, childJoins, joined,
-                               columnOf(alias, relation.column));
+            *joins +=
+                QStringLiteral(" LEFT JOIN (SELECT %1 AS _k, (SELECT row_to_json(_e%2) FROM (SELECT %3) _e%2) AS _v "
+                               "FROM public.%4 %5%6) %7 ON %7._k = %8")
+                    .arg(columnOf(child, relation.targetColumn), QString::number(number), *childList,
+                         quotedIdentifier(target->name), child, childJoins, joined, columnOf(alias, relation.column));
             parts.append(QStringLiteral("%1._v AS %2").arg(joined, quotedIdentifier(target->name)));
             break;
         }
@@ -151,8 +150,9 @@ std::optional<QString> RestSqlBuilder::where(const RestQuery &query, QVariantLis
             };
             const auto test = tests.constFind(filter.values.value(0));
             if (test == tests.constEnd())
-                return failWith<QString>(error, RestError::parse(QStringLiteral("\"failed to parse filter (is.%1)\"")
-                                                                      .arg(filter.values.value(0))));
+                return failWith<QString>(
+                    error,
+                    RestError::parse(QStringLiteral("\"failed to parse filter (is.%1)\"").arg(filter.values.value(0))));
             conditions.append(column + QLatin1Char(' ') + *test);
             break;
         }
@@ -169,7 +169,8 @@ std::optional<QString> RestSqlBuilder::orderBy(const RestQuery &query, RestError
     for (const RestOrderTerm &term : query.order) {
         if (!m_table.hasColumn(term.column))
             return failWith<QString>(error, RestError::unknownColumn(m_table.name, term.column));
-        QString text = columnOf(rootAlias, term.column) + (term.descending ? QLatin1String(" DESC") : QLatin1String(" ASC"));
+        QString text =
+            columnOf(rootAlias, term.column) + (term.descending ? QLatin1String(" DESC") : QLatin1String(" ASC"));
         if (term.nulls == RestOrderTerm::Nulls::first)
             text += QLatin1String(" NULLS FIRST");
         else if (term.nulls == RestOrderTerm::Nulls::last)
@@ -181,8 +182,8 @@ std::optional<QString> RestSqlBuilder::orderBy(const RestQuery &query, RestError
     return QStringLiteral(" ORDER BY ") + terms.join(QLatin1String(", "));
 }
 
-std::optional<QString> RestSqlBuilder::rowSource(const QString &from, const QString &conditions,
-                                                 const QString &paging, const RestQuery &query, RestError *error) const
+std::optional<QString> RestSqlBuilder::rowSource(const QString &from, const QString &conditions, const QString &paging,
+                                                 const RestQuery &query, RestError *error) const
 {
     int aliasCount = 0;
     QString joins;
@@ -192,7 +193,8 @@ std::optional<QString> RestSqlBuilder::rowSource(const QString &from, const QStr
     const auto order = orderBy(query, error);
     if (!order)
         return std::nullopt;
-    return QStringLiteral("SELECT %1 FROM %2 %3%4%5%6%7").arg(*list, from, rootAlias, joins, conditions, *order, paging);
+    return QStringLiteral("SELECT %1 FROM %2 %3%4%5%6%7")
+        .arg(*list, from, rootAlias, joins, conditions, *order, paging);
 }
 
 std::optional<RestStatement> RestSqlBuilder::read(const RestQuery &query, RestError *error) const
@@ -235,8 +237,7 @@ std::optional<RestStatement> RestSqlBuilder::write(const RestQuery &query, const
                                                    QVariantList bindings, bool returning, RestError *error) const
 {
     if (query.limit || query.offset)
-        return failWith<RestStatement>(
-            error, RestError::parse(QStringLiteral("limit and offset apply to reads only")));
+        return failWith<RestStatement>(error, RestError::parse(QStringLiteral("limit and offset apply to reads only")));
     if (!returning) {
         // The select and order still have to name real columns.
         if (!rowSource(QStringLiteral("_m"), QString(), QString(), query, error))
@@ -246,10 +247,11 @@ std::optional<RestStatement> RestSqlBuilder::write(const RestQuery &query, const
     const auto rows = rowSource(QStringLiteral("_m"), QString(), QString(), query, error);
     if (!rows)
         return std::nullopt;
-    return RestStatement{QStringLiteral("WITH _m AS (%1 RETURNING %2.*) SELECT count(*), coalesce(json_agg(_r), '[]')::text, "
-                                        "(json_agg(_r) -> 0)::text FROM (%3) _r")
-                             .arg(statement, rootAlias, *rows),
-                         bindings};
+    return RestStatement{
+        QStringLiteral("WITH _m AS (%1 RETURNING %2.*) SELECT count(*), coalesce(json_agg(_r), '[]')::text, "
+                       "(json_agg(_r) -> 0)::text FROM (%3) _r")
+            .arg(statement, rootAlias, *rows),
+        bindings};
 }
 
 std::optional<RestStatement> RestSqlBuilder::insert(const RestQuery &query, const QStringList &columns,
@@ -260,13 +262,15 @@ std::optional<RestStatement> RestSqlBuilder::insert(const RestQuery &query, cons
         return std::nullopt;
     const QString list = joined(columns);
     if (columns.isEmpty())
-        return write(query,
-                     QStringLiteral("INSERT INTO %1 AS %2 SELECT FROM json_populate_recordset(NULL::%1, CAST(? AS json))")
-                         .arg(qualifiedTable(), rootAlias),
-                     {rowsJson}, returning, error);
+        return write(
+            query,
+            QStringLiteral("INSERT INTO %1 AS %2 SELECT FROM json_populate_recordset(NULL::%1, CAST(? AS json))")
+                .arg(qualifiedTable(), rootAlias),
+            {rowsJson}, returning, error);
     if (!keysVary)
         return write(query,
-                     QStringLiteral("INSERT INTO %1 AS %2 (%3) SELECT %3 FROM json_populate_recordset(NULL::%1, CAST(? AS json))")
+                     QStringLiteral(
+                         "INSERT INTO %1 AS %2 (%3) SELECT %3 FROM json_populate_recordset(NULL::%1, CAST(? AS json))")
                          .arg(qualifiedTable(), rootAlias, list),
                      {rowsJson}, returning, error);
     // A key a row lacks takes the column's default; the expression is the
@@ -297,8 +301,9 @@ std::optional<RestStatement> RestSqlBuilder::update(const RestQuery &query, cons
     QStringList assignments;
     for (const QString &column : columns)
         assignments.append(QStringLiteral("%1 = _b.%1").arg(quotedIdentifier(column)));
-    const QString sql = QStringLiteral("UPDATE %1 AS %2 SET %3 FROM json_populate_record(NULL::%1, CAST(? AS json)) AS _b%4")
-                            .arg(qualifiedTable(), rootAlias, assignments.join(QLatin1String(", ")), *conditions);
+    const QString sql =
+        QStringLiteral("UPDATE %1 AS %2 SET %3 FROM json_populate_record(NULL::%1, CAST(? AS json)) AS _b%4")
+            .arg(qualifiedTable(), rootAlias, assignments.join(QLatin1String(", ")), *conditions);
     return write(query, sql, bindings, returning, error);
 }
 

@@ -29,20 +29,28 @@ TEST(AdminUsers, CreatesTheUserWithHashedPasswordAndTheirRows)
     EXPECT_EQ(user.value(QStringLiteral("email")).toString(), QStringLiteral("ada@example.com"));
     EXPECT_EQ(user.value(QStringLiteral("user_metadata")).toObject(), metadata);
     EXPECT_TRUE(user.value(QStringLiteral("email_confirmed_at")).isString());
-    EXPECT_EQ(user.value(QStringLiteral("identities")).toArray().at(0).toObject().value(QStringLiteral("provider")).toString(),
+    EXPECT_EQ(user.value(QStringLiteral("identities"))
+                  .toArray()
+                  .at(0)
+                  .toObject()
+                  .value(QStringLiteral("provider"))
+                  .toString(),
               QStringLiteral("email"));
 
-    const auto stored = devstack.sql(QStringLiteral("SELECT encrypted_password, "
-                                                    "encrypted_password = crypt('s3cret-pw', encrypted_password) AS matches "
-                                                    "FROM auth.users WHERE id = ?::uuid"),
-                                     {id});
+    const auto stored =
+        devstack.sql(QStringLiteral("SELECT encrypted_password, "
+                                    "encrypted_password = crypt('s3cret-pw', encrypted_password) AS matches "
+                                    "FROM auth.users WHERE id = ?::uuid"),
+                     {id});
     ASSERT_EQ(stored.size(), 1);
-    EXPECT_TRUE(stored[0].toObject().value(QStringLiteral("encrypted_password")).toString().startsWith(QLatin1String("$2")));
+    EXPECT_TRUE(
+        stored[0].toObject().value(QStringLiteral("encrypted_password")).toString().startsWith(QLatin1String("$2")));
     EXPECT_TRUE(stored[0].toObject().value(QStringLiteral("matches")).toBool());
 
-    const auto rows = devstack.sql(QStringLiteral("SELECT (SELECT count(*) FROM profiles WHERE user_id = ?::uuid) AS profiles, "
-                                                  "(SELECT count(*) FROM user_flow_flags WHERE user_id = ?::uuid) AS flags"),
-                                   {id, id});
+    const auto rows =
+        devstack.sql(QStringLiteral("SELECT (SELECT count(*) FROM profiles WHERE user_id = ?::uuid) AS profiles, "
+                                    "(SELECT count(*) FROM user_flow_flags WHERE user_id = ?::uuid) AS flags"),
+                     {id, id});
     EXPECT_EQ(rows[0].toObject().value(QStringLiteral("profiles")).toInt(), 1);
     EXPECT_EQ(rows[0].toObject().value(QStringLiteral("flags")).toInt(), 1);
 }
@@ -51,7 +59,8 @@ TEST(AdminUsers, UnconfirmedUserHasNoConfirmationTime)
 {
     Devstack devstack;
     const auto user = devstack.createUser(QStringLiteral("new@example.com"), QStringLiteral("password123"), {}, false);
-    const auto rows = devstack.sql(QStringLiteral("SELECT email_confirmed_at FROM auth.users WHERE id = ?::uuid"), {user.id});
+    const auto rows =
+        devstack.sql(QStringLiteral("SELECT email_confirmed_at FROM auth.users WHERE id = ?::uuid"), {user.id});
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows[0].toObject().value(QStringLiteral("email_confirmed_at")).isNull());
 }
@@ -66,14 +75,19 @@ TEST(AdminUsers, RefusesBadInputAndAnAddressTakenInAnyCase)
         int status;
         const char *errorCode;
     } cases[] = {
-        {{{QStringLiteral("email"), QStringLiteral("TAKEN@example.com")}, {QStringLiteral("password"), QStringLiteral("x1234567")}},
-         422, "email_exists"},
-        {{{QStringLiteral("email"), QStringLiteral("no-at-sign")}, {QStringLiteral("password"), QStringLiteral("x1234567")}},
-         400, "validation_failed"},
+        {{{QStringLiteral("email"), QStringLiteral("TAKEN@example.com")},
+          {QStringLiteral("password"), QStringLiteral("x1234567")}},
+         422,
+         "email_exists"},
+        {{{QStringLiteral("email"), QStringLiteral("no-at-sign")},
+          {QStringLiteral("password"), QStringLiteral("x1234567")}},
+         400,
+         "validation_failed"},
         {{{QStringLiteral("email"), QStringLiteral("b@example.com")}}, 400, "validation_failed"},
     };
     for (const auto &c : cases) {
-        const auto reply = devstack.request("POST", QStringLiteral("/auth/v1/admin/users"), json(c.body), devstack.serviceHeaders());
+        const auto reply =
+            devstack.request("POST", QStringLiteral("/auth/v1/admin/users"), json(c.body), devstack.serviceHeaders());
         EXPECT_EQ(reply.status, c.status) << reply.body.toStdString();
         EXPECT_EQ(reply.json.toObject().value(QStringLiteral("error_code")).toString(), QLatin1String(c.errorCode));
     }

@@ -18,7 +18,8 @@ protected:
     int count(const QString &table, const Devstack::User &user) const
     {
         const QJsonArray rows = devstack.sql(
-            QStringLiteral("SELECT count(*) AS n FROM public.%1 WHERE user_id = CAST(? AS uuid)").arg(table), {user.id});
+            QStringLiteral("SELECT count(*) AS n FROM public.%1 WHERE user_id = CAST(? AS uuid)").arg(table),
+            {user.id});
         return rows.at(0)[QLatin1String("n")].toInt();
     }
 };
@@ -30,7 +31,11 @@ QString today(int plusDays = 0)
 
 TEST_F(AssistantChatTest, RefusesRequestsWithoutAValidUserToken)
 {
-    struct Case { const char *name; QByteArray authorization; };
+    struct Case
+    {
+        const char *name;
+        QByteArray authorization;
+    };
     const Case cases[] = {
         {"no header", {}},
         {"not a bearer", "Basic " + devstack.accessTokenFor(anna).toUtf8()},
@@ -55,7 +60,11 @@ TEST_F(AssistantChatTest, RefusesRequestsWithoutAValidUserToken)
 
 TEST_F(AssistantChatTest, RefusesBodiesTheClientsNeverSend)
 {
-    struct Case { const char *path; QByteArray body; };
+    struct Case
+    {
+        const char *path;
+        QByteArray body;
+    };
     const Case cases[] = {
         {"/api/chat", "not json"},
         {"/api/chat", "[\"hello\"]"},
@@ -71,9 +80,9 @@ TEST_F(AssistantChatTest, RefusesBodiesTheClientsNeverSend)
     const QByteArray authorization = "Bearer " + devstack.accessTokenFor(anna).toUtf8();
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.path) + " " + c.body.toStdString());
-        const Devstack::Reply reply = devstack.request(
-            "POST", QLatin1String(c.path), c.body,
-            {{"Content-Type", "application/json"}, {"Authorization", authorization}});
+        const Devstack::Reply reply =
+            devstack.request("POST", QLatin1String(c.path), c.body,
+                             {{"Content-Type", "application/json"}, {"Authorization", authorization}});
         EXPECT_EQ(reply.status, 400);
         EXPECT_FALSE(reply.json[QLatin1String("error")].toString().isEmpty()) << reply.body.toStdString();
     }
@@ -83,11 +92,12 @@ TEST_F(AssistantChatTest, RefusesBodiesTheClientsNeverSend)
 TEST_F(AssistantChatTest, EveryReplyVariantHasItsBlock)
 {
     enum class Kind { preview, review, plain, done };
-    struct Case {
+    struct Case
+    {
         const char *message;
         Kind kind;
         const char *previewType = nullptr;
-        int itemCount = 0;       // entries of "items" (0: an "item" object instead)
+        int itemCount = 0; // entries of "items" (0: an "item" object instead)
         bool projectName = false; // the preview names its project
     };
     const Case cases[] = {
@@ -160,9 +170,10 @@ TEST_F(AssistantChatTest, ErrorRepliesHaveTheShapesTheChatClientReports)
 // The confirmations write the previewed rows for the signed-in user.
 TEST_F(AssistantChatTest, ConfirmationWritesThePreviewedRows)
 {
-    struct Case {
+    struct Case
+    {
         const char *message;
-        int confirmations;     // a project shows its second milestone before it is created
+        int confirmations; // a project shows its second milestone before it is created
         const char *reply;
         const char *table;
         int rows;
@@ -194,16 +205,20 @@ TEST_F(AssistantChatTest, ConfirmationWritesThePreviewedRows)
 TEST_F(AssistantChatTest, ConfirmedTasksHangOffTheUsersCalendarDays)
 {
     // An existing day is reused; a missing one is created.
-    const QString existingDay = devstack.sql(
-        QStringLiteral("INSERT INTO public.calendar_days (user_id, date) VALUES (CAST(? AS uuid), CAST(? AS date)) RETURNING id"),
-        {anna.id, today()}).at(0)[QLatin1String("id")].toString();
+    const QString existingDay = devstack
+                                    .sql(QStringLiteral("INSERT INTO public.calendar_days (user_id, date) VALUES "
+                                                        "(CAST(? AS uuid), CAST(? AS date)) RETURNING id"),
+                                         {anna.id, today()})
+                                    .at(0)[QLatin1String("id")]
+                                    .toString();
 
     assistant.say(QStringLiteral("confirm"), assistant.start(QStringLiteral("plan my tasks")));
 
     const QJsonArray rows = devstack.sql(
-        QStringLiteral("SELECT i.name, i.priority, i.expected_time, i.complete, i.type, i.calendar_day_id, d.date::text AS date"
-                       " FROM public.items i JOIN public.calendar_days d ON d.id = i.calendar_day_id"
-                       " WHERE i.user_id = CAST(? AS uuid) ORDER BY i.name"),
+        QStringLiteral(
+            "SELECT i.name, i.priority, i.expected_time, i.complete, i.type, i.calendar_day_id, d.date::text AS date"
+            " FROM public.items i JOIN public.calendar_days d ON d.id = i.calendar_day_id"
+            " WHERE i.user_id = CAST(? AS uuid) ORDER BY i.name"),
         {anna.id});
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0][QLatin1String("name")].toString(), QStringLiteral("Book a dentist appointment"));
@@ -218,15 +233,17 @@ TEST_F(AssistantChatTest, ConfirmedTasksHangOffTheUsersCalendarDays)
         EXPECT_EQ(row[QLatin1String("type")].toString(), QStringLiteral("task"));
         EXPECT_FALSE(row[QLatin1String("complete")].toBool());
     }
-    EXPECT_EQ(devstack.sql(QStringLiteral("SELECT id FROM public.calendar_days WHERE user_id = CAST(? AS uuid)"), {anna.id})
-                  .size(),
-              2);
+    EXPECT_EQ(
+        devstack.sql(QStringLiteral("SELECT id FROM public.calendar_days WHERE user_id = CAST(? AS uuid)"), {anna.id})
+            .size(),
+        2);
 }
 
 TEST_F(AssistantChatTest, ConfirmedProjectOwnsAllMilestoneTasks)
 {
     const QString conversation = assistant.start(QStringLiteral("I want to create a project: marathon"));
-    const auto milestone = replyBlock(assistant.say(QStringLiteral("confirm"), conversation), QStringLiteral("PREVIEW"));
+    const auto milestone =
+        replyBlock(assistant.say(QStringLiteral("confirm"), conversation), QStringLiteral("PREVIEW"));
     ASSERT_TRUE(milestone);
     EXPECT_EQ((*milestone)[QLatin1String("milestone_name")].toString(), QStringLiteral("Milestone 2: Go the Distance"));
     assistant.say(QStringLiteral("confirm"), conversation);
@@ -236,8 +253,8 @@ TEST_F(AssistantChatTest, ConfirmedProjectOwnsAllMilestoneTasks)
     ASSERT_EQ(projects.size(), 1);
     EXPECT_EQ(projects[0][QLatin1String("name")].toString(), QStringLiteral("Marathon Training"));
     EXPECT_EQ(projects[0][QLatin1String("status")].toString(), QStringLiteral("active"));
-    const QJsonArray items = devstack.sql(
-        QStringLiteral("SELECT project_id FROM public.items WHERE user_id = CAST(? AS uuid)"), {anna.id});
+    const QJsonArray items =
+        devstack.sql(QStringLiteral("SELECT project_id FROM public.items WHERE user_id = CAST(? AS uuid)"), {anna.id});
     ASSERT_EQ(items.size(), 5);
     for (const QJsonValue &item : items)
         EXPECT_EQ(item[QLatin1String("project_id")].toString(), projects[0][QLatin1String("id")].toString());
@@ -248,10 +265,10 @@ TEST_F(AssistantChatTest, AFailedConfirmationWritesNothingAndCanBeRepeated)
     const QString conversation = assistant.start(QStringLiteral("new project"));
     assistant.say(QStringLiteral("confirm"), conversation);
     // The project row goes in first; its tasks then fail.
-    devstack.sql(QStringLiteral(
-        "CREATE FUNCTION public.refuse_items() RETURNS trigger LANGUAGE plpgsql AS $$"
-        " BEGIN RAISE EXCEPTION 'items are read-only'; END $$;"
-        "CREATE TRIGGER refuse_items BEFORE INSERT ON public.items FOR EACH ROW EXECUTE FUNCTION public.refuse_items();"));
+    devstack.sql(QStringLiteral("CREATE FUNCTION public.refuse_items() RETURNS trigger LANGUAGE plpgsql AS $$"
+                                " BEGIN RAISE EXCEPTION 'items are read-only'; END $$;"
+                                "CREATE TRIGGER refuse_items BEFORE INSERT ON public.items FOR EACH ROW EXECUTE "
+                                "FUNCTION public.refuse_items();"));
 
     const Devstack::Reply failed = assistant.chat(QStringLiteral("confirm"), conversation);
     EXPECT_EQ(failed.status, 500);

@@ -21,17 +21,18 @@ protected:
     void addInsight(const Devstack::User &user, const QString &id, int sortOrder, const QVariant &observation,
                     const QString &action = QStringLiteral("{}"))
     {
-        devstack.sql(QStringLiteral("INSERT INTO assistant.insights (id, user_id, title, icon, system_prompt, goal,"
-                                    " observation, action_question, action, sort_order)"
-                                    " VALUES (?, CAST(? AS uuid), ?, 'lightbulb', ?, 'A goal', ?, ?, CAST(? AS jsonb), ?)"),
-                     {id, user.id, QStringLiteral("Title of ") + id, QStringLiteral("Prompt of ") + id, observation,
-                      observation, action, sortOrder});
+        devstack.sql(
+            QStringLiteral("INSERT INTO assistant.insights (id, user_id, title, icon, system_prompt, goal,"
+                           " observation, action_question, action, sort_order)"
+                           " VALUES (?, CAST(? AS uuid), ?, 'lightbulb', ?, 'A goal', ?, ?, CAST(? AS jsonb), ?)"),
+            {id, user.id, QStringLiteral("Title of ") + id, QStringLiteral("Prompt of ") + id, observation, observation,
+             action, sortOrder});
     }
 
     QJsonObject fetch(const AssistantTestClient &client, bool forceRefresh = false) const
     {
-        const Devstack::Reply reply = client.post(QStringLiteral("/api/insights/dynamic"),
-                                                  {{QStringLiteral("forceRefresh"), forceRefresh}});
+        const Devstack::Reply reply =
+            client.post(QStringLiteral("/api/insights/dynamic"), {{QStringLiteral("forceRefresh"), forceRefresh}});
         EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
         return reply.json.toObject();
     }
@@ -48,7 +49,8 @@ protected:
     QJsonValue cachedInsights(const Devstack::User &user) const
     {
         const QJsonArray rows = devstack.sql(
-            QStringLiteral("SELECT cached_insights::text AS cached FROM public.user_flow_flags WHERE user_id = CAST(? AS uuid)"),
+            QStringLiteral(
+                "SELECT cached_insights::text AS cached FROM public.user_flow_flags WHERE user_id = CAST(? AS uuid)"),
             {user.id});
         EXPECT_EQ(rows.size(), 1);
         const QJsonValue cached = rows.at(0)[QLatin1String("cached")];
@@ -58,9 +60,10 @@ protected:
     // Changes with every update of the row, even one that writes the same values.
     QString flagsVersion(const Devstack::User &user) const
     {
-        return devstack.sql(QStringLiteral("SELECT xmin::text AS version FROM public.user_flow_flags"
-                                           " WHERE user_id = CAST(? AS uuid)"),
-                            {user.id})
+        return devstack
+            .sql(QStringLiteral("SELECT xmin::text AS version FROM public.user_flow_flags"
+                                " WHERE user_id = CAST(? AS uuid)"),
+                 {user.id})
             .at(0)[QLatin1String("version")]
             .toString();
     }
@@ -75,9 +78,10 @@ QDateTime cachedAt(const QJsonObject &reply)
 {
     // The client reads only an internet date-time with fractional seconds and a zone.
     const QString text = reply[QLatin1String("cachedAt")].toString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d+(Z|[+-]\\d\\d:\\d\\d)$"))
-                    .match(text)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d+(Z|[+-]\\d\\d:\\d\\d)$"))
+            .match(text)
+            .hasMatch())
         << text.toStdString();
     return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
@@ -98,14 +102,15 @@ TEST_F(AssistantInsightsTest, ServesTheUsersOwnInsightsInOrder)
     EXPECT_TRUE(cachedAt(reply).isValid());
 
     const QJsonObject first = reply[QLatin1String("recommendations")][0].toObject();
-    EXPECT_EQ(first, (QJsonObject{
-                         {QStringLiteral("id"), QStringLiteral("overdue_tasks_warning")},
-                         {QStringLiteral("title"), QStringLiteral("Title of overdue_tasks_warning")},
-                         {QStringLiteral("icon"), QStringLiteral("lightbulb")},
-                         {QStringLiteral("systemPrompt"), QStringLiteral("Prompt of overdue_tasks_warning")},
-                         {QStringLiteral("goal"), QStringLiteral("A goal")},
-                         {QStringLiteral("action"), QJsonDocument::fromJson(action.toUtf8()).object()},
-                     }))
+    EXPECT_EQ(first,
+              (QJsonObject{
+                  {QStringLiteral("id"), QStringLiteral("overdue_tasks_warning")},
+                  {QStringLiteral("title"), QStringLiteral("Title of overdue_tasks_warning")},
+                  {QStringLiteral("icon"), QStringLiteral("lightbulb")},
+                  {QStringLiteral("systemPrompt"), QStringLiteral("Prompt of overdue_tasks_warning")},
+                  {QStringLiteral("goal"), QStringLiteral("A goal")},
+                  {QStringLiteral("action"), QJsonDocument::fromJson(action.toUtf8()).object()},
+              }))
         << "absent optional fields are left out, the action passes through unchanged";
     const QJsonObject second = reply[QLatin1String("recommendations")][1].toObject();
     EXPECT_EQ(second[QLatin1String("observation")].toString(), QStringLiteral("You skipped the gym."));
@@ -114,8 +119,9 @@ TEST_F(AssistantInsightsTest, ServesTheUsersOwnInsightsInOrder)
     EXPECT_EQ(ids(fetch(bensAssistant)), QStringList{QStringLiteral("bens")});
     EXPECT_FALSE(fetch(annasAssistant, true)[QLatin1String("cached")].toBool(true));
     // The assistant's own table is no backend table.
-    EXPECT_NE(devstack.request("GET", QStringLiteral("/rest/v1/insights?select=*"), {},
-                               devstack.userHeaders(devstack.accessTokenFor(anna)))
+    EXPECT_NE(devstack
+                  .request("GET", QStringLiteral("/rest/v1/insights?select=*"), {},
+                           devstack.userHeaders(devstack.accessTokenFor(anna)))
                   .status,
               200);
 }

@@ -15,8 +15,7 @@ public:
     AssistantTestClient(const Devstack &devstack, QString accessToken)
         : m_devstack(devstack)
         , m_token(std::move(accessToken))
-    {
-    }
+    { }
 
     Devstack::Reply post(const QString &path, const QJsonObject &body) const;
     Devstack::Reply chat(const QString &message, const QString &conversationId = {}) const;

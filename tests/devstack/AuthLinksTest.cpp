@@ -17,7 +17,8 @@ protected:
     static QString codeOf(const Devstack::Reply &reply)
     {
         const QUrl location = redirectLocation(reply);
-        EXPECT_TRUE(location.toString().startsWith(callbackUrl + QLatin1Char('?'))) << location.toString().toStdString();
+        EXPECT_TRUE(location.toString().startsWith(callbackUrl + QLatin1Char('?')))
+            << location.toString().toStdString();
         const QString code = formFields(location.query(QUrl::FullyEncoded)).value("code");
         EXPECT_FALSE(code.isEmpty()) << reply.header("Location").toStdString();
         return code;
@@ -85,7 +86,8 @@ TEST_F(AuthLinksTest, NewerRecoveryLinkReplacesTheOlder)
 {
     const QUrl older = recoveryLink();
     const QUrl newer = recoveryLink();
-    EXPECT_EQ(formFields(redirectLocation(auth.open(older)).fragment(QUrl::FullyEncoded)).value("error_code"), "otp_expired");
+    EXPECT_EQ(formFields(redirectLocation(auth.open(older)).fragment(QUrl::FullyEncoded)).value("error_code"),
+              "otp_expired");
     EXPECT_TRUE(formFields(redirectLocation(auth.open(newer)).fragment(QUrl::FullyEncoded)).contains("access_token"));
 }
 
@@ -124,7 +126,8 @@ TEST_F(AuthLinksTest, CodeExchangeRefusals)
         QString errorCode;
     };
     const Case cases[] = {
-        {"unknown code", QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"), pkce.verifier, 404, "flow_state_not_found"},
+        {"unknown code", QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"), pkce.verifier, 404,
+         "flow_state_not_found"},
         {"no verifier", code, QString(), 400, "validation_failed"},
         {"no code", QString(), pkce.verifier, 400, "validation_failed"},
         {"challenge given as verifier", code, pkce.challenge, 400, "bad_code_verifier"},
@@ -148,8 +151,8 @@ TEST_F(AuthLinksTest, BrokenLinksReturnTheErrorToTheApp)
 {
     const QUrl good = recoveryLink();
     const QString token = formFields(good.query(QUrl::FullyEncoded)).value("token");
-    const QString base = devstack.baseUrl().toString() + "/auth/v1/verify?redirect_to=" +
-                         QString::fromLatin1(QUrl::toPercentEncoding(callbackUrl));
+    const QString base = devstack.baseUrl().toString()
+        + "/auth/v1/verify?redirect_to=" + QString::fromLatin1(QUrl::toPercentEncoding(callbackUrl));
     struct Case
     {
         const char *name;
@@ -174,14 +177,16 @@ TEST_F(AuthLinksTest, BrokenLinksReturnTheErrorToTheApp)
 
     // An hour after it was sent the link is dead.
     devstack.sql(QStringLiteral("UPDATE auth.one_time_tokens SET created_at = now() - interval '3601 seconds'"));
-    EXPECT_EQ(formFields(redirectLocation(auth.open(good)).fragment(QUrl::FullyEncoded)).value("error_code"), "otp_expired");
+    EXPECT_EQ(formFields(redirectLocation(auth.open(good)).fragment(QUrl::FullyEncoded)).value("error_code"),
+              "otp_expired");
 }
 
 TEST_F(AuthLinksTest, SignUpConfirmationWithPkceEndsInASession)
 {
     devstack.setEmailConfirmation(true);
     const Pkce pkce = Pkce::make();
-    const Devstack::Reply signedUp = auth.signUp(QStringLiteral("bea@example.com"), QStringLiteral("secret1"), {}, &pkce);
+    const Devstack::Reply signedUp =
+        auth.signUp(QStringLiteral("bea@example.com"), QStringLiteral("secret1"), {}, &pkce);
     ASSERT_EQ(signedUp.status, 200) << signedUp.body.toStdString();
     EXPECT_FALSE(signedUp.json.toObject().contains("access_token"));
 
@@ -208,7 +213,8 @@ TEST_F(AuthLinksTest, GoogleSignInWithPkceSignsInTheStandInGoogleAccount)
 
     // The same account every time, and a password cannot reach it.
     const Pkce again = Pkce::make();
-    const Devstack::Reply second = auth.exchange(codeOf(auth.authorize(QStringLiteral("google"), &again)), again.verifier);
+    const Devstack::Reply second =
+        auth.exchange(codeOf(auth.authorize(QStringLiteral("google"), &again)), again.verifier);
     EXPECT_EQ(second.json[QLatin1String("user")][QLatin1String("id")], user.value("id"));
     EXPECT_EQ(errorCode(auth.signIn(QStringLiteral("google.user@devstack.local"), QString())), "invalid_credentials");
 }
@@ -220,7 +226,8 @@ TEST_F(AuthLinksTest, GoogleSignInWithoutPkceUsesTheFragment)
     const auto fragment = formFields(redirectLocation(redirected).fragment(QUrl::FullyEncoded));
     EXPECT_FALSE(fragment.value("refresh_token").isEmpty());
     EXPECT_FALSE(fragment.contains("type"));
-    EXPECT_EQ(verifiedClaims(devstack, fragment.value("access_token")).value("app_metadata")["provider"].toString(), "google");
+    EXPECT_EQ(verifiedClaims(devstack, fragment.value("access_token")).value("app_metadata")["provider"].toString(),
+              "google");
 }
 
 TEST_F(AuthLinksTest, AuthorizeRefusesWhatItCannotServe)

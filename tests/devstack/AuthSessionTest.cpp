@@ -52,7 +52,8 @@ TEST_F(AuthSessionTest, RefreshRefusesTokensItNeverIssued)
     EXPECT_EQ(errorCode(auth.refresh(QString())), "validation_failed");
     // Only a hash is kept: the token itself is nowhere in the database.
     const QString issued = refreshToken(signIn(ann));
-    EXPECT_TRUE(devstack.sql(QStringLiteral("SELECT 1 FROM auth.refresh_tokens WHERE token_hash = ?"), {issued}).isEmpty());
+    EXPECT_TRUE(
+        devstack.sql(QStringLiteral("SELECT 1 FROM auth.refresh_tokens WHERE token_hash = ?"), {issued}).isEmpty());
 }
 
 TEST_F(AuthSessionTest, AccessTokensLiveAsLongAsTheSettingSays)
@@ -68,7 +69,8 @@ TEST_F(AuthSessionTest, AccessTokensLiveAsLongAsTheSettingSays)
     const Devstack::Reply expired = auth.user(devstack.accessTokenFor(ann, -30));
     EXPECT_EQ(expired.status, 403);
     EXPECT_EQ(errorCode(expired), "bad_jwt");
-    EXPECT_TRUE(expired.json[QLatin1String("msg")].toString().contains("token is expired")) << expired.body.toStdString();
+    EXPECT_TRUE(expired.json[QLatin1String("msg")].toString().contains("token is expired"))
+        << expired.body.toStdString();
 }
 
 TEST_F(AuthSessionTest, UserEndpointRefusesTokensThatNameNoLiveUser)
@@ -118,9 +120,10 @@ TEST_F(AuthSessionTest, PasswordChangeReplacesTheOldPassword)
 
     EXPECT_EQ(errorCode(auth.signIn(ann.email, ann.password)), "invalid_credentials");
     EXPECT_EQ(auth.signIn(ann.email, QStringLiteral("brand-new-secret")).status, 200);
-    const QString stored = devstack.sql(QStringLiteral("SELECT encrypted_password FROM auth.users WHERE id = CAST(? AS uuid)"),
-                                        {ann.id})
-                               .at(0)[QLatin1String("encrypted_password")].toString();
+    const QString stored =
+        devstack.sql(QStringLiteral("SELECT encrypted_password FROM auth.users WHERE id = CAST(? AS uuid)"), {ann.id})
+            .at(0)[QLatin1String("encrypted_password")]
+            .toString();
     EXPECT_TRUE(stored.startsWith(QLatin1String("$2"))) << "not a bcrypt hash: " << stored.toStdString();
     EXPECT_FALSE(stored.contains(QLatin1String("brand-new-secret")));
 }

@@ -14,8 +14,10 @@ protected:
 
     int usersWithEmail(const QString &email) const
     {
-        return devstack.sql(QStringLiteral("SELECT count(*) AS n FROM auth.users WHERE lower(email) = lower(?)"), {email})
-            .at(0)[QLatin1String("n")].toInt();
+        return devstack
+            .sql(QStringLiteral("SELECT count(*) AS n FROM auth.users WHERE lower(email) = lower(?)"), {email})
+            .at(0)[QLatin1String("n")]
+            .toInt();
     }
 };
 
@@ -48,9 +50,11 @@ TEST_F(AuthSignInTest, SignUpWithoutConfirmationGivesAWorkingSession)
     EXPECT_EQ(claims.value("exp").toInteger() - claims.value("iat").toInteger(), 3600);
 
     // The account is a real one: the hosted project's per-user rows exist and the token is accepted.
-    EXPECT_EQ(devstack.sql(QStringLiteral("SELECT count(*) AS n FROM public.profiles WHERE user_id = CAST(? AS uuid)"),
-                           {user.value("id").toString()})
-                  .at(0)[QLatin1String("n")].toInt(),
+    EXPECT_EQ(devstack
+                  .sql(QStringLiteral("SELECT count(*) AS n FROM public.profiles WHERE user_id = CAST(? AS uuid)"),
+                       {user.value("id").toString()})
+                  .at(0)[QLatin1String("n")]
+                  .toInt(),
               1);
     const Devstack::Reply me = auth.user(session.value("access_token").toString());
     ASSERT_EQ(me.status, 200) << me.body.toStdString();
@@ -99,10 +103,13 @@ TEST_F(AuthSignInTest, RefusedSignUpsCreateNoAccount)
         QString message;
     };
     const Case cases[] = {
-        {"address taken (any letter case)", "Taken@Example.com", "secret1", 422, "user_already_exists", "User already registered"},
-        {"five-character password", "short@example.com", "12345", 422, "weak_password", "Password should be at least 6 characters."},
+        {"address taken (any letter case)", "Taken@Example.com", "secret1", 422, "user_already_exists",
+         "User already registered"},
+        {"five-character password", "short@example.com", "12345", 422, "weak_password",
+         "Password should be at least 6 characters."},
         {"no password", "nopass@example.com", "", 422, "validation_failed", "Signup requires a valid password"},
-        {"not an address", "not-an-address", "secret1", 400, "email_address_invalid", "Unable to validate email address: invalid format"},
+        {"not an address", "not-an-address", "secret1", 400, "email_address_invalid",
+         "Unable to validate email address: invalid format"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +153,8 @@ TEST_F(AuthSignInTest, PasswordSignInRefusalsTellOnlyWhatTheUserMayKnow)
         {"wrong password", "ann@example.com", "password124", "invalid_credentials", "Invalid login credentials"},
         {"unknown address", "nobody@example.com", "password123", "invalid_credentials", "Invalid login credentials"},
         {"empty password", "ann@example.com", "", "invalid_credentials", "Invalid login credentials"},
-        {"unconfirmed, wrong password", "new@example.com", "password124", "invalid_credentials", "Invalid login credentials"},
+        {"unconfirmed, wrong password", "new@example.com", "password124", "invalid_credentials",
+         "Invalid login credentials"},
         {"unconfirmed, right password", "new@example.com", "password123", "email_not_confirmed", "Email not confirmed"},
     };
     for (const Case &c : cases) {
@@ -177,7 +185,8 @@ TEST_F(AuthSignInTest, ErrorBodiesFollowTheRequestedApiVersion)
 
     auto versionedHeaders = base;
     versionedHeaders.append(qMakePair(QByteArray("X-Supabase-Api-Version"), QByteArray("2024-01-01")));
-    const Devstack::Reply versioned = devstack.request("POST", "/auth/v1/token?grant_type=password", body, versionedHeaders);
+    const Devstack::Reply versioned =
+        devstack.request("POST", "/auth/v1/token?grant_type=password", body, versionedHeaders);
     EXPECT_EQ(versioned.status, 400);
     EXPECT_EQ(versioned.json[QLatin1String("code")].toString(), "invalid_credentials");
     EXPECT_EQ(versioned.json[QLatin1String("message")].toString(), "Invalid login credentials");
@@ -198,7 +207,8 @@ TEST_F(AuthSignInTest, ApiKeyIsRequiredExceptWhereABrowserCalls)
     const QByteArray body = R"({"email":"ann@example.com","password":"password123"})";
     for (const Case &c : cases) {
         SCOPED_TRACE((c.method + " " + c.path.toUtf8()).toStdString());
-        const Devstack::Reply missing = devstack.request(c.method, c.path, body, {{"Content-Type", "application/json"}});
+        const Devstack::Reply missing =
+            devstack.request(c.method, c.path, body, {{"Content-Type", "application/json"}});
         EXPECT_EQ(missing.status, 401);
         EXPECT_EQ(missing.json[QLatin1String("message")].toString(), "No API key found in request");
         const Devstack::Reply wrong =
@@ -206,11 +216,13 @@ TEST_F(AuthSignInTest, ApiKeyIsRequiredExceptWhereABrowserCalls)
         EXPECT_EQ(wrong.status, 401);
         EXPECT_EQ(wrong.json[QLatin1String("message")].toString(), "Invalid API key");
     }
-    EXPECT_EQ(devstack.sql(QStringLiteral("SELECT count(*) AS n FROM auth.users")).at(0)[QLatin1String("n")].toInt(), 0);
+    EXPECT_EQ(devstack.sql(QStringLiteral("SELECT count(*) AS n FROM auth.users")).at(0)[QLatin1String("n")].toInt(),
+              0);
 
     // E-mail links and the provider sign-in are opened by a browser, which sends no key.
     EXPECT_EQ(auth.authorize(QStringLiteral("google"), nullptr).status, 302);
-    EXPECT_EQ(auth.open(QUrl(devstack.baseUrl().toString() + "/auth/v1/verify?token=unknown&type=recovery")).status, 303);
+    EXPECT_EQ(auth.open(QUrl(devstack.baseUrl().toString() + "/auth/v1/verify?token=unknown&type=recovery")).status,
+              303);
 }
 
 } // namespace

@@ -22,7 +22,8 @@ Pkce Pkce::make()
     return {QString::fromLatin1(verifier), QString::fromLatin1(challenge)};
 }
 
-Devstack::Reply AuthTestClient::post(const QString &pathAndQuery, const QJsonObject &body, const QString &accessToken) const
+Devstack::Reply AuthTestClient::post(const QString &pathAndQuery, const QJsonObject &body,
+                                     const QString &accessToken) const
 {
     QList<QPair<QByteArray, QByteArray>> headers{{"apikey", m_devstack.anonKey().toUtf8()},
                                                  {"Content-Type", "application/json"}};
@@ -32,14 +33,15 @@ Devstack::Reply AuthTestClient::post(const QString &pathAndQuery, const QJsonObj
 }
 
 Devstack::Reply AuthTestClient::signUp(const QString &email, const QString &password, const QJsonObject &data,
-                                   const Pkce *pkce) const
+                                       const Pkce *pkce) const
 {
     QJsonObject body{{"email", email}, {"password", password}, {"data", data}};
     if (pkce) {
         body.insert("code_challenge", pkce->challenge);
         body.insert("code_challenge_method", "s256");
     }
-    return post(QStringLiteral("/auth/v1/signup?redirect_to=") + QString::fromLatin1(QUrl::toPercentEncoding(callbackUrl)),
+    return post(QStringLiteral("/auth/v1/signup?redirect_to=")
+                    + QString::fromLatin1(QUrl::toPercentEncoding(callbackUrl)),
                 body);
 }
 
@@ -55,14 +57,15 @@ Devstack::Reply AuthTestClient::refresh(const QString &refreshToken) const
 
 Devstack::Reply AuthTestClient::exchange(const QString &authCode, const QString &verifier) const
 {
-    return post(QStringLiteral("/auth/v1/token?grant_type=pkce"), {{"auth_code", authCode}, {"code_verifier", verifier}});
+    return post(QStringLiteral("/auth/v1/token?grant_type=pkce"),
+                {{"auth_code", authCode}, {"code_verifier", verifier}});
 }
 
 Devstack::Reply AuthTestClient::user(const QString &accessToken) const
 {
-    return m_devstack.request("GET", QStringLiteral("/auth/v1/user"), {},
-                              {{"apikey", m_devstack.anonKey().toUtf8()},
-                               {"Authorization", "Bearer " + accessToken.toUtf8()}});
+    return m_devstack.request(
+        "GET", QStringLiteral("/auth/v1/user"), {},
+        {{"apikey", m_devstack.anonKey().toUtf8()}, {"Authorization", "Bearer " + accessToken.toUtf8()}});
 }
 
 Devstack::Reply AuthTestClient::updatePassword(const QString &accessToken, const QString &password) const
@@ -81,7 +84,8 @@ Devstack::Reply AuthTestClient::recover(const QString &email, const Pkce *pkce) 
         body.insert("code_challenge", pkce->challenge);
         body.insert("code_challenge_method", "s256");
     }
-    return post(QStringLiteral("/auth/v1/recover?redirect_to=") + QString::fromLatin1(QUrl::toPercentEncoding(callbackUrl)),
+    return post(QStringLiteral("/auth/v1/recover?redirect_to=")
+                    + QString::fromLatin1(QUrl::toPercentEncoding(callbackUrl)),
                 body);
 }
 
@@ -92,7 +96,8 @@ Devstack::Reply AuthTestClient::logout(const QString &accessToken, const QString
 
 Devstack::Reply AuthTestClient::open(const QUrl &address) const
 {
-    return m_devstack.request("GET", address.path(QUrl::FullyEncoded) + QLatin1Char('?') + address.query(QUrl::FullyEncoded));
+    return m_devstack.request("GET",
+                              address.path(QUrl::FullyEncoded) + QLatin1Char('?') + address.query(QUrl::FullyEncoded));
 }
 
 Devstack::Reply AuthTestClient::authorize(const QString &provider, const Pkce *pkce) const

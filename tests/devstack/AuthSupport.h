@@ -24,8 +24,7 @@ class AuthTestClient
 public:
     explicit AuthTestClient(const Devstack &devstack)
         : m_devstack(devstack)
-    {
-    }
+    { }
 
     Devstack::Reply post(const QString &pathAndQuery, const QJsonObject &body, const QString &accessToken = {}) const;
     Devstack::Reply signUp(const QString &email, const QString &password, const QJsonObject &data = {},

@@ -1,6 +1,6 @@
-#include "tests/support/Devstack.h"
 #include "devstack/core/DatabasePool.h"
 #include "devstack/core/DevContext.h"
+#include "tests/support/Devstack.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -76,8 +76,9 @@ protected:
 TEST_F(DatabasePoolTest, RunsARequestsStatementsInOneTransaction)
 {
     DatabasePool pool(settings, 2);
-    const Outcome read = run(pool, {{"SELECT set_config('wenu.probe', $1, true)", {QByteArray("é ☕")}},
-                                    {"SELECT current_setting('wenu.probe') || n FROM generate_series(1, 3) n", {}}});
+    const Outcome read = run(pool,
+                             {{"SELECT set_config('wenu.probe', $1, true)", {QByteArray("é ☕")}},
+                              {"SELECT current_setting('wenu.probe') || n FROM generate_series(1, 3) n", {}}});
     EXPECT_FALSE(read.error);
     EXPECT_EQ(read.rows, QList<QByteArray>({"é ☕1", "é ☕2", "é ☕3"}));
 
@@ -89,8 +90,8 @@ TEST_F(DatabasePoolTest, RunsARequestsStatementsInOneTransaction)
     EXPECT_TRUE(failed.rows.isEmpty());
 
     // NULL parameters, and the transaction of the failed request left nothing behind.
-    const Outcome after = run(pool, {{"SELECT coalesce($1, 'null') || coalesce(current_setting('wenu.probe', true), '')",
-                                      {std::nullopt}}});
+    const Outcome after = run(
+        pool, {{"SELECT coalesce($1, 'null') || coalesce(current_setting('wenu.probe', true), '')", {std::nullopt}}});
     EXPECT_EQ(after.rows, QList<QByteArray>({"null"}));
 }
 

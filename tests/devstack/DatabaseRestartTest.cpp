@@ -31,10 +31,11 @@ bool waitForOutput(const Devstack &devstack, const QByteArray &text)
 QJsonObject flagsConfig(const QString &userId)
 {
     QJsonObject config = broadcastConfig(false, false);
-    config.insert("postgres_changes", QJsonArray{QJsonObject{{"event", "UPDATE"},
-                                                             {"schema", "public"},
-                                                             {"table", "user_flow_flags"},
-                                                             {"filter", "user_id=eq." + userId}}});
+    config.insert("postgres_changes",
+                  QJsonArray{QJsonObject{{"event", "UPDATE"},
+                                         {"schema", "public"},
+                                         {"table", "user_flow_flags"},
+                                         {"filter", "user_id=eq." + userId}}});
     return config;
 }
 
@@ -55,12 +56,14 @@ TEST(DatabaseRestart, AnswersUnavailableWhileDownAndRecoversWhenBack)
     AuthTestClient auth(devstack);
     const auto user = devstack.createUser("restart@example.com", "password123");
     const QString token = devstack.accessTokenFor(user);
-    const Headers assistantHeaders{{"Authorization", "Bearer " + token.toLatin1()}, {"Content-Type", "application/json"}};
+    const Headers assistantHeaders{{"Authorization", "Bearer " + token.toLatin1()},
+                                   {"Content-Type", "application/json"}};
 
     PhoenixTestClient listener(realtimeUrl(devstack.baseUrl(), devstack.anonKey()));
     ASSERT_TRUE(listener.open());
     const QString topic = "realtime:insights:" + user.id;
-    ASSERT_EQ(listener.joinAndWait(topic, flagsConfig(user.id), token).value_or(QJsonObject())["status"].toString(), "ok");
+    ASSERT_EQ(listener.joinAndWait(topic, flagsConfig(user.id), token).value_or(QJsonObject())["status"].toString(),
+              "ok");
     const QJsonObject subscribed = listener.take(topic, "system").value_or(QJsonObject());
     ASSERT_EQ(subscribed["payload"]["status"].toString(), "ok");
 
@@ -71,17 +74,18 @@ TEST(DatabaseRestart, AnswersUnavailableWhileDownAndRecoversWhenBack)
          DownCase::As::user},
         {"sign-in with the right password", "POST", "/auth/v1/token?grant_type=password",
          R"({"email":"restart@example.com","password":"password123"})", DownCase::As::anon},
-        {"sign-up", "POST", "/auth/v1/signup", R"({"email":"new@example.com","password":"password123"})", DownCase::As::anon},
+        {"sign-up", "POST", "/auth/v1/signup", R"({"email":"new@example.com","password":"password123"})",
+         DownCase::As::anon},
         {"assistant", "POST", "/api/chat", R"({"message":"hi"})", DownCase::As::assistant},
         {"admin", "POST", "/auth/v1/admin/users", R"({"email":"admin@example.com","password":"password123"})",
          DownCase::As::service},
     };
     for (const DownCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const Headers headers = c.as == DownCase::As::user      ? devstack.userHeaders(token)
-                                : c.as == DownCase::As::anon    ? devstack.userHeaders({})
-                                : c.as == DownCase::As::service ? devstack.serviceHeaders()
-                                                                : assistantHeaders;
+        const Headers headers = c.as == DownCase::As::user ? devstack.userHeaders(token)
+            : c.as == DownCase::As::anon                   ? devstack.userHeaders({})
+            : c.as == DownCase::As::service                ? devstack.serviceHeaders()
+                                                           : assistantHeaders;
         const auto reply = devstack.request(c.method, c.path, c.body, headers);
         EXPECT_EQ(reply.status, 503) << reply.body.toStdString();
         EXPECT_FALSE(reply.body.contains("invalid_credentials"));

@@ -35,13 +35,15 @@ TEST_F(Hardening, DeeplyNestedRequestsAreRefusedAndTheServerLivesOn)
     };
     // Within the head limit the parser refuses it; the one that crashed the
     // server does not get past the head limit.
-    const auto select = devstack.request("GET", "/rest/v1/projects?select=" + nested(100), {}, devstack.userHeaders({}));
+    const auto select =
+        devstack.request("GET", "/rest/v1/projects?select=" + nested(100), {}, devstack.userHeaders({}));
     EXPECT_EQ(select.status, 400);
     EXPECT_EQ(select.json["code"].toString(), "PGRST100");
-    EXPECT_EQ(devstack.request("GET", "/rest/v1/projects?select=" + nested(35000), {}, devstack.userHeaders({})).status, 413);
+    EXPECT_EQ(devstack.request("GET", "/rest/v1/projects?select=" + nested(35000), {}, devstack.userHeaders({})).status,
+              413);
 
-    const auto body = devstack.request("POST", "/rest/v1/projects", QByteArray("[").repeated(100000),
-                                       devstack.userHeaders({}));
+    const auto body =
+        devstack.request("POST", "/rest/v1/projects", QByteArray("[").repeated(100000), devstack.userHeaders({}));
     EXPECT_EQ(body.status, 400);
 
     EXPECT_TRUE(devstack.serverRunning());
@@ -57,7 +59,9 @@ struct RedirectCase
     bool honoured;
 };
 
-class RedirectAllowList : public Hardening, public ::testing::WithParamInterface<RedirectCase> {};
+class RedirectAllowList : public Hardening, public ::testing::WithParamInterface<RedirectCase>
+{
+};
 
 } // namespace
 
@@ -67,8 +71,9 @@ TEST_P(RedirectAllowList, DecidesWhereTheSessionGoes)
 {
     const QString site = devstack.baseUrl().toString();
     const QString target = GetParam().target(site);
-    const auto reply = devstack.request(
-        "GET", "/auth/v1/authorize?provider=google&redirect_to=" + QString::fromLatin1(QUrl::toPercentEncoding(target)));
+    const auto reply = devstack.request("GET",
+                                        "/auth/v1/authorize?provider=google&redirect_to="
+                                            + QString::fromLatin1(QUrl::toPercentEncoding(target)));
     ASSERT_EQ(reply.status, 302) << reply.body.toStdString();
     const QString location = QString::fromUtf8(reply.header("Location"));
     EXPECT_TRUE(location.startsWith((GetParam().honoured ? target : site) + "#access_token="))
@@ -85,18 +90,24 @@ TEST_P(RedirectAllowList, DecidesWhereTheSessionGoes)
 INSTANTIATE_TEST_SUITE_P(
     Devstack, RedirectAllowList,
     ::testing::Values(
-        RedirectCase{"ProgramCallback", [](const QString &) { return QStringLiteral("wenudesktop://auth/callback"); }, true},
+        RedirectCase{"ProgramCallback", [](const QString &) { return QStringLiteral("wenudesktop://auth/callback"); },
+                     true},
         RedirectCase{"PathOfTheSite", [](const QString &site) { return site + "/welcome"; }, true},
         RedirectCase{"OtherSite", [](const QString &) { return QStringLiteral("https://evil.example/steal"); }, false},
-        RedirectCase{"Javascript", [](const QString &) { return QStringLiteral("javascript:alert(document.cookie)"); }, false},
-        RedirectCase{"DataUrl", [](const QString &) { return QStringLiteral("data:text/html,<script>1</script>"); }, false},
-        RedirectCase{"SiteAsUserInfo",
-                     [](const QString &site) { return QStringLiteral("http://%1@evil.example/").arg(QUrl(site).authority()); },
+        RedirectCase{"Javascript", [](const QString &) { return QStringLiteral("javascript:alert(document.cookie)"); },
                      false},
-        RedirectCase{"CallbackLookalike", [](const QString &) { return QStringLiteral("wenudesktop://auth/callback.evil"); }, false},
-        RedirectCase{"OtherPortOfTheHost",
-                     [](const QString &site) { return QStringLiteral("http://127.0.0.1:%1/").arg(QUrl(site).port() + 1); },
-                     false}),
+        RedirectCase{"DataUrl", [](const QString &) { return QStringLiteral("data:text/html,<script>1</script>"); },
+                     false},
+        RedirectCase{
+            "SiteAsUserInfo",
+            [](const QString &site) { return QStringLiteral("http://%1@evil.example/").arg(QUrl(site).authority()); },
+            false},
+        RedirectCase{"CallbackLookalike",
+                     [](const QString &) { return QStringLiteral("wenudesktop://auth/callback.evil"); }, false},
+        RedirectCase{
+            "OtherPortOfTheHost",
+            [](const QString &site) { return QStringLiteral("http://127.0.0.1:%1/").arg(QUrl(site).port() + 1); },
+            false}),
     [](const ::testing::TestParamInfo<RedirectCase> &info) { return std::string(info.param.name); });
 
 TEST(RedirectSetting, AdditionalUrlsAreHonouredWithTheirWildcard)
@@ -104,10 +115,11 @@ TEST(RedirectSetting, AdditionalUrlsAreHonouredWithTheirWildcard)
     Devstack devstack({QStringLiteral("--additional-redirect-urls"),
                        QStringLiteral("https://app.example/auth/*,https://exact.example/done")});
     const auto locationFor = [&](const QString &target) {
-        return QString::fromUtf8(
-            devstack.request("GET", "/auth/v1/authorize?provider=google&redirect_to="
-                                        + QString::fromLatin1(QUrl::toPercentEncoding(target)))
-                .header("Location"));
+        return QString::fromUtf8(devstack
+                                     .request("GET",
+                                              "/auth/v1/authorize?provider=google&redirect_to="
+                                                  + QString::fromLatin1(QUrl::toPercentEncoding(target)))
+                                     .header("Location"));
     };
     EXPECT_TRUE(locationFor("https://app.example/auth/return").startsWith("https://app.example/auth/return#"));
     EXPECT_TRUE(locationFor("https://exact.example/done").startsWith("https://exact.example/done#"));
@@ -124,7 +136,9 @@ struct AddressCase
     bool valid;
 };
 
-class EmailAddresses : public Hardening, public ::testing::WithParamInterface<AddressCase> {};
+class EmailAddresses : public Hardening, public ::testing::WithParamInterface<AddressCase>
+{
+};
 
 } // namespace
 
@@ -150,15 +164,16 @@ INSTANTIATE_TEST_SUITE_P(
     Devstack, EmailAddresses,
     ::testing::Values(AddressCase{"Plain", "first.last+tag@mail.example.com", true},
                       AddressCase{"LocalPartOf64", QString(64, 'a') + "@example.com", true},
-                      AddressCase{"EmptyLabel", "a@b..c", false},
-                      AddressCase{"Markup", "<script>@x.io", false},
+                      AddressCase{"EmptyLabel", "a@b..c", false}, AddressCase{"Markup", "<script>@x.io", false},
                       AddressCase{"LocalPartOf5000", QString(5000, 'a') + "@example.com", false},
                       AddressCase{"LocalPartOf65", QString(65, 'a') + "@example.com", false},
                       AddressCase{"TwoAts", "a@b@example.com", false},
                       AddressCase{"UndottedDomain", "a@localhost", false},
                       AddressCase{"TrailingDot", "a@example.com.", false},
-                      AddressCase{"LongerThan255", "a@" + QString(60, 'b') + "." + QString(60, 'c') + "." + QString(60, 'd')
-                                                       + "." + QString(60, 'e') + "." + QString(60, 'f') + ".com", false}),
+                      AddressCase{"LongerThan255",
+                                  "a@" + QString(60, 'b') + "." + QString(60, 'c') + "." + QString(60, 'd') + "."
+                                      + QString(60, 'e') + "." + QString(60, 'f') + ".com",
+                                  false}),
     [](const ::testing::TestParamInfo<AddressCase> &info) { return std::string(info.param.name); });
 
 namespace {
@@ -169,12 +184,14 @@ struct UncleanCase
     QByteArray method;
     QString path;
     QByteArray body;
-    bool withUser;      // the signed-in user's headers; the anon key's otherwise
-    const char *code;   // expected in the answer, with the field's name
+    bool withUser; // the signed-in user's headers; the anon key's otherwise
+    const char *code; // expected in the answer, with the field's name
     const char *field;
 };
 
-class UncleanValues : public Hardening, public ::testing::WithParamInterface<UncleanCase> {};
+class UncleanValues : public Hardening, public ::testing::WithParamInterface<UncleanCase>
+{
+};
 
 } // namespace
 
@@ -187,8 +204,8 @@ TEST_P(UncleanValues, AreRefusedUpFrontNamingTheField)
     const Headers headers = GetParam().withUser ? devstack.userHeaders(token) : devstack.userHeaders({});
     Headers assistantHeaders{{"Authorization", "Bearer " + token.toLatin1()}, {"Content-Type", "application/json"}};
     const bool assistant = GetParam().path.startsWith("/api/");
-    const auto reply = devstack.request(GetParam().method, GetParam().path, GetParam().body,
-                                        assistant ? assistantHeaders : headers);
+    const auto reply =
+        devstack.request(GetParam().method, GetParam().path, GetParam().body, assistant ? assistantHeaders : headers);
     EXPECT_EQ(reply.status, 400) << reply.body.toStdString();
     EXPECT_TRUE(reply.body.contains(GetParam().code)) << reply.body.toStdString();
     EXPECT_TRUE(reply.body.contains(GetParam().field)) << reply.body.toStdString();
@@ -198,16 +215,18 @@ TEST_P(UncleanValues, AreRefusedUpFrontNamingTheField)
 
 INSTANTIATE_TEST_SUITE_P(
     Devstack, UncleanValues,
-    ::testing::Values(
-        UncleanCase{"RestFilterNul", "GET", "/rest/v1/items?name=eq.a%00b", {}, true, "PGRST100", "name"},
-        UncleanCase{"RestFilterNotUtf8", "GET", "/rest/v1/items?name=eq.%FF", {}, true, "PGRST100", "name"},
-        UncleanCase{"RestBodyNul", "POST", "/rest/v1/items", R"({"name":"a\u0000b","type":"task"})", true, "22P05", "name"},
-        UncleanCase{"SignInPasswordNul", "POST", "/auth/v1/token?grant_type=password",
-                    R"({"email":"nul@example.com","password":"password123\u0000tail"})", false, "validation_failed", "password"},
-        UncleanCase{"AuthQueryNul", "POST", "/auth/v1/recover?redirect_to=a%00b", R"({"email":"nul@example.com"})", false,
-                    "validation_failed", "redirect_to"},
-        UncleanCase{"AssistantMessageNul", "POST", "/api/chat", R"({"message":"add a task\u0000"})", true,
-                    "must not contain NUL", "message"}),
+    ::testing::Values(UncleanCase{"RestFilterNul", "GET", "/rest/v1/items?name=eq.a%00b", {}, true, "PGRST100", "name"},
+                      UncleanCase{
+                          "RestFilterNotUtf8", "GET", "/rest/v1/items?name=eq.%FF", {}, true, "PGRST100", "name"},
+                      UncleanCase{"RestBodyNul", "POST", "/rest/v1/items", R"({"name":"a\u0000b","type":"task"})", true,
+                                  "22P05", "name"},
+                      UncleanCase{"SignInPasswordNul", "POST", "/auth/v1/token?grant_type=password",
+                                  R"({"email":"nul@example.com","password":"password123\u0000tail"})", false,
+                                  "validation_failed", "password"},
+                      UncleanCase{"AuthQueryNul", "POST", "/auth/v1/recover?redirect_to=a%00b",
+                                  R"({"email":"nul@example.com"})", false, "validation_failed", "redirect_to"},
+                      UncleanCase{"AssistantMessageNul", "POST", "/api/chat", R"({"message":"add a task\u0000"})", true,
+                                  "must not contain NUL", "message"}),
     [](const ::testing::TestParamInfo<UncleanCase> &info) { return std::string(info.param.name); });
 
 TEST_F(Hardening, ServerLogNeverCarriesThePassword)
@@ -224,8 +243,9 @@ TEST_F(Hardening, DeletedUsersTokenIsAnInvalidTokenForTheAssistant)
     const auto user = devstack.createUser("gone@example.com");
     const QString token = devstack.accessTokenFor(user);
     devstack.sql("DELETE FROM auth.users WHERE id = ?::uuid", {user.id});
-    const auto reply = devstack.request("POST", "/api/insights/dynamic", R"({"forceRefresh":true})",
-                                        {{"Authorization", "Bearer " + token.toLatin1()}, {"Content-Type", "application/json"}});
+    const auto reply =
+        devstack.request("POST", "/api/insights/dynamic", R"({"forceRefresh":true})",
+                         {{"Authorization", "Bearer " + token.toLatin1()}, {"Content-Type", "application/json"}});
     EXPECT_EQ(reply.status, 401) << reply.body.toStdString();
     EXPECT_EQ(reply.json["error"].toString(), "Invalid or expired token");
 }
@@ -242,18 +262,23 @@ TEST_F(Hardening, SignedOutTokensAreRefusedEverywhere)
 
     PhoenixTestClient open(realtimeUrl(devstack.baseUrl(), devstack.anonKey()));
     ASSERT_TRUE(open.open());
-    ASSERT_EQ(open.joinAndWait(topic, broadcastConfig(false, false, true), token).value_or(QJsonObject())["status"].toString(),
+    ASSERT_EQ(open.joinAndWait(topic, broadcastConfig(false, false, true), token)
+                  .value_or(QJsonObject())["status"]
+                  .toString(),
               "ok");
     PhoenixTestClient pusher(realtimeUrl(devstack.baseUrl(), devstack.anonKey()));
     ASSERT_TRUE(pusher.open());
-    ASSERT_EQ(pusher.joinAndWait(topic, broadcastConfig(false, false, true), other).value_or(QJsonObject())["status"].toString(),
+    ASSERT_EQ(pusher.joinAndWait(topic, broadcastConfig(false, false, true), other)
+                  .value_or(QJsonObject())["status"]
+                  .toString(),
               "ok");
 
     ASSERT_EQ(auth.logout(token, "local").status, 204);
 
     EXPECT_EQ(devstack.request("GET", "/rest/v1/items?select=id", {}, devstack.userHeaders(token)).status, 401);
-    const auto chat = devstack.request("POST", "/api/chat", R"({"message":"hi"})",
-                                       {{"Authorization", "Bearer " + token.toLatin1()}, {"Content-Type", "application/json"}});
+    const auto chat =
+        devstack.request("POST", "/api/chat", R"({"message":"hi"})",
+                         {{"Authorization", "Bearer " + token.toLatin1()}, {"Content-Type", "application/json"}});
     EXPECT_EQ(chat.status, 401) << chat.body.toStdString();
     EXPECT_EQ(auth.user(token).status, 403);
 
@@ -263,7 +288,9 @@ TEST_F(Hardening, SignedOutTokensAreRefusedEverywhere)
     // A new join with it fails.
     PhoenixTestClient late(realtimeUrl(devstack.baseUrl(), devstack.anonKey()));
     ASSERT_TRUE(late.open());
-    EXPECT_EQ(late.joinAndWait(topic, broadcastConfig(false, false, true), token).value_or(QJsonObject())["status"].toString(),
+    EXPECT_EQ(late.joinAndWait(topic, broadcastConfig(false, false, true), token)
+                  .value_or(QJsonObject())["status"]
+                  .toString(),
               "error");
     // So does pushing it onto a channel of another session.
     pusher.push(topic, "access_token", {{"access_token", token}});

@@ -41,7 +41,6 @@ public:
         return m_received;
     }
 
-
     // Waits until what arrived so far ends with (or holds) the text.
     bool waitFor(const QByteArray &text, int timeoutMs = 5000)
     {
@@ -64,8 +63,8 @@ private:
 struct SizeCase
 {
     const char *name;
-    QByteArray request;   // "%KEY%" stands for the anon key
-    const char *status;   // the status line's start
+    QByteArray request; // "%KEY%" stands for the anon key
+    const char *status; // the status line's start
 };
 
 class SizeLimits : public ::testing::TestWithParam<SizeCase>
@@ -73,9 +72,9 @@ class SizeLimits : public ::testing::TestWithParam<SizeCase>
 protected:
     static void SetUpTestSuite()
     {
-        s_devstack = std::make_unique<Devstack>(
-            QStringList{QStringLiteral("--max-body-bytes"), QStringLiteral("1000"), QStringLiteral("--max-head-bytes"),
-                        QStringLiteral("2000")});
+        s_devstack =
+            std::make_unique<Devstack>(QStringList{QStringLiteral("--max-body-bytes"), QStringLiteral("1000"),
+                                                   QStringLiteral("--max-head-bytes"), QStringLiteral("2000")});
     }
     static void TearDownTestSuite() { s_devstack.reset(); }
     static inline std::unique_ptr<Devstack> s_devstack;
@@ -109,17 +108,19 @@ INSTANTIATE_TEST_SUITE_P(
                      + QByteArray(1000, ' '),
                  "HTTP/1.1 404"},
         SizeCase{"DeclaredBodyTooLarge",
-                 "POST /rest/v1/items HTTP/1.1\r\nHost: x\r\napikey: %KEY%\r\nContent-Length: 1001\r\n\r\n", "HTTP/1.1 413"},
+                 "POST /rest/v1/items HTTP/1.1\r\nHost: x\r\napikey: %KEY%\r\nContent-Length: 1001\r\n\r\n",
+                 "HTTP/1.1 413"},
         SizeCase{"ChunkedBodyTooLarge",
                  "POST /rest/v1/items HTTP/1.1\r\nHost: x\r\napikey: %KEY%\r\nTransfer-Encoding: chunked\r\n\r\n"
-                 "200\r\n" + QByteArray(512, 'a') + "\r\n200\r\n" + QByteArray(512, 'b') + "\r\n0\r\n\r\n",
+                 "200\r\n"
+                     + QByteArray(512, 'a') + "\r\n200\r\n" + QByteArray(512, 'b') + "\r\n0\r\n\r\n",
                  "HTTP/1.1 413"},
         SizeCase{"HeadTooLarge",
                  "GET /rest/v1/items HTTP/1.1\r\nHost: x\r\nX-Filler: " + QByteArray(2000, 'f') + "\r\n\r\n",
                  "HTTP/1.1 413"},
         SizeCase{"HeadWithoutEndTooLarge", "GET /rest/v1/items?select=" + QByteArray(3000, 'a'), "HTTP/1.1 413"},
-        SizeCase{"BadContentLength",
-                 "POST /rest/v1/items HTTP/1.1\r\nHost: x\r\nContent-Length: -5\r\n\r\n", "HTTP/1.1 400"}),
+        SizeCase{"BadContentLength", "POST /rest/v1/items HTTP/1.1\r\nHost: x\r\nContent-Length: -5\r\n\r\n",
+                 "HTTP/1.1 400"}),
     [](const ::testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.name); });
 
 namespace {
@@ -127,8 +128,8 @@ namespace {
 struct SlowCase
 {
     const char *name;
-    QByteArray sent;       // then nothing more
-    const char *answer;    // the start of what comes back before the close ("" for none)
+    QByteArray sent; // then nothing more
+    const char *answer; // the start of what comes back before the close ("" for none)
 };
 
 class TimeLimits : public ::testing::TestWithParam<SlowCase>
@@ -136,9 +137,9 @@ class TimeLimits : public ::testing::TestWithParam<SlowCase>
 protected:
     static void SetUpTestSuite()
     {
-        s_devstack = std::make_unique<Devstack>(
-            QStringList{QStringLiteral("--head-timeout-ms"), QStringLiteral("300"), QStringLiteral("--request-timeout-ms"),
-                        QStringLiteral("600"), QStringLiteral("--idle-timeout-ms"), QStringLiteral("400")});
+        s_devstack = std::make_unique<Devstack>(QStringList{
+            QStringLiteral("--head-timeout-ms"), QStringLiteral("300"), QStringLiteral("--request-timeout-ms"),
+            QStringLiteral("600"), QStringLiteral("--idle-timeout-ms"), QStringLiteral("400")});
     }
     static void TearDownTestSuite() { s_devstack.reset(); }
     static inline std::unique_ptr<Devstack> s_devstack;
@@ -159,12 +160,11 @@ TEST_P(TimeLimits, CloseConnectionsThatStall)
 
 INSTANTIATE_TEST_SUITE_P(
     Devstack, TimeLimits,
-    ::testing::Values(SlowCase{"Idle", {}, ""},
-                      SlowCase{"SlowHead", "GET /rest/v1/items HTTP/1.1\r\nHost: x\r\n", "HTTP/1.1 408"},
-                      SlowCase{"PartialBody", "POST /rest/v1/items HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"a\":",
-                               "HTTP/1.1 408"},
-                      SlowCase{"IdleAfterARequest",
-                               "GET /rest/v1/nothing HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 401"}),
+    ::testing::Values(
+        SlowCase{"Idle", {}, ""}, SlowCase{"SlowHead", "GET /rest/v1/items HTTP/1.1\r\nHost: x\r\n", "HTTP/1.1 408"},
+        SlowCase{"PartialBody",
+                 "POST /rest/v1/items HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"a\":", "HTTP/1.1 408"},
+        SlowCase{"IdleAfterARequest", "GET /rest/v1/nothing HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 401"}),
     [](const ::testing::TestParamInfo<SlowCase> &info) { return std::string(info.param.name); });
 
 TEST(ConnectionCap, OldestIdleConnectionsMakeRoomForNewOnes)
@@ -229,13 +229,11 @@ TEST(RealtimeLimits, SubscriberThatDoesNotReadIsDisconnected)
               + "&vsn=1.0.0 HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
     ASSERT_TRUE(slow.waitFor("\r\n\r\n"));
-    slow.send(clientTextFrame(QJsonDocument(QJsonObject{{"topic", topic},
-                                                        {"event", "phx_join"},
-                                                        {"payload", config},
-                                                        {"ref", "1"}})
-                                  .toJson(QJsonDocument::Compact)));
+    slow.send(clientTextFrame(
+        QJsonDocument(QJsonObject{{"topic", topic}, {"event", "phx_join"}, {"payload", config}, {"ref", "1"}})
+            .toJson(QJsonDocument::Compact)));
     ASSERT_TRUE(slow.waitFor("phx_reply"));
-    slow.socket().setReadBufferSize(1);   // from now on it reads nothing more from the kernel
+    slow.socket().setReadBufferSize(1); // from now on it reads nothing more from the kernel
 
     PhoenixTestClient healthy(realtimeUrl(devstack.baseUrl(), devstack.anonKey()));
     ASSERT_TRUE(healthy.open());
@@ -245,10 +243,11 @@ TEST(RealtimeLimits, SubscriberThatDoesNotReadIsDisconnected)
     ASSERT_TRUE(sender.joinAndWait(topic, broadcastConfig(false, true)).has_value());
 
     const QString filler(60000, 'p');
-    constexpr int broadcasts = 300;   // 18 MB: more than every kernel buffer on the way holds
+    constexpr int broadcasts = 300; // 18 MB: more than every kernel buffer on the way holds
     for (int i = 0; i < broadcasts; ++i) {
-        const QString ref = sender.push(topic, "broadcast",
-                                        {{"type", "broadcast"}, {"event", "fill"}, {"payload", QJsonObject{{"i", i}, {"f", filler}}}});
+        const QString ref =
+            sender.push(topic, "broadcast",
+                        {{"type", "broadcast"}, {"event", "fill"}, {"payload", QJsonObject{{"i", i}, {"f", filler}}}});
         ASSERT_TRUE(sender.takeReply(ref).has_value()) << i;
         ASSERT_TRUE(healthy.take(topic, "broadcast").has_value()) << i;
     }

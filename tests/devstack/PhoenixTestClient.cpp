@@ -31,7 +31,8 @@ PhoenixTestClient::PhoenixTestClient(const QUrl &url, const QList<QPair<QByteArr
     });
     QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived,
                      [this](const QByteArray &frame) { receiveBinary(frame); });
-    QObject::connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), [this] { m_failed = true; });
+    QObject::connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error),
+                     [this] { m_failed = true; });
 }
 
 PhoenixTestClient::~PhoenixTestClient()
@@ -61,8 +62,8 @@ bool PhoenixTestClient::waitForDisconnected(std::chrono::milliseconds timeout)
     return waitUntil([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; }, timeout);
 }
 
-void PhoenixTestClient::send(const QJsonValue &joinRef, const QString &ref, const QString &topic,
-                             const QString &event, const QJsonObject &payload)
+void PhoenixTestClient::send(const QJsonValue &joinRef, const QString &ref, const QString &topic, const QString &event,
+                             const QJsonObject &payload)
 {
     const QJsonDocument frame = m_arrays ? QJsonDocument(QJsonArray{joinRef, ref, topic, event, payload})
                                          : QJsonDocument(QJsonObject{{QStringLiteral("topic"), topic},
@@ -156,7 +157,7 @@ std::optional<QJsonObject> PhoenixTestClient::takeReply(const QString &ref)
 {
     return takeFirst([&](const QJsonObject &message) {
         return message.value(QStringLiteral("event")) == QStringLiteral("phx_reply")
-               && message.value(QStringLiteral("ref")) == ref;
+            && message.value(QStringLiteral("ref")) == ref;
     });
 }
 
@@ -172,7 +173,7 @@ QList<QJsonObject> PhoenixTestClient::takeAllBeforeHeartbeat()
     const QString ref = push(QStringLiteral("phoenix"), QStringLiteral("heartbeat"));
     const auto isReply = [&](const QJsonObject &message) {
         return message.value(QStringLiteral("topic")) == QStringLiteral("phoenix")
-               && message.value(QStringLiteral("ref")) == ref;
+            && message.value(QStringLiteral("ref")) == ref;
     };
     if (!waitUntil([&] { return std::any_of(m_inbox.begin(), m_inbox.end(), isReply); }, defaultWait)) {
         ADD_FAILURE() << "no reply to the heartbeat";
@@ -216,7 +217,8 @@ bool PhoenixTestClient::waitUntil(const std::function<bool()> &done, std::chrono
         QObject::connect(&m_socket, &QWebSocket::textMessageReceived, &loop, &QEventLoop::quit);
         QObject::connect(&m_socket, &QWebSocket::binaryMessageReceived, &loop, &QEventLoop::quit);
         QObject::connect(&m_socket, &QWebSocket::stateChanged, &loop, &QEventLoop::quit);
-        QObject::connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &loop, &QEventLoop::quit);
+        QObject::connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &loop,
+                         &QEventLoop::quit);
         bound.start(int(deadline.remainingTime()));
         loop.exec();
     }

@@ -62,8 +62,8 @@ private:
 
     QWebSocket m_socket;
     QUrl m_url;
-    bool m_arrays = false;  // 2.0.0
-    QHash<QString, QString> m_joinRefs;  // by topic
+    bool m_arrays = false; // 2.0.0
+    QHash<QString, QString> m_joinRefs; // by topic
     QList<QPair<QByteArray, QByteArray>> m_headers;
     QList<QJsonObject> m_inbox;
     int m_nextRef = 1;

@@ -1,6 +1,6 @@
-#include "tests/support/Devstack.h"
 #include "devstack/core/Jwt.h"
 #include "tests/devstack/PhoenixTestClient.h"
+#include "tests/support/Devstack.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -32,10 +32,11 @@ qsizetype countEvents(const QList<QJsonObject> &messages, const QString &event, 
 
 QJsonObject syncBroadcast(const QString &table)
 {
-    return QJsonObject{{QStringLiteral("type"), QStringLiteral("broadcast")},
-                       {QStringLiteral("event"), QStringLiteral("sync")},
-                       {QStringLiteral("payload"), QJsonObject{{QStringLiteral("table"), table},
-                                                               {QStringLiteral("source"), QStringLiteral("phone")}}}};
+    return QJsonObject{
+        {QStringLiteral("type"), QStringLiteral("broadcast")},
+        {QStringLiteral("event"), QStringLiteral("sync")},
+        {QStringLiteral("payload"),
+         QJsonObject{{QStringLiteral("table"), table}, {QStringLiteral("source"), QStringLiteral("phone")}}}};
 }
 
 class RealtimeChannels : public ::testing::Test
@@ -89,9 +90,10 @@ TEST_F(RealtimeChannels, JoinsPublicTopicsWithTheKeyAndPrivateOnesWithTheOwnersT
     Jwt forger;
     forger.setSecret("some other secret");
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QString forged = QString::fromLatin1(forger.sign(QJsonObject{{QStringLiteral("sub"), alice.id},
-                                                                       {QStringLiteral("role"), QStringLiteral("authenticated")},
-                                                                       {QStringLiteral("exp"), now + 3600}}));
+    const QString forged =
+        QString::fromLatin1(forger.sign(QJsonObject{{QStringLiteral("sub"), alice.id},
+                                                    {QStringLiteral("role"), QStringLiteral("authenticated")},
+                                                    {QStringLiteral("exp"), now + 3600}}));
     const QString aliceToken = dev.accessTokenFor(alice);
     const QString bobToken = dev.accessTokenFor(bob);
     const QString refusal = QStringLiteral("You do not have permissions to read from this Channel topic: ");
@@ -101,7 +103,7 @@ TEST_F(RealtimeChannels, JoinsPublicTopicsWithTheKeyAndPrivateOnesWithTheOwnersT
         QString topic;
         bool isPrivate;
         std::optional<QString> token;
-        QString error;  // empty: the join succeeds; a trailing "*" matches any ending
+        QString error; // empty: the join succeeds; a trailing "*" matches any ending
     };
     const Case cases[] = {
         {QStringLiteral("sync:") + alice.id, false, std::nullopt, {}},
@@ -122,10 +124,10 @@ TEST_F(RealtimeChannels, JoinsPublicTopicsWithTheKeyAndPrivateOnesWithTheOwnersT
     auto client = connect();
     for (const Case &c : cases) {
         SCOPED_TRACE((c.topic + (c.isPrivate ? " private " : " public ") + c.error).toStdString());
-        const QJsonObject reply
-            = client->joinAndWait(QStringLiteral("realtime:") + c.topic, broadcastConfig(false, false, c.isPrivate),
-                                  c.token)
-                  .value_or(QJsonObject());
+        const QJsonObject reply = client
+                                      ->joinAndWait(QStringLiteral("realtime:") + c.topic,
+                                                    broadcastConfig(false, false, c.isPrivate), c.token)
+                                      .value_or(QJsonObject());
         if (c.error.isEmpty()) {
             EXPECT_EQ(text(reply, "status"), QStringLiteral("ok"));
             EXPECT_EQ(reply.value(QStringLiteral("response")).toObject().value(QStringLiteral("postgres_changes")),
@@ -148,8 +150,9 @@ TEST_F(RealtimeChannels, AnswersHeartbeats)
     const std::optional<QJsonObject> reply = client->takeReply(ref);
     ASSERT_TRUE(reply);
     EXPECT_EQ(text(*reply, "topic"), QStringLiteral("phoenix"));
-    EXPECT_EQ(payloadOf(reply),
-              (QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}, {QStringLiteral("response"), QJsonObject()}}));
+    EXPECT_EQ(
+        payloadOf(reply),
+        (QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}, {QStringLiteral("response"), QJsonObject()}}));
 }
 
 TEST_F(RealtimeChannels, RelaysBroadcastsToTheOtherSubscribersAndToTheSenderOnlyWhenAsked)
@@ -169,7 +172,8 @@ TEST_F(RealtimeChannels, RelaysBroadcastsToTheOtherSubscribersAndToTheSenderOnly
 
         const QString ref = sender->push(topic, QStringLiteral("broadcast"), syncBroadcast(QStringLiteral("items")));
 
-        EXPECT_EQ(payloadOf(receiver->take(topic, QStringLiteral("broadcast"))), syncBroadcast(QStringLiteral("items")));
+        EXPECT_EQ(payloadOf(receiver->take(topic, QStringLiteral("broadcast"))),
+                  syncBroadcast(QStringLiteral("items")));
         const QList<QJsonObject> atSender = sender->takeAllBeforeHeartbeat();
         EXPECT_EQ(countEvents(atSender, QStringLiteral("broadcast")), c.self ? 1 : 0);
         EXPECT_EQ(countEvents(atSender, QStringLiteral("phx_reply"), ref), c.ack ? 1 : 0);
@@ -190,7 +194,8 @@ TEST_F(RealtimeChannels, KeepsPublicAndPrivateTopicsOfOneNameApart)
 
     // Each side hears its own broadcast, and only that.
     EXPECT_EQ(payloadOf(publicSide->take(topic, QStringLiteral("broadcast"))), syncBroadcast(QStringLiteral("public")));
-    EXPECT_EQ(payloadOf(privateSide->take(topic, QStringLiteral("broadcast"))), syncBroadcast(QStringLiteral("private")));
+    EXPECT_EQ(payloadOf(privateSide->take(topic, QStringLiteral("broadcast"))),
+              syncBroadcast(QStringLiteral("private")));
     EXPECT_EQ(countEvents(publicSide->takeAllBeforeHeartbeat(), QStringLiteral("broadcast")), 0);
     EXPECT_EQ(countEvents(privateSide->takeAllBeforeHeartbeat(), QStringLiteral("broadcast")), 0);
 }
@@ -225,7 +230,7 @@ TEST_F(RealtimeChannels, ATokenRefreshKeepsTheChannelOnlyWhileTheTokenStillGrant
     {
         const char *what;
         QString token;
-        QString closedWith;  // empty: the channel stays; a trailing "*" matches any ending
+        QString closedWith; // empty: the channel stays; a trailing "*" matches any ending
     };
     const Case cases[] = {
         {"a fresh token of the owner", dev.accessTokenFor(alice, 7200), {}},
@@ -253,7 +258,8 @@ TEST_F(RealtimeChannels, ATokenRefreshKeepsTheChannelOnlyWhileTheTokenStillGrant
         EXPECT_EQ(text(system, "extension"), QStringLiteral("system"));
         EXPECT_EQ(text(system, "channel"), name);
         if (c.closedWith.endsWith(QLatin1Char('*')))
-            EXPECT_TRUE(text(system, "message").startsWith(c.closedWith.chopped(1))) << text(system, "message").toStdString();
+            EXPECT_TRUE(text(system, "message").startsWith(c.closedWith.chopped(1)))
+                << text(system, "message").toStdString();
         else
             EXPECT_EQ(text(system, "message"), c.closedWith);
         EXPECT_TRUE(client->take(topic, QStringLiteral("phx_close")));
@@ -267,7 +273,8 @@ TEST_F(RealtimeChannels, ClosesAChannelWhenItsTokenRunsOut)
     ASSERT_TRUE(client->joinAndWait(topic, broadcastConfig(false, false), dev.accessTokenFor(alice, 2)));
 
     const QJsonObject system = payloadOf(client->take(topic, QStringLiteral("system")));
-    EXPECT_TRUE(text(system, "message").startsWith(QStringLiteral("Token has expired"))) << text(system, "message").toStdString();
+    EXPECT_TRUE(text(system, "message").startsWith(QStringLiteral("Token has expired")))
+        << text(system, "message").toStdString();
     EXPECT_TRUE(client->take(topic, QStringLiteral("phx_close")));
 }
 

@@ -1,5 +1,5 @@
-#include "tests/support/Devstack.h"
 #include "tests/devstack/PhoenixTestClient.h"
+#include "tests/support/Devstack.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,15 +58,22 @@ protected:
         const QJsonObject system = payloadOf(client.take(topic, QStringLiteral("system")));
         EXPECT_EQ(text(system, "message"), QStringLiteral("Subscribed to PostgreSQL"));
         EXPECT_EQ(text(system, "status"), QStringLiteral("ok"));
-        return reply.value(QStringLiteral("response")).toObject().value(QStringLiteral("postgres_changes"))
-            .toArray().first().toObject().value(QStringLiteral("id")).toInteger();
+        return reply.value(QStringLiteral("response"))
+            .toObject()
+            .value(QStringLiteral("postgres_changes"))
+            .toArray()
+            .first()
+            .toObject()
+            .value(QStringLiteral("id"))
+            .toInteger();
     }
 
     void setInsights(const Devstack::User &user, const QJsonValue &insights)
     {
         const QString json = QString::fromUtf8(QJsonDocument(QJsonArray{insights}).toJson(QJsonDocument::Compact));
-        dev.sql(QStringLiteral("update public.user_flow_flags set cached_insights = (?::jsonb)->0 where user_id = ?::uuid"),
-                {json, user.id});
+        dev.sql(
+            QStringLiteral("update public.user_flow_flags set cached_insights = (?::jsonb)->0 where user_id = ?::uuid"),
+            {json, user.id});
     }
 
     Devstack dev;
@@ -78,10 +85,14 @@ TEST_F(RealtimePostgresChanges, DeliversUpdatesOfTheUsersOwnRow)
 {
     const QString topic = QStringLiteral("realtime:insights:") + alice.id;
     auto client = connect();
-    const QJsonObject reply
-        = client->joinAndWait(topic, flagsConfig(alice.id), dev.accessTokenFor(alice)).value_or(QJsonObject());
-    const QJsonObject subscription = reply.value(QStringLiteral("response")).toObject()
-                                         .value(QStringLiteral("postgres_changes")).toArray().first().toObject();
+    const QJsonObject reply =
+        client->joinAndWait(topic, flagsConfig(alice.id), dev.accessTokenFor(alice)).value_or(QJsonObject());
+    const QJsonObject subscription = reply.value(QStringLiteral("response"))
+                                         .toObject()
+                                         .value(QStringLiteral("postgres_changes"))
+                                         .toArray()
+                                         .first()
+                                         .toObject();
     EXPECT_EQ(text(subscription, "event"), QStringLiteral("UPDATE"));
     EXPECT_EQ(text(subscription, "table"), QStringLiteral("user_flow_flags"));
     EXPECT_EQ(text(subscription, "filter"), QStringLiteral("user_id=eq.") + alice.id);
@@ -111,8 +122,10 @@ TEST_F(RealtimePostgresChanges, DeliversUpdatesOfTheUsersOwnRow)
         ASSERT_TRUE(record.contains(QStringLiteral("cached_insights")));
         EXPECT_EQ(record.value(QStringLiteral("cached_insights")), value);
         EXPECT_TRUE(data.value(QStringLiteral("old_record")).toObject().contains(QStringLiteral("id")));
-        EXPECT_TRUE(data.value(QStringLiteral("columns")).toArray().contains(
-            QJsonObject{{QStringLiteral("name"), QStringLiteral("cached_insights")}, {QStringLiteral("type"), QStringLiteral("jsonb")}}));
+        EXPECT_TRUE(data.value(QStringLiteral("columns"))
+                        .toArray()
+                        .contains(QJsonObject{{QStringLiteral("name"), QStringLiteral("cached_insights")},
+                                              {QStringLiteral("type"), QStringLiteral("jsonb")}}));
     }
 }
 
@@ -129,8 +142,8 @@ TEST_F(RealtimePostgresChanges, DeliversNothingTheSubscriberMayNotRead)
     // Changes arrive in commit order: once Alice has her own, Bob's is past.
     setInsights(bob, QJsonArray{QStringLiteral("bob's")});
     setInsights(alice, QJsonArray{QStringLiteral("alice's")});
-    const QJsonObject data = payloadOf(aliceClient->take(own, QStringLiteral("postgres_changes")))
-                                 .value(QStringLiteral("data")).toObject();
+    const QJsonObject data =
+        payloadOf(aliceClient->take(own, QStringLiteral("postgres_changes"))).value(QStringLiteral("data")).toObject();
     EXPECT_EQ(text(data.value(QStringLiteral("record")).toObject(), "user_id"), alice.id);
 
     EXPECT_EQ(countChanges(aliceClient->takeAllBeforeHeartbeat()), 0);
@@ -141,13 +154,15 @@ TEST_F(RealtimePostgresChanges, RefusesTablesWhoseChangesAreNotReported)
 {
     const QString topic = QStringLiteral("realtime:items:") + alice.id;
     auto client = connect();
-    const QJsonObject reply = client->joinAndWait(topic, flagsConfig(alice.id, QStringLiteral("items")),
-                                                  dev.accessTokenFor(alice)).value_or(QJsonObject());
+    const QJsonObject reply =
+        client->joinAndWait(topic, flagsConfig(alice.id, QStringLiteral("items")), dev.accessTokenFor(alice))
+            .value_or(QJsonObject());
     EXPECT_EQ(text(reply, "status"), QStringLiteral("ok"));
     const QJsonObject system = payloadOf(client->take(topic, QStringLiteral("system")));
     EXPECT_EQ(text(system, "status"), QStringLiteral("error"));
     EXPECT_EQ(text(system, "extension"), QStringLiteral("postgres_changes"));
-    EXPECT_TRUE(text(system, "message").startsWith(QStringLiteral("Unable to subscribe to changes with given parameters")));
+    EXPECT_TRUE(
+        text(system, "message").startsWith(QStringLiteral("Unable to subscribe to changes with given parameters")));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Protocol 2.0.0 beside 1.0.0 on one socket path, and broadcasts sent over REST.
-#include "tests/support/Devstack.h"
 #include "tests/devstack/PhoenixTestClient.h"
+#include "tests/support/Devstack.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,8 +33,9 @@ QJsonObject broadcastOf(const QString &event, const QJsonObject &payload)
 
 qsizetype countBroadcasts(const QList<QJsonObject> &messages)
 {
-    return std::count_if(messages.begin(), messages.end(),
-                         [](const QJsonObject &message) { return text(message, "event") == QStringLiteral("broadcast"); });
+    return std::count_if(messages.begin(), messages.end(), [](const QJsonObject &message) {
+        return text(message, "event") == QStringLiteral("broadcast");
+    });
 }
 
 class RealtimeProtocol : public ::testing::Test
@@ -48,8 +49,8 @@ protected:
     }
     void joinSync(PhoenixTestClient &client, bool ack)
     {
-        const QJsonObject reply
-            = client.joinAndWait(syncTopic, broadcastConfig(false, ack, true), aliceToken).value_or(QJsonObject());
+        const QJsonObject reply =
+            client.joinAndWait(syncTopic, broadcastConfig(false, ack, true), aliceToken).value_or(QJsonObject());
         ASSERT_EQ(text(reply, "status"), QStringLiteral("ok"));
     }
     Devstack::Reply postBroadcast(const QJsonValue &messages, const QString &token)
@@ -86,23 +87,27 @@ TEST_F(RealtimeProtocol, BothFormsSeeEachOthersBroadcastsOnOneTopic)
     EXPECT_EQ(payloadOf(atPhone), broadcastOf(QStringLiteral("sync"), sync));
     EXPECT_TRUE(atPhone->value(QStringLiteral("join_ref")).isNull());
 
-    const QString textRef = phone->push(syncTopic, QStringLiteral("broadcast"), broadcastOf(QStringLiteral("text"), sync));
-    EXPECT_EQ(payloadOf(desktop->take(syncTopic, QStringLiteral("broadcast"))), broadcastOf(QStringLiteral("text"), sync));
-    EXPECT_EQ(payloadOf(tablet->take(syncTopic, QStringLiteral("broadcast"))), broadcastOf(QStringLiteral("text"), sync));
+    const QString textRef =
+        phone->push(syncTopic, QStringLiteral("broadcast"), broadcastOf(QStringLiteral("text"), sync));
+    EXPECT_EQ(payloadOf(desktop->take(syncTopic, QStringLiteral("broadcast"))),
+              broadcastOf(QStringLiteral("text"), sync));
+    EXPECT_EQ(payloadOf(tablet->take(syncTopic, QStringLiteral("broadcast"))),
+              broadcastOf(QStringLiteral("text"), sync));
     const auto ack = phone->takeReply(textRef);
     ASSERT_TRUE(ack);
     EXPECT_EQ(text(payloadOf(ack), "status"), QStringLiteral("ok"));
     EXPECT_TRUE(ack->value(QStringLiteral("array")).toBool());
 
     // The newer clients' binary push with a JSON payload reaches 1.0.0 as an object.
-    const QString binaryRef = phone->pushBinaryBroadcast(syncTopic, QStringLiteral("binary-json"),
-                                                         R"({"table":"items","n":1.5})", true);
-    const QJsonObject expected = broadcastOf(QStringLiteral("binary-json"),
-                                             {{QStringLiteral("table"), QStringLiteral("items")}, {QStringLiteral("n"), 1.5}});
+    const QString binaryRef =
+        phone->pushBinaryBroadcast(syncTopic, QStringLiteral("binary-json"), R"({"table":"items","n":1.5})", true);
+    const QJsonObject expected =
+        broadcastOf(QStringLiteral("binary-json"),
+                    {{QStringLiteral("table"), QStringLiteral("items")}, {QStringLiteral("n"), 1.5}});
     EXPECT_EQ(payloadOf(desktop->take(syncTopic, QStringLiteral("broadcast"))), expected);
     EXPECT_EQ(payloadOf(tablet->take(syncTopic, QStringLiteral("broadcast"))), expected);
     EXPECT_TRUE(phone->takeReply(binaryRef));
-    EXPECT_EQ(countBroadcasts(phone->takeAllBeforeHeartbeat()), 0);  // self is off
+    EXPECT_EQ(countBroadcasts(phone->takeAllBeforeHeartbeat()), 0); // self is off
 
     // Raw bytes go on as bytes to 2.0.0; 1.0.0 has no form for them.
     const QByteArray raw("\x00\xff\x10 bytes", 9);
@@ -187,7 +192,7 @@ TEST_F(RealtimeProtocol, MalformedFramesGetAnErrorAndCloseNothing)
         QString vsn;
         QByteArray frame;
         bool binary;
-        const char *reason;  // the start of the error's reason
+        const char *reason; // the start of the error's reason
     };
     const Case cases[] = {
         {"not JSON", v2, "not json", false, "malformed message: expected [join_ref, ref, topic, event, payload]"},
@@ -199,7 +204,10 @@ TEST_F(RealtimeProtocol, MalformedFramesGetAnErrorAndCloseNothing)
         {"binary shorter than its header", v2, QByteArray("\x03\x00\x01\x40\x01\x00\x01", 7), true,
          "malformed message: a binary broadcast shorter than its header says"},
         {"binary JSON payload that is not JSON", v2,
-         QByteArray("\x03\x00\x01\x00\x01\x00\x01" "1e{", 10), true, "malformed message: the payload"},
+         QByteArray("\x03\x00\x01\x00\x01\x00\x01"
+                    "1e{",
+                    10),
+         true, "malformed message: the payload"},
         {"binary on 1.0.0", v1, QByteArray("\x03\x00\x00\x00\x00\x00\x01", 7), true,
          "malformed message: binary frames need protocol 2.0.0"},
     };
@@ -215,8 +223,11 @@ TEST_F(RealtimeProtocol, MalformedFramesGetAnErrorAndCloseNothing)
         EXPECT_TRUE(reason.startsWith(QLatin1String(c.reason))) << reason.toStdString();
 
         ASSERT_TRUE(client->isOpen());
-        ASSERT_EQ(postBroadcast(QJsonArray{QJsonObject{{"topic", "sync:" + alice.id}, {"event", "still"}, {"private", true}}},
-                                aliceToken).status, 202);
+        ASSERT_EQ(
+            postBroadcast(QJsonArray{QJsonObject{{"topic", "sync:" + alice.id}, {"event", "still"}, {"private", true}}},
+                          aliceToken)
+                .status,
+            202);
         EXPECT_TRUE(client->take(syncTopic, QStringLiteral("broadcast")));
     }
 }
@@ -244,7 +255,7 @@ TEST_F(RealtimeProtocol, RestBroadcastsFollowTheJoinRules)
         QJsonValue messages;
         QString token;
         int status;
-        int delivered;  // to each of the two sync subscribers
+        int delivered; // to each of the two sync subscribers
     };
     const Case cases[] = {
         {"own private topic", QJsonArray{message(aliceSync, "a", true)}, aliceToken, 202, 1},

@@ -1,7 +1,7 @@
 // The request log that tests read: what each request asked for, with every
 // secret masked before it is stored.
-#include "tests/support/Devstack.h"
 #include "devstack/core/RequestLog.h"
+#include "tests/support/Devstack.h"
 
 #include <QJsonDocument>
 
@@ -14,7 +14,7 @@ namespace {
 struct MaskCase
 {
     const char *name;
-    const char *query;         // as on the wire
+    const char *query; // as on the wire
     const char *body;
     const char *loggedQuery;
     const char *loggedBody;
@@ -47,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Names that merely contain a secret's name are no secrets.
         MaskCase{"SimilarNames", "zipcode=12345&codes=1", R"({"zipcode":"12345","passwords_used":"2"})",
                  "zipcode=12345&codes=1", R"({"zipcode":"12345","passwords_used":"2"})"},
-        MaskCase{"QueryDecodedAndMasked", "select=*,projects(name)&name=eq.a%20b&apikey=eyJ.k.s&token=t",
-                 "", "select=*,projects(name)&name=eq.a b&apikey=***&token=***", ""},
+        MaskCase{"QueryDecodedAndMasked", "select=*,projects(name)&name=eq.a%20b&apikey=eyJ.k.s&token=t", "",
+                 "select=*,projects(name)&name=eq.a b&apikey=***&token=***", ""},
         MaskCase{"FormBody", "", "grant_type=password&username=a&password=p%26q", "",
                  "grant_type=password&username=a&password=***"},
         MaskCase{"PlainText", "", "password is not a field here", "", "password is not a field here"}),
@@ -69,7 +69,8 @@ TEST(RequestLogOverHttp, RecordsRequestsMaskedAndLeavesOutItsOwnEndpoints)
     EXPECT_EQ(token.value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
     EXPECT_EQ(token.value(QStringLiteral("path")).toString(), QStringLiteral("/auth/v1/token"));
     EXPECT_EQ(token.value(QStringLiteral("query")).toString(), QStringLiteral("grant_type=password"));
-    EXPECT_EQ(token.value(QStringLiteral("body")).toString(), QStringLiteral(R"({"email":"a@example.com","password":"***"})"));
+    EXPECT_EQ(token.value(QStringLiteral("body")).toString(),
+              QStringLiteral(R"({"email":"a@example.com","password":"***"})"));
     const QJsonObject items = log[1].toObject();
     EXPECT_EQ(items.value(QStringLiteral("method")).toString(), QStringLiteral("GET"));
     EXPECT_EQ(items.value(QStringLiteral("query")).toString(), QStringLiteral("select=*&apikey=***"));
@@ -107,8 +108,8 @@ TEST(RequestLogOverHttp, KeepsNoBodyOfARefusedRequest)
 {
     Devstack devstack;
     const QByteArray body = R"({"name":")" + QByteArray(100000, 'z') + R"("})";
-    const auto refused = devstack.request("POST", "/rest/v1/items", body,
-                                          {{"apikey", "wrong"}, {"Content-Type", "application/json"}});
+    const auto refused =
+        devstack.request("POST", "/rest/v1/items", body, {{"apikey", "wrong"}, {"Content-Type", "application/json"}});
     EXPECT_EQ(refused.status, 401);
     const QJsonArray log = devstack.requestLog();
     ASSERT_EQ(log.size(), 1);

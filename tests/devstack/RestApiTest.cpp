@@ -71,10 +71,11 @@ protected:
     QString insertRow(const QString &table, const QJsonObject &row) const
     {
         const QString columns = row.keys().join(QLatin1String(", "));
-        const QJsonArray rows = dev.sql(
-            QStringLiteral("INSERT INTO public.%1 (%2) SELECT %2 FROM json_populate_record(NULL::public.%1, CAST(? AS json)) RETURNING id::text")
-                .arg(table, columns),
-            {QString::fromUtf8(json(row))});
+        const QJsonArray rows =
+            dev.sql(QStringLiteral("INSERT INTO public.%1 (%2) SELECT %2 FROM json_populate_record(NULL::public.%1, "
+                                   "CAST(? AS json)) RETURNING id::text")
+                        .arg(table, columns),
+                    {QString::fromUtf8(json(row))});
         return rows.isEmpty() ? QString() : rows.first().toObject().value(QStringLiteral("id")).toString();
     }
     QString addItem(const Devstack::User &user, const QString &name, QJsonObject more = {}) const
@@ -87,7 +88,10 @@ protected:
     int countRows(const QString &table) const
     {
         return dev.sql(QStringLiteral("SELECT count(*)::int AS n FROM public.%1").arg(table))
-            .first().toObject().value(QStringLiteral("n")).toInt();
+            .first()
+            .toObject()
+            .value(QStringLiteral("n"))
+            .toInt();
     }
     QString aliceFilter() const { return QStringLiteral("user_id=eq.") + alice.id; }
 };
@@ -99,12 +103,17 @@ TEST_F(RestApiTest, BulkInsertWithColumnsTakesDefaultsForMissingKeys)
 {
     const QJsonArray rows{
         QJsonObject{{"user_id", alice.id}, {"type", "task"}, {"name", "first"}, {"priority", 3}, {"recurring", true}},
-        QJsonObject{{"user_id", alice.id}, {"type", "task"}, {"name", "second"}, {"recurring", QJsonValue::Null},
+        QJsonObject{{"user_id", alice.id},
+                    {"type", "task"},
+                    {"name", "second"},
+                    {"recurring", QJsonValue::Null},
                     {"notes", "not in columns"}},
         QJsonObject{{"user_id", alice.id}, {"name", "third"}, {"type", "event"}, {"priority", 5}},
     };
-    const auto reply = call("POST", R"(items?columns=%22user_id%22,%22type%22,%22name%22,%22priority%22,%22recurring%22&select=name,type,priority,recurring,complete,notes,id)",
-                            aliceToken, json(rows), {{"Prefer", "return=representation"}});
+    const auto reply = call(
+        "POST",
+        R"(items?columns=%22user_id%22,%22type%22,%22name%22,%22priority%22,%22recurring%22&select=name,type,priority,recurring,complete,notes,id)",
+        aliceToken, json(rows), {{"Prefer", "return=representation"}});
     ASSERT_EQ(reply.status, 201) << reply.body.toStdString();
     const QJsonArray written = reply.json.toArray();
     ASSERT_EQ(namesOf(written), QStringList({"first", "second", "third"}));
@@ -115,9 +124,7 @@ TEST_F(RestApiTest, BulkInsertWithColumnsTakesDefaultsForMissingKeys)
         QJsonValue recurring;
     };
     const Expected expected[] = {
-        {"task", 3, true},
-        {"task", QJsonValue::Null, QJsonValue::Null},
-        {"event", 5, false},  // the column's default
+        {"task", 3, true}, {"task", QJsonValue::Null, QJsonValue::Null}, {"event", 5, false}, // the column's default
     };
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -144,22 +151,27 @@ TEST_F(RestApiTest, ALargeReadStreamsTheDatabasesBytesUnchanged)
 {
     const QString day = insertRow("calendar_days", {{"user_id", alice.id}, {"date", "2026-03-01"}});
     const QString project = insertRow("projects", {{"user_id", alice.id}, {"name", "Launch \"Q2\" ✓"}});
-    dev.sql(QStringLiteral("INSERT INTO public.items (user_id, type, name, priority, consistency_days, calendar_day_id, project_id) "
-                           "SELECT ?::uuid, 'task', format('item %s ☕ \"quoted\" \\ tab\t', lpad(n::text, 5, '0')), n % 10, "
-                           "ARRAY[n % 7], CASE WHEN n % 3 = 0 THEN ?::uuid END, CASE WHEN n % 2 = 0 THEN ?::uuid END "
-                           "FROM generate_series(1, 3000) n"),
-            {alice.id, day, project});
+    dev.sql(
+        QStringLiteral(
+            "INSERT INTO public.items (user_id, type, name, priority, consistency_days, calendar_day_id, project_id) "
+            "SELECT ?::uuid, 'task', format('item %s ☕ \"quoted\" \\ tab\t', lpad(n::text, 5, '0')), n % 10, "
+            "ARRAY[n % 7], CASE WHEN n % 3 = 0 THEN ?::uuid END, CASE WHEN n % 2 = 0 THEN ?::uuid END "
+            "FROM generate_series(1, 3000) n"),
+        {alice.id, day, project});
     addItem(bob, "not alice's");
 
     const auto reply = get("items?select=id,name,priority,consistency_days,calendar_days(date),projects(name,user_id)"
                            "&order=name.asc");
     ASSERT_EQ(reply.status, 200);
     EXPECT_EQ(reply.header("Transfer-Encoding"), "chunked");
-    const QJsonArray expected = dev.sql(QStringLiteral(
-        "SELECT json_agg(_r)::text AS body FROM (SELECT i.id, i.name, i.priority, i.consistency_days, "
-        "(SELECT row_to_json(d) FROM (SELECT c.date FROM public.calendar_days c WHERE c.id = i.calendar_day_id) d) AS calendar_days, "
-        "(SELECT row_to_json(p) FROM (SELECT q.name, q.user_id FROM public.projects q WHERE q.id = i.project_id) p) AS projects "
-        "FROM public.items i WHERE i.user_id = ?::uuid ORDER BY i.name) _r"), {alice.id});
+    const QJsonArray expected = dev.sql(
+        QStringLiteral("SELECT json_agg(_r)::text AS body FROM (SELECT i.id, i.name, i.priority, i.consistency_days, "
+                       "(SELECT row_to_json(d) FROM (SELECT c.date FROM public.calendar_days c WHERE c.id = "
+                       "i.calendar_day_id) d) AS calendar_days, "
+                       "(SELECT row_to_json(p) FROM (SELECT q.name, q.user_id FROM public.projects q WHERE q.id = "
+                       "i.project_id) p) AS projects "
+                       "FROM public.items i WHERE i.user_id = ?::uuid ORDER BY i.name) _r"),
+        {alice.id});
     ASSERT_EQ(expected.size(), 1);
     const QByteArray body = expected.first().toObject().value("body").toString().toUtf8();
     EXPECT_GT(body.size(), 256 * 1024);
@@ -175,8 +187,12 @@ TEST_F(RestApiTest, ReadsRowsWithTheirManyToOneRelationsEmbedded)
 {
     const QString day = insertRow("calendar_days", {{"user_id", alice.id}, {"date", "2026-03-01"}});
     const QString project = insertRow("projects", {{"user_id", alice.id}, {"name", "Launch"}});
-    addItem(alice, "attached", {{"calendar_day_id", day}, {"project_id", project}, {"priority", 8},
-                                {"consistency_days", QJsonArray{1, 3}}, {"created_at", "2026-03-03T09:30:00.123456Z"}});
+    addItem(alice, "attached",
+            {{"calendar_day_id", day},
+             {"project_id", project},
+             {"priority", 8},
+             {"consistency_days", QJsonArray{1, 3}},
+             {"created_at", "2026-03-03T09:30:00.123456Z"}});
     addItem(alice, "loose", {{"created_at", "2026-03-03T10:30:00+01:00"}});
 
     const auto reply = get("items?select=*,calendar_days(date),projects(name)&" + aliceFilter() + "&order=name.asc");
@@ -202,15 +218,19 @@ TEST_F(RestApiTest, ReadsRowsWithTheirManyToOneRelationsEmbedded)
 
     // The other embedded reads of the program.
     const QString session = insertRow("work_sessions", {{"user_id", alice.id}, {"start_time", "2026-03-03T09:00:00Z"}});
-    insertRow("work_session_tasks", {{"work_session_id", session}, {"item_id", rows[0].toObject().value("id")},
-                                     {"duration_seconds", 60}, {"completed_at", "2026-03-03T09:10:00Z"}});
+    insertRow("work_session_tasks",
+              {{"work_session_id", session},
+               {"item_id", rows[0].toObject().value("id")},
+               {"duration_seconds", 60},
+               {"completed_at", "2026-03-03T09:10:00Z"}});
     const auto tasks = get("work_session_tasks?select=*,items(name)&work_session_id=in.(" + session + ")");
     ASSERT_EQ(tasks.status, 200) << tasks.body.toStdString();
     EXPECT_EQ(tasks.json[0].toObject().value("items"), QJsonObject({{"name", "attached"}}));
     const auto nested = get("work_session_tasks?select=duration_seconds,items(name,projects(name))");
-    EXPECT_EQ(nested.json, QJsonArray({QJsonObject{
-                               {"duration_seconds", 60},
-                               {"items", QJsonObject{{"name", "attached"}, {"projects", QJsonObject{{"name", "Launch"}}}}}}}))
+    EXPECT_EQ(nested.json,
+              QJsonArray({QJsonObject{
+                  {"duration_seconds", 60},
+                  {"items", QJsonObject{{"name", "attached"}, {"projects", QJsonObject{{"name", "Launch"}}}}}}}))
         << nested.body.toStdString();
 
     const auto profile = get("profiles?select=display_name,timezone&" + aliceFilter(), {{"Accept", singleObject}});
@@ -289,10 +309,11 @@ TEST_F(RestApiTest, SingleObjectAnswersNeedExactlyOneRow)
     for (const auto &[query, rows] : QList<std::pair<QString, int>>{{"name=eq.none", 0}, {aliceFilter(), 2}}) {
         const auto reply = get("items?select=name&" + query, {{"Accept", singleObject}});
         EXPECT_EQ(reply.status, 406);
-        EXPECT_EQ(reply.json, QJsonObject({{"code", "PGRST116"},
-                                           {"details", QStringLiteral("The result contains %1 rows").arg(rows)},
-                                           {"hint", QJsonValue::Null},
-                                           {"message", "JSON object requested, multiple (or no) rows returned"}}))
+        EXPECT_EQ(reply.json,
+                  QJsonObject({{"code", "PGRST116"},
+                               {"details", QStringLiteral("The result contains %1 rows").arg(rows)},
+                               {"hint", QJsonValue::Null},
+                               {"message", "JSON object requested, multiple (or no) rows returned"}}))
             << reply.body.toStdString();
     }
 
@@ -314,8 +335,11 @@ TEST_F(RestApiTest, SingleObjectAnswersNeedExactlyOneRow)
 TEST_F(RestApiTest, WritesAnswerAsTheReturnPreferenceAsks)
 {
     const QString day = insertRow("calendar_days", {{"user_id", alice.id}, {"date", "2026-03-02"}});
-    const QByteArray newItem = json(QJsonObject{{"user_id", alice.id}, {"type", "task"}, {"name", "new"},
-                                                {"calendar_day_id", day}, {"consistency_days", QJsonArray{0, 6}}});
+    const QByteArray newItem = json(QJsonObject{{"user_id", alice.id},
+                                                {"type", "task"},
+                                                {"name", "new"},
+                                                {"calendar_day_id", day},
+                                                {"consistency_days", QJsonArray{0, 6}}});
     struct Case
     {
         QByteArray method;
@@ -330,8 +354,10 @@ TEST_F(RestApiTest, WritesAnswerAsTheReturnPreferenceAsks)
         EXPECT_EQ(reply.status, c.status) << c.prefer.toStdString() << reply.body.toStdString();
         EXPECT_EQ(!reply.body.isEmpty(), c.body) << c.prefer.toStdString();
         if (c.body) {
-            EXPECT_EQ(reply.json, QJsonArray({QJsonObject{{"name", "new"}, {"consistency_days", QJsonArray{0, 6}},
-                                                          {"calendar_days", QJsonObject{{"date", "2026-03-02"}}}}}));
+            EXPECT_EQ(reply.json,
+                      QJsonArray({QJsonObject{{"name", "new"},
+                                              {"consistency_days", QJsonArray{0, 6}},
+                                              {"calendar_days", QJsonObject{{"date", "2026-03-02"}}}}}));
         }
     }
     EXPECT_EQ(countRows("items"), 3);
@@ -340,20 +366,25 @@ TEST_F(RestApiTest, WritesAnswerAsTheReturnPreferenceAsks)
                                            QJsonObject{{"user_id", alice.id}, {"type", "event"}, {"name", "y"}}});
     const auto bulk = call("POST", "items?select=name,type", aliceToken, two, {{"Prefer", "return=representation"}});
     EXPECT_EQ(bulk.status, 201);
-    EXPECT_EQ(bulk.json, QJsonArray({QJsonObject{{"name", "x"}, {"type", "task"}}, QJsonObject{{"name", "y"}, {"type", "event"}}}));
+    EXPECT_EQ(
+        bulk.json,
+        QJsonArray({QJsonObject{{"name", "x"}, {"type", "task"}}, QJsonObject{{"name", "y"}, {"type", "event"}}}));
 
     const auto patched = call("PATCH", "items?select=name,complete&name=eq.x", aliceToken, R"({"complete":true})",
                               {{"Prefer", "return=representation"}});
     EXPECT_EQ(patched.status, 200);
     EXPECT_EQ(patched.json, QJsonArray({QJsonObject{{"name", "x"}, {"complete", true}}}));
-    const auto quiet = call("PATCH", "items?name=eq.y", aliceToken, R"({"sort_index":4})", {{"Prefer", "return=minimal"}});
+    const auto quiet =
+        call("PATCH", "items?name=eq.y", aliceToken, R"({"sort_index":4})", {{"Prefer", "return=minimal"}});
     EXPECT_EQ(quiet.status, 204);
     EXPECT_TRUE(quiet.body.isEmpty());
-    EXPECT_EQ(dev.sql("SELECT sort_index FROM items WHERE name = 'y'").first().toObject().value("sort_index"), QJsonValue(4));
+    EXPECT_EQ(dev.sql("SELECT sort_index FROM items WHERE name = 'y'").first().toObject().value("sort_index"),
+              QJsonValue(4));
     // Columns the body leaves out keep their values.
     EXPECT_EQ(dev.sql("SELECT type FROM items WHERE name = 'y'").first().toObject().value("type"), QJsonValue("event"));
 
-    const auto removed = call("DELETE", "items?select=name&name=eq.x", aliceToken, {}, {{"Prefer", "return=representation"}});
+    const auto removed =
+        call("DELETE", "items?select=name&name=eq.x", aliceToken, {}, {{"Prefer", "return=representation"}});
     EXPECT_EQ(removed.status, 200);
     EXPECT_EQ(removed.json, QJsonArray({QJsonObject{{"name", "x"}}}));
     const auto gone = call("DELETE", "items?name=eq.y", aliceToken);
@@ -389,18 +420,20 @@ TEST_F(RestApiTest, AnotherUsersRowsAreInvisibleAndUnwritable)
                                {"details", QJsonValue::Null},
                                {"hint", QJsonValue::Null},
                                {"message", "new row violates row-level security policy for table \"items\""}};
-    const auto forged = call("POST", "items", aliceToken, json(QJsonObject{{"user_id", bob.id}, {"type", "task"}, {"name", "forged"}}));
+    const auto forged =
+        call("POST", "items", aliceToken, json(QJsonObject{{"user_id", bob.id}, {"type", "task"}, {"name", "forged"}}));
     EXPECT_EQ(forged.status, 403);
     EXPECT_EQ(forged.json, rlsError);
-    const auto intoBobsProject = call("POST", "items", aliceToken,
-                                      json(QJsonObject{{"user_id", alice.id}, {"type", "task"}, {"name", "sneaky"},
-                                                       {"project_id", bobsProject}}));
+    const auto intoBobsProject = call(
+        "POST", "items", aliceToken,
+        json(QJsonObject{{"user_id", alice.id}, {"type", "task"}, {"name", "sneaky"}, {"project_id", bobsProject}}));
     EXPECT_EQ(intoBobsProject.status, 403);
     EXPECT_EQ(intoBobsProject.json, rlsError);
 
     // Without a user token: nothing to read, and writes are refused as unauthorised.
     EXPECT_EQ(call("GET", "items", QString()).json, QJsonArray());
-    const auto anonymous = call("POST", "items", QString(), json(QJsonObject{{"user_id", bob.id}, {"type", "task"}, {"name", "anon"}}));
+    const auto anonymous =
+        call("POST", "items", QString(), json(QJsonObject{{"user_id", bob.id}, {"type", "task"}, {"name", "anon"}}));
     EXPECT_EQ(anonymous.status, 401);
     EXPECT_EQ(anonymous.json.toObject().value("code"), QJsonValue("42501"));
     EXPECT_EQ(countRows("items"), 2);
@@ -413,8 +446,22 @@ TEST_F(RestApiTest, AnotherUsersRowsAreInvisibleAndUnwritable)
 TEST_F(RestApiTest, HostileTextInValuesAndBodiesChangesNothing)
 {
     const QStringList hostile{
-        "a,b", "(x)", "\"quoted\"", "a.b", "a&b", "a=b", "'; DROP TABLE items; --", "x' OR '1'='1",
-        "back\\slash\\", "100%", "a+b", "$1 ? :name", ") OR true --", "in.(a,b)", "ünï €", "",
+        "a,b",
+        "(x)",
+        "\"quoted\"",
+        "a.b",
+        "a&b",
+        "a=b",
+        "'; DROP TABLE items; --",
+        "x' OR '1'='1",
+        "back\\slash\\",
+        "100%",
+        "a+b",
+        "$1 ? :name",
+        ") OR true --",
+        "in.(a,b)",
+        "ünï €",
+        "",
     };
     for (const QString &name : hostile) {
         const auto reply = call("POST", "items?select=name", aliceToken,
@@ -439,8 +486,16 @@ TEST_F(RestApiTest, HostileTextInValuesAndBodiesChangesNothing)
     EXPECT_EQ(namesOf(get("items?select=name&name=eq.a%2Bb").json), QStringList{"a+b"});
 
     const QStringList badSelects{
-        "name;DROP TABLE items", "name)", "name,(select 1)", "\"name\"\"x\"", "items(name", "name'--",
-        "*,projects(name);--", "name,calendar_days(date) OR 1=1", "count(*)", "name::text",
+        "name;DROP TABLE items",
+        "name)",
+        "name,(select 1)",
+        "\"name\"\"x\"",
+        "items(name",
+        "name'--",
+        "*,projects(name);--",
+        "name,calendar_days(date) OR 1=1",
+        "count(*)",
+        "name::text",
     };
     for (const QString &select : badSelects) {
         const auto reply = get("items?select=" + encoded(select));
@@ -475,7 +530,11 @@ TEST_F(RestApiTest, ErrorsComeInTheHostedShapeAndStatus)
         {"GET", "nope", {}, 404, "42P01", "relation \"public.nope\" does not exist"},
         {"GET", "items?select=secret", {}, 400, "42703", "column items.secret does not exist"},
         {"GET", "items?secret=eq.1", {}, 400, "42703", "column items.secret does not exist"},
-        {"GET", "items?select=*,users(email)", {}, 400, "PGRST200",
+        {"GET",
+         "items?select=*,users(email)",
+         {},
+         400,
+         "PGRST200",
          "Could not find a relationship between 'items' and 'users' in the schema cache"},
         {"GET", "items?name=like.x", {}, 400, "PGRST100", {}},
         {"GET", "items?limit=x", {}, 400, "PGRST100", {}},
@@ -506,7 +565,8 @@ TEST_F(RestApiTest, ErrorsComeInTheHostedShapeAndStatus)
     }
     EXPECT_EQ(countRows("calendar_days"), 1);
     // Under row-level security Postgres leaves the key values out of the error.
-    const auto duplicate = call("POST", "calendar_days", aliceToken, json(QJsonObject{{"user_id", alice.id}, {"date", "2026-03-01"}}));
+    const auto duplicate =
+        call("POST", "calendar_days", aliceToken, json(QJsonObject{{"user_id", alice.id}, {"date", "2026-03-01"}}));
     EXPECT_EQ(duplicate.json.toObject().value("details"), QJsonValue(QJsonValue::Null)) << duplicate.body.toStdString();
 }
 
@@ -523,8 +583,10 @@ TEST_F(RestApiTest, RequestsNeedTheApiKeyAndAnAcceptableToken)
         {{}, 401, {}},
         {{{"apikey", "wrong"}}, 401, {}},
         {{{"apikey", dev.anonKey().toLatin1()}, {"Authorization", "Bearer not.a.token"}}, 401, "PGRST301"},
-        {{{"apikey", dev.anonKey().toLatin1()}, {"Authorization", "Bearer " + dev.accessTokenFor(alice, -60).toLatin1()}},
-         401, "PGRST303"},
+        {{{"apikey", dev.anonKey().toLatin1()},
+          {"Authorization", "Bearer " + dev.accessTokenFor(alice, -60).toLatin1()}},
+         401,
+         "PGRST303"},
     };
     for (const Case &c : cases) {
         const auto reply = dev.request("GET", "/rest/v1/items?select=name", {}, c.headers);
@@ -539,9 +601,9 @@ TEST_F(RestApiTest, RequestsNeedTheApiKeyAndAnAcceptableToken)
 TEST_F(RestApiTest, ValuesTravelInTheHostedTextForms)
 {
     const Headers representation{{"Prefer", "return=representation"}, {"Accept", singleObject}};
-    const auto session = call("POST", "work_sessions", aliceToken,
-                              json(QJsonObject{{"user_id", alice.id}, {"start_time", "2026-03-03T10:30:00.5+01:00"}}),
-                              representation);
+    const auto session =
+        call("POST", "work_sessions", aliceToken,
+             json(QJsonObject{{"user_id", alice.id}, {"start_time", "2026-03-03T10:30:00.5+01:00"}}), representation);
     ASSERT_EQ(session.status, 201) << session.body.toStdString();
     EXPECT_EQ(session.json.toObject().value("start_time"), QJsonValue("2026-03-03T09:30:00.5+00:00"));
     EXPECT_TRUE(session.json.toObject().value("end_time").isNull());
@@ -552,17 +614,19 @@ TEST_F(RestApiTest, ValuesTravelInTheHostedTextForms)
     EXPECT_EQ(get("work_sessions?select=id&start_time=gte." + from + "&start_time=lte." + to).json.toArray().size(), 1);
     EXPECT_EQ(get("work_sessions?select=id&start_time=gt." + to).json.toArray().size(), 0);
 
-    const auto day = call("POST", "calendar_days", aliceToken, json(QJsonObject{{"user_id", alice.id}, {"date", "2026-03-01"}}),
-                          representation);
+    const auto day = call("POST", "calendar_days", aliceToken,
+                          json(QJsonObject{{"user_id", alice.id}, {"date", "2026-03-01"}}), representation);
     EXPECT_EQ(day.json.toObject().value("date"), QJsonValue("2026-03-01"));
 
     const QJsonObject progress{{"step", "welcome"}, {"done", QJsonArray{"a", "b"}}, {"count", 2}};
-    const auto profile = call("PATCH", "profiles?select=desktop_onboarding_progress,desktop_onboarding_completed&" + aliceFilter(),
-                              aliceToken, json(QJsonObject{{"desktop_onboarding_progress", progress},
-                                                           {"desktop_onboarding_completed", true}}),
-                              representation);
+    const auto profile =
+        call("PATCH", "profiles?select=desktop_onboarding_progress,desktop_onboarding_completed&" + aliceFilter(),
+             aliceToken,
+             json(QJsonObject{{"desktop_onboarding_progress", progress}, {"desktop_onboarding_completed", true}}),
+             representation);
     ASSERT_EQ(profile.status, 200) << profile.body.toStdString();
-    EXPECT_EQ(profile.json, QJsonObject({{"desktop_onboarding_progress", progress}, {"desktop_onboarding_completed", true}}));
+    EXPECT_EQ(profile.json,
+              QJsonObject({{"desktop_onboarding_progress", progress}, {"desktop_onboarding_completed", true}}));
 }
 
 } // namespace

@@ -13,9 +13,18 @@ using Item = RestSelectItem;
 using Kind = RestSelectItem::Kind;
 using Op = RestFilter::Op;
 
-Item star() { return Item{Kind::star, QStringLiteral("*"), {}}; }
-Item column(const char *name) { return Item{Kind::column, QString::fromUtf8(name), {}}; }
-Item embed(const char *name, QList<Item> children) { return Item{Kind::embed, QString::fromUtf8(name), children}; }
+Item star()
+{
+    return Item{Kind::star, QStringLiteral("*"), {}};
+}
+Item column(const char *name)
+{
+    return Item{Kind::column, QString::fromUtf8(name), {}};
+}
+Item embed(const char *name, QList<Item> children)
+{
+    return Item{Kind::embed, QString::fromUtf8(name), children};
+}
 
 struct SelectCase
 {
@@ -23,7 +32,9 @@ struct SelectCase
     QList<Item> expected;
 };
 
-class SelectParsing : public ::testing::TestWithParam<SelectCase> {};
+class SelectParsing : public ::testing::TestWithParam<SelectCase>
+{
+};
 
 TEST_P(SelectParsing, GivesTheItemsOfTheList)
 {
@@ -44,10 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
         SelectCase{"desktop_onboarding_completed,desktop_onboarding_progress,display_name,timezone",
                    {column("desktop_onboarding_completed"), column("desktop_onboarding_progress"),
                     column("display_name"), column("timezone")}},
-        SelectCase{"id,items(*,projects(name))", {column("id"), embed("items", {star(), embed("projects", {column("name")})})}},
+        SelectCase{"id,items(*,projects(name))",
+                   {column("id"), embed("items", {star(), embed("projects", {column("name")})})}},
         SelectCase{"\"odd, \\\"name\\\"\"", {column("odd, \"name\"")}}));
 
-class SelectErrors : public ::testing::TestWithParam<const char *> {};
+class SelectErrors : public ::testing::TestWithParam<const char *>
+{
+};
 
 TEST_P(SelectErrors, AreParseErrors)
 {
@@ -72,7 +86,9 @@ struct FilterCase
     QStringList values;
 };
 
-class FilterParsing : public ::testing::TestWithParam<FilterCase> {};
+class FilterParsing : public ::testing::TestWithParam<FilterCase>
+{
+};
 
 TEST_P(FilterParsing, GivesOperatorAndValues)
 {
@@ -87,26 +103,23 @@ INSTANTIATE_TEST_SUITE_P(
     RestQuery, FilterParsing,
     ::testing::Values(
         // A comparison takes everything after the operator as it stands.
-        FilterCase{"eq.plain", Op::eq, {"plain"}},
-        FilterCase{"eq.", Op::eq, {""}},
+        FilterCase{"eq.plain", Op::eq, {"plain"}}, FilterCase{"eq.", Op::eq, {""}},
         FilterCase{"eq.a,b(c)\"d\".e&f=g", Op::eq, {"a,b(c)\"d\".e&f=g"}},
         FilterCase{"neq.x'; drop table items; --", Op::neq, {"x'; drop table items; --"}},
         FilterCase{"gt.5", Op::gt, {"5"}},
         FilterCase{"gte.2026-03-03T00:00:00.000+01:00", Op::gte, {"2026-03-03T00:00:00.000+01:00"}},
-        FilterCase{"lt.eq.1", Op::lt, {"eq.1"}},
-        FilterCase{"lte.-1", Op::lte, {"-1"}},
+        FilterCase{"lt.eq.1", Op::lt, {"eq.1"}}, FilterCase{"lte.-1", Op::lte, {"-1"}},
         FilterCase{"in.(a,b,c)", Op::in, {"a", "b", "c"}},
         FilterCase{"in.(\"a,b\",\"c)d\",e)", Op::in, {"a,b", "c)d", "e"}},
         FilterCase{"in.(\"say \\\"hi\\\"\",\"back\\\\slash\")", Op::in, {"say \"hi\"", "back\\slash"}},
-        FilterCase{"in.( spaced ,x)", Op::in, {" spaced ", "x"}},
-        FilterCase{"in.(a,,b)", Op::in, {"a", "", "b"}},
-        FilterCase{"in.()", Op::in, {}},
-        FilterCase{"is.null", Op::is, {"null"}},
-        FilterCase{"is.not_null", Op::is, {"not_null"}},
-        FilterCase{"is.true", Op::is, {"true"}},
+        FilterCase{"in.( spaced ,x)", Op::in, {" spaced ", "x"}}, FilterCase{"in.(a,,b)", Op::in, {"a", "", "b"}},
+        FilterCase{"in.()", Op::in, {}}, FilterCase{"is.null", Op::is, {"null"}},
+        FilterCase{"is.not_null", Op::is, {"not_null"}}, FilterCase{"is.true", Op::is, {"true"}},
         FilterCase{"is.FALSE", Op::is, {"false"}}));
 
-class FilterErrors : public ::testing::TestWithParam<const char *> {};
+class FilterErrors : public ::testing::TestWithParam<const char *>
+{
+};
 
 TEST_P(FilterErrors, AreParseErrors)
 {
@@ -123,13 +136,15 @@ INSTANTIATE_TEST_SUITE_P(RestQuery, FilterErrors,
 TEST(RestQuery, OrderTermsKeepDirectionAndNullPlacement)
 {
     RestError error;
-    const auto order = RestQuery::parseOrder(QStringLiteral("sort_index.asc.nullslast,created_at.desc,name,x.nullsfirst"), &error);
+    const auto order =
+        RestQuery::parseOrder(QStringLiteral("sort_index.asc.nullslast,created_at.desc,name,x.nullsfirst"), &error);
     ASSERT_TRUE(order);
     using Nulls = RestOrderTerm::Nulls;
-    EXPECT_EQ(*order, (QList<RestOrderTerm>{{"sort_index", false, Nulls::last},
-                                            {"created_at", true, Nulls::unspecified},
-                                            {"name", false, Nulls::unspecified},
-                                            {"x", false, Nulls::first}}));
+    EXPECT_EQ(*order,
+              (QList<RestOrderTerm>{{"sort_index", false, Nulls::last},
+                                    {"created_at", true, Nulls::unspecified},
+                                    {"name", false, Nulls::unspecified},
+                                    {"x", false, Nulls::first}}));
     for (const char *bad : {"", "name.up", "name.asc.last", "name.desc,", "name;", "name.ascending"}) {
         EXPECT_FALSE(RestQuery::parseOrder(QString::fromUtf8(bad), &error)) << bad;
         EXPECT_EQ(error.code, QStringLiteral("PGRST100")) << bad;
@@ -139,10 +154,10 @@ TEST(RestQuery, OrderTermsKeepDirectionAndNullPlacement)
 TEST(RestQuery, DecodesTheQueryStringAsTheHostedServiceDoes)
 {
     RestError error;
-    const auto query = RestQuery::parse(
-        "select=*,calendar_days(date)&name=eq.a%26b%3Dc%2Bd+e&start_time=gte.1&start_time=lte.2"
-        "&order=name.desc&limit=10&offset=5&apikey=secret",
-        &error);
+    const auto query =
+        RestQuery::parse("select=*,calendar_days(date)&name=eq.a%26b%3Dc%2Bd+e&start_time=gte.1&start_time=lte.2"
+                         "&order=name.desc&limit=10&offset=5&apikey=secret",
+                         &error);
     ASSERT_TRUE(query) << error.message.toStdString();
     EXPECT_EQ(query->select, (QList<Item>{star(), embed("calendar_days", {column("date")})}));
     ASSERT_EQ(query->filters.size(), 3); // both bounds of one column, and no apikey
@@ -165,10 +180,11 @@ RestSchema testSchema()
     RestSchema schema;
     schema.addTable({"items",
                      {"id", "user_id", "name", "priority", "calendar_day_id", "project_id"},
-                     {{"calendar_days", "calendar_day_id", "id"}, {"projects", "project_id", "id"}}});
-    schema.addTable({"calendar_days", {"id", "user_id", "date"}, {}});
-    schema.addTable({"projects", {"id", "user_id", "name"}, {}});
-    schema.addTable({"links", {"id", "from_id", "to_id"}, {{"items", "from_id", "id"}, {"items", "to_id", "id"}}});
+                     {{"calendar_days", "calendar_day_id", "id"}, {"projects", "project_id", "id"}},
+                     {}});
+    schema.addTable({"calendar_days", {"id", "user_id", "date"}, {}, {}});
+    schema.addTable({"projects", {"id", "user_id", "name"}, {}, {}});
+    schema.addTable({"links", {"id", "from_id", "to_id"}, {{"items", "from_id", "id"}, {"items", "to_id", "id"}}, {}});
     return schema;
 }
 
@@ -188,25 +204,23 @@ TEST(RestSqlBuilder, ValuesNeverChangeTheSql)
     RestSqlBuilder builder(schema, *schema.table("items"));
     const auto statementFor = [&](const QString &value) {
         const QByteArray v = QUrl::toPercentEncoding(value);
-        const QByteArray quoted = QUrl::toPercentEncoding(QLatin1Char('"') + QString(value).replace("\\", "\\\\").replace("\"", "\\\"") + QLatin1Char('"'));
+        const QByteArray quoted = QUrl::toPercentEncoding(
+            QLatin1Char('"') + QString(value).replace("\\", "\\\\").replace("\"", "\\\"") + QLatin1Char('"'));
         RestError error;
-        const auto statement = builder.read(
-            parsed("select=*,calendar_days(date)&name=eq." + v + "&user_id=neq." + v + "&priority=in.(" + quoted + ",1)"
-                   "&order=name.asc&limit=3"),
-            &error);
+        const auto statement = builder.read(parsed("select=*,calendar_days(date)&name=eq." + v + "&user_id=neq." + v
+                                                   + "&priority=in.(" + quoted
+                                                   + ",1)"
+                                                     "&order=name.asc&limit=3"),
+                                            &error);
         EXPECT_TRUE(statement) << error.message.toStdString();
         return statement.value_or(RestStatement{});
     };
     const RestStatement reference = statementFor(QStringLiteral("plain"));
     const QStringList hostile{
-        QStringLiteral("'; DROP TABLE items; --"),
-        QStringLiteral("x' OR '1'='1"),
-        QStringLiteral("a,b(c)\"d\".e&f=g"),
-        QStringLiteral("\\'\\\\\""),
-        QStringLiteral("$1 ? :name ?? $$"),
-        QStringLiteral(") OR true --"),
-        QStringLiteral("\" OR \"\"=\""),
-        QStringLiteral("ünïcødé €"),
+        QStringLiteral("'; DROP TABLE items; --"), QStringLiteral("x' OR '1'='1"),
+        QStringLiteral("a,b(c)\"d\".e&f=g"),       QStringLiteral("\\'\\\\\""),
+        QStringLiteral("$1 ? :name ?? $$"),        QStringLiteral(") OR true --"),
+        QStringLiteral("\" OR \"\"=\""),           QStringLiteral("ünïcødé €"),
     };
     for (const QString &value : hostile) {
         const RestStatement statement = statementFor(value);
@@ -242,7 +256,9 @@ struct NameErrorCase
     const char *message;
 };
 
-class UnknownNames : public ::testing::TestWithParam<NameErrorCase> {};
+class UnknownNames : public ::testing::TestWithParam<NameErrorCase>
+{
+};
 
 TEST_P(UnknownNames, AreRefusedWithTheHostedErrors)
 {
@@ -276,8 +292,9 @@ TEST(RestSqlBuilder, BodyColumnsMustBeColumnsOfTheTable)
     RestSqlBuilder builder(schema, *schema.table("items"));
     RestError error;
     EXPECT_FALSE(builder.insert(RestQuery{}, {"name", "name\" = 1; --"}, QStringLiteral("[]"), false, true, &error));
-    EXPECT_EQ(error, (RestError{400, QStringLiteral("PGRST204"),
-                                QStringLiteral("Could not find the 'name\" = 1; --' column of 'items' in the schema cache")}));
+    EXPECT_EQ(error,
+              (RestError{400, QStringLiteral("PGRST204"),
+                         QStringLiteral("Could not find the 'name\" = 1; --' column of 'items' in the schema cache")}));
     EXPECT_FALSE(builder.update(RestQuery{}, {"secret"}, QStringLiteral("{}"), false, &error));
     EXPECT_EQ(error.code, QStringLiteral("PGRST204"));
 }
@@ -306,7 +323,9 @@ struct LimitCase
     bool accepted;
 };
 
-class QueryLimits : public ::testing::TestWithParam<LimitCase> {};
+class QueryLimits : public ::testing::TestWithParam<LimitCase>
+{
+};
 
 } // namespace
 
@@ -336,7 +355,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"HundredOrderTerms", repeatedList("order=", "id", 100, ""), true},
                       LimitCase{"HundredAndOneOrderTerms", repeatedList("order=", "id", 101, ""), false},
                       LimitCase{"TwoHundredFilters", repeatedList("", "id=eq.1", 200, "").replace(',', '&'), true},
-                      LimitCase{"TwoHundredAndOneFilters", repeatedList("", "id=eq.1", 201, "").replace(',', '&'), false},
+                      LimitCase{"TwoHundredAndOneFilters", repeatedList("", "id=eq.1", 201, "").replace(',', '&'),
+                                false},
                       LimitCase{"OverlongValue", "name=eq." + QByteArray(65537, 'x'), false}),
     [](const ::testing::TestParamInfo<LimitCase> &info) { return std::string(info.param.name); });
 
@@ -344,10 +364,12 @@ struct UncleanCase
 {
     const char *name;
     QByteArray query;
-    const char *field;   // named in the details
+    const char *field; // named in the details
 };
 
-class UncleanQueryText : public ::testing::TestWithParam<UncleanCase> {};
+class UncleanQueryText : public ::testing::TestWithParam<UncleanCase>
+{
+};
 
 // The database would cut a value short at a NUL: refused up front, naming the field.
 TEST_P(UncleanQueryText, IsRefusedNamingTheField)
@@ -356,7 +378,8 @@ TEST_P(UncleanQueryText, IsRefusedNamingTheField)
     EXPECT_FALSE(RestQuery::parse(GetParam().query, &error));
     EXPECT_EQ(error.status, 400);
     EXPECT_EQ(error.code, QStringLiteral("PGRST100"));
-    EXPECT_TRUE(error.details.toString().startsWith(QLatin1String(GetParam().field))) << error.details.toString().toStdString();
+    EXPECT_TRUE(error.details.toString().startsWith(QLatin1String(GetParam().field)))
+        << error.details.toString().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(RestQuery, UncleanQueryText,
@@ -365,4 +388,6 @@ INSTANTIATE_TEST_SUITE_P(RestQuery, UncleanQueryText,
                                            UncleanCase{"InvalidUtf8", "name=eq.%FF%FE", "name"},
                                            UncleanCase{"TruncatedUtf8", "name=eq.%C3", "name"},
                                            UncleanCase{"NulInName", "na%00me=eq.1", "a parameter name"}),
-                         [](const ::testing::TestParamInfo<UncleanCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<UncleanCase> &info) {
+                             return std::string(info.param.name);
+                         });

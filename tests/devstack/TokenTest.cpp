@@ -1,7 +1,7 @@
 // The stand-in's gate: the API key every request needs and the bearer token
 // that picks the caller, as the hosted gateway and REST service check them.
-#include "tests/support/Devstack.h"
 #include "devstack/core/Jwt.h"
+#include "tests/support/Devstack.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -81,14 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A valid signature over other claims.
         RejectedToken{"ChangedClaims",
                       withPayload(signedWith(secret, userClaims(now() + 60)),
-                                  {{QStringLiteral("role"), QStringLiteral("service_role")}, {QStringLiteral("exp"), now() + 60}})},
+                                  {{QStringLiteral("role"), QStringLiteral("service_role")},
+                                   {QStringLiteral("exp"), now() + 60}})},
         // "alg":"none" with an empty signature must not switch the check off.
         RejectedToken{"AlgorithmNone",
                       base64Url(R"({"alg":"none","typ":"JWT"})") + '.'
                           + base64Url(QJsonDocument(userClaims(now() + 60)).toJson(QJsonDocument::Compact)) + '.'},
         RejectedToken{"TwoParts", signedWith(secret, userClaims(now() + 60)).split('.').mid(0, 2).join('.')},
-        RejectedToken{"Garbage", QByteArrayLiteral("not.a.token")},
-        RejectedToken{"Empty", QByteArray()}),
+        RejectedToken{"Garbage", QByteArrayLiteral("not.a.token")}, RejectedToken{"Empty", QByteArray()}),
     [](const testing::TestParamInfo<RejectedToken> &info) { return std::string(info.param.name); });
 
 // The admin endpoints admit the service role only, so their answers tell
@@ -106,8 +106,8 @@ struct GateCase
     const char *name;
     std::function<QList<QPair<QByteArray, QByteArray>>(Devstack &)> headers;
     int status;
-    const char *key;      // a key of the error body
-    const char *value;    // and its expected text
+    const char *key; // a key of the error body
+    const char *value; // and its expected text
 };
 
 class GateAnswers : public Gate, public testing::WithParamInterface<GateCase>
@@ -143,47 +143,57 @@ INSTANTIATE_TEST_SUITE_P(
                  "Invalid API key"},
         // A token is no API key, even one signed with the right secret.
         GateCase{"UserTokenAsApiKey",
-                 [](Devstack &d) { return keyAndBearer(QString::fromLatin1(signedWith(d.jwtSecret(), userClaims(now() + 60))), {}); },
+                 [](Devstack &d) {
+                     return keyAndBearer(QString::fromLatin1(signedWith(d.jwtSecret(), userClaims(now() + 60))), {});
+                 },
                  401, "message", "Invalid API key"},
-        GateCase{"AnonKeyAlone", [](Devstack &d) { return keyAndBearer(d.anonKey(), {}); }, 403, "error_code", "not_admin"},
+        GateCase{"AnonKeyAlone", [](Devstack &d) { return keyAndBearer(d.anonKey(), {}); }, 403, "error_code",
+                 "not_admin"},
         GateCase{"AnonKeyAsBearer", [](Devstack &d) { return keyAndBearer(d.anonKey(), d.anonKey().toLatin1()); }, 403,
                  "error_code", "not_admin"},
-        GateCase{"UserToken",
-                 [](Devstack &d) { return keyAndBearer(d.anonKey(), signedWith(d.jwtSecret(), userClaims(now() + 60))); },
-                 403, "error_code", "not_admin"},
-        GateCase{"ExpiredUserToken",
-                 [](Devstack &d) { return keyAndBearer(d.anonKey(), signedWith(d.jwtSecret(), userClaims(now() - 5))); },
-                 401, "code", "PGRST303"},
+        GateCase{
+            "UserToken",
+            [](Devstack &d) { return keyAndBearer(d.anonKey(), signedWith(d.jwtSecret(), userClaims(now() + 60))); },
+            403, "error_code", "not_admin"},
+        GateCase{
+            "ExpiredUserToken",
+            [](Devstack &d) { return keyAndBearer(d.anonKey(), signedWith(d.jwtSecret(), userClaims(now() - 5))); },
+            401, "code", "PGRST303"},
         GateCase{"TokenOfAnotherSecret",
                  [](Devstack &d) {
-                     return keyAndBearer(d.anonKey(), signedWith("another-secret-of-thirty-two-characters!", userClaims(now() + 60)));
+                     return keyAndBearer(
+                         d.anonKey(), signedWith("another-secret-of-thirty-two-characters!", userClaims(now() + 60)));
                  },
                  401, "code", "PGRST301"},
         // Any role but the hosted ones would switch the database session to it.
         GateCase{"TokenWithOwnerRole",
                  [](Devstack &d) {
-                     return keyAndBearer(d.anonKey(), signedWith(d.jwtSecret(), {{QStringLiteral("role"), QStringLiteral("postgres")},
-                                                                                 {QStringLiteral("exp"), now() + 60}}));
+                     return keyAndBearer(d.anonKey(),
+                                         signedWith(d.jwtSecret(),
+                                                    {{QStringLiteral("role"), QStringLiteral("postgres")},
+                                                     {QStringLiteral("exp"), now() + 60}}));
                  },
                  401, "code", "PGRST301"},
         GateCase{"ServiceKey", [](Devstack &d) { return d.serviceHeaders(); }, 200, nullptr, nullptr},
         GateCase{"ServiceKeyAsBearerWithAnonKey",
-                 [](Devstack &d) { return keyAndBearer(d.anonKey(), d.serviceKey().toLatin1()); }, 200, nullptr, nullptr}),
+                 [](Devstack &d) { return keyAndBearer(d.anonKey(), d.serviceKey().toLatin1()); }, 200, nullptr,
+                 nullptr}),
     [](const testing::TestParamInfo<GateCase> &info) { return std::string(info.param.name); });
 
 TEST_F(Gate, AcceptsTheApiKeyAsQueryParameter)
 {
     Devstack &devstack = *s_devstack;
-    const auto reply = devstack.request("GET", QStringLiteral("/devstack/v1/emails?apikey=") + devstack.serviceKey(), {},
-                                        {{"Authorization", "Bearer " + devstack.serviceKey().toLatin1()}});
+    const auto reply = devstack.request("GET", QStringLiteral("/devstack/v1/emails?apikey=") + devstack.serviceKey(),
+                                        {}, {{"Authorization", "Bearer " + devstack.serviceKey().toLatin1()}});
     EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
 }
 
 TEST_F(Gate, ExpiredTokenNamesTheReasonInItsChallenge)
 {
     Devstack &devstack = *s_devstack;
-    const auto reply = devstack.request("GET", QStringLiteral("/devstack/v1/emails"), {},
-                                        keyAndBearer(devstack.anonKey(), signedWith(devstack.jwtSecret(), userClaims(now() - 5))));
+    const auto reply =
+        devstack.request("GET", QStringLiteral("/devstack/v1/emails"), {},
+                         keyAndBearer(devstack.anonKey(), signedWith(devstack.jwtSecret(), userClaims(now() - 5))));
     EXPECT_EQ(reply.json.toObject().value(QStringLiteral("message")).toString(), QStringLiteral("JWT expired"));
     EXPECT_EQ(reply.header("WWW-Authenticate"),
               QByteArrayLiteral("Bearer error=\"invalid_token\", error_description=\"JWT expired\""));

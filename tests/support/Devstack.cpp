@@ -78,12 +78,9 @@ QJsonValue jsonFromSql(const QVariant &value)
     if (value.isNull())
         return QJsonValue::Null;
     switch (value.metaType().id()) {
-    case QMetaType::QDateTime:
-        return value.toDateTime().toUTC().toString(Qt::ISODateWithMs);
-    case QMetaType::QDate:
-        return value.toDate().toString(Qt::ISODate);
-    default:
-        return QJsonValue::fromVariant(value);
+    case QMetaType::QDateTime: return value.toDateTime().toUTC().toString(Qt::ISODateWithMs);
+    case QMetaType::QDate: return value.toDate().toString(Qt::ISODate);
+    default: return QJsonValue::fromVariant(value);
     }
 }
 
@@ -91,8 +88,7 @@ QJsonValue jsonFromSql(const QVariant &value)
 
 Devstack::Devstack()
     : Devstack(QStringList())
-{
-}
+{ }
 
 Devstack::Devstack(const QStringList &extraArguments)
 {
@@ -189,7 +185,8 @@ QUrl Devstack::baseUrl() const
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
 }
 
-Devstack::User Devstack::createUser(const QString &email, const QString &password, const QJsonObject &metadata, bool confirmed)
+Devstack::User Devstack::createUser(const QString &email, const QString &password, const QJsonObject &metadata,
+                                    bool confirmed)
 {
     const Reply reply = adminRequest("POST", QStringLiteral("/auth/v1/admin/users"),
                                      QJsonObject{{QStringLiteral("email"), email},
@@ -198,7 +195,10 @@ Devstack::User Devstack::createUser(const QString &email, const QString &passwor
                                                  {QStringLiteral("user_metadata"), metadata}});
     const QString id = reply.json.toObject().value(QStringLiteral("id")).toString();
     if (reply.status != 200 || id.isEmpty())
-        devstackFailure(QStringLiteral("creating user %1 failed with %2: %3").arg(email).arg(reply.status).arg(QString::fromUtf8(reply.body)));
+        devstackFailure(QStringLiteral("creating user %1 failed with %2: %3")
+                            .arg(email)
+                            .arg(reply.status)
+                            .arg(QString::fromUtf8(reply.body)));
     return User{id, email, password};
 }
 
@@ -262,7 +262,8 @@ QJsonArray Devstack::emails() const
 
 void Devstack::dropRealtimeConnections()
 {
-    expectStatus(adminRequest("POST", QStringLiteral("/devstack/v1/realtime/drop")), 204, "dropping realtime connections");
+    expectStatus(adminRequest("POST", QStringLiteral("/devstack/v1/realtime/drop")), 204,
+                 "dropping realtime connections");
 }
 
 QJsonArray Devstack::sql(const QString &query, const QVariantList &bindings) const

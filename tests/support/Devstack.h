@@ -33,7 +33,7 @@ public:
     Devstack(const Devstack &) = delete;
     Devstack &operator=(const Devstack &) = delete;
 
-    QUrl baseUrl() const;             // http://127.0.0.1:<port>
+    QUrl baseUrl() const; // http://127.0.0.1:<port>
     QString anonKey() const { return m_anonKey; }
     QString serviceKey() const { return m_serviceKey; }
     QByteArray jwtSecret() const { return m_jwtSecret; }
@@ -54,9 +54,9 @@ public:
 
     void setAccessTokenLifetime(int seconds);
     void setEmailConfirmation(bool on);
-    QJsonArray requestLog() const;    // [{method, path, query, body}], secrets masked
+    QJsonArray requestLog() const; // [{method, path, query, body}], secrets masked
     void clearRequestLog();
-    QJsonArray emails() const;        // [{to, kind, link}]
+    QJsonArray emails() const; // [{to, kind, link}]
     void dropRealtimeConnections();
 
     // Runs SQL as superuser in this test's database (setup and inspection);
@@ -68,11 +68,11 @@ public:
     // event loop). Sends only the given headers and follows no redirect.
     struct Reply
     {
-        int status = 0;               // 0: no HTTP answer
+        int status = 0; // 0: no HTTP answer
         QByteArray body;
-        QJsonValue json;              // the parsed body; undefined when it is no JSON
+        QJsonValue json; // the parsed body; undefined when it is no JSON
         QList<QPair<QByteArray, QByteArray>> headers;
-        QByteArray header(const QByteArray &name) const;  // case-insensitive
+        QByteArray header(const QByteArray &name) const; // case-insensitive
     };
     Reply request(const QByteArray &method, const QString &pathAndQuery, const QByteArray &body = {},
                   const QList<QPair<QByteArray, QByteArray>> &headers = {}) const;
@@ -86,10 +86,10 @@ public:
     // Where this test's database lives, for tests that connect to it themselves.
     struct Database
     {
-        QString host;   // the cluster's socket directory
+        QString host; // the cluster's socket directory
         int port = 0;
         QString name;
-        QString user;   // a superuser
+        QString user; // a superuser
     };
     Database database() const;
 
