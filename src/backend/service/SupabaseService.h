@@ -10,6 +10,7 @@
 #include "backend/service/ServiceRows.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -185,6 +186,13 @@ private:
     template <typename Record>
     QCoro::Task<ServiceResult<Record>> fetchSingle(TableQuery query);
     static TableQuery profileRead(const char *columns, const QString &userId);
+    // The signed-in user's profile columns of Record.
+    template <typename Record>
+    QCoro::Task<ServiceResult<Record>> fetchOwnProfile();
+    // Writes changes to the signed-in user's profile row and logs done on success.
+    QCoro::Task<ServiceResult<Done>> updateOwnProfile(QJsonObject changes, QString done);
+    // Deletes the signed-in user's row id of table.
+    QCoro::Task<ServiceResult<Done>> deleteOwnRow(QString table, QString id);
     void adoptRealtimeToken();
     // Announces table through the installed broadcaster; never fails.
     QCoro::Task<> broadcastChange(QString table);
@@ -217,6 +225,18 @@ QCoro::Task<ServiceResult<Record>> SupabaseService::fetchSingle(TableQuery query
     if (!decoded)
         co_return ServiceError(decoded.error());
     co_return std::move(decoded).value();
+}
+
+template <typename Record>
+QCoro::Task<ServiceResult<Record>> SupabaseService::fetchOwnProfile()
+{
+    const QPointer<SupabaseService> self(this);
+    const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
+    if (!userId)
+        co_return userId.error();
+    co_return co_await fetchSingle<Record>(profileRead(Record::select, userId.value()));
 }
 
 } // namespace wenu

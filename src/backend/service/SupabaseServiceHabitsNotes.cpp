@@ -99,14 +99,7 @@ QCoro::Task<ServiceResult<Habit>> SupabaseService::updateHabit(QString id, Habit
 
 QCoro::Task<ServiceResult<Done>> SupabaseService::deleteHabit(QString id)
 {
-    const QPointer<SupabaseService> self(this);
-    const auto userId = co_await signedInUserId();
-    if (!self)
-        co_return ServiceError::cancelled();
-    if (!userId)
-        co_return userId.error();
-    TableQuery query = returningRow(ownRow(TableQuery::remove(habitsTable), id, userId.value()));
-    co_return co_await write(std::move(query));
+    co_return co_await deleteOwnRow(habitsTable, id);
 }
 
 // Logs carry no user; they are read only under a habit of the user.
@@ -192,13 +185,18 @@ QCoro::Task<ServiceResult<Note>> SupabaseService::updateNote(QString id, QString
 
 QCoro::Task<ServiceResult<Done>> SupabaseService::deleteNote(QString id)
 {
+    co_return co_await deleteOwnRow(notesTable, id);
+}
+
+QCoro::Task<ServiceResult<Done>> SupabaseService::deleteOwnRow(QString table, QString id)
+{
     const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
     if (!self)
         co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
-    TableQuery query = returningRow(ownRow(TableQuery::remove(notesTable), id, userId.value()));
+    TableQuery query = returningRow(ownRow(TableQuery::remove(table), id, userId.value()));
     co_return co_await write(std::move(query));
 }
 

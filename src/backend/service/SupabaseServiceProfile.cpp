@@ -104,14 +104,7 @@ QCoro::Task<std::optional<QString>> SupabaseService::fetchConnectedApps()
 
 QCoro::Task<ServiceResult<std::optional<QString>>> SupabaseService::fetchTimezone()
 {
-    const QPointer<SupabaseService> self(this);
-    const auto userId = co_await signedInUserId();
-    if (!self)
-        co_return ServiceError::cancelled();
-    if (!userId)
-        co_return userId.error();
-    const auto row =
-        co_await fetchSingle<ProfileTimezoneRecord>(profileRead(ProfileTimezoneRecord::select, userId.value()));
+    const auto row = co_await fetchOwnProfile<ProfileTimezoneRecord>();
     if (!row)
         co_return row.error();
     co_return row.value().timezone;
@@ -119,31 +112,13 @@ QCoro::Task<ServiceResult<std::optional<QString>>> SupabaseService::fetchTimezon
 
 QCoro::Task<ServiceResult<Done>> SupabaseService::updateTimezone(QString identifier)
 {
-    const QPointer<SupabaseService> self(this);
-    const auto userId = co_await signedInUserId();
-    if (!self)
-        co_return ServiceError::cancelled();
-    if (!userId)
-        co_return userId.error();
-    const auto written =
-        co_await write(profileUpdate(encodePayload(ProfileTimezoneUpdatePayload{identifier}), userId.value()));
-    if (!written)
-        co_return written;
-    logLine(QStringLiteral("✅"), serviceTag,
-            QStringLiteral("Profile timezone updated to: ") + escapedForLog(identifier));
-    co_return Done{};
+    co_return co_await updateOwnProfile(encodePayload(ProfileTimezoneUpdatePayload{identifier}),
+                                        QStringLiteral("Profile timezone updated to: ") + escapedForLog(identifier));
 }
 
 QCoro::Task<ServiceResult<std::optional<QString>>> SupabaseService::fetchProfileDisplayName()
 {
-    const QPointer<SupabaseService> self(this);
-    const auto userId = co_await signedInUserId();
-    if (!self)
-        co_return ServiceError::cancelled();
-    if (!userId)
-        co_return userId.error();
-    const auto row =
-        co_await fetchSingle<ProfileDisplayNameRecord>(profileRead(ProfileDisplayNameRecord::select, userId.value()));
+    const auto row = co_await fetchOwnProfile<ProfileDisplayNameRecord>();
     if (!row)
         co_return row.error();
     co_return row.value().display_name;
@@ -151,18 +126,22 @@ QCoro::Task<ServiceResult<std::optional<QString>>> SupabaseService::fetchProfile
 
 QCoro::Task<ServiceResult<Done>> SupabaseService::updateProfileDisplayName(QString name)
 {
+    co_return co_await updateOwnProfile(encodePayload(ProfileDisplayNameUpdatePayload{name}),
+                                        QStringLiteral("Profile display name updated to: ") + escapedForLog(name));
+}
+
+QCoro::Task<ServiceResult<Done>> SupabaseService::updateOwnProfile(QJsonObject changes, QString done)
+{
     const QPointer<SupabaseService> self(this);
     const auto userId = co_await signedInUserId();
     if (!self)
         co_return ServiceError::cancelled();
     if (!userId)
         co_return userId.error();
-    const auto written =
-        co_await write(profileUpdate(encodePayload(ProfileDisplayNameUpdatePayload{name}), userId.value()));
-    if (!written)
-        co_return written;
-    logLine(QStringLiteral("✅"), serviceTag, QStringLiteral("Profile display name updated to: ") + escapedForLog(name));
-    co_return Done{};
+    const auto written = co_await write(profileUpdate(changes, userId.value()));
+    if (written)
+        logLine(QStringLiteral("✅"), serviceTag, done);
+    co_return written;
 }
 
 QCoro::Task<> SupabaseService::registerDesktopApp()
