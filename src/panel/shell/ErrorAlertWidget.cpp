@@ -46,6 +46,8 @@ void ErrorAlertWidget::refresh()
 {
     const std::optional<QString> message = m_view.errorAlertText();
     m_message = message.value_or(QString());
+    setAccessibleName(QStringLiteral("Error"));
+    setAccessibleDescription(m_message);
     setVisible(message.has_value());
     if (message)
         raise();
