@@ -4,6 +4,7 @@
 #include "app/AssistantInsightsFeed.h"
 #include "app/AssistantInsightsSource.h"
 #include "app/BackendShellAdapter.h"
+#include "app/BackendSignIn.h"
 #include "app/BackendTokenSource.h"
 #include "app/CoordinatorOnboarding.h"
 #include "app/CoordinatorOnboardingStatus.h"
@@ -27,11 +28,14 @@
 #include "panel/shell/PanelFrame.h"
 #include "panel/shell/PanelStateAdapter.h"
 #include "platform/LinuxPlatform.h"
+#include "screens/signin/SignInScreens.h"
 #include "shell/input/SwipeMonitor.h"
+#include "shell/links/DeepLinkRouter.h"
 #include "shell/overlay/OverlayContentWrapper.h"
 #include "shell/overlay/OverlayWindowController.h"
 #include "shell/startup/DesktopEntry.h"
 #include "shell/window/DesktopApplication.h"
+#include "shell/window/DesktopUrlOpener.h"
 #include "state/AppState.h"
 #include "state/DesktopOnboardingCoordinator.h"
 #include "state/focus/FocusPlatform.h"
@@ -81,7 +85,11 @@ struct DesktopProgram::Parts
     PanelViewModel model;
     PanelViewModelBinding binding{state, model};
     WorkSessionList sessions;
-    DesktopScreenFactory factory{model, sessions};
+    BackendSignIn signInBackend{supabase};
+    DesktopUrlOpener browser;
+    SignInScreens signIn{{signInBackend, browser, [this] { state.accountState().setIsAuthenticated(true); },
+                          supabase.settings().googleClientId}};
+    DesktopScreenFactory factory{model, sessions, signIn};
     FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;
@@ -158,10 +166,14 @@ void DesktopProgram::connectContent(DesktopApplication &desktop)
     connect(&view, &panel::ContentView::swipeMonitorStartRequested, &swipes, &SwipeMonitor::start);
     connect(&view, &panel::ContentView::swipeMonitorStopRequested, &swipes, &SwipeMonitor::stop);
     connect(&desktop, &DesktopApplication::shortcutActivated, &view, &panel::ContentView::togglePanelFromShortcut);
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, &view, [&view](Qt::ApplicationState appState) {
-        if (appState == Qt::ApplicationActive)
-            view.handleSceneActivated();
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, &view, [this, &view](Qt::ApplicationState appState) {
+        if (appState != Qt::ApplicationActive)
+            return;
+        view.handleSceneActivated();
+        m->signIn.programActivated(m->state.accountState().isAuthenticated());
     });
+    connect(&entry.router(), &DeepLinkRouter::authCallbackFailed, this,
+            [this](const QString &description) { m->signIn.googleCallbackFailed(description); });
 
     OverlayContentWrapper &wrapper = desktop.contentWrapper();
     connect(&m->coordinator, &DesktopOnboardingCoordinator::isLoadingChanged, &wrapper,

@@ -5,22 +5,27 @@
 namespace wenu {
 
 class PanelViewModel;
+class SignInScreens;
 class WorkSessionList;
 
-// The program's screens: the real mini and full panels, fed from the shell's
-// state and the view model; the screens not built yet stay placeholders.
+// The program's screens: the sign-in screens, the real mini and full panels,
+// fed from the shell's state and the view model; the screens not built yet
+// stay placeholders.
 class DesktopScreenFactory : public panel::PlaceholderScreenFactory
 {
 public:
-    // Both must outlive the screens made.
-    DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions);
+    // All must outlive the screens made.
+    DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn);
 
+    QWidget *loginPanel(panel::ContentView &view, QWidget *parent) override;
+    QWidget *passwordReset(panel::ContentView &view, QWidget *parent) override;
     QWidget *fullPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *miniPanel(panel::ContentView &view, QWidget *parent) override;
 
 private:
     PanelViewModel &m_model;
     WorkSessionList &m_sessions;
+    SignInScreens &m_signIn;
 };
 
 } // namespace wenu
