@@ -1,10 +1,9 @@
 #include "screens/signin/MessageRow.h"
 
+#include "panel/controls/AccessibleRole.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,30 +12,9 @@ namespace wenu {
 namespace {
 
 constexpr int symbolSide = 14;
-
-// Draws the row's symbol; the label beside it carries the words.
-class RowSymbol : public QWidget
-{
-public:
-    RowSymbol(QString symbol, QColor color, QWidget *parent)
-        : QWidget(parent)
-        , m_symbol(std::move(symbol))
-        , m_color(std::move(color))
-    {
-        setFixedSize(symbolSide, symbolSide);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        paintSymbol(painter, m_symbol, rect(), m_color);
-    }
-
-private:
-    QString m_symbol;
-    QColor m_color;
-};
+constexpr int padding = 10;
+constexpr int gap = 6;
+constexpr int textFlags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
 
 } // namespace
 
@@ -45,35 +23,47 @@ MessageRow::MessageRow(Kind kind, qreal textSize, QWidget *parent)
     , m_color(kind == Kind::error ? theme::systemRed() : theme::systemGreen())
     , m_symbol(kind == Kind::error ? QStringLiteral("exclamationmark.circle.fill")
                                    : QStringLiteral("checkmark.circle.fill"))
-    , m_text(new QLabel(this))
+    , m_font(theme::font(textSize))
 {
-    m_text->setFont(theme::font(textSize));
-    m_text->setWordWrap(true);
-    m_text->setTextFormat(Qt::PlainText);
-    QPalette palette = m_text->palette();
-    palette.setColor(QPalette::WindowText, m_color);
-    m_text->setPalette(palette);
-
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(10, 10, 10, 10);
-    layout->setSpacing(6);
-    layout->addStretch();
-    layout->addWidget(new RowSymbol(m_symbol, m_color, this), 0, Qt::AlignTop);
-    layout->addWidget(m_text);
-    layout->addStretch();
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    setAccessibleRole(this, QAccessible::StaticText);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     hide();
 }
 
 void MessageRow::setMessage(const std::optional<QString> &message)
 {
-    m_text->setText(message.value_or(QString()));
+    m_message = message.value_or(QString());
+    setAccessibleName(m_message);
     setVisible(message.has_value());
+    updateGeometry();
+    update();
 }
 
-QString MessageRow::message() const
+QRect MessageRow::textRect(int width) const
 {
-    return m_text->text();
+    const QFontMetrics metrics(m_font);
+    const int available = qMax(1, width - 2 * padding - symbolSide - gap);
+    const QRect wrapped = metrics.boundingRect(QRect(0, 0, available, 100000), textFlags, m_message);
+    const int textWidth = qMin(available, wrapped.width());
+    const int left = (width - (symbolSide + gap + textWidth)) / 2 + symbolSide + gap;
+    return QRect(left, padding, textWidth, qMax(wrapped.height(), metrics.height()));
+}
+
+int MessageRow::heightForWidth(int width) const
+{
+    return qMax(symbolSide, textRect(width).height()) + 2 * padding;
+}
+
+QSize MessageRow::sizeHint() const
+{
+    return QSize(280, heightForWidth(280));
+}
+
+QSize MessageRow::minimumSizeHint() const
+{
+    return QSize(0, heightForWidth(qMax(width(), 120)));
 }
 
 void MessageRow::paintEvent(QPaintEvent *)
@@ -83,6 +73,17 @@ void MessageRow::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 8, 8);
     painter.fillPath(shape, theme::faded(m_color, 0.1));
+
+    const QRect text = textRect(width());
+    const QFontMetrics metrics(m_font);
+    // The symbol stands beside the first line.
+    paintSymbol(painter, m_symbol,
+                QRectF(text.left() - gap - symbolSide, text.top() + (metrics.height() - symbolSide) / 2.0, symbolSide,
+                       symbolSide),
+                m_color);
+    painter.setFont(m_font);
+    painter.setPen(m_color);
+    painter.drawText(text, textFlags, m_message);
 }
 
 } // namespace wenu

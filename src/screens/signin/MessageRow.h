@@ -5,13 +5,12 @@
 
 #include <optional>
 
-class QLabel;
-
 namespace wenu {
 
 // The red error row or the green success row of the sign-in screens: a symbol
-// and the message in the row's colour on a faint tint of it. Hidden while it
-// has no message.
+// and the message in the row's colour on a faint tint of it, together in the
+// middle of the row; a long message wraps over the whole row. Hidden while it
+// has no message; a screen reader reads the message as static text.
 class MessageRow : public QWidget
 {
     Q_OBJECT
@@ -22,15 +21,24 @@ public:
     MessageRow(Kind kind, qreal textSize, QWidget *parent = nullptr);
 
     void setMessage(const std::optional<QString> &message);
-    QString message() const;
+    QString message() const { return m_message; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Where the message goes in a row this wide.
+    QRect textRect(int width) const;
+
     QColor m_color;
     QString m_symbol;
-    QLabel *m_text;
+    QFont m_font;
+    QString m_message;
 };
 
 } // namespace wenu

@@ -81,7 +81,8 @@ PasswordResetCard::PasswordResetCard(std::unique_ptr<PasswordResetView> view, QW
     layout->setSpacing(0);
     layout->addLayout(header);
     layout->addLayout(fields);
-    layout->addStretch();
+    // Keeps the buttons clear of a message box when the card has grown for it.
+    layout->addSpacerItem(new QSpacerItem(0, 16, QSizePolicy::Minimum, QSizePolicy::Expanding));
     layout->addLayout(buttons);
 
     onClick(m_update, [this] { m_view->updatePassword(); });
@@ -132,7 +133,10 @@ void PasswordResetCard::paintEvent(QPaintEvent *)
     }
     QPainterPath shape;
     shape.addRoundedRect(card, cornerRadius, cornerRadius);
-    painter.fillPath(shape, theme::glassTint());
+    // Opaque: without a real blur, the panel's text would show through the card's own.
+    QColor fill = theme::glassTint();
+    fill.setAlphaF(1);
+    painter.fillPath(shape, fill);
     painter.strokePath(shape, QPen(theme::white(0.2), 1));
 }
 
