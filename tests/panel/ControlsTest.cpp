@@ -55,6 +55,7 @@ TEST_F(ControlsTest, ctaCaptionFollowsLoadingThenActive)
         {false, "Starting...", true, "Session Active", "Session Active"},
         {false, std::nullopt, true, std::nullopt, "Start"},
     };
+    CTAButton button({});
     for (const auto &c : cases) {
         CTAButtonConfig config;
         config.title = "Start";
@@ -63,6 +64,9 @@ TEST_F(ControlsTest, ctaCaptionFollowsLoadingThenActive)
         config.isActive = c.active;
         config.activeTitle = c.activeTitle;
         EXPECT_EQ(CTAButton::captionFor(config), QString::fromUtf8(c.caption));
+        // A screen reader hears what the button shows.
+        button.setConfig(config);
+        EXPECT_EQ(button.accessibleName(), QString::fromUtf8(c.caption));
     }
 }
 

@@ -31,6 +31,7 @@ void HeaderIconButton::setUpdateDot(bool shown)
 void HeaderIconButton::setBadgeCount(int count)
 {
     m_count = qMax(0, count);
+    setAccessibleDescription(m_count > 0 ? QStringLiteral("%1 new").arg(m_count) : QString());
     // Wide counts ("120") must not be cut at the button's edge.
     const QFontMetricsF metrics(theme::font(8, QFont::Bold));
     const qreal width = qMax(metrics.height() + 2, metrics.horizontalAdvance(QString::number(m_count)) + 8);
