@@ -7,6 +7,7 @@
 #include "screens/signin/LabeledField.h"
 #include "screens/signin/MessageRow.h"
 #include "screens/signin/SignInButton.h"
+#include "screens/signin/SignInLook.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -57,17 +58,6 @@ protected:
     }
 };
 
-QLabel *label(const QString &text, qreal size, QFont::Weight weight, const QColor &color)
-{
-    auto *shown = new QLabel(text);
-    shown->setFont(theme::font(size, weight));
-    shown->setTextFormat(Qt::PlainText);
-    QPalette palette = shown->palette();
-    palette.setColor(QPalette::WindowText, color);
-    shown->setPalette(palette);
-    return shown;
-}
-
 } // namespace
 
 ForgotPasswordSheet::ForgotPasswordSheet(std::unique_ptr<ForgotPasswordOverlayView> view, std::function<void()> close,
@@ -90,12 +80,13 @@ ForgotPasswordSheet::ForgotPasswordSheet(std::unique_ptr<ForgotPasswordOverlayVi
     closeButton->setAccessibleName(QStringLiteral("Close"));
     closeButton->setFocusPolicy(Qt::TabFocus);
     auto *header = new QHBoxLayout;
-    header->addWidget(label(QStringLiteral("Reset Password"), 18, QFont::DemiBold, Qt::white));
+    header->addWidget(signInLabel(QStringLiteral("Reset Password"), 18, QFont::DemiBold, Qt::white));
     header->addStretch();
     header->addWidget(closeButton);
 
-    auto *explanation = label(QStringLiteral("Enter your email and we'll send you a link to reset your password."), 12,
-                              QFont::Normal, theme::white(0.6));
+    auto *explanation =
+        signInLabel(QStringLiteral("Enter your email and we'll send you a link to reset your password."), 12,
+                    QFont::Normal, theme::white(0.6));
     explanation->setAlignment(Qt::AlignHCenter);
     explanation->setWordWrap(true);
     auto *intro = new QVBoxLayout;

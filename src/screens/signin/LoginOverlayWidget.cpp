@@ -8,6 +8,7 @@
 #include "screens/signin/LinkButton.h"
 #include "screens/signin/MessageRow.h"
 #include "screens/signin/SignInButton.h"
+#include "screens/signin/SignInLook.h"
 #include "screens/signin/WenuLogo.h"
 
 #include <QHBoxLayout>
@@ -23,17 +24,6 @@ namespace wenu {
 namespace {
 
 const QColor primaryButton(99, 102, 241);
-
-QLabel *label(const QString &text, qreal size, QFont::Weight weight, const QColor &color)
-{
-    auto *shown = new QLabel(text);
-    shown->setFont(theme::font(size, weight));
-    shown->setTextFormat(Qt::PlainText);
-    QPalette palette = shown->palette();
-    palette.setColor(QPalette::WindowText, color);
-    shown->setPalette(palette);
-    return shown;
-}
 
 QFrame *line()
 {
@@ -134,7 +124,7 @@ QWidget *LoginOverlayWidget::buildHeader()
     layout->setContentsMargins(0, 0, 0, 8);
     layout->setSpacing(14 - 12); // the logo keeps 12 of room for its shadow
     layout->addWidget(new WenuLogo(80, 18, true), 0, Qt::AlignHCenter);
-    m_title = label(QString(), 22, QFont::Bold, Qt::white);
+    m_title = signInLabel(QString(), 22, QFont::Bold, Qt::white);
     m_title->setAlignment(Qt::AlignHCenter);
     m_title->setWordWrap(true);
     layout->addWidget(m_title);
@@ -148,7 +138,7 @@ QWidget *LoginOverlayWidget::buildDivider()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     layout->addWidget(line(), 1, Qt::AlignVCenter);
-    layout->addWidget(label(QStringLiteral("or"), 12, QFont::Normal, theme::white(0.5)));
+    layout->addWidget(signInLabel(QStringLiteral("or"), 12, QFont::Normal, theme::white(0.5)));
     layout->addWidget(line(), 1, Qt::AlignVCenter);
     return divider;
 }
@@ -159,7 +149,7 @@ QWidget *LoginOverlayWidget::buildModeRow()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    m_modePrompt = label(QString(), 12, QFont::Normal, theme::white(0.6));
+    m_modePrompt = signInLabel(QString(), 12, QFont::Normal, theme::white(0.6));
     m_modeLink = new LinkButton(QString(), 12, QFont::DemiBold, theme::accent());
     layout->addStretch();
     layout->addWidget(m_modePrompt);

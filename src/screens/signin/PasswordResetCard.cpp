@@ -7,6 +7,7 @@
 #include "screens/signin/MessageRow.h"
 #include "screens/signin/PasswordResetView.h"
 #include "screens/signin/SignInButton.h"
+#include "screens/signin/SignInLook.h"
 #include "screens/signin/WenuLogo.h"
 
 #include <QLabel>
@@ -25,16 +26,10 @@ constexpr int cornerRadius = 16;
 // Room around the card for its shadow (radius 20, 10 down).
 constexpr int shadowRoom = 20;
 
-QLabel *label(const QString &text, qreal size, QFont::Weight weight, const QColor &color)
+QLabel *centred(QLabel *label)
 {
-    auto *shown = new QLabel(text);
-    shown->setFont(theme::font(size, weight));
-    shown->setTextFormat(Qt::PlainText);
-    shown->setAlignment(Qt::AlignHCenter);
-    QPalette palette = shown->palette();
-    palette.setColor(QPalette::WindowText, color);
-    shown->setPalette(palette);
-    return shown;
+    label->setAlignment(Qt::AlignHCenter);
+    return label;
 }
 
 } // namespace
@@ -60,8 +55,9 @@ PasswordResetCard::PasswordResetCard(std::unique_ptr<PasswordResetView> view, QW
     header->setContentsMargins(0, 24, 0, 24);
     header->setSpacing(16);
     header->addWidget(new WenuLogo(50, 11, false), 0, Qt::AlignHCenter);
-    header->addWidget(label(QStringLiteral("Reset Password"), 22, QFont::Bold, Qt::white));
-    header->addWidget(label(QStringLiteral("Enter your new password below"), 13, QFont::Normal, theme::white(0.6)));
+    header->addWidget(centred(signInLabel(QStringLiteral("Reset Password"), 22, QFont::Bold, Qt::white)));
+    header->addWidget(
+        centred(signInLabel(QStringLiteral("Enter your new password below"), 13, QFont::Normal, theme::white(0.6))));
 
     auto *fields = new QVBoxLayout;
     fields->setContentsMargins(24, 0, 24, 0);
@@ -124,13 +120,7 @@ void PasswordResetCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(shadowRoom, shadowRoom, -shadowRoom, -shadowRoom);
-    // Stacked faint cards stand in for a shadow of black at 0.3, 20 across and 10 down.
-    for (int step = 20; step >= 2; step -= 2) {
-        QPainterPath blur;
-        blur.addRoundedRect(card.translated(0, 10).adjusted(-step / 2.0, -step / 2.0, step / 2.0, step / 2.0),
-                            cornerRadius + step / 2.0, cornerRadius + step / 2.0);
-        painter.fillPath(blur, QColor::fromRgbF(0, 0, 0, 0.3 / 10 * (1 - step / 22.0)));
-    }
+    paintSoftShadow(painter, card, cornerRadius, 20, 10, 0.3);
     QPainterPath shape;
     shape.addRoundedRect(card, cornerRadius, cornerRadius);
     // Opaque: without a real blur, the panel's text would show through the card's own.

@@ -1,6 +1,7 @@
 #include "screens/signin/WenuLogo.h"
 
 #include "panel/theme/Theme.h"
+#include "screens/signin/SignInLook.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -33,15 +34,8 @@ void WenuLogo::paintEvent(QPaintEvent *)
     const qreal room = m_shadow ? shadowRoom : 0;
     const QRectF tile(room, room, m_side, m_side);
 
-    if (m_shadow) {
-        // Stacked faint tiles stand in for a blurred shadow of black at 0.4.
-        for (int step = 10; step >= 1; --step) {
-            QPainterPath blur;
-            blur.addRoundedRect(tile.translated(0, 5).adjusted(-step, -step, step, step), m_radius + step,
-                                m_radius + step);
-            painter.fillPath(blur, QColor::fromRgbF(0, 0, 0, 0.4 / 10 * (1 - step / 11.0)));
-        }
-    }
+    if (m_shadow)
+        paintSoftShadow(painter, tile, m_radius, 20, 5, 0.4);
 
     QPainterPath shape;
     shape.addRoundedRect(tile, m_radius, m_radius);
