@@ -417,7 +417,7 @@ def describe(node, depth=0):
 class Journey:
     """One journey's world and the steps a person takes in it."""
 
-    def __init__(self, name=None):
+    def __init__(self):
         parser = argparse.ArgumentParser()
         parser.add_argument("--program", required=True, help="the wenu-desktop executable")
         parser.add_argument("--devstack", required=True, help="the wenu-devstack executable")
@@ -426,7 +426,7 @@ class Journey:
         self.arguments = parser.parse_args()
         # A journey ctest stops still takes its world down.
         signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
-        self.name = name or os.path.splitext(os.path.basename(sys.argv[0]))[0]
+        self.name = os.path.splitext(os.path.basename(sys.argv[0]))[0]
         self.output = self.arguments.output
         shutil.rmtree(self.output, ignore_errors=True)
         os.makedirs(self.output)
@@ -587,30 +587,28 @@ class Journey:
 
     # -- acting
 
-    def _control(self, role_or_node, name):
-        return self.find(role_or_node, name) if isinstance(role_or_node, str) else role_or_node
-
-    def press(self, role_or_node, name=None):
-        """Presses a button by its accessible role and name; it must be enabled."""
-        node = self._control(role_or_node, name)
-        wait_until(f"[{role_of(node)}] {name_of(node)!r} to be enabled", lambda: is_enabled(node))
+    def press(self, role, name):
+        """Presses a button by its accessible role and name, once it is enabled."""
+        node = self.find(role, name)
+        wait_until(f"[{role}] {name!r} to be enabled", lambda: is_enabled(node))
         try:
             action = node.queryAction()
         except NotImplementedError:
-            raise JourneyFailure(f"[{role_of(node)}] {name_of(node)!r} cannot be pressed") from None
+            raise JourneyFailure(f"[{role}] {name!r} cannot be pressed") from None
         names = [action.getName(i) for i in range(action.nActions)]
         index = next((i for i, n in enumerate(names) if n.lower() in ("press", "click", "activate")), None)
         if index is None:
-            raise JourneyFailure(f"[{role_of(node)}] {name_of(node)!r} offers only {names}")
+            raise JourneyFailure(f"[{role}] {name!r} offers only {names}")
         action.doAction(index)
 
-    def type_into(self, role_or_node, name, text):
-        """Replaces a field's text, as a person typing it would leave it."""
-        node = self._control(role_or_node, name)
+    def type_into(self, role, name, text):
+        """Replaces a field's text, as a person typing it would leave it (through the
+        field's editable-text interface, as on-screen keyboards and dictation do)."""
+        node = self.find(role, name)
         try:
             editable = node.queryEditableText()
         except NotImplementedError:
-            raise JourneyFailure(f"[{role_of(node)}] {name_of(node)!r} takes no text") from None
+            raise JourneyFailure(f"[{role}] {name!r} takes no text") from None
         node.queryComponent().grabFocus()
         editable.setTextContents(text)
 
