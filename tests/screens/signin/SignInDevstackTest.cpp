@@ -141,6 +141,43 @@ TEST_F(SignInDevstack, RefusalsShowTheOverlaysMessages)
     EXPECT_EQ(overlay->errorMessage(), "Network error. Please check your connection.");
 }
 
+// The Google button hands the backend's page to the browser; the callback it
+// comes back with signs the user in through the deep links. A callback that
+// fails frees the button with the reason.
+TEST_F(SignInDevstack, GoogleSignsInThroughTheBrowserAndTheCallback)
+{
+    NotificationCenter center;
+    RealtimeSyncService realtime(*service, center);
+    BackendShellAdapter shellBackend(*service, realtime);
+    RecordingShellState state;
+    DeepLinkRouter router(shellBackend, state, QString(), {}, clock);
+    QObject::connect(&router, &DeepLinkRouter::authCallbackFailed,
+                     [this](const QString &why) { overlay->googleCallbackFailed(why); });
+
+    overlay->signInWithGoogle();
+    ASSERT_TRUE(waitUntil([&] { return !browser.opened.isEmpty(); }));
+    EXPECT_TRUE(overlay->isGoogleLoading());
+    const QUrl callback = redirectOf(browser.opened.first());
+    awaitTask(router.handleDeepLink(callback));
+    EXPECT_TRUE(state.authenticated);
+    EXPECT_FALSE(state.showingPasswordReset);
+    ASSERT_TRUE(storedSession());
+    awaitTask(realtime.stopListening());
+
+    // Signed out again, a new overlay's attempt whose callback is refused.
+    expectOk(awaitTask(service->signOut()));
+    state.authenticated = false;
+    overlay = std::make_unique<LoginOverlayView>(
+        LoginOverlayView::Services{*backend, browser, [this] { ++signedIn; }, {}, clock});
+    overlay->signInWithGoogle();
+    ASSERT_TRUE(waitUntil([&] { return browser.opened.size() == 2; }));
+    awaitTask(router.handleDeepLink(callback));
+    EXPECT_FALSE(state.authenticated);
+    EXPECT_FALSE(overlay->isGoogleLoading());
+    EXPECT_TRUE(overlay->errorMessage() && overlay->errorMessage()->startsWith("Google sign in failed: "))
+        << overlay->errorMessage().value_or("none").toStdString();
+}
+
 // The forgotten-password sheet mails a link; opened, it comes back through the
 // program's deep links, which show the reset card over the signed-in panel; the
 // new password works from then on.
