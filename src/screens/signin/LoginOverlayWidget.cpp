@@ -89,10 +89,16 @@ LoginOverlayWidget::LoginOverlayWidget(LoginOverlayView::Services services, QWid
     stack->addLayout(form);
     stack->addWidget(buildModeRow());
     stack->addSpacerItem(new QSpacerItem(0, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    // The keyboard goes through the form in reading order.
+    const QList<QWidget *> reading{m_google, m_name, m_email, m_password, m_confirm, forgot, m_submit, m_modeLink};
+    for (qsizetype i = 1; i < reading.size(); ++i)
+        setTabOrder(reading[i - 1], reading[i]);
 
     m_scroll->setWidget(column);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Its fields take the keyboard; the scrolling area itself is no stop.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);

@@ -116,6 +116,22 @@ TEST_F(SignInWidgets, SignUpModeShowsItsFieldsAndTheModeLinkSwitchesBack)
     EXPECT_EQ(shown.view().displayName(), "");
 }
 
+TEST_F(SignInWidgets, TheKeyboardGoesThroughTheFormInReadingOrder)
+{
+    LoginOverlayWidget &shown = *showOverlay();
+    QStringList order;
+    QWidget *widget = named<QWidget>(shown, "Continue with Google");
+    for (int step = 0; step < 8 && widget; ++step, widget = widget->nextInFocusChain()) {
+        while (widget && !(widget->focusPolicy() & Qt::TabFocus && widget->isVisibleTo(&shown)))
+            widget = widget->nextInFocusChain();
+        if (widget)
+            order << widget->accessibleName();
+    }
+    EXPECT_EQ(order,
+              (QStringList{"Continue with Google", "Email", "Password", "Forgot Password?", "Sign In", "Sign Up",
+                           "Continue with Google", "Email"}));
+}
+
 // A password field is masked and reads as a password field: its text never
 // reaches assistive technology.
 TEST_F(SignInWidgets, PasswordFieldsNeverExposeTheirText)
