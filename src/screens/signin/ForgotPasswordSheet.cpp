@@ -105,6 +105,8 @@ ForgotPasswordSheet::ForgotPasswordSheet(std::unique_ptr<ForgotPasswordOverlayVi
     layout->addWidget(m_send);
     layout->addStretch();
 
+    setTabOrder(closeButton, m_email);
+    setTabOrder(m_email, m_send);
     onClick(closeButton, [this] { m_close(); });
     onClick(m_send, [this] { m_view->sendResetLink(); });
     connect(m_email, &LabeledField::textChanged, this, [this](const QString &text) { m_view->setEmail(text); });
