@@ -49,7 +49,8 @@ LoginOverlayWidget::LoginOverlayWidget(LoginOverlayView::Services services, QWid
                                  .outline = theme::white(0.1),
                                  .symbol = QStringLiteral("g.circle.fill"),
                                  .weight = QFont::Medium,
-                                 .dimmedOpacity = 1.0}))
+                                 .dimmedOpacity = 1.0,
+                                 .spinnerOnly = true}))
     , m_error(new MessageRow(MessageRow::Kind::error, 11))
     , m_success(new MessageRow(MessageRow::Kind::success, 11))
     , m_name(new LabeledField(QStringLiteral("Name"), QStringLiteral("Enter your name"), LabeledField::Kind::text))
