@@ -1,5 +1,4 @@
 #include "app/OverlayWindowSync.h"
-#include "app/PanelModes.h"
 #include "app/SpeechDictation.h"
 #include "app/UpdateServiceStatus.h"
 
@@ -35,25 +34,6 @@ public:
 
 } // namespace
 
-TEST(PanelModesTest, EveryModeKeepsItsMeaningAcrossTheLayers)
-{
-    const struct
-    {
-        PanelMode state;
-        SidePanelMode shell;
-        panel::PanelMode content;
-    } cases[] = {
-        {PanelMode::closed, SidePanelMode::closed, panel::PanelMode::closed},
-        {PanelMode::mini, SidePanelMode::mini, panel::PanelMode::mini},
-        {PanelMode::full, SidePanelMode::full, panel::PanelMode::full},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(sidePanelMode(c.state), c.shell);
-        EXPECT_EQ(sidePanelMode(c.content), c.shell);
-        EXPECT_EQ(statePanelMode(c.shell), c.state);
-    }
-}
-
 TEST(OverlayWindowSyncTest, ContentWritesReachTheControllerAndItsScreenFactsComeBack)
 {
     OverlayWindowController overlay;
@@ -61,7 +41,7 @@ TEST(OverlayWindowSyncTest, ContentWritesReachTheControllerAndItsScreenFactsCome
     overlay.setupOverlay(window);
     OverlayWindowSync sync(overlay);
 
-    sync.setPanelMode(panel::PanelMode::full);
+    sync.setPanelMode(PanelMode::full);
     sync.setContentHeight(480);
     sync.setDrawerVisible(true);
     sync.setDrawerHeight(300);
@@ -69,7 +49,7 @@ TEST(OverlayWindowSyncTest, ContentWritesReachTheControllerAndItsScreenFactsCome
     sync.setIsLoginVisible(true);
     sync.setIsOnboardingVisible(true);
     const PanelLayoutState &layout = overlay.layout();
-    EXPECT_EQ(layout.panelMode, SidePanelMode::full);
+    EXPECT_EQ(layout.panelMode, PanelMode::full);
     EXPECT_EQ(layout.contentHeight, 480);
     EXPECT_TRUE(layout.drawerVisible);
     EXPECT_EQ(layout.drawerHeight, 300);

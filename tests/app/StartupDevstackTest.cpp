@@ -3,9 +3,9 @@
 #include "app/BackendShellAdapter.h"
 #include "app/BackendTokenSource.h"
 #include "app/CoordinatorOnboarding.h"
+#include "app/PanelStateAdapter.h"
 #include "app/PanelViewModelBinding.h"
 #include "panel/content/PanelViewModel.h"
-#include "panel/shell/PanelStateAdapter.h"
 #include "support/FakeFocusPlatform.h"
 
 #include "Devstack.h"
@@ -170,7 +170,7 @@ TEST_F(StartupDevstackTest, ARestoredSessionOpensTheFullPanelLoadsTheUsersDataRe
 
     EXPECT_TRUE(state.accountState().isAuthenticated());
     EXPECT_FALSE(state.accountState().isCheckingSession());
-    EXPECT_EQ(shellState.panelMode(), SidePanelMode::full);
+    EXPECT_EQ(shellState.panelMode(), PanelMode::full);
     EXPECT_EQ(state.navigationState().panelMode(), PanelMode::full);
     EXPECT_TRUE(state.accountState().isProfileLoaded());
     ASSERT_EQ(state.taskState().tasks().size(), 1);
@@ -190,7 +190,7 @@ TEST_F(StartupDevstackTest, ARestoredSessionOpensTheFullPanelLoadsTheUsersDataRe
 
 TEST_F(StartupDevstackTest, TheInsightAConversationWasOpenedForGivesThePanelItsTitle)
 {
-    panel::PanelStateAdapter panelState(state);
+    PanelStateAdapter panelState(state);
     QSignalSpy changed(&panelState, &panel::PanelState::activeInsightChanged);
     DynamicInsight insight;
     insight.id = QStringLiteral("overdue_tasks_warning");

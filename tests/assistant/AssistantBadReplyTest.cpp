@@ -103,7 +103,7 @@ TEST_F(AssistantBadReplyTest, ChatRepliesOfAnyShapeEndInTheirErrorText)
 TEST_F(AssistantBadReplyTest, ServerTextInLogLinesIsEscaped)
 {
     EXPECT_EQ(chatOutcome(ScriptedHttpServer::httpAnswer(500, "bad\x1b[31m\nfake line")), "error: HTTP error: 500");
-    EXPECT_TRUE(log.contains(QStringLiteral("❌ API error: 500 - bad\\u001b[31m\\nfake line")));
+    EXPECT_TRUE(log.contains(QStringLiteral("❌ API error: 500 - bad\\u{1b}[31m\\nfake line")));
     for (const QString &line : log.lines)
         EXPECT_FALSE(line.contains(QChar(0x1b)) || line.contains(QLatin1Char('\n')));
 }

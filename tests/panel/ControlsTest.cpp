@@ -221,7 +221,7 @@ TEST_F(ControlsTest, everySymbolTheScreensNameIsPainted)
 {
     for (const char *name : {"gearshape", "bell", "bell.fill", "xmark", "chevron.down", "chevron.right", "chevron.left",
                              "plus", "calendar", "chart.line.uptrend.xyaxis", "line.3.horizontal.decrease", "mic.fill",
-                             "keyboard", "arrow.up.circle.fill", "checkmark"})
+                             "keyboard", "arrow.up.circle.fill", "checkmark", "hand.draw"})
         EXPECT_TRUE(isKnownSymbol(name)) << name;
     EXPECT_FALSE(isKnownSymbol("no.such.symbol"));
 }

@@ -152,10 +152,10 @@ TEST_F(DesktopEntryTest, NotificationsOpenTheMiniPanelAndRouteDeepLinks)
     entry.start();
     journal.calls.clear();
     center.post(QStringLiteral("OpenMiniPanel"));
-    EXPECT_EQ(state.mode, SidePanelMode::mini);
-    state.mode = SidePanelMode::full;
+    EXPECT_EQ(state.mode, PanelMode::mini);
+    state.mode = PanelMode::full;
     center.post(QStringLiteral("OpenMiniPanel"));
-    EXPECT_EQ(state.mode, SidePanelMode::full) << "an open panel stays as it is";
+    EXPECT_EQ(state.mode, PanelMode::full) << "an open panel stays as it is";
     EXPECT_EQ(journal.calls.count(QStringLiteral("orderFront")), 2);
 
     journal.calls.clear();

@@ -55,8 +55,8 @@ public:
     {
         m_journal.calls.append(QStringLiteral("setCheckingSession(%1)").arg(value));
     }
-    wenu::SidePanelMode panelMode() const override { return mode; }
-    void setPanelMode(wenu::SidePanelMode value) override
+    wenu::PanelMode panelMode() const override { return mode; }
+    void setPanelMode(wenu::PanelMode value) override
     {
         m_journal.calls.append(QStringLiteral("setPanelMode(%1)").arg(int(value)));
         mode = value;
@@ -74,7 +74,7 @@ public:
 
     bool authenticated = false;
     bool insightsDrawer = false;
-    wenu::SidePanelMode mode = wenu::SidePanelMode::closed;
+    wenu::PanelMode mode = wenu::PanelMode::closed;
     std::function<void(bool, bool)> onAuthenticationChange;
 
 private:

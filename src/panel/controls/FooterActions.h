@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
-#include "panel/controls/ChatInputMode.h"
+#include "model/ChatInputMode.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
