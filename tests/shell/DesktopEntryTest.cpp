@@ -1,11 +1,10 @@
 #include "shell/startup/DesktopEntry.h"
 
-#include "QtPrinters.h"
-#include "ShellFakes.h"
 #include "base/ManualClock.h"
 #include "base/NotificationCenter.h"
 #include "shell/overlay/OverlayWindowController.h"
 #include "support/LogRecorder.h"
+#include "support/ShellFakes.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,9 +1,8 @@
 #include "shell/overlay/OverlayWindowController.h"
 #include "shell/overlay/OverlayContentWrapper.h"
 
-#include "QtPrinters.h"
-#include "ShellFakes.h"
 #include "base/ManualClock.h"
+#include "support/ShellFakes.h"
 
 #include <gtest/gtest.h>
 
