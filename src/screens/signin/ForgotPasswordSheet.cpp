@@ -129,7 +129,7 @@ void ForgotPasswordSheet::sync()
 
 void ForgotPasswordSheet::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.5));
+    QPainter(this).fillRect(rect(), theme::black(0.5));
 }
 
 void ForgotPasswordSheet::resizeEvent(QResizeEvent *)

@@ -27,7 +27,7 @@ void paintSoftShadow(QPainter &painter, const QRectF &shape, qreal radius, qreal
         QPainterPath layer;
         layer.addRoundedRect(shape.translated(0, offset).adjusted(-grow, -grow, grow, grow), radius + grow,
                              radius + grow);
-        painter.fillPath(layer, QColor::fromRgbF(0, 0, 0, opacity / steps * (1 - step / (steps + 1.0))));
+        painter.fillPath(layer, theme::black(opacity / steps * (1 - step / (steps + 1.0))));
     }
 }
 

@@ -6,28 +6,11 @@
 #include "screens/signin/LoginOverlayView.h"
 #include "screens/signin/PasswordResetView.h"
 #include "shell/links/DeepLinkRouter.h"
-#include "shell/startup/ShellState.h"
 #include "support/RecordingUrlOpener.h"
+#include "support/ShellFakes.h"
 #include "support/SupabaseServiceFixture.h"
 
 namespace {
-
-// What the deep links set of the application state.
-class RecordingShellState : public ShellState
-{
-public:
-    bool isAuthenticated() const override { return authenticated; }
-    void setAuthenticated(bool value) override { authenticated = value; }
-    void setCheckingSession(bool) override { }
-    SidePanelMode panelMode() const override { return SidePanelMode::closed; }
-    void setPanelMode(SidePanelMode) override { }
-    bool isShowingInsightsDrawer() const override { return false; }
-    void setShowingPasswordReset(bool value) override { showingPasswordReset = value; }
-    QCoro::Task<> loadData() override { co_return; }
-
-    bool authenticated = false;
-    bool showingPasswordReset = false;
-};
 
 // The sign-in screens' logic over the real backend service and the stand-in;
 // the fixture fails a test whose log carries a password, code or token.
@@ -149,7 +132,8 @@ TEST_F(SignInDevstack, GoogleSignsInThroughTheBrowserAndTheCallback)
     NotificationCenter center;
     RealtimeSyncService realtime(*service, center);
     BackendShellAdapter shellBackend(*service, realtime);
-    RecordingShellState state;
+    Journal journal;
+    FakeShellState state(journal);
     DeepLinkRouter router(shellBackend, state, QString(), {}, clock);
     QObject::connect(&router, &DeepLinkRouter::authCallbackFailed,
                      [this](const QString &why) { overlay->googleCallbackFailed(why); });
@@ -160,7 +144,7 @@ TEST_F(SignInDevstack, GoogleSignsInThroughTheBrowserAndTheCallback)
     const QUrl callback = redirectOf(browser.opened.first());
     awaitTask(router.handleDeepLink(callback));
     EXPECT_TRUE(state.authenticated);
-    EXPECT_FALSE(state.showingPasswordReset);
+    EXPECT_FALSE(journal.calls.contains("setShowingPasswordReset(1)"));
     ASSERT_TRUE(storedSession());
     awaitTask(realtime.stopListening());
 
@@ -198,14 +182,16 @@ TEST_F(SignInDevstack, TheMailedResetLinkLeadsToANewPassword)
     NotificationCenter center;
     RealtimeSyncService realtime(*service, center);
     BackendShellAdapter shellBackend(*service, realtime);
-    RecordingShellState state;
+    Journal journal;
+    FakeShellState state(journal);
     DeepLinkRouter router(shellBackend, state, QString(), {}, clock);
     awaitTask(router.handleDeepLink(callback));
-    EXPECT_TRUE(state.showingPasswordReset);
+    EXPECT_TRUE(journal.calls.contains("setShowingPasswordReset(1)"));
     EXPECT_TRUE(state.authenticated);
 
+    bool showingReset = true;
     PasswordResetView card(
-        *backend, [&] { state.showingPasswordReset = false; }, clock);
+        *backend, [&] { showingReset = false; }, clock);
     const QString chosen = QStringLiteral("remembered one");
     secrets << chosen;
     card.setNewPassword(chosen);
@@ -214,7 +200,7 @@ TEST_F(SignInDevstack, TheMailedResetLinkLeadsToANewPassword)
     ASSERT_TRUE(waitUntil([&] { return !card.isLoading(); }));
     EXPECT_EQ(card.successMessage(), "Password updated successfully!");
     clock.advance(PasswordResetView::closeDelay);
-    EXPECT_FALSE(state.showingPasswordReset);
+    EXPECT_FALSE(showingReset);
     awaitTask(realtime.stopListening());
 
     expectOk(awaitTask(service->signOut()));

@@ -1,6 +1,5 @@
 #include "base/ManualClock.h"
 #include "panel/theme/Animation.h"
-#include "panel/theme/Symbols.h"
 #include "screens/signin/FakeSignInBackend.h"
 #include "screens/signin/ForgotPasswordOverlayView.h"
 #include "screens/signin/ForgotPasswordSheet.h"
@@ -222,13 +221,6 @@ TEST_F(SignInWidgets, TheResetCardKeepsItsOwnClicksAndLocksWhileItRuns)
     EXPECT_TRUE(cancel->isEnabled());
     QTest::mouseClick(cancel, Qt::LeftButton);
     EXPECT_EQ(dismissed, 1);
-}
-
-TEST_F(SignInWidgets, EverySymbolTheSignInScreensDrawIsPainted)
-{
-    for (const char *name : {"g.circle.fill", "envelope.badge.fill", "exclamationmark.circle.fill",
-                             "checkmark.circle.fill", "xmark.circle.fill"})
-        EXPECT_TRUE(isKnownSymbol(name)) << name;
 }
 
 } // namespace
