@@ -1,6 +1,7 @@
 #include "screens/signin/ForgotPasswordOverlayView.h"
 
 #include "screens/signin/FakeSignInBackend.h"
+#include "support/AwaitTask.h"
 
 #include <QCoreApplication>
 
@@ -9,12 +10,6 @@
 using namespace wenu;
 
 namespace {
-
-void settleEvents()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
 
 TEST(ForgotPassword, TheButtonWantsAnAtSignInTheAddressAsTyped)
 {
@@ -42,7 +37,7 @@ TEST(ForgotPassword, ASentLinkShowsSuccessAndTheSheetCanSendAgain)
     sheet.sendResetLink();
     EXPECT_TRUE(sheet.isLoading());
     backend.resetAnswer.settle(Done{});
-    settleEvents();
+    drainEvents();
     EXPECT_EQ(backend.calls, (QList<QStringList>{{"sendPasswordReset", "ada@example.test"}}));
     EXPECT_EQ(sheet.successMessage(), "Password reset email sent! Check your inbox.");
     EXPECT_EQ(sheet.errorMessage(), std::nullopt);
@@ -65,7 +60,7 @@ TEST(ForgotPassword, AFailureShowsTheDescriptionUnchanged)
     sheet.setEmail(QStringLiteral("ada@example.test"));
     backend.resetAnswer.settle(authFailure("Network error: Connection refused"));
     sheet.sendResetLink();
-    settleEvents();
+    drainEvents();
     EXPECT_EQ(sheet.errorMessage(), "Network error: Connection refused");
     EXPECT_EQ(sheet.successMessage(), std::nullopt);
     EXPECT_FALSE(sheet.isLoading());

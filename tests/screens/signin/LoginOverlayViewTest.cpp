@@ -23,12 +23,6 @@ AuthUser newUser(bool confirmed)
     return user;
 }
 
-void settleEvents()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
 class LoginOverlay : public ::testing::Test
 {
 protected:
@@ -102,7 +96,7 @@ TEST_F(LoginOverlay, ASignInSendsTheTrimmedAddressAndTheUntouchedPasswordThenSig
     ASSERT_EQ(backend.calls, (QList<QStringList>{{"signIn", "ada@example.test", " pass word "}}));
 
     backend.signInAnswer.settle(Done{});
-    settleEvents();
+    drainEvents();
     EXPECT_EQ(authenticated, 1);
     // The overlay is about to go: it stays as it was.
     EXPECT_TRUE(view.isLoading());
@@ -114,7 +108,7 @@ TEST_F(LoginOverlay, AFailedSignInShowsTheMappedMessageAndKeepsWhatWasTyped)
     fill("ada@example.test", "wrong password");
     backend.signInAnswer.settle(authFailure("Invalid login credentials", "invalid_credentials"));
     view.submit();
-    settleEvents();
+    drainEvents();
     EXPECT_EQ(view.errorMessage(), "Invalid email or password");
     EXPECT_FALSE(view.isLoading());
     EXPECT_EQ(view.email(), "ada@example.test");
@@ -132,7 +126,7 @@ TEST_F(LoginOverlay, ASignUpAwaitingConfirmationSwitchesToSignInWithTheAddressKe
     fillSignUp("  Ada  ", " ada@example.test", "secret1", "secret1");
     backend.signUpAnswer.settle(newUser(false));
     view.submit();
-    settleEvents();
+    drainEvents();
     EXPECT_EQ(backend.calls, (QList<QStringList>{{"signUp", "ada@example.test", "secret1", "Ada"}}));
     EXPECT_EQ(view.successMessage(), "Account created! Please check your email to confirm your account.");
     EXPECT_FALSE(view.isSignUpMode());
@@ -147,7 +141,7 @@ TEST_F(LoginOverlay, ASignUpAwaitingConfirmationSwitchesToSignInWithTheAddressKe
     view.setPassword(QStringLiteral("secret1"));
     backend.signInAnswer.settle(authFailure("Email not confirmed", "email_not_confirmed"));
     view.submit();
-    settleEvents();
+    drainEvents();
     EXPECT_EQ(view.errorMessage(), "Please confirm your email before signing in");
     EXPECT_EQ(view.successMessage(), "Account created! Please check your email to confirm your account.");
 }
@@ -157,7 +151,7 @@ TEST_F(LoginOverlay, AConfirmedSignUpSignsInAtOnceAndAFailedOneKeepsTheForm)
     fillSignUp("Ada", "ada@example.test", "secret1", "secret1");
     backend.signUpAnswer.settle(authFailure("User already registered", "user_already_exists"));
     view.submit();
-    settleEvents();
+    drainEvents();
     EXPECT_EQ(view.errorMessage(), "An account with this email already exists");
     EXPECT_TRUE(view.isSignUpMode());
     EXPECT_EQ(view.confirmPassword(), "secret1");
@@ -166,7 +160,7 @@ TEST_F(LoginOverlay, AConfirmedSignUpSignsInAtOnceAndAFailedOneKeepsTheForm)
     backend.signUpAnswer = {};
     backend.signUpAnswer.settle(newUser(true));
     view.submit();
-    settleEvents();
+    drainEvents();
     EXPECT_EQ(authenticated, 1);
     EXPECT_EQ(view.errorMessage(), std::nullopt);
 }
@@ -176,7 +170,7 @@ TEST_F(LoginOverlay, SwitchingModesClearsMessagesConfirmationAndNameButKeepsAddr
     fillSignUp("Ada", "ada@example.test", "secret1", "secret1");
     backend.signUpAnswer.settle(authFailure("Signups not allowed for this instance"));
     view.submit();
-    settleEvents();
+    drainEvents();
     ASSERT_TRUE(view.errorMessage());
 
     view.toggleMode();
@@ -198,13 +192,13 @@ TEST_F(LoginOverlay, GoogleOpensTheBrowserAndWaitsWhileTheEmailFormStaysUsable)
     view.signInWithGoogle();
     EXPECT_EQ(googlePrepared, 1);
     EXPECT_TRUE(view.isGoogleLoading());
-    settleEvents();
+    drainEvents();
     EXPECT_EQ(browser.opened, QList<QUrl>{page});
     EXPECT_TRUE(view.isGoogleLoading());
     EXPECT_FALSE(view.canStartGoogle());
     EXPECT_TRUE(view.canSubmit());
     view.signInWithGoogle(); // disabled: nothing more opens
-    settleEvents();
+    drainEvents();
     EXPECT_EQ(browser.opened.size(), 1);
 }
 
@@ -212,7 +206,7 @@ TEST_F(LoginOverlay, AGoogleFlowThatCannotStartSaysWhyAndFreesTheButton)
 {
     backend.googleAnswer.settle(authFailure("Unsupported provider: provider is not enabled", "validation_failed"));
     view.signInWithGoogle();
-    settleEvents();
+    drainEvents();
     EXPECT_EQ(view.errorMessage(),
               "Google sign in failed: Unsupported provider: provider is not enabled (validation_failed)");
     EXPECT_FALSE(view.isGoogleLoading());
@@ -221,7 +215,7 @@ TEST_F(LoginOverlay, AGoogleFlowThatCannotStartSaysWhyAndFreesTheButton)
     backend.googleAnswer.settle(QUrl(QStringLiteral("http://127.0.0.1/authorize")));
     browser.succeeds = false;
     view.signInWithGoogle();
-    settleEvents();
+    drainEvents();
     EXPECT_EQ(view.errorMessage(), "Google sign in failed: no browser could open the sign-in page");
     EXPECT_FALSE(view.isGoogleLoading());
 }
@@ -235,7 +229,7 @@ TEST_F(LoginOverlay, AnAbandonedGoogleFlowFreesTheButton)
         backend.googleAnswer = {};
         backend.googleAnswer.settle(QUrl(QStringLiteral("http://127.0.0.1/authorize")));
         view.signInWithGoogle();
-        settleEvents();
+        drainEvents();
         ASSERT_TRUE(view.isGoogleLoading());
     };
 

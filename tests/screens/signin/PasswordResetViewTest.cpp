@@ -2,6 +2,7 @@
 
 #include "base/ManualClock.h"
 #include "screens/signin/FakeSignInBackend.h"
+#include "support/AwaitTask.h"
 
 #include <QCoreApplication>
 
@@ -12,12 +13,6 @@
 using namespace wenu;
 
 namespace {
-
-void settleEvents()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
 
 class PasswordReset : public ::testing::Test
 {
@@ -75,7 +70,7 @@ TEST_F(PasswordReset, ASuccessShowsGreenAndClosesOneAndAHalfSecondsLater)
     EXPECT_TRUE(card->isLoading());
     EXPECT_FALSE(card->canUpdate());
     backend.updateAnswer.settle(Done{});
-    settleEvents();
+    drainEvents();
     EXPECT_EQ(backend.calls, (QList<QStringList>{{"updatePassword", "123456"}}));
     EXPECT_EQ(card->successMessage(), "Password updated successfully!");
     EXPECT_FALSE(card->isLoading());
@@ -92,7 +87,7 @@ TEST_F(PasswordReset, AFailureShowsTheDescriptionAndKeepsTheFields)
     backend.updateAnswer.settle(
         authFailure("New password should be different from the old password.", "same_password"));
     card->updatePassword();
-    settleEvents();
+    drainEvents();
     EXPECT_EQ(card->errorMessage(), "New password should be different from the old password. (same_password)");
     EXPECT_EQ(card->newPassword(), "secret1");
     EXPECT_FALSE(card->isLoading());
@@ -108,7 +103,7 @@ TEST_F(PasswordReset, TheDelayedCloseGoesWithItsCard)
     fill("secret1", "secret1");
     backend.updateAnswer.settle(Done{});
     card->updatePassword();
-    settleEvents();
+    drainEvents();
     card = makeCard();
     clock.advance(PasswordResetView::closeDelay);
     EXPECT_EQ(dismissed, 0);

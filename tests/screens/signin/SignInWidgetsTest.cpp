@@ -8,6 +8,7 @@
 #include "screens/signin/PasswordResetCard.h"
 #include "screens/signin/PasswordResetView.h"
 #include "screens/signin/SignInButton.h"
+#include "support/AwaitTask.h"
 #include "support/RecordingUrlOpener.h"
 
 #include <QAccessible>
@@ -44,12 +45,6 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent *) override { ++clicks; }
 };
-
-void settleEvents()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
 
 class SignInWidgets : public ::testing::Test
 {
@@ -164,7 +159,7 @@ TEST_F(SignInWidgets, TheForgottenPasswordSheetStartsEmptyAndTakesTheOverlayOutO
     EXPECT_EQ(backend.calls, (QList<QStringList>{{"sendPasswordReset", "ada@example.test"}}));
 
     QTest::keyClick(sheetEmail, Qt::Key_Escape);
-    settleEvents();
+    drainEvents();
     EXPECT_EQ(shown.forgotPasswordSheet(), nullptr);
     EXPECT_TRUE(field(shown, "Password")->isEnabled());
 
@@ -217,7 +212,7 @@ TEST_F(SignInWidgets, TheResetCardKeepsItsOwnClicksAndLocksWhileItRuns)
     EXPECT_EQ(dismissed, 0);
 
     backend.updateAnswer.settle(authFailure("Network error: Connection refused"));
-    settleEvents();
+    drainEvents();
     EXPECT_TRUE(cancel->isEnabled());
     QTest::mouseClick(cancel, Qt::LeftButton);
     EXPECT_EQ(dismissed, 1);
