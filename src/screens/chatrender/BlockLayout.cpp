@@ -2,10 +2,6 @@
 
 #include "panel/theme/Theme.h"
 
-#include <QFontMetricsF>
-
-#include <algorithm>
-
 namespace wenu::blocks {
 
 PaintedBlock text(const QString &text, const QFont &font, const QColor &color, qreal width, int maxLines)
@@ -85,52 +81,34 @@ PaintedBlock widened(const PaintedBlock &content, qreal width)
     return block;
 }
 
-namespace {
-
-// The widest text width each pill may keep so that all of them fit in
-// available: every pill keeps its own width up to a common cap.
-qreal capFor(std::vector<qreal> widths, qreal available)
+PaintedBlock pillFlow(const QList<Pill> &pills, const PillLook &look, qreal maxWidth)
 {
-    std::sort(widths.begin(), widths.end());
-    qreal used = 0;
-    for (size_t i = 0; i < widths.size(); ++i) {
-        const qreal remaining = qreal(widths.size() - i);
-        const qreal cap = (available - used) / remaining;
-        if (widths[i] >= cap)
-            return cap;
-        used += widths[i];
-    }
-    return widths.empty() ? 0 : widths.back();
-}
-
-} // namespace
-
-PaintedBlock pillRow(const QList<Pill> &pills, const PillLook &look, qreal maxWidth)
-{
-    const QFontMetricsF metrics(look.font);
     const qreal horizontal = look.padding.left() + look.padding.right();
-    const qreal smallest = metrics.horizontalAdvance(QStringLiteral("W\u2026"));
-    QList<Pill> shown = pills;
-    for (;;) {
-        std::vector<qreal> widths;
-        for (const Pill &pill : shown)
-            widths.push_back(metrics.horizontalAdvance(pill.text));
-        const qreal available = maxWidth - horizontal * shown.size() - look.spacing * qMax(0, int(shown.size()) - 1);
-        const qreal cap = capFor(widths, available);
-        if (shown.isEmpty() || cap >= smallest || shown.size() == 1) {
-            std::vector<PaintedBlock> items;
-            for (size_t i = 0; i < size_t(shown.size()); ++i) {
-                const qreal textWidth = qMax(qMin(widths[i], cap), qMin(widths[i], smallest));
-                const TextBox box = TextBox::singleLine(shown[i].text, look.font, textWidth + 0.5);
-                PaintedBlock label;
-                label.addText(box, QPointF(0, 0), shown[i].color);
-                label.setSize(QSizeF(qMin(box.size().width(), textWidth), box.size().height()));
-                items.push_back(capsule(label, look.padding, theme::faded(shown[i].color, 0.15)));
-            }
-            return row(items, look.spacing);
+    PaintedBlock block;
+    qreal x = 0;
+    qreal y = 0;
+    qreal lineHeight = 0;
+    qreal widest = 0;
+    for (const Pill &pill : pills) {
+        const TextBox box = TextBox::singleLine(pill.text, look.font, qMax(1.0, maxWidth - horizontal));
+        PaintedBlock label;
+        label.addText(box, QPointF(0, 0), pill.color);
+        label.setSize(box.size());
+        const PaintedBlock shape = capsule(label, look.padding, theme::faded(pill.color, 0.15));
+        if (x > 0 && x + look.spacing + shape.width() > maxWidth) {
+            y += lineHeight + look.spacing;
+            x = 0;
+            lineHeight = 0;
         }
-        shown.removeLast();
+        if (x > 0)
+            x += look.spacing;
+        block.addBlock(shape, QPointF(x, y));
+        x += shape.width();
+        widest = qMax(widest, x);
+        lineHeight = qMax(lineHeight, shape.height());
     }
+    block.setSize(QSizeF(widest, y + lineHeight));
+    return block;
 }
 
 } // namespace wenu::blocks

@@ -35,8 +35,8 @@ struct PillLook
     QMarginsF padding;
     qreal spacing = 6;
 };
-// Pills on one line within maxWidth: the widest give way first, their texts
-// cut with an ellipsis; pills that would still not fit are left out.
-PaintedBlock pillRow(const QList<Pill> &pills, const PillLook &look, qreal maxWidth);
+// Pills side by side within maxWidth; one that does not fit on the line goes
+// to the next, so a name is never cut unless it is wider than a whole line.
+PaintedBlock pillFlow(const QList<Pill> &pills, const PillLook &look, qreal maxWidth);
 
 } // namespace wenu::blocks

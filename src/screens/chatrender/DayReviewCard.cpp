@@ -62,14 +62,22 @@ PaintedBlock taskSection(const Section &section, qreal width)
     return blocks::column(parts, 8);
 }
 
+// A label may reach past its share of the row as long as it stays inside the
+// row: "Distractions" is a little wider than a third of a panel card.
+constexpr qreal statisticOverhang = 24;
+constexpr qreal statisticInset = 6;
+
+// A label row over its value, as wide as the wider of them, both centred.
 PaintedBlock statistic(const QString &symbol, const QColor &symbolColor, const QString &label, const QString &value,
-                       const QColor &valueColor, qreal width)
+                       const QColor &valueColor, qreal share)
 {
+    const qreal widest = share + statisticOverhang;
     const PaintedBlock labelRow =
         blocks::row({blocks::symbol(symbol, 12, symbolColor),
-                     blocks::text(label, theme::font(12, QFont::Medium), theme::white(0.6), width - 16, 1)},
+                     blocks::text(label, theme::font(12, QFont::Medium), theme::white(0.6), widest - 12 - 4, 1)},
                     4);
-    const PaintedBlock valueText = blocks::text(value, theme::font(16, QFont::DemiBold), valueColor, width, 1);
+    const PaintedBlock valueText = blocks::text(value, theme::font(16, QFont::DemiBold), valueColor, widest, 1);
+    const qreal width = qMax(labelRow.width(), valueText.width());
     PaintedBlock column;
     column.addBlock(labelRow, QPointF((width - labelRow.width()) / 2, 0));
     column.addBlock(valueText, QPointF((width - valueText.width()) / 2, labelRow.height() + 4));
@@ -79,22 +87,26 @@ PaintedBlock statistic(const QString &symbol, const QColor &symbolColor, const Q
 
 PaintedBlock statistics(const ReviewData &review, qreal width)
 {
-    const qreal columnWidth = width / 3;
+    const qreal share = width / 3;
     const PaintedBlock columns[] = {
         statistic(QStringLiteral("timer"), theme::accent(), QStringLiteral("Focus"),
-                  cardtext::focusTime(review.focusHours), theme::accent(), columnWidth),
+                  cardtext::focusTime(review.focusHours), theme::accent(), share),
         statistic(QStringLiteral("bolt.fill"), theme::accent(), QStringLiteral("Sessions"),
-                  QString::number(review.sessionCount), theme::accent(), columnWidth),
+                  QString::number(review.sessionCount), theme::accent(), share),
         statistic(QStringLiteral("exclamationmark.triangle"), theme::systemRed(0.7), QStringLiteral("Distractions"),
-                  QString::number(review.distractionCount), theme::systemRed(0.8), columnWidth),
+                  QString::number(review.distractionCount), theme::systemRed(0.8), share),
     };
     qreal height = 0;
     for (const PaintedBlock &column : columns)
         height = qMax(height, column.height());
     PaintedBlock block;
     block.addSurface(QRectF(0, 0, width, height + 24), 10, theme::white(0.05));
-    for (int i = 0; i < 3; ++i)
-        block.addBlock(columns[i], QPointF(i * columnWidth, 12 + (height - columns[i].height()) / 2));
+    for (int i = 0; i < 3; ++i) {
+        const PaintedBlock &column = columns[i];
+        const qreal centred = i * share + (share - column.width()) / 2;
+        const qreal left = qBound(statisticInset, centred, width - column.width() - statisticInset);
+        block.addBlock(column, QPointF(left, 12 + (height - column.height()) / 2));
+    }
     block.setSize(QSizeF(width, height + 24));
     return block;
 }
@@ -110,7 +122,7 @@ PaintedBlock projectsSection(const QStringList &projects, qreal width)
     for (const QString &project : projects)
         pills.append({project, theme::accent()});
     const blocks::PillLook look{theme::font(13, QFont::Medium), QMarginsF(12, 5, 12, 5), 8};
-    return blocks::column({header, blocks::pillRow(pills, look, width)}, 8);
+    return blocks::column({header, blocks::pillFlow(pills, look, width)}, 8);
 }
 
 } // namespace

@@ -26,6 +26,12 @@ qreal ListeningOverlay::pulse() const
     return m_pulse->value();
 }
 
+void ListeningOverlay::setCornerRadius(qreal radius)
+{
+    m_cornerRadius = radius;
+    update();
+}
+
 void ListeningOverlay::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -50,7 +56,10 @@ void ListeningOverlay::paintEvent(QPaintEvent *)
     gradient.setColorAt(1.0 / 3, theme::accent(0.05));
     gradient.setColorAt(2.0 / 3, theme::accent(0.12));
     gradient.setColorAt(1, theme::accent(0.2));
-    painter.fillRect(rect(), gradient);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
 }
 
 } // namespace wenu

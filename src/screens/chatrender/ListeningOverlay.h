@@ -17,6 +17,8 @@ public:
 
     // 0 hidden, 1 fully shown.
     qreal pulse() const;
+    // Rounds the tint's corners to those of the screen it covers.
+    void setCornerRadius(qreal radius);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -24,6 +26,7 @@ protected:
 
 private:
     AnimatedValue *m_pulse;
+    qreal m_cornerRadius = 0;
     bool m_pulsing = false;
 };
 

@@ -100,7 +100,7 @@ PaintedBlock itemRow(const PreviewItem &item, PreviewCardStyle style, bool hideP
     const QList<blocks::Pill> pills = previewItemPills(item, hideProjectPill);
     if (!pills.isEmpty()) {
         const blocks::PillLook look{theme::font(10, QFont::Medium), QMarginsF(8, 4, 8, 4), 6};
-        parts.push_back(blocks::padded(blocks::pillRow(pills, look, inner), QMarginsF(0, 2, 0, 0)));
+        parts.push_back(blocks::padded(blocks::pillFlow(pills, look, inner), QMarginsF(0, 2, 0, 0)));
     }
     return blocks::widened(blocks::padded(blocks::column(parts, 6), QMarginsF(sidePadding, 10, sidePadding, 10)),
                            width);

@@ -8,6 +8,9 @@ namespace wenu {
 
 namespace {
 
+// Wide enough for any line, small enough for the layout's fixed-point lengths.
+constexpr qreal unlimitedWidth = 100000;
+
 QTextOption wrappingOption()
 {
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
@@ -42,12 +45,15 @@ QString withLineSeparators(QString text)
     return text;
 }
 
-qreal layOutLines(QTextLayout &layout, qreal width)
+qreal layOutLines(QTextLayout &layout, qreal width, int maxLines)
 {
     qreal y = 0;
+    int count = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(qMax(1.0, width));
+        // The last allowed line takes the rest of the text, which was cut to fit.
+        const bool last = maxLines > 0 && ++count == maxLines;
+        line.setLineWidth(last ? unlimitedWidth : qMax(1.0, width));
         line.setPosition(QPointF(0, y));
         y += line.height();
     }
@@ -62,13 +68,13 @@ TextBox::TextBox(const QString &text, const QFont &font, qreal width, int maxLin
     qreal height = layOutLines(*layout, width);
     if (maxLines > 0 && layout->lineCount() > maxLines) {
         // The lines before the last kept one stay as they broke; the rest is
-        // cut to one line.
-        const QTextLine last = layout->lineAt(maxLines - 1);
-        QString rest = shown.mid(last.textStart());
+        // cut to fit one line, which then never breaks.
+        const qsizetype lastStart = layout->lineAt(maxLines - 1).textStart();
+        QString rest = shown.mid(lastStart);
         rest.replace(QChar::LineSeparator, u' ');
         const QString cut = QFontMetricsF(font).elidedText(rest, Qt::ElideRight, qMax(1.0, width));
-        layout = makeLayout(shown.left(last.textStart()) + cut, font);
-        height = layOutLines(*layout, width);
+        layout = makeLayout(shown.left(lastStart) + cut, font);
+        height = layOutLines(*layout, width, maxLines);
     }
     m_size = QSizeF(widestLine(*layout), height);
     m_layout = std::move(layout);
@@ -76,9 +82,7 @@ TextBox::TextBox(const QString &text, const QFont &font, qreal width, int maxLin
 
 TextBox TextBox::singleLine(const QString &text, const QFont &font, qreal width)
 {
-    QString flat = withLineSeparators(text);
-    flat.replace(QChar::LineSeparator, u' ');
-    return TextBox(QFontMetricsF(font).elidedText(flat, Qt::ElideRight, qMax(1.0, width)), font, width, 1);
+    return TextBox(text, font, width, 1);
 }
 
 int TextBox::lineCount() const

@@ -38,7 +38,8 @@ private:
 
 // The text with its line breaks turned into the separators a layout breaks at.
 QString withLineSeparators(QString text);
-// Lays out text over lines of width; returns the height.
-qreal layOutLines(QTextLayout &layout, qreal width);
+// Lays out text over lines of width, the last of maxLines (0: no limit)
+// without a width of its own; returns the height.
+qreal layOutLines(QTextLayout &layout, qreal width, int maxLines = 0);
 
 } // namespace wenu

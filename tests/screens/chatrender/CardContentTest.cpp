@@ -216,6 +216,17 @@ TEST(DayReviewCard, EmptySectionsSayWhy)
     EXPECT_TRUE(texts.contains("Garden"));
 }
 
+TEST(DayReviewCard, ManyProjectsShowWholeOverMoreLines)
+{
+    const QStringList projects = {"Product Launch", "Marathon Training", "Garden", "Thesis", "Moving house"};
+    const PaintedBlock few = layOutDayReviewCard(reviewWith(1, 1, {"Garden"}), 288);
+    const PaintedBlock many = layOutDayReviewCard(reviewWith(1, 1, projects), 288);
+    const QStringList texts = many.texts();
+    for (const QString &project : projects)
+        EXPECT_TRUE(texts.contains(project)) << project.toStdString();
+    EXPECT_GT(many.height(), few.height());
+}
+
 TEST(OverdueTasksCard, TitlesAndDates)
 {
     const OverdueTask task{"t1", "Call the bank", "2025-01-31"};

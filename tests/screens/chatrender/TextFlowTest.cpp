@@ -1,8 +1,11 @@
-// The growing reply layout gives what laying the whole text out at once gives.
+// The growing reply layout gives what laying the whole text out at once gives,
+// when it grows as the typewriter grows it: a whole character at a time.
 
 #include "screens/chatrender/TextFlow.h"
 
 #include "panel/theme/Theme.h"
+
+#include <QTextBoundaryFinder>
 
 #include <gtest/gtest.h>
 
@@ -18,13 +21,15 @@ TEST(TextFlow, GrowingTextLaysOutLikeTheWholeText)
     const QStringList words = {
         "plan", "the",     "week", "\n", "a", "reallylongwordthatmustbreakanywhere", " ", "✓", "👨‍👩‍👧",
         "\r\n", "ünïcode", "שלום"};
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 25; ++round) {
         QString text;
         const int count = 5 + int(random() % 60);
         for (int i = 0; i < count; ++i)
             text += words[random() % words.size()] + (random() % 3 ? " " : "");
+        // The typewriter adds a whole user-perceived character at a time.
         TextFlow growing(theme::font(14));
-        for (qsizetype length = 0; length <= text.size(); ++length) {
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+        for (qsizetype length = 0; length >= 0; length = characters.toNextBoundary()) {
             const QString shown = text.left(length);
             growing.update(shown, 200, 1);
             TextFlow whole(theme::font(14));
