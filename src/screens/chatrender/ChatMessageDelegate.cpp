@@ -21,6 +21,18 @@ qreal spacingAbove(const QModelIndex &index)
     return index.row() == 0 ? 0 : ChatMessageDelegate::rowSpacing;
 }
 
+// What of rect can be seen: a reply far longer than the list is drawn only
+// where the list shows it.
+QRectF visiblePart(const QPainter &painter, const QRect &rect)
+{
+    QRectF visible = rect;
+    if (const QPaintDevice *device = painter.device())
+        visible &= QRectF(0, 0, device->width(), device->height());
+    if (painter.hasClipping())
+        visible &= painter.clipBoundingRect();
+    return visible;
+}
+
 // The typing dots sit a little in from the leading edge.
 constexpr QPointF loadingDotsInset(4, 4);
 
@@ -106,7 +118,7 @@ void ChatMessageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         const int row = index.row();
         const MessageLayout *layout = layoutOf(*model, row);
         layout->paint(*painter, origin, *model->messageAt(row), model->typewriterAt(row), model->isLatestPreview(row),
-                      option.rect);
+                      visiblePart(*painter, option.rect));
         break;
     }
     case ChatListModel::RowKind::liveTranscription:
