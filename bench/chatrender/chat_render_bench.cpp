@@ -19,16 +19,15 @@
 #include "screens/chatrender/Typewriter.h"
 
 #include "base/ManualClock.h"
+#include "bench/FrameTime.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -36,27 +35,8 @@ using namespace wenu;
 
 namespace {
 
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-struct Sample
-{
-    double wallMs;
-    double cpuMs;
-};
-
-Sample measure(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const double cpu = threadCpuMs();
-    work();
-    return {timer.nsecsElapsed() / 1e6, threadCpuMs() - cpu};
-}
+using Sample = bench::FrameTime;
+using bench::timed;
 
 class TimedWindow : public QWidget
 {
@@ -69,7 +49,7 @@ protected:
         if (event->type() != QEvent::UpdateRequest)
             return QWidget::event(event);
         bool handled = false;
-        frames.push_back(measure([&] { handled = QWidget::event(event); }));
+        frames.push_back(timed([&] { handled = QWidget::event(event); }));
         return handled;
     }
 };
@@ -183,7 +163,7 @@ int main(int argc, char **argv)
     top.show();
     QApplication::processEvents();
 
-    const Sample firstLayout = measure([&] {
+    const Sample firstLayout = timed([&] {
         model.setMessages(messages);
         view.doItemsLayout();
         QApplication::processEvents();
@@ -235,7 +215,7 @@ int main(int argc, char **argv)
             top.frames.clear();
             std::vector<Sample> ticks;
             for (int i = 0; i < 200; ++i) {
-                ticks.push_back(measure([&] {
+                ticks.push_back(timed([&] {
                     clock.advance(Typewriter::tickInterval);
                     view.scrollToEnd(false);
                     view.viewport()->repaint();

@@ -1,4 +1,5 @@
 #include "ChatGalleryPage.h"
+#include "GalleryWindow.h"
 
 #include "devstack/assistant/AssistantReplies.h"
 #include "model/DynamicInsight.h"
@@ -253,13 +254,8 @@ void ChatGalleryPage::settle()
 
 void ChatGalleryPage::paintEvent(QPaintEvent *)
 {
-    // A bright, busy wallpaper: the hardest case for text on the glass.
     QPainter painter(this);
-    QLinearGradient wallpaper(0, 0, width(), height());
-    wallpaper.setColorAt(0, QColor(72, 110, 160));
-    wallpaper.setColorAt(0.5, QColor(190, 150, 120));
-    wallpaper.setColorAt(1, QColor(60, 120, 100));
-    painter.fillRect(rect(), wallpaper);
+    paintWallpaper(painter, rect());
 }
 
 } // namespace wenu

@@ -81,6 +81,42 @@ PaintedBlock widened(const PaintedBlock &content, qreal width)
     return block;
 }
 
+PaintedBlock dividedRows(const std::vector<PaintedBlock> &rows, const QColor &divider, qreal width)
+{
+    PaintedBlock block;
+    qreal y = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) {
+            block.addDivider(QRectF(0, y, width, 1), divider);
+            y += 1;
+        }
+        block.addBlock(rows[i], QPointF(0, y));
+        y += rows[i].height();
+    }
+    block.setSize(QSizeF(width, y));
+    return block;
+}
+
+GlassSurface cardSurface()
+{
+    return {theme::accent(0.15), theme::accent(0.35), 14, 1.1};
+}
+
+GlassSurface boxSurface(qreal radius)
+{
+    return {theme::accent(0.12), theme::accent(0.3), radius, 1};
+}
+
+PaintedBlock onSurface(const PaintedBlock &content, const GlassSurface &surface, qreal width, const QMarginsF &padding)
+{
+    PaintedBlock block;
+    const QSizeF size(width, content.height() + padding.top() + padding.bottom());
+    block.addSurface(QRectF(QPointF(0, 0), size), surface);
+    block.addBlock(content, QPointF(padding.left(), padding.top()));
+    block.setSize(size);
+    return block;
+}
+
 PaintedBlock pillFlow(const QList<Pill> &pills, const PillLook &look, qreal maxWidth)
 {
     const qreal horizontal = look.padding.left() + look.padding.right();

@@ -22,6 +22,15 @@ PaintedBlock padded(const PaintedBlock &content, const QMarginsF &padding);
 PaintedBlock capsule(const PaintedBlock &content, const QMarginsF &padding, const QColor &fill);
 // A block stretched to width with content at its leading edge.
 PaintedBlock widened(const PaintedBlock &content, qreal width);
+// Rows one under the other, a one-point divider of color between two of them.
+PaintedBlock dividedRows(const std::vector<PaintedBlock> &rows, const QColor &divider, qreal width);
+
+// The chat's two card looks: previews and the day review; topic boxes and
+// the overdue tasks, with their own corner radius.
+GlassSurface cardSurface();
+GlassSurface boxSurface(qreal radius);
+// content padded on surface, width wide and as tall as the content needs.
+PaintedBlock onSurface(const PaintedBlock &content, const GlassSurface &surface, qreal width, const QMarginsF &padding);
 
 // A small capsule label: its text in color on color at 0.15.
 struct Pill

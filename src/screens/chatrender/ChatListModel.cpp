@@ -153,35 +153,30 @@ void ChatListModel::setLiveTranscription(const QString &text)
 {
     if (text == m_liveTranscription)
         return;
-    const int row = messageRowCount();
-    const bool wasShown = !m_liveTranscription.isEmpty();
-    const bool shown = !text.isEmpty();
-    if (wasShown && shown) {
-        m_liveTranscription = text;
-        Q_EMIT dataChanged(index(row), index(row));
-    } else if (shown) {
-        beginInsertRows(QModelIndex(), row, row);
-        m_liveTranscription = text;
-        endInsertRows();
-    } else {
-        beginRemoveRows(QModelIndex(), row, row);
-        m_liveTranscription = text;
-        endRemoveRows();
-    }
+    changeTrailingRow(messageRowCount(), !m_liveTranscription.isEmpty(), !text.isEmpty(),
+                      [&] { m_liveTranscription = text; });
 }
 
 void ChatListModel::setLoadingDotsShown(bool shown)
 {
     if (shown == m_showsLoadingDots)
         return;
-    const int row = messageRowCount() + (m_liveTranscription.isEmpty() ? 0 : 1);
-    if (shown) {
+    changeTrailingRow(messageRowCount() + (m_liveTranscription.isEmpty() ? 0 : 1), m_showsLoadingDots, shown,
+                      [&] { m_showsLoadingDots = shown; });
+}
+
+void ChatListModel::changeTrailingRow(int row, bool wasShown, bool shown, const std::function<void()> &change)
+{
+    if (wasShown && shown) {
+        change();
+        Q_EMIT dataChanged(index(row), index(row));
+    } else if (shown) {
         beginInsertRows(QModelIndex(), row, row);
-        m_showsLoadingDots = true;
+        change();
         endInsertRows();
     } else {
         beginRemoveRows(QModelIndex(), row, row);
-        m_showsLoadingDots = false;
+        change();
         endRemoveRows();
     }
 }
@@ -260,6 +255,18 @@ bool ChatListModel::isLatestPreview(int row) const
     if (!entry || !entry->message.previewData)
         return true;
     return entryIndexOfRow(row) == m_latestPreview;
+}
+
+int ChatListModel::latestPreviewRow() const
+{
+    if (m_latestPreview < 0 || m_latestPreview == hiddenIndex())
+        return -1;
+    return rowOfEntry(m_latestPreview);
+}
+
+int ChatListModel::loadingDotsRow() const
+{
+    return m_showsLoadingDots ? messageRowCount() + (m_liveTranscription.isEmpty() ? 0 : 1) : -1;
 }
 
 quint64 ChatListModel::revisionAt(int row) const

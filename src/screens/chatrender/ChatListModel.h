@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 #include <QHash>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,6 +54,10 @@ public:
     const Typewriter *typewriterAt(int row) const;
     // Only the last preview of the conversation can still be confirmed.
     bool isLatestPreview(int row) const;
+    // The row of that preview; -1 when it is hidden or there is none.
+    int latestPreviewRow() const;
+    // The typing dots' row; -1 while they are not shown.
+    int loadingDotsRow() const;
     // Changes whenever the row's message does, for caches of its layout.
     quint64 revisionAt(int row) const;
     const QString &liveTranscription() const { return m_liveTranscription; }
@@ -72,7 +77,8 @@ private:
     void startTypingIfNeeded(Entry &entry, bool typeOut);
     void refreshLatestPreview();
     void emitRowChanged(qsizetype entryIndex);
-    void setTrailingRow(bool &flag, bool shown, int rowWhenShown);
+    // Inserts, removes or refreshes one of the rows after the messages around change.
+    void changeTrailingRow(int row, bool wasShown, bool shown, const std::function<void()> &change);
 
     Clock &m_clock;
     std::vector<std::unique_ptr<Entry>> m_entries;

@@ -36,7 +36,6 @@ ChatListView::ChatListView(QWidget *parent)
     connect(m_delegate, &ChatMessageDelegate::confirmRequested, this, &ChatListView::confirmRequested);
     connect(m_scroll, &AnimatedValue::valueChanged, this,
             [this](qreal value) { verticalScrollBar()->setValue(qRound(value)); });
-    connect(m_delegate, &QAbstractItemDelegate::sizeHintChanged, this, [this] { syncWidgets(); });
 }
 
 void ChatListView::setChatModel(ChatListModel *model)
@@ -106,20 +105,10 @@ void ChatListView::syncWidgets()
     if (!m_model)
         return;
     QModelIndex confirmRow;
-    QModelIndex dotsRow;
-    for (int row = m_model->rowCount() - 1; row >= 0; --row) {
-        const auto kind = m_model->rowKind(row);
-        if (kind == ChatListModel::RowKind::loadingDots) {
-            dotsRow = m_model->index(row);
-        } else if (kind == ChatListModel::RowKind::message) {
-            const ChatMessage *message = m_model->messageAt(row);
-            if (message->previewData && m_model->isLatestPreview(row)) {
-                if (!message->isPreviewConfirmed)
-                    confirmRow = m_model->index(row);
-                break;
-            }
-        }
-    }
+    if (const int row = m_model->latestPreviewRow(); row >= 0 && !m_model->messageAt(row)->isPreviewConfirmed)
+        confirmRow = m_model->index(row);
+    const int dots = m_model->loadingDotsRow();
+    const QModelIndex dotsRow = dots >= 0 ? m_model->index(dots) : QModelIndex();
     if (m_confirmRow != confirmRow) {
         if (m_confirmRow.isValid())
             closePersistentEditor(m_confirmRow);

@@ -100,7 +100,7 @@ PaintedBlock statistics(const ReviewData &review, qreal width)
     for (const PaintedBlock &column : columns)
         height = qMax(height, column.height());
     PaintedBlock block;
-    block.addSurface(QRectF(0, 0, width, height + 24), 10, theme::white(0.05));
+    block.addSurface(QRectF(0, 0, width, height + 24), {theme::white(0.05), Qt::transparent, 10, 0});
     for (int i = 0; i < 3; ++i) {
         const PaintedBlock &column = columns[i];
         const qreal centred = i * share + (share - column.width()) / 2;
@@ -151,13 +151,8 @@ PaintedBlock layOutDayReviewCard(const ReviewData &review, qreal width)
                                   italic(13), theme::white(0.6), inner - 14 - 8)},
                     8));
 
-    const PaintedBlock content = blocks::column(rows, 14);
-    PaintedBlock card;
-    const qreal height = content.height() + 2 * padding;
-    card.addSurface(QRectF(0, 0, width, height), 14, theme::accent(0.15), theme::accent(0.35), 1.1);
-    card.addBlock(content, QPointF(padding, padding));
-    card.setSize(QSizeF(width, height));
-    return card;
+    return blocks::onSurface(blocks::column(rows, 14), blocks::cardSurface(), width,
+                             QMarginsF(padding, padding, padding, padding));
 }
 
 } // namespace wenu

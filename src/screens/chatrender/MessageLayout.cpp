@@ -32,7 +32,7 @@ PaintedBlock layOutUserBubble(const QString &text, qreal width)
     const QSizeF size = box.size().grownBy(bubblePadding);
     const qreal left = width - size.width();
     PaintedBlock bubble;
-    bubble.addSurface(QRectF(QPointF(left, 0), size), 12, Qt::transparent, theme::accent(0.6), 1.1);
+    bubble.addSurface(QRectF(QPointF(left, 0), size), {Qt::transparent, theme::accent(0.6), 12, 1.1});
     bubble.addText(box, QPointF(left + bubblePadding.left(), bubblePadding.top()), theme::accent());
     bubble.setSize(QSizeF(width, size.height()));
     return bubble;

@@ -5,6 +5,7 @@
 #include "screens/chatrender/CardText.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace wenu {
 
@@ -43,24 +44,11 @@ PaintedBlock layOutOverdueTasksCard(const QList<OverdueTask> &tasks, qreal width
             8),
         QMarginsF(sidePadding, 12, sidePadding, 8));
 
-    PaintedBlock card;
-    qreal y = header.height();
-    PaintedBlock rows;
-    for (qsizetype i = 0; i < tasks.size(); ++i) {
-        if (i > 0) {
-            rows.addDivider(QRectF(0, y, width, 1), theme::white(0.1));
-            y += 1;
-        }
-        const PaintedBlock row = taskRow(tasks[i], width);
-        rows.addBlock(row, QPointF(0, y));
-        y += row.height();
-    }
-    const qreal height = y + 12;
-    card.addSurface(QRectF(0, 0, width, height), 14, theme::accent(0.12), theme::accent(0.3), 1);
-    card.addBlock(header, QPointF(0, 0));
-    card.addBlock(rows, QPointF(0, 0));
-    card.setSize(QSizeF(width, height));
-    return card;
+    std::vector<PaintedBlock> rows;
+    for (const OverdueTask &task : tasks)
+        rows.push_back(taskRow(task, width));
+    const PaintedBlock content = blocks::column({header, blocks::dividedRows(rows, theme::white(0.1), width)}, 0);
+    return blocks::onSurface(content, blocks::boxSurface(14), width, QMarginsF(0, 0, 0, 12));
 }
 
 } // namespace wenu

@@ -1,6 +1,5 @@
 #include "screens/chatrender/PaintedBlock.h"
 
-#include "panel/theme/GlassSurface.h"
 #include "panel/theme/Symbols.h"
 
 #include <QPainter>
@@ -20,15 +19,14 @@ Overloaded(Fs...) -> Overloaded<Fs...>;
 
 } // namespace
 
-void PaintedBlock::addSurface(const QRectF &rect, qreal radius, const QColor &fill, const QColor &outline,
-                              qreal lineWidth)
+void PaintedBlock::addSurface(const QRectF &rect, const GlassSurface &surface)
 {
-    m_steps.push_back(Surface{rect, radius, fill, outline, lineWidth});
+    m_steps.push_back(Surface{rect, surface});
 }
 
 void PaintedBlock::addCapsule(const QRectF &rect, const QColor &fill)
 {
-    addSurface(rect, rect.height() / 2, fill);
+    addSurface(rect, {fill, Qt::transparent, rect.height() / 2, 0});
 }
 
 void PaintedBlock::addEllipse(const QRectF &rect, const QColor &fill)
@@ -38,7 +36,7 @@ void PaintedBlock::addEllipse(const QRectF &rect, const QColor &fill)
 
 void PaintedBlock::addDivider(const QRectF &rect, const QColor &color)
 {
-    addSurface(QRectF(rect.left(), rect.top(), rect.width(), 1), 0, color);
+    addSurface(QRectF(rect.left(), rect.top(), rect.width(), 1), {color, Qt::transparent, 0, 0});
 }
 
 void PaintedBlock::addSymbol(const QString &name, const QRectF &box, const QColor &color, QFont::Weight weight)
@@ -78,10 +76,10 @@ void PaintedBlock::paint(QPainter &painter, const QPointF &origin) const
     for (const Step &step : m_steps) {
         std::visit(Overloaded{
                        [&](const Surface &s) {
-                           if (s.radius <= 0 && s.lineWidth <= 0)
-                               painter.fillRect(s.rect, s.fill);
+                           if (s.look.radius <= 0 && s.look.lineWidth <= 0)
+                               painter.fillRect(s.rect, s.look.fill);
                            else
-                               GlassSurface{s.fill, s.outline, s.radius, s.lineWidth}.paint(painter, s.rect);
+                               s.look.paint(painter, s.rect);
                        },
                        [&](const Ellipse &e) {
                            painter.setPen(Qt::NoPen);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panel/theme/GlassSurface.h"
 #include "screens/chatrender/TextBox.h"
 
 #include <QColor>
@@ -28,8 +29,7 @@ public:
     void setSize(const QSizeF &size) { m_size = size; }
 
     // A rounded rectangle, its outline inside it.
-    void addSurface(const QRectF &rect, qreal radius, const QColor &fill, const QColor &outline = Qt::transparent,
-                    qreal lineWidth = 0);
+    void addSurface(const QRectF &rect, const GlassSurface &surface);
     void addCapsule(const QRectF &rect, const QColor &fill);
     void addEllipse(const QRectF &rect, const QColor &fill);
     // A one-point line across rect's width at its top (dividers).
@@ -48,10 +48,7 @@ private:
     struct Surface
     {
         QRectF rect;
-        qreal radius;
-        QColor fill;
-        QColor outline;
-        qreal lineWidth;
+        GlassSurface look;
     };
     struct Ellipse
     {

@@ -162,29 +162,20 @@ PreviewCardLayout layOutPreviewCard(const PreviewData &preview, PreviewCardStyle
     }
 
     const bool hideProjectPill = style == PreviewCardStyle::full && preview.type == QLatin1String("project");
-    PaintedBlock rows;
-    qreal y = 2;
-    bool first = true;
-    for (const PreviewItem &item : previewRows(preview)) {
-        if (!first) {
-            rows.addDivider(QRectF(0, y, width, 1), theme::white(0.1));
-            y += 1;
-        }
-        first = false;
-        const PaintedBlock row = itemRow(item, style, hideProjectPill, width);
-        rows.addBlock(row, QPointF(0, y));
-        y += row.height();
-    }
-    rows.setSize(QSizeF(width, y + 8));
+    std::vector<PaintedBlock> rows;
+    for (const PreviewItem &item : previewRows(preview))
+        rows.push_back(itemRow(item, style, hideProjectPill, width));
+    const PaintedBlock items =
+        blocks::padded(blocks::dividedRows(rows, theme::white(0.1), width), QMarginsF(0, 2, 0, 8));
 
+    // The button goes under the rows, in a space the card leaves for it.
+    PaintedBlock buttonSpace;
+    buttonSpace.setSize(QSizeF(width, confirmButtonHeight()));
     PreviewCardLayout layout;
-    const qreal buttonTop = headerBlock.height() + rows.height();
-    layout.confirmRect = QRectF(sidePadding, buttonTop, width - 2 * sidePadding, confirmButtonHeight());
-    const qreal height = layout.confirmRect.bottom() + 12;
-    layout.card.addSurface(QRectF(0, 0, width, height), 14, theme::accent(0.15), theme::accent(0.35), 1.1);
-    layout.card.addBlock(headerBlock, QPointF(0, 0));
-    layout.card.addBlock(rows, QPointF(0, headerBlock.height()));
-    layout.card.setSize(QSizeF(width, height));
+    layout.card = blocks::onSurface(blocks::column({headerBlock, items, buttonSpace}, 0), blocks::cardSurface(), width,
+                                    QMarginsF(0, 0, 0, 12));
+    layout.confirmRect =
+        QRectF(sidePadding, headerBlock.height() + items.height(), width - 2 * sidePadding, confirmButtonHeight());
     return layout;
 }
 

@@ -14,12 +14,7 @@ constexpr qreal padding = 12;
 // Both boxes share one frame: content padded 12 in the full width.
 PaintedBlock framed(const PaintedBlock &content, qreal width)
 {
-    PaintedBlock box;
-    const qreal height = content.height() + 2 * padding;
-    box.addSurface(QRectF(0, 0, width, height), 12, theme::accent(0.12), theme::accent(0.3), 1);
-    box.addBlock(content, QPointF(padding, padding));
-    box.setSize(QSizeF(width, height));
-    return box;
+    return blocks::onSurface(content, blocks::boxSurface(12), width, QMarginsF(padding, padding, padding, padding));
 }
 
 } // namespace
