@@ -9,6 +9,7 @@
 #include "screens/chatrender/ChatListView.h"
 #include "screens/chatrender/ChatMessageDelegate.h"
 #include "screens/chatrender/ConfirmButton.h"
+#include "screens/chatrender/EmphasisLabel.h"
 #include "screens/chatrender/ListeningOverlay.h"
 #include "screens/chatrender/ReplyBlocks.h"
 #include "screens/chatrender/TopicBox.h"
@@ -202,6 +203,13 @@ ChatGalleryPage::ChatGalleryPage(QWidget *parent)
             m_hovered.append(button);
     }
     indicatorColumn->addWidget(buttons);
+
+    // The empty chat's welcome, with its emphasis.
+    auto *welcome = new EmphasisLabel(theme::font(14), theme::white(0.92));
+    welcome->setFixedWidth(panelWidth - 2 * padding);
+    welcome->setText(boldMarkdownText(
+        QStringLiteral("**What's on your mind?** Want to plan your day? You can also use the default actions below.")));
+    indicatorColumn->addWidget(column("Welcome text", welcome));
     indicatorColumn->addStretch();
     columns->addLayout(indicatorColumn);
     columns->addStretch();

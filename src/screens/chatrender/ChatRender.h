@@ -19,7 +19,7 @@
 //   Confirm button of the one preview that can still be confirmed
 //   (confirmRequested(id)) and scrollToEnd(animated).
 //   TopicBox above the list, ListeningOverlay over the screen while dictating,
-//   boldMarkdownText for the welcome text.
+//   boldMarkdownText shown by an EmphasisLabel for the welcome text.
 //
 // Other chats (the onboarding)
 //   layOutPreviewCard(preview, PreviewCardStyle::tasksOnly, width) with a
@@ -31,6 +31,7 @@
 #include "screens/chatrender/ChatMessage.h"
 #include "screens/chatrender/ConfirmButton.h"
 #include "screens/chatrender/DefaultBehavior.h"
+#include "screens/chatrender/EmphasisLabel.h"
 #include "screens/chatrender/EmphasisText.h"
 #include "screens/chatrender/ListeningOverlay.h"
 #include "screens/chatrender/LoadingDotsView.h"
