@@ -13,7 +13,8 @@ struct TextFlow::Chunk
 {
     qsizetype start = 0; // in the flow's text
     qreal y = 0;
-    qreal height = 0;
+    qreal height = 0; // of the lines shown; a chunk may hide its last line
+    bool hidesLastLine = false;
     std::unique_ptr<QTextLayout> layout;
 };
 
@@ -89,17 +90,17 @@ void TextFlow::layOutFrom(const QString &text, qsizetype from, qreal y)
         y = addChunk(all.sliced(from, lineFeed - from), from, y);
         from = lineFeed + 1;
     }
-    // The last paragraph: every line but its last is final, so they become
-    // a chunk of their own and the last line alone is laid out again later.
+    // The last paragraph: every line but its last is final. Its chunk keeps
+    // them and hides the last line, which becomes a chunk of its own that the
+    // next growth lays out again.
     const QStringView last = all.sliced(from);
-    const qreal lastY = y;
     y = addChunk(last, from, y);
-    QTextLayout &layout = *m_chunks.back().layout;
-    if (layout.lineCount() > 1) {
-        const qsizetype lastLineStart = layout.lineAt(layout.lineCount() - 1).textStart();
-        m_chunks.pop_back();
-        y = addChunk(last.first(lastLineStart), from, lastY);
-        y = addChunk(last.sliced(lastLineStart), from + lastLineStart, y);
+    Chunk &chunk = m_chunks.back();
+    if (chunk.layout->lineCount() > 1) {
+        const QTextLine lastLine = chunk.layout->lineAt(chunk.layout->lineCount() - 1);
+        chunk.hidesLastLine = true;
+        chunk.height = lastLine.y();
+        y = addChunk(last.sliced(lastLine.textStart()), from + lastLine.textStart(), chunk.y + chunk.height);
     }
     m_height = y;
 }
@@ -126,7 +127,16 @@ void TextFlow::paint(QPainter &painter, const QPointF &origin, const QColor &ink
             const qsizetype to = qMin(range->start + range->length, end);
             selections.append({int(from - start), int(to - from), accent});
         }
-        chunk->layout->draw(&painter, origin + QPointF(0, chunk->y), selections);
+        const QPointF position = origin + QPointF(0, chunk->y);
+        if (chunk->hidesLastLine) {
+            painter.save();
+            // Only the height is cut: glyphs that overhang the width still show.
+            painter.setClipRect(QRectF(position.x() - m_width, position.y(), 3 * m_width, chunk->height),
+                                Qt::IntersectClip);
+        }
+        chunk->layout->draw(&painter, position, selections);
+        if (chunk->hidesLastLine)
+            painter.restore();
     }
 }
 
