@@ -5,7 +5,6 @@
 #include "screens/chatrender/LoadingDotsView.h"
 
 #include <QPainter>
-#include <QSet>
 
 namespace wenu {
 

@@ -53,12 +53,14 @@ void TopicBox::showInsight(const DynamicInsight &insight)
 {
     m_layout = [insight](qreal width) { return layOutInsightTopicBox(insight, width); };
     relayout();
+    updateGeometry();
 }
 
 void TopicBox::showBehavior(const QString &title)
 {
     m_layout = [title](qreal width) { return layOutBehaviorTopicBox(title, width); };
     relayout();
+    updateGeometry();
 }
 
 int TopicBox::heightForWidth(int width) const
@@ -76,7 +78,6 @@ void TopicBox::relayout()
 {
     m_block = m_layout ? m_layout(width()) : PaintedBlock();
     setAccessibleDescription(m_block.texts().join(u' '));
-    updateGeometry();
     update();
 }
 

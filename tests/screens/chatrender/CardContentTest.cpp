@@ -4,6 +4,7 @@
 #include "screens/chatrender/DayReviewCard.h"
 #include "screens/chatrender/OverdueTasksCard.h"
 #include "screens/chatrender/PreviewCard.h"
+#include "screens/chatrender/TopicBox.h"
 
 #include "panel/theme/Theme.h"
 
@@ -225,6 +226,17 @@ TEST(DayReviewCard, ManyProjectsShowWholeOverMoreLines)
     for (const QString &project : projects)
         EXPECT_TRUE(texts.contains(project)) << project.toStdString();
     EXPECT_GT(many.height(), few.height());
+}
+
+TEST(TopicBoxes, AnInsightShowsItsTextUnderCurrentTopic)
+{
+    DynamicInsight insight;
+    insight.systemPrompt = "Ask about the week";
+    EXPECT_EQ(layOutInsightTopicBox(insight, 288).texts(), (QStringList{"Current Topic", "Ask about the week"}));
+    insight.observation = "Three tasks are late.";
+    insight.actionQuestion = "Reschedule them?";
+    EXPECT_EQ(layOutInsightTopicBox(insight, 288).texts().last(), "Three tasks are late. Reschedule them?");
+    EXPECT_EQ(layOutBehaviorTopicBox("Creating Tasks", 288).texts(), QStringList{"Creating Tasks"});
 }
 
 TEST(OverdueTasksCard, TitlesAndDates)
