@@ -42,12 +42,9 @@ ChatMessage user(const QString &text)
 
 ChatMessage assistant(const QString &replyText)
 {
-    const ParsedReply parsed = parseReplyBlocks(replyText);
     ChatMessage message;
     message.role = ChatMessage::Role::assistant;
-    message.text = parsed.shownText;
-    message.previewData = parsed.preview;
-    message.reviewData = parsed.review;
+    applyReply(message, parseReplyBlocks(replyText));
     return message;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "panel/controls/ChatInputMode.h"
-#include "screens/chatrender/PreviewData.h"
-#include "screens/chatrender/ReviewData.h"
+#include "screens/chatrender/ReplyBlocks.h"
 
 #include <QList>
 #include <QString>
@@ -51,5 +50,13 @@ struct ChatMessage
 
     bool operator==(const ChatMessage &) const = default;
 };
+
+// Whether a reply's shown text reports a completed action: it starts with
+// "✓" once the spaces and tabs before it are skipped.
+bool reportsCompletedAction(const QString &shownText);
+
+// Writes a parsed reply into an assistant message (the waiting placeholder):
+// its text and blocks, no longer typing, complete as its text reports.
+void applyReply(ChatMessage &message, const ParsedReply &reply);
 
 } // namespace wenu

@@ -10,7 +10,8 @@
 //
 // The chat screen
 //   ChatMessage, ChatPhase, OverdueTask, OverdueTasksData, DefaultBehavior and
-//   defaultBehaviors(): the chat's values.
+//   defaultBehaviors(): the chat's values; applyReply writes a parsed reply
+//   into the waiting message, reportsCompletedAction tells a "✓" reply.
 //   ChatListModel: the conversation's rows. appendMessage and updateMessage
 //   (a reply with new text types out), setMessages (shown whole),
 //   setHiddenMessageId, setLiveTranscription, setLoadingDotsShown; the

@@ -35,12 +35,9 @@ ChatMessage user(const QString &text)
 
 ChatMessage reply(const QString &replyText)
 {
-    const ParsedReply parsed = parseReplyBlocks(replyText);
     ChatMessage message;
     message.role = ChatMessage::Role::assistant;
-    message.text = parsed.shownText;
-    message.previewData = parsed.preview;
-    message.reviewData = parsed.review;
+    applyReply(message, parseReplyBlocks(replyText));
     return message;
 }
 
@@ -66,6 +63,25 @@ protected:
     ManualClock clock{QDateTime(QDate(2025, 3, 5), QTime(9, 0), Qt::UTC)};
     ChatListModel model{clock};
 };
+
+TEST(ChatMessage, AReplyThatStartsWithACheckmarkReportsACompletedAction)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"✓ Created 3 tasks", true}, {"  \t✓ Done", true}, {"Done ✓", false},
+        {"✔ Heavy check", false},    {"", false},          {"\n✓ after a line break", false},
+    };
+    for (const auto &[text, complete] : cases)
+        EXPECT_EQ(reportsCompletedAction(QString::fromUtf8(text)), complete) << text;
+
+    ChatMessage placeholder;
+    placeholder.role = ChatMessage::Role::assistant;
+    placeholder.isTyping = true;
+    applyReply(placeholder, parseReplyBlocks(" ✓ Done [PREVIEW]{\"type\":\"items\"}[/PREVIEW]"));
+    EXPECT_FALSE(placeholder.isTyping);
+    EXPECT_TRUE(placeholder.isComplete);
+    EXPECT_EQ(placeholder.text, "✓ Done");
+    EXPECT_TRUE(placeholder.previewData);
+}
 
 TEST_F(ChatListTest, RowsFollowTheConversationAndItsIndicators)
 {
@@ -102,7 +118,7 @@ TEST_F(ChatListTest, OnlyTheLastPreviewCanBeConfirmed)
     EXPECT_TRUE(model.isLatestPreview(4)) << "a message without a preview counts as latest";
 }
 
-TEST_F(ChatListTest, ARepliesTypesOutAndReportsByItsId)
+TEST_F(ChatListTest, AReplyTypesOutAndReportsByItsId)
 {
     QSignalSpy progress(&model, &ChatListModel::typingProgress);
     QSignalSpy complete(&model, &ChatListModel::typingComplete);
