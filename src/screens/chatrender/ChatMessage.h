@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/controls/ChatInputMode.h"
+#include "model/ChatInputMode.h"
 #include "screens/chatrender/ReplyBlocks.h"
 
 #include <QList>
