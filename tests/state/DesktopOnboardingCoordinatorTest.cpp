@@ -1,7 +1,7 @@
 #include "state/DesktopOnboardingCoordinator.h"
 #include "backend/service/SupabaseOnboardingProfileStore.h"
 
-#include "MockSupabaseService.h"
+#include "MockBackend.h"
 #include "base/Deferred.h"
 #include "base/Log.h"
 #include "support/AwaitTask.h"
@@ -18,7 +18,7 @@ using ::testing::InSequence;
 
 namespace {
 
-class MockProfileStore : public OnboardingProfileStore
+class MockOnboardingProfileStore : public OnboardingProfileStore
 {
 public:
     MOCK_METHOD(QCoro::Task<std::optional<QString>>, currentUserId, (), (override));
@@ -66,7 +66,7 @@ protected:
         ::testing::Mock::VerifyAndClearExpectations(&store);
     }
 
-    ::testing::StrictMock<MockProfileStore> store;
+    ::testing::StrictMock<MockOnboardingProfileStore> store;
     DesktopOnboardingCoordinator coordinator{store};
     QStringList logLines;
 

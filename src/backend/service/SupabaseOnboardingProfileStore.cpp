@@ -3,7 +3,7 @@
 #include "backend/rest/RestClient.h"
 #include "backend/rest/TableQuery.h"
 #include "backend/rows/ProfileRows.h"
-#include "backend/service/SupabaseService.h"
+#include "backend/service/SupabaseSession.h"
 
 #include <QPointer>
 
@@ -15,13 +15,13 @@ const QString profilesTable = QStringLiteral("profiles");
 const QString userIdColumn = QStringLiteral("user_id");
 
 // Sends query with the signed-in user's token. The store may be gone when an
-// answer comes, so this holds only a guard of the service.
-QCoro::Task<ServiceReply> sendAsUser(QPointer<SupabaseService> service, TableQuery query)
+// answer comes, so this holds only a guard of the session.
+QCoro::Task<ServiceReply> sendAsUser(QPointer<SupabaseSession> session, TableQuery query)
 {
-    const std::optional<QString> token = co_await service->getAccessToken();
-    if (!service)
+    const std::optional<QString> token = co_await session->getAccessToken();
+    if (!session)
         co_return ServiceError::cancelled();
-    RestResult result = co_await service->rest()->send(std::move(query), token);
+    RestResult result = co_await session->rest()->send(std::move(query), token);
     if (!result)
         co_return ServiceError(result.error());
     co_return std::move(result).value();
@@ -29,13 +29,13 @@ QCoro::Task<ServiceReply> sendAsUser(QPointer<SupabaseService> service, TableQue
 
 } // namespace
 
-SupabaseOnboardingProfileStore::SupabaseOnboardingProfileStore(SupabaseService &service)
-    : m_service(service)
+SupabaseOnboardingProfileStore::SupabaseOnboardingProfileStore(SupabaseSession &session)
+    : m_session(session)
 { }
 
 QCoro::Task<std::optional<QString>> SupabaseOnboardingProfileStore::currentUserId()
 {
-    co_return co_await m_service.getCurrentUserId();
+    co_return co_await m_session.getCurrentUserId();
 }
 
 QCoro::Task<ServiceResult<QList<ProfileDesktopOnboardingData>>>
@@ -43,7 +43,7 @@ SupabaseOnboardingProfileStore::readOnboarding(QString userId)
 {
     TableQuery query = TableQuery::select(profilesTable, QString::fromLatin1(ProfileOnboardingRecord::select));
     query.eq(userIdColumn, userId);
-    const ServiceReply reply = co_await sendAsUser(&m_service, std::move(query));
+    const ServiceReply reply = co_await sendAsUser(&m_session, std::move(query));
     if (!reply)
         co_return reply.error();
     co_return decodeRows(reply.value().body);
@@ -53,7 +53,7 @@ QCoro::Task<ServiceResult<Done>> SupabaseOnboardingProfileStore::updateProfile(Q
 {
     TableQuery query = TableQuery::update(profilesTable, changes);
     query.eq(userIdColumn, userId).returning();
-    const ServiceReply reply = co_await sendAsUser(&m_service, std::move(query));
+    const ServiceReply reply = co_await sendAsUser(&m_session, std::move(query));
     if (!reply)
         co_return reply.error();
     co_return Done{};
