@@ -125,7 +125,7 @@ TEST_F(TableOps, ItemWritesSendTheirExactRequestsAndAnnounceOnlyTheirChanges)
     expectOk(awaitTask(service->deleteItem(created.id)));
     EXPECT_EQ(restRequests(),
               (QList<LoggedRequest>{
-                  {"PATCH", "/rest/v1/items", own, QJsonObject{{"sort_index", 20000}}},
+                  {"PATCH", "/rest/v1/items", "select=id&" + own, QJsonObject{{"sort_index", 20000}}},
                   {"PATCH", "/rest/v1/items", itemSelect + "&" + own, QJsonObject{{"complete", true}}},
                   {"DELETE", "/rest/v1/items", own, {}},
               }));
@@ -252,7 +252,8 @@ TEST_F(TableOps, ItemWritesLeaveAnotherUsersItemsAlone)
         QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', 'Bob''s')"), {bob.id});
     expectError(awaitTask(service->updateItem(bobs, taskInput(QStringLiteral("mine now")))));
     expectError(awaitTask(service->toggleItemComplete(bobs, true)));
-    expectOk(awaitTask(service->updateItemSortIndex(bobs, 5)));
+    // An update that found no row of the user's is no success.
+    expectError(awaitTask(service->updateItemSortIndex(bobs, 5)));
     expectOk(awaitTask(service->deleteItem(bobs)));
     EXPECT_EQ(count(QStringLiteral("public.items WHERE name = 'Bob''s' AND NOT complete AND sort_index IS NULL")), 1);
     EXPECT_EQ(broadcasts, QStringList{"items"}); // the delete, which matched nothing

@@ -24,6 +24,12 @@ QCoro::Task<ServiceResult<Done>> SessionUser::write(TableQuery query) const
     co_return Done{};
 }
 
+QCoro::Task<ServiceResult<Done>> SessionUser::updateRow(TableQuery query, QString keyColumn) const
+{
+    query.returning(keyColumn);
+    co_return co_await write(std::move(query.single()));
+}
+
 QCoro::Task<ServiceResult<Done>> SessionUser::checkOwnership(QString table, QString rowId) const
 {
     TableQuery query = TableQuery::select(table, QStringLiteral("id"))

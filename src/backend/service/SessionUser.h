@@ -29,6 +29,10 @@ public:
     QCoro::Task<ServiceReply> send(TableQuery query) const;
     // A request whose answer carries nothing the caller reads.
     QCoro::Task<ServiceResult<Done>> write(TableQuery query) const;
+    // An update of exactly one row, which asks for that row's keyColumn back
+    // as a single object: an update that touched no row fails (and one that
+    // would touch several is undone), rather than reporting a write of nothing.
+    QCoro::Task<ServiceResult<Done>> updateRow(TableQuery query, QString keyColumn) const;
     // The query's one row as Record; no row or several fail.
     template <typename Record>
     QCoro::Task<ServiceResult<Record>> fetchSingle(TableQuery query) const;

@@ -155,7 +155,7 @@ QCoro::Task<ServiceResult<Done>> removeItem(SessionUser user, QString id)
 
 QCoro::Task<ServiceResult<Done>> writeSortIndex(SessionUser user, QString id, qint64 sortIndex)
 {
-    co_return co_await user.write(itemUpdate(encodePayload(SortIndexPayload{sortIndex}), id, user.id()));
+    co_return co_await user.updateRow(itemUpdate(encodePayload(SortIndexPayload{sortIndex}), id, user.id()), idColumn);
 }
 
 QCoro::Task<ServiceResult<Item>> writeCompletion(SessionUser user, QString id, bool complete)

@@ -94,7 +94,7 @@ QCoro::Task<ServiceResult<QString>> readConnectedApps(SessionUser user)
 // Writes changes to the signed-in user's profile row and logs done on success.
 QCoro::Task<ServiceResult<Done>> writeOwnProfile(SessionUser user, QJsonObject changes, QString done)
 {
-    const auto written = co_await user.write(profileUpdate(changes, user.id()));
+    const auto written = co_await user.updateRow(profileUpdate(changes, user.id()), userIdColumn);
     if (written)
         logLine(QStringLiteral("✅"), serviceTag, done);
     co_return written;
