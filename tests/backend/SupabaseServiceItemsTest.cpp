@@ -13,21 +13,6 @@ QDateTime localNoon(int year, int month, int day)
     return QDateTime(QDate(year, month, day), QTime(12, 0)).toUTC();
 }
 
-ItemInput taskInput(const QString &name)
-{
-    return ItemInput{.name = name,
-                     .description = std::nullopt,
-                     .type = ItemType::task,
-                     .projectName = std::nullopt,
-                     .projectId = std::nullopt,
-                     .expectedMinutes = std::nullopt,
-                     .priority = Priority::medium,
-                     .calendarDate = std::nullopt,
-                     .recurring = false,
-                     .consistencyDays = {},
-                     .parentItemId = std::nullopt};
-}
-
 } // namespace
 
 TEST_F(TableOps, ItemWritesSendTheirExactRequestsAndAnnounceOnlyTheirChanges)
@@ -51,19 +36,20 @@ TEST_F(TableOps, ItemWritesSendTheirExactRequestsAndAnnounceOnlyTheirChanges)
     EXPECT_EQ(restRequests(),
               (QList<LoggedRequest>{
                   {"GET", "/rest/v1/calendar_days", dayQuery, {}},
-                  {"POST", "/rest/v1/items", itemSelect,
-                   QJsonObject{{"user_id", adaId},
-                               {"type", "task"},
-                               {"name", "Buy milk"},
-                               {"description", "Buy milk"},
-                               {"notes", "Buy milk"},
-                               {"complete", false},
-                               {"priority", 8},
-                               {"urgency_score", 0},
-                               {"calendar_day_id", dayId},
-                               {"project_id", projectId},
-                               {"expected_time", 15},
-                               {"recurring", false}}},
+                  insertOf("items", itemSelect,
+                           QJsonObject{{"user_id", adaId},
+                                       {"type", "task"},
+                                       {"name", "Buy milk"},
+                                       {"description", "Buy milk"},
+                                       {"notes", "Buy milk"},
+                                       {"complete", false},
+                                       {"priority", 8},
+                                       {"urgency_score", 0},
+                                       {"calendar_day_id", dayId},
+                                       {"project_id", projectId},
+                                       {"expected_time", 15},
+                                       {"recurring", false}},
+                           created.id),
               }));
     EXPECT_EQ(broadcasts, QStringList{"items"});
 
@@ -158,10 +144,10 @@ TEST_F(TableOps, RecurringCompletionsAndSubtasksGoOnTheirDay)
     const QList<LoggedRequest> completion = restRequests();
     ASSERT_EQ(completion.size(), 3);
     EXPECT_EQ(completion[1],
-              (LoggedRequest{"POST", "/rest/v1/calendar_days", "select=*",
-                             QJsonObject{{"user_id", adaId}, {"date", "2026-03-07"}}}));
+              insertOf("calendar_days", "select=*", QJsonObject{{"user_id", adaId}, {"date", "2026-03-07"}}, dayId));
     EXPECT_EQ(completion[2].body,
-              (QJsonObject{{"user_id", adaId},
+              (QJsonObject{{"id", done.id},
+                           {"user_id", adaId},
                            {"type", "recurring"},
                            {"name", "Stretch"},
                            {"description", "Stretch"},
@@ -180,7 +166,8 @@ TEST_F(TableOps, RecurringCompletionsAndSubtasksGoOnTheirDay)
     const Item subtask = expectOk(awaitTask(service->createSubtask(sub)));
     EXPECT_EQ(subtask.parentItemId, recurring.id);
     EXPECT_EQ(restRequests().last().body,
-              (QJsonObject{{"user_id", adaId},
+              (QJsonObject{{"id", subtask.id},
+                           {"user_id", adaId},
                            {"type", "task"},
                            {"name", "Warm up"},
                            {"description", "Warm up"},

@@ -45,9 +45,9 @@ QCoro::Task<ServiceResult<QString>> calendarDayId(SessionUser user, QDateTime da
     if (found.value())
         co_return *found.value();
 
-    TableQuery insert = TableQuery::insert(calendarDaysTable, encodePayload(CalendarDayInsertPayload{user.id(), day}));
-    insert.returning(QString::fromLatin1(CalendarDayRecord::select));
-    const auto created = co_await user.fetchSingle<CalendarDayRecord>(std::move(insert));
+    const auto created = co_await user.insertOnce<CalendarDayRecord>(
+        calendarDaysTable, encodePayload(CalendarDayInsertPayload{user.id(), day}),
+        QString::fromLatin1(CalendarDayRecord::select));
     if (created)
         co_return created.value().id;
     if (!isConflict(created.error()))

@@ -2,12 +2,19 @@
 
 #include "backend/service/SupabaseSession.h"
 
+#include <QUuid>
+
 namespace wenu {
 
 SessionUser::SessionUser(SupabaseSession *session, QString id)
     : m_session(session)
     , m_id(std::move(id))
 { }
+
+QString SessionUser::newRowId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 QCoro::Task<ServiceReply> SessionUser::send(TableQuery query) const
 {

@@ -4,6 +4,7 @@
 #include "backend/api/ServiceError.h"
 #include "backend/service/ServiceRows.h"
 
+#include <QJsonObject>
 #include <QPointer>
 #include <QString>
 
@@ -36,6 +37,12 @@ public:
     // The query's one row as Record; no row or several fail.
     template <typename Record>
     QCoro::Task<ServiceResult<Record>> fetchSingle(TableQuery query) const;
+    // Inserts row into table under an id chosen here and gives the stored row
+    // (these columns) as Record. Sending the insert twice stores it once: a
+    // second arrival (Qt sends a request again by itself when the connection
+    // drops before the answer) is skipped by the backend and the row read back.
+    template <typename Record>
+    QCoro::Task<ServiceResult<Record>> insertOnce(QString table, QJsonObject row, QString columns) const;
     // Succeeds only when table holds exactly one row with this id and the user's user_id.
     QCoro::Task<ServiceResult<Done>> checkOwnership(QString table, QString rowId) const;
     // Tells the user's other devices that table changed; never fails.
@@ -45,6 +52,8 @@ public:
 
 private:
     friend class SupabaseSession;
+    // A new row's id: a random UUID in the lower-case text the tables hold.
+    static QString newRowId();
     SessionUser(SupabaseSession *session, QString id);
 
     QPointer<SupabaseSession> m_session;
@@ -62,6 +71,25 @@ QCoro::Task<ServiceResult<Record>> SessionUser::fetchSingle(TableQuery query) co
     if (!decoded)
         co_return ServiceError(decoded.error());
     co_return std::move(decoded).value();
+}
+
+template <typename Record>
+QCoro::Task<ServiceResult<Record>> SessionUser::insertOnce(QString table, QJsonObject row, QString columns) const
+{
+    const QString id = newRowId();
+    row.insert(QStringLiteral("id"), id);
+    TableQuery insert = TableQuery::insert(table, row);
+    insert.onConflict(QStringLiteral("id"), TableQuery::Duplicates::ignore).returning(columns);
+    const ServiceReply reply = co_await send(std::move(insert));
+    ServiceResult<QList<Record>> rows = rowsOf<Record>(reply);
+    if (!rows)
+        co_return rows.error();
+    if (!rows.value().isEmpty())
+        co_return std::move(rows.value().first());
+    // An earlier arrival of this very insert stored the row.
+    TableQuery stored = TableQuery::select(table, columns);
+    stored.eq(QStringLiteral("id"), id);
+    co_return co_await fetchSingle<Record>(std::move(stored));
 }
 
 } // namespace wenu

@@ -48,8 +48,7 @@ QCoro::Task<ServiceResult<Habit>> insertHabit(SessionUser user, HabitInput input
         .consistency_days = input.consistencyDays,
         .active = input.active,
     };
-    TableQuery query = returningRow(TableQuery::insert(habitsTable, encodePayload(payload)));
-    const auto row = co_await user.fetchSingle<HabitRecord>(std::move(query));
+    const auto row = co_await user.insertOnce<HabitRecord>(habitsTable, encodePayload(payload), QStringLiteral("*"));
     if (!row)
         co_return row.error();
     co_return makeHabit(row.value());
@@ -108,8 +107,7 @@ QCoro::Task<ServiceResult<Note>> insertNote(SessionUser user, QString title, QSt
     if (!dayId)
         co_return dayId.error();
     const NoteInsertPayload payload{user.id(), title, body, dayId.value()};
-    TableQuery query = returningRow(TableQuery::insert(notesTable, encodePayload(payload)));
-    const auto row = co_await user.fetchSingle<NoteRecord>(std::move(query));
+    const auto row = co_await user.insertOnce<NoteRecord>(notesTable, encodePayload(payload), QStringLiteral("*"));
     if (!row)
         co_return row.error();
     co_return makeNote(row.value());

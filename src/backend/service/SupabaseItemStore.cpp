@@ -47,11 +47,9 @@ QString descriptionOr(const std::optional<QString> &description, const QString &
     return description.value_or(name);
 }
 
-// Sends an items write that returns its row, announces "items" when asked, gives the item.
-QCoro::Task<ServiceResult<Item>> writeItem(SessionUser user, TableQuery query, bool announce)
+// The written row as an item, announced as "items" when asked.
+QCoro::Task<ServiceResult<Item>> writtenItem(SessionUser user, ServiceResult<ItemRecord> row, bool announce)
 {
-    query.returning(QString::fromLatin1(ItemRecord::select));
-    auto row = co_await user.fetchSingle<ItemRecord>(std::move(query));
     if (!row)
         co_return row.error();
     if (announce)
@@ -59,10 +57,19 @@ QCoro::Task<ServiceResult<Item>> writeItem(SessionUser user, TableQuery query, b
     co_return makeItem(std::move(row.value()));
 }
 
+// Sends an items update that returns its row.
+QCoro::Task<ServiceResult<Item>> writeItem(SessionUser user, TableQuery query, bool announce)
+{
+    query.returning(QString::fromLatin1(ItemRecord::select));
+    auto row = co_await user.fetchSingle<ItemRecord>(std::move(query));
+    co_return co_await writtenItem(user, std::move(row), announce);
+}
+
 QCoro::Task<ServiceResult<Item>> insertItem(SessionUser user, ItemInsertPayload payload, bool announce)
 {
-    TableQuery insert = TableQuery::insert(itemsTable, encodePayload(payload));
-    co_return co_await writeItem(user, std::move(insert), announce);
+    auto row = co_await user.insertOnce<ItemRecord>(itemsTable, encodePayload(payload),
+                                                    QString::fromLatin1(ItemRecord::select));
+    co_return co_await writtenItem(user, std::move(row), announce);
 }
 
 QCoro::Task<ServiceResult<QList<Item>>> readItems(SessionUser user)

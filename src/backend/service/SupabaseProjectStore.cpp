@@ -33,10 +33,8 @@ QCoro::Task<> announceProjects(SessionUser user, const char *what)
     co_await user.announce(projectsTable);
 }
 
-QCoro::Task<ServiceResult<Project>> writeProject(SessionUser user, TableQuery query, const char *what)
+QCoro::Task<ServiceResult<Project>> writtenProject(SessionUser user, ServiceResult<ProjectRecord> row, const char *what)
 {
-    query.returning(QString::fromLatin1(ProjectRecord::select));
-    const auto row = co_await user.fetchSingle<ProjectRecord>(std::move(query));
     if (!row)
         co_return row.error();
     co_await announceProjects(user, what);
@@ -68,7 +66,9 @@ QCoro::Task<ServiceResult<Project>> insertProject(SessionUser user, ProjectInput
         .end_date = dayText(input.endDate).toOptional(),
         .color_index = input.colorIndex.toOptional(),
     };
-    co_return co_await writeProject(user, TableQuery::insert(projectsTable, encodePayload(payload)), "creation");
+    auto row = co_await user.insertOnce<ProjectRecord>(projectsTable, encodePayload(payload),
+                                                       QString::fromLatin1(ProjectRecord::select));
+    co_return co_await writtenProject(user, std::move(row), "creation");
 }
 
 QCoro::Task<ServiceResult<Project>> changeProject(SessionUser user, QString id, ProjectInput input)
@@ -85,8 +85,9 @@ QCoro::Task<ServiceResult<Project>> changeProject(SessionUser user, QString id, 
         .color_index = input.colorIndex,
     };
     TableQuery update = TableQuery::update(projectsTable, encodePayload(payload));
-    update.eq(idColumn, id).eq(userIdColumn, user.id());
-    co_return co_await writeProject(user, std::move(update), "update");
+    update.eq(idColumn, id).eq(userIdColumn, user.id()).returning(QString::fromLatin1(ProjectRecord::select));
+    auto row = co_await user.fetchSingle<ProjectRecord>(std::move(update));
+    co_return co_await writtenProject(user, std::move(row), "update");
 }
 
 QCoro::Task<ServiceResult<Done>> removeProject(SessionUser user, QString id)

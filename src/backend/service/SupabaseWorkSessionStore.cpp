@@ -64,8 +64,8 @@ QCoro::Task<ServiceResult<WorkSession>> insertSession(SessionUser user, std::opt
         .name = std::move(name),
         .start_time = isoDateTimeText(Clock::current().now()),
     };
-    TableQuery query = returningRow(TableQuery::insert(sessionsTable, encodePayload(payload)));
-    const auto row = co_await user.fetchSingle<WorkSessionRecord>(std::move(query));
+    const auto row =
+        co_await user.insertOnce<WorkSessionRecord>(sessionsTable, encodePayload(payload), QStringLiteral("*"));
     if (!row)
         co_return row.error();
     co_await user.announce(sessionsTable);
@@ -110,8 +110,8 @@ QCoro::Task<ServiceResult<WorkSessionTask>> insertSessionTask(SessionUser user, 
         co_return owned.error();
     const WorkSessionTaskInsertPayload payload{sessionId, itemId, durationSeconds,
                                                isoDateTimeText(Clock::current().now())};
-    TableQuery query = returningRow(TableQuery::insert(tasksTable, encodePayload(payload)));
-    const auto row = co_await user.fetchSingle<WorkSessionTaskRecord>(std::move(query));
+    const auto row =
+        co_await user.insertOnce<WorkSessionTaskRecord>(tasksTable, encodePayload(payload), QStringLiteral("*"));
     if (!row)
         co_return row.error();
     co_return makeWorkSessionTask(row.value());
@@ -125,8 +125,8 @@ QCoro::Task<ServiceResult<WorkSessionDistraction>> insertDistraction(SessionUser
     if (!owned)
         co_return owned.error();
     const WorkSessionDistractionInsertPayload payload{sessionId, description, timestampSeconds, durationSeconds};
-    TableQuery query = returningRow(TableQuery::insert(distractionsTable, encodePayload(payload)));
-    const auto row = co_await user.fetchSingle<WorkSessionDistractionRecord>(std::move(query));
+    const auto row = co_await user.insertOnce<WorkSessionDistractionRecord>(distractionsTable, encodePayload(payload),
+                                                                            QStringLiteral("*"));
     if (!row)
         co_return row.error();
     co_return makeWorkSessionDistraction(row.value());
@@ -162,8 +162,8 @@ QCoro::Task<ServiceResult<WorkSessionNotification>> insertMilestone(SessionUser 
     if (!owned)
         co_return owned.error();
     const WorkSessionNotificationInsertPayload payload{sessionId, message, timestampSeconds};
-    TableQuery query = returningRow(TableQuery::insert(notificationsTable, encodePayload(payload)));
-    const auto row = co_await user.fetchSingle<WorkSessionNotificationRecord>(std::move(query));
+    const auto row = co_await user.insertOnce<WorkSessionNotificationRecord>(notificationsTable, encodePayload(payload),
+                                                                             QStringLiteral("*"));
     if (!row)
         co_return row.error();
     co_return makeWorkSessionNotification(row.value());
