@@ -321,3 +321,42 @@ TEST_F(TableOps, SignedOutItemOperationsFailWithoutARequest)
     EXPECT_TRUE(restRequests().isEmpty());
     EXPECT_TRUE(broadcasts.isEmpty());
 }
+
+// Sort indexes of many items go in one upsert on id, which writes nothing but
+// the index of a stored row; row-level security refuses it whole when one id
+// is another user's.
+TEST_F(TableOps, SortIndexesAreWrittenInOneRequestForTheUsersItemsOnly)
+{
+    for (const char *name : {"Write", "Read", "Plan"})
+        insertRow(QStringLiteral("INSERT INTO public.items (user_id, type, name, description, complete) "
+                                 "VALUES (?::uuid, 'task', ?, 'kept', true)"),
+                  {ada.id, QString::fromLatin1(name)});
+    QList<Item> items = expectOk(awaitTask(service->fetchItems()));
+    ASSERT_EQ(items.size(), 3);
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i].sortIndex = (i + 1) * 10000;
+    startLog();
+
+    expectOk(awaitTask(service->updateItemSortIndexes(items)));
+    const QList<LoggedRequest> sent = restRequests();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().method, "POST");
+    EXPECT_EQ(sent.first().query, "on_conflict=id");
+    EXPECT_EQ(count(QStringLiteral("public.items WHERE sort_index IS NOT NULL AND description = 'kept' AND complete")),
+              3);
+    const QList<Item> stored = expectOk(awaitTask(service->fetchItems()));
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(stored[i].sortIndex, (i + 1) * 10000) << stored[i].name.toStdString();
+    EXPECT_TRUE(broadcasts.isEmpty());
+
+    Item bobs = items.first();
+    bobs.id = insertRow(
+        QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', 'Bob''s')"), {bob.id});
+    items.first().sortIndex = 5;
+    expectError(awaitTask(service->updateItemSortIndexes(QList{items.first(), bobs})));
+    // Neither Ada's row nor Bob's changed.
+    EXPECT_EQ(count(QStringLiteral("public.items WHERE sort_index = 10000")), 1);
+    EXPECT_EQ(count(QStringLiteral("public.items WHERE user_id = ?::uuid AND name = 'Bob''s' AND sort_index IS NULL"),
+                    {bob.id}),
+              1);
+}

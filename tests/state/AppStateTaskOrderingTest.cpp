@@ -49,8 +49,10 @@ TEST_P(SortIndexChoice, PicksTheIndexAndRenumbersWhenCrowded)
 {
     const SortIndexCase &c = GetParam();
     seedTasks(tasksWith(c.indexes));
-    if (c.renumbers)
+    if (c.renumbers) {
         EXPECT_CALL(backend.items, updateItemSortIndex(_, _)).WillRepeatedly(returnReady(done()));
+        EXPECT_CALL(backend.items, updateItemSortIndexes(_)).WillRepeatedly(returnReady(done()));
+    }
     EXPECT_EQ(state->taskState().calculateSortIndex(c.newIndex, c.moved), c.expected);
     runQueued();
 }
@@ -134,7 +136,7 @@ TEST_F(TaskOrdering, RenumberingSkipsTasksAlreadyInPlaceAndIgnoresFailures)
 }
 
 // Missing indexes go after the largest present one, in list order, and only
-// those rows are written.
+// those rows are written, all in one request.
 struct MissingIndexCase
 {
     const char *name;
@@ -150,11 +152,16 @@ TEST_P(MissingSortIndexes, GoAfterTheLargest)
 {
     const MissingIndexCase &c = GetParam();
     const QList<Item> loaded = tasksWith(c.loaded);
+    QList<Item> numbered;
     for (qsizetype i = 0; i < loaded.size(); ++i) {
-        if (!loaded.at(i).sortIndex)
-            EXPECT_CALL(backend.items, updateItemSortIndex(loaded.at(i).id, *c.expected.at(i)))
-                .WillOnce(returnReady(ServiceResult<Done>(backendFailure("ignored"))));
+        if (!loaded.at(i).sortIndex) {
+            numbered << loaded.at(i);
+            numbered.last().sortIndex = c.expected.at(i);
+        }
     }
+    if (!numbered.isEmpty())
+        EXPECT_CALL(backend.items, updateItemSortIndexes(numbered))
+            .WillOnce(returnReady(ServiceResult<Done>(backendFailure("ignored"))));
     EXPECT_CALL(backend.items, fetchItems()).WillOnce(returnReady(ServiceResult<QList<Item>>(loaded)));
     state->taskState().refreshTasks();
     EXPECT_EQ(indexesOf(state->taskState().tasks()), c.expected);
@@ -201,7 +208,9 @@ TEST_F(TaskOrdering, AMoveRightAfterACreationKeepsItsNewPlace)
     EXPECT_CALL(backend.items, fetchItems())
         .WillOnce(returnReady(ServiceResult<QList<Item>>(QList{makeTask("A", 10000), makeTask("B", 20000), stored})));
     // The reload after the write numbers the new task at once.
-    EXPECT_CALL(backend.items, updateItemSortIndex(QString("N"), 30000)).WillOnce(returnReady(done()));
+    Item numbered = stored;
+    numbered.sortIndex = 30000;
+    EXPECT_CALL(backend.items, updateItemSortIndexes(QList{numbered})).WillOnce(returnReady(done()));
     ItemInput input{};
     input.name = "N";
     state->taskState().createTask(input);

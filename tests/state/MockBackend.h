@@ -59,6 +59,7 @@ public:
     MOCK_METHOD(QCoro::Task<ServiceResult<Item>>, updateItem, (QString, ItemInput), (override));
     MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, deleteItem, (QString), (override));
     MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, updateItemSortIndex, (QString, qint64), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, updateItemSortIndexes, (QList<Item>), (override));
     MOCK_METHOD(QCoro::Task<ServiceResult<Item>>, toggleItemComplete, (QString, bool), (override));
     MOCK_METHOD(QCoro::Task<ServiceResult<Item>>, createRecurringCompletion, (Item, QDateTime), (override));
     MOCK_METHOD(QCoro::Task<ServiceResult<QList<Item>>>, fetchSubtasks, (QString), (override));

@@ -8,6 +8,7 @@
 #include "model/EnumTraits.h"
 
 #include <QHash>
+#include <QJsonArray>
 
 namespace wenu {
 
@@ -165,6 +166,21 @@ QCoro::Task<ServiceResult<Done>> writeSortIndex(SessionUser user, QString id, qi
     co_return co_await user.updateRow(itemUpdate(encodePayload(SortIndexPayload{sortIndex}), id, user.id()), idColumn);
 }
 
+QCoro::Task<ServiceResult<Done>> writeSortIndexes(SessionUser user, QList<Item> items)
+{
+    QJsonArray rows;
+    for (const Item &item : std::as_const(items)) {
+        if (item.sortIndex)
+            rows.append(encodePayload(
+                SortIndexUpsertPayload{item.id, user.id(), rawValue(item.type), item.name, *item.sortIndex}));
+    }
+    if (rows.isEmpty())
+        co_return Done{};
+    TableQuery upsert = TableQuery::insert(itemsTable, rows);
+    upsert.onConflict(idColumn, TableQuery::Duplicates::merge);
+    co_return co_await user.write(std::move(upsert));
+}
+
 QCoro::Task<ServiceResult<Item>> writeCompletion(SessionUser user, QString id, bool complete)
 {
     co_return co_await writeItem(user, itemUpdate(encodePayload(TogglePayload{complete}), id, user.id()), true);
@@ -252,6 +268,11 @@ QCoro::Task<ServiceResult<Done>> SupabaseItemStore::deleteItem(QString id)
 QCoro::Task<ServiceResult<Done>> SupabaseItemStore::updateItemSortIndex(QString id, qint64 sortIndex)
 {
     return m_session.asUser(&writeSortIndex, std::move(id), sortIndex);
+}
+
+QCoro::Task<ServiceResult<Done>> SupabaseItemStore::updateItemSortIndexes(QList<Item> items)
+{
+    return m_session.asUser(&writeSortIndexes, std::move(items));
 }
 
 QCoro::Task<ServiceResult<Item>> SupabaseItemStore::toggleItemComplete(QString id, bool complete)

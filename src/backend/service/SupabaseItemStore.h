@@ -21,6 +21,9 @@ public:
     QCoro::Task<ServiceResult<Item>> updateItem(QString id, ItemInput input) override;
     QCoro::Task<ServiceResult<Done>> deleteItem(QString id) override;
     QCoro::Task<ServiceResult<Done>> updateItemSortIndex(QString id, qint64 sortIndex) override;
+    // One upsert on id of id, user_id, type, name and sort index per item. Row-level
+    // security refuses the whole request when an id is another user's row.
+    QCoro::Task<ServiceResult<Done>> updateItemSortIndexes(QList<Item> items) override;
     QCoro::Task<ServiceResult<Item>> toggleItemComplete(QString id, bool complete) override;
     // Records one day's completion of a recurring task as a completed row of its own.
     QCoro::Task<ServiceResult<Item>> createRecurringCompletion(Item item, QDateTime day) override;
