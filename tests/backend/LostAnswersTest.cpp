@@ -2,7 +2,7 @@
 // what it wrote), but the connection closed before a byte of the answer came.
 #include "TableOpsFixture.h"
 
-#include "DroppingProxy.h"
+#include "support/DroppingProxy.h"
 
 #include <functional>
 

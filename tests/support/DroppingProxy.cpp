@@ -1,4 +1,4 @@
-#include "DroppingProxy.h"
+#include "support/DroppingProxy.h"
 
 #include <QRegularExpression>
 #include <QTcpSocket>
