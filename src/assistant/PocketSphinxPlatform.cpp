@@ -47,6 +47,12 @@ bool PocketSphinxPlatform::isRecognizerAvailable() const
     return m_model.state() == PocketSphinxModel::State::loaded;
 }
 
+bool PocketSphinxPlatform::isPreparingRecognizer() const
+{
+    const PocketSphinxModel::State state = m_model.state();
+    return state == PocketSphinxModel::State::notLoaded || state == PocketSphinxModel::State::loading;
+}
+
 std::unique_ptr<AudioEngine> PocketSphinxPlatform::makeAudioEngine()
 {
     return std::make_unique<QtAudioEngine>(QMediaDevices::defaultAudioInput());

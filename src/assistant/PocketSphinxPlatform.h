@@ -19,6 +19,7 @@ public:
     QCoro::Task<SpeechAuthorization> requestSpeechAuthorization() override;
 
     bool isRecognizerAvailable() const override;
+    bool isPreparingRecognizer() const override;
     std::unique_ptr<AudioEngine> makeAudioEngine() override;
     std::shared_ptr<RecognitionRequest> makeRecognitionRequest() override;
     std::unique_ptr<RecognitionTask> startRecognition(std::shared_ptr<RecognitionRequest> request,

@@ -81,6 +81,7 @@ public:
         return sphinx.requestSpeechAuthorization();
     }
     bool isRecognizerAvailable() const override { return sphinx.isRecognizerAvailable(); }
+    bool isPreparingRecognizer() const override { return sphinx.isPreparingRecognizer(); }
     std::unique_ptr<AudioEngine> makeAudioEngine() override { return std::make_unique<WavAudioEngine>(); }
     std::shared_ptr<RecognitionRequest> makeRecognitionRequest() override { return sphinx.makeRecognitionRequest(); }
     std::unique_ptr<RecognitionTask> startRecognition(std::shared_ptr<RecognitionRequest> request,

@@ -43,6 +43,7 @@ public:
     MOCK_METHOD(QCoro::Task<>, registerDesktopApp, (), (override));
 
     MOCK_METHOD(QCoro::Task<ServiceResult<QList<Item>>>, fetchItems, (), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<std::optional<Item>>>, fetchItem, (QString), (override));
     MOCK_METHOD(QCoro::Task<ServiceResult<Item>>, createItem, (ItemInput), (override));
     MOCK_METHOD(QCoro::Task<ServiceResult<Item>>, updateItem, (QString, ItemInput), (override));
     MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, deleteItem, (QString), (override));
@@ -70,6 +71,7 @@ public:
     MOCK_METHOD(QCoro::Task<ServiceResult<WorkSessionNotification>>, createWorkSessionNotification,
                 (QString, QString, qint64), (override));
     MOCK_METHOD(QCoro::Task<ServiceResult<QList<WorkSession>>>, fetchTodaysWorkSessions, (), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<std::optional<WorkSession>>>, fetchWorkSession, (QString), (override));
     MOCK_METHOD(QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>>, fetchWorkSessionHistory,
                 (std::optional<qint64>), (override));
 

@@ -4,6 +4,19 @@
 
 namespace wenu {
 
+namespace {
+
+// A text that a notification must carry: present, of text type and not empty.
+std::optional<QString> requiredText(const QVariantMap &info, const char *key)
+{
+    const QVariant value = info.value(QString::fromLatin1(key));
+    if (value.typeId() != QMetaType::QString || value.toString().isEmpty())
+        return std::nullopt;
+    return value.toString();
+}
+
+} // namespace
+
 const QString RealtimeNotifications::itemsDidChange = QStringLiteral("realtimeItemsDidChange");
 const QString RealtimeNotifications::projectsDidChange = QStringLiteral("realtimeProjectsDidChange");
 const QString RealtimeNotifications::habitsDidChange = QStringLiteral("realtimeHabitsDidChange");
@@ -29,23 +42,35 @@ RealtimeNotifications::RealtimeNotifications(NotificationCenter &center, QObject
         m_observers << m_center.addObserver(name, this,
                                             [this, table](const Notification &) { Q_EMIT tableChanged(table); });
     }
+    // A notification whose required key is missing or of another type is dropped, without a log line.
     m_observers << m_center.addObserver(workSessionStarted, this, [this](const Notification &n) {
+        const std::optional<QString> sessionId = requiredText(n.userInfo, "sessionId");
+        if (!sessionId)
+            return;
         RemoteSessionStart start;
-        start.sessionId = n.userInfo.value(QStringLiteral("sessionId")).toString();
-        start.isLocked = n.userInfo.value(QStringLiteral("isLocked")).toBool();
+        start.sessionId = *sessionId;
+        const QVariant locked = n.userInfo.value(QStringLiteral("isLocked"));
+        start.isLocked = locked.typeId() == QMetaType::Bool && locked.toBool();
         const QVariant lock = n.userInfo.value(QStringLiteral("lockDurationSeconds"));
         if (lock.isValid())
             start.lockDurationSeconds = lock.toLongLong();
         Q_EMIT remoteSessionStarted(start);
     });
     m_observers << m_center.addObserver(workSessionEnded, this, [this](const Notification &n) {
-        Q_EMIT remoteSessionEnded(n.userInfo.value(QStringLiteral("sessionId")).toString());
+        if (const std::optional<QString> sessionId = requiredText(n.userInfo, "sessionId"))
+            Q_EMIT remoteSessionEnded(*sessionId);
     });
     m_observers << m_center.addObserver(sessionTaskCompleted, this, [this](const Notification &n) {
-        const auto text = [&n](const char *key) { return n.userInfo.value(QString::fromLatin1(key)).toString(); };
+        const auto sessionId = requiredText(n.userInfo, "sessionId");
+        const auto taskId = requiredText(n.userInfo, "taskId");
+        const auto itemId = requiredText(n.userInfo, "itemId");
+        const QVariant itemName = n.userInfo.value(QStringLiteral("itemName"));
+        const QVariant duration = n.userInfo.value(QStringLiteral("durationSeconds"));
+        const bool wholeNumber = duration.typeId() == QMetaType::LongLong || duration.typeId() == QMetaType::Int;
+        if (!sessionId || !taskId || !itemId || itemName.typeId() != QMetaType::QString || !wholeNumber)
+            return;
         Q_EMIT remoteTaskCompleted(
-            RemoteTaskCompletion{text("sessionId"), text("taskId"), text("itemId"), text("itemName"),
-                                 n.userInfo.value(QStringLiteral("durationSeconds")).toLongLong()});
+            RemoteTaskCompletion{*sessionId, *taskId, *itemId, itemName.toString(), duration.toLongLong()});
     });
     m_observers << m_center.addObserver(insightsDidChange, this,
                                         [this](const Notification &) { Q_EMIT insightsChanged(); });

@@ -116,6 +116,7 @@ public:
     // within one; writes of items other than sort indexes and recurring
     // completions are announced as "items".
     QCoro::Task<ServiceResult<QList<Item>>> fetchItems() override;
+    QCoro::Task<ServiceResult<std::optional<Item>>> fetchItem(QString id) override;
     QCoro::Task<ServiceResult<Item>> createItem(ItemInput input) override;
     QCoro::Task<ServiceResult<Item>> updateItem(QString id, ItemInput input) override;
     QCoro::Task<ServiceResult<Done>> deleteItem(QString id) override;
@@ -155,6 +156,7 @@ public:
     createWorkSessionNotification(QString sessionId, QString message, qint64 timestampSeconds) override;
     // Sessions started from local midnight up to the start of tomorrow, latest first.
     QCoro::Task<ServiceResult<QList<WorkSession>>> fetchTodaysWorkSessions() override;
+    QCoro::Task<ServiceResult<std::optional<WorkSession>>> fetchWorkSession(QString id) override;
     // Latest first, with every task, distraction and milestone of the sessions read.
     QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>>
     fetchWorkSessionHistory(std::optional<qint64> limit = std::nullopt) override;

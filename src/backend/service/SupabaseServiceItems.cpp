@@ -235,6 +235,25 @@ QCoro::Task<ServiceResult<Item>> SupabaseService::createRecurringCompletion(Item
     co_return co_await insertItem(std::move(payload), false);
 }
 
+QCoro::Task<ServiceResult<std::optional<Item>>> SupabaseService::fetchItem(QString id)
+{
+    const QPointer<SupabaseService> self(this);
+    const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
+    if (!userId)
+        co_return userId.error();
+    TableQuery query = itemList(userId.value());
+    query.eq(QStringLiteral("id"), id).limit(1);
+    const ServiceReply reply = co_await send(std::move(query));
+    const auto items = itemRowsOf(reply);
+    if (!items)
+        co_return items.error();
+    if (items.value().isEmpty())
+        co_return std::optional<Item>();
+    co_return std::optional<Item>(items.value().first());
+}
+
 QCoro::Task<ServiceResult<QList<Item>>> SupabaseService::fetchSubtasks(QString parentId)
 {
     const QPointer<SupabaseService> self(this);

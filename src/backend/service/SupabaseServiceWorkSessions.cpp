@@ -255,6 +255,26 @@ QCoro::Task<ServiceResult<QList<WorkSession>>> SupabaseService::fetchTodaysWorkS
     co_return rowsOf<WorkSessionRecord>(reply, [](WorkSessionRecord &&record) { return makeWorkSession(record); });
 }
 
+QCoro::Task<ServiceResult<std::optional<WorkSession>>> SupabaseService::fetchWorkSession(QString id)
+{
+    const QPointer<SupabaseService> self(this);
+    const auto userId = co_await signedInUserId();
+    if (!self)
+        co_return ServiceError::cancelled();
+    if (!userId)
+        co_return userId.error();
+    TableQuery query = sessionList(userId.value());
+    query.eq(idColumn, id).limit(1);
+    const ServiceReply reply = co_await send(std::move(query));
+    const auto sessions =
+        rowsOf<WorkSessionRecord>(reply, [](WorkSessionRecord &&record) { return makeWorkSession(record); });
+    if (!sessions)
+        co_return sessions.error();
+    if (sessions.value().isEmpty())
+        co_return std::optional<WorkSession>();
+    co_return std::optional<WorkSession>(sessions.value().first());
+}
+
 // Four requests whatever the number of sessions: the sessions, then one per
 // detail table for all of them, one after the other.
 QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>>
