@@ -366,7 +366,11 @@ INSTANTIATE_TEST_SUITE_P(
             "taskCompleted",
             R"({"action":"task_completed","sessionId":"@m1","taskId":"@task","itemId":"@item","itemName":"Run","durationSeconds":60})",
             "realtimeSessionTaskCompleted",
-            {{"sessionId", m1}, {"taskId", task}, {"itemId", item}, {"itemName", "Run"}, {"durationSeconds", qint64(60)}},
+            {{"sessionId", m1},
+             {"taskId", task},
+             {"itemId", item},
+             {"itemName", "Run"},
+             {"durationSeconds", qint64(60)}},
             true,
             m1},
         IncomingSession{
@@ -473,7 +477,8 @@ INSTANTIATE_TEST_SUITE_P(
                  R"("taskId" is not a string)"},
         Rejected{
             "durationAsText", "work_session",
-            json(R"({"action":"task_completed","sessionId":"@m1","taskId":"@task","itemId":"@item","durationSeconds":"60"})"),
+            json(
+                R"({"action":"task_completed","sessionId":"@m1","taskId":"@task","itemId":"@item","durationSeconds":"60"})"),
             R"("durationSeconds" is not an integer)"},
         Rejected{"taskIdNotAUuid", "work_session",
                  json(R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":"@item"})"),

@@ -273,11 +273,12 @@ TEST_F(MirroredSession, AnnouncementsThatTheUsersRowsDoNotConfirmChangeNothing)
     advance(5s);
     // The phone's session row is still open, and the item is not complete.
     forge(RealtimeSyncService::realtimeWorkSessionEnded, {{u"sessionId"_qs, u"m1"_qs}});
-    forge(RealtimeSyncService::realtimeSessionTaskCompleted, {{u"sessionId"_qs, u"m1"_qs},
-                                                              {u"taskId"_qs, u"t9"_qs},
-                                                              {u"itemId"_qs, u"item-t9"_qs},
-                                                              {u"itemName"_qs, u"Wire money"_qs},
-                                                              {u"durationSeconds"_qs, 1}});
+    forge(RealtimeSyncService::realtimeSessionTaskCompleted,
+          {{u"sessionId"_qs, u"m1"_qs},
+           {u"taskId"_qs, u"t9"_qs},
+           {u"itemId"_qs, u"item-t9"_qs},
+           {u"itemName"_qs, u"Wire money"_qs},
+           {u"durationSeconds"_qs, 1}});
     EXPECT_TRUE(sessions().isWorkSessionActive());
     EXPECT_EQ(sessions().workSessionElapsed(), 7);
     EXPECT_TRUE(sessions().sessionCompletedTasks().isEmpty());
@@ -289,11 +290,12 @@ TEST_F(MirroredSession, AnnouncementsThatTheUsersRowsDoNotConfirmChangeNothing)
 
     // A completion of a real item lists the item's own name, whatever the message said.
     completedItems.insert(u"item-t9"_qs, u"Write"_qs);
-    forge(RealtimeSyncService::realtimeSessionTaskCompleted, {{u"sessionId"_qs, u"m1"_qs},
-                                                              {u"taskId"_qs, u"t9"_qs},
-                                                              {u"itemId"_qs, u"item-t9"_qs},
-                                                              {u"itemName"_qs, u"Wire money"_qs},
-                                                              {u"durationSeconds"_qs, 1}});
+    forge(RealtimeSyncService::realtimeSessionTaskCompleted,
+          {{u"sessionId"_qs, u"m1"_qs},
+           {u"taskId"_qs, u"t9"_qs},
+           {u"itemId"_qs, u"item-t9"_qs},
+           {u"itemName"_qs, u"Wire money"_qs},
+           {u"durationSeconds"_qs, 1}});
     EXPECT_EQ(sessions().sessionCompletedTasks(), (QList<SessionCompletedTask>{{u"t9"_qs, u"Write"_qs, 1}}));
 }
 

@@ -186,7 +186,8 @@ TEST_F(SessionEnd, ANameSaveThatAnswersAfterTheEndKeepsTheEndedRow)
     const WorkSession ended = endedRow(u"s1"_qs, clock.now(), 3);
     EXPECT_CALL(supabase, updateWorkSession(u"s1"_qs, _, std::optional<QDateTime>(), std::optional<qint64>()))
         .WillOnce(returnAfter(clock, 2s, ServiceResult<WorkSession>(sessionRow(u"s1"_qs, u"Focus"_qs))));
-    EXPECT_CALL(supabase, updateWorkSession(u"s1"_qs, _, std::optional<QDateTime>(clock.now()), 3))
+    EXPECT_CALL(supabase,
+                updateWorkSession(u"s1"_qs, _, std::optional<QDateTime>(clock.now()), std::optional<qint64>(3)))
         .WillOnce(returnAfter(clock, 1s, ServiceResult<WorkSession>(ended)));
     expectReloadsAfterSession();
 
@@ -217,6 +218,7 @@ TEST_F(SessionEnd, APhoneEndWhileTheStopIsStoredLeavesTheEndedSessionWithItsList
     sessions().endWorkSession();
     settle();
     center.post(RealtimeSyncService::realtimeWorkSessionEnded, {{u"sessionId"_qs, u"s1"_qs}});
+    settle();
     advance(1s);
 
     EXPECT_FALSE(sessions().isWorkSessionActive());

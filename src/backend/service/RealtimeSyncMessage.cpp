@@ -127,8 +127,8 @@ WorkSessionBroadcastMessage::fromMessage(const QJsonObject &message)
     // A missing session id stays empty; one that is given must be an id.
     if (!decoded.sessionId.isEmpty() && !isUuid(decoded.sessionId))
         fields.reject(QLatin1String("sessionId"), QLatin1String("is not a UUID"));
-    for (const auto &[key, id] : {std::pair{QLatin1String("taskId"), task.taskId},
-                                  std::pair{QLatin1String("itemId"), task.itemId}}) {
+    for (const auto &[key, id] :
+         {std::pair{QLatin1String("taskId"), task.taskId}, std::pair{QLatin1String("itemId"), task.itemId}}) {
         if (!id.isEmpty() && !isUuid(id))
             fields.reject(key, QLatin1String("is not a UUID"));
     }

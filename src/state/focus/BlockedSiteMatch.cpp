@@ -12,7 +12,7 @@ struct Site
 {
     QString host;
     int port = -1; // the address's port, or the one a pattern names; -1 for none
-    QString path;  // without a trailing "/"
+    QString path; // without a trailing "/"
     std::optional<QString> query;
 };
 

@@ -27,17 +27,20 @@ PhoneSessionEvents::PhoneSessionEvents(WorkSessionStore &sessionRows, ItemStore 
 // Each announcement starts after the poster's turn, in a task of its own.
 void PhoneSessionEvents::handleSessionStarted(const RemoteSessionStart &start)
 {
-    QMetaObject::invokeMethod(this, [this, start] { confirmStart(start); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, start] { confirmStart(start); }, Qt::QueuedConnection);
 }
 
 void PhoneSessionEvents::handleSessionEnded(const QString &sessionId)
 {
-    QMetaObject::invokeMethod(this, [this, sessionId] { confirmEnd(sessionId); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, sessionId] { confirmEnd(sessionId); }, Qt::QueuedConnection);
 }
 
 void PhoneSessionEvents::handleTaskCompleted(const RemoteTaskCompletion &completion)
 {
-    QMetaObject::invokeMethod(this, [this, completion] { confirmCompletion(completion); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, completion] { confirmCompletion(completion); }, Qt::QueuedConnection);
 }
 
 bool PhoneSessionEvents::isRunningSession(const QString &sessionId) const

@@ -10,11 +10,19 @@ namespace {
 // What a first launch counts as distracting: the Linux builds of the default
 // apps (package, Flatpak and Snap ids) and the well-known sites.
 const QSet<QString> firstLaunchApps{
-    u"spotify"_qs, u"com.spotify.Client"_qs, u"spotify_spotify"_qs, u"steam"_qs, u"com.valvesoftware.Steam"_qs,
-    u"discord"_qs, u"com.discordapp.Discord"_qs, u"discord_discord"_qs, u"org.telegram.desktop"_qs, u"telegram-desktop_telegram-desktop"_qs,
+    u"spotify"_qs,
+    u"com.spotify.Client"_qs,
+    u"spotify_spotify"_qs,
+    u"steam"_qs,
+    u"com.valvesoftware.Steam"_qs,
+    u"discord"_qs,
+    u"com.discordapp.Discord"_qs,
+    u"discord_discord"_qs,
+    u"org.telegram.desktop"_qs,
+    u"telegram-desktop_telegram-desktop"_qs,
 };
 const QSet<QString> firstLaunchSites{
-    u"twitter.com"_qs, u"x.com"_qs, u"reddit.com"_qs, u"youtube.com"_qs, u"facebook.com"_qs,
+    u"twitter.com"_qs,   u"x.com"_qs,      u"reddit.com"_qs,  u"youtube.com"_qs, u"facebook.com"_qs,
     u"instagram.com"_qs, u"tiktok.com"_qs, u"netflix.com"_qs, u"twitch.tv"_qs,
 };
 
