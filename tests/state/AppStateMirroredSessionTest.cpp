@@ -262,6 +262,11 @@ TEST_F(MirroredSession, AnnouncementsThatTheUsersRowsDoNotConfirmChangeNothing)
         center.post(name, info);
         advance(1s);
     };
+    const QVariantMap forgedCompletion{{u"sessionId"_qs, u"m1"_qs},
+                                       {u"taskId"_qs, u"t9"_qs},
+                                       {u"itemId"_qs, u"item-t9"_qs},
+                                       {u"itemName"_qs, u"Wire money"_qs},
+                                       {u"durationSeconds"_qs, 1}};
     endedRows << u"old"_qs;
     state->navigationState().setPanelMode(PanelMode::full);
     forge(RealtimeSyncService::realtimeWorkSessionStarted, {{u"sessionId"_qs, u"unknown"_qs}, {u"isLocked"_qs, true}});
@@ -273,12 +278,7 @@ TEST_F(MirroredSession, AnnouncementsThatTheUsersRowsDoNotConfirmChangeNothing)
     advance(5s);
     // The phone's session row is still open, and the item is not complete.
     forge(RealtimeSyncService::realtimeWorkSessionEnded, {{u"sessionId"_qs, u"m1"_qs}});
-    forge(RealtimeSyncService::realtimeSessionTaskCompleted,
-          {{u"sessionId"_qs, u"m1"_qs},
-           {u"taskId"_qs, u"t9"_qs},
-           {u"itemId"_qs, u"item-t9"_qs},
-           {u"itemName"_qs, u"Wire money"_qs},
-           {u"durationSeconds"_qs, 1}});
+    forge(RealtimeSyncService::realtimeSessionTaskCompleted, forgedCompletion);
     EXPECT_TRUE(sessions().isWorkSessionActive());
     EXPECT_EQ(sessions().workSessionElapsed(), 7);
     EXPECT_TRUE(sessions().sessionCompletedTasks().isEmpty());
@@ -290,12 +290,7 @@ TEST_F(MirroredSession, AnnouncementsThatTheUsersRowsDoNotConfirmChangeNothing)
 
     // A completion of a real item lists the item's own name, whatever the message said.
     completedItems.insert(u"item-t9"_qs, u"Write"_qs);
-    forge(RealtimeSyncService::realtimeSessionTaskCompleted,
-          {{u"sessionId"_qs, u"m1"_qs},
-           {u"taskId"_qs, u"t9"_qs},
-           {u"itemId"_qs, u"item-t9"_qs},
-           {u"itemName"_qs, u"Wire money"_qs},
-           {u"durationSeconds"_qs, 1}});
+    forge(RealtimeSyncService::realtimeSessionTaskCompleted, forgedCompletion);
     EXPECT_EQ(sessions().sessionCompletedTasks(), (QList<SessionCompletedTask>{{u"t9"_qs, u"Write"_qs, 1}}));
 }
 

@@ -246,12 +246,7 @@ QCoro::Task<ServiceResult<std::optional<Item>>> SupabaseService::fetchItem(QStri
     TableQuery query = itemList(userId.value());
     query.eq(QStringLiteral("id"), id).limit(1);
     const ServiceReply reply = co_await send(std::move(query));
-    const auto items = itemRowsOf(reply);
-    if (!items)
-        co_return items.error();
-    if (items.value().isEmpty())
-        co_return std::optional<Item>();
-    co_return std::optional<Item>(items.value().first());
+    co_return firstRowOf(itemRowsOf(reply));
 }
 
 QCoro::Task<ServiceResult<QList<Item>>> SupabaseService::fetchSubtasks(QString parentId)

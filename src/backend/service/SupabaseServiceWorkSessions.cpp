@@ -266,13 +266,8 @@ QCoro::Task<ServiceResult<std::optional<WorkSession>>> SupabaseService::fetchWor
     TableQuery query = sessionList(userId.value());
     query.eq(idColumn, id).limit(1);
     const ServiceReply reply = co_await send(std::move(query));
-    const auto sessions =
-        rowsOf<WorkSessionRecord>(reply, [](WorkSessionRecord &&record) { return makeWorkSession(record); });
-    if (!sessions)
-        co_return sessions.error();
-    if (sessions.value().isEmpty())
-        co_return std::optional<WorkSession>();
-    co_return std::optional<WorkSession>(sessions.value().first());
+    co_return firstRowOf(
+        rowsOf<WorkSessionRecord>(reply, [](WorkSessionRecord &&record) { return makeWorkSession(record); }));
 }
 
 // Four requests whatever the number of sessions: the sessions, then one per
