@@ -27,9 +27,24 @@ public:
         // The Debian package pocketsphinx-en-us.
         static Paths usEnglish();
     };
+    // How the decoder weighs what it hears against the language model.
+    struct DecoderSettings
+    {
+        double languageWeight = 6.5;
+        // Half a bit of noise on the samples, so stretches of digital silence
+        // do not throw the feature extraction.
+        bool dither = false;
+        // Only the language model's most likely words, plus those of tasks and
+        // times, are recognised; 0 keeps the whole dictionary.
+        int vocabularySize = 0;
+
+        // What dictation uses, chosen with bench/speech_accuracy_bench.
+        static DecoderSettings dictation();
+    };
     enum class State { notLoaded, loading, loaded, failed };
 
-    explicit PocketSphinxModel(Paths paths = Paths::usEnglish());
+    explicit PocketSphinxModel(Paths paths = Paths::usEnglish(),
+                               DecoderSettings settings = DecoderSettings::dictation());
     ~PocketSphinxModel();
     PocketSphinxModel(const PocketSphinxModel &) = delete;
     PocketSphinxModel &operator=(const PocketSphinxModel &) = delete;
@@ -46,6 +61,7 @@ public:
 
 private:
     Paths m_paths;
+    DecoderSettings m_settings;
     std::atomic<State> m_state{State::notLoaded};
     QFuture<void> m_loading;
     std::atomic<ps_decoder_s *> m_decoder{nullptr};

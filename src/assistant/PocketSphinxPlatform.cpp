@@ -8,8 +8,8 @@
 
 namespace wenu {
 
-PocketSphinxPlatform::PocketSphinxPlatform(PocketSphinxModel::Paths paths)
-    : m_model(std::move(paths))
+PocketSphinxPlatform::PocketSphinxPlatform(PocketSphinxModel::Paths paths, PocketSphinxModel::DecoderSettings settings)
+    : m_model(std::move(paths), settings)
 {
     m_model.startLoading();
 }

@@ -11,7 +11,9 @@ namespace wenu {
 class PocketSphinxPlatform final : public SpeechPlatform
 {
 public:
-    explicit PocketSphinxPlatform(PocketSphinxModel::Paths paths = PocketSphinxModel::Paths::usEnglish());
+    explicit PocketSphinxPlatform(
+        PocketSphinxModel::Paths paths = PocketSphinxModel::Paths::usEnglish(),
+        PocketSphinxModel::DecoderSettings settings = PocketSphinxModel::DecoderSettings::dictation());
 
     MicrophoneAuthorization microphoneStatus() const override;
     SpeechAuthorization speechStatus() const override;
