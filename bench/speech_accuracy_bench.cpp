@@ -9,10 +9,15 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <QCoro/QCoroTask>
+
+#include <pocketsphinx.h>
+#include <sphinxbase/ngram_model.h>
 
 #include <algorithm>
 #include <chrono>
@@ -48,7 +53,73 @@ struct Setting
 {
     const char *name;
     PocketSphinxModel::DecoderSettings decoder;
+    // The language model's most likely words kept, plus those of tasks and times; 0 for the whole dictionary.
+    int vocabularySize = 0;
 };
+
+// Words a to-do list and its times need, whatever their rank in the language model.
+const char *const taskAndTimeWords[] = {
+    "am",       "pm",        "today",    "tomorrow",  "tonight",  "yesterday", "morning",     "afternoon", "evening",
+    "noon",     "midnight",  "week",     "weekend",   "month",    "year",      "monday",      "tuesday",   "wednesday",
+    "thursday", "friday",    "saturday", "sunday",    "january",  "february",  "march",       "april",     "may",
+    "june",     "july",      "august",   "september", "october",  "november",  "december",    "minute",    "minutes",
+    "hour",     "hours",     "day",      "days",      "one",      "two",       "three",       "four",      "five",
+    "six",      "seven",     "eight",    "nine",      "ten",      "eleven",    "twelve",      "fifteen",   "twenty",
+    "thirty",   "forty",     "fifty",    "sixty",     "hundred",  "half",      "quarter",     "o'clock",   "next",
+    "last",     "every",     "daily",    "weekly",    "monthly",  "before",    "after",       "until",     "by",
+    "at",       "on",        "remind",   "reminder",  "schedule", "meeting",   "appointment", "call",      "email",
+    "send",     "buy",       "pay",      "book",      "plan",     "review",    "finish",      "start",     "write",
+    "read",     "task",      "tasks",    "project",   "projects", "habit",     "habits",      "note",      "notes",
+    "deadline", "report",    "invoice",  "summary",   "doctor",   "dentist",   "gym",         "groceries", "lunch",
+    "dinner",   "breakfast", "workout",  "focus",     "session",  "add",       "create",      "delete",    "complete",
+    "done",     "mark",      "move",     "cancel",
+};
+
+// The dictionary's entries for the language model's `size` most likely words
+// and the task and time words, written to file; false when a part is missing.
+bool writeVocabulary(const PocketSphinxModel::Paths &paths, int size, QFile &file)
+{
+    QFile dictionary(paths.dictionary);
+    if (!dictionary.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-logfn", "/dev/null", nullptr);
+    logmath_t *logmath = logmath_init(1.0001, 0, 0);
+    const QByteArray languageModelPath = paths.languageModel.toLocal8Bit();
+    ngram_model_t *languageModel = ngram_model_read(config, languageModelPath.constData(), NGRAM_AUTO, logmath);
+    bool written = false;
+    if (languageModel) {
+        // Each word once, by its unigram score; alternative pronunciations "word(2)" follow their word.
+        QList<QByteArray> lines;
+        QList<std::pair<int, QByteArray>> scored;
+        while (!dictionary.atEnd()) {
+            const QByteArray line = dictionary.readLine();
+            const QByteArray word = line.left(line.indexOf(' '));
+            lines << line;
+            if (word.isEmpty() || word.contains('(')
+                || ngram_wid(languageModel, word.constData()) == ngram_unknown_wid(languageModel))
+                continue;
+            scored.append({ngram_score(languageModel, word.constData(), nullptr), word});
+        }
+        std::stable_sort(scored.begin(), scored.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        QSet<QByteArray> kept;
+        for (qsizetype i = 0; i < scored.size() && i < size; ++i)
+            kept.insert(scored[i].second);
+        for (const char *word : taskAndTimeWords)
+            kept.insert(QByteArray(word));
+        for (const QByteArray &line : std::as_const(lines)) {
+            QByteArray word = line.left(line.indexOf(' '));
+            if (const qsizetype variant = word.indexOf('('); variant >= 0)
+                word.truncate(variant);
+            if (kept.contains(word))
+                file.write(line);
+        }
+        written = file.flush();
+        ngram_model_free(languageModel);
+    }
+    logmath_free(logmath);
+    cmd_ln_free_r(config);
+    return written;
+}
 
 struct Recording
 {
@@ -162,19 +233,26 @@ int main(int argc, char **argv)
     using Decoder = PocketSphinxModel::DecoderSettings;
     const Setting settings[] = {
         {"model defaults (lw 6.5)", Decoder{}},
-        {"lw 5", Decoder{5.0, false, 0}},
-        {"lw 8", Decoder{8.0, false, 0}},
-        {"lw 10", Decoder{10.0, false, 0}},
-        {"dither", Decoder{6.5, true, 0}},
-        {"10k words + tasks and times", Decoder{6.5, false, 10000}},
-        {"5k words + tasks and times", Decoder{6.5, false, 5000}},
-        {"2k words + tasks and times", Decoder{6.5, false, 2000}},
-        {"5k words + tasks and times, dither", Decoder{6.5, true, 5000}},
+        {"lw 5", Decoder{5.0, false}},
+        {"lw 8", Decoder{8.0, false}},
+        {"lw 10", Decoder{10.0, false}},
+        {"dither", Decoder{6.5, true}},
+        {"10k words + tasks and times", Decoder{}, 10000},
+        {"5k words + tasks and times", Decoder{}, 5000},
+        {"2k words + tasks and times", Decoder{}, 2000},
+        {"5k words + tasks and times, dither", Decoder{6.5, true}, 5000},
         {"dictation (chosen)", Decoder::dictation()},
     };
     std::printf("%zu recordings of %lld phrases\n", recordings.size(), qlonglong(phrases.size()));
     for (const Setting &setting : settings) {
-        PocketSphinxPlatform platform(PocketSphinxModel::Paths::usEnglish(), setting.decoder);
+        PocketSphinxModel::Paths paths = PocketSphinxModel::Paths::usEnglish();
+        QTemporaryFile vocabulary;
+        if (setting.vocabularySize > 0) {
+            if (!vocabulary.open() || !writeVocabulary(paths, setting.vocabularySize, vocabulary))
+                return 1;
+            paths.dictionary = vocabulary.fileName();
+        }
+        PocketSphinxPlatform platform(paths, setting.decoder);
         QCoro::waitFor(platform.requestSpeechAuthorization());
         qsizetype errors = 0, words = 0;
         for (const auto &[voice, recording] : recordings) {

@@ -22,6 +22,7 @@ public:
     {
         QString acousticModel;
         QString languageModel;
+        // The words that can be recognised, with their pronunciations.
         QString dictionary;
 
         // The Debian package pocketsphinx-en-us.
@@ -34,9 +35,6 @@ public:
         // Half a bit of noise on the samples, so stretches of digital silence
         // do not throw the feature extraction.
         bool dither = false;
-        // Only the language model's most likely words, plus those of tasks and
-        // times, are recognised; 0 keeps the whole dictionary.
-        int vocabularySize = 0;
 
         // What dictation uses, chosen with bench/speech_accuracy_bench.
         static DecoderSettings dictation();

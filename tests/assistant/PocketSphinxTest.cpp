@@ -1,8 +1,8 @@
-#include "AssistantTestSupport.h"
 
 #include "assistant/PocketSphinxPlatform.h"
 #include "assistant/QtAudioEngine.h"
 #include "assistant/SpeechRecognizer.h"
+#include "support/AwaitTask.h"
 
 #include <QFile>
 #include <QTimer>
@@ -13,7 +13,6 @@
 #include <mutex>
 
 using namespace wenu;
-using namespace wenu::test;
 
 namespace {
 
@@ -134,7 +133,7 @@ QString transcribeFixture(PocketSphinxPlatform &platform, const std::function<Au
     for (const AudioBuffer &block : blocksOf(fixtureSamples()))
         request->append(shape(block));
     request->endAudio();
-    EXPECT_TRUE(processEventsUntil([&] { return reports.hasFinal(); }));
+    EXPECT_TRUE(waitUntil([&] { return reports.hasFinal(); }));
     task.reset();
     EXPECT_TRUE(reports.errors.isEmpty());
     EXPECT_GE(reports.results.size(), 2) << "partial results before the final one";
@@ -182,7 +181,7 @@ TEST(PocketSphinxTest, ADictationThroughTheRecognizerEndsWithATranscript)
         texts.clear();
         recognizer.startListening();
         ASSERT_TRUE(recognizer.isListening());
-        ASSERT_TRUE(processEventsUntil([&] { return !recognizer.isListening(); }));
+        ASSERT_TRUE(waitUntil([&] { return !recognizer.isListening(); }));
         EXPECT_GE(texts.size(), 2) << "partial results before the final one";
     }
     EXPECT_TRUE(recognizer.recognizedText().contains(heardWords)) << recognizer.recognizedText().toStdString();

@@ -1,9 +1,8 @@
 #include "platform/AtspiBrowserAddressReader.h"
 #include "base/Log.h"
 #include "base/ManualClock.h"
+#include "support/AwaitTask.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -48,13 +47,7 @@ TEST(AtspiBrowserAddressReaderTest, ASessionBusThatDoesNotAnswerHoldsNothingUp)
 
     QCoro::Task<std::optional<QString>> read = reader.frontTabAddress(4242);
     // The read is under way and the event loop turns while the bus keeps silent.
-    const auto waitFor = [](const std::function<bool()> &condition) {
-        QDeadlineTimer deadline(60000); // a bound for a loaded machine, not a timing
-        while (!condition() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        return condition();
-    };
-    ASSERT_TRUE(waitFor([&] { return !held.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !held.isEmpty(); }));
     EXPECT_FALSE(read.isReady());
 
     qDeleteAll(held);

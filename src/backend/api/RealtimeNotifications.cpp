@@ -4,19 +4,6 @@
 
 namespace wenu {
 
-namespace {
-
-// A text that a notification must carry: present, of text type and not empty.
-std::optional<QString> requiredText(const QVariantMap &info, const char *key)
-{
-    const QVariant value = info.value(QString::fromLatin1(key));
-    if (value.typeId() != QMetaType::QString || value.toString().isEmpty())
-        return std::nullopt;
-    return value.toString();
-}
-
-} // namespace
-
 const QString RealtimeNotifications::itemsDidChange = QStringLiteral("realtimeItemsDidChange");
 const QString RealtimeNotifications::projectsDidChange = QStringLiteral("realtimeProjectsDidChange");
 const QString RealtimeNotifications::habitsDidChange = QStringLiteral("realtimeHabitsDidChange");
@@ -27,6 +14,49 @@ const QString RealtimeNotifications::workSessionStarted = QStringLiteral("realti
 const QString RealtimeNotifications::workSessionEnded = QStringLiteral("realtimeWorkSessionEnded");
 const QString RealtimeNotifications::sessionTaskCompleted = QStringLiteral("realtimeSessionTaskCompleted");
 const QString RealtimeNotifications::insightsDidChange = QStringLiteral("realtimeInsightsDidChange");
+
+namespace {
+
+const QString sessionIdKey = QStringLiteral("sessionId");
+const QString isLockedKey = QStringLiteral("isLocked");
+const QString lockDurationKey = QStringLiteral("lockDurationSeconds");
+const QString taskIdKey = QStringLiteral("taskId");
+const QString itemIdKey = QStringLiteral("itemId");
+const QString itemNameKey = QStringLiteral("itemName");
+const QString durationKey = QStringLiteral("durationSeconds");
+
+// A text that a notification must carry: present, of text type and not empty.
+std::optional<QString> requiredText(const QVariantMap &info, const QString &key)
+{
+    const QVariant value = info.value(key);
+    if (value.typeId() != QMetaType::QString || value.toString().isEmpty())
+        return std::nullopt;
+    return value.toString();
+}
+
+} // namespace
+
+QVariantMap RealtimeNotifications::userInfo(const RemoteSessionStart &start)
+{
+    QVariantMap info{{sessionIdKey, start.sessionId}, {isLockedKey, start.isLocked}};
+    if (start.lockDurationSeconds)
+        info.insert(lockDurationKey, *start.lockDurationSeconds);
+    return info;
+}
+
+QVariantMap RealtimeNotifications::userInfoOfEnd(const QString &sessionId)
+{
+    return {{sessionIdKey, sessionId}};
+}
+
+QVariantMap RealtimeNotifications::userInfo(const RemoteTaskCompletion &completion)
+{
+    return {{sessionIdKey, completion.sessionId},
+            {taskIdKey, completion.taskId},
+            {itemIdKey, completion.itemId},
+            {itemNameKey, completion.itemName},
+            {durationKey, completion.durationSeconds}};
+}
 
 RealtimeNotifications::RealtimeNotifications(NotificationCenter &center, QObject *parent)
     : QObject(parent)
@@ -44,28 +74,28 @@ RealtimeNotifications::RealtimeNotifications(NotificationCenter &center, QObject
     }
     // A notification whose required key is missing or of another type is dropped, without a log line.
     m_observers << m_center.addObserver(workSessionStarted, this, [this](const Notification &n) {
-        const std::optional<QString> sessionId = requiredText(n.userInfo, "sessionId");
+        const std::optional<QString> sessionId = requiredText(n.userInfo, sessionIdKey);
         if (!sessionId)
             return;
         RemoteSessionStart start;
         start.sessionId = *sessionId;
-        const QVariant locked = n.userInfo.value(QStringLiteral("isLocked"));
+        const QVariant locked = n.userInfo.value(isLockedKey);
         start.isLocked = locked.typeId() == QMetaType::Bool && locked.toBool();
-        const QVariant lock = n.userInfo.value(QStringLiteral("lockDurationSeconds"));
+        const QVariant lock = n.userInfo.value(lockDurationKey);
         if (lock.isValid())
             start.lockDurationSeconds = lock.toLongLong();
         Q_EMIT remoteSessionStarted(start);
     });
     m_observers << m_center.addObserver(workSessionEnded, this, [this](const Notification &n) {
-        if (const std::optional<QString> sessionId = requiredText(n.userInfo, "sessionId"))
+        if (const std::optional<QString> sessionId = requiredText(n.userInfo, sessionIdKey))
             Q_EMIT remoteSessionEnded(*sessionId);
     });
     m_observers << m_center.addObserver(sessionTaskCompleted, this, [this](const Notification &n) {
-        const auto sessionId = requiredText(n.userInfo, "sessionId");
-        const auto taskId = requiredText(n.userInfo, "taskId");
-        const auto itemId = requiredText(n.userInfo, "itemId");
-        const QVariant itemName = n.userInfo.value(QStringLiteral("itemName"));
-        const QVariant duration = n.userInfo.value(QStringLiteral("durationSeconds"));
+        const auto sessionId = requiredText(n.userInfo, sessionIdKey);
+        const auto taskId = requiredText(n.userInfo, taskIdKey);
+        const auto itemId = requiredText(n.userInfo, itemIdKey);
+        const QVariant itemName = n.userInfo.value(itemNameKey);
+        const QVariant duration = n.userInfo.value(durationKey);
         const bool wholeNumber = duration.typeId() == QMetaType::LongLong || duration.typeId() == QMetaType::Int;
         if (!sessionId || !taskId || !itemId || itemName.typeId() != QMetaType::QString || !wholeNumber)
             return;
