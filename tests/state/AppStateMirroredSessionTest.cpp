@@ -11,7 +11,7 @@ class MirroredSession : public WorkSessionFixture
 protected:
     MirroredSession()
     {
-        ON_CALL(supabase, fetchWorkSession(_)).WillByDefault([this](QString id) {
+        ON_CALL(backend.workSessions, fetchWorkSession(_)).WillByDefault([this](QString id) {
             std::optional<WorkSession> row;
             if (openRows.contains(id) || endedRows.contains(id)) {
                 row = sessionRow(id);
@@ -20,7 +20,7 @@ protected:
             }
             return ready(ServiceResult<std::optional<WorkSession>>(row));
         });
-        ON_CALL(supabase, fetchItem(_)).WillByDefault([this](QString id) {
+        ON_CALL(backend.items, fetchItem(_)).WillByDefault([this](QString id) {
             std::optional<Item> item;
             if (completedItems.contains(id)) {
                 item = makeTask(id);
@@ -29,8 +29,8 @@ protected:
             }
             return ready(ServiceResult<std::optional<Item>>(item));
         });
-        EXPECT_CALL(supabase, fetchWorkSession(_)).Times(::testing::AnyNumber());
-        EXPECT_CALL(supabase, fetchItem(_)).Times(::testing::AnyNumber());
+        EXPECT_CALL(backend.workSessions, fetchWorkSession(_)).Times(::testing::AnyNumber());
+        EXPECT_CALL(backend.items, fetchItem(_)).Times(::testing::AnyNumber());
         openRows << u"m1"_qs << u"m2"_qs;
     }
 

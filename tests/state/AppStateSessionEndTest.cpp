@@ -184,9 +184,10 @@ TEST_F(SessionEnd, ANameSaveThatAnswersAfterTheEndKeepsTheEndedRow)
     advance(3s);
     sessions().setWorkSessionName(u"Focus"_qs);
     const WorkSession ended = endedRow(u"s1"_qs, clock.now(), 3);
-    EXPECT_CALL(supabase, updateWorkSession(u"s1"_qs, _, std::optional<QDateTime>(), std::optional<qint64>()))
+    EXPECT_CALL(backend.workSessions,
+                updateWorkSession(u"s1"_qs, _, std::optional<QDateTime>(), std::optional<qint64>()))
         .WillOnce(returnAfter(clock, 2s, ServiceResult<WorkSession>(sessionRow(u"s1"_qs, u"Focus"_qs))));
-    EXPECT_CALL(supabase,
+    EXPECT_CALL(backend.workSessions,
                 updateWorkSession(u"s1"_qs, _, std::optional<QDateTime>(clock.now()), std::optional<qint64>(3)))
         .WillOnce(returnAfter(clock, 1s, ServiceResult<WorkSession>(ended)));
     expectReloadsAfterSession();
@@ -207,13 +208,13 @@ TEST_F(SessionEnd, APhoneEndWhileTheStopIsStoredLeavesTheEndedSessionWithItsList
     advance(8s);
     ASSERT_EQ(sessions().sessionDistractions().size(), 1);
     const WorkSession ended = endedRow(u"s1"_qs, clock.now(), 8);
-    EXPECT_CALL(supabase, updateWorkSession(u"s1"_qs, _, _, _))
+    EXPECT_CALL(backend.workSessions, updateWorkSession(u"s1"_qs, _, _, _))
         .WillOnce(returnAfter(clock, 1s, ServiceResult<WorkSession>(ended)));
     EXPECT_CALL(broadcaster, broadcastWorkSessionEnd(u"s1"_qs));
     expectReloadsAfterSession();
 
     // The phone stored its end of the session it mirrored too.
-    EXPECT_CALL(supabase, fetchWorkSession(u"s1"_qs))
+    EXPECT_CALL(backend.workSessions, fetchWorkSession(u"s1"_qs))
         .WillOnce(returnReady(ServiceResult<std::optional<WorkSession>>(ended)));
     sessions().endWorkSession();
     settle();
