@@ -157,7 +157,6 @@ void DesktopProgram::connectContent(DesktopApplication &desktop)
     connect(&view, &panel::ContentView::shouldConsumeGesturesChanged, &swipes, &SwipeMonitor::setShouldConsumeGestures);
     connect(&view, &panel::ContentView::swipeMonitorStartRequested, &swipes, &SwipeMonitor::start);
     connect(&view, &panel::ContentView::swipeMonitorStopRequested, &swipes, &SwipeMonitor::stop);
-    connect(&desktop, &DesktopApplication::shortcutActivated, &view, &panel::ContentView::togglePanelFromShortcut);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, &view, [&view](Qt::ApplicationState appState) {
         if (appState == Qt::ApplicationActive)
             view.handleSceneActivated();

@@ -99,14 +99,16 @@ protected:
 
     ~StartupDevstackTest() override { QCoro::waitFor(realtime.stopListening()); }
 
-    bool requested(const QString &path) const
+    int requestCount(const QString &path) const
     {
+        int count = 0;
         for (const QJsonValue &request : devstack.requestLog()) {
             if (request[QStringLiteral("path")].toString().startsWith(path))
-                return true;
+                ++count;
         }
-        return false;
+        return count;
     }
+    bool requested(const QString &path) const { return requestCount(path) > 0; }
 
     Devstack devstack;
     QTemporaryDir home;
@@ -165,8 +167,10 @@ TEST_F(StartupDevstackTest, ARestoredSessionOpensTheFullPanelLoadsTheUsersDataRe
     // A session restored at launch, not one signed in while the panel watched.
     EXPECT_FALSE(shellState.isAuthenticated());
 
+    devstack.clearRequestLog();
     QCoro::waitFor(entry.checkExistingSession());
     ASSERT_TRUE(QTest::qWaitFor([&] { return realtime.isListening(); }, 10000));
+    EXPECT_EQ(requestCount(QStringLiteral("/rest/v1/items")), 1) << "the tasks are read once";
 
     EXPECT_TRUE(state.accountState().isAuthenticated());
     EXPECT_FALSE(state.accountState().isCheckingSession());
@@ -182,7 +186,7 @@ TEST_F(StartupDevstackTest, ARestoredSessionOpensTheFullPanelLoadsTheUsersDataRe
     ASSERT_EQ(apps.size(), 1);
     EXPECT_EQ(apps[0][QStringLiteral("connected_apps")].toString(), QStringLiteral("desktop"));
     // Never seen before, so the one insight counts as new.
-    EXPECT_TRUE(notifier.calls.contains(QStringLiteral("insights(1)"))) << notifier.calls.join(u' ').toStdString();
+    EXPECT_EQ(notifier.calls.count(QStringLiteral("insights(1)")), 1) << notifier.calls.join(u' ').toStdString();
     EXPECT_EQ(insights.cachedInsightsCount(), 1);
     EXPECT_FALSE(state.accountState().errorMessage())
         << state.accountState().errorMessage().value_or(QString()).toStdString();

@@ -4,6 +4,7 @@
 
 #include "base/ManualClock.h"
 
+#include <QKeyEvent>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -123,4 +124,21 @@ TEST(PanelShortcut, NeedsControlAndShiftWithTheLetterE)
     };
     for (const auto &[modifiers, text, matches] : cases)
         EXPECT_EQ(matchesPanelShortcut(modifiers, QString::fromUtf8(text)), matches) << text << ' ' << int(modifiers);
+}
+
+TEST(PanelShortcut, ReadsTheKeyOfAPressNotItsControlCharacter)
+{
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const std::tuple<QEvent::Type, int, Qt::KeyboardModifiers, bool> cases[] = {
+        {QEvent::KeyPress, Qt::Key_E, ctrlShift, true},
+        {QEvent::KeyPress, Qt::Key_E, ctrlShift | Qt::MetaModifier, true},
+        {QEvent::KeyRelease, Qt::Key_E, ctrlShift, false},
+        {QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier, false},
+        {QEvent::KeyPress, Qt::Key_F1, ctrlShift, false},
+    };
+    for (const auto &[type, key, modifiers, matches] : cases) {
+        // With Ctrl held, X gives the control character, not the letter.
+        const QKeyEvent event(type, key, modifiers, QStringLiteral("\x05"));
+        EXPECT_EQ(matchesPanelShortcut(event), matches) << key << ' ' << int(modifiers);
+    }
 }

@@ -13,7 +13,10 @@ fi
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-help=$("$program" --help)
+# Help needs no display and is the only thing printed.
+help=$(env -u DISPLAY "$program" --help)
+echo "$help" | head -n 1 | grep -q '^Usage: ' || fail "--help does not start with its usage line"
+
 for variable in WENU_BACKEND_URL WENU_BACKEND_ANON_KEY WENU_ASSISTANT_URL WENU_GOOGLE_CLIENT_ID WENU_UPDATE_FEED_URL; do
     echo "$help" | grep -q "$variable" || fail "--help does not mention $variable"
 done

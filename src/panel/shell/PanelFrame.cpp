@@ -15,10 +15,12 @@
 #include "panel/shell/ShellColors.h"
 #include "panel/shell/SwipeHintBubble.h"
 #include "panel/shell/UpdateStatus.h"
+#include "shell/input/PanelShortcut.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
 
 namespace wenu::panel {
 
@@ -90,11 +92,22 @@ PanelFrame::PanelFrame(ContentView &view, ScreenFactory &factory, QWidget *paren
             m_height->jumpTo(m_view.animatedHeight());
     });
     connect(m_swipeHint, &SwipeHintBubble::tapped, this, [this] { m_view.dismissSwipeHint(); });
-    auto *shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+E")), this);
-    shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this] { m_view.togglePanelFromShortcut(); });
+    // The keyboard shortcut sees every key press of the program, before the
+    // control with the focus; only the panel's window counts.
+    qApp->installEventFilter(this);
     syncScreens();
     syncGeometry();
+}
+
+bool PanelFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !matchesPanelShortcut(*static_cast<QKeyEvent *>(event)))
+        return false;
+    const auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != window())
+        return false;
+    m_view.togglePanelFromShortcut();
+    return true;
 }
 
 double PanelFrame::shownHeight() const

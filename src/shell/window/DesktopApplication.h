@@ -55,6 +55,9 @@ public:
 
     // The --help text: usage, options and environment.
     static QString helpText();
+    // Prints it when the command line asks for it. Runs before anything else,
+    // so help needs no display and comes without log lines.
+    static bool printHelpIfAsked(int argc, char **argv);
 
     OverlayWindowController &overlay();
     PanelWidget &panel();
@@ -63,10 +66,6 @@ public:
     NotificationService &notifications();
     DesktopEntry &entry();
     OverlayContentWrapper &contentWrapper();
-
-Q_SIGNALS:
-    // Ctrl+Shift+E; the panel content decides what it does.
-    void shortcutActivated();
 
 private:
     struct Parts;
