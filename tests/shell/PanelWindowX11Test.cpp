@@ -7,7 +7,6 @@
 #include "support/LogRecorder.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QPainter>
 #include <QScreen>
 
@@ -19,18 +18,6 @@ using namespace wenu;
 using namespace wenu::test;
 
 namespace {
-
-// Real X round trips: spin the event loop until the server shows the change.
-bool waitUntil(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(30000); // a bound for a loaded machine, not a timing
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // Stands in for the panel's content: a transparent layer over the whole
 // window, as the program's, that draws one card where it is told.
@@ -79,11 +66,12 @@ protected:
         window = desktop->panel().winId();
         // On screen, and framed first when a window manager runs: it moves the window meanwhile.
         const bool managed = probe.hasWindowManager();
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(waitForServer([&] {
             const unsigned long top = probe.topLevelOf(window);
             return probe.viewableTopLevels().contains(top) && (!managed || top != window);
         }));
-        ASSERT_TRUE(waitUntil([&] { return overlay().layout().isInLoginMode; })) << "the session check ends signed out";
+        ASSERT_TRUE(waitForServer([&] { return overlay().layout().isInLoginMode; }))
+            << "the session check ends signed out";
         // Signed in with the panel closed: only the edge strip takes the mouse.
         overlay().setLoginVisible(false);
         overlay().setInLoginMode(false);
@@ -119,15 +107,16 @@ TEST_F(PanelWindowX11Test, CoversTheScreenAndTakesTheMouseInItsHitAreasInDeviceP
     const QSize screen = QApplication::primaryScreen()->geometry().size();
     EXPECT_EQ(desktop->panel().size(), screen);
     const double top = overlay().topPadding();
-    EXPECT_TRUE(waitUntil([&] { return inputShape() == QRegion(device(QRectF(0, top, 10, screen.height() - 20))); }))
-        << "the closed panel's edge strip";
+    EXPECT_TRUE(waitForServer([&] {
+        return inputShape() == QRegion(device(QRectF(0, top, 10, screen.height() - 20)));
+    })) << "the closed panel's edge strip";
 
     overlay().setPanelMode(SidePanelMode::full);
     overlay().setContentHeight(300);
-    EXPECT_TRUE(waitUntil([&] { return inputShape() == QRegion(device(QRectF(10, top, 320, 332))); }));
+    EXPECT_TRUE(waitForServer([&] { return inputShape() == QRegion(device(QRectF(10, top, 320, 332))); }));
     overlay().setDrawerVisible(true);
     overlay().setDrawerHeight(400);
-    EXPECT_TRUE(waitUntil([&] { return inputShape() == QRegion(device(QRectF(10, top, 600, 432))); }));
+    EXPECT_TRUE(waitForServer([&] { return inputShape() == QRegion(device(QRectF(10, top, 600, 432))); }));
 }
 
 TEST_F(PanelWindowX11Test, WithoutACompositorTheVisibleShapeIsWhatIsDrawn)
@@ -138,28 +127,28 @@ TEST_F(PanelWindowX11Test, WithoutACompositorTheVisibleShapeIsWhatIsDrawn)
     // drawer left open while the panel closes.
     const QRect card(40, 200, 240, 60);
     content->showCard(card);
-    ASSERT_TRUE(waitUntil([&] { return regionOf(probe.boundingShape(window)) == QRegion(device(card)); }))
+    ASSERT_TRUE(waitForServer([&] { return regionOf(probe.boundingShape(window)) == QRegion(device(card)); }))
         << "only the card shows";
     EXPECT_FALSE(inputShape().intersects(device(card))) << "and it lets clicks through";
 
     content->showCard(QRect());
-    EXPECT_TRUE(waitUntil([&] { return regionOf(probe.boundingShape(window)).isEmpty(); }));
+    EXPECT_TRUE(waitForServer([&] { return regionOf(probe.boundingShape(window)).isEmpty(); }));
 
     // A compositor blends the transparent pixels itself: the window keeps no visible shape.
     probe.claimCompositorSelection();
     content->showCard(card);
-    EXPECT_TRUE(waitUntil([&] { return !probe.boundingShape(window); }));
+    EXPECT_TRUE(waitForServer([&] { return !probe.boundingShape(window); }));
 }
 
 TEST_F(PanelWindowX11Test, SeesThePointerAtTheLeftEdgeWhateverTheScale)
 {
     const int y = device(300);
     probe.moveMouseTo(device(200), y);
-    ASSERT_TRUE(waitUntil([&] { return !overlay().isCursorAtLeftEdge(); }));
+    ASSERT_TRUE(waitForServer([&] { return !overlay().isCursorAtLeftEdge(); }));
     probe.moveMouseTo(device(2), y);
-    EXPECT_TRUE(waitUntil([&] { return overlay().isCursorAtLeftEdge(); })) << "2 points from the edge";
+    EXPECT_TRUE(waitForServer([&] { return overlay().isCursorAtLeftEdge(); })) << "2 points from the edge";
     probe.moveMouseTo(device(6), y);
-    EXPECT_TRUE(waitUntil([&] { return !overlay().isCursorAtLeftEdge(); })) << "6 points from the edge";
+    EXPECT_TRUE(waitForServer([&] { return !overlay().isCursorAtLeftEdge(); })) << "6 points from the edge";
 }
 
 TEST_F(PanelWindowX11Test, FollowsAPointerWarpedToTheEdgeAndAway)
@@ -168,24 +157,24 @@ TEST_F(PanelWindowX11Test, FollowsAPointerWarpedToTheEdgeAndAway)
     content->showCard(QRect(0, 10, 8, 400));
     const int y = device(300);
     probe.moveMouseTo(device(200), y);
-    ASSERT_TRUE(waitUntil([&] { return !overlay().isCursorAtLeftEdge(); }));
+    ASSERT_TRUE(waitForServer([&] { return !overlay().isCursorAtLeftEdge(); }));
     // Warps move no device, so no raw motion reports them.
     probe.warpPointer(device(1), y);
-    EXPECT_TRUE(waitUntil([&] { return overlay().isCursorAtLeftEdge(); }));
+    EXPECT_TRUE(waitForServer([&] { return overlay().isCursorAtLeftEdge(); }));
     probe.warpPointer(device(500), y);
-    EXPECT_TRUE(waitUntil([&] { return !overlay().isCursorAtLeftEdge(); })) << "no stale edge state";
+    EXPECT_TRUE(waitForServer([&] { return !overlay().isCursorAtLeftEdge(); })) << "no stale edge state";
     probe.warpPointer(device(0), y);
-    EXPECT_TRUE(waitUntil([&] { return overlay().isCursorAtLeftEdge(); })) << "the next reveal is seen too";
+    EXPECT_TRUE(waitForServer([&] { return overlay().isCursorAtLeftEdge(); })) << "the next reveal is seen too";
 }
 
 TEST_F(PanelWindowX11Test, LeavesCtrlShiftEToTheProgramInFront)
 {
     const unsigned long editor = probe.mapWindow(QRect(device(200), device(100), device(300), device(200)));
-    ASSERT_TRUE(waitUntil([&] { return probe.viewableTopLevels().contains(probe.topLevelOf(editor)); }));
+    ASSERT_TRUE(waitForServer([&] { return probe.viewableTopLevels().contains(probe.topLevelOf(editor)); }));
     probe.focus(editor);
     probe.pressKeyWith({"Control_L", "Shift_L"}, "e");
     QList<unsigned int> received;
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(waitForServer([&] {
         received += probe.takeReceived(editor).keycodesWithControlShift;
         return received.contains(unsigned(probe.keycode("e")));
     }));
@@ -195,8 +184,8 @@ TEST_F(PanelWindowX11Test, StaysAboveWindowsMappedAfterIt)
 {
     const unsigned long panelTop = probe.topLevelOf(window);
     const unsigned long other = probe.mapWindow(QRect(QPoint(0, 0), QApplication::primaryScreen()->size() * scale));
-    ASSERT_TRUE(waitUntil([&] { return probe.viewableTopLevels().contains(probe.topLevelOf(other)); }));
-    EXPECT_TRUE(waitUntil([&] { return probe.viewableTopLevels().last() == panelTop; }))
+    ASSERT_TRUE(waitForServer([&] { return probe.viewableTopLevels().contains(probe.topLevelOf(other)); }));
+    EXPECT_TRUE(waitForServer([&] { return probe.viewableTopLevels().last() == panelTop; }))
         << "the panel is raised over the new window";
 }
 
@@ -204,7 +193,7 @@ TEST_F(PanelWindowX11Test, ClicksOutsideTheHitAreasReachTheWindowBelow)
 {
     const QRect below(device(200), device(200), device(200), device(200));
     const unsigned long other = probe.mapWindow(below);
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitForServer([&] {
         const QList<unsigned long> stack = probe.viewableTopLevels();
         return stack.contains(probe.topLevelOf(other)) && stack.last() == probe.topLevelOf(window);
     }));
@@ -212,7 +201,7 @@ TEST_F(PanelWindowX11Test, ClicksOutsideTheHitAreasReachTheWindowBelow)
     probe.moveMouseTo(below.center().x(), below.center().y());
     probe.click(1);
     int presses = 0;
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(waitForServer([&] {
         presses += probe.takeReceived(other).buttonPresses;
         return presses == 1;
     }));
@@ -232,9 +221,9 @@ TEST_F(PanelWindowX11Test, TheWholeScreenTakesTheMouseOnlyWhileTheTourCardIsOnSc
     EXPECT_NE(inputShape(), wholeWindow) << "nothing draws the card: the desktop keeps its clicks";
 
     wrapper.setTooltipCardOnScreen(true);
-    EXPECT_TRUE(waitUntil([&] { return inputShape() == wholeWindow; }));
+    EXPECT_TRUE(waitForServer([&] { return inputShape() == wholeWindow; }));
     wrapper.setTooltipCardOnScreen(false);
-    EXPECT_TRUE(waitUntil([&] { return inputShape() != wholeWindow; }));
+    EXPECT_TRUE(waitForServer([&] { return inputShape() != wholeWindow; }));
 }
 
 TEST(DesktopApplicationX11, HandsAGoogleCallbackToTheGoogleClient)
@@ -244,7 +233,7 @@ TEST(DesktopApplicationX11, HandsAGoogleCallbackToTheGoogleClient)
     DesktopApplication desktop;
     ASSERT_TRUE(desktop.start(
         {QStringLiteral("wenu-desktop"), QStringLiteral("com.googleusercontent.apps.123-abc:/oauth2redirect?code=c")}));
-    EXPECT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("🔑 Google Sign-In callback detected")); }));
+    EXPECT_TRUE(waitForServer([&] { return log.contains(QStringLiteral("🔑 Google Sign-In callback detected")); }));
     EXPECT_TRUE(log.contains(QStringLiteral("ℹ️ [GoogleSignIn] Native sign-in disabled, using browser OAuth")));
     qunsetenv("WENU_GOOGLE_CLIENT_ID");
 }
