@@ -1,13 +1,16 @@
 #include "app/DesktopScreenFactory.h"
 
+#include "app/ChatFooter.h"
 #include "app/WorkSessionList.h"
 #include "panel/content/FullPanelView.h"
 #include "panel/content/MiniPanelView.h"
+#include "panel/content/UpdateAvailableView.h"
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DrawerColumn.h"
 #include "panel/shell/InsightsFeed.h"
 #include "panel/shell/PanelColumn.h"
 #include "panel/shell/UpdateStatus.h"
+#include "shell/update/UpdatePrompt.h"
 
 namespace wenu {
 
@@ -91,6 +94,25 @@ QWidget *DesktopScreenFactory::miniPanel(ContentView &view, QWidget *parent)
         mini->setInput(input);
     });
     return mini;
+}
+
+QWidget *DesktopScreenFactory::footer(ContentView &view, QWidget *parent)
+{
+    return new ChatFooter(view, parent);
+}
+
+QWidget *DesktopScreenFactory::updatePrompt(ContentView &view, bool dismissible, QWidget *parent)
+{
+    if (!m_updates)
+        return PlaceholderScreenFactory::updatePrompt(view, dismissible, parent);
+    // A forced update gets no way to put it off.
+    std::function<void()> onDismiss;
+    if (dismissible)
+        onDismiss = [&view] { view.dismissUpdatePage(); };
+    auto *prompt = new UpdatePrompt(*m_updates, std::move(onDismiss));
+    auto *page = new UpdateAvailableView(*prompt, parent);
+    prompt->setParent(page);
+    return page;
 }
 
 } // namespace wenu

@@ -72,7 +72,12 @@ constexpr int openClose = 200;
 constexpr int sectionsReflow = 250;
 } // namespace timing
 
-// The system font at a size in points (logical pixels) and weight.
+// The panel's one typeface at a size in points (logical pixels) and weight.
 QFont font(qreal size, QFont::Weight weight = QFont::Normal);
+// A fixed-pitch face for figures that must line up (version numbers).
+QFont monospaceFont(qreal size, QFont::Weight weight = QFont::Normal);
+// Makes the panel's typeface the whole program's, so that no widget falls back
+// to the platform's default; the program calls it before its first widget.
+void installApplicationFont();
 
 } // namespace wenu::theme
