@@ -1,10 +1,10 @@
 #include "app/ChatFooter.h"
 
 #include "panel/controls/FooterActions.h"
+#include "panel/ports/PanelState.h"
 #include "panel/shell/ChatWiring.h"
 #include "panel/shell/ContentView.h"
 #include "panel/shell/PanelColumn.h"
-#include "panel/shell/PanelState.h"
 
 namespace wenu {
 
@@ -12,16 +12,6 @@ namespace {
 
 constexpr int sideInset = 16;
 constexpr int bottomInset = 14;
-
-ChatInputMode barMode(panel::ChatInputMode mode)
-{
-    return mode == panel::ChatInputMode::text ? ChatInputMode::text : ChatInputMode::voice;
-}
-
-panel::ChatInputMode chatMode(ChatInputMode mode)
-{
-    return mode == ChatInputMode::text ? panel::ChatInputMode::text : panel::ChatInputMode::voice;
-}
 
 } // namespace
 
@@ -37,8 +27,7 @@ ChatFooter::ChatFooter(panel::ContentView &view, QWidget *parent)
                                   [&chat] { return chat.startTranscription(); },
                               },
                               this);
-    connect(m_bar, &FooterActions::inputModeEdited, &chat,
-            [&chat](ChatInputMode mode) { chat.setInputMode(chatMode(mode)); });
+    connect(m_bar, &FooterActions::inputModeEdited, &chat, &panel::ChatWiring::setInputMode);
     connect(m_bar, &FooterActions::textInputEdited, &chat, &panel::ChatWiring::setTextInput);
     connect(&chat, &panel::ChatWiring::changed, this, &ChatFooter::refresh);
     connect(&view, &panel::ContentView::showingChatChanged, this, &ChatFooter::refresh);
@@ -52,7 +41,7 @@ void ChatFooter::refresh()
     const panel::ChatWiring &chat = m_view.chat();
     m_bar->setChatActive(m_view.showingChat());
     m_bar->setListening(chat.chatIsListening());
-    m_bar->setInputMode(barMode(chat.inputMode()));
+    m_bar->setInputMode(chat.inputMode());
     m_bar->setTextInput(chat.textInput());
     m_bar->setStarting(m_view.panel().isStartingWorkSession());
     m_bar->setWorkSessionActive(m_view.state().isWorkSessionActive());

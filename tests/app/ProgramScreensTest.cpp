@@ -11,21 +11,22 @@
 #include "panel/controls/ChatToggleButton.h"
 #include "panel/controls/FooterActions.h"
 #include "panel/controls/SpeakButton.h"
+#include "panel/fake/FakeInsightsFeed.h"
+#include "panel/fake/LocalPanelState.h"
+#include "panel/frame/PanelColumnWidget.h"
+#include "panel/frame/PanelFrame.h"
+#include "panel/ports/WindowSync.h"
 #include "panel/shell/ChatWiring.h"
 #include "panel/shell/ContentView.h"
-#include "panel/shell/InsightsFeed.h"
-#include "panel/shell/LocalPanelState.h"
 #include "panel/shell/PanelColumn.h"
-#include "panel/shell/PanelColumnWidget.h"
-#include "panel/shell/PanelFrame.h"
-#include "panel/shell/WindowSync.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
 #include "shell/update/UpdateService.h"
 #include "support/AppcastFixtures.h"
+#include "support/AwaitTask.h"
 #include "support/FakeSpeechPlatform.h"
-#include "support/FixtureHttpServer.h"
 #include "support/RecordingUrlOpener.h"
+#include "support/ScriptedHttpServer.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -80,22 +81,22 @@ protected:
     // The updater reads an appcast offering 2.4.0 to this 1.0.0.
     void offerUpdate(const QString &extra)
     {
-        server.answer(QStringLiteral("/appcast.xml"), {200, appcast(appcastItem(QStringLiteral("2.4.0"), extra))});
+        server.answerPath(QStringLiteral("/appcast.xml"), 200, appcast(appcastItem(QStringLiteral("2.4.0"), extra)));
         updates.checkForUpdates();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !updates.isCheckingForUpdates(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return !updates.isCheckingForUpdates(); }));
     }
 
     ManualClock clock{QDateTime(QDate(2026, 3, 4), QTime(9, 0), Qt::UTC)};
     panel::LocalPanelState state{clock};
     panel::WindowSync window;
-    FixtureHttpServer server;
+    ScriptedHttpServer server;
     QNetworkAccessManager network;
     RecordingUrlOpener opener;
-    UpdateService updates{
-        network, opener,
-        UpdateService::Settings{server.url(QStringLiteral("/appcast.xml")), QStringLiteral("1.0.0")}, clock};
+    UpdateService updates{network, opener,
+                          UpdateService::Settings{server.url(QStringLiteral("/appcast.xml")), QStringLiteral("1.0.0")},
+                          clock};
     UpdateServiceStatus update{updates};
-    panel::InsightsFeed insights;
+    panel::FakeInsightsFeed insights;
     test::FakeSpeechPlatform *speech = nullptr;
     SpeechDictation dictation{[this] {
         auto platform = std::make_unique<test::FakeSpeechPlatform>();
@@ -114,7 +115,7 @@ protected:
 TEST_F(ProgramScreensTest, TheFooterTalksToTheAssistantAndStartsASession)
 {
     panel::ContentView &v = appear();
-    state.setPanelMode(panel::PanelMode::full);
+    state.setPanelMode(PanelMode::full);
     ChatFooter footer(v);
     footer.resize(320, 88);
     footer.show();
@@ -135,7 +136,7 @@ TEST_F(ProgramScreensTest, TheFooterTalksToTheAssistantAndStartsASession)
 
     // Typing: dictation stops, the field takes the text, Return sends it.
     QTest::mouseClick(bar.keyboardButton(), Qt::LeftButton);
-    EXPECT_EQ(v.chat().inputMode(), panel::ChatInputMode::text);
+    EXPECT_EQ(v.chat().inputMode(), ChatInputMode::text);
     EXPECT_FALSE(dictation.isListening());
     ASSERT_TRUE(bar.textField()->isVisible());
     QTest::keyClicks(bar.textField(), QStringLiteral("plan my day"));
@@ -144,7 +145,7 @@ TEST_F(ProgramScreensTest, TheFooterTalksToTheAssistantAndStartsASession)
 
     // Back to voice: the typed text goes and dictation starts again.
     QTest::mouseClick(bar.micButton(), Qt::LeftButton);
-    EXPECT_EQ(v.chat().inputMode(), panel::ChatInputMode::voice);
+    EXPECT_EQ(v.chat().inputMode(), ChatInputMode::voice);
     EXPECT_EQ(v.chat().textInput(), QString());
     EXPECT_TRUE(bar.speakButton()->isVisible());
 
@@ -161,7 +162,7 @@ TEST_F(ProgramScreensTest, AForcedUpdateTakesThePanelWithTheUpdatePage)
     offerUpdate(QStringLiteral("<wenu:forceUpdate>true</wenu:forceUpdate>"));
     ASSERT_TRUE(updates.isForceUpdate());
     panel::PanelFrame &f = showFrame();
-    EXPECT_EQ(state.panelMode(), panel::PanelMode::full) << "the page opens the panel";
+    EXPECT_EQ(state.panelMode(), PanelMode::full) << "the page opens the panel";
     auto *page = f.findChild<UpdateAvailableView *>();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
@@ -190,7 +191,7 @@ TEST_F(ProgramScreensTest, EveryWidgetOfThePanelUsesTheThemesTypeface)
     const QString family = QFontInfo(theme::font(13)).family();
     EXPECT_EQ(family, QStringLiteral("Inter"));
     panel::PanelFrame &f = showFrame();
-    state.setPanelMode(panel::PanelMode::full);
+    state.setPanelMode(PanelMode::full);
     for (const QWidget *widget : f.findChildren<QWidget *>())
         EXPECT_EQ(QFontInfo(widget->font()).family(), family) << widget->metaObject()->className();
 }

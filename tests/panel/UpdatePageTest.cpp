@@ -5,8 +5,9 @@
 #include "shell/update/UpdatePrompt.h"
 #include "shell/update/UpdateService.h"
 #include "support/AppcastFixtures.h"
-#include "support/FixtureHttpServer.h"
+#include "support/AwaitTask.h"
 #include "support/RecordingUrlOpener.h"
+#include "support/ScriptedHttpServer.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -29,15 +30,14 @@ protected:
 
     UpdateService &offer(const QString &extra)
     {
-        server.answer(
-            QStringLiteral("/appcast.xml"),
-            {200,
-             appcast(appcastItem(QStringLiteral("2.4.0"), extra, server.url(QStringLiteral("/w.tar.gz")).toString()))});
+        server.answerPath(
+            QStringLiteral("/appcast.xml"), 200,
+            appcast(appcastItem(QStringLiteral("2.4.0"), extra, server.url(QStringLiteral("/w.tar.gz")).toString())));
         service = std::make_unique<UpdateService>(
             network, opener,
             UpdateService::Settings{server.url(QStringLiteral("/appcast.xml")), QStringLiteral("1.0.0")}, clock);
         service->checkForUpdates();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !service->isCheckingForUpdates(); }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return !service->isCheckingForUpdates(); }));
         return *service;
     }
     UpdateAvailableView &show(UpdatePrompt &prompt)
@@ -48,7 +48,7 @@ protected:
         return *page;
     }
 
-    FixtureHttpServer server;
+    ScriptedHttpServer server;
     QNetworkAccessManager network;
     RecordingUrlOpener opener;
     ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};

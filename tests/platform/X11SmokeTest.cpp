@@ -10,6 +10,7 @@
 #include "platform/X11RawInput.h"
 #include "platform/X11Workspace.h"
 #include "platform/fake/FakeApplicationCatalog.h"
+#include "support/AwaitTask.h"
 
 #include <QCoreApplication>
 
@@ -65,17 +66,17 @@ TEST_F(X11SmokeTest, ReportsTheFrontApplicationAndTheRunningOnes)
     workspace.startActivationReports();
 
     client->setActiveWindow(browser);
-    ASSERT_TRUE(waitForServer([&] { return activated.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return activated.size() == 1; }));
     EXPECT_EQ(activated[0], (DesktopApp{"firefox", "Firefox", "firefox", 200, true}));
 
     // Another window of the same application is no activation; odd window texts are just text.
     client->setActiveWindow(dialog);
     client->setActiveWindow(stranger);
-    ASSERT_TRUE(waitForServer([&] { return activated.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return activated.size() == 2; }));
     EXPECT_EQ(activated[1].processId, 300);
     EXPECT_FALSE(activated[1].appId.isEmpty());
     client->setActiveWindow(editor);
-    ASSERT_TRUE(waitForServer([&] { return activated.size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return activated.size() == 3; }));
     EXPECT_EQ(activated[2].appId, "org.gnome.TextEditor");
 
     const QList<DesktopApp> running = workspace.runningApplications();
@@ -106,24 +107,24 @@ TEST_F(X11SmokeTest, MeasuresIdleTimePerKindAndReportsClicksAndKeys)
     EXPECT_GE(*idleTime.secondsSinceLastInput(), 10.0);
 
     client->pressAndReleaseKey("a");
-    ASSERT_TRUE(waitForServer([&] { return seen(InputKind::keyDown); }));
-    ASSERT_TRUE(waitForServer([&] { return activity == 2; })); // down and up
+    ASSERT_TRUE(waitUntil([&] { return seen(InputKind::keyDown); }));
+    ASSERT_TRUE(waitUntil([&] { return activity == 2; })); // down and up
 
     // A modifier alone is not input; the motion after it shows it was handled.
     clock.advance(std::chrono::seconds(5));
     client->pressAndReleaseKey("Shift_L");
     client->moveMouseTo(10, 20);
-    ASSERT_TRUE(waitForServer([&] { return seen(InputKind::mouseMoved); }));
+    ASSERT_TRUE(waitUntil([&] { return seen(InputKind::mouseMoved); }));
     EXPECT_EQ(idleTime.secondsSince(InputKind::keyDown), 5.0);
     EXPECT_EQ(activity, 2);
     EXPECT_EQ(idleTime.secondsSinceLastInput(), 0.0);
 
     client->click(1);
-    ASSERT_TRUE(waitForServer([&] { return seen(InputKind::leftMouseDown); }));
+    ASSERT_TRUE(waitUntil([&] { return seen(InputKind::leftMouseDown); }));
     client->click(3);
-    ASSERT_TRUE(waitForServer([&] { return seen(InputKind::rightMouseDown); }));
+    ASSERT_TRUE(waitUntil([&] { return seen(InputKind::rightMouseDown); }));
     client->click(4);
-    ASSERT_TRUE(waitForServer([&] { return seen(InputKind::scrollWheel); }));
+    ASSERT_TRUE(waitUntil([&] { return seen(InputKind::scrollWheel); }));
     EXPECT_EQ(activity, 4);
 
     monitor.stop();
@@ -131,7 +132,7 @@ TEST_F(X11SmokeTest, MeasuresIdleTimePerKindAndReportsClicksAndKeys)
     clock.advance(std::chrono::seconds(1)); // motion is listened to again
     // Our renewed selection and the other client's motion race to the server.
     int x = 30;
-    ASSERT_TRUE(waitForServer([&] {
+    ASSERT_TRUE(waitUntil([&] {
         client->moveMouseTo(x++, 40);
         return seen(InputKind::mouseMoved);
     }));

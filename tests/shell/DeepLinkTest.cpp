@@ -4,11 +4,10 @@
 #include "shell/links/DeepLinkRouter.h"
 #include "shell/links/GoogleSignInService.h"
 
-#include "QtPrinters.h"
-#include "ShellFakes.h"
 #include "base/ManualClock.h"
 #include "base/NotificationCenter.h"
 #include "support/LogRecorder.h"
+#include "support/ShellFakes.h"
 
 #include <QCoro/QCoroTask>
 

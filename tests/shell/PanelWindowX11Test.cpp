@@ -1,10 +1,12 @@
-#include "ShellFakes.h"
 #include "XvfbDisplay.h"
 #include "shell/overlay/OverlayContentWrapper.h"
 #include "shell/overlay/OverlayWindowController.h"
+#include "shell/startup/DesktopEntry.h"
 #include "shell/window/DesktopApplication.h"
 #include "shell/window/PanelWidget.h"
+#include "support/AwaitTask.h"
 #include "support/LogRecorder.h"
+#include "support/ShellFakes.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -58,20 +60,22 @@ protected:
     {
         onboarding.loading = true; // the coordinator reads the progress at start-up
         desktop = std::make_unique<DesktopApplication>(
-            DesktopWiring{nullptr, &state, &onboarding, nullptr, [this](DesktopApplication &, QWidget *parent) {
+            DesktopWiring{backend, state, onboarding, insights, [this](DesktopApplication &, QWidget *parent) {
                               content = new Content(parent);
                               return content;
                           }});
+        state.onAuthenticationChange = [this](bool before, bool now) {
+            desktop->entry().handleAuthenticationChange(before, now);
+        };
         ASSERT_TRUE(desktop->start({QStringLiteral("wenu-desktop")}));
         window = desktop->panel().winId();
         // On screen, and framed first when a window manager runs: it moves the window meanwhile.
         const bool managed = probe.hasWindowManager();
-        ASSERT_TRUE(waitForServer([&] {
+        ASSERT_TRUE(waitUntil([&] {
             const unsigned long top = probe.topLevelOf(window);
             return probe.viewableTopLevels().contains(top) && (!managed || top != window);
         }));
-        ASSERT_TRUE(waitForServer([&] { return overlay().layout().isInLoginMode; }))
-            << "the session check ends signed out";
+        ASSERT_TRUE(waitUntil([&] { return overlay().layout().isInLoginMode; })) << "the session check ends signed out";
         // Signed in with the panel closed: only the edge strip takes the mouse.
         overlay().setLoginVisible(false);
         overlay().setInLoginMode(false);
@@ -92,8 +96,10 @@ protected:
     static inline const double scale =
         qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
     Journal journal;
+    FakeShellBackend backend{journal}; // no stored session
     FakeShellState state{journal};
     FakeOnboarding onboarding{journal};
+    FakeInsights insights{journal};
     Content *content = nullptr;
     std::unique_ptr<DesktopApplication> desktop;
     X11TestClient probe{qgetenv("DISPLAY")};
@@ -107,16 +113,15 @@ TEST_F(PanelWindowX11Test, CoversTheScreenAndTakesTheMouseInItsHitAreasInDeviceP
     const QSize screen = QApplication::primaryScreen()->geometry().size();
     EXPECT_EQ(desktop->panel().size(), screen);
     const double top = overlay().topPadding();
-    EXPECT_TRUE(waitForServer([&] {
-        return inputShape() == QRegion(device(QRectF(0, top, 10, screen.height() - 20)));
-    })) << "the closed panel's edge strip";
+    EXPECT_TRUE(waitUntil([&] { return inputShape() == QRegion(device(QRectF(0, top, 10, screen.height() - 20))); }))
+        << "the closed panel's edge strip";
 
-    overlay().setPanelMode(SidePanelMode::full);
+    overlay().setPanelMode(PanelMode::full);
     overlay().setContentHeight(300);
-    EXPECT_TRUE(waitForServer([&] { return inputShape() == QRegion(device(QRectF(10, top, 320, 332))); }));
+    EXPECT_TRUE(waitUntil([&] { return inputShape() == QRegion(device(QRectF(10, top, 320, 332))); }));
     overlay().setDrawerVisible(true);
     overlay().setDrawerHeight(400);
-    EXPECT_TRUE(waitForServer([&] { return inputShape() == QRegion(device(QRectF(10, top, 600, 432))); }));
+    EXPECT_TRUE(waitUntil([&] { return inputShape() == QRegion(device(QRectF(10, top, 600, 432))); }));
 }
 
 TEST_F(PanelWindowX11Test, WithoutACompositorTheVisibleShapeIsWhatIsDrawn)
@@ -127,28 +132,28 @@ TEST_F(PanelWindowX11Test, WithoutACompositorTheVisibleShapeIsWhatIsDrawn)
     // drawer left open while the panel closes.
     const QRect card(40, 200, 240, 60);
     content->showCard(card);
-    ASSERT_TRUE(waitForServer([&] { return regionOf(probe.boundingShape(window)) == QRegion(device(card)); }))
+    ASSERT_TRUE(waitUntil([&] { return regionOf(probe.boundingShape(window)) == QRegion(device(card)); }))
         << "only the card shows";
     EXPECT_FALSE(inputShape().intersects(device(card))) << "and it lets clicks through";
 
     content->showCard(QRect());
-    EXPECT_TRUE(waitForServer([&] { return regionOf(probe.boundingShape(window)).isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return regionOf(probe.boundingShape(window)).isEmpty(); }));
 
     // A compositor blends the transparent pixels itself: the window keeps no visible shape.
     probe.claimCompositorSelection();
     content->showCard(card);
-    EXPECT_TRUE(waitForServer([&] { return !probe.boundingShape(window); }));
+    EXPECT_TRUE(waitUntil([&] { return !probe.boundingShape(window); }));
 }
 
 TEST_F(PanelWindowX11Test, SeesThePointerAtTheLeftEdgeWhateverTheScale)
 {
     const int y = device(300);
     probe.moveMouseTo(device(200), y);
-    ASSERT_TRUE(waitForServer([&] { return !overlay().isCursorAtLeftEdge(); }));
+    ASSERT_TRUE(waitUntil([&] { return !overlay().isCursorAtLeftEdge(); }));
     probe.moveMouseTo(device(2), y);
-    EXPECT_TRUE(waitForServer([&] { return overlay().isCursorAtLeftEdge(); })) << "2 points from the edge";
+    EXPECT_TRUE(waitUntil([&] { return overlay().isCursorAtLeftEdge(); })) << "2 points from the edge";
     probe.moveMouseTo(device(6), y);
-    EXPECT_TRUE(waitForServer([&] { return !overlay().isCursorAtLeftEdge(); })) << "6 points from the edge";
+    EXPECT_TRUE(waitUntil([&] { return !overlay().isCursorAtLeftEdge(); })) << "6 points from the edge";
 }
 
 TEST_F(PanelWindowX11Test, FollowsAPointerWarpedToTheEdgeAndAway)
@@ -157,24 +162,24 @@ TEST_F(PanelWindowX11Test, FollowsAPointerWarpedToTheEdgeAndAway)
     content->showCard(QRect(0, 10, 8, 400));
     const int y = device(300);
     probe.moveMouseTo(device(200), y);
-    ASSERT_TRUE(waitForServer([&] { return !overlay().isCursorAtLeftEdge(); }));
+    ASSERT_TRUE(waitUntil([&] { return !overlay().isCursorAtLeftEdge(); }));
     // Warps move no device, so no raw motion reports them.
     probe.warpPointer(device(1), y);
-    EXPECT_TRUE(waitForServer([&] { return overlay().isCursorAtLeftEdge(); }));
+    EXPECT_TRUE(waitUntil([&] { return overlay().isCursorAtLeftEdge(); }));
     probe.warpPointer(device(500), y);
-    EXPECT_TRUE(waitForServer([&] { return !overlay().isCursorAtLeftEdge(); })) << "no stale edge state";
+    EXPECT_TRUE(waitUntil([&] { return !overlay().isCursorAtLeftEdge(); })) << "no stale edge state";
     probe.warpPointer(device(0), y);
-    EXPECT_TRUE(waitForServer([&] { return overlay().isCursorAtLeftEdge(); })) << "the next reveal is seen too";
+    EXPECT_TRUE(waitUntil([&] { return overlay().isCursorAtLeftEdge(); })) << "the next reveal is seen too";
 }
 
 TEST_F(PanelWindowX11Test, LeavesCtrlShiftEToTheProgramInFront)
 {
     const unsigned long editor = probe.mapWindow(QRect(device(200), device(100), device(300), device(200)));
-    ASSERT_TRUE(waitForServer([&] { return probe.viewableTopLevels().contains(probe.topLevelOf(editor)); }));
+    ASSERT_TRUE(waitUntil([&] { return probe.viewableTopLevels().contains(probe.topLevelOf(editor)); }));
     probe.focus(editor);
     probe.pressKeyWith({"Control_L", "Shift_L"}, "e");
     QList<unsigned int> received;
-    EXPECT_TRUE(waitForServer([&] {
+    EXPECT_TRUE(waitUntil([&] {
         received += probe.takeReceived(editor).keycodesWithControlShift;
         return received.contains(unsigned(probe.keycode("e")));
     }));
@@ -184,8 +189,8 @@ TEST_F(PanelWindowX11Test, StaysAboveWindowsMappedAfterIt)
 {
     const unsigned long panelTop = probe.topLevelOf(window);
     const unsigned long other = probe.mapWindow(QRect(QPoint(0, 0), QApplication::primaryScreen()->size() * scale));
-    ASSERT_TRUE(waitForServer([&] { return probe.viewableTopLevels().contains(probe.topLevelOf(other)); }));
-    EXPECT_TRUE(waitForServer([&] { return probe.viewableTopLevels().last() == panelTop; }))
+    ASSERT_TRUE(waitUntil([&] { return probe.viewableTopLevels().contains(probe.topLevelOf(other)); }));
+    EXPECT_TRUE(waitUntil([&] { return probe.viewableTopLevels().last() == panelTop; }))
         << "the panel is raised over the new window";
 }
 
@@ -193,7 +198,7 @@ TEST_F(PanelWindowX11Test, ClicksOutsideTheHitAreasReachTheWindowBelow)
 {
     const QRect below(device(200), device(200), device(200), device(200));
     const unsigned long other = probe.mapWindow(below);
-    ASSERT_TRUE(waitForServer([&] {
+    ASSERT_TRUE(waitUntil([&] {
         const QList<unsigned long> stack = probe.viewableTopLevels();
         return stack.contains(probe.topLevelOf(other)) && stack.last() == probe.topLevelOf(window);
     }));
@@ -201,7 +206,7 @@ TEST_F(PanelWindowX11Test, ClicksOutsideTheHitAreasReachTheWindowBelow)
     probe.moveMouseTo(below.center().x(), below.center().y());
     probe.click(1);
     int presses = 0;
-    EXPECT_TRUE(waitForServer([&] {
+    EXPECT_TRUE(waitUntil([&] {
         presses += probe.takeReceived(other).buttonPresses;
         return presses == 1;
     }));
@@ -210,7 +215,7 @@ TEST_F(PanelWindowX11Test, ClicksOutsideTheHitAreasReachTheWindowBelow)
 TEST_F(PanelWindowX11Test, TheWholeScreenTakesTheMouseOnlyWhileTheTourCardIsOnScreen)
 {
     const QRegion wholeWindow(QRect(QPoint(0, 0), desktop->panel().size() * scale));
-    overlay().setPanelMode(SidePanelMode::full);
+    overlay().setPanelMode(PanelMode::full);
     onboarding.loading = false; // loaded, with the tour left to show
     onboarding.pagesDone = true;
     onboarding.tooltipsLeft = true;
@@ -221,19 +226,24 @@ TEST_F(PanelWindowX11Test, TheWholeScreenTakesTheMouseOnlyWhileTheTourCardIsOnSc
     EXPECT_NE(inputShape(), wholeWindow) << "nothing draws the card: the desktop keeps its clicks";
 
     wrapper.setTooltipCardOnScreen(true);
-    EXPECT_TRUE(waitForServer([&] { return inputShape() == wholeWindow; }));
+    EXPECT_TRUE(waitUntil([&] { return inputShape() == wholeWindow; }));
     wrapper.setTooltipCardOnScreen(false);
-    EXPECT_TRUE(waitForServer([&] { return inputShape() != wholeWindow; }));
+    EXPECT_TRUE(waitUntil([&] { return inputShape() != wholeWindow; }));
 }
 
 TEST(DesktopApplicationX11, HandsAGoogleCallbackToTheGoogleClient)
 {
     qputenv("WENU_GOOGLE_CLIENT_ID", "123-abc.apps.googleusercontent.com");
     LogRecorder log;
-    DesktopApplication desktop;
+    Journal journal;
+    FakeShellBackend backend(journal);
+    FakeShellState state(journal);
+    FakeOnboarding onboarding(journal);
+    FakeInsights insights(journal);
+    DesktopApplication desktop(DesktopWiring{backend, state, onboarding, insights, {}});
     ASSERT_TRUE(desktop.start(
         {QStringLiteral("wenu-desktop"), QStringLiteral("com.googleusercontent.apps.123-abc:/oauth2redirect?code=c")}));
-    EXPECT_TRUE(waitForServer([&] { return log.contains(QStringLiteral("🔑 Google Sign-In callback detected")); }));
+    EXPECT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("🔑 Google Sign-In callback detected")); }));
     EXPECT_TRUE(log.contains(QStringLiteral("ℹ️ [GoogleSignIn] Native sign-in disabled, using browser OAuth")));
     qunsetenv("WENU_GOOGLE_CLIENT_ID");
 }

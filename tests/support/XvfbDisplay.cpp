@@ -1,7 +1,5 @@
 #include "XvfbDisplay.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QStandardPaths>
 
 #include <X11/Xatom.h>
@@ -11,17 +9,6 @@
 #include <X11/extensions/shape.h>
 
 namespace wenu::test {
-
-bool waitForServer(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(60000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
 
 XvfbDisplay::XvfbDisplay() = default;
 

@@ -7,17 +7,12 @@
 #include <QSize>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 struct _XDisplay;
 
 namespace wenu::test {
-
-// Real X round trips: spins the event loop until condition holds, within a
-// bound meant for a loaded machine, not as a timing. False when it never did.
-bool waitForServer(const std::function<bool()> &condition);
 
 // A private virtual X server for one test, on a display number it picks itself.
 class XvfbDisplay
