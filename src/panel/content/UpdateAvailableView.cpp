@@ -18,19 +18,6 @@ namespace wenu {
 
 namespace {
 
-QColor forcedOrange(qreal opacity = 1.0)
-{
-    return QColor::fromRgbF(1.0, 149 / 255.0, 0, opacity);
-}
-QColor newVersionGreen()
-{
-    return QColor(52, 199, 89);
-}
-QColor gradientEnd()
-{
-    return QColor(99, 102, 241);
-}
-
 constexpr int columnInset = 32;
 constexpr int blockSpacing = 24;
 constexpr int notesMaxHeight = 150;
@@ -123,11 +110,11 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF tile(8, 4, 80, 80);
         for (int i = 1; i <= 6; ++i)
-            fillRounded(painter, tile.translated(0, 2).adjusted(-i, -i + 2, i, i + 2), 18 + i,
-                        theme::faded(Qt::black, 0.035), Qt::transparent);
+            fillRounded(painter, tile.translated(0, 2).adjusted(-i, -i + 2, i, i + 2), 18 + i, theme::black(0.035),
+                        Qt::transparent);
         QLinearGradient gradient(tile.topLeft(), tile.bottomRight());
         gradient.setColorAt(0, theme::accent());
-        gradient.setColorAt(1, gradientEnd());
+        gradient.setColorAt(1, theme::accentGradientEnd());
         fillRounded(painter, tile, 18, gradient, theme::white(0.25));
         painter.setFont(theme::font(44, QFont::Bold));
         painter.setPen(Qt::white);
@@ -162,7 +149,7 @@ protected:
         paintSymbol(painter, QStringLiteral("arrow.right"), QRectF(half + 8, height() / 2.0 - 12, 24, 24),
                     theme::white(0.4), QFont::Medium);
         paintColumn(painter, left, QStringLiteral("Current"), m_current, theme::white(0.7));
-        paintColumn(painter, right, QStringLiteral("New"), m_offered, newVersionGreen());
+        paintColumn(painter, right, QStringLiteral("New"), m_offered, theme::newVersionGreen());
     }
 
 private:
@@ -259,7 +246,7 @@ protected:
         QPainter painter(this);
         QLinearGradient gradient(0, 0, width(), 0);
         gradient.setColorAt(0, theme::accent());
-        gradient.setColorAt(1, gradientEnd());
+        gradient.setColorAt(1, theme::accentGradientEnd());
         painter.setOpacity(isEnabled() ? 1.0 : 0.7);
         fillRounded(painter, rect(), 12, gradient, theme::white(0.1 + 0.15 * hoverProgress()));
         const QFont font = theme::font(15, QFont::DemiBold);
@@ -392,7 +379,8 @@ UpdateAvailableView::UpdateAvailableView(UpdatePrompt &prompt, QWidget *parent)
     layout->addWidget(buttons);
 
     QLabel *warningText = nullptr;
-    m_warning = messageRow(QStringLiteral("exclamationmark.triangle.fill"), forcedOrange(), &warningText, column);
+    m_warning = messageRow(QStringLiteral("exclamationmark.triangle.fill"), theme::updateRequiredOrange(), &warningText,
+                           column);
     warningText->setText(QStringLiteral("This update is required to continue using Wenu"));
     layout->addWidget(m_warning);
     layout->addStretch(1);
@@ -419,7 +407,7 @@ void UpdateAvailableView::refresh()
 {
     const bool forced = m_prompt.isForced();
     m_title->setText(m_prompt.title());
-    setLabelColor(m_title, forced ? forcedOrange() : QColor(Qt::white));
+    setLabelColor(m_title, forced ? theme::updateRequiredOrange() : QColor(Qt::white));
     static_cast<VersionsCard *>(m_versions)->setVersions(m_prompt.currentVersion(), m_prompt.newVersion());
 
     QString notes = m_prompt.releaseNotes().toHtmlEscaped();
