@@ -1,15 +1,15 @@
 #include "app/DesktopScreenFactory.h"
 
-#include "app/ChatFooter.h"
 #include "app/WorkSessionList.h"
 #include "panel/content/FullPanelView.h"
 #include "panel/content/MiniPanelView.h"
-#include "panel/content/UpdateAvailableView.h"
+#include "panel/frame/ChatFooter.h"
 #include "panel/ports/InsightsFeed.h"
 #include "panel/ports/UpdateStatus.h"
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DrawerColumn.h"
 #include "panel/shell/PanelColumn.h"
+#include "screens/update/UpdateAvailableView.h"
 #include "shell/update/UpdatePrompt.h"
 
 namespace wenu {
@@ -98,7 +98,7 @@ QWidget *DesktopScreenFactory::miniPanel(ContentView &view, QWidget *parent)
 
 QWidget *DesktopScreenFactory::footer(ContentView &view, QWidget *parent)
 {
-    return new ChatFooter(view, parent);
+    return new panel::ChatFooter(view, parent);
 }
 
 QWidget *DesktopScreenFactory::updatePrompt(ContentView &view, bool dismissible, QWidget *parent)
@@ -110,8 +110,15 @@ QWidget *DesktopScreenFactory::updatePrompt(ContentView &view, bool dismissible,
     if (dismissible)
         onDismiss = [&view] { view.dismissUpdatePage(); };
     auto *prompt = new UpdatePrompt(*m_updates, std::move(onDismiss));
-    auto *page = new UpdateAvailableView(*prompt, parent);
+    auto *page = new UpdateAvailableView(
+        {[prompt] { prompt->updateNow(); }, [prompt] { prompt->skipForNow(); }, [prompt] { prompt->later(); }}, parent);
     prompt->setParent(page);
+    auto show = [page, prompt] {
+        page->setInput({prompt->title(), prompt->isForced(), prompt->currentVersion(), prompt->newVersion(),
+                        prompt->releaseNotes(), prompt->errorMessage(), !prompt->isUpdateEnabled()});
+    };
+    QObject::connect(prompt, &UpdatePrompt::changed, page, show);
+    show();
     return page;
 }
 

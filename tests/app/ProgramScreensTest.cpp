@@ -1,4 +1,3 @@
-#include "app/ChatFooter.h"
 #include "app/DesktopScreenFactory.h"
 #include "app/SpeechDictation.h"
 #include "app/UpdateServiceStatus.h"
@@ -6,7 +5,6 @@
 
 #include "base/ManualClock.h"
 #include "panel/content/PanelViewModel.h"
-#include "panel/content/UpdateAvailableView.h"
 #include "panel/controls/CTAButton.h"
 #include "panel/controls/ChatToggleButton.h"
 #include "panel/controls/FooterActions.h"
@@ -21,6 +19,7 @@
 #include "panel/shell/PanelColumn.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
+#include "screens/update/UpdateAvailableView.h"
 #include "shell/update/UpdateService.h"
 #include "support/AppcastFixtures.h"
 #include "support/AwaitTask.h"
@@ -116,10 +115,12 @@ TEST_F(ProgramScreensTest, TheFooterTalksToTheAssistantAndStartsASession)
 {
     panel::ContentView &v = appear();
     state.setPanelMode(PanelMode::full);
-    ChatFooter footer(v);
-    footer.resize(320, 88);
-    footer.show();
-    FooterActions &bar = footer.bar();
+    // The program's footer, as the panel column places it.
+    std::unique_ptr<QWidget> footer(factory.footer(v, nullptr));
+    footer->resize(320, 88);
+    footer->show();
+    ASSERT_NE(footer->findChild<FooterActions *>(), nullptr);
+    FooterActions &bar = *footer->findChild<FooterActions *>();
     EXPECT_EQ(bar.geometry(), QRect(16, 88 - 14 - FooterActions::barHeight, 288, FooterActions::barHeight));
     EXPECT_EQ(bar.chatButton()->caption(), QStringLiteral("Chat"));
     EXPECT_EQ(bar.sessionButton()->caption(), QStringLiteral("Start Work Session"));

@@ -15,7 +15,7 @@
 #include "panel/shell/PanelGeometry.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
-#include "shell/input/PanelShortcut.h"
+#include "panel/frame/PanelShortcut.h"
 
 #include <QApplication>
 #include <QKeyEvent>

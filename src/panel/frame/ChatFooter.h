@@ -3,12 +3,12 @@
 #include <QWidget>
 
 namespace wenu {
-
 class FooterActions;
-
-namespace panel {
-class ContentView;
 }
+
+namespace wenu::panel {
+
+class ContentView;
 
 // The panel column's footer: the footer bar bound to the root view's chat
 // wiring and session start, padded 16 at the sides and 14 at the bottom of
@@ -20,7 +20,7 @@ class ChatFooter : public QWidget
 
 public:
     // view must outlive the footer.
-    ChatFooter(panel::ContentView &view, QWidget *parent = nullptr);
+    ChatFooter(ContentView &view, QWidget *parent = nullptr);
 
     FooterActions &bar() const { return *m_bar; }
 
@@ -30,8 +30,8 @@ protected:
 private:
     void refresh();
 
-    panel::ContentView &m_view;
+    ContentView &m_view;
     FooterActions *m_bar;
 };
 
-} // namespace wenu
+} // namespace wenu::panel

@@ -1,4 +1,4 @@
-#include "app/ChatFooter.h"
+#include "panel/frame/ChatFooter.h"
 
 #include "panel/controls/FooterActions.h"
 #include "panel/ports/PanelState.h"
@@ -6,7 +6,7 @@
 #include "panel/shell/ContentView.h"
 #include "panel/shell/PanelColumn.h"
 
-namespace wenu {
+namespace wenu::panel {
 
 namespace {
 
@@ -15,11 +15,11 @@ constexpr int bottomInset = 14;
 
 } // namespace
 
-ChatFooter::ChatFooter(panel::ContentView &view, QWidget *parent)
+ChatFooter::ChatFooter(ContentView &view, QWidget *parent)
     : QWidget(parent)
     , m_view(view)
 {
-    panel::ChatWiring &chat = view.chat();
+    ChatWiring &chat = view.chat();
     m_bar = new FooterActions(FooterActions::Actions{
                                   [&chat] { chat.chatButtonTapped(); },
                                   [&view] { view.panel().startWorkSessionTapped(); },
@@ -27,18 +27,18 @@ ChatFooter::ChatFooter(panel::ContentView &view, QWidget *parent)
                                   [&chat] { return chat.startTranscription(); },
                               },
                               this);
-    connect(m_bar, &FooterActions::inputModeEdited, &chat, &panel::ChatWiring::setInputMode);
-    connect(m_bar, &FooterActions::textInputEdited, &chat, &panel::ChatWiring::setTextInput);
-    connect(&chat, &panel::ChatWiring::changed, this, &ChatFooter::refresh);
-    connect(&view, &panel::ContentView::showingChatChanged, this, &ChatFooter::refresh);
-    connect(&view.panel(), &panel::PanelColumn::changed, this, &ChatFooter::refresh);
-    connect(&view.state(), &panel::PanelState::isWorkSessionActiveChanged, this, &ChatFooter::refresh);
+    connect(m_bar, &FooterActions::inputModeEdited, &chat, &ChatWiring::setInputMode);
+    connect(m_bar, &FooterActions::textInputEdited, &chat, &ChatWiring::setTextInput);
+    connect(&chat, &ChatWiring::changed, this, &ChatFooter::refresh);
+    connect(&view, &ContentView::showingChatChanged, this, &ChatFooter::refresh);
+    connect(&view.panel(), &PanelColumn::changed, this, &ChatFooter::refresh);
+    connect(&view.state(), &PanelState::isWorkSessionActiveChanged, this, &ChatFooter::refresh);
     refresh();
 }
 
 void ChatFooter::refresh()
 {
-    const panel::ChatWiring &chat = m_view.chat();
+    const ChatWiring &chat = m_view.chat();
     m_bar->setChatActive(m_view.showingChat());
     m_bar->setListening(chat.chatIsListening());
     m_bar->setInputMode(chat.inputMode());
@@ -57,4 +57,4 @@ void ChatFooter::resizeEvent(QResizeEvent *event)
     setMask(QRegion(bar));
 }
 
-} // namespace wenu
+} // namespace wenu::panel

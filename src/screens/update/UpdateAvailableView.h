@@ -1,26 +1,48 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class QAbstractButton;
+class QGraphicsOpacityEffect;
 class QLabel;
 class QScrollArea;
 
 namespace wenu {
 
-class UpdatePrompt;
-
 // The program's own update page, in place of the panel's content: the title,
 // the running and the offered version, the release notes, "Update Now" and,
 // for an update that is not forced, "Skip for now" and the "Later" pill. A
-// forced update has no way to put it off and says why. It follows the
-// prompt, which must outlive it.
+// forced update has no way to put it off and says why. It shows what it is
+// given and hands the clicks back.
 class UpdateAvailableView : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit UpdateAvailableView(UpdatePrompt &prompt, QWidget *parent = nullptr);
+    struct Input
+    {
+        QString title; // "Update Required" or "Update Available"
+        bool forced = false;
+        QString currentVersion;
+        QString newVersion; // "—" when none is known
+        QString releaseNotes; // plain text
+        std::optional<QString> errorMessage;
+        bool installing = false;
+    };
+    struct Actions
+    {
+        std::function<void()> updateNow;
+        std::function<void()> skipForNow;
+        std::function<void()> later;
+    };
+
+    explicit UpdateAvailableView(Actions actions, QWidget *parent = nullptr);
+
+    void setInput(const Input &input);
 
     QAbstractButton *updateButton() const { return m_update; }
     // Null while the update is forced.
@@ -35,14 +57,15 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void refresh();
-    void placeLater();
+    void fitNotes();
 
-    UpdatePrompt &m_prompt;
+    Input m_input;
     QScrollArea *m_scroll;
     QLabel *m_title;
     QWidget *m_versions;
     QLabel *m_notes;
+    QScrollArea *m_notesScroll;
+    QGraphicsOpacityEffect *m_notesFade;
     QWidget *m_error;
     QLabel *m_errorText;
     QAbstractButton *m_update;

@@ -1,11 +1,11 @@
-#include "panel/content/UpdateAvailableView.h"
+#include "screens/update/UpdateAvailableView.h"
 
 #include "panel/controls/PlainButton.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
-#include "shell/update/UpdatePrompt.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -324,9 +324,8 @@ protected:
 
 } // namespace
 
-UpdateAvailableView::UpdateAvailableView(UpdatePrompt &prompt, QWidget *parent)
+UpdateAvailableView::UpdateAvailableView(Actions actions, QWidget *parent)
     : QWidget(parent)
-    , m_prompt(prompt)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     auto *column = new QWidget;
@@ -360,9 +359,11 @@ UpdateAvailableView::UpdateAvailableView(UpdatePrompt &prompt, QWidget *parent)
         label(QStringLiteral("What's New"), theme::font(14, QFont::DemiBold), Qt::white, notesCard, Qt::AlignLeft));
     m_notes = label(QString(), theme::font(13), theme::white(0.8), nullptr, Qt::AlignLeft | Qt::AlignTop);
     m_notes->setTextFormat(Qt::RichText); // plain text with 4 points between lines
-    auto *notesScroll = clearScrollArea(m_notes, notesCard);
-    notesScroll->setObjectName(QStringLiteral("notesScroll"));
-    notesLayout->addWidget(notesScroll);
+    m_notesScroll = clearScrollArea(m_notes, notesCard);
+    m_notesFade = new QGraphicsOpacityEffect(m_notesScroll);
+    m_notesFade->setEnabled(false);
+    m_notesScroll->setGraphicsEffect(m_notesFade);
+    notesLayout->addWidget(m_notesScroll);
     layout->addWidget(notesCard);
 
     m_error = messageRow(QStringLiteral("exclamationmark.circle.fill"), theme::systemRed(), &m_errorText, column);
@@ -386,60 +387,65 @@ UpdateAvailableView::UpdateAvailableView(UpdatePrompt &prompt, QWidget *parent)
     layout->addStretch(1);
 
     m_later = new LaterPill(this);
-    onClick(m_update, [this] { m_prompt.updateNow(); });
-    onClick(m_skip, [this] { m_prompt.skipForNow(); });
-    onClick(m_later, [this] { m_prompt.later(); });
-    connect(&prompt, &UpdatePrompt::changed, this, &UpdateAvailableView::refresh);
-    refresh();
+    onClick(m_update, std::move(actions.updateNow));
+    onClick(m_skip, std::move(actions.skipForNow));
+    onClick(m_later, std::move(actions.later));
+    setInput(Input());
 }
 
 QAbstractButton *UpdateAvailableView::skipButton() const
 {
-    return m_prompt.canDismiss() ? m_skip : nullptr;
+    return m_input.forced ? nullptr : m_skip;
 }
 
 QAbstractButton *UpdateAvailableView::laterButton() const
 {
-    return m_prompt.canDismiss() ? m_later : nullptr;
+    return m_input.forced ? nullptr : m_later;
 }
 
-void UpdateAvailableView::refresh()
+void UpdateAvailableView::setInput(const Input &input)
 {
-    const bool forced = m_prompt.isForced();
-    m_title->setText(m_prompt.title());
-    setLabelColor(m_title, forced ? theme::updateRequiredOrange() : QColor(Qt::white));
-    static_cast<VersionsCard *>(m_versions)->setVersions(m_prompt.currentVersion(), m_prompt.newVersion());
-
-    QString notes = m_prompt.releaseNotes().toHtmlEscaped();
+    m_input = input;
+    m_title->setText(input.title);
+    setLabelColor(m_title, input.forced ? theme::updateRequiredOrange() : QColor(Qt::white));
+    static_cast<VersionsCard *>(m_versions)->setVersions(input.currentVersion, input.newVersion);
+    QString notes = input.releaseNotes.toHtmlEscaped();
     notes.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     m_notes->setText(QStringLiteral("<div style=\"line-height: 125%\">") + notes + QStringLiteral("</div>"));
-    // The notes scroll on their own beyond 150 points.
-    auto *notesScroll = findChild<QScrollArea *>(QStringLiteral("notesScroll"));
-    const int notesWidth = width() - 2 * columnInset - 32;
-    if (notesWidth > 0)
-        notesScroll->setFixedHeight(std::min(notesMaxHeight, m_notes->heightForWidth(notesWidth)));
+    fitNotes();
+    m_errorText->setText(input.errorMessage.value_or(QString()));
+    m_error->setVisible(input.errorMessage.has_value());
+    static_cast<UpdateNowButton *>(m_update)->setInstalling(input.installing);
+    m_skip->setVisible(!input.forced);
+    m_later->setVisible(!input.forced);
+    m_warning->setVisible(input.forced);
+}
 
-    const std::optional<QString> error = m_prompt.errorMessage();
-    m_errorText->setText(error.value_or(QString()));
-    m_error->setVisible(error.has_value());
-    static_cast<UpdateNowButton *>(m_update)->setInstalling(!m_prompt.isUpdateEnabled());
-    m_skip->setVisible(!forced);
-    m_later->setVisible(!forced);
-    m_warning->setVisible(forced);
+void UpdateAvailableView::fitNotes()
+{
+    // The notes scroll on their own beyond 150 points; a cut line fades out
+    // instead of ending in half a glyph.
+    const int notesWidth = width() - 2 * columnInset - 32;
+    if (notesWidth <= 0)
+        return;
+    const int full = m_notes->heightForWidth(notesWidth);
+    const int shown = std::min(notesMaxHeight, full);
+    m_notesScroll->setFixedHeight(shown);
+    m_notesFade->setEnabled(full > shown);
+    QLinearGradient fade(0, shown - 28, 0, shown);
+    fade.setColorAt(0, Qt::black);
+    fade.setColorAt(1, Qt::transparent);
+    m_notesFade->setOpacityMask(fade);
 }
 
 void UpdateAvailableView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_scroll->setGeometry(rect());
-    placeLater();
-    refresh();
-}
-
-void UpdateAvailableView::placeLater()
-{
+    // The pill floats over the page, 16 from its top and trailing edges.
     m_later->move(width() - 16 - m_later->width(), 16);
     m_later->raise();
+    fitNotes();
 }
 
 } // namespace wenu

@@ -5,7 +5,7 @@
 
 class QKeyEvent;
 
-namespace wenu {
+namespace wenu::panel {
 
 // Ctrl+Shift+E: both modifiers must be held, others may be; the key's text,
 // lower-cased, must be exactly "e".
@@ -13,4 +13,4 @@ bool matchesPanelShortcut(Qt::KeyboardModifiers modifiers, const QString &text);
 // A key press, by the character its key gives without Ctrl (Shift kept).
 bool matchesPanelShortcut(const QKeyEvent &event);
 
-} // namespace wenu
+} // namespace wenu::panel

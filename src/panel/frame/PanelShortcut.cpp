@@ -1,8 +1,8 @@
-#include "shell/input/PanelShortcut.h"
+#include "panel/frame/PanelShortcut.h"
 
 #include <QKeyEvent>
 
-namespace wenu {
+namespace wenu::panel {
 
 bool matchesPanelShortcut(Qt::KeyboardModifiers modifiers, const QString &text)
 {
@@ -21,4 +21,4 @@ bool matchesPanelShortcut(const QKeyEvent &event)
     return matchesPanelShortcut(event.modifiers(), QString::fromUcs4(&character, 1));
 }
 
-} // namespace wenu
+} // namespace wenu::panel
