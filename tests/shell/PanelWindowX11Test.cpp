@@ -176,7 +176,7 @@ TEST_F(PanelWindowX11Test, LeavesCtrlShiftEToTheProgramInFront)
 {
     const unsigned long editor = probe.mapWindow(QRect(device(200), device(100), device(300), device(200)));
     ASSERT_TRUE(waitUntil([&] { return probe.viewableTopLevels().contains(probe.topLevelOf(editor)); }));
-    probe.focus(editor);
+    probe.focusWindow(editor);
     probe.pressKeyWith({"Control_L", "Shift_L"}, "e");
     QList<unsigned int> received;
     EXPECT_TRUE(waitUntil([&] {

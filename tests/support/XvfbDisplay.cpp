@@ -141,9 +141,16 @@ void X11TestClient::setActiveWindow(unsigned long window)
     sync();
 }
 
-void X11TestClient::focus(unsigned long window)
+void X11TestClient::showWindowAt(unsigned long window, int x, int y)
 {
-    XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+    XMoveWindow(m_display, window, x, y);
+    XMapRaised(m_display, window);
+    sync();
+}
+
+void X11TestClient::focusWindow(unsigned long window)
+{
+    XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
     sync();
 }
 

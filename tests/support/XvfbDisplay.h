@@ -47,7 +47,10 @@ public:
     unsigned long mapWindow(const QRect &geometry);
     void setRawProperty(unsigned long window, const char *property, const QByteArray &bytes);
     void setActiveWindow(unsigned long window);
-    void focus(unsigned long window);
+    // Maps the window at x, y, as a window manager would show it.
+    void showWindowAt(unsigned long window, int x, int y);
+    // Gives the window the keyboard focus.
+    void focusWindow(unsigned long window);
     void pressAndReleaseKey(const char *keysymName);
     // Holds the modifier keys (keysym names) while the key goes down and up.
     void pressKeyWith(const QList<QByteArray> &modifiers, const char *keysymName);
