@@ -241,9 +241,13 @@ TEST_F(ControlsTest, everySymbolTheScreensNameIsPainted)
                              "arrow.up.circle.fill",
                              "checkmark",
                              "hand.draw",
+                             "arrow.down.circle.fill",
+                             "arrow.right",
+                             "clock",
+                             "exclamationmark.circle.fill",
+                             "exclamationmark.triangle.fill",
                              "g.circle.fill",
                              "envelope.badge.fill",
-                             "exclamationmark.circle.fill",
                              "checkmark.circle.fill",
                              "xmark.circle.fill"})
         EXPECT_TRUE(isKnownSymbol(name)) << name;

@@ -1,6 +1,6 @@
 #include "screens/signin/ForgotPasswordOverlayView.h"
 
-#include "screens/signin/FakeSignInBackend.h"
+#include "support/FakeSignInBackend.h"
 #include "support/AwaitTask.h"
 
 #include <QCoreApplication>

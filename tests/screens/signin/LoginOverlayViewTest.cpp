@@ -1,7 +1,7 @@
 #include "screens/signin/LoginOverlayView.h"
 
 #include "base/ManualClock.h"
-#include "screens/signin/FakeSignInBackend.h"
+#include "support/FakeSignInBackend.h"
 #include "support/AwaitTask.h"
 #include "support/RecordingUrlOpener.h"
 

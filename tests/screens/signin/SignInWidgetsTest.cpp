@@ -1,6 +1,6 @@
 #include "base/ManualClock.h"
 #include "panel/theme/Animation.h"
-#include "screens/signin/FakeSignInBackend.h"
+#include "support/FakeSignInBackend.h"
 #include "screens/signin/ForgotPasswordOverlayView.h"
 #include "screens/signin/ForgotPasswordSheet.h"
 #include "screens/signin/LabeledField.h"
