@@ -15,7 +15,7 @@
 // Prints the median and minimum of each phase; exits with 1 when a fetch
 // failed. Figures in bench/README.md.
 
-#include "Devstack.h"
+#include "support/Devstack.h"
 
 #include "backend/auth/InMemorySessionStore.h"
 #include "backend/rest/RestClient.h"

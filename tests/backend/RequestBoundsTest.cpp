@@ -4,8 +4,8 @@
 #include "backend/service/SupabaseService.h"
 #include "base/ManualClock.h"
 
-#include "ScriptedHttpServer.h"
 #include "support/AwaitTask.h"
+#include "support/ScriptedHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,7 @@ const QString anonKey = QStringLiteral("anon.key.value");
 // Lets the sockets of both ends move a while without touching the clock.
 void settle()
 {
-    for (int i = 0; i < 50; ++i)
-        QCoreApplication::processEvents();
+    drainEvents(50);
 }
 
 class RequestBounds : public testing::Test
@@ -96,8 +95,7 @@ TEST_F(RequestBounds, TheSharedNetworkManagerFollowsNoRedirect)
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
         QNetworkReply *reply = post ? service.network()->post(request, QByteArray("{\"message\":\"hi\"}"))
                                     : service.network()->get(request);
-        while (!reply->isFinished())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ASSERT_TRUE(waitUntil([reply] { return reply->isFinished(); }));
         EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), post ? 307 : 302);
         EXPECT_EQ(reply->url(), request.url());
         reply->deleteLater();
@@ -120,7 +118,7 @@ TEST_F(RequestBounds, ATricklingAnswerEndsAtTheDeadline)
     // The no-progress limit is out of reach: only the overall deadline can end it.
     rest.setLimits(RequestLimits{.idleTimeout = 600s, .deadline = 120s, .maxBytes = maxAnswerBytes});
     auto task = rest.send(TableQuery::select("items"), QStringLiteral("token"));
-    server.waitForRequests(1);
+    ASSERT_TRUE(server.waitForRequests(1));
     settle();
     for (int second = 0; second < 119; ++second) {
         client->write(" ");
@@ -189,7 +187,7 @@ TEST_F(RequestBounds, AStuckRefreshTimesOutAndIsNotJoinedAfterwards)
 
     auto first = auth.currentSession(); // due within the margin: refreshes
     auto joined = auth.currentSession(); // joins the same refresh
-    server.waitForRequests(2);
+    ASSERT_TRUE(server.waitForRequests(2));
     settle();
     clock.advance(20s);
     const auto failed = awaitTask(std::move(first));
@@ -230,8 +228,7 @@ TEST_F(RequestBounds, ALateRefreshAnswerIsDroppedWhenTheSessionChanged)
         ASSERT_TRUE(awaitTask(auth.signInWithPassword("ada@example.test", "pw")).ok());
 
         auto refresh = auth.refreshSession();
-        while (!heldRefresh)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ASSERT_TRUE(waitUntil([&] { return !heldRefresh.isNull(); }));
         if (signInAnother)
             ASSERT_TRUE(awaitTask(auth.signInWithPassword("bea@example.test", "pw")).ok());
         else

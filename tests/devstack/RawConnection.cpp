@@ -1,4 +1,4 @@
-#include "tests/devstack/RawConnection.h"
+#include "RawConnection.h"
 
 #include <QDeadlineTimer>
 

@@ -1,7 +1,7 @@
+#include "PhoenixTestClient.h"
+#include "RawConnection.h"
 #include "devstack/core/Jwt.h"
-#include "tests/devstack/PhoenixTestClient.h"
-#include "tests/devstack/RawConnection.h"
-#include "tests/support/Devstack.h"
+#include "support/Devstack.h"
 
 #include <QDateTime>
 #include <QJsonArray>

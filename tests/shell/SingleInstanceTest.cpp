@@ -1,6 +1,7 @@
 #include "shell/links/SingleInstance.h"
 
 #include "base/ManualClock.h"
+#include "support/AwaitTask.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,8 +29,7 @@ protected:
             SingleInstance second(socketPath(), clock);
             return second.forwardToRunning(urls, 3000);
         });
-        while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-            QCoreApplication::processEvents();
+        EXPECT_TRUE(waitUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
         return answer.get();
     }
     // Sends raw bytes and reports whether the running program kept the line open.
@@ -40,7 +40,7 @@ protected:
         EXPECT_TRUE(socket.waitForConnected(2000));
         socket.write(bytes);
         socket.flush();
-        (void)QTest::qWaitFor([&] { return socket.state() != QLocalSocket::ConnectedState; }, 1000);
+        (void)waitUntil([&] { return socket.state() != QLocalSocket::ConnectedState; }, std::chrono::seconds(10));
         return socket.readAll();
     }
 
@@ -92,10 +92,11 @@ TEST_F(SingleInstanceTest, RefusesMalformedOversizedAndSilentPeers)
     ASSERT_TRUE(silent.waitForConnected(2000));
     silent.write("WENU-REOPEN\n");
     silent.flush();
-    QTest::qWait(50);
+    // Local sockets deliver at once: the running side takes the line and its bytes.
+    drainEvents();
     EXPECT_EQ(silent.state(), QLocalSocket::ConnectedState);
     clock.advance(SingleInstance::peerTimeout);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return silent.state() == QLocalSocket::UnconnectedState; }, 2000))
+    EXPECT_TRUE(waitUntil([&] { return silent.state() == QLocalSocket::UnconnectedState; }))
         << "a peer that never finishes is dropped";
 }
 

@@ -1,0 +1,300 @@
+#include "backend/service/SupabaseWorkSessionStore.h"
+
+#include "backend/rows/WorkSessionConversion.h"
+#include "backend/service/SupabaseSession.h"
+
+#include "base/Clock.h"
+#include "model/IsoDateTime.h"
+
+#include <QHash>
+
+namespace wenu {
+
+namespace {
+
+const QString sessionsTable = QStringLiteral("work_sessions");
+const QString tasksTable = QStringLiteral("work_session_tasks");
+const QString distractionsTable = QStringLiteral("work_session_distractions");
+const QString notificationsTable = QStringLiteral("work_session_notifications");
+const QString idColumn = QStringLiteral("id");
+const QString userIdColumn = QStringLiteral("user_id");
+const QString sessionIdColumn = QStringLiteral("work_session_id");
+const QString startTimeColumn = QStringLiteral("start_time");
+
+TableQuery sessionList(const QString &userId)
+{
+    return std::move(TableQuery::select(sessionsTable, QString::fromLatin1(WorkSessionRecord::select))
+                         .eq(userIdColumn, userId)
+                         .order(startTimeColumn, TableQuery::descending, TableQuery::Nulls::last));
+}
+
+// The rows of one detail table for all the sessions read, earliest first.
+TableQuery detailsOf(const QString &table, const char *columns, const QStringList &sessionIds, const QString &order)
+{
+    return std::move(TableQuery::select(table, QString::fromLatin1(columns))
+                         .in(sessionIdColumn, sessionIds)
+                         .order(order, TableQuery::ascending, TableQuery::Nulls::last));
+}
+
+// The converted rows of one detail table, per session id, in the order they came.
+template <typename Record, typename Value>
+ServiceResult<QHash<QString, QList<Value>>> groupedBySession(const ServiceReply &result,
+                                                             Value (*convert)(const Record &))
+{
+    struct Groups final : RowSink<Record>
+    {
+        explicit Groups(Value (*c)(const Record &))
+            : convert(c)
+        { }
+        void take(Record &&record) override { lists[record.work_session_id].append(convert(record)); }
+        Value (*convert)(const Record &);
+        QHash<QString, QList<Value>> lists;
+    } groups(convert);
+    if (!result)
+        return ServiceError(result.error());
+    if (std::optional<DecodingError> error = decodeRowsInto<Record>(result.value().body, groups))
+        return ServiceError(*std::move(error));
+    return std::move(groups.lists);
+}
+
+QCoro::Task<ServiceResult<WorkSession>> insertSession(SessionUser user, std::optional<QString> name)
+{
+    const WorkSessionInsertPayload payload{
+        .user_id = user.id(),
+        .name = std::move(name),
+        .start_time = isoDateTimeText(Clock::current().now()),
+    };
+    const auto row =
+        co_await user.insertOnce<WorkSessionRecord>(sessionsTable, encodePayload(payload), QStringLiteral("*"));
+    if (!row)
+        co_return row.error();
+    co_await user.announce(sessionsTable);
+    co_return makeWorkSession(row.value());
+}
+
+QCoro::Task<ServiceResult<WorkSession>> changeSession(SessionUser user, QString id, std::optional<QString> name,
+                                                      std::optional<QDateTime> endTime,
+                                                      std::optional<qint64> durationSeconds)
+{
+    const WorkSessionUpdatePayload payload{
+        .name = std::move(name),
+        .end_time = endTime ? std::optional<QString>(isoDateTimeText(*endTime)) : std::nullopt,
+        .duration_seconds = durationSeconds,
+    };
+    TableQuery update = TableQuery::update(sessionsTable, encodePayload(payload));
+    update.eq(idColumn, id).eq(userIdColumn, user.id()).returning(QStringLiteral("*"));
+    const auto row = co_await user.fetchSingle<WorkSessionRecord>(std::move(update));
+    if (!row)
+        co_return row.error();
+    co_await user.announce(sessionsTable);
+    co_return makeWorkSession(row.value());
+}
+
+QCoro::Task<ServiceResult<Done>> removeSession(SessionUser user, QString id)
+{
+    TableQuery query =
+        returningRow(std::move(TableQuery::remove(sessionsTable).eq(idColumn, id).eq(userIdColumn, user.id())));
+    const auto deleted = co_await user.write(std::move(query));
+    if (!deleted)
+        co_return deleted;
+    co_await user.announce(sessionsTable);
+    co_return Done{};
+}
+
+// The session is checked before the row goes in, so a refused check leaves nothing behind.
+QCoro::Task<ServiceResult<WorkSessionTask>> insertSessionTask(SessionUser user, QString sessionId, QString itemId,
+                                                              qint64 durationSeconds)
+{
+    const auto owned = co_await user.checkOwnership(sessionsTable, sessionId);
+    if (!owned)
+        co_return owned.error();
+    const WorkSessionTaskInsertPayload payload{sessionId, itemId, durationSeconds,
+                                               isoDateTimeText(Clock::current().now())};
+    const auto row =
+        co_await user.insertOnce<WorkSessionTaskRecord>(tasksTable, encodePayload(payload), QStringLiteral("*"));
+    if (!row)
+        co_return row.error();
+    co_return makeWorkSessionTask(row.value());
+}
+
+QCoro::Task<ServiceResult<WorkSessionDistraction>> insertDistraction(SessionUser user, QString sessionId,
+                                                                     QString description, qint64 timestampSeconds,
+                                                                     std::optional<qint64> durationSeconds)
+{
+    const auto owned = co_await user.checkOwnership(sessionsTable, sessionId);
+    if (!owned)
+        co_return owned.error();
+    const WorkSessionDistractionInsertPayload payload{sessionId, description, timestampSeconds, durationSeconds};
+    const auto row = co_await user.insertOnce<WorkSessionDistractionRecord>(distractionsTable, encodePayload(payload),
+                                                                            QStringLiteral("*"));
+    if (!row)
+        co_return row.error();
+    co_return makeWorkSessionDistraction(row.value());
+}
+
+// The distraction is reached through its session, which must be the user's.
+QCoro::Task<ServiceResult<WorkSessionDistraction>> writeDistractionDuration(SessionUser user, QString distractionId,
+                                                                            qint64 durationSeconds)
+{
+    TableQuery query = TableQuery::select(distractionsTable, QString::fromLatin1(WorkSessionDistractionRecord::select))
+                           .eq(idColumn, distractionId);
+    const auto current = co_await user.fetchSingle<WorkSessionDistractionRecord>(std::move(query));
+    if (!current)
+        co_return current.error();
+    const QString sessionId = current.value().work_session_id;
+    const auto owned = co_await user.checkOwnership(sessionsTable, sessionId);
+    if (!owned)
+        co_return owned.error();
+
+    TableQuery update =
+        TableQuery::update(distractionsTable, encodePayload(WorkSessionDistractionUpdatePayload{durationSeconds}));
+    update.eq(idColumn, distractionId).eq(sessionIdColumn, sessionId).returning(QStringLiteral("*"));
+    const auto row = co_await user.fetchSingle<WorkSessionDistractionRecord>(std::move(update));
+    if (!row)
+        co_return row.error();
+    co_return makeWorkSessionDistraction(row.value());
+}
+
+QCoro::Task<ServiceResult<WorkSessionNotification>> insertMilestone(SessionUser user, QString sessionId,
+                                                                    QString message, qint64 timestampSeconds)
+{
+    const auto owned = co_await user.checkOwnership(sessionsTable, sessionId);
+    if (!owned)
+        co_return owned.error();
+    const WorkSessionNotificationInsertPayload payload{sessionId, message, timestampSeconds};
+    const auto row = co_await user.insertOnce<WorkSessionNotificationRecord>(notificationsTable, encodePayload(payload),
+                                                                             QStringLiteral("*"));
+    if (!row)
+        co_return row.error();
+    co_return makeWorkSessionNotification(row.value());
+}
+
+// Today is the local calendar day, from its start up to (not including) the
+// start of tomorrow, so a day of 23 or 25 hours is covered whole and a session
+// in the day's last second still belongs to it.
+QCoro::Task<ServiceResult<QList<WorkSession>>> readTodaysSessions(SessionUser user)
+{
+    const QDate today = Clock::current().now().toLocalTime().date();
+    const QDateTime start = today.startOfDay();
+    const QDateTime tomorrow = today.addDays(1).startOfDay();
+    if (!start.isValid() || !tomorrow.isValid())
+        co_return QList<WorkSession>();
+
+    TableQuery query = sessionList(user.id());
+    query.gte(startTimeColumn, isoDateTimeText(start)).lt(startTimeColumn, isoDateTimeText(tomorrow));
+    const ServiceReply reply = co_await user.send(std::move(query));
+    co_return rowsOf<WorkSessionRecord>(reply, [](WorkSessionRecord &&record) { return makeWorkSession(record); });
+}
+
+// Four requests whatever the number of sessions: the sessions, then one per
+// detail table for all of them, one after the other.
+QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> readHistory(SessionUser user, std::optional<qint64> limit)
+{
+    TableQuery query = sessionList(user.id());
+    if (limit)
+        query.limit(*limit);
+    const ServiceReply reply = co_await user.send(std::move(query));
+    const auto sessions = rowsOf<WorkSessionRecord>(reply);
+    if (!sessions)
+        co_return sessions.error();
+    if (sessions.value().isEmpty())
+        co_return QList<WorkSessionWithDetails>();
+
+    QStringList ids;
+    ids.reserve(sessions.value().size());
+    for (const WorkSessionRecord &session : sessions.value())
+        ids.append(session.id);
+
+    TableQuery taskQuery =
+        detailsOf(tasksTable, WorkSessionTaskJoinedRecord::select, ids, QStringLiteral("completed_at"));
+    const ServiceReply taskRows = co_await user.send(std::move(taskQuery));
+    const auto tasks = groupedBySession<WorkSessionTaskJoinedRecord>(taskRows, &makeWorkSessionTaskWithItemName);
+    if (!tasks)
+        co_return tasks.error();
+    TableQuery distractionQuery =
+        detailsOf(distractionsTable, WorkSessionDistractionRecord::select, ids, QStringLiteral("timestamp_seconds"));
+    const ServiceReply distractionRows = co_await user.send(std::move(distractionQuery));
+    const auto distractions =
+        groupedBySession<WorkSessionDistractionRecord>(distractionRows, &makeWorkSessionDistraction);
+    if (!distractions)
+        co_return distractions.error();
+    TableQuery notificationQuery =
+        detailsOf(notificationsTable, WorkSessionNotificationRecord::select, ids, QStringLiteral("timestamp_seconds"));
+    const ServiceReply notificationRows = co_await user.send(std::move(notificationQuery));
+    const auto notifications =
+        groupedBySession<WorkSessionNotificationRecord>(notificationRows, &makeWorkSessionNotification);
+    if (!notifications)
+        co_return notifications.error();
+
+    QList<WorkSessionWithDetails> history;
+    history.reserve(sessions.value().size());
+    for (const WorkSessionRecord &session : sessions.value()) {
+        history.append(makeWorkSessionWithDetails(makeWorkSession(session), tasks.value().value(session.id),
+                                                  distractions.value().value(session.id),
+                                                  notifications.value().value(session.id)));
+    }
+    co_return history;
+}
+
+} // namespace
+
+SupabaseWorkSessionStore::SupabaseWorkSessionStore(SupabaseSession &session)
+    : m_session(session)
+{ }
+
+QCoro::Task<ServiceResult<WorkSession>> SupabaseWorkSessionStore::createWorkSession(std::optional<QString> name)
+{
+    return m_session.asUser(&insertSession, std::move(name));
+}
+
+QCoro::Task<ServiceResult<WorkSession>>
+SupabaseWorkSessionStore::updateWorkSession(QString id, std::optional<QString> name, std::optional<QDateTime> endTime,
+                                            std::optional<qint64> durationSeconds)
+{
+    return m_session.asUser(&changeSession, std::move(id), std::move(name), std::move(endTime),
+                            std::move(durationSeconds));
+}
+
+QCoro::Task<ServiceResult<Done>> SupabaseWorkSessionStore::deleteWorkSession(QString id)
+{
+    return m_session.asUser(&removeSession, std::move(id));
+}
+
+QCoro::Task<ServiceResult<WorkSessionTask>>
+SupabaseWorkSessionStore::createWorkSessionTask(QString sessionId, QString itemId, qint64 durationSeconds)
+{
+    return m_session.asUser(&insertSessionTask, std::move(sessionId), std::move(itemId), std::move(durationSeconds));
+}
+
+QCoro::Task<ServiceResult<WorkSessionDistraction>>
+SupabaseWorkSessionStore::createWorkSessionDistraction(QString sessionId, QString description, qint64 timestampSeconds,
+                                                       std::optional<qint64> durationSeconds)
+{
+    return m_session.asUser(&insertDistraction, std::move(sessionId), std::move(description),
+                            std::move(timestampSeconds), std::move(durationSeconds));
+}
+
+QCoro::Task<ServiceResult<WorkSessionDistraction>>
+SupabaseWorkSessionStore::updateDistractionDuration(QString distractionId, qint64 durationSeconds)
+{
+    return m_session.asUser(&writeDistractionDuration, std::move(distractionId), std::move(durationSeconds));
+}
+
+QCoro::Task<ServiceResult<WorkSessionNotification>>
+SupabaseWorkSessionStore::createWorkSessionNotification(QString sessionId, QString message, qint64 timestampSeconds)
+{
+    return m_session.asUser(&insertMilestone, std::move(sessionId), std::move(message), std::move(timestampSeconds));
+}
+
+QCoro::Task<ServiceResult<QList<WorkSession>>> SupabaseWorkSessionStore::fetchTodaysWorkSessions()
+{
+    return m_session.asUser(&readTodaysSessions);
+}
+
+QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>>
+SupabaseWorkSessionStore::fetchWorkSessionHistory(std::optional<qint64> limit)
+{
+    return m_session.asUser(&readHistory, std::move(limit));
+}
+
+} // namespace wenu
