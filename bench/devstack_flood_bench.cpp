@@ -64,8 +64,8 @@ QByteArray clientTextFrame(const QByteArray &payload)
 int run(int argc, char **argv)
 {
     // GLib's event loop walks a list on every socket notifier change; with
-    // thousands of sockets that list, not the work, would be the cost. The
-    // stand-in started below inherits the setting.
+    // thousands of sockets that list, not the work, would be the cost. (The
+    // stand-in uses the plain loop itself.)
     qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;

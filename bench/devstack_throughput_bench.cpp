@@ -185,6 +185,7 @@ private:
 
 int run(int argc, char **argv)
 {
+    // The subscribers' threads poll a thousand sockets; GLib's loop would cost more than they do.
     qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;

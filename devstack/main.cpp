@@ -64,6 +64,10 @@ qint64 usableDescriptors()
 
 int main(int argc, char **argv)
 {
+    // Qt's plain poll loop: GLib's costs grow with the number of sockets, and
+    // the stand-in may carry thousands. A value given in the environment holds.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     defaultMessageHandler = qInstallMessageHandler(dropStatementNoise);
     QCoreApplication::setApplicationName(QStringLiteral("wenu-devstack"));
