@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -183,14 +182,10 @@ TEST(RealtimeLimits, SubscriberThatDoesNotReadIsDisconnected)
 {
     Devstack devstack({QStringLiteral("--realtime-buffer-bytes"), QStringLiteral("200000")});
     const QString topic = QStringLiteral("realtime:slow");
-    const QJsonObject config{{"config", broadcastConfig(false, false)}};
 
     RawConnection slow(devstack.baseUrl().port());
     ASSERT_TRUE(slow.openWebsocket(devstack.anonKey()));
-    slow.send(clientTextFrame(
-        QJsonDocument(QJsonObject{{"topic", topic}, {"event", "phx_join"}, {"payload", config}, {"ref", "1"}})
-            .toJson(QJsonDocument::Compact)));
-    ASSERT_TRUE(slow.waitFor("phx_reply"));
+    ASSERT_TRUE(slow.join(topic));
     slow.socket().setReadBufferSize(1); // from now on it reads nothing more from the kernel
 
     PhoenixTestClient healthy(realtimeUrl(devstack.baseUrl(), devstack.anonKey()));

@@ -1,12 +1,33 @@
 #include "RawConnection.h"
 
 #include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
 #include <sys/socket.h>
+
+namespace {
+
+// A websocket text frame as a client must send it: masked (with a zero mask).
+QByteArray clientTextFrame(const QByteArray &payload)
+{
+    QByteArray frame("\x81", 1);
+    if (payload.size() < 126) {
+        frame.append(char(0x80 | payload.size()));
+    } else {
+        frame.append(char(0x80 | 126));
+        frame.append(char((payload.size() >> 8) & 0xff));
+        frame.append(char(payload.size() & 0xff));
+    }
+    frame.append(QByteArray(4, '\0'));
+    return frame + payload;
+}
+
+} // namespace
 
 RawConnection::RawConnection(quint16 port)
 {
@@ -47,6 +68,17 @@ bool RawConnection::openWebsocket(const QString &apiKey)
     return waitFor("\r\n\r\n") && m_received.startsWith("HTTP/1.1 101");
 }
 
+bool RawConnection::join(const QString &topic)
+{
+    const QJsonObject config{{"broadcast", QJsonObject{{"self", false}, {"ack", false}}}, {"private", false}};
+    send(clientTextFrame(QJsonDocument(QJsonObject{{"topic", topic},
+                                                   {"event", "phx_join"},
+                                                   {"payload", QJsonObject{{"config", config}}},
+                                                   {"ref", "1"}})
+                             .toJson(QJsonDocument::Compact)));
+    return waitFor("phx_reply");
+}
+
 bool RawConnection::closedByServer()
 {
     if (m_socket.state() != QAbstractSocket::ConnectedState)
@@ -59,18 +91,4 @@ bool RawConnection::closedByServer()
             continue;
         return read == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
     }
-}
-
-QByteArray clientTextFrame(const QByteArray &payload)
-{
-    QByteArray frame("\x81", 1);
-    if (payload.size() < 126) {
-        frame.append(char(0x80 | payload.size()));
-    } else {
-        frame.append(char(0x80 | 126));
-        frame.append(char((payload.size() >> 8) & 0xff));
-        frame.append(char(payload.size() & 0xff));
-    }
-    frame.append(QByteArray(4, '\0'));
-    return frame + payload;
 }

@@ -17,6 +17,8 @@ public:
     bool waitFor(const QByteArray &text, int timeoutMs = 5000);
     // Upgrades to a realtime websocket with the API key (protocol 1.0.0).
     bool openWebsocket(const QString &apiKey);
+    // On the websocket, joins a public topic and waits for the reply.
+    bool join(const QString &topic);
     // Whether the server has closed its end, without waiting and without
     // running the event loop: what the kernel already holds tells.
     bool closedByServer();
@@ -28,6 +30,3 @@ private:
     QTcpSocket m_socket;
     QByteArray m_received;
 };
-
-// A websocket text frame as a client must send it: masked (with a zero mask).
-QByteArray clientTextFrame(const QByteArray &payload);

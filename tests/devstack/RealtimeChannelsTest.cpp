@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QJsonArray>
-#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -305,13 +304,7 @@ TEST(RealtimeDrop, AnswersOnceEverySocketIsClosed)
     const QString topic = QStringLiteral("realtime:backlog");
     RawConnection stuck(dev.baseUrl().port());
     ASSERT_TRUE(stuck.openWebsocket(dev.anonKey()));
-    stuck.send(
-        clientTextFrame(QJsonDocument(QJsonObject{{"topic", topic},
-                                                  {"event", "phx_join"},
-                                                  {"payload", QJsonObject{{"config", broadcastConfig(false, false)}}},
-                                                  {"ref", "1"}})
-                            .toJson(QJsonDocument::Compact)));
-    ASSERT_TRUE(stuck.waitFor("phx_reply"));
+    ASSERT_TRUE(stuck.join(topic));
     stuck.socket().setReadBufferSize(1); // from now on it reads nothing more from the kernel
     PhoenixTestClient sender(realtimeUrl(dev.baseUrl(), dev.anonKey()));
     ASSERT_TRUE(sender.open());
