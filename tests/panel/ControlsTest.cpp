@@ -249,7 +249,18 @@ TEST_F(ControlsTest, everySymbolTheScreensNameIsPainted)
                              "g.circle.fill",
                              "envelope.badge.fill",
                              "checkmark.circle.fill",
-                             "xmark.circle.fill"})
+                             "xmark.circle.fill",
+                             "chart.bar.xaxis",
+                             "chart.pie.fill",
+                             "clock.fill",
+                             "plus.circle.fill",
+                             "play.circle.fill",
+                             "tray.full.fill",
+                             "flag.fill",
+                             "trophy.fill",
+                             "checklist",
+                             "hourglass",
+                             "chart.bar.fill"})
         EXPECT_TRUE(isKnownSymbol(name)) << name;
     EXPECT_FALSE(isKnownSymbol("no.such.symbol"));
 }

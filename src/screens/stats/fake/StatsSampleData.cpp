@@ -45,8 +45,8 @@ QList<Item> sampleYearOfTasks(const StatsCalendar &calendar, int count)
     QList<Item> tasks;
     tasks.reserve(count);
     for (int i = 0; i < count; ++i) {
-        // More recent days hold more of the tasks, and a few are planned ahead.
-        const int back = std::min(dice.below(daysInYear), dice.below(daysInYear)) - 3;
+        // Spread over the year, a few planned in the days ahead.
+        const int back = dice.below(daysInYear) - 3;
         const QDate planned = today.addDays(-back);
         const QDate created = planned.addDays(-dice.below(5));
         Item task{};
@@ -71,9 +71,9 @@ QList<WorkSessionWithDetails> sampleYearOfSessions(const StatsCalendar &calendar
     QList<WorkSessionWithDetails> sessions;
     sessions.reserve(count);
     for (int i = 0; i < count; ++i) {
-        const QDate day = today.addDays(-std::min(dice.below(daysInYear), dice.below(daysInYear)));
+        const QDate day = today.addDays(-dice.below(daysInYear));
         const QDateTime start = day.startOfDay(calendar.zone).addSecs(7 * 3600 + dice.below(13 * 3600));
-        const qint64 duration = 600 + dice.below(150) * 60;
+        const qint64 duration = 600 + dice.below(80) * 60;
         WorkSession base{QStringLiteral("session-%1").arg(i),
                          QStringLiteral("sample"),
                          std::nullopt,
