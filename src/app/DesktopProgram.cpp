@@ -30,6 +30,7 @@
 #include "panel/theme/Theme.h"
 #include "platform/LinuxPlatform.h"
 #include "screens/signin/SignInScreens.h"
+#include "screens/stats/AppStatsSource.h"
 #include "shell/input/SwipeMonitor.h"
 #include "shell/links/DeepLinkRouter.h"
 #include "shell/overlay/OverlayContentWrapper.h"
@@ -90,7 +91,8 @@ struct DesktopProgram::Parts
     DesktopUrlOpener browser;
     SignInScreens signIn{{signInBackend, browser, [this] { state.accountState().setIsAuthenticated(true); },
                           supabase.settings().googleClientId}};
-    DesktopScreenFactory factory{model, sessions, signIn};
+    AppStatsSource stats{state.taskState(), state.workSessionState()};
+    DesktopScreenFactory factory{model, sessions, signIn, stats};
     FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;

@@ -10,6 +10,7 @@
 #include "panel/shell/DrawerColumn.h"
 #include "panel/shell/PanelColumn.h"
 #include "screens/signin/SignInScreens.h"
+#include "screens/stats/StatsScreens.h"
 #include "screens/update/UpdateAvailableView.h"
 #include "shell/update/UpdatePrompt.h"
 
@@ -44,10 +45,12 @@ void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel,
 
 } // namespace
 
-DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn)
+DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn,
+                                           StatsSource &stats)
     : m_model(model)
     , m_sessions(sessions)
     , m_signIn(signIn)
+    , m_stats(stats)
 { }
 
 QWidget *DesktopScreenFactory::loginPanel(ContentView &view, QWidget *parent)
@@ -132,6 +135,15 @@ QWidget *DesktopScreenFactory::updatePrompt(ContentView &view, bool dismissible,
     QObject::connect(prompt, &UpdatePrompt::changed, page, show);
     show();
     return page;
+}
+
+QWidget *DesktopScreenFactory::page(ContentView &view, PanelPage page, QWidget *parent)
+{
+    if (page == PanelPage::taskStats)
+        return buildTaskStatsPage(view, m_stats, parent);
+    if (page == PanelPage::workSessionStats)
+        return buildWorkSessionStatsPage(view, m_stats, parent);
+    return PlaceholderScreenFactory::page(view, page, parent);
 }
 
 } // namespace wenu

@@ -6,17 +6,18 @@ namespace wenu {
 
 class PanelViewModel;
 class SignInScreens;
+class StatsSource;
 class UpdateService;
 class WorkSessionList;
 
 // The program's screens: the sign-in screens, the real mini and full panels,
-// fed from the shell's state and the view model, the footer and the update
-// page; the screens not built yet stay placeholders.
+// fed from the shell's state and the view model, the footer, the update page
+// and the statistics pages; the screens not built yet stay placeholders.
 class DesktopScreenFactory : public panel::PlaceholderScreenFactory
 {
 public:
     // All must outlive the screens made.
-    DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn);
+    DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn, StatsSource &stats);
 
     QWidget *loginPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *passwordReset(panel::ContentView &view, QWidget *parent) override;
@@ -27,11 +28,13 @@ public:
     QWidget *miniPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *footer(panel::ContentView &view, QWidget *parent) override;
     QWidget *updatePrompt(panel::ContentView &view, bool dismissible, QWidget *parent) override;
+    QWidget *page(panel::ContentView &view, panel::PanelPage page, QWidget *parent) override;
 
 private:
     PanelViewModel &m_model;
     WorkSessionList &m_sessions;
     SignInScreens &m_signIn;
+    StatsSource &m_stats;
     UpdateService *m_updates = nullptr;
 };
 

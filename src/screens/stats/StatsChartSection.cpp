@@ -12,12 +12,12 @@
 
 namespace wenu {
 
-StatsChartSection::StatsChartSection(QWidget *parent)
+StatsChartSection::StatsChartSection(int metricCount, QWidget *parent)
     : QWidget(parent)
     , m_navigator(new PeriodNavigator(this))
     , m_chart(new StatsLineChart(this))
     , m_noData(new QLabel(QStringLiteral("No data for this period"), this))
-    , m_metrics(new StatsChoiceRow(QStringLiteral("Chart metric"), StatsChoiceButton::metricLook(), this))
+    , m_metrics(new StatsChoiceRow(QStringLiteral("Chart metric"), metricCount, StatsChoiceButton::metricLook(), this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     m_noData->setFont(theme::font(12));

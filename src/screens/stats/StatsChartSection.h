@@ -20,7 +20,7 @@ class StatsChartSection : public QWidget
 {
     Q_OBJECT
 public:
-    explicit StatsChartSection(QWidget *parent = nullptr);
+    StatsChartSection(int metricCount, QWidget *parent = nullptr);
 
     void setPeriod(const QString &caption, bool canGoForward);
     void setChart(const std::optional<StatsChartData> &chart);

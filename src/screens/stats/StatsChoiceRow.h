@@ -12,8 +12,11 @@ class StatsChoiceRow : public QWidget
 {
     Q_OBJECT
 public:
-    StatsChoiceRow(const QString &accessibleName, const StatsChoiceButton::Look &look, QWidget *parent = nullptr);
+    // Its buttons exist from the start, so they take their place in the keyboard's order.
+    StatsChoiceRow(const QString &accessibleName, int count, const StatsChoiceButton::Look &look,
+                   QWidget *parent = nullptr);
 
+    // One choice per button, in order.
     void setChoices(const QList<StatsChoice> &choices);
     StatsChoiceButton *button(int index) const { return m_buttons.value(index); }
 
@@ -24,7 +27,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    StatsChoiceButton::Look m_look;
+    qreal m_radius;
     QList<StatsChoiceButton *> m_buttons;
 };
 

@@ -5,6 +5,7 @@
 #include "screens/stats/StatsChartSection.h"
 #include "screens/stats/StatsChoiceRow.h"
 #include "screens/stats/StatsLook.h"
+#include "screens/stats/logic/StatsSelections.h"
 
 #include <QVBoxLayout>
 
@@ -16,10 +17,11 @@ constexpr int footSpace = 60;
 
 } // namespace
 
-StatsColumn::StatsColumn(QWidget *ownCard, QWidget *parent)
+StatsColumn::StatsColumn(QWidget *ownCard, int metricCount, QWidget *parent)
     : QWidget(parent)
-    , m_ranges(new StatsChoiceRow(QStringLiteral("Time range"), StatsChoiceButton::rangeLook(), this))
-    , m_chart(new StatsChartSection(this))
+    , m_ranges(new StatsChoiceRow(QStringLiteral("Time range"), int(allCases<StatsTimeRange>().size()),
+                                  StatsChoiceButton::rangeLook(), this))
+    , m_chart(new StatsChartSection(metricCount, this))
     , m_grid(new ComparisonGrid(this))
     , m_bests(new PersonalBestsCard(this))
 {

@@ -20,8 +20,8 @@ class StatsColumn : public QWidget
 {
     Q_OBJECT
 public:
-    // The column takes ownCard.
-    explicit StatsColumn(QWidget *ownCard, QWidget *parent = nullptr);
+    // The column takes ownCard; the chart offers metricCount metrics.
+    StatsColumn(QWidget *ownCard, int metricCount, QWidget *parent = nullptr);
 
     void showFigures(const QList<StatsChoice> &ranges, const QString &period, bool canGoForward,
                      const std::optional<StatsChartData> &chart, const QList<StatsChoice> &metrics,

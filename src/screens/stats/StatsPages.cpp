@@ -46,7 +46,7 @@ StatsPage *makeTaskStatsPage(StatsSource &source, std::function<void()> onBack, 
                              StatsCalendarSource calendar)
 {
     auto *priorities = new PriorityCard;
-    auto *column = new StatsColumn(priorities);
+    auto *column = new StatsColumn(priorities, int(allCases<TaskChartMetric>().size()));
     auto *page = new StatsPage(QStringLiteral("Task Stats"),
                                {QStringLiteral("checklist"), QStringLiteral("No task data yet"),
                                 QStringLiteral("Complete some tasks to see your stats!")},
@@ -60,7 +60,7 @@ StatsPage *makeWorkSessionStatsPage(StatsSource &source, std::function<void()> o
                                     StatsCalendarSource calendar)
 {
     auto *focus = new FocusScoreCard;
-    auto *column = new StatsColumn(focus);
+    auto *column = new StatsColumn(focus, int(allCases<SessionChartMetric>().size()));
     auto *page = new StatsPage(QStringLiteral("Session Stats"),
                                {QStringLiteral("chart.bar.xaxis"), QStringLiteral("No session data yet"),
                                 QStringLiteral("Complete some work sessions to see your stats!")},
