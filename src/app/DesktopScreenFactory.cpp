@@ -8,6 +8,8 @@
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DrawerColumn.h"
 #include "panel/shell/PanelColumn.h"
+#include "screens/tasks/TaskScreens.h"
+#include "state/AppState.h"
 
 namespace wenu {
 
@@ -16,14 +18,6 @@ using panel::PanelPage;
 using panel::PendingDrawer;
 
 namespace {
-
-std::optional<QString> editedTaskId(const ContentView &view)
-{
-    const std::optional<PendingDrawer> editor = view.state().drawerContent(panel::DrawerSlot::taskEditor);
-    if (!editor || editor->kind != PendingDrawer::Kind::taskEdit)
-        return std::nullopt;
-    return editor->as<Item>().id;
-}
 
 // Calls refresh now and whenever anything a panel shows may have changed.
 void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel, const std::function<void()> &refresh)
@@ -40,8 +34,9 @@ void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel,
 
 } // namespace
 
-DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions)
-    : m_model(model)
+DesktopScreenFactory::DesktopScreenFactory(AppState &state, PanelViewModel &model, WorkSessionList &sessions)
+    : m_state(state)
+    , m_model(model)
     , m_sessions(sessions)
 { }
 
@@ -59,7 +54,10 @@ QWidget *DesktopScreenFactory::fullPanel(ContentView &view, QWidget *parent)
         [&view] { view.panel().openPage(PanelPage::taskStats); },
         [&view] { view.panel().toggleInsightsDrawer(); },
     };
-    auto *full = new FullPanelView(&m_model, std::move(actions), {}, parent);
+    auto bodies = [&view, this](CollapsibleSection section) -> QWidget * {
+        return section == CollapsibleSection::tasks ? buildTaskList(view, m_state.taskState(), nullptr) : nullptr;
+    };
+    auto *full = new FullPanelView(&m_model, std::move(actions), bodies, parent);
     followChanges(view, m_sessions, full, [full, &view, this] {
         FullPanelView::Input input;
         input.profile = view.state().profile();
@@ -68,7 +66,7 @@ QWidget *DesktopScreenFactory::fullPanel(ContentView &view, QWidget *parent)
         input.workSessions = m_sessions.sessions();
         input.notificationCount = view.insights().cachedInsightsCount();
         input.isUpdateAvailable = view.update().isUpdateAvailable();
-        input.editingTaskId = editedTaskId(view);
+        input.editingTaskId = view.drawers().editedTaskId();
         full->setInput(input);
     });
     return full;
@@ -91,6 +89,13 @@ QWidget *DesktopScreenFactory::miniPanel(ContentView &view, QWidget *parent)
         mini->setInput(input);
     });
     return mini;
+}
+
+QWidget *DesktopScreenFactory::drawer(ContentView &view, panel::DrawerSlot slot, QWidget *parent)
+{
+    if (slot == panel::DrawerSlot::taskEditor)
+        return buildTaskEditor(view, m_state.taskState(), m_state.supabase(), m_state.supabase(), parent);
+    return PlaceholderScreenFactory::drawer(view, slot, parent);
 }
 
 } // namespace wenu

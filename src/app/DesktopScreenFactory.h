@@ -4,21 +4,25 @@
 
 namespace wenu {
 
+class AppState;
 class PanelViewModel;
 class WorkSessionList;
 
 // The program's screens: the real mini and full panels, fed from the shell's
-// state and the view model; the screens not built yet stay placeholders.
+// state and the view model, and the task screens; the screens not built yet
+// stay placeholders.
 class DesktopScreenFactory : public panel::PlaceholderScreenFactory
 {
 public:
-    // Both must outlive the screens made.
-    DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions);
+    // All must outlive the screens made.
+    DesktopScreenFactory(AppState &state, PanelViewModel &model, WorkSessionList &sessions);
 
     QWidget *fullPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *miniPanel(panel::ContentView &view, QWidget *parent) override;
+    QWidget *drawer(panel::ContentView &view, panel::DrawerSlot slot, QWidget *parent) override;
 
 private:
+    AppState &m_state;
     PanelViewModel &m_model;
     WorkSessionList &m_sessions;
 };

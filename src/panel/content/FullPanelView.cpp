@@ -46,27 +46,30 @@ FullPanelView::FullPanelView(PanelViewModel *model, Actions actions, SectionBody
     , m_column(new QWidget)
     , m_spacer(new QWidget)
 {
-    if (!bodies)
-        bodies = placeholderBody;
+    // A section no screen fills yet shows its placeholder.
+    const auto body = [&bodies](CollapsibleSection section) {
+        QWidget *made = bodies ? bodies(section) : nullptr;
+        return made ? made : placeholderBody(section);
+    };
     // Header buttons built with these run them only when the owner gave them.
     auto call = [](const std::function<void()> &action) { return action ? action : [] {}; };
 
     auto *column = new QVBoxLayout(m_column);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    addSection(CollapsibleSection::tasks, bodies(CollapsibleSection::tasks),
+    addSection(CollapsibleSection::tasks, body(CollapsibleSection::tasks),
                {new SectionHeaderButton("chart.line.uptrend.xyaxis", false, call(m_actions.onOpenTaskStats)),
                 new SectionHeaderButton("line.3.horizontal.decrease", false, [this] { toggleTaskFilter(); }),
                 new SectionHeaderButton("plus", false, call(m_actions.onAdd))});
     CollapsibleSectionContainer *sessions =
-        addSection(CollapsibleSection::workSessions, bodies(CollapsibleSection::workSessions),
+        addSection(CollapsibleSection::workSessions, body(CollapsibleSection::workSessions),
                    {new SectionHeaderButton("chart.line.uptrend.xyaxis", false, call(m_actions.onOpenWorkSessionStats)),
                     new SectionHeaderButton(
                         "calendar", false,
                         [this] { m_model->setWorkSessionsCalendarExpanded(!m_model->workSessionsCalendarExpanded()); }),
                     new SectionHeaderButton("gearshape", false, call(m_actions.onOpenSettings))});
     sessions->setObjectName(QStringLiteral("workSessionsSection"));
-    addSection(CollapsibleSection::projects, bodies(CollapsibleSection::projects),
+    addSection(CollapsibleSection::projects, body(CollapsibleSection::projects),
                {new SectionHeaderButton("plus", false, [this] {
                    if (m_model->openProjectAdd)
                        m_model->openProjectAdd();

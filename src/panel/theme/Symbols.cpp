@@ -69,6 +69,17 @@ QPainterPath gear()
     return path;
 }
 
+// A filled triangle with slightly rounded corners, as the system's filled arrows.
+QPainterPath triangle(std::initializer_list<QPointF> corners)
+{
+    QPainterPath path = polyline(corners);
+    path.closeSubpath();
+    QPainterPathStroker stroker;
+    stroker.setWidth(1.5);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return path.united(stroker.createStroke(path)).simplified();
+}
+
 QPainterPath strokeOutline(const QPainterPath &path, qreal width)
 {
     QPainterPathStroker stroker;
@@ -184,6 +195,48 @@ const QHash<QString, std::function<Glyph()>> &glyphs()
              QPainterPath tip;
              tip.addEllipse(QPointF(21, 8), 2.5, 2.5);
              return Glyph{trace, tip};
+         }},
+        {"minus",
+         [] {
+             return Glyph{polyline({{4.5, 12}, {19.5, 12}}), {}};
+         }},
+        {"arrowtriangle.up.fill",
+         [] {
+             return Glyph{{}, triangle({{12, 4}, {21, 19}, {3, 19}})};
+         }},
+        {"arrowtriangle.down.fill",
+         [] {
+             return Glyph{{}, triangle({{3, 5}, {21, 5}, {12, 20}})};
+         }},
+        {"arrowtriangle.right.fill",
+         [] {
+             return Glyph{{}, triangle({{5, 3}, {20, 12}, {5, 21}})};
+         }},
+        {"arrow.2.circlepath",
+         [] {
+             // Two arcs chasing each other round, each ending in a head.
+             QPainterPath p;
+             p.arcMoveTo(QRectF(4, 4, 16, 16), 200);
+             p.arcTo(QRectF(4, 4, 16, 16), 200, 140);
+             p.arcMoveTo(QRectF(4, 4, 16, 16), 20);
+             p.arcTo(QRectF(4, 4, 16, 16), 20, 140);
+             p.addPath(polyline({{17.2, 4.4}, {20.3, 7.3}, {21.2, 3.4}}));
+             p.addPath(polyline({{6.8, 19.6}, {3.7, 16.7}, {2.8, 20.6}}));
+             return Glyph{p, {}};
+         }},
+        {"arrow.turn.up.left",
+         [] {
+             QPainterPath p = polyline({{19, 19}, {19, 13}});
+             p.cubicTo(19, 10.5, 17.5, 9, 15, 9);
+             p.lineTo(5, 9);
+             p.addPath(polyline({{9.5, 4.5}, {5, 9}, {9.5, 13.5}}));
+             return Glyph{p, {}};
+         }},
+        {"exclamationmark.triangle.fill",
+         [] {
+             QPainterPath sign = strokeOutline(polyline({{12, 9.5}, {12, 14}}), 2.2);
+             sign.addEllipse(QPointF(12, 17.2), 1.3, 1.3);
+             return Glyph{{}, triangle({{12, 3}, {22, 20.5}, {2, 20.5}}).subtracted(sign)};
          }},
         {"arrow.up.circle.fill",
          [] {

@@ -1,0 +1,216 @@
+#include "screens/tasks/TaskRowPainter.h"
+
+#include "panel/theme/Symbols.h"
+#include "screens/tasks/TaskLook.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+namespace wenu {
+
+namespace {
+
+constexpr int padX = 12;
+constexpr int padY = 10;
+constexpr int checkboxSide = 18;
+constexpr int checkboxGap = 10;
+constexpr int markGap = 5;
+constexpr int priorityMarkSide = 8;
+constexpr int recurrenceSide = 10;
+constexpr int lineGap = 4;
+constexpr int tagPadX = 8;
+constexpr int tagPadY = 4;
+constexpr int tagGap = 6;
+
+QColor titleColor(TitleTone tone)
+{
+    switch (tone) {
+    case TitleTone::editing: return tasklook::highlight();
+    case TitleTone::done: return theme::white(0.5);
+    case TitleTone::hovered: return theme::white(0.7);
+    case TitleTone::normal: return Qt::white;
+    }
+    return Qt::white;
+}
+
+} // namespace
+
+TaskRowPainter::TaskRowPainter()
+    : m_nameFont(theme::font(13))
+    , m_estimateFont(theme::font(11))
+    , m_tagFont(theme::font(10))
+    , m_nameLine(QFontMetrics(m_nameFont).lineSpacing())
+    , m_tagHeight(QFontMetrics(m_tagFont).height() + 2 * tagPadY)
+{ }
+
+int TaskRowPainter::marksWidth(const TaskRowLook &look) const
+{
+    int width = markGap + priorityMarkSide;
+    if (look.estimate)
+        width += markGap + QFontMetrics(m_estimateFont).horizontalAdvance(*look.estimate);
+    if (look.showsRecurrence)
+        width += markGap + recurrenceSide;
+    return width;
+}
+
+int TaskRowPainter::nameWidth(const TaskRowLook &look, int width, bool hideCheckmark) const
+{
+    return qMax(1, textRect(QRect(0, 0, width, 0), hideCheckmark).width() - marksWidth(look));
+}
+
+int TaskRowPainter::nameLines(const QString &name, int available) const
+{
+    const std::pair<QString, int> key{name, available};
+    auto found = m_fits.constFind(key);
+    if (found == m_fits.cend())
+        found = m_fits.insert(key, QFontMetrics(m_nameFont).horizontalAdvance(name) <= available);
+    return *found ? 1 : 2;
+}
+
+int TaskRowPainter::height(const TaskRowLook &look, int width, bool hideCheckmark) const
+{
+    const int lines = nameLines(look.name, nameWidth(look, width, hideCheckmark));
+    return padY + lines * m_nameLine + lineGap + m_tagHeight + padY;
+}
+
+QRect TaskRowPainter::checkboxRect(const QRect &row) const
+{
+    return QRect(row.left() + padX, row.top() + padY + 1, checkboxSide, checkboxSide);
+}
+
+QRect TaskRowPainter::textRect(const QRect &row, bool hideCheckmark) const
+{
+    const int left = row.left() + padX + (hideCheckmark ? 0 : checkboxSide + checkboxGap);
+    return QRect(QPoint(left, row.top() + padY), QPoint(row.right() - padX, row.bottom() - padY));
+}
+
+void TaskRowPainter::paint(QPainter &painter, const QRect &row, const TaskRowLook &look,
+                           const TaskRowState &state) const
+{
+    painter.save();
+    painter.setOpacity(painter.opacity() * state.opacity);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (state.focused) {
+        painter.setPen(QPen(theme::accent(0.6), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(row).adjusted(1.5, 0.5, -1.5, -0.5), 8, 8);
+    }
+    if (!state.hideCheckmark)
+        paintCheckbox(painter, checkboxRect(row), state);
+
+    const QRect text = textRect(row, state.hideCheckmark);
+    const int available = nameWidth(look, row.width(), state.hideCheckmark);
+    const bool oneLine = nameLines(look.name, available) == 1;
+
+    // The name: two lines at most, the second cut with an ellipsis.
+    QTextLayout layout(look.name, m_nameFont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal frameWidth = 0;
+    QList<QTextLine> lines;
+    for (int i = 0; i < (oneLine ? 1 : 2); ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(available);
+        line.setPosition(QPointF(0, i * m_nameLine));
+        lines.append(line);
+    }
+    layout.endLayout();
+    painter.setPen(titleColor(titleTone(state.isEditing, state.done, state.rowHovered)));
+    painter.setFont(m_nameFont);
+    const QFontMetrics metrics(m_nameFont);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QTextLine &line = lines.at(i);
+        const bool last = i == lines.size() - 1;
+        const int end = line.textStart() + line.textLength();
+        if (last && end < look.name.size()) {
+            const QString rest = metrics.elidedText(look.name.mid(line.textStart()), Qt::ElideRight, available);
+            painter.drawText(QPointF(text.left(), text.top() + i * m_nameLine + metrics.ascent()), rest);
+            frameWidth = qMax<qreal>(frameWidth, metrics.horizontalAdvance(rest));
+        } else {
+            line.draw(&painter, QPointF(text.left(), text.top()));
+            frameWidth = qMax(frameWidth, line.naturalTextWidth());
+        }
+    }
+    frameWidth = qMin<qreal>(frameWidth, available);
+    const qreal nameHeight = lines.size() * m_nameLine;
+
+    if (state.strikeProgress > 0) {
+        painter.setOpacity(painter.opacity() * state.strikeProgress);
+        painter.fillRect(QRectF(text.left(), text.top() + nameHeight / 2 - 0.6, frameWidth * state.strikeProgress, 1.2),
+                         theme::systemGreen(0.85));
+        painter.setOpacity(painter.opacity() / state.strikeProgress);
+    }
+
+    // The marks follow the name's frame, centred on its first line.
+    qreal x = text.left() + frameWidth + markGap;
+    const qreal firstLineCenter = text.top() + m_nameLine / 2.0;
+    const PriorityMark mark = priorityMark(look.priority);
+    paintSymbol(painter, mark.symbol,
+                QRectF(x, firstLineCenter - priorityMarkSide / 2.0, priorityMarkSide, priorityMarkSide), mark.color,
+                QFont::Bold);
+    x += priorityMarkSide;
+    if (look.estimate) {
+        x += markGap;
+        painter.setFont(m_estimateFont);
+        painter.setPen(theme::white(0.4));
+        const QFontMetrics small(m_estimateFont);
+        painter.drawText(QPointF(x, firstLineCenter + (small.ascent() - small.descent()) / 2.0), *look.estimate);
+        x += small.horizontalAdvance(*look.estimate);
+    }
+    if (look.showsRecurrence) {
+        x += markGap;
+        paintSymbol(painter, QStringLiteral("arrow.2.circlepath"),
+                    QRectF(x, firstLineCenter - recurrenceSide / 2.0, recurrenceSide, recurrenceSide),
+                    theme::white(0.4), QFont::Medium);
+    }
+
+    // The meta line.
+    const int tagTop = text.top() + int(nameHeight) + lineGap;
+    const int afterTag =
+        paintTag(painter, look.projectLabel, tasklook::highlight(0.25), text.left(), tagTop, text.right());
+    if (look.subtaskBadge)
+        paintTag(painter, *look.subtaskBadge, tasklook::subtaskOrange(0.12), afterTag + tagGap, tagTop, text.right());
+    painter.restore();
+}
+
+void TaskRowPainter::paintCheckbox(QPainter &painter, const QRect &box, const TaskRowState &state) const
+{
+    const QRectF square = QRectF(box).adjusted(0.75, 0.75, -0.75, -0.75);
+    if (state.done) {
+        painter.setPen(QPen(theme::systemGreen(0.8), 1.5));
+        painter.setBrush(theme::systemGreen(0.2));
+        painter.drawRoundedRect(square, 4, 4);
+        paintSymbol(painter, QStringLiteral("checkmark"), QRectF(box).adjusted(4, 4, -4, -4), theme::systemGreen(0.9),
+                    QFont::Bold);
+        return;
+    }
+    painter.setPen(QPen(theme::white(state.checkboxHovered ? 0.5 : 0.3), 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(square, 4, 4);
+}
+
+int TaskRowPainter::paintTag(QPainter &painter, const QString &text, const QColor &fill, int x, int y,
+                             int maxRight) const
+{
+    if (x >= maxRight)
+        return x;
+    const QFontMetrics metrics(m_tagFont);
+    const int room = maxRight - x - 2 * tagPadX;
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, qMax(0, room));
+    const QRectF tag(x, y, metrics.horizontalAdvance(shown) + 2 * tagPadX, m_tagHeight);
+    QPainterPath path;
+    path.addRoundedRect(tag, 6, 6);
+    painter.fillPath(path, fill);
+    painter.setFont(m_tagFont);
+    painter.setPen(theme::white(0.8));
+    painter.drawText(tag, Qt::AlignCenter, shown);
+    return int(tag.right());
+}
+
+} // namespace wenu
