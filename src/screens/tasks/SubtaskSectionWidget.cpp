@@ -1,6 +1,7 @@
 #include "screens/tasks/SubtaskSectionWidget.h"
 
 #include "panel/controls/GlassDatePicker.h"
+#include "panel/controls/GlassHeaderButton.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/RevealingContent.h"
 #include "panel/controls/SymbolButton.h"
@@ -129,12 +130,21 @@ QWidget *SubtaskSectionWidget::buildForm()
                     theme::systemOrange());
     }
     m_warning->setPixmap(mark);
+    // The label and the warning line up with the picker's face, which stays
+    // on top while its calendar opens below.
     auto *due = new QHBoxLayout;
     due->setSpacing(8);
     auto *dueLabel = label(QStringLiteral("Due"), 11, QFont::Medium, 0.6);
+    const int face = m_dueDate->header()->sizeHint().height();
+    dueLabel->setFixedHeight(face);
+    auto *warningBox = new QWidget;
+    warningBox->setFixedSize(12, face);
+    auto *warningColumn = new QVBoxLayout(warningBox);
+    warningColumn->setContentsMargins(0, 0, 0, 0);
+    warningColumn->addWidget(m_warning, 0, Qt::AlignVCenter);
     due->addWidget(dueLabel, 0, Qt::AlignTop);
     due->addWidget(m_dueDate, 1);
-    due->addWidget(m_warning, 0, Qt::AlignTop);
+    due->addWidget(warningBox, 0, Qt::AlignTop);
 
     m_estimate = new QLineEdit;
     m_estimate->setPlaceholderText(QStringLiteral("30"));

@@ -250,6 +250,9 @@ void TaskEditorDrawer::refill()
     m_name->setText(form.name);
     m_estimate->setText(form.estimate);
     m_notes->setText(form.notes);
+    // A long name shows from its start.
+    for (GlassTextField *field : {m_name, m_estimate})
+        lineOf(field)->setCursorPosition(0);
     m_dueDate->setSelectedDate(form.dueDate.toLocalTime());
     m_scroll->verticalScrollBar()->setValue(0);
 }

@@ -225,8 +225,8 @@ void TaskListView::paintEvent(QPaintEvent *event)
     if (m_dragging && m_pressRow && *m_pressRow < m_looks.size()) {
         QRect ghost = rowRect(*m_pressRow);
         ghost.moveTop(qBound(0, m_dragPoint.y() - (m_pressPoint.y() - ghost.top()), height() - ghost.height()));
-        painter.setOpacity(0.9);
-        GlassSurface surface{theme::glassTint(), theme::white(0.2), 10, 1};
+        painter.setOpacity(0.95);
+        GlassSurface surface{theme::alertFill(), theme::white(0.2), 10, 1};
         surface.paint(painter, ghost);
         TaskRowState state = stateOf(*m_pressRow);
         state.opacity = 1;

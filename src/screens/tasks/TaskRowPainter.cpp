@@ -172,8 +172,15 @@ void TaskRowPainter::paint(QPainter &painter, const QRect &row, const TaskRowLoo
 
     // The meta line.
     const int tagTop = text.top() + int(nameHeight) + lineGap;
+    // With a badge beside it, a long project name leaves the badge half the line.
+    int projectRight = text.right();
+    if (look.subtaskBadge) {
+        const QFontMetrics metrics(m_tagFont);
+        const int badge = metrics.horizontalAdvance(*look.subtaskBadge) + 2 * tagPadX;
+        projectRight = text.left() + qMax(text.width() / 2, text.width() - tagGap - badge);
+    }
     const int afterTag =
-        paintTag(painter, look.projectLabel, tasklook::highlight(0.25), text.left(), tagTop, text.right());
+        paintTag(painter, look.projectLabel, tasklook::highlight(0.25), text.left(), tagTop, projectRight);
     if (look.subtaskBadge)
         paintTag(painter, *look.subtaskBadge, tasklook::subtaskOrange(0.12), afterTag + tagGap, tagTop, text.right());
     painter.restore();
