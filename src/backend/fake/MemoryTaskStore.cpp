@@ -6,6 +6,14 @@ namespace wenu {
 
 namespace {
 
+// QCoro's co_return moves from a non-const lvalue it converts, so answers
+// taken from the store go out as copies made here.
+template <typename T>
+T copyOf(const T &value)
+{
+    return value;
+}
+
 ServiceError failure()
 {
     return BackendError::network(QStringLiteral("The memory store was told to fail"));
@@ -42,7 +50,7 @@ QCoro::Task<ServiceResult<QList<Item>>> MemoryTaskStore::fetchItems()
 {
     if (!co_await answer(failReads))
         co_return failure();
-    co_return items;
+    co_return copyOf(items);
 }
 
 QCoro::Task<ServiceResult<Item>> MemoryTaskStore::createItem(ItemInput input)
@@ -57,7 +65,7 @@ QCoro::Task<ServiceResult<Item>> MemoryTaskStore::createItem(ItemInput input)
     item.projectId = input.projectId.toOptional();
     item.parentItemId = input.parentItemId;
     items.prepend(item);
-    co_return item;
+    co_return copyOf(item);
 }
 
 QCoro::Task<ServiceResult<Item>> MemoryTaskStore::updateItem(QString id, ItemInput input)
@@ -75,7 +83,7 @@ QCoro::Task<ServiceResult<Item>> MemoryTaskStore::updateItem(QString id, ItemInp
     item->projectId = projectId;
     item->parentItemId = parentItemId;
     item->parentTaskName = parentTaskName;
-    co_return *item;
+    co_return copyOf(*item);
 }
 
 QCoro::Task<ServiceResult<Done>> MemoryTaskStore::deleteItem(QString id)
@@ -103,7 +111,7 @@ QCoro::Task<ServiceResult<Item>> MemoryTaskStore::toggleItemComplete(QString id,
     if (!item)
         co_return ServiceError(BackendError::fromResponse(404, QByteArray()));
     item->complete = complete;
-    co_return *item;
+    co_return copyOf(*item);
 }
 
 QCoro::Task<ServiceResult<Item>> MemoryTaskStore::createRecurringCompletion(Item item, QDateTime day)
@@ -119,7 +127,7 @@ QCoro::Task<ServiceResult<Item>> MemoryTaskStore::createRecurringCompletion(Item
     done.calendarDate = day;
     done.parentRecurringId = item.id;
     items.append(done);
-    co_return done;
+    co_return copyOf(done);
 }
 
 QCoro::Task<ServiceResult<QList<Item>>> MemoryTaskStore::fetchSubtasks(QString parentId)
@@ -154,7 +162,7 @@ QCoro::Task<ServiceResult<Item>> MemoryTaskStore::createSubtask(SubtaskInput inp
     if (const Item *parent = find(input.parentItemId))
         subtask.parentTaskName = parent->name;
     items.append(subtask);
-    co_return subtask;
+    co_return copyOf(subtask);
 }
 
 QCoro::Task<ServiceResult<QList<Project>>> MemoryTaskStore::fetchProjects(std::optional<ProjectStatus> status)
@@ -178,7 +186,7 @@ QCoro::Task<ServiceResult<Project>> MemoryTaskStore::createProject(ProjectInput 
     project.name = input.name;
     project.status = input.status;
     projects.prepend(project);
-    co_return project;
+    co_return copyOf(project);
 }
 
 QCoro::Task<ServiceResult<Project>> MemoryTaskStore::updateProject(QString id, ProjectInput input)
@@ -189,7 +197,7 @@ QCoro::Task<ServiceResult<Project>> MemoryTaskStore::updateProject(QString id, P
         if (project.id == id) {
             project.name = input.name;
             project.status = input.status;
-            co_return project;
+            co_return copyOf(project);
         }
     }
     co_return ServiceError(BackendError::fromResponse(404, QByteArray()));
