@@ -92,6 +92,15 @@ TaskFilterPicker::TaskFilterPicker(std::function<void(TaskFilterMode)> onSelect,
     setCurrentMode(TaskFilterMode::incomplete);
 }
 
+QAbstractButton *TaskFilterPicker::part(TaskFilterMode mode) const
+{
+    for (TaskFilterPart *part : m_parts) {
+        if (part->mode() == mode)
+            return part;
+    }
+    return nullptr;
+}
+
 void TaskFilterPicker::setCurrentMode(TaskFilterMode mode)
 {
     m_mode = mode;

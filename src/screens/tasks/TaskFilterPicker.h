@@ -5,6 +5,8 @@
 #include <QList>
 #include <QWidget>
 
+class QAbstractButton;
+
 #include <functional>
 
 namespace wenu {
@@ -22,7 +24,7 @@ public:
 
     void setCurrentMode(TaskFilterMode mode);
     TaskFilterMode currentMode() const { return m_mode; }
-    QList<TaskFilterPart *> parts() const { return m_parts; }
+    QAbstractButton *part(TaskFilterMode mode) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
