@@ -274,11 +274,19 @@ void paintSymbol(QPainter &painter, const QString &name, const QRectF &box, cons
     const qreal side = qMin(box.width(), box.height());
     if (side <= 0)
         return;
-    Glyph glyph;
-    if (const auto it = glyphs().constFind(name); it != glyphs().constEnd())
-        glyph = (*it)();
-    else
-        glyph.stroked.addEllipse(QPointF(12, 12), 7, 7);
+    // A glyph's paths are built once: some need path arithmetic, and lists paint
+    // the same few symbols on every row.
+    static QHash<QString, Glyph> built;
+    auto found = built.constFind(name);
+    if (found == built.cend()) {
+        Glyph made;
+        if (const auto it = glyphs().constFind(name); it != glyphs().constEnd())
+            made = (*it)();
+        else
+            made.stroked.addEllipse(QPointF(12, 12), 7, 7);
+        found = built.insert(name, made);
+    }
+    const Glyph &glyph = *found;
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

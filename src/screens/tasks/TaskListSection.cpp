@@ -62,15 +62,18 @@ void TaskListSection::refresh()
     rows.editingId = m_editingId;
     rows.hideCheckmarks = settings.showRecurring;
 
-    QList<std::pair<QString, bool>> done;
+    QList<QString> ids;
+    QList<bool> done;
+    ids.reserve(rows.visible.size());
     done.reserve(rows.visible.size());
     for (const qsizetype position : std::as_const(rows.visible)) {
         const Item &item = rows.all.at(position);
-        done.append({item.id, isDoneInRow(item, m_transient.contains(item.id))});
+        ids.append(item.id);
+        done.append(isDoneInRow(item, m_transient.contains(item.id)));
     }
     m_emptyText = filter.emptyStateText();
     m_model.setRows(std::move(rows));
-    m_motion.sync(done);
+    m_motion.sync(ids, done);
     Q_EMIT changed();
 }
 

@@ -44,7 +44,7 @@ TaskListView::TaskListView(TaskListSection &section, QWidget *parent)
     connect(&model, &QAbstractItemModel::modelReset, this, &TaskListView::rowsReset);
     connect(&model, &QAbstractItemModel::dataChanged, this, &TaskListView::rowsChanged);
     connect(&section.motion(), &TaskRowMotion::rowChanged, this, &TaskListView::updateRow);
-    connect(&section, &TaskListSection::dragChanged, this, qOverload<>(&QWidget::update));
+    connect(&section, &TaskListSection::dragChanged, this, &TaskListView::dragChanged);
     rowsReset();
 }
 
@@ -55,7 +55,7 @@ void TaskListView::rowsReset()
     m_looks.reserve(model.rowCount());
     for (int row = 0; row < model.rowCount(); ++row)
         m_looks.append(TaskRowLook::of(model.item(row)));
-    m_layout.width = -1;
+    forgetLayouts();
     m_hoverRow.reset();
     m_pressRow.reset();
     if (m_current >= model.rowCount())
@@ -81,16 +81,24 @@ void TaskListView::rowsChanged()
         m_looks[row] = std::move(look);
     }
     if (heightsChange) {
-        m_layout.width = -1;
+        forgetLayouts();
         updateGeometry();
     }
     update();
 }
 
+void TaskListView::forgetLayouts()
+{
+    for (Layout &layout : m_layouts)
+        layout.width = -1;
+}
+
 const TaskListView::Layout &TaskListView::layoutFor(int width) const
 {
-    if (m_layout.width == width && m_layout.tops.size() == m_looks.size())
-        return m_layout;
+    for (const Layout &known : m_layouts) {
+        if (known.width == width && known.tops.size() == m_looks.size())
+            return known;
+    }
     const bool hide = m_section.model().hidesCheckmarks();
     const int inner = qMax(1, width - 2 * listPadX);
     Layout layout;
@@ -105,8 +113,10 @@ const TaskListView::Layout &TaskListView::layoutFor(int width) const
         top += height + rowSpacing;
     }
     layout.total = m_looks.isEmpty() ? 0 : top - rowSpacing + listPadY;
-    m_layout = std::move(layout);
-    return m_layout;
+    // The older of the two makes room.
+    std::swap(m_layouts[0], m_layouts[1]);
+    m_layouts[0] = std::move(layout);
+    return m_layouts[0];
 }
 
 int TaskListView::heightForWidth(int width) const
@@ -167,8 +177,8 @@ TaskRowState TaskListView::stateOf(int row) const
     state.done = isDoneInRow(item, model.isTransientCompleted(row));
     state.rowHovered = m_hoverRow == row && !m_dragging;
     state.checkboxHovered = state.rowHovered && m_hoverCheckbox;
-    state.focused = hasFocus() && m_current == row;
-    state.strikeProgress = m_section.motion().strikeProgress(item.id);
+    state.focused = hasFocus() && m_keyboardFocus && m_current == row;
+    state.strikeProgress = m_section.motion().strikeProgress(item.id, state.done);
     state.opacity = m_section.motion().opacity(item.id) * (m_section.drag().isDimmed(item.id) ? 0.5 : 1.0);
     return state;
 }
@@ -186,32 +196,23 @@ void TaskListView::paintEvent(QPaintEvent *event)
     // thousands of rows costs what a screenful does.
     const QRectF frame = QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6);
     const qreal radius = 12;
-    const QRectF band = QRectF(exposed).adjusted(0, -2 * radius, 0, 2 * radius).intersected(frame);
-    QPainterPath shape;
-    shape.addRoundedRect(frame, radius, radius);
-    QPainterPath visible;
-    visible.addRect(band);
-    painter.fillPath(shape.intersected(visible), theme::white(0.05));
-    painter.save();
     painter.setClipRect(exposed);
     painter.setPen(QPen(theme::white(0.15), 1.2));
-    painter.setBrush(Qt::NoBrush);
-    if (band.top() <= frame.top() + radius || band.bottom() >= frame.bottom() - radius) {
+    painter.setBrush(theme::white(0.05));
+    if (exposed.top() <= frame.top() + radius || exposed.bottom() >= frame.bottom() - radius) {
         painter.drawRoundedRect(frame, radius, radius);
     } else {
+        const QRectF band(frame.left(), exposed.top() - 1, frame.width(), exposed.height() + 2);
+        painter.fillRect(band, theme::white(0.05));
         painter.drawLine(QPointF(frame.left(), band.top()), QPointF(frame.left(), band.bottom()));
         painter.drawLine(QPointF(frame.right(), band.top()), QPointF(frame.right(), band.bottom()));
     }
-    painter.restore();
 
-    painter.setClipRect(exposed);
-    const auto first = std::upper_bound(layout.tops.cbegin(), layout.tops.cend(), exposed.top() - 48);
     const TaskDrag &drag = m_section.drag();
     const TaskListModel &model = m_section.model();
-    for (int row = std::max(0, int(first - layout.tops.cbegin()) - 1); row < layout.tops.size(); ++row) {
+    const auto [first, last] = rowsIn(exposed.adjusted(0, -rowSpacing, 0, rowSpacing));
+    for (int row = first; row <= last; ++row) {
         const QRect box = rowRect(row);
-        if (box.top() > exposed.bottom() + rowSpacing)
-            break;
         m_painter.paint(painter, box, m_looks[row], stateOf(row));
         const DropIndicator indicator = drag.indicatorFor(row, model.item(row).id);
         if (indicator != DropIndicator::none) {
@@ -222,9 +223,7 @@ void TaskListView::paintEvent(QPaintEvent *event)
     }
 
     // The dragged row follows the pointer over a glass backing.
-    if (m_dragging && m_pressRow && *m_pressRow < m_looks.size()) {
-        QRect ghost = rowRect(*m_pressRow);
-        ghost.moveTop(qBound(0, m_dragPoint.y() - (m_pressPoint.y() - ghost.top()), height() - ghost.height()));
+    if (const QRect ghost = ghostRect(); ghost.isValid()) {
         painter.setOpacity(0.95);
         GlassSurface surface{theme::alertFill(), theme::white(0.2), 10, 1};
         surface.paint(painter, ghost);
@@ -232,6 +231,29 @@ void TaskListView::paintEvent(QPaintEvent *event)
         state.opacity = 1;
         m_painter.paint(painter, ghost, m_looks[*m_pressRow], state);
     }
+}
+
+QRect TaskListView::ghostRect() const
+{
+    if (!m_dragging || !m_pressRow || *m_pressRow >= m_looks.size())
+        return {};
+    QRect ghost = rowRect(*m_pressRow);
+    ghost.moveTop(qBound(0, m_dragPoint.y() - (m_pressPoint.y() - ghost.top()), height() - ghost.height()));
+    return ghost;
+}
+
+void TaskListView::dragChanged()
+{
+    // What shows the drag now: the dragged copy, the dimmed row and the line
+    // with the row it marks; what showed it before is cleared as well.
+    QRect shown = ghostRect();
+    const TaskDrag &drag = m_section.drag();
+    for (const std::optional<qsizetype> row : {drag.dragSourceIndex(), drag.currentHoverIndex()}) {
+        if (row && *row < m_looks.size())
+            shown |= rowRect(int(*row)).adjusted(0, -rowSpacing, 0, rowSpacing);
+    }
+    update(m_dragShown | shown);
+    m_dragShown = shown;
 }
 
 void TaskListView::resizeEvent(QResizeEvent *event)
@@ -281,6 +303,7 @@ void TaskListView::mousePressEvent(QMouseEvent *event)
         return;
     }
     const QPoint point = event->position().toPoint();
+    m_keyboardFocus = false;
     m_pressPoint = point;
     m_pressRow = rowAt(point);
     m_pressOnCheckbox = m_pressRow && !m_section.model().hidesCheckmarks() && checkboxRect(*m_pressRow).contains(point);
@@ -315,7 +338,7 @@ void TaskListView::dragTo(const QPoint &point)
     m_dragPoint = point;
     if (const std::optional<int> row = rowNear(point))
         m_section.dragEnter(*row);
-    update();
+    dragChanged();
     autoScroll();
 }
 
@@ -330,7 +353,7 @@ void TaskListView::endDrag(const QPoint &point)
         m_section.drop(*row);
     else
         m_section.cancelDrag();
-    update();
+    dragChanged();
 }
 
 QScrollArea *TaskListView::scrollArea() const
@@ -404,6 +427,7 @@ void TaskListView::keyPressEvent(QKeyEvent *event)
         return;
     }
     int next = m_current;
+    m_keyboardFocus = true;
     switch (event->key()) {
     case Qt::Key_Up: next = qMax(0, m_current - 1); break;
     case Qt::Key_Down: next = qMin(count - 1, m_current + 1); break;
@@ -431,6 +455,7 @@ void TaskListView::keyPressEvent(QKeyEvent *event)
 void TaskListView::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     if (m_current < 0 && m_section.model().rowCount() > 0)
         setCurrent(0);
     else if (m_current >= 0)
@@ -444,10 +469,28 @@ void TaskListView::focusOutEvent(QFocusEvent *event)
         update(rowRect(m_current));
 }
 
+std::pair<int, int> TaskListView::rowsIn(const QRect &rect) const
+{
+    const Layout &layout = layoutFor(width());
+    const auto after = std::upper_bound(layout.tops.cbegin(), layout.tops.cend(), rect.top());
+    int first = std::max(0, int(after - layout.tops.cbegin()) - 1);
+    if (first < layout.tops.size() && layout.tops[first] + layout.heights[first] < rect.top())
+        ++first;
+    const auto end = std::upper_bound(layout.tops.cbegin(), layout.tops.cend(), rect.bottom());
+    return {first, int(end - layout.tops.cbegin()) - 1};
+}
+
 void TaskListView::updateRow(const QString &id)
 {
-    if (const std::optional<int> row = m_section.model().rowOf(id))
-        update(rowRect(*row).adjusted(0, -rowSpacing, 0, rowSpacing));
+    // An animating row is one in view: look among those.
+    const auto [first, last] = rowsIn(visibleRegion().boundingRect());
+    const TaskListModel &model = m_section.model();
+    for (int row = first; row <= last; ++row) {
+        if (model.item(row).id == id) {
+            update(rowRect(row).adjusted(0, -rowSpacing, 0, rowSpacing));
+            return;
+        }
+    }
 }
 
 QStringList TaskListView::paintedChildren(const QString &parentKey) const
@@ -461,16 +504,10 @@ QStringList TaskListView::paintedChildren(const QString &parentKey) const
     if (!parentKey.isEmpty())
         return {};
     // The rows in view, as a lazy list offers them.
-    const QRect shown = visibleRegion().boundingRect();
     QStringList keys;
-    const Layout &layout = layoutFor(width());
-    const auto first = std::upper_bound(layout.tops.cbegin(), layout.tops.cend(), shown.top());
-    for (int row = std::max(0, int(first - layout.tops.cbegin()) - 1); row < layout.tops.size(); ++row) {
-        if (layout.tops[row] > shown.bottom())
-            break;
-        if (rowRect(row).intersects(shown))
-            keys.append(rowPrefix + model.item(row).id);
-    }
+    const auto [first, last] = rowsIn(visibleRegion().boundingRect());
+    for (int row = first; row <= last; ++row)
+        keys.append(rowPrefix + model.item(row).id);
     return keys;
 }
 

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 #include <optional>
 
 class QScrollArea;
@@ -64,13 +66,19 @@ private:
 
     void rowsReset();
     void rowsChanged();
+    void forgetLayouts();
     const Layout &layoutFor(int width) const;
+    // The rows that meet rect, first to last; empty when none does.
+    std::pair<int, int> rowsIn(const QRect &rect) const;
     // The row under point, a drop between rows counting for the nearer one.
     std::optional<int> rowNear(const QPoint &point) const;
     void setHover(std::optional<int> row, bool onCheckbox);
     void setCurrent(int row);
     void updateRow(const QString &id);
     void dragTo(const QPoint &point);
+    // Repaints only what a step of the drag changed: the line, the dimmed row, the dragged copy.
+    void dragChanged();
+    QRect ghostRect() const;
     void endDrag(const QPoint &point);
     void autoScroll();
     QScrollArea *scrollArea() const;
@@ -79,7 +87,9 @@ private:
     TaskListSection &m_section;
     TaskRowPainter m_painter;
     QList<TaskRowLook> m_looks;
-    mutable Layout m_layout;
+    // The layout at the width shown and at the one the panel's layout last
+    // asked about, which may differ for a moment.
+    mutable std::array<Layout, 2> m_layouts;
 
     std::optional<int> m_hoverRow;
     bool m_hoverCheckbox = false;
@@ -89,7 +99,10 @@ private:
     bool m_dragging = false;
     QPoint m_dragPoint;
     QPoint m_dragGlobal;
+    QRect m_dragShown; // what the last drag step painted
     int m_current = -1;
+    // The current row is ringed only while the keyboard is in use.
+    bool m_keyboardFocus = false;
     Clock::TimerPtr m_autoScroll;
 };
 

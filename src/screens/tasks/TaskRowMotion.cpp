@@ -12,7 +12,7 @@ TaskRowMotion::TaskRowMotion(Clock &clock, QObject *parent)
 
 TaskRowMotion::~TaskRowMotion()
 {
-    for (Row &row : m_rows)
+    for (Row &row : m_animated)
         release(row);
 }
 
@@ -22,7 +22,7 @@ void TaskRowMotion::release(Row &row)
         row.fadeTimer->cancel();
     delete row.strike;
     delete row.fade;
-    row = Row{row.done, nullptr, nullptr, {}};
+    row = Row{nullptr, nullptr, {}};
 }
 
 AnimatedValue *TaskRowMotion::animated(const QString &id, qreal initial)
@@ -33,38 +33,41 @@ AnimatedValue *TaskRowMotion::animated(const QString &id, qreal initial)
     return value;
 }
 
-void TaskRowMotion::sync(const QList<std::pair<QString, bool>> &rows)
+void TaskRowMotion::sync(const QList<QString> &ids, const QList<bool> &done)
 {
-    QHash<QString, Row> next;
-    next.reserve(rows.size());
-    for (const auto &[id, done] : rows) {
-        auto found = m_rows.find(id);
-        if (found == m_rows.end()) {
-            next.insert(id, Row{done, nullptr, nullptr, {}});
-            continue;
+    const bool sameRows = ids == m_ids;
+    if (sameRows) {
+        for (qsizetype row = 0; row < ids.size(); ++row) {
+            if (done.at(row) != m_done.at(row))
+                completionChanged(ids.at(row), done.at(row));
         }
-        Row row = std::exchange(*found, Row{});
-        m_rows.erase(found);
-        if (row.done != done) {
-            row.done = done;
-            completionChanged(id, row);
+    } else {
+        // Only the few animated rows are looked for in the new list; one gone,
+        // or open now, rests.
+        for (auto it = m_animated.begin(); it != m_animated.end();) {
+            const qsizetype row = ids.indexOf(it.key());
+            if (row >= 0 && done.at(row)) {
+                ++it;
+                continue;
+            }
+            release(*it);
+            it = m_animated.erase(it);
         }
-        next.insert(id, row);
     }
-    for (Row &gone : m_rows)
-        release(gone);
-    m_rows = std::move(next);
+    m_ids = ids;
+    m_done = done;
 }
 
-void TaskRowMotion::completionChanged(const QString &id, Row &row)
+void TaskRowMotion::completionChanged(const QString &id, bool done)
 {
+    Row &row = m_animated[id];
     if (row.fadeTimer)
         row.fadeTimer->cancel();
     if (!row.strike)
-        row.strike = animated(id, row.done ? 0 : 1);
+        row.strike = animated(id, done ? 0 : 1);
     if (!row.fade)
         row.fade = animated(id, 1);
-    if (!row.done) {
+    if (!done) {
         // Back to open: shown at once, and a fade still waiting never starts.
         row.strike->setValue(0);
         row.fade->setValue(1);
@@ -77,18 +80,18 @@ void TaskRowMotion::completionChanged(const QString &id, Row &row)
                                        [fade] { fade->animateTo(0, theme::motion::taskMarkFade); });
 }
 
-qreal TaskRowMotion::strikeProgress(const QString &id) const
+qreal TaskRowMotion::strikeProgress(const QString &id, bool done) const
 {
-    const auto found = m_rows.constFind(id);
-    if (found == m_rows.cend())
-        return 0;
-    return found->strike ? found->strike->value() : (found->done ? 1 : 0);
+    const auto found = m_animated.constFind(id);
+    if (found == m_animated.cend() || !found->strike)
+        return done ? 1 : 0;
+    return found->strike->value();
 }
 
 qreal TaskRowMotion::opacity(const QString &id) const
 {
-    const auto found = m_rows.constFind(id);
-    if (found == m_rows.cend() || !found->fade)
+    const auto found = m_animated.constFind(id);
+    if (found == m_animated.cend() || !found->fade)
         return 1;
     return found->fade->value();
 }

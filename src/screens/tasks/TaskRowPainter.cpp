@@ -41,15 +41,23 @@ TaskRowPainter::TaskRowPainter()
     : m_nameFont(theme::font(13))
     , m_estimateFont(theme::font(11))
     , m_tagFont(theme::font(10))
+    , m_nameMetrics(m_nameFont)
+    , m_estimateMetrics(m_estimateFont)
     , m_nameLine(QFontMetrics(m_nameFont).lineSpacing())
     , m_tagHeight(QFontMetrics(m_tagFont).height() + 2 * tagPadY)
-{ }
+{
+    m_letterWidths.fill(-1);
+}
 
 int TaskRowPainter::marksWidth(const TaskRowLook &look) const
 {
     int width = markGap + priorityMarkSide;
-    if (look.estimate)
-        width += markGap + QFontMetrics(m_estimateFont).horizontalAdvance(*look.estimate);
+    if (look.estimate) {
+        auto found = m_estimateWidths.constFind(*look.estimate);
+        if (found == m_estimateWidths.cend())
+            found = m_estimateWidths.insert(*look.estimate, qCeil(m_estimateMetrics.horizontalAdvance(*look.estimate)));
+        width += markGap + *found;
+    }
     if (look.showsRecurrence)
         width += markGap + recurrenceSide;
     return width;
@@ -60,12 +68,36 @@ int TaskRowPainter::nameWidth(const TaskRowLook &look, int width, bool hideCheck
     return qMax(1, textRect(QRect(0, 0, width, 0), hideCheckmark).width() - marksWidth(look));
 }
 
+std::optional<qreal> TaskRowPainter::quickWidth(const QString &name) const
+{
+    qreal width = 0;
+    for (const QChar c : name) {
+        const char16_t unit = c.unicode();
+        // Beyond Latin, and the combining marks within it, letters join and shape.
+        if (unit >= m_letterWidths.size() || (unit >= 0x0300 && unit <= 0x036f))
+            return std::nullopt;
+        qreal &letter = m_letterWidths[unit];
+        if (letter < 0)
+            letter = m_nameMetrics.horizontalAdvance(c);
+        width += letter;
+    }
+    return width;
+}
+
 int TaskRowPainter::nameLines(const QString &name, int available) const
 {
+    // Kerning moves a line's width by a few hundredths at most; only names
+    // within that of the line's width are shaped to decide.
+    if (const std::optional<qreal> quick = quickWidth(name)) {
+        if (*quick <= available * 0.95)
+            return 1;
+        if (*quick >= available * 1.05)
+            return 2;
+    }
     const std::pair<QString, int> key{name, available};
     auto found = m_fits.constFind(key);
     if (found == m_fits.cend())
-        found = m_fits.insert(key, QFontMetrics(m_nameFont).horizontalAdvance(name) <= available);
+        found = m_fits.insert(key, m_nameMetrics.horizontalAdvance(name) <= available);
     return *found ? 1 : 2;
 }
 
@@ -159,7 +191,7 @@ void TaskRowPainter::paint(QPainter &painter, const QRect &row, const TaskRowLoo
         x += markGap;
         painter.setFont(m_estimateFont);
         painter.setPen(theme::white(0.4));
-        const QFontMetrics small(m_estimateFont);
+        const QFontMetricsF &small = m_estimateMetrics;
         painter.drawText(QPointF(x, firstLineCenter + (small.ascent() - small.descent()) / 2.0), *look.estimate);
         x += small.horizontalAdvance(*look.estimate);
     }

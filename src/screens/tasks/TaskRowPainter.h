@@ -3,9 +3,13 @@
 #include "screens/tasks/TaskRowLook.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QRect>
 
+#include <array>
+
+#include <optional>
 #include <utility>
 
 class QPainter;
@@ -27,8 +31,10 @@ struct TaskRowState
 
 // Lays out and paints one task row: the checkbox, the name in up to two lines
 // with its priority mark, estimate and recurrence symbol, and the project tag
-// with the subtask badge under it. Measuring remembers which names fit on one
-// line, so laying out thousands of rows measures each name once.
+// with the subtask badge under it. Laying out thousands of rows must be quick:
+// a name of plain Latin letters is measured by adding up remembered letter
+// widths, and only a name close to the line's width, or in another script, is
+// shaped and measured outright (and remembered).
 class TaskRowPainter
 {
 public:
@@ -45,16 +51,23 @@ private:
     int marksWidth(const TaskRowLook &look) const;
     int nameWidth(const TaskRowLook &look, int width, bool hideCheckmark) const;
     int nameLines(const QString &name, int available) const;
+    // The name's width from remembered letter widths; none for text that needs shaping.
+    std::optional<qreal> quickWidth(const QString &name) const;
     void paintCheckbox(QPainter &painter, const QRect &box, const TaskRowState &state) const;
     int paintTag(QPainter &painter, const QString &text, const QColor &fill, int x, int y, int maxRight) const;
 
     QFont m_nameFont;
     QFont m_estimateFont;
     QFont m_tagFont;
+    QFontMetricsF m_nameMetrics;
+    QFontMetricsF m_estimateMetrics;
     int m_nameLine;
     int m_tagHeight;
-    // Whether a name fits on one line of a given width.
+    // Letter widths of the name font for U+0000 to U+024F, -1 until measured.
+    mutable std::array<qreal, 0x250> m_letterWidths;
+    // Whether a name measured outright fits on one line of a given width.
     mutable QHash<std::pair<QString, int>, bool> m_fits;
+    mutable QHash<QString, int> m_estimateWidths;
 };
 
 } // namespace wenu

@@ -134,15 +134,14 @@ TEST_F(TaskListSectionTest, ACompletedRowIsStruckThenFades)
         animations.advanceBy(std::chrono::milliseconds(ms));
     };
     const TaskRowMotion &motion = section.motion();
-    EXPECT_EQ(motion.strikeProgress("A"), 0);
-    EXPECT_EQ(motion.strikeProgress("done"), 0) << "not listed";
+    EXPECT_EQ(motion.strikeProgress("A", false), 0);
 
     section.setTransientCompleted({"A"});
     step(125);
-    EXPECT_GT(motion.strikeProgress("A"), 0);
-    EXPECT_LT(motion.strikeProgress("A"), 1);
+    EXPECT_GT(motion.strikeProgress("A", true), 0);
+    EXPECT_LT(motion.strikeProgress("A", true), 1);
     step(150);
-    EXPECT_EQ(motion.strikeProgress("A"), 1);
+    EXPECT_EQ(motion.strikeProgress("A", true), 1);
     EXPECT_EQ(motion.opacity("A"), 1);
     step(150);
     EXPECT_LT(motion.opacity("A"), 1);
@@ -153,13 +152,13 @@ TEST_F(TaskListSectionTest, ACompletedRowIsStruckThenFades)
     section.setTransientCompleted({"B"});
     step(100);
     section.setTransientCompleted({});
-    EXPECT_EQ(motion.strikeProgress("B"), 0);
+    EXPECT_EQ(motion.strikeProgress("B", false), 0);
     step(600);
     EXPECT_EQ(motion.opacity("B"), 1);
 
     // A row that appears already done shows struck and stays visible.
     section.selectFilterMode(TaskFilterMode::complete);
-    EXPECT_EQ(motion.strikeProgress("done"), 1);
+    EXPECT_EQ(motion.strikeProgress("done", true), 1);
     step(1000);
     EXPECT_EQ(motion.opacity("done"), 1);
 }
