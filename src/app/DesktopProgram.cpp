@@ -81,7 +81,7 @@ struct DesktopProgram::Parts
     PanelViewModel model;
     PanelViewModelBinding binding{state, model};
     WorkSessionList sessions;
-    DesktopScreenFactory factory{state, model, sessions};
+    DesktopScreenFactory factory{state, supabase, model, sessions};
     FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;

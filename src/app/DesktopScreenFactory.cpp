@@ -34,8 +34,10 @@ void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel,
 
 } // namespace
 
-DesktopScreenFactory::DesktopScreenFactory(AppState &state, PanelViewModel &model, WorkSessionList &sessions)
+DesktopScreenFactory::DesktopScreenFactory(AppState &state, const BackendStores &stores, PanelViewModel &model,
+                                           WorkSessionList &sessions)
     : m_state(state)
+    , m_stores(stores)
     , m_model(model)
     , m_sessions(sessions)
 { }
@@ -94,7 +96,7 @@ QWidget *DesktopScreenFactory::miniPanel(ContentView &view, QWidget *parent)
 QWidget *DesktopScreenFactory::drawer(ContentView &view, panel::DrawerSlot slot, QWidget *parent)
 {
     if (slot == panel::DrawerSlot::taskEditor)
-        return buildTaskEditor(view, m_state.taskState(), m_state.supabase(), m_state.supabase(), parent);
+        return buildTaskEditor(view, m_state.taskState(), m_stores.items, m_stores.projects, parent);
     return PlaceholderScreenFactory::drawer(view, slot, parent);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/api/BackendStores.h"
 #include "panel/placeholders/PlaceholderScreenFactory.h"
 
 namespace wenu {
@@ -15,7 +16,8 @@ class DesktopScreenFactory : public panel::PlaceholderScreenFactory
 {
 public:
     // All must outlive the screens made.
-    DesktopScreenFactory(AppState &state, PanelViewModel &model, WorkSessionList &sessions);
+    // The stores are those the state is made over; the task editor reads some itself.
+    DesktopScreenFactory(AppState &state, const BackendStores &stores, PanelViewModel &model, WorkSessionList &sessions);
 
     QWidget *fullPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *miniPanel(panel::ContentView &view, QWidget *parent) override;
@@ -23,6 +25,7 @@ public:
 
 private:
     AppState &m_state;
+    BackendStores m_stores;
     PanelViewModel &m_model;
     WorkSessionList &m_sessions;
 };

@@ -103,6 +103,17 @@ QCoro::Task<ServiceResult<Done>> MemoryTaskStore::updateItemSortIndex(QString id
     co_return Done{};
 }
 
+QCoro::Task<ServiceResult<Done>> MemoryTaskStore::updateItemSortIndexes(QList<Item> numbered)
+{
+    if (!co_await answer(failWrites))
+        co_return failure();
+    for (const Item &each : std::as_const(numbered)) {
+        if (Item *item = find(each.id); item && each.sortIndex)
+            item->sortIndex = each.sortIndex;
+    }
+    co_return Done{};
+}
+
 QCoro::Task<ServiceResult<Item>> MemoryTaskStore::toggleItemComplete(QString id, bool complete)
 {
     if (!co_await answer(failWrites))

@@ -34,6 +34,7 @@ public:
     QCoro::Task<ServiceResult<Item>> updateItem(QString id, ItemInput input) override;
     QCoro::Task<ServiceResult<Done>> deleteItem(QString id) override;
     QCoro::Task<ServiceResult<Done>> updateItemSortIndex(QString id, qint64 sortIndex) override;
+    QCoro::Task<ServiceResult<Done>> updateItemSortIndexes(QList<Item> items) override;
     QCoro::Task<ServiceResult<Item>> toggleItemComplete(QString id, bool complete) override;
     QCoro::Task<ServiceResult<Item>> createRecurringCompletion(Item item, QDateTime day) override;
     QCoro::Task<ServiceResult<QList<Item>>> fetchSubtasks(QString parentId) override;

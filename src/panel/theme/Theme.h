@@ -22,7 +22,7 @@ inline QColor sessionGreen(qreal opacity = 1.0)
 {
     return QColor::fromRgbF(74 / 255.0, 222 / 255.0, 128 / 255.0, opacity);
 }
-// The platform's standard green, red and orange (active captions, count badges, warnings).
+// The platform's standard green and red (active captions, count badges).
 inline QColor systemGreen(qreal opacity = 1.0)
 {
     return QColor::fromRgbF(50 / 255.0, 215 / 255.0, 75 / 255.0, opacity);
@@ -31,9 +31,14 @@ inline QColor systemRed(qreal opacity = 1.0)
 {
     return QColor::fromRgbF(1.0, 69 / 255.0, 58 / 255.0, opacity);
 }
+// The platform's standard orange and gray (in-progress sections, warnings, unavailable buttons).
 inline QColor systemOrange(qreal opacity = 1.0)
 {
     return QColor::fromRgbF(1.0, 159 / 255.0, 10 / 255.0, opacity);
+}
+inline QColor systemGray(qreal opacity = 1.0)
+{
+    return QColor::fromRgbF(142 / 255.0, 142 / 255.0, 147 / 255.0, opacity);
 }
 inline QColor white(qreal opacity = 1.0)
 {
