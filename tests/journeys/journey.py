@@ -231,6 +231,17 @@ class Devstack:
                          {"user_id": user.id, "type": "task", "name": name, "calendar_day_id": calendar_day["id"],
                           "priority": 5, "sort_index": index}, token=token)
 
+    def add_project(self, user, name):
+        """A project of the user; gives its id."""
+        token = self.access_token(user)
+        return self.request("POST", "/rest/v1/projects", {"user_id": user.id, "name": name, "status": "active"},
+                            token=token, headers={"Prefer": "return=representation"})[0]["id"]
+
+    def items_of(self, user):
+        """The user's item rows as stored, in the order the program reads them."""
+        return self.request("GET", "/rest/v1/items?select=*&order=sort_index.asc.nullslast,created_at.desc",
+                            token=self.access_token(user))
+
     def emails(self):
         """What the auth service would have mailed: [{to, kind, link}]."""
         return self.request("GET", "/devstack/v1/emails")
@@ -546,6 +557,13 @@ class Journey:
     def wait_until_gone(self, text, timeout=TIMEOUT):
         wait_until(f"{text!r} to leave the screen", lambda: not self.shows(text), timeout)
 
+    def find_all(self, role):
+        """Every showing control of this role, in the order of the tree."""
+        return [node for node in showing_nodes(self._application()) if role_of(node) == role]
+
+    def is_checked(self, role, name):
+        return self.find(role, name).getState().contains(_pyatspi().STATE_CHECKED)
+
     def read(self, role, name):
         """What a control shows (a field's text, a label's words)."""
         return text_of(self.find(role, name))
@@ -564,7 +582,8 @@ class Journey:
         except NotImplementedError:
             raise JourneyFailure(f"[{role_of(node)}] {name_of(node)!r} cannot be pressed") from None
         names = [action.getName(i) for i in range(action.nActions)]
-        index = next((i for i, n in enumerate(names) if n.lower() in ("press", "click", "activate")), None)
+        # A check box is pressed by toggling it.
+        index = next((i for i, n in enumerate(names) if n.lower() in ("press", "click", "activate", "toggle")), None)
         if index is None:
             raise JourneyFailure(f"[{role_of(node)}] {name_of(node)!r} offers only {names}")
         action.doAction(index)
@@ -578,6 +597,18 @@ class Journey:
             raise JourneyFailure(f"[{role_of(node)}] {name_of(node)!r} takes no text") from None
         node.queryComponent().grabFocus()
         editable.setTextContents(text)
+
+    def drag(self, role_or_node, name, onto_role, onto_name):
+        """Drags a control onto another with the pointer, in small steps, as a hand would."""
+        pyatspi = _pyatspi()
+        start = self._control(role_or_node, name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        end = self._control(onto_role, onto_name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x0, y0 = start.x + start.width // 3, start.y + start.height // 2
+        x1, y1 = end.x + end.width // 3, end.y + end.height // 2
+        steps = [f"mousemove {x0} {y0 + (y1 - y0) * i // 12}" for i in range(1, 13)]
+        command = f"mousemove {x0} {y0} mousedown 1 " + " ".join(steps) + f" mousemove {x1} {y1} mouseup 1"
+        subprocess.run(["xdotool", *command.split()], env=self.desktop.environment, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def screenshot(self, file_name):
         path = os.path.join(self.output, file_name)

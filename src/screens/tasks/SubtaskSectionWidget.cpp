@@ -169,7 +169,7 @@ QWidget *SubtaskSectionWidget::buildForm()
         mark->setFocusPolicy(Qt::TabFocus);
         mark->setColors(theme::white(0.3), theme::white(0.3));
         mark->setActiveColor(priorityMark(priority).color);
-        onClick(mark, [this, priority] { m_subtasks.setNewPriority(priority); });
+        onToggle(mark, [this, priority](bool) { m_subtasks.setNewPriority(priority); });
         estimate->addWidget(mark);
         m_priorities.append(mark);
     }
@@ -213,7 +213,7 @@ void SubtaskSectionWidget::sync()
     for (int i = 0; i < m_priorities.size(); ++i)
         m_priorities[i]->setActive(allCases<Priority>().at(i) == m_subtasks.newPriority());
     for (int i = 0; i < m_priorities.size(); ++i)
-        m_priorities[i]->setChecked(allCases<Priority>().at(i) == m_subtasks.newPriority());
+        showChecked(m_priorities[i], allCases<Priority>().at(i) == m_subtasks.newPriority());
     const bool valid = m_subtasks.isInputValid();
     m_add->setStrengths(valid ? 0.3 : 0.1, valid ? 0.5 : 0.2, valid ? 0.5 : 0.2);
     m_add->setEnabled(m_subtasks.canAdd());

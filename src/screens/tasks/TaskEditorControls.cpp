@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
 
 namespace wenu {
 
@@ -16,6 +17,21 @@ void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius)
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rect.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
     painter.restore();
+}
+
+void onToggle(QAbstractButton *button, std::function<void(bool)> action)
+{
+    QObject::connect(button, &QAbstractButton::toggled, button, [action = std::move(action)](bool checked) {
+        if (action)
+            action(checked);
+    });
+}
+
+void showChecked(QAbstractButton *button, bool checked)
+{
+    const QSignalBlocker quiet(button);
+    button->setChecked(checked);
+    button->update();
 }
 
 TaskDrawerButton::TaskDrawerButton(const QString &text, const QColor &tint, QWidget *parent)
@@ -71,8 +87,12 @@ ToggleSwitch::ToggleSwitch(QWidget *parent)
 {
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
-    connect(this, &QAbstractButton::toggled, this,
-            [this](bool on) { m_knob->animateTo(on ? 1 : 0, theme::timing::openClose); });
+}
+
+void ToggleSwitch::checkStateSet()
+{
+    PlainButton::checkStateSet();
+    m_knob->animateTo(isChecked() ? 1 : 0, theme::timing::openClose);
 }
 
 QSize ToggleSwitch::sizeHint() const

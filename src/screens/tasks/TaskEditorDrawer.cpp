@@ -185,7 +185,7 @@ QWidget *TaskEditorDrawer::buildForm()
 
     m_recurring = new ToggleSwitch;
     m_recurring->setAccessibleName(QStringLiteral("Recurring Task"));
-    connect(m_recurring, &QAbstractButton::clicked, this, [this](bool on) { m_editor.setRecurring(on); });
+    onToggle(m_recurring, [this](bool on) { m_editor.setRecurring(on); });
     auto *recurrence = new QWidget;
     auto *switchRow = new QHBoxLayout;
     switchRow->setContentsMargins(0, 0, 0, 0);
@@ -200,7 +200,7 @@ QWidget *TaskEditorDrawer::buildForm()
     const QStringList days{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     for (int day = 0; day < 7; ++day) {
         auto *chip = new WeekdayChip(letters[day], days[day]);
-        onClick(chip, [this, day] { m_editor.toggleRecurringDay(day); });
+        onToggle(chip, [this, day](bool) { m_editor.toggleRecurringDay(day); });
         chips->addWidget(chip);
         m_chips.append(chip);
     }
@@ -294,10 +294,10 @@ void TaskEditorDrawer::sync()
     if (m_priority->selection().value<Priority>() != form.priority)
         m_priority->setSelection(QVariant::fromValue(form.priority));
     syncProjects();
-    m_recurring->setChecked(form.isRecurring);
+    showChecked(m_recurring, form.isRecurring);
     m_chipRow->setVisible(form.isRecurring);
     for (int day = 0; day < m_chips.size(); ++day)
-        m_chips[day]->setChecked(form.selectedDays.contains(day));
+        showChecked(m_chips[day], form.selectedDays.contains(day));
     m_dueSection->setVisible(m_editor.showsDueDate());
     if (m_dueDate->selectedDate() != form.dueDate)
         m_dueDate->setSelectedDate(form.dueDate.toLocalTime());

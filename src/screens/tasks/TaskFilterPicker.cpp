@@ -1,6 +1,7 @@
 #include "screens/tasks/TaskFilterPicker.h"
 
 #include "panel/controls/PlainButton.h"
+#include "screens/tasks/TaskEditorControls.h"
 #include "screens/tasks/TaskLook.h"
 
 #include <QHBoxLayout>
@@ -78,8 +79,8 @@ TaskFilterPicker::TaskFilterPicker(std::function<void(TaskFilterMode)> onSelect,
     for (const TaskFilterMode mode : allCases<TaskFilterMode>()) {
         auto *part = new TaskFilterPart(mode, this);
         // A press shows the state's choice, not the button's own toggling.
-        connect(part, &QAbstractButton::clicked, this, [this, part, onSelect] {
-            part->setChecked(part->mode() == m_mode);
+        onToggle(part, [this, part, onSelect](bool) {
+            showChecked(part, part->mode() == m_mode);
             if (onSelect)
                 onSelect(part->mode());
         });
@@ -105,7 +106,7 @@ void TaskFilterPicker::setCurrentMode(TaskFilterMode mode)
 {
     m_mode = mode;
     for (TaskFilterPart *part : std::as_const(m_parts))
-        part->setChecked(part->mode() == mode);
+        showChecked(part, part->mode() == mode);
     update();
 }
 

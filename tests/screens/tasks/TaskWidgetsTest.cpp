@@ -151,6 +151,13 @@ TEST_F(TaskListWidgetTest, TheFilterPanelPicksModesAndDays)
     QTest::mouseClick(widget.picker()->part(TaskFilterMode::incomplete), Qt::LeftButton);
     EXPECT_TRUE(widget.picker()->part(TaskFilterMode::incomplete)->isChecked());
     EXPECT_FALSE(widget.picker()->part(TaskFilterMode::recurring)->isChecked());
+    // A screen reader toggles a part rather than clicking it.
+    QAccessible::queryAccessibleInterface(widget.picker()->part(TaskFilterMode::complete))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(tasks.tasksShowCompleted());
+    EXPECT_FALSE(widget.picker()->part(TaskFilterMode::incomplete)->isChecked());
+    QTest::mouseClick(widget.picker()->part(TaskFilterMode::incomplete), Qt::LeftButton);
 
     TaskCalendarGrid *grid = widget.calendar()->grid();
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->dayRect(9).center());
@@ -255,7 +262,9 @@ TEST_F(TaskEditorDrawerTest, RecurrenceShowsTheWeekdaysInPlaceOfTheDueDate)
 {
     editor.present(true, std::nullopt, std::nullopt);
     EXPECT_TRUE(drawer.dueDateSection()->isVisibleTo(&drawer));
-    QTest::mouseClick(drawer.recurringSwitch(), Qt::LeftButton);
+    QAccessible::queryAccessibleInterface(drawer.recurringSwitch())
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_FALSE(drawer.dueDateSection()->isVisibleTo(&drawer));
     QTest::mouseClick(drawer.weekdayChips().at(5), Qt::LeftButton);
     QTest::mouseClick(drawer.weekdayChips().at(1), Qt::LeftButton);
