@@ -149,7 +149,8 @@ bool save(QWidget &screen, const QSize &size, const QString &path)
     QPixmap picture((screen.size() + QSize(16, 16)) * scale);
     picture.setDevicePixelRatio(scale);
     picture.fill(QColor(11, 12, 16));
-    screen.render(&picture, QPoint(8, 8));
+    // The screen's own rounded glass over the dark backdrop, without a window background.
+    screen.render(&picture, QPoint(8, 8), QRegion(), QWidget::DrawChildren);
     const bool saved = picture.save(path);
     if (!saved)
         std::fprintf(stderr, "Could not save %s\n", qPrintable(path));

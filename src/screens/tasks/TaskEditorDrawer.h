@@ -71,6 +71,7 @@ private:
     void sync();
     void syncProjects();
     void fitHeight();
+    void placeFade();
 
     TaskEditor &m_editor;
     QWidget *m_frame;
@@ -95,6 +96,8 @@ private:
     SubtaskSectionWidget *m_subtasks;
     TaskDrawerButton *m_submit;
     TaskDrawerButton *m_delete;
+    // Softens the form's lower edge while more of it lies below.
+    QWidget *m_fade;
     int m_reportedHeight = -1;
 };
 

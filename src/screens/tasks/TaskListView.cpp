@@ -224,7 +224,7 @@ void TaskListView::paintEvent(QPaintEvent *event)
 
     // The dragged row follows the pointer over a glass backing.
     if (const QRect ghost = ghostRect(); ghost.isValid()) {
-        painter.setOpacity(0.95);
+        painter.setOpacity(1);
         GlassSurface surface{theme::alertFill(), theme::white(0.2), 10, 1};
         surface.paint(painter, ghost);
         TaskRowState state = stateOf(*m_pressRow);
