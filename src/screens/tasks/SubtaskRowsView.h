@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/tasks/PaintedControls.h"
+#include "panel/controls/PaintedControls.h"
 
 #include <QWidget>
 

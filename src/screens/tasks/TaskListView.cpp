@@ -126,8 +126,11 @@ int TaskListView::heightForWidth(int width) const
 
 QSize TaskListView::sizeHint() const
 {
-    const int width = this->width() > 0 ? this->width() : 288;
-    return QSize(width, heightForWidth(width));
+    // The layout asks heightForWidth() at the width it gives; the hint reuses
+    // the last layout rather than making one at a width never shown.
+    const Layout &last = m_layouts[0];
+    const int height = last.width > 0 && last.tops.size() == m_looks.size() ? last.total : heightForWidth(288);
+    return QSize(288, height);
 }
 
 QSize TaskListView::minimumSizeHint() const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
-#include "screens/tasks/PaintedControls.h"
+#include "panel/controls/PaintedControls.h"
 #include "screens/tasks/TaskRowPainter.h"
 
 #include <QWidget>

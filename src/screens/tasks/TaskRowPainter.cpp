@@ -89,9 +89,9 @@ int TaskRowPainter::nameLines(const QString &name, int available) const
     // Kerning moves a line's width by a few hundredths at most; only names
     // within that of the line's width are shaped to decide.
     if (const std::optional<qreal> quick = quickWidth(name)) {
-        if (*quick <= available * 0.95)
+        if (*quick <= available * 0.97)
             return 1;
-        if (*quick >= available * 1.05)
+        if (*quick >= available * 1.03)
             return 2;
     }
     const std::pair<QString, int> key{name, available};
@@ -133,44 +133,15 @@ void TaskRowPainter::paint(QPainter &painter, const QRect &row, const TaskRowLoo
         paintCheckbox(painter, checkboxRect(row), state);
 
     const QRect text = textRect(row, state.hideCheckmark);
-    const int available = nameWidth(look, row.width(), state.hideCheckmark);
-    const bool oneLine = nameLines(look.name, available) == 1;
 
     // The name: two lines at most, the second cut with an ellipsis.
-    QTextLayout layout(look.name, m_nameFont);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    qreal frameWidth = 0;
-    QList<QTextLine> lines;
-    for (int i = 0; i < (oneLine ? 1 : 2); ++i) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(available);
-        line.setPosition(QPointF(0, i * m_nameLine));
-        lines.append(line);
-    }
-    layout.endLayout();
+    const NameLines &name = nameLayout(look.name, nameWidth(look, row.width(), state.hideCheckmark));
     painter.setPen(titleColor(titleTone(state.isEditing, state.done, state.rowHovered)));
     painter.setFont(m_nameFont);
-    const QFontMetrics metrics(m_nameFont);
-    for (int i = 0; i < lines.size(); ++i) {
-        const QTextLine &line = lines.at(i);
-        const bool last = i == lines.size() - 1;
-        const int end = line.textStart() + line.textLength();
-        if (last && end < look.name.size()) {
-            const QString rest = metrics.elidedText(look.name.mid(line.textStart()), Qt::ElideRight, available);
-            painter.drawText(QPointF(text.left(), text.top() + i * m_nameLine + metrics.ascent()), rest);
-            frameWidth = qMax<qreal>(frameWidth, metrics.horizontalAdvance(rest));
-        } else {
-            line.draw(&painter, QPointF(text.left(), text.top()));
-            frameWidth = qMax(frameWidth, line.naturalTextWidth());
-        }
-    }
-    frameWidth = qMin<qreal>(frameWidth, available);
-    const qreal nameHeight = lines.size() * m_nameLine;
+    for (int i = 0; i < name.lines.size(); ++i)
+        painter.drawStaticText(QPointF(text.left(), text.top() + i * m_nameLine), name.lines.at(i));
+    const qreal frameWidth = name.frameWidth;
+    const qreal nameHeight = name.lines.size() * m_nameLine;
 
     if (state.strikeProgress > 0) {
         painter.setOpacity(painter.opacity() * state.strikeProgress);
@@ -218,7 +189,64 @@ void TaskRowPainter::paint(QPainter &painter, const QRect &row, const TaskRowLoo
     painter.restore();
 }
 
+const TaskRowPainter::NameLines &TaskRowPainter::nameLayout(const QString &name, int available) const
+{
+    const std::pair<QString, int> key{name, available};
+    if (const NameLines *known = m_names.object(key))
+        return *known;
+    auto *made = new NameLines;
+    QTextLayout layout(name, m_nameFont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const int count = nameLines(name, available);
+    const QFontMetricsF &metrics = m_nameMetrics;
+    for (int i = 0; i < count; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(available);
+        const bool last = i == count - 1;
+        const int end = line.textStart() + line.textLength();
+        QString shown = name.mid(line.textStart(), line.textLength());
+        if (last && end < name.size())
+            shown = metrics.elidedText(name.mid(line.textStart()), Qt::ElideRight, available);
+        else if (shown.endsWith(u' '))
+            shown.chop(1);
+        QStaticText text(shown);
+        text.setTextFormat(Qt::PlainText);
+        text.setPerformanceHint(QStaticText::AggressiveCaching);
+        text.prepare(QTransform(), m_nameFont);
+        made->frameWidth = qMax(made->frameWidth, qMin<qreal>(metrics.horizontalAdvance(shown), available));
+        made->lines.append(text);
+    }
+    layout.endLayout();
+    m_names.insert(key, made);
+    return *made;
+}
+
 void TaskRowPainter::paintCheckbox(QPainter &painter, const QRect &box, const TaskRowState &state) const
+{
+    // Three looks, each drawn once per screen scale.
+    const qreal scale = painter.device()->devicePixelRatioF();
+    const int look = state.done ? 2 : (state.checkboxHovered ? 1 : 0);
+    const int key = look * 1000 + qRound(scale * 100);
+    auto found = m_checkboxes.constFind(key);
+    if (found == m_checkboxes.cend()) {
+        QPixmap picture(QSize(box.size()) * scale);
+        picture.setDevicePixelRatio(scale);
+        picture.fill(Qt::transparent);
+        QPainter drawn(&picture);
+        drawn.setRenderHint(QPainter::Antialiasing);
+        drawCheckbox(drawn, QRect(QPoint(0, 0), box.size()), state);
+        drawn.end();
+        found = m_checkboxes.insert(key, picture);
+    }
+    painter.drawPixmap(box.topLeft(), *found);
+}
+
+void TaskRowPainter::drawCheckbox(QPainter &painter, const QRect &box, const TaskRowState &state) const
 {
     const QRectF square = QRectF(box).adjusted(0.75, 0.75, -0.75, -0.75);
     if (state.done) {

@@ -2,10 +2,13 @@
 
 #include "screens/tasks/TaskRowLook.h"
 
+#include <QCache>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPixmap>
 #include <QRect>
+#include <QStaticText>
 
 #include <array>
 
@@ -53,7 +56,15 @@ private:
     int nameLines(const QString &name, int available) const;
     // The name's width from remembered letter widths; none for text that needs shaping.
     std::optional<qreal> quickWidth(const QString &name) const;
+    // A name laid out in its lines at a width, the last cut with an ellipsis.
+    struct NameLines
+    {
+        QList<QStaticText> lines;
+        qreal frameWidth = 0;
+    };
+    const NameLines &nameLayout(const QString &name, int available) const;
     void paintCheckbox(QPainter &painter, const QRect &box, const TaskRowState &state) const;
+    void drawCheckbox(QPainter &painter, const QRect &box, const TaskRowState &state) const;
     int paintTag(QPainter &painter, const QString &text, const QColor &fill, int x, int y, int maxRight) const;
 
     QFont m_nameFont;
@@ -68,6 +79,9 @@ private:
     // Whether a name measured outright fits on one line of a given width.
     mutable QHash<std::pair<QString, int>, bool> m_fits;
     mutable QHash<QString, int> m_estimateWidths;
+    // The rows in view are painted again and again; their names and checkboxes are kept ready.
+    mutable QCache<std::pair<QString, int>, NameLines> m_names{512};
+    mutable QHash<int, QPixmap> m_checkboxes;
 };
 
 } // namespace wenu

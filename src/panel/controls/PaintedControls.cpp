@@ -1,4 +1,4 @@
-#include "screens/tasks/PaintedControls.h"
+#include "panel/controls/PaintedControls.h"
 
 #include <QAccessibleWidget>
 #include <QHash>
