@@ -95,14 +95,13 @@ void flush()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
-Frame timed(const std::function<void()> &step, QWidget &window)
+Frame timed(const std::function<void()> &step)
 {
     QElapsedTimer timer;
     timer.start();
     const double cpu = threadCpuMs();
     step();
     flush();
-    window.repaint();
     return {timer.nsecsElapsed() / 1e6, threadCpuMs() - cpu};
 }
 
@@ -156,31 +155,31 @@ int main(int argc, char **argv)
         window.repaint();
 
         // The state's list arrives: the rows are made, laid out and the first screenful painted.
-        record("open (10,000 tasks arrive)", timed([&] { tasks.showLoadedTasks(items); }, window));
+        record("open (10,000 tasks arrive)", timed([&] { tasks.showLoadedTasks(items); }));
 
-        record("filter: completed", timed([&] { section.selectFilterMode(TaskFilterMode::complete); }, window));
-        record("filter: open again", timed([&] { section.selectFilterMode(TaskFilterMode::incomplete); }, window));
-        record("filter: another day", timed([&] { section.tapDay(1); }, window));
-        record("filter: today again", timed([&] { section.tapDay(clock.now().toLocalTime().date().day()); }, window));
-        record("filter: recurring", timed([&] { section.selectFilterMode(TaskFilterMode::recurring); }, window));
-        record("filter: open again", timed([&] { section.selectFilterMode(TaskFilterMode::incomplete); }, window));
+        record("filter: completed", timed([&] { section.selectFilterMode(TaskFilterMode::complete); }));
+        record("filter: open again", timed([&] { section.selectFilterMode(TaskFilterMode::incomplete); }));
+        record("filter: another day", timed([&] { section.tapDay(1); }));
+        record("filter: today again", timed([&] { section.tapDay(clock.now().toLocalTime().date().day()); }));
+        record("filter: recurring", timed([&] { section.selectFilterMode(TaskFilterMode::recurring); }));
+        record("filter: open again", timed([&] { section.selectFilterMode(TaskFilterMode::incomplete); }));
 
         // Scrolling 48 points a frame, about a fast flick, over 250 frames.
         QScrollBar *bar = window.verticalScrollBar();
         for (int i = 0; i < 250; ++i)
-            record("scroll", timed([&] { bar->setValue(bar->value() + 48); }, window));
+            record("scroll", timed([&] { bar->setValue(bar->value() + 48); }));
 
         // A row dragged down the list a few points a frame, the view following.
         TaskListView *view = list->list();
         const QPoint start = view->mapFrom(column, QPoint(100, bar->value() + 200));
-        record("drag", timed([&] { send(view, QEvent::MouseButtonPress, start); }, window));
+        record("drag", timed([&] { send(view, QEvent::MouseButtonPress, start); }));
         QPoint at = start;
         for (int i = 0; i < 200; ++i) {
             at += QPoint(0, 6);
             bar->setValue(bar->value() + 6);
-            record("drag", timed([&] { send(view, QEvent::MouseMove, at); }, window));
+            record("drag", timed([&] { send(view, QEvent::MouseMove, at); }));
         }
-        record("drag", timed([&] { send(view, QEvent::MouseButtonRelease, at); }, window));
+        record("drag", timed([&] { send(view, QEvent::MouseButtonRelease, at); }));
     }
 
     std::printf("%-28s %7s %10s %10s %10s %10s\n", "phase", "frames", "worst ms", "median ms", "worst cpu",

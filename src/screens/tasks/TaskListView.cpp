@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -52,9 +53,13 @@ void TaskListView::rowsReset()
 {
     const TaskListModel &model = m_section.model();
     m_looks.clear();
+    m_sizes.clear();
     m_looks.reserve(model.rowCount());
-    for (int row = 0; row < model.rowCount(); ++row)
+    m_sizes.reserve(model.rowCount());
+    for (int row = 0; row < model.rowCount(); ++row) {
         m_looks.append(TaskRowLook::of(model.item(row)));
+        m_sizes.append(m_painter.sizeOf(m_looks.last()));
+    }
     forgetLayouts();
     m_hoverRow.reset();
     m_pressRow.reset();
@@ -78,6 +83,7 @@ void TaskListView::rowsChanged()
             continue;
         heightsChange = heightsChange || look.name != m_looks[row].name || look.estimate != m_looks[row].estimate
             || look.showsRecurrence != m_looks[row].showsRecurrence;
+        m_sizes[row] = m_painter.sizeOf(look);
         m_looks[row] = std::move(look);
     }
     if (heightsChange) {
@@ -106,8 +112,8 @@ const TaskListView::Layout &TaskListView::layoutFor(int width) const
     layout.tops.reserve(m_looks.size());
     layout.heights.reserve(m_looks.size());
     int top = listPadY;
-    for (const TaskRowLook &look : m_looks) {
-        const int height = m_painter.height(look, inner, hide);
+    for (qsizetype row = 0; row < m_looks.size(); ++row) {
+        const int height = m_painter.height(m_looks.at(row), m_sizes[row], inner, hide);
         layout.tops.append(top);
         layout.heights.append(height);
         top += height + rowSpacing;
@@ -126,11 +132,14 @@ int TaskListView::heightForWidth(int width) const
 
 QSize TaskListView::sizeHint() const
 {
-    // The layout asks heightForWidth() at the width it gives; the hint reuses
-    // the last layout rather than making one at a width never shown.
-    const Layout &last = m_layouts[0];
-    const int height = last.width > 0 && last.tops.size() == m_looks.size() ? last.total : heightForWidth(288);
-    return QSize(288, height);
+    // The panel's column gives the list the height it hints, so the hint is
+    // the height at the width the list has; before it has one, a guess of one
+    // line a row rather than a layout at a width never shown.
+    if (testAttribute(Qt::WA_Resized))
+        return QSize(width(), heightForWidth(width()));
+    TaskRowPainter::RowSize empty{0, -1, 0};
+    const int oneLine = m_painter.height(TaskRowLook{}, empty, 288, false);
+    return QSize(288, m_looks.isEmpty() ? 0 : int(m_looks.size()) * (oneLine + rowSpacing) - rowSpacing + 2 * listPadY);
 }
 
 QSize TaskListView::minimumSizeHint() const
@@ -262,6 +271,9 @@ void TaskListView::dragChanged()
 void TaskListView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // At another width the rows wrap otherwise, and the hint follows.
+    if (event->oldSize().width() != width())
+        updateGeometry();
     update();
 }
 

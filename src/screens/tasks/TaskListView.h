@@ -87,6 +87,7 @@ private:
     TaskListSection &m_section;
     TaskRowPainter m_painter;
     QList<TaskRowLook> m_looks;
+    mutable QList<TaskRowPainter::RowSize> m_sizes;
     // The layout at the width shown and at the one the panel's layout last
     // asked about, which may differ for a moment.
     mutable std::array<Layout, 2> m_layouts;

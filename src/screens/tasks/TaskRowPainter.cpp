@@ -63,9 +63,17 @@ int TaskRowPainter::marksWidth(const TaskRowLook &look) const
     return width;
 }
 
-int TaskRowPainter::nameWidth(const TaskRowLook &look, int width, bool hideCheckmark) const
+int TaskRowPainter::nameWidth(int marksWidth, int width, bool hideCheckmark) const
 {
-    return qMax(1, textRect(QRect(0, 0, width, 0), hideCheckmark).width() - marksWidth(look));
+    return qMax(1, width - 2 * padX - (hideCheckmark ? 0 : checkboxSide + checkboxGap) - marksWidth);
+}
+
+qreal TaskRowPainter::letterWidth(QChar c) const
+{
+    qreal &letter = m_letterWidths[c.unicode()];
+    if (letter < 0)
+        letter = m_nameMetrics.horizontalAdvance(c);
+    return letter;
 }
 
 std::optional<qreal> TaskRowPainter::quickWidth(const QString &name) const
@@ -76,34 +84,57 @@ std::optional<qreal> TaskRowPainter::quickWidth(const QString &name) const
         // Beyond Latin, and the combining marks within it, letters join and shape.
         if (unit >= m_letterWidths.size() || (unit >= 0x0300 && unit <= 0x036f))
             return std::nullopt;
-        qreal &letter = m_letterWidths[unit];
-        if (letter < 0)
-            letter = m_nameMetrics.horizontalAdvance(c);
-        width += letter;
+        width += letterWidth(c);
     }
     return width;
 }
 
-int TaskRowPainter::nameLines(const QString &name, int available) const
+qreal TaskRowPainter::wordsWidth(const QString &name) const
 {
-    // Kerning moves a line's width by a few hundredths at most; only names
-    // within that of the line's width are shaped to decide.
-    if (const std::optional<qreal> quick = quickWidth(name)) {
-        if (*quick <= available * 0.97)
-            return 1;
-        if (*quick >= available * 1.03)
-            return 2;
+    qreal width = 0;
+    for (const QStringView word : QStringView(name).split(u' ')) {
+        const QString key = word.toString();
+        auto found = m_wordWidths.constFind(key);
+        if (found == m_wordWidths.cend())
+            found = m_wordWidths.insert(key, m_nameMetrics.horizontalAdvance(key));
+        width += *found;
     }
-    const std::pair<QString, int> key{name, available};
-    auto found = m_fits.constFind(key);
-    if (found == m_fits.cend())
-        found = m_fits.insert(key, m_nameMetrics.horizontalAdvance(name) <= available);
-    return *found ? 1 : 2;
+    return width + name.count(u' ') * letterWidth(u' ');
 }
 
-int TaskRowPainter::height(const TaskRowLook &look, int width, bool hideCheckmark) const
+int TaskRowPainter::nameLines(const QString &name, RowSize &size, int available) const
 {
-    const int lines = nameLines(look.name, nameWidth(look, width, hideCheckmark));
+    const qreal quick = size.quickNameWidth;
+    // Kerning narrows a name by up to four hundredths of the letters' sum and
+    // widens it by half a hundredth; names near the line's width are measured
+    // by their words, and only those still in doubt are shaped whole.
+    if (quick >= 0) {
+        if (quick <= available * 0.99)
+            return 1;
+        if (quick >= available * 1.05)
+            return 2;
+        if (size.wordsNameWidth < 0)
+            size.wordsNameWidth = wordsWidth(name);
+        const qreal words = size.wordsNameWidth;
+        if (words <= available * 0.995)
+            return 1;
+        if (words >= available * 1.005)
+            return 2;
+    }
+    auto found = m_shapedWidths.constFind(name);
+    if (found == m_shapedWidths.cend())
+        found = m_shapedWidths.insert(name, m_nameMetrics.horizontalAdvance(name));
+    return *found <= available ? 1 : 2;
+}
+
+TaskRowPainter::RowSize TaskRowPainter::sizeOf(const TaskRowLook &look) const
+{
+    return {quickWidth(look.name).value_or(-1), -1, marksWidth(look)};
+}
+
+int TaskRowPainter::height(const TaskRowLook &look, RowSize &size, int width, bool hideCheckmark) const
+{
+    const int lines = nameLines(look.name, size, nameWidth(size.marksWidth, width, hideCheckmark));
     return padY + lines * m_nameLine + lineGap + m_tagHeight + padY;
 }
 
@@ -135,7 +166,7 @@ void TaskRowPainter::paint(QPainter &painter, const QRect &row, const TaskRowLoo
     const QRect text = textRect(row, state.hideCheckmark);
 
     // The name: two lines at most, the second cut with an ellipsis.
-    const NameLines &name = nameLayout(look.name, nameWidth(look, row.width(), state.hideCheckmark));
+    const NameLines &name = nameLayout(look.name, nameWidth(marksWidth(look), row.width(), state.hideCheckmark));
     painter.setPen(titleColor(titleTone(state.isEditing, state.done, state.rowHovered)));
     painter.setFont(m_nameFont);
     for (int i = 0; i < name.lines.size(); ++i)
@@ -200,7 +231,8 @@ const TaskRowPainter::NameLines &TaskRowPainter::nameLayout(const QString &name,
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
-    const int count = nameLines(name, available);
+    RowSize size{quickWidth(name).value_or(-1), -1, 0};
+    const int count = nameLines(name, size, available);
     const QFontMetricsF &metrics = m_nameMetrics;
     for (int i = 0; i < count; ++i) {
         QTextLine line = layout.createLine();
