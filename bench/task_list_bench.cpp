@@ -8,6 +8,7 @@
 // machine too; the thread's CPU time is the frame's own work.
 
 #include "backend/fake/MemoryTaskStore.h"
+#include "bench/FrameTime.h"
 #include "base/SystemClock.h"
 #include "screens/tasks/TaskListSection.h"
 #include "screens/tasks/TaskListView.h"
@@ -16,7 +17,6 @@
 #include "state/tasks/TaskState.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <map>
 #include <vector>
@@ -36,18 +35,7 @@ namespace {
 
 constexpr int taskCount = 10000;
 
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-struct Frame
-{
-    double wallMs;
-    double cpuMs;
-};
+using bench::FrameTime;
 
 // The user's tasks, all on today, so every one of them is listed: names of
 // every length, some with projects, estimates, recurrence and parents.
@@ -95,14 +83,12 @@ void flush()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
-Frame timed(const std::function<void()> &step)
+FrameTime timed(const std::function<void()> &step)
 {
-    QElapsedTimer timer;
-    timer.start();
-    const double cpu = threadCpuMs();
-    step();
-    flush();
-    return {timer.nsecsElapsed() / 1e6, threadCpuMs() - cpu};
+    return bench::timed([&step] {
+        step();
+        flush();
+    });
 }
 
 void send(QWidget *target, QEvent::Type type, const QPoint &at)
@@ -124,8 +110,8 @@ int main(int argc, char **argv)
     TaskState tasks(store, context);
     const QList<Item> items = tasksOfToday(clock.now().toLocalTime());
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-    std::map<std::string, std::vector<Frame>> frames;
-    const auto record = [&frames](const char *phase, Frame frame) { frames[phase].push_back(frame); };
+    std::map<std::string, std::vector<FrameTime>> frames;
+    const auto record = [&frames](const char *phase, FrameTime frame) { frames[phase].push_back(frame); };
 
     for (int round = 0; round < rounds; ++round) {
         tasks.showLoadedTasks({});
@@ -189,7 +175,7 @@ int main(int argc, char **argv)
     for (const auto &[phase, list] : frames) {
         std::vector<double> wall;
         std::vector<double> cpu;
-        for (const Frame &frame : list) {
+        for (const FrameTime &frame : list) {
             wall.push_back(frame.wallMs);
             cpu.push_back(frame.cpuMs);
         }

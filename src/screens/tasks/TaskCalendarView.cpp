@@ -1,5 +1,6 @@
 #include "screens/tasks/TaskCalendarView.h"
 
+#include "panel/controls/MonthDayGrid.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/theme/Theme.h"
 #include "screens/tasks/TaskListSection.h"
@@ -16,13 +17,8 @@ namespace wenu {
 
 namespace {
 
-constexpr int cellHeight = 28;
-constexpr int rowGap = 2;
-constexpr int headerHeight = 14;
-constexpr int headerGap = 2 + rowGap;
 constexpr qreal marker = 26;
 constexpr int daysPerWeek = 7;
-const char *const weekdayLetters[] = {"S", "M", "T", "W", "T", "F", "S"};
 const QString dayPrefix = QStringLiteral("day:");
 
 } // namespace
@@ -49,8 +45,7 @@ int TaskCalendarGrid::dayCount() const
 
 int TaskCalendarGrid::heightForWidth(int) const
 {
-    const int rows = int(m_section.calendar().grid(m_section.calendarDates().displayedMonth).size());
-    return headerHeight + headerGap + rows * cellHeight + qMax(0, rows - 1) * rowGap;
+    return monthGridHeight(m_section.calendar().grid(m_section.calendarDates().displayedMonth));
 }
 
 QSize TaskCalendarGrid::sizeHint() const
@@ -60,41 +55,19 @@ QSize TaskCalendarGrid::sizeHint() const
 
 QRect TaskCalendarGrid::dayRect(int day) const
 {
-    const MonthGrid grid = m_section.calendar().grid(m_section.calendarDates().displayedMonth);
-    const qreal column = width() / qreal(daysPerWeek);
-    for (int row = 0; row < grid.size(); ++row) {
-        const int col = int(grid[row].indexOf(day));
-        if (col >= 0 && day > 0) {
-            const int left = qRound(col * column);
-            return QRect(left, headerHeight + headerGap + row * (cellHeight + rowGap),
-                         qRound((col + 1) * column) - left, cellHeight);
-        }
-    }
-    return {};
+    return monthDayCellRect(m_section.calendar().grid(m_section.calendarDates().displayedMonth), day, width());
 }
 
 std::optional<int> TaskCalendarGrid::dayAt(const QPoint &point) const
 {
-    const MonthGrid grid = m_section.calendar().grid(m_section.calendarDates().displayedMonth);
-    for (const QList<int> &week : grid) {
-        for (const int day : week) {
-            if (day > 0 && dayRect(day).contains(point))
-                return day;
-        }
-    }
-    return std::nullopt;
+    return monthDayAt(m_section.calendar().grid(m_section.calendarDates().displayedMonth), point, width());
 }
 
 void TaskCalendarGrid::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal column = width() / qreal(daysPerWeek);
-    painter.setFont(theme::font(10, QFont::Medium));
-    painter.setPen(theme::white(0.5));
-    for (int i = 0; i < daysPerWeek; ++i)
-        painter.drawText(QRectF(i * column, 0, column, headerHeight), Qt::AlignCenter,
-                         QString::fromLatin1(weekdayLetters[i]));
+    paintWeekdayLetters(painter, width());
 
     const bool selecting = m_section.calendar().isSelectingRange();
     const QColor highlight = tasklook::highlight();

@@ -25,15 +25,7 @@ protected:
         return ids;
     }
 
-    QList<std::pair<QString, bool>> toggles;
-    QStringList taps;
-    QList<std::pair<QString, qsizetype>> moves;
-    TaskListSection section{tasks,
-                            {[this](const Item &item) { taps << item.id; },
-                             [this](const Item &item, bool complete) { toggles.append({item.id, complete}); },
-                             [this](const QString &id, qsizetype index) { moves.append({id, index}); }},
-                            clock,
-                            berlin};
+    TaskListSection section{tasks, recordingActions(), clock, berlin};
 };
 
 TEST_F(TaskListSectionTest, ThePickerWritesTheStatesFlags)

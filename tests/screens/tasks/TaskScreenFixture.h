@@ -3,6 +3,7 @@
 #include "backend/fake/MemoryTaskStore.h"
 #include "base/ManualClock.h"
 #include "panel/theme/Animation.h"
+#include "screens/tasks/TaskListSection.h"
 #include "state/core/StateContext.h"
 #include "state/tasks/TaskState.h"
 
@@ -76,6 +77,17 @@ protected:
     }
 
     void advance(int ms) { clock.advance(std::chrono::milliseconds(ms)); }
+
+    // A task list's actions that record what they are asked.
+    TaskListSection::Actions recordingActions()
+    {
+        return {[this](const Item &item) { taps << item.id; },
+                [this](const Item &item, bool complete) { toggles.append({item.id, complete}); },
+                [this](const QString &id, qsizetype index) { moves.append({id, index}); }};
+    }
+    QStringList taps;
+    QList<std::pair<QString, bool>> toggles;
+    QList<std::pair<QString, qsizetype>> moves;
 
     ManualClock clock{QDateTime(QDate(2026, 3, 5), QTime(10, 0), QTimeZone("Europe/Berlin")).toUTC()};
     MemoryTaskStore store{clock};

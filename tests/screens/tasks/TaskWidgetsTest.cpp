@@ -43,15 +43,7 @@ protected:
     TaskListView &list() { return *widget.list(); }
     QPoint textOf(int row) { return list().rowRect(row).center() + QPoint(20, 0); }
 
-    QList<std::pair<QString, bool>> toggles;
-    QStringList taps;
-    QList<std::pair<QString, qsizetype>> moves;
-    TaskListSection section{tasks,
-                            {[this](const Item &item) { taps << item.id; },
-                             [this](const Item &item, bool complete) { toggles.append({item.id, complete}); },
-                             [this](const QString &id, qsizetype index) { moves.append({id, index}); }},
-                            clock,
-                            berlin};
+    TaskListSection section{tasks, recordingActions(), clock, berlin};
     TaskListWidget widget{section};
 };
 
