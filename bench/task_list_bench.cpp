@@ -8,8 +8,8 @@
 // machine too; the thread's CPU time is the frame's own work.
 
 #include "backend/fake/MemoryTaskStore.h"
-#include "bench/FrameTime.h"
 #include "base/SystemClock.h"
+#include "bench/FrameTime.h"
 #include "screens/tasks/TaskListSection.h"
 #include "screens/tasks/TaskListView.h"
 #include "screens/tasks/TaskListWidget.h"
@@ -41,8 +41,8 @@ using bench::FrameTime;
 // every length, some with projects, estimates, recurrence and parents.
 QList<Item> tasksOfToday(const QDateTime &now)
 {
-    const QStringList words{"Write", "the", "weekly", "report", "call", "dentist", "water", "plants", "prepare",
-                            "slides", "for", "Friday's", "review", "with", "design", "team"};
+    const QStringList words{"Write",   "the",    "weekly", "report",   "call",   "dentist", "water",  "plants",
+                            "prepare", "slides", "for",    "Friday's", "review", "with",    "design", "team"};
     QList<Item> items;
     items.reserve(taskCount);
     for (int i = 0; i < taskCount; ++i) {
@@ -119,8 +119,8 @@ int main(int argc, char **argv)
         tasks.setTasksCalendarExpanded(true);
         tasks.setTasksSelectedDate(clock.now());
         tasks.setTasksRangeEndDate(std::nullopt);
-        TaskListSection section(tasks, {[](const Item &) {}, [](const Item &, bool) {}, [](const QString &, qsizetype) {}},
-                                clock);
+        TaskListSection section(
+            tasks, {[](const Item &) {}, [](const Item &, bool) {}, [](const QString &, qsizetype) {}}, clock);
         // The panel's scrolling column, as tall as the full panel on a laptop.
         QScrollArea window;
         window.setWidgetResizable(true);

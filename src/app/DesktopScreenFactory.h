@@ -17,7 +17,8 @@ class DesktopScreenFactory : public panel::PlaceholderScreenFactory
 public:
     // All must outlive the screens made.
     // The stores are those the state is made over; the task editor reads some itself.
-    DesktopScreenFactory(AppState &state, const BackendStores &stores, PanelViewModel &model, WorkSessionList &sessions);
+    DesktopScreenFactory(AppState &state, const BackendStores &stores, PanelViewModel &model,
+                         WorkSessionList &sessions);
 
     QWidget *fullPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *miniPanel(panel::ContentView &view, QWidget *parent) override;

@@ -221,11 +221,29 @@ TEST_F(ControlsTest, heightReaderReportsOnlyItsOwnContentUnchanged)
 
 TEST_F(ControlsTest, everySymbolTheScreensNameIsPainted)
 {
-    for (const char *name : {"gearshape", "bell", "bell.fill", "xmark", "chevron.down", "chevron.right", "chevron.left",
-                             "plus", "calendar", "chart.line.uptrend.xyaxis", "line.3.horizontal.decrease", "mic.fill",
-                             "keyboard", "arrow.up.circle.fill", "checkmark", "hand.draw", "minus",
-                             "arrowtriangle.up.fill", "arrowtriangle.down.fill", "arrowtriangle.right.fill",
-                             "arrow.2.circlepath", "arrow.turn.up.left", "exclamationmark.triangle.fill"})
+    for (const char *name : {"gearshape",
+                             "bell",
+                             "bell.fill",
+                             "xmark",
+                             "chevron.down",
+                             "chevron.right",
+                             "chevron.left",
+                             "plus",
+                             "calendar",
+                             "chart.line.uptrend.xyaxis",
+                             "line.3.horizontal.decrease",
+                             "mic.fill",
+                             "keyboard",
+                             "arrow.up.circle.fill",
+                             "checkmark",
+                             "hand.draw",
+                             "minus",
+                             "arrowtriangle.up.fill",
+                             "arrowtriangle.down.fill",
+                             "arrowtriangle.right.fill",
+                             "arrow.2.circlepath",
+                             "arrow.turn.up.left",
+                             "exclamationmark.triangle.fill"})
         EXPECT_TRUE(isKnownSymbol(name)) << name;
     EXPECT_FALSE(isKnownSymbol("no.such.symbol"));
 }

@@ -2,11 +2,11 @@
 #include "base/ManualClock.h"
 #include "panel/controls/GlassDatePicker.h"
 #include "panel/controls/GlassDropdown.h"
-#include "panel/controls/GlassTextField.h"
-#include "screens/tasks/SubtaskSectionWidget.h"
 #include "panel/controls/GlassHeaderButton.h"
+#include "panel/controls/GlassTextField.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/GlassSurface.h"
+#include "screens/tasks/SubtaskSectionWidget.h"
 #include "screens/tasks/TaskEditor.h"
 #include "screens/tasks/TaskEditorDrawer.h"
 #include "screens/tasks/TaskListSection.h"
@@ -81,8 +81,9 @@ QList<Item> weekOfTasks()
     plants.calendarDate.reset();
     plants.projectName = "Home";
     plants.projectId = "home";
-    Item slides = task("slides", "Prepare the slides for Friday's review with the whole design team and the two "
-                                 "new people from research",
+    Item slides = task("slides",
+                       "Prepare the slides for Friday's review with the whole design team and the two "
+                       "new people from research",
                        Priority::high);
     slides.projectName = "Work";
     slides.projectId = "work";
@@ -295,9 +296,8 @@ int main(int argc, char **argv)
         QScrollBar *bar = drawer.formScroll()->verticalScrollBar();
         bar->setValue(bar->maximum());
     });
-    editor("editor-project-open", items[0], [](World &, TaskEditor &, TaskEditorDrawer &drawer) {
-        drawer.projectPicker()->header()->click();
-    });
+    editor("editor-project-open", items[0],
+           [](World &, TaskEditor &, TaskEditorDrawer &drawer) { drawer.projectPicker()->header()->click(); });
     editor("editor-saving", items[1], [](World &, TaskEditor &logic, TaskEditorDrawer &) { logic.submit(); });
     return ok ? 0 : 1;
 }

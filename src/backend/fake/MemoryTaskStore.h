@@ -40,7 +40,8 @@ public:
     QCoro::Task<ServiceResult<QList<Item>>> fetchSubtasks(QString parentId) override;
     QCoro::Task<ServiceResult<Item>> createSubtask(SubtaskInput input) override;
 
-    QCoro::Task<ServiceResult<QList<Project>>> fetchProjects(std::optional<ProjectStatus> status = std::nullopt) override;
+    QCoro::Task<ServiceResult<QList<Project>>>
+    fetchProjects(std::optional<ProjectStatus> status = std::nullopt) override;
     QCoro::Task<ServiceResult<Project>> createProject(ProjectInput input) override;
     QCoro::Task<ServiceResult<Project>> updateProject(QString id, ProjectInput input) override;
     QCoro::Task<ServiceResult<Done>> deleteProject(QString id) override;

@@ -24,8 +24,8 @@ QRect monthDayCellRect(const MonthGrid &grid, int day, int width)
         const int col = int(grid[row].indexOf(day));
         if (col >= 0 && day > 0) {
             const int left = qRound(col * column);
-            return QRect(left, headerHeight + headerGap + row * (cellHeight + rowGap), qRound((col + 1) * column) - left,
-                         cellHeight);
+            return QRect(left, headerHeight + headerGap + row * (cellHeight + rowGap),
+                         qRound((col + 1) * column) - left, cellHeight);
         }
     }
     return {};

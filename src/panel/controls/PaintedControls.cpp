@@ -93,10 +93,7 @@ public:
         return index >= 0 && index < keys.size() ? controlInterface(keys.at(index), parentKey) : nullptr;
     }
 
-    int childCount() const override
-    {
-        return controls() ? int(controls()->paintedChildren(QString()).size()) : 0;
-    }
+    int childCount() const override { return controls() ? int(controls()->paintedChildren(QString()).size()) : 0; }
     QAccessibleInterface *child(int index) const override
     {
         return const_cast<PaintedControlsWidget *>(this)->childOf(QString(), index);

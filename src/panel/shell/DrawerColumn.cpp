@@ -161,8 +161,8 @@ QCoro::Task<bool> DrawerColumn::submitTask(ItemInput input, std::optional<Item> 
     const QPointer<DrawerColumn> self(this);
     PanelState &state = m_state;
     const quint64 editing = m_taskEditing;
-    const bool stored = edited ? co_await state.updateTask(edited->id, std::move(input))
-                               : co_await state.createTask(std::move(input));
+    const bool stored =
+        edited ? co_await state.updateTask(edited->id, std::move(input)) : co_await state.createTask(std::move(input));
     // A refused write keeps the editor open with what the user typed.
     if (self && stored)
         self->finishTaskEditing(editing, true);

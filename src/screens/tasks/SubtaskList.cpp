@@ -47,7 +47,8 @@ QString SubtaskList::countText() const
 {
     if (m_subtasks.isEmpty())
         return {};
-    const auto open = std::count_if(m_subtasks.cbegin(), m_subtasks.cend(), [](const Item &item) { return !item.complete; });
+    const auto open =
+        std::count_if(m_subtasks.cbegin(), m_subtasks.cend(), [](const Item &item) { return !item.complete; });
     return QStringLiteral("(%1/%2)").arg(open).arg(m_subtasks.size());
 }
 
@@ -182,7 +183,8 @@ QCoro::Task<> SubtaskList::reload()
     if (loaded)
         m_subtasks = loaded.value();
     else
-        logLine(QStringLiteral("❌"), QStringLiteral("Failed to fetch subtasks: ") + escapedForLog(loaded.error().description()));
+        logLine(QStringLiteral("❌"),
+                QStringLiteral("Failed to fetch subtasks: ") + escapedForLog(loaded.error().description()));
     m_isLoading = false;
     Q_EMIT changed();
 }

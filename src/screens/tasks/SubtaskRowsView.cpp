@@ -95,9 +95,9 @@ void SubtaskRowsView::paintEvent(QPaintEvent *)
         painter.setFont(smallFont);
         painter.setPen(theme::white(0.4));
         const QFontMetrics small(smallFont);
-        for (const QString &text : {subtask.expectedMinutes ? QStringLiteral("%1m").arg(*subtask.expectedMinutes)
-                                                            : QString(),
-                                    dueText(subtask)}) {
+        for (const QString &text :
+             {subtask.expectedMinutes ? QStringLiteral("%1m").arg(*subtask.expectedMinutes) : QString(),
+              dueText(subtask)}) {
             if (text.isEmpty())
                 continue;
             const int width = small.horizontalAdvance(text);

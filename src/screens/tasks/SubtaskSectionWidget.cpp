@@ -153,7 +153,8 @@ QWidget *SubtaskSectionWidget::buildForm()
     m_estimate->setFixedWidth(40 + 12);
     m_estimate->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(255, 255, 255, 26); border: none; "
                                              "border-radius: 6px; padding: 4px 6px; color: white; }"));
-    connect(m_estimate, &QLineEdit::textChanged, this, [this](const QString &text) { m_subtasks.setNewEstimate(text); });
+    connect(m_estimate, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_subtasks.setNewEstimate(text); });
     connect(m_estimate, &QLineEdit::returnPressed, this, [this] { m_subtasks.addSubtask(); });
     auto *estimate = new QHBoxLayout;
     estimate->setSpacing(6);

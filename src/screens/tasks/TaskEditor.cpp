@@ -177,9 +177,10 @@ void TaskEditor::submit()
         return;
     m_isSubmitting = true;
     Q_EMIT changed();
-    runDetached<TaskEditor>(this, [input = itemInputFrom(m_form, m_displayed), edited = m_displayed](TaskEditor *editor) {
-        return editor->store(input, edited);
-    });
+    runDetached<TaskEditor>(this,
+                            [input = itemInputFrom(m_form, m_displayed), edited = m_displayed](TaskEditor *editor) {
+                                return editor->store(input, edited);
+                            });
 }
 
 QCoro::Task<> TaskEditor::store(ItemInput input, std::optional<Item> edited)

@@ -37,8 +37,8 @@ public:
     };
 
     // tasks and the stores must outlive the editor.
-    TaskEditor(TaskState &tasks, ItemStore &items, ProjectStore &projects, Host host,
-               Clock &clock = Clock::current(), QObject *parent = nullptr);
+    TaskEditor(TaskState &tasks, ItemStore &items, ProjectStore &projects, Host host, Clock &clock = Clock::current(),
+               QObject *parent = nullptr);
 
     // What the drawer column shows: whether the drawer is open, the item to
     // edit (none: a new one) and the project to preselect for a new one.

@@ -140,7 +140,8 @@ TaskEditorDrawer::TaskEditorDrawer(TaskEditor &editor, QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
     m_form->setAutoFillBackground(false);
 
@@ -257,7 +258,8 @@ QWidget *TaskEditorDrawer::buildForm()
 
     m_estimate = new GlassTextField(QStringLiteral("e.g., 30"), Qt::Horizontal);
     m_estimate->editor()->setAccessibleName(QStringLiteral("Estimated Time (minutes)"));
-    connect(m_estimate, &GlassTextField::textChanged, this, [this](const QString &text) { m_editor.setEstimate(text); });
+    connect(m_estimate, &GlassTextField::textChanged, this,
+            [this](const QString &text) { m_editor.setEstimate(text); });
     connect(lineOf(m_estimate), &QLineEdit::returnPressed, this, [this] { m_editor.submit(); });
 
     m_notes = new GlassTextField(QStringLiteral("Add more details..."), Qt::Vertical);

@@ -48,7 +48,9 @@ protected:
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         QPainterPath square;
         const qreal half = width() / 2.0;
-        square.addRect(QRectF(m_roundLeft ? half : 0, 0, m_roundLeft && m_roundRight ? 0 : (m_roundLeft || m_roundRight ? half : width()), height()));
+        square.addRect(QRectF(m_roundLeft ? half : 0, 0,
+                              m_roundLeft && m_roundRight ? 0 : (m_roundLeft || m_roundRight ? half : width()),
+                              height()));
         shape = shape.united(square);
         if (isChecked())
             painter.fillPath(shape, tasklook::highlight(0.3));
@@ -60,7 +62,8 @@ protected:
         }
         painter.setFont(theme::font(12, QFont::Medium));
         painter.setPen(isChecked() ? theme::white() : theme::white(isHovering() ? 0.8 : 0.6));
-        painter.drawText(rect(), Qt::AlignCenter, painter.fontMetrics().elidedText(text(), Qt::ElideRight, width() - 4));
+        painter.drawText(rect(), Qt::AlignCenter,
+                         painter.fontMetrics().elidedText(text(), Qt::ElideRight, width() - 4));
     }
 
 private:

@@ -17,8 +17,8 @@ TaskListSection::TaskListSection(TaskState &state, Actions actions, Clock &clock
     , m_calendar(zone)
 {
     // A new list, another completed filter or another day ends a drag.
-    for (auto signal : {&TaskState::tasksChanged, &TaskState::tasksShowCompletedChanged,
-                        &TaskState::tasksSelectedDateChanged}) {
+    for (auto signal :
+         {&TaskState::tasksChanged, &TaskState::tasksShowCompletedChanged, &TaskState::tasksSelectedDateChanged}) {
         connect(&state, signal, this, [this] {
             resetDrag();
             refresh();

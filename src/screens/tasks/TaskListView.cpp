@@ -8,9 +8,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QResizeEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -386,8 +386,8 @@ void TaskListView::autoScroll()
     if (!area || !m_dragging)
         return;
     const int y = area->viewport()->mapFromGlobal(m_dragGlobal).y();
-    const int step =
-        y < autoScrollMargin ? -autoScrollStep : (y > area->viewport()->height() - autoScrollMargin ? autoScrollStep : 0);
+    const int step = y < autoScrollMargin ? -autoScrollStep
+                                          : (y > area->viewport()->height() - autoScrollMargin ? autoScrollStep : 0);
     if (step == 0) {
         if (m_autoScroll)
             m_autoScroll->cancel();
@@ -555,8 +555,7 @@ std::optional<PaintedControl> TaskListView::paintedControl(const QString &key) c
 void TaskListView::pressPaintedControl(const QString &key)
 {
     const bool isRow = key.startsWith(rowPrefix);
-    const std::optional<int> row =
-        m_section.model().rowOf(key.mid(isRow ? rowPrefix.size() : checkPrefix.size()));
+    const std::optional<int> row = m_section.model().rowOf(key.mid(isRow ? rowPrefix.size() : checkPrefix.size()));
     if (!row)
         return;
     if (isRow)

@@ -21,9 +21,8 @@ QWidget *buildTaskList(panel::ContentView &view, TaskState &tasks, QWidget *pare
         [&view](const Item &task) { view.drawers().requestDrawer(PendingDrawer::taskEdit(task)); },
         [&view](const Item &task, bool complete) { view.panel().handleTaskToggle(task, complete); },
         [&tasks](const QString &taskId, qsizetype newIndex) {
-            runDetached<TaskState>(&tasks, [taskId, newIndex](TaskState *state) {
-                return state->reorderTasks(taskId, newIndex);
-            });
+            runDetached<TaskState>(
+                &tasks, [taskId, newIndex](TaskState *state) { return state->reorderTasks(taskId, newIndex); });
         },
     };
     auto *section = new TaskListSection(tasks, std::move(actions), view.clock());

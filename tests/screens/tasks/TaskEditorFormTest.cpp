@@ -52,8 +52,15 @@ TEST(TaskEditorForm, ANewItemFromAnUntouchedForm)
 TEST(TaskEditorForm, EstimatesAreWholeNumbersAsTyped)
 {
     const QList<std::pair<QString, std::optional<qint64>>> cases{
-        {"45", 45},   {"+7", 7},        {"-5", -5},          {"0", 0},     {" 30", std::nullopt},
-        {"30 ", std::nullopt}, {"1.5", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt},
+        {"45", 45},
+        {"+7", 7},
+        {"-5", -5},
+        {"0", 0},
+        {" 30", std::nullopt},
+        {"30 ", std::nullopt},
+        {"1.5", std::nullopt},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
         {"9223372036854775808", std::nullopt},
     };
     for (const auto &[typed, minutes] : cases) {
@@ -134,8 +141,13 @@ TEST(TaskEditorForm, AnUpdateClearsOnlyWhatTheUserRemoved)
          Edit("Numbers first")},
         {"\"No Project\" chosen", [](TaskEditorForm &f) { f.selectedProject.reset(), f.projectRemoved = true; },
          projects, Edit::clear(), Edit::clear(), FieldEdit<qint64>(45), Edit("Numbers first")},
-        {"the project list failed to load", [](TaskEditorForm &) {}, {}, Edit::keep(), Edit::keep(),
-         FieldEdit<qint64>(45), Edit("Numbers first")},
+        {"the project list failed to load",
+         [](TaskEditorForm &) {},
+         {},
+         Edit::keep(),
+         Edit::keep(),
+         FieldEdit<qint64>(45),
+         Edit("Numbers first")},
         {"another project chosen", [&projects](TaskEditorForm &f) { f.selectedProject = projects[2]; }, projects,
          Edit("home"), Edit("Home"), FieldEdit<qint64>(45), Edit("Numbers first")},
         {"estimate and notes emptied", [](TaskEditorForm &f) { f.estimate.clear(), f.notes.clear(); }, projects,

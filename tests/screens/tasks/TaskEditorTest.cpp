@@ -29,8 +29,7 @@ protected:
                     co_await sleepFor(writeDelay, clock);
                     co_return writesSucceed;
                 },
-                [this] { ++closes; },
-                [this](const Item &parent) { reopened.append(parent.id); }};
+                [this] { ++closes; }, [this](const Item &parent) { reopened.append(parent.id); }};
     }
 
     ItemInput lastInput() const { return submitted.isEmpty() ? ItemInput{} : submitted.last().first; }

@@ -107,7 +107,11 @@ TEST_P(TaskListFilterTest, SingleDays)
          {},
          {"next monday", "mondays and wednesdays"}},
         {"a past monday lists no template", onDay(2), {}, {}, {"last monday"}},
-        {"a template whose completion is being stored is hidden", onDay(9), {}, {"mondays and wednesdays"}, {"next monday"}},
+        {"a template whose completion is being stored is hidden",
+         onDay(9),
+         {},
+         {"mondays and wednesdays"},
+         {"next monday"}},
         {"...unless it was just ticked",
          onDay(9),
          {"mondays and wednesdays"},
@@ -118,7 +122,11 @@ TEST_P(TaskListFilterTest, SingleDays)
          {"mondays and wednesdays"},
          {},
          {"mondays and wednesdays"}},
-        {"a just-ticked item stays in the open view", onDay(5), {"done today"}, {}, {"open today", "done today", "undated", "recurring without weekdays"}},
+        {"a just-ticked item stays in the open view",
+         onDay(5),
+         {"done today"},
+         {},
+         {"open today", "done today", "undated", "recurring without weekdays"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(shown(c.settings, c.transient, c.pending), c.expected) << c.what;
@@ -138,8 +146,14 @@ TEST_P(TaskListFilterTest, Ranges)
          range(2, 8),
          {},
          {"open today", "last monday", "undated", "fridays", "run on thursdays", "recurring without weekdays"}},
-        {"picked the other way round", range(8, 2), {}, {"open today", "last monday", "undated", "fridays", "run on thursdays", "recurring without weekdays"}},
-        {"a template being stored is hidden", range(2, 8), {"fridays"}, {"open today", "last monday", "undated", "run on thursdays", "recurring without weekdays"}},
+        {"picked the other way round",
+         range(8, 2),
+         {},
+         {"open today", "last monday", "undated", "fridays", "run on thursdays", "recurring without weekdays"}},
+        {"a template being stored is hidden",
+         range(2, 8),
+         {"fridays"},
+         {"open today", "last monday", "undated", "run on thursdays", "recurring without weekdays"}},
         {"last week to yesterday: no template, and now lies after the range", range(2, 4), {}, {"last monday"}},
         {"a range ending on today's midnight does not hold the undated item",
          range(2, 5),
@@ -184,9 +198,8 @@ INSTANTIATE_TEST_SUITE_P(Zones, TaskListFilterTest, testing::Values("Europe/Berl
 TEST(TaskListFilterZones, TodayIsTheUsersOwnCalendarDay)
 {
     const QDateTime instant(QDate(2026, 3, 6), QTime(0, 30), QTimeZone("Europe/Berlin"));
-    for (const auto &[zoneId, expected] :
-         {std::pair{"Europe/Berlin", QStringList{"friday's", "fridays"}},
-          std::pair{"America/Los_Angeles", QStringList{"thursday's"}}}) {
+    for (const auto &[zoneId, expected] : {std::pair{"Europe/Berlin", QStringList{"friday's", "fridays"}},
+                                           std::pair{"America/Los_Angeles", QStringList{"thursday's"}}}) {
         const QTimeZone zone(zoneId);
         Item thursday{};
         thursday.id = "thursday's";

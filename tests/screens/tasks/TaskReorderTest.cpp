@@ -25,9 +25,17 @@ TEST_F(TaskReorderTest, ADropMovesTheItemNextToItsTargetInTheFullList)
         QStringList order;
     };
     const QList<Case> cases{
-        {"the third row onto the first", {"A", "B", "C", "D", "E"}, 2, 0, DropIndicator::above,
+        {"the third row onto the first",
+         {"A", "B", "C", "D", "E"},
+         2,
+         0,
+         DropIndicator::above,
          {"C", "A", "B", "D", "E"}},
-        {"the first row onto the third", {"A", "B", "C", "D", "E"}, 0, 2, DropIndicator::below,
+        {"the first row onto the third",
+         {"A", "B", "C", "D", "E"},
+         0,
+         2,
+         DropIndicator::below,
          {"B", "C", "A", "D", "E"}},
         {"down past hidden items", {"A", "C", "E"}, 0, 2, DropIndicator::below, {"B", "C", "D", "E", "A"}},
         {"up past a hidden item", {"A", "C", "E"}, 2, 1, DropIndicator::above, {"A", "B", "E", "C", "D"}},

@@ -82,8 +82,12 @@ protected:
     TaskListSection::Actions recordingActions()
     {
         return {[this](const Item &item) { taps << item.id; },
-                [this](const Item &item, bool complete) { toggles.append({item.id, complete}); },
-                [this](const QString &id, qsizetype index) { moves.append({id, index}); }};
+                [this](const Item &item, bool complete) {
+                    toggles.append({item.id, complete});
+                },
+                [this](const QString &id, qsizetype index) {
+                    moves.append({id, index});
+                }};
     }
     QStringList taps;
     QList<std::pair<QString, bool>> toggles;

@@ -14,9 +14,9 @@
 
 #include "TaskScreenFixture.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
