@@ -3,13 +3,15 @@
 #include "app/WorkSessionList.h"
 #include "panel/content/FullPanelView.h"
 #include "panel/content/MiniPanelView.h"
+#include "panel/frame/ChatFooter.h"
 #include "panel/ports/InsightsFeed.h"
 #include "panel/ports/UpdateStatus.h"
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DrawerColumn.h"
 #include "panel/shell/PanelColumn.h"
 #include "screens/tasks/TaskScreens.h"
-#include "state/AppState.h"
+#include "screens/update/UpdateAvailableView.h"
+#include "shell/update/UpdatePrompt.h"
 
 namespace wenu {
 
@@ -34,12 +36,13 @@ void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel,
 
 } // namespace
 
-DesktopScreenFactory::DesktopScreenFactory(AppState &state, const BackendStores &stores, PanelViewModel &model,
-                                           WorkSessionList &sessions)
-    : m_state(state)
-    , m_stores(stores)
-    , m_model(model)
+DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, TaskState &tasks,
+                                           ItemStore &items, ProjectStore &projects)
+    : m_model(model)
     , m_sessions(sessions)
+    , m_tasks(tasks)
+    , m_items(items)
+    , m_projects(projects)
 { }
 
 QWidget *DesktopScreenFactory::fullPanel(ContentView &view, QWidget *parent)
@@ -57,7 +60,7 @@ QWidget *DesktopScreenFactory::fullPanel(ContentView &view, QWidget *parent)
         [&view] { view.panel().toggleInsightsDrawer(); },
     };
     auto bodies = [&view, this](CollapsibleSection section) -> QWidget * {
-        return section == CollapsibleSection::tasks ? buildTaskList(view, m_state.taskState(), nullptr) : nullptr;
+        return section == CollapsibleSection::tasks ? buildTaskList(view, m_tasks, nullptr) : nullptr;
     };
     auto *full = new FullPanelView(&m_model, std::move(actions), bodies, parent);
     followChanges(view, m_sessions, full, [full, &view, this] {
@@ -93,10 +96,36 @@ QWidget *DesktopScreenFactory::miniPanel(ContentView &view, QWidget *parent)
     return mini;
 }
 
+QWidget *DesktopScreenFactory::footer(ContentView &view, QWidget *parent)
+{
+    return new panel::ChatFooter(view, parent);
+}
+
+QWidget *DesktopScreenFactory::updatePrompt(ContentView &view, bool dismissible, QWidget *parent)
+{
+    if (!m_updates)
+        return PlaceholderScreenFactory::updatePrompt(view, dismissible, parent);
+    // A forced update gets no way to put it off.
+    std::function<void()> onDismiss;
+    if (dismissible)
+        onDismiss = [&view] { view.dismissUpdatePage(); };
+    auto *prompt = new UpdatePrompt(*m_updates, std::move(onDismiss));
+    auto *page = new UpdateAvailableView(
+        {[prompt] { prompt->updateNow(); }, [prompt] { prompt->skipForNow(); }, [prompt] { prompt->later(); }}, parent);
+    prompt->setParent(page);
+    auto show = [page, prompt] {
+        page->setInput({prompt->title(), prompt->isForced(), prompt->currentVersion(), prompt->newVersion(),
+                        prompt->releaseNotes(), prompt->errorMessage(), !prompt->isUpdateEnabled()});
+    };
+    QObject::connect(prompt, &UpdatePrompt::changed, page, show);
+    show();
+    return page;
+}
+
 QWidget *DesktopScreenFactory::drawer(ContentView &view, panel::DrawerSlot slot, QWidget *parent)
 {
     if (slot == panel::DrawerSlot::taskEditor)
-        return buildTaskEditor(view, m_state.taskState(), m_stores.items, m_stores.projects, parent);
+        return buildTaskEditor(view, m_tasks, m_items, m_projects, parent);
     return PlaceholderScreenFactory::drawer(view, slot, parent);
 }
 

@@ -1,34 +1,43 @@
 #pragma once
 
-#include "backend/api/BackendStores.h"
 #include "panel/placeholders/PlaceholderScreenFactory.h"
 
 namespace wenu {
 
-class AppState;
+class ItemStore;
 class PanelViewModel;
+class ProjectStore;
+class TaskState;
+class UpdateService;
 class WorkSessionList;
 
 // The program's screens: the real mini and full panels, fed from the shell's
-// state and the view model, and the task screens; the screens not built yet
-// stay placeholders.
+// state and the view model, the footer, the update page and the task screens;
+// the screens not built yet stay placeholders.
 class DesktopScreenFactory : public panel::PlaceholderScreenFactory
 {
 public:
-    // All must outlive the screens made.
-    // The stores are those the state is made over; the task editor reads some itself.
-    DesktopScreenFactory(AppState &state, const BackendStores &stores, PanelViewModel &model,
-                         WorkSessionList &sessions);
+    // All must outlive the screens made. The stores are those the task state
+    // is made over; the task editor reads the projects and subtasks itself.
+    DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, TaskState &tasks, ItemStore &items,
+                         ProjectStore &projects);
+
+    // The updater the update page follows; it must outlive the pages made.
+    void setUpdateService(UpdateService &service) { m_updates = &service; }
 
     QWidget *fullPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *miniPanel(panel::ContentView &view, QWidget *parent) override;
+    QWidget *footer(panel::ContentView &view, QWidget *parent) override;
+    QWidget *updatePrompt(panel::ContentView &view, bool dismissible, QWidget *parent) override;
     QWidget *drawer(panel::ContentView &view, panel::DrawerSlot slot, QWidget *parent) override;
 
 private:
-    AppState &m_state;
-    BackendStores m_stores;
     PanelViewModel &m_model;
     WorkSessionList &m_sessions;
+    TaskState &m_tasks;
+    ItemStore &m_items;
+    ProjectStore &m_projects;
+    UpdateService *m_updates = nullptr;
 };
 
 } // namespace wenu

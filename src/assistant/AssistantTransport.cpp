@@ -36,7 +36,8 @@ public:
 
     void take()
     {
-        if (m_tooLarge || !m_reply)
+        // An aborted reply is closed: reading it would only warn.
+        if (m_tooLarge || m_timedOut || !m_reply || !m_reply->isOpen())
             return;
         const qint64 room = m_maxBodyBytes - m_body.size();
         m_body += m_reply->read(qMax<qint64>(room, 0));

@@ -243,6 +243,10 @@ TEST_F(ControlsTest, everySymbolTheScreensNameIsPainted)
                              "arrowtriangle.right.fill",
                              "arrow.2.circlepath",
                              "arrow.turn.up.left",
+                             "arrow.down.circle.fill",
+                             "arrow.right",
+                             "clock",
+                             "exclamationmark.circle.fill",
                              "exclamationmark.triangle.fill"})
         EXPECT_TRUE(isKnownSymbol(name)) << name;
     EXPECT_FALSE(isKnownSymbol("no.such.symbol"));

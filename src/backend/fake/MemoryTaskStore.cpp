@@ -53,6 +53,14 @@ QCoro::Task<ServiceResult<QList<Item>>> MemoryTaskStore::fetchItems()
     co_return copyOf(items);
 }
 
+QCoro::Task<ServiceResult<std::optional<Item>>> MemoryTaskStore::fetchItem(QString id)
+{
+    if (!co_await answer(failReads))
+        co_return failure();
+    const Item *item = find(id);
+    co_return item ? std::optional<Item>(*item) : std::nullopt;
+}
+
 QCoro::Task<ServiceResult<Item>> MemoryTaskStore::createItem(ItemInput input)
 {
     if (!co_await answer(failWrites))
