@@ -524,9 +524,16 @@ class Journey:
 
     # -- finding and reading
 
-    def _matches(self, role, name):
-        return [node for node in showing_nodes(self._application())
-                if role_of(node) == role and name_of(node) == name]
+    def _matches(self, role, name=None):
+        """Showing controls of this role (and name); one that goes away while they are read is passed over."""
+        found = []
+        for node in showing_nodes(self._application()):
+            try:
+                if role_of(node) == role and (name is None or name_of(node) == name):
+                    found.append(node)
+            except Exception:
+                continue
+        return found
 
     def find(self, role, name, timeout=TIMEOUT):
         """The one showing control of this role and accessible name."""
@@ -559,7 +566,7 @@ class Journey:
 
     def find_all(self, role):
         """Every showing control of this role, in the order of the tree."""
-        return [node for node in showing_nodes(self._application()) if role_of(node) == role]
+        return self._matches(role)
 
     def is_checked(self, role, name):
         return self.find(role, name).getState().contains(_pyatspi().STATE_CHECKED)

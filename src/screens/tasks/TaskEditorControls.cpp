@@ -5,7 +5,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QSignalBlocker>
 
 namespace wenu {
 
@@ -17,21 +16,6 @@ void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius)
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(rect.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
     painter.restore();
-}
-
-void onToggle(QAbstractButton *button, std::function<void(bool)> action)
-{
-    QObject::connect(button, &QAbstractButton::toggled, button, [action = std::move(action)](bool checked) {
-        if (action)
-            action(checked);
-    });
-}
-
-void showChecked(QAbstractButton *button, bool checked)
-{
-    const QSignalBlocker quiet(button);
-    button->setChecked(checked);
-    button->update();
 }
 
 TaskDrawerButton::TaskDrawerButton(const QString &text, const QColor &tint, QWidget *parent)

@@ -5,10 +5,6 @@
 #include <QColor>
 #include <QWidget>
 
-#include <functional>
-
-class QAbstractButton;
-
 namespace wenu {
 
 class AnimatedValue;
@@ -106,11 +102,5 @@ private:
 
 // Draws the keyboard focus ring of the editor's painted buttons.
 void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius);
-
-// A checkable button shows its owner's state and only asks to change it: a
-// click, or a screen reader's toggle, runs action (which has the state
-// changed); showChecked shows the state without running it.
-void onToggle(QAbstractButton *button, std::function<void(bool checked)> action);
-void showChecked(QAbstractButton *button, bool checked);
 
 } // namespace wenu
