@@ -529,7 +529,8 @@ class Journey:
         found = []
         for node in showing_nodes(self._application()):
             try:
-                if role_of(node) == role and (name is None or name_of(node) == name):
+                # A subtree whose siblings move while it is walked (a drawer raised) is met twice.
+                if role_of(node) == role and (name is None or name_of(node) == name) and node not in found:
                     found.append(node)
             except Exception:
                 continue
