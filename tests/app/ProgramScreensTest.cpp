@@ -20,12 +20,14 @@
 #include "panel/shell/PanelColumn.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
+#include "screens/signin/SignInScreens.h"
 #include "screens/update/UpdateAvailableView.h"
 #include "shell/update/UpdateService.h"
 #include "state/core/StateContext.h"
 #include "state/tasks/TaskState.h"
 #include "support/AppcastFixtures.h"
 #include "support/AwaitTask.h"
+#include "support/FakeSignInBackend.h"
 #include "support/FakeSpeechPlatform.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/ScriptedHttpServer.h"
@@ -107,10 +109,13 @@ protected:
     }};
     PanelViewModel model;
     WorkSessionList sessions;
+    FakeSignInBackend signInBackend;
+    RecordingUrlOpener signInBrowser;
+    SignInScreens signIn{{signInBackend, signInBrowser, [] {}, QString()}};
     MemoryTaskStore store{clock};
     StateContext context{clock, [](const QString &) {}};
     TaskState tasks{store, context};
-    DesktopScreenFactory factory{model, sessions, tasks, store, store};
+    DesktopScreenFactory factory{model, sessions, signIn, tasks, store, store};
     std::unique_ptr<panel::ContentView> view;
     std::unique_ptr<panel::PanelFrame> frame;
 };

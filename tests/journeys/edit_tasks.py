@@ -11,7 +11,6 @@ with Journey() as journey:
     journey.devstack.add_tasks(ada, ["Water the plants", "Pay the rent"])
     journey.devstack.add_project(ada, "Garden")
     journey.devstack.add_project(ada, "Home")
-    journey.keep_session(ada)
 
     def restart():
         journey.stop_program()
@@ -22,7 +21,11 @@ with Journey() as journey:
         journey.press("list item", task)
         journey.find("label", "Edit Task")
 
+    # Signed in once; the kept session brings the tasks back after each restart.
     journey.start_program()
+    journey.type_into("text", "Email", ada.email)
+    journey.type_into("password text", "Password", ada.password)
+    journey.press("push button", "Sign In")
     journey.find("list item", "Pay the rent")
 
     # A new task with an estimate and a project.
