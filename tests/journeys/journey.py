@@ -235,14 +235,15 @@ class Devstack:
 
     def add_project(self, user, name):
         """A project of the user; gives its id."""
-        token = self.access_token(user)
-        return self.request("POST", "/rest/v1/projects", {"user_id": user.id, "name": name, "status": "active"},
-                            token=token, headers={"Prefer": "return=representation"})[0]["id"]
+        session = self.session_of(user)
+        return self.request("POST", "/rest/v1/projects",
+                            {"user_id": session["user"]["id"], "name": name, "status": "active"},
+                            token=session["access_token"], headers={"Prefer": "return=representation"})[0]["id"]
 
     def items_of(self, user):
         """The user's item rows as stored, in the order the program reads them."""
         return self.request("GET", "/rest/v1/items?select=*&order=sort_index.asc.nullslast,created_at.desc",
-                            token=self.access_token(user))
+                            token=self.session_of(user)["access_token"])
 
     def emails(self):
         """What the auth service would have mailed: [{to, kind, link}]."""
