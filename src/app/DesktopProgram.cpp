@@ -90,7 +90,7 @@ struct DesktopProgram::Parts
     DesktopUrlOpener browser;
     SignInScreens signIn{{signInBackend, browser, [this] { state.accountState().setIsAuthenticated(true); },
                           supabase.settings().googleClientId}};
-    DesktopScreenFactory factory{model, sessions, signIn};
+    DesktopScreenFactory factory{model, sessions, signIn, state.taskState(), supabase, supabase};
     FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;

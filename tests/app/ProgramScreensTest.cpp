@@ -3,6 +3,7 @@
 #include "app/UpdateServiceStatus.h"
 #include "app/WorkSessionList.h"
 
+#include "backend/fake/MemoryTaskStore.h"
 #include "base/ManualClock.h"
 #include "panel/content/PanelViewModel.h"
 #include "panel/controls/CTAButton.h"
@@ -22,6 +23,8 @@
 #include "screens/signin/SignInScreens.h"
 #include "screens/update/UpdateAvailableView.h"
 #include "shell/update/UpdateService.h"
+#include "state/core/StateContext.h"
+#include "state/tasks/TaskState.h"
 #include "support/AppcastFixtures.h"
 #include "support/AwaitTask.h"
 #include "support/FakeSignInBackend.h"
@@ -109,7 +112,10 @@ protected:
     FakeSignInBackend signInBackend;
     RecordingUrlOpener signInBrowser;
     SignInScreens signIn{{signInBackend, signInBrowser, [] {}, QString()}};
-    DesktopScreenFactory factory{model, sessions, signIn};
+    MemoryTaskStore store{clock};
+    StateContext context{clock, [](const QString &) {}};
+    TaskState tasks{store, context};
+    DesktopScreenFactory factory{model, sessions, signIn, tasks, store, store};
     std::unique_ptr<panel::ContentView> view;
     std::unique_ptr<panel::PanelFrame> frame;
 };
