@@ -8,10 +8,47 @@ program=$1
 shot=${2:-}
 if [ -z "${WENU_SMOKE_INNER:-}" ]; then
     export WENU_SMOKE_INNER=1
+    # The program must open a real X window whatever the caller's environment
+    # says; with-session-bus.sh gives it a runtime folder of its own.
+    export QT_QPA_PLATFORM=xcb
+    unset WAYLAND_DISPLAY
     exec xvfb-run -a -s "-screen 0 1920x1080x24" "$(dirname "$0")/with-session-bus.sh" "$0" "$@"
 fi
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+work=$(mktemp -d)
+pid=
+cleanup() {
+    [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "$work"/*.log; do
+        [ -f "$log" ] || continue
+        echo "--- $(basename "$log")" >&2
+        cat "$log" >&2
+    done
+    exit 1
+}
+
+# Runs the command every tenth of a second until it succeeds, for at most
+# $1 seconds; the program under test may start slowly on a busy machine.
+within() {
+    limit=$(($1 * 10))
+    shift
+    tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        [ "$tries" -lt "$limit" ] || return 1
+        if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+            echo "the program ended" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+}
 
 help=$("$program" --help)
 for variable in WENU_BACKEND_URL WENU_BACKEND_ANON_KEY WENU_ASSISTANT_URL WENU_GOOGLE_CLIENT_ID WENU_UPDATE_FEED_URL; do
@@ -19,26 +56,34 @@ for variable in WENU_BACKEND_URL WENU_BACKEND_ANON_KEY WENU_ASSISTANT_URL WENU_G
 done
 if "$program" --no-such-option >/dev/null 2>&1; then fail "an unknown option was accepted"; fi
 
-work=$(mktemp -d)
 "$program" >"$work/first.log" 2>&1 &
 pid=$!
-trap 'kill $pid 2>/dev/null; rm -rf "$work"' EXIT
 
-window=$(timeout 10 xdotool search --sync --name '^Wenu$' | head -n 1) || fail "no panel window"
-geometry=$(xdotool getwindowgeometry "$window")
+window=
+panel_window() {
+    window=$(xdotool search --name '^Wenu$' 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+}
+within 30 panel_window || fail "no panel window"
+geometry=$(xdotool getwindowgeometry "$window" 2>&1) || fail "the panel window went away: $geometry"
 echo "$geometry" | grep -q "Geometry: 1920x1080" || fail "the panel does not cover the screen: $geometry"
 
-sleep 1 # the mini panel opens 0.3 s after launch
+# The mini panel opens a moment after launch: the panel column at the left
+# edge is brighter than the middle of the screen, which stays empty.
 [ -n "$shot" ] || shot="$work/panel.png"
-import -window root "$shot"
-# The panel column is drawn at the left edge; the middle of the screen stays empty.
-panel=$(convert "$shot" -crop 300x100+20+20 -format '%[fx:mean]' info:)
-empty=$(convert "$shot" -crop 300x100+900+500 -format '%[fx:mean]' info:)
-awk -v p="$panel" -v e="$empty" 'BEGIN { exit !(p > e + 0.02) }' || fail "no panel in the screenshot ($panel vs $empty)"
+panel=none
+empty=none
+panel_drawn() {
+    import -window root "$shot" 2>/dev/null || return 1
+    panel=$(convert "$shot" -crop 300x100+20+20 -format '%[fx:mean]' info:)
+    empty=$(convert "$shot" -crop 300x100+900+500 -format '%[fx:mean]' info:)
+    awk -v p="$panel" -v e="$empty" 'BEGIN { exit !(p > e + 0.02) }'
+}
+within 30 panel_drawn || fail "no panel in the screenshot ($panel vs $empty)"
 
 "$program" "wenudesktop://auth/callback?code=not-logged" >"$work/second.log" 2>&1 || fail "the second launch failed"
 grep -q "already running" "$work/second.log" || fail "the second launch did not hand over"
-sleep 0.5
-grep -q "Received deep link: wenudesktop://auth/callback$" "$work/first.log" || fail "the running copy did not get the address"
+link_received() { grep -q "Received deep link: wenudesktop://auth/callback$" "$work/first.log"; }
+within 30 link_received || fail "the running copy did not get the address"
 if grep -q "not-logged" "$work/first.log"; then fail "the address's query was logged"; fi
 echo "panel smoke test passed"
