@@ -1,6 +1,8 @@
 #include "AssistantTestSupport.h"
 #include "PendingTask.h"
 #include "ScriptedHttpServer.h"
+#include "support/FloodingHttpServer.h"
+#include "support/PeakMemory.h"
 
 #include "assistant/ChatService.h"
 #include "assistant/InsightsService.h"
@@ -142,6 +144,41 @@ TEST_F(AssistantBadReplyTest, FloodedBodiesAreCutOffWithoutWaitingForTheTimeOut)
     EXPECT_EQ(busy.error().localizedDescription(), QStringLiteral("HTTP error: 503"));
     for (const QString &line : log.lines)
         EXPECT_LT(line.size(), 2000);
+}
+
+// A server that floods while the program is busy gets no more memory out of it
+// than each client's cap.
+TEST_F(AssistantBadReplyTest, AFloodWhileTheProgramIsBusyCostsAboutTheCap)
+{
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
+    {
+        FloodingHttpServer flood(head, PeakMemory::floodBytes);
+        ChatService floodedChat{flood.url().toString(), tokens};
+        auto sent = floodedChat.sendMessage(QStringLiteral("hi"));
+        std::optional<decltype(awaitTask(std::move(sent)))> result;
+        const std::optional<qint64> rise = PeakMemory::riseDuring([&] {
+            flood.floodWhileTheClientIsBusy();
+            result = awaitTask(std::move(sent));
+        });
+        ASSERT_FALSE(*result);
+        EXPECT_EQ(result->error().localizedDescription(), QStringLiteral("Invalid response from server"));
+        if (rise)
+            EXPECT_LT(*rise, ChatService::maxReplyBytes + PeakMemory::readingSlack) << *rise / (1024 * 1024) << " MB";
+    }
+    {
+        FloodingHttpServer flood(head, PeakMemory::floodBytes);
+        InsightsService floodedInsights{flood.url().toString(), tokens, defaults};
+        auto fetched = floodedInsights.fetchInsights(false);
+        std::optional<decltype(awaitTask(std::move(fetched)))> result;
+        const std::optional<qint64> rise = PeakMemory::riseDuring([&] {
+            flood.floodWhileTheClientIsBusy();
+            result = awaitTask(std::move(fetched));
+        });
+        ASSERT_FALSE(*result);
+        if (rise)
+            EXPECT_LT(*rise, InsightsService::maxReplyBytes + PeakMemory::readingSlack)
+                << *rise / (1024 * 1024) << " MB";
+    }
 }
 
 TEST_F(AssistantBadReplyTest, BodiesThatNeverEndTimeOutOnTheClock)

@@ -6,6 +6,8 @@
 
 #include "ScriptedHttpServer.h"
 #include "support/AwaitTask.h"
+#include "support/FloodingHttpServer.h"
+#include "support/PeakMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,47 @@ TEST_F(RequestBounds, AnAnswerBeyondTheSizeLimitIsRefused)
 
     // The default limit leaves room for far more than 10,000 items of about 700 bytes.
     EXPECT_GT(maxAnswerBytes, 10000 * 700 * 4);
+}
+
+// A server that floods while the program is busy gets no more memory out of
+// it than the cap, whichever client it answers.
+TEST_F(RequestBounds, AFloodWhileTheProgramIsBusyCostsAboutTheCap)
+{
+    constexpr qint64 cap = 16 * 1024 * 1024;
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
+    {
+        FloodingHttpServer server(head, PeakMemory::floodBytes);
+        RestClient rest(server.url(), anonKey);
+        rest.setLimits(RequestLimits{.maxBytes = cap});
+        auto sent = rest.send(TableQuery::select("items"), QStringLiteral("token"));
+        std::optional<RestResult> result;
+        const std::optional<qint64> rise = PeakMemory::riseDuring([&] {
+            server.floodWhileTheClientIsBusy();
+            result = awaitTask(std::move(sent));
+        });
+        ASSERT_FALSE(result->ok());
+        EXPECT_TRUE(result->error().description().contains("larger than"))
+            << result->error().description().toStdString();
+        if (rise)
+            EXPECT_LT(*rise, cap + PeakMemory::readingSlack) << "REST: " << *rise / (1024 * 1024) << " MB";
+    }
+    {
+        FloodingHttpServer server(head, PeakMemory::floodBytes);
+        InMemorySessionStore store;
+        AuthClient auth(server.url(), anonKey, &store);
+        auth.setLimits(RequestLimits{.maxBytes = cap});
+        auto signIn = auth.signInWithPassword("ada@example.test", "secret-password");
+        std::optional<AuthResult<AuthSession>> result;
+        const std::optional<qint64> rise = PeakMemory::riseDuring([&] {
+            server.floodWhileTheClientIsBusy();
+            result = awaitTask(std::move(signIn));
+        });
+        ASSERT_FALSE(result->ok());
+        EXPECT_TRUE(result->error().description().contains("larger than"))
+            << result->error().description().toStdString();
+        if (rise)
+            EXPECT_LT(*rise, cap + PeakMemory::readingSlack) << "auth: " << *rise / (1024 * 1024) << " MB";
+    }
 }
 
 // A session whose refresh token the test's server answers as it likes.

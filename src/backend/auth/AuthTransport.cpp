@@ -41,17 +41,19 @@ QCoro::Task<Outcome<QJsonObject, AuthError>> AuthTransport::send(QByteArray meth
     const qint64 maxBytes = m_limits.maxBytes;
     const ReplyGuard reply(m_network->sendCustomRequest(request, method, payload));
     RequestWatchdog::Verdict verdict = RequestWatchdog::Verdict::none;
+    QByteArray answer;
     {
         RequestWatchdog watchdog(reply.get(), m_limits);
         ReplyEnd ended(reply.get());
         co_await ended;
         verdict = watchdog.verdict();
+        answer = watchdog.takeBody();
     }
     if (!reply.get())
         co_return AuthError::cancelled();
     if (verdict == RequestWatchdog::Verdict::timedOut)
         co_return AuthError::timeout();
-    if (verdict == RequestWatchdog::Verdict::tooLarge || reply->bytesAvailable() > maxBytes)
+    if (verdict == RequestWatchdog::Verdict::tooLarge)
         co_return AuthError::invalidResponse(
             QStringLiteral("The auth service's answer is larger than %1 MB").arg(maxBytes / (1024 * 1024)));
 
@@ -61,7 +63,6 @@ QCoro::Task<Outcome<QJsonObject, AuthError>> AuthTransport::send(QByteArray meth
     const int httpStatus = status.toInt();
     if (isRedirect(httpStatus))
         co_return AuthError::redirect(httpStatus);
-    const QByteArray answer = reply->readAll();
     if (httpStatus < 200 || httpStatus > 299)
         co_return AuthError::fromResponse(httpStatus, answer, reply->rawHeader("x-sb-error-code"));
     if (reply->error() != QNetworkReply::NoError)
