@@ -24,20 +24,12 @@ QCoro::Task<AssistantResult<HttpAnswer>> sendAssistantPost(QPointer<QNetworkAcce
     const ReplyGuard reply(network->post(request, post.body));
     // The whole exchange is bounded by the time-out, quiet or not.
     const RequestLimits limits{post.timeout, post.timeout, post.maxBodyBytes};
-    RequestWatchdog::Verdict verdict = RequestWatchdog::Verdict::none;
-    QByteArray body;
-    {
-        RequestWatchdog watchdog(reply.get(), limits);
-        ReplyEnd ended(reply.get());
-        co_await ended;
-        verdict = watchdog.verdict();
-        body = watchdog.takeBody();
-    }
+    const ReadAnswer answer = co_await readAnswer(reply.get(), limits);
     if (!reply.get())
         co_return TransportError::cancelled();
-    if (verdict == RequestWatchdog::Verdict::timedOut)
+    if (answer.verdict == RequestWatchdog::Verdict::timedOut)
         co_return TransportError::timedOut();
-    const bool tooLarge = verdict == RequestWatchdog::Verdict::tooLarge;
+    const bool tooLarge = answer.verdict == RequestWatchdog::Verdict::tooLarge;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         if (!tooLarge && reply->error() != QNetworkReply::NoError)
@@ -45,7 +37,7 @@ QCoro::Task<AssistantResult<HttpAnswer>> sendAssistantPost(QPointer<QNetworkAcce
         co_return ServerError::invalidResponse();
     }
     const bool brokeOff = !tooLarge && reply->error() != QNetworkReply::NoError;
-    co_return HttpAnswer{status.toInt(), body, tooLarge || brokeOff};
+    co_return HttpAnswer{status.toInt(), answer.body, tooLarge || brokeOff};
 }
 
 } // namespace wenu

@@ -103,4 +103,12 @@ void RequestWatchdog::stop(Verdict verdict)
     m_reply->abort();
 }
 
+QCoro::Task<ReadAnswer> readAnswer(QNetworkReply *reply, RequestLimits limits, qsizetype spareCapacity, Clock &clock)
+{
+    RequestWatchdog watchdog(reply, limits, spareCapacity, clock);
+    ReplyEnd ended(reply);
+    co_await ended;
+    co_return ReadAnswer{watchdog.verdict(), watchdog.takeBody()};
+}
+
 } // namespace wenu

@@ -8,6 +8,8 @@
 #include <QNetworkReply>
 #include <QPointer>
 
+#include <QCoro/QCoroTask>
+
 #include <algorithm>
 #include <chrono>
 #include <coroutine>
@@ -142,6 +144,18 @@ private:
     // Drops a queued resumption should the waiting coroutine be destroyed first.
     std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
 };
+
+// How a guarded request ended: the watchdog's verdict and the answer as read.
+struct ReadAnswer
+{
+    RequestWatchdog::Verdict verdict = RequestWatchdog::Verdict::none;
+    QByteArray body;
+};
+
+// Guards a reply just issued with the limits and waits until it ends. The
+// reply may be gone by then, destroyed with its network access manager.
+QCoro::Task<ReadAnswer> readAnswer(QNetworkReply *reply, RequestLimits limits, qsizetype spareCapacity = 0,
+                                   Clock &clock = Clock::current());
 
 // Sends no credential anywhere else: a redirect answer is handed back as it
 // is, for the caller to report.

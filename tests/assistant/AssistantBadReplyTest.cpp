@@ -2,7 +2,6 @@
 #include "PendingTask.h"
 #include "ScriptedHttpServer.h"
 #include "support/FloodingHttpServer.h"
-#include "support/PeakMemory.h"
 
 #include "assistant/ChatService.h"
 #include "assistant/InsightsService.h"
@@ -151,33 +150,24 @@ TEST_F(AssistantBadReplyTest, FloodedBodiesAreCutOffWithoutWaitingForTheTimeOut)
 TEST_F(AssistantBadReplyTest, AFloodWhileTheProgramIsBusyCostsAboutTheCap)
 {
     const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
+    const auto expectNear = [](qint64 cap, std::optional<qint64> rise) {
+        if (rise)
+            EXPECT_LT(*rise, cap + PeakMemory::readingSlack) << *rise / (1024 * 1024) << " MB";
+    };
     {
         FloodingHttpServer flood(head, PeakMemory::floodBytes);
         ChatService floodedChat{flood.url().toString(), tokens};
-        auto sent = floodedChat.sendMessage(QStringLiteral("hi"));
-        std::optional<decltype(awaitTask(std::move(sent)))> result;
-        const std::optional<qint64> rise = PeakMemory::riseDuring([&] {
-            flood.floodWhileTheClientIsBusy();
-            result = awaitTask(std::move(sent));
-        });
-        ASSERT_FALSE(*result);
-        EXPECT_EQ(result->error().localizedDescription(), QStringLiteral("Invalid response from server"));
-        if (rise)
-            EXPECT_LT(*rise, ChatService::maxReplyBytes + PeakMemory::readingSlack) << *rise / (1024 * 1024) << " MB";
+        const auto [result, rise] = awaitWhileFlooded(flood, floodedChat.sendMessage(QStringLiteral("hi")));
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().localizedDescription(), QStringLiteral("Invalid response from server"));
+        expectNear(ChatService::maxReplyBytes, rise);
     }
     {
         FloodingHttpServer flood(head, PeakMemory::floodBytes);
         InsightsService floodedInsights{flood.url().toString(), tokens, defaults};
-        auto fetched = floodedInsights.fetchInsights(false);
-        std::optional<decltype(awaitTask(std::move(fetched)))> result;
-        const std::optional<qint64> rise = PeakMemory::riseDuring([&] {
-            flood.floodWhileTheClientIsBusy();
-            result = awaitTask(std::move(fetched));
-        });
-        ASSERT_FALSE(*result);
-        if (rise)
-            EXPECT_LT(*rise, InsightsService::maxReplyBytes + PeakMemory::readingSlack)
-                << *rise / (1024 * 1024) << " MB";
+        const auto [result, rise] = awaitWhileFlooded(flood, floodedInsights.fetchInsights(false));
+        ASSERT_FALSE(result);
+        expectNear(InsightsService::maxReplyBytes, rise);
     }
 }
 

@@ -7,7 +7,6 @@
 #include "ScriptedHttpServer.h"
 #include "support/AwaitTask.h"
 #include "support/FloodingHttpServer.h"
-#include "support/PeakMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -168,38 +167,29 @@ TEST_F(RequestBounds, AFloodWhileTheProgramIsBusyCostsAboutTheCap)
 {
     constexpr qint64 cap = 16 * 1024 * 1024;
     const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
+    const auto expectRefused = [&](const char *client, const QString &error, std::optional<qint64> rise) {
+        EXPECT_TRUE(error.contains("larger than")) << client << ": " << error.toStdString();
+        if (rise)
+            EXPECT_LT(*rise, cap + PeakMemory::readingSlack) << client << ": " << *rise / (1024 * 1024) << " MB";
+    };
     {
         FloodingHttpServer server(head, PeakMemory::floodBytes);
         RestClient rest(server.url(), anonKey);
         rest.setLimits(RequestLimits{.maxBytes = cap});
-        auto sent = rest.send(TableQuery::select("items"), QStringLiteral("token"));
-        std::optional<RestResult> result;
-        const std::optional<qint64> rise = PeakMemory::riseDuring([&] {
-            server.floodWhileTheClientIsBusy();
-            result = awaitTask(std::move(sent));
-        });
-        ASSERT_FALSE(result->ok());
-        EXPECT_TRUE(result->error().description().contains("larger than"))
-            << result->error().description().toStdString();
-        if (rise)
-            EXPECT_LT(*rise, cap + PeakMemory::readingSlack) << "REST: " << *rise / (1024 * 1024) << " MB";
+        const auto [result, rise] =
+            awaitWhileFlooded(server, rest.send(TableQuery::select("items"), QStringLiteral("token")));
+        ASSERT_FALSE(result.ok());
+        expectRefused("REST", result.error().description(), rise);
     }
     {
         FloodingHttpServer server(head, PeakMemory::floodBytes);
         InMemorySessionStore store;
         AuthClient auth(server.url(), anonKey, &store);
         auth.setLimits(RequestLimits{.maxBytes = cap});
-        auto signIn = auth.signInWithPassword("ada@example.test", "secret-password");
-        std::optional<AuthResult<AuthSession>> result;
-        const std::optional<qint64> rise = PeakMemory::riseDuring([&] {
-            server.floodWhileTheClientIsBusy();
-            result = awaitTask(std::move(signIn));
-        });
-        ASSERT_FALSE(result->ok());
-        EXPECT_TRUE(result->error().description().contains("larger than"))
-            << result->error().description().toStdString();
-        if (rise)
-            EXPECT_LT(*rise, cap + PeakMemory::readingSlack) << "auth: " << *rise / (1024 * 1024) << " MB";
+        const auto [result, rise] =
+            awaitWhileFlooded(server, auth.signInWithPassword("ada@example.test", "secret-password"));
+        ASSERT_FALSE(result.ok());
+        expectRefused("auth", result.error().description(), rise);
     }
 }
 

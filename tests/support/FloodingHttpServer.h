@@ -1,5 +1,8 @@
 #pragma once
 
+#include "support/AwaitTask.h"
+#include "support/PeakMemory.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -48,3 +51,16 @@ private:
     bool m_done = false; // guarded by m_mutex: sent whole, stalled or dropped
     std::thread m_thread;
 };
+
+// Awaits a request the server floods while the program is busy: its result,
+// and how far memory rose at the peak (nothing where that cannot be told).
+template <typename T>
+std::pair<T, std::optional<qint64>> awaitWhileFlooded(FloodingHttpServer &server, QCoro::Task<T> request)
+{
+    std::optional<T> result;
+    const std::optional<qint64> rise = PeakMemory::riseDuring([&] {
+        server.floodWhileTheClientIsBusy();
+        result = awaitTask(std::move(request));
+    });
+    return {std::move(*result), rise};
+}

@@ -40,20 +40,13 @@ QCoro::Task<Outcome<QJsonObject, AuthError>> AuthTransport::send(QByteArray meth
     // answer comes: nothing of this is touched after the wait.
     const qint64 maxBytes = m_limits.maxBytes;
     const ReplyGuard reply(m_network->sendCustomRequest(request, method, payload));
-    RequestWatchdog::Verdict verdict = RequestWatchdog::Verdict::none;
-    QByteArray answer;
-    {
-        RequestWatchdog watchdog(reply.get(), m_limits);
-        ReplyEnd ended(reply.get());
-        co_await ended;
-        verdict = watchdog.verdict();
-        answer = watchdog.takeBody();
-    }
+    const ReadAnswer read = co_await readAnswer(reply.get(), m_limits);
+    const QByteArray &answer = read.body;
     if (!reply.get())
         co_return AuthError::cancelled();
-    if (verdict == RequestWatchdog::Verdict::timedOut)
+    if (read.verdict == RequestWatchdog::Verdict::timedOut)
         co_return AuthError::timeout();
-    if (verdict == RequestWatchdog::Verdict::tooLarge)
+    if (read.verdict == RequestWatchdog::Verdict::tooLarge)
         co_return AuthError::invalidResponse(
             QStringLiteral("The auth service's answer is larger than %1 MB").arg(maxBytes / (1024 * 1024)));
 

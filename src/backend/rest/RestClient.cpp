@@ -44,22 +44,14 @@ QCoro::Task<RestResult> RestClient::send(TableQuery query, std::optional<QString
 
     const QPointer<RestClient> self(this);
     const qint64 maxBytes = m_limits.maxBytes;
-    RequestWatchdog::Verdict verdict = RequestWatchdog::Verdict::none;
-    QByteArray body;
-    {
-        // Read into a buffer with the decoder's padding to spare, so that a
-        // large list is not copied once more to decode it.
-        RequestWatchdog watchdog(reply.get(), m_limits, RestResponse::bodyPadding);
-        ReplyEnd ended(reply.get());
-        co_await ended;
-        verdict = watchdog.verdict();
-        body = watchdog.takeBody();
-    }
+    // Read into a buffer with the decoder's padding to spare, so that a large
+    // list is not copied once more to decode it.
+    const ReadAnswer answer = co_await readAnswer(reply.get(), m_limits, RestResponse::bodyPadding);
     if (!self || !reply.get())
         co_return BackendError::cancelled();
-    if (verdict == RequestWatchdog::Verdict::timedOut)
+    if (answer.verdict == RequestWatchdog::Verdict::timedOut)
         co_return BackendError::timeout();
-    if (verdict == RequestWatchdog::Verdict::tooLarge)
+    if (answer.verdict == RequestWatchdog::Verdict::tooLarge)
         co_return BackendError::tooLarge(maxBytes);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -73,10 +65,10 @@ QCoro::Task<RestResult> RestClient::send(TableQuery query, std::optional<QString
     if (httpStatus >= 200 && httpStatus <= 299 && reply->error() != QNetworkReply::NoError)
         co_return BackendError::network(reply->errorString());
     if (httpStatus < 200 || httpStatus > 299) {
-        co_return BackendError::fromResponse(httpStatus, body,
+        co_return BackendError::fromResponse(httpStatus, answer.body,
                                              reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
     }
-    co_return RestResponse{httpStatus, body};
+    co_return RestResponse{httpStatus, answer.body};
 }
 
 } // namespace wenu

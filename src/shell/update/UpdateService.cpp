@@ -161,20 +161,13 @@ QCoro::Task<UpdateService::FeedAnswer> UpdateService::fetchFeed()
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(3);
     const ReplyGuard reply(m_network.get(request));
-    RequestWatchdog::Verdict verdict = RequestWatchdog::Verdict::none;
-    QByteArray feed;
-    {
-        RequestWatchdog watchdog(reply.get(), RequestLimits{feedTimeout, feedTimeout, maxFeedBytes}, 0, m_clock);
-        ReplyEnd ended(reply.get());
-        co_await ended;
-        verdict = watchdog.verdict();
-        feed = watchdog.takeBody();
-    }
+    const ReadAnswer answer =
+        co_await readAnswer(reply.get(), RequestLimits{feedTimeout, feedTimeout, maxFeedBytes}, 0, m_clock);
     if (!reply.get())
         co_return UpdateError{UpdateError::cannotConnect, false, QStringLiteral("The request was cancelled.")};
-    if (verdict == RequestWatchdog::Verdict::timedOut)
+    if (answer.verdict == RequestWatchdog::Verdict::timedOut)
         co_return UpdateError{UpdateError::timedOut, false, QStringLiteral("The request timed out.")};
-    if (verdict == RequestWatchdog::Verdict::tooLarge)
+    if (answer.verdict == RequestWatchdog::Verdict::tooLarge)
         co_return UpdateError{UpdateError::appcastInvalid, true, QStringLiteral("The appcast is too large")};
     if (reply->error() != QNetworkReply::NoError)
         co_return networkError(*reply.get());
@@ -182,7 +175,7 @@ QCoro::Task<UpdateService::FeedAnswer> UpdateService::fetchFeed()
     if (status != 200)
         co_return UpdateError{UpdateError::appcastInvalid, true,
                               QStringLiteral("The update server answered with status %1").arg(status)};
-    co_return feed;
+    co_return answer.body;
 }
 
 void UpdateService::applyFeed(const QByteArray &feed)
