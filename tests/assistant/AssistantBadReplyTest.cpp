@@ -152,7 +152,7 @@ TEST_F(AssistantBadReplyTest, AFloodWhileTheProgramIsBusyCostsAboutTheCap)
     const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
     const auto expectNear = [](qint64 cap, std::optional<qint64> rise) {
         if (rise)
-            EXPECT_LT(*rise, cap + PeakMemory::readingSlack) << *rise / (1024 * 1024) << " MB";
+            EXPECT_LT(*rise, PeakMemory::allowedRise(cap)) << *rise / (1024 * 1024) << " MB";
     };
     {
         FloodingHttpServer flood(head, PeakMemory::floodBytes);

@@ -170,7 +170,7 @@ TEST_F(RequestBounds, AFloodWhileTheProgramIsBusyCostsAboutTheCap)
     const auto expectRefused = [&](const char *client, const QString &error, std::optional<qint64> rise) {
         EXPECT_TRUE(error.contains("larger than")) << client << ": " << error.toStdString();
         if (rise)
-            EXPECT_LT(*rise, cap + PeakMemory::readingSlack) << client << ": " << *rise / (1024 * 1024) << " MB";
+            EXPECT_LT(*rise, PeakMemory::allowedRise(cap)) << client << ": " << *rise / (1024 * 1024) << " MB";
     };
     {
         FloodingHttpServer server(head, PeakMemory::floodBytes);

@@ -61,7 +61,7 @@ TEST(RequestWatchdog, AFloodCostsLittleMoreThanTheCap)
         EXPECT_LE(fetched.body.size(), cap);
         if (!rise)
             GTEST_SKIP() << "the peak of memory cannot be reset here";
-        EXPECT_LT(*rise, cap + PeakMemory::readingSlack) << *rise / megabyte << " MB";
+        EXPECT_LT(*rise, PeakMemory::allowedRise(cap)) << *rise / megabyte << " MB";
         EXPECT_LT(server.bodyBytesSent(), PeakMemory::floodBytes / 4) << "the reply kept reading";
     }
 }

@@ -180,7 +180,7 @@ TEST_F(UpdateServiceTest, AFloodingFeedCostsAboutItsCap)
     EXPECT_EQ(service.errorMessage(), QStringLiteral("Update check failed. Please try again later."));
     EXPECT_FALSE(service.isUpdateAvailable());
     if (rise)
-        EXPECT_LT(*rise, UpdateService::maxFeedBytes + PeakMemory::readingSlack) << *rise / (1024 * 1024) << " MB";
+        EXPECT_LT(*rise, PeakMemory::allowedRise(UpdateService::maxFeedBytes)) << *rise / (1024 * 1024) << " MB";
 }
 
 TEST_F(UpdateServiceTest, TimesOutOnTheClockWhenTheServerNeverAnswers)

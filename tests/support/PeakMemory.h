@@ -51,9 +51,20 @@ std::optional<qint64> riseDuring(Step &&step)
     return peak() - before;
 }
 
-// What reading an answer may cost beyond the answer itself: the network
-// stack's buffers and the allocator's slack. Far below the floods tests send.
-inline constexpr qint64 readingSlack = qint64(32) * 1024 * 1024;
 inline constexpr qint64 floodBytes = qint64(512) * 1024 * 1024;
+
+// The most reading an answer of at most cap bytes may raise memory: the answer,
+// the network stack's buffers and the allocator's slack. AddressSanitizer
+// keeps freed blocks aside and shadows those in use, so its builds get four
+// times the room; still far below the floods tests send.
+inline constexpr qint64 allowedRise(qint64 cap)
+{
+    const qint64 room = cap + qint64(32) * 1024 * 1024;
+#if defined(__has_feature) && __has_feature(address_sanitizer)
+    return 4 * room;
+#else
+    return room;
+#endif
+}
 
 } // namespace PeakMemory
