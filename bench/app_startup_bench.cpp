@@ -8,7 +8,7 @@
 // Each run starts signed_in_desktop afresh; its sign-in, which the program
 // itself does not do at start, is taken off the first-paint time.
 
-#include "tests/support/Devstack.h"
+#include "support/Devstack.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

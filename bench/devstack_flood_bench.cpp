@@ -14,7 +14,7 @@
 
 #include "bench/DevstackSubscribers.h"
 #include "bench/MonotonicMicroseconds.h"
-#include "tests/support/Devstack.h"
+#include "support/Devstack.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

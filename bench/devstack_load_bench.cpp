@@ -9,7 +9,7 @@
 // Exits with 1 when anything failed, so a script can tell a clean run.
 
 #include "bench/MonotonicMicroseconds.h"
-#include "tests/support/Devstack.h"
+#include "support/Devstack.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -16,7 +16,7 @@
 // first byte 35.8 ms (goal 60 ms), fetchItems() 116.6 ms, the JS client's
 // select 220.5 ms: 1.89x (goal 2x; fetchItems()' own decoding is ~50 ms of it).
 
-#include "Devstack.h"
+#include "support/Devstack.h"
 
 #include "backend/auth/InMemorySessionStore.h"
 #include "backend/rest/RestClient.h"

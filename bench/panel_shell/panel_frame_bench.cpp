@@ -5,19 +5,19 @@
 // painting and the copy to the X server. Wall time counts the waits of a busy
 // machine too; the thread's CPU time is the frame's own work.
 
-#include "panel/shell/ContentView.h"
-#include "panel/shell/DictationSource.h"
-#include "panel/shell/DrawerColumn.h"
-#include "panel/shell/InsightsFeed.h"
-#include "panel/shell/LocalPanelState.h"
-#include "panel/shell/OnboardingStatus.h"
-#include "panel/shell/PanelFrame.h"
-#include "panel/shell/PlaceholderScreenFactory.h"
-#include "panel/shell/StandInDesktop.h"
-#include "panel/shell/UpdateStatus.h"
-#include "panel/shell/WindowSync.h"
-
 #include "base/SystemClock.h"
+#include "panel/fake/FakeDictation.h"
+#include "panel/fake/FakeInsightsFeed.h"
+#include "panel/fake/LocalPanelState.h"
+#include "panel/fake/StandInDesktop.h"
+#include "panel/frame/PanelFrame.h"
+#include "panel/placeholders/PlaceholderScreenFactory.h"
+#include "panel/ports/InsightsFeed.h"
+#include "panel/ports/OnboardingStatus.h"
+#include "panel/ports/UpdateStatus.h"
+#include "panel/ports/WindowSync.h"
+#include "panel/shell/ContentView.h"
+#include "panel/shell/DrawerColumn.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,16 +34,6 @@ using namespace wenu;
 using namespace wenu::panel;
 
 namespace {
-
-class SilentDictation : public DictationSource
-{
-public:
-    bool isListening() const override { return false; }
-    QString recognizedText() const override { return {}; }
-    QCoro::Task<bool> requestPermissions() override { co_return false; }
-    void startListening() override { }
-    void stopListening() override { }
-};
 
 // The window: a painted desktop under the panel, timing every frame.
 double threadCpuMs()
@@ -108,8 +98,9 @@ int main(int argc, char **argv)
     WindowSync window;
     window.setVisibleScreenHeight(1060);
     UpdateStatus update;
-    InsightsFeed insights;
-    SilentDictation dictation;
+    FakeInsightsFeed insights;
+    FakeDictation dictation;
+    dictation.allowed = false;
     ContentView view(ShellServices{state, window, update, insights, dictation, nullptr, clock});
     PlaceholderScreenFactory factory;
 

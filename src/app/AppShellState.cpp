@@ -1,6 +1,5 @@
 #include "app/AppShellState.h"
 
-#include "app/PanelModes.h"
 #include "state/AppState.h"
 
 namespace wenu {
@@ -31,13 +30,13 @@ void AppShellState::setCheckingSession(bool value)
 {
     m_state.accountState().setIsCheckingSession(value);
 }
-SidePanelMode AppShellState::panelMode() const
+PanelMode AppShellState::panelMode() const
 {
-    return sidePanelMode(m_state.navigationState().panelMode());
+    return m_state.navigationState().panelMode();
 }
-void AppShellState::setPanelMode(SidePanelMode mode)
+void AppShellState::setPanelMode(PanelMode mode)
 {
-    m_state.navigationState().setPanelMode(statePanelMode(mode));
+    m_state.navigationState().setPanelMode(mode);
 }
 bool AppShellState::isShowingInsightsDrawer() const
 {

@@ -23,8 +23,8 @@ public:
     bool isAuthenticated() const override;
     void setAuthenticated(bool value) override;
     void setCheckingSession(bool value) override;
-    SidePanelMode panelMode() const override;
-    void setPanelMode(SidePanelMode mode) override;
+    PanelMode panelMode() const override;
+    void setPanelMode(PanelMode mode) override;
     bool isShowingInsightsDrawer() const override;
     void setShowingPasswordReset(bool value) override;
     QCoro::Task<> loadData() override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/shell/InsightsFeed.h"
+#include "panel/ports/InsightsFeed.h"
 
 namespace wenu {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/shell/OnboardingStatus.h"
+#include "panel/ports/OnboardingStatus.h"
 
 namespace wenu {
 

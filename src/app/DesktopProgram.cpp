@@ -10,6 +10,7 @@
 #include "app/DesktopScreenFactory.h"
 #include "app/FreedMemoryReturn.h"
 #include "app/OverlayWindowSync.h"
+#include "app/PanelStateAdapter.h"
 #include "app/PanelViewModelBinding.h"
 #include "app/SpeechDictation.h"
 #include "app/UpdateServiceStatus.h"
@@ -23,9 +24,8 @@
 #include "backend/service/SupabaseService.h"
 #include "base/NotificationCenter.h"
 #include "panel/content/PanelViewModel.h"
+#include "panel/frame/PanelFrame.h"
 #include "panel/shell/ContentView.h"
-#include "panel/shell/PanelFrame.h"
-#include "panel/shell/PanelStateAdapter.h"
 #include "platform/LinuxPlatform.h"
 #include "shell/input/SwipeMonitor.h"
 #include "shell/overlay/OverlayContentWrapper.h"
@@ -49,7 +49,7 @@ struct DesktopProgram::Parts
         : supabase(supabase)
         , realtime(realtime)
         , desktop(DesktopWiring{
-              &backend, &shellState, &onboarding, &insightsSource,
+              backend, shellState, onboarding, insightsSource,
               [&program](DesktopApplication &app, QWidget *parent) { return program.buildContent(app, parent); }})
     {
         state.workSessionState().setWorkSessionBroadcaster(&broadcaster);
@@ -74,7 +74,7 @@ struct DesktopProgram::Parts
     CoordinatorOnboarding onboarding{coordinator};
     AssistantInsightsSource insightsSource{insights};
 
-    panel::PanelStateAdapter panelState{state};
+    PanelStateAdapter panelState{state};
     AssistantInsightsFeed insightsFeed{insights};
     CoordinatorOnboardingStatus onboardingStatus{coordinator};
     SpeechDictation dictation{[] { return std::make_unique<PocketSphinxPlatform>(); }};
@@ -162,6 +162,9 @@ void DesktopProgram::connectContent(DesktopApplication &desktop)
         if (appState == Qt::ApplicationActive)
             view.handleSceneActivated();
     });
+
+    connect(&m->notifications, &RealtimeNotifications::insightsChanged, &entry,
+            [&entry] { entry.handleRealtimeInsightsUpdate(); });
 
     OverlayContentWrapper &wrapper = desktop.contentWrapper();
     connect(&m->coordinator, &DesktopOnboardingCoordinator::isLoadingChanged, &wrapper,

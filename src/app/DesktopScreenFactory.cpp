@@ -3,11 +3,11 @@
 #include "app/WorkSessionList.h"
 #include "panel/content/FullPanelView.h"
 #include "panel/content/MiniPanelView.h"
+#include "panel/ports/InsightsFeed.h"
+#include "panel/ports/UpdateStatus.h"
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DrawerColumn.h"
-#include "panel/shell/InsightsFeed.h"
 #include "panel/shell/PanelColumn.h"
-#include "panel/shell/UpdateStatus.h"
 
 namespace wenu {
 

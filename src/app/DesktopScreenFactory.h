@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/shell/PlaceholderScreenFactory.h"
+#include "panel/placeholders/PlaceholderScreenFactory.h"
 
 namespace wenu {
 

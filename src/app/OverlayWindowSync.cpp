@@ -1,6 +1,5 @@
 #include "app/OverlayWindowSync.h"
 
-#include "app/PanelModes.h"
 #include "shell/overlay/OverlayWindowController.h"
 
 namespace wenu {
@@ -33,7 +32,7 @@ void OverlayWindowSync::pushToOverlay()
     const std::optional<Written> before = std::exchange(m_written, now);
     auto changed = [&](auto Written::*field) { return !before || (*before).*field != now.*field; };
     if (changed(&Written::panelMode))
-        m_overlay.setPanelMode(sidePanelMode(now.panelMode));
+        m_overlay.setPanelMode(now.panelMode);
     if (changed(&Written::contentHeight))
         m_overlay.setContentHeight(now.contentHeight);
     if (changed(&Written::drawerHeight))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/shell/WindowSync.h"
+#include "panel/ports/WindowSync.h"
 
 #include <optional>
 
@@ -23,7 +23,7 @@ private:
     // The fields as last handed to the controller.
     struct Written
     {
-        panel::PanelMode panelMode = panel::PanelMode::closed;
+        PanelMode panelMode = PanelMode::closed;
         double contentHeight = 0;
         double drawerHeight = 0;
         bool drawerVisible = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/shell/DictationSource.h"
+#include "panel/ports/DictationSource.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/shell/UpdateStatus.h"
+#include "panel/ports/UpdateStatus.h"
 
 namespace wenu {
 

@@ -86,8 +86,8 @@ QCoro::Task<AssistantResult<std::optional<QString>>> ChatService::sendMessage(QS
     const quint64 conversation = m_conversation;
     changeRunningSends(+1);
     logLine(QString(),
-            QStringLiteral("Sending message to server: ") + printableForLog(prefix(text, 50)) + QStringLiteral("..."));
-    logLine(QString(), QStringLiteral("Server URL: ") + printableForLog(serverURL()));
+            QStringLiteral("Sending message to server: ") + escapedForLog(prefix(text, 50)) + QStringLiteral("..."));
+    logLine(QString(), QStringLiteral("Server URL: ") + escapedForLog(serverURL()));
 
     // One message at a time per conversation: a later one goes out once the
     // earlier reply has stored the conversation id.
@@ -112,7 +112,7 @@ QCoro::Task<AssistantResult<std::optional<QString>>> ChatService::sendMessage(QS
     if (result) {
         const QString reply = result.value().value_or(QString());
         logLine(QStringLiteral("📥"),
-                QStringLiteral("Response: ") + printableForLog(prefix(reply, 100)) + QStringLiteral("..."));
+                QStringLiteral("Response: ") + escapedForLog(prefix(reply, 100)) + QStringLiteral("..."));
         // A reply of a conversation the owner has since replaced is only returned.
         if (onResponseComplete && conversation == m_conversation)
             onResponseComplete(reply);
@@ -145,7 +145,7 @@ QCoro::Task<AssistantResult<std::optional<QString>>> ChatService::performChatReq
                        requestTimeout, maxReplyBytes,
                        [](const QString &url) {
                            logLine(QStringLiteral("📤"),
-                                   QStringLiteral("Sending request to ") + printableForLog(QUrl(url).toString())
+                                   QStringLiteral("Sending request to ") + escapedForLog(QUrl(url).toString())
                                        + QStringLiteral("..."));
                        }};
     const AssistantResult<HttpAnswer> sent = co_await m_server->post(std::move(call));
@@ -177,7 +177,7 @@ QCoro::Task<AssistantResult<std::optional<QString>>> ChatService::performChatReq
     if (conversationId.isString() && conversation == m_conversation) {
         m_currentConversationId = conversationId.toString();
         logLine(QStringLiteral("💬"),
-                QStringLiteral("Stored conversationId: ") + printableForLog(*m_currentConversationId));
+                QStringLiteral("Stored conversationId: ") + escapedForLog(*m_currentConversationId));
     }
     if (!response.isString())
         co_return std::optional<QString>();

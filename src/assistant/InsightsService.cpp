@@ -1,7 +1,6 @@
 #include "assistant/InsightsService.h"
 
 #include "assistant/AssistantServer.h"
-#include "assistant/LogText.h"
 #include "base/Log.h"
 #include "model/IsoDateTime.h"
 
@@ -130,7 +129,7 @@ QCoro::Task<AssistantResult<DynamicInsightsResponse>> InsightsService::performFe
     logLine(QStringLiteral("✅"), tag,
             QStringLiteral("Loaded %1 insights (cached: %2)")
                 .arg(response.recommendations.size())
-                .arg(response.cached ? QStringLiteral("true") : QStringLiteral("false")));
+                .arg(boolText(response.cached)));
     co_return response;
 }
 
@@ -157,7 +156,7 @@ QCoro::Task<AssistantResult<InsightRemoved>> InsightsService::removeInsight(QStr
                        removeTimeout, maxReplyBytes,
                        [&](const QString &) {
                            logLine(QStringLiteral("🗑️"), tag,
-                                   QStringLiteral("Removing completed insight: ") + printableForLog(insightId));
+                                   QStringLiteral("Removing completed insight: ") + escapedForLog(insightId));
                        }};
     const AssistantResult<HttpAnswer> sent = co_await m_server->post(std::move(call));
     if (!self)

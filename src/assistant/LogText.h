@@ -6,12 +6,8 @@
 
 namespace wenu {
 
-// Outside text made safe for one log line: control characters escaped
-// ("\n", "\u001b") and at most `maxLength` characters kept, the rest marked "…".
-QString printableForLog(QStringView text, qsizetype maxLength = 1000);
-
-// A failed reply's body as the error log shows it: its UTF-8 text, or
-// "Unknown error" when it is not valid UTF-8.
+// A failed reply's body as the error log shows it: its UTF-8 text made safe
+// for the line, or "Unknown error" when it is not valid UTF-8.
 QString bodyTextForLog(const QByteArray &body);
 
 // The first `count` characters of text (all of it when shorter), never half a surrogate pair.

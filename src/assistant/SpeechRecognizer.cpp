@@ -1,21 +1,11 @@
 #include "assistant/SpeechRecognizer.h"
 
-#include "assistant/LogText.h"
 #include "assistant/SpeechPlatform.h"
 #include "base/Log.h"
 
 #include <QPointer>
 
 namespace wenu {
-
-namespace {
-
-QString flagText(bool flag)
-{
-    return flag ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-} // namespace
 
 SpeechRecognizer::SpeechRecognizer(SpeechPlatform &platform, QObject *parent)
     : QObject(parent)
@@ -74,7 +64,7 @@ void SpeechRecognizer::startListening()
                 QStringLiteral("Microphone permission not authorized (status: %1)").arg(int(microphone)));
         // The answer is only logged: the user starts again once access is granted.
         QCoro::connect(m_platform.requestMicrophoneAccess(), this, [](bool granted) {
-            logLine(QStringLiteral("🎤"), QStringLiteral("Microphone permission request result: ") + flagText(granted));
+            logLine(QStringLiteral("🎤"), QStringLiteral("Microphone permission request result: ") + boolText(granted));
         });
         return;
     }
@@ -120,7 +110,7 @@ void SpeechRecognizer::startListening()
     });
 
     if (const std::optional<QString> failure = m_audioEngine->start()) {
-        logLine(QStringLiteral("❌"), QStringLiteral("Error starting audio engine: ") + printableForLog(*failure));
+        logLine(QStringLiteral("❌"), QStringLiteral("Error starting audio engine: ") + escapedForLog(*failure));
         stopListening();
         return;
     }
@@ -149,14 +139,14 @@ void SpeechRecognizer::handleRecognitionResult(const std::optional<SpeechResult>
 {
     if (result) {
         setRecognizedText(result->text);
-        logLine(QStringLiteral("🎤"), QStringLiteral("Recognized: ") + printableForLog(result->text));
+        logLine(QStringLiteral("🎤"), QStringLiteral("Recognized: ") + escapedForLog(result->text));
         if (result->isFinal) {
             logLine(QStringLiteral("🎤"), QStringLiteral("Final result received"));
             stopListening();
         }
     }
     if (error) {
-        logLine(QStringLiteral("❌"), QStringLiteral("Speech recognition error: ") + printableForLog(*error));
+        logLine(QStringLiteral("❌"), QStringLiteral("Speech recognition error: ") + escapedForLog(*error));
         stopListening();
     }
 }

@@ -81,6 +81,11 @@ QString escapedForLog(QStringView text, qsizetype maxLength)
     return out;
 }
 
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 void logLine(const QString &emoji, const QString &tag, const QString &message)
 {
     // A line without an emoji starts with its tag or message.

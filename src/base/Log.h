@@ -27,4 +27,7 @@ LogSink setLogSink(LogSink sink);
 inline constexpr qsizetype logTextLimit = 1000;
 QString escapedForLog(QStringView text, qsizetype maxLength = logTextLimit);
 
+// A Boolean as log lines spell it: "true" or "false".
+QString boolText(bool value);
+
 } // namespace wenu

@@ -20,8 +20,7 @@ QString systemTimeZone()
 QString describe(const DesktopOnboardingProgress &progress)
 {
     const auto flag = [](const char *name, bool value) {
-        return QString::fromLatin1(name) + QStringLiteral(": ")
-            + (value ? QStringLiteral("true") : QStringLiteral("false"));
+        return QString::fromLatin1(name) + QStringLiteral(": ") + boolText(value);
     };
     const QStringList fields{
         flag("welcomeCompleted", progress.welcomeCompleted),

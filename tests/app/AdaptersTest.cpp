@@ -1,5 +1,4 @@
 #include "app/OverlayWindowSync.h"
-#include "app/PanelModes.h"
 #include "app/SpeechDictation.h"
 #include "app/UpdateServiceStatus.h"
 
@@ -7,9 +6,11 @@
 #include "shell/overlay/PanelWindow.h"
 #include "shell/update/UpdateService.h"
 #include "support/AppcastFixtures.h"
+#include "support/AwaitTask.h"
 #include "support/FakeSpeechPlatform.h"
-#include "support/FixtureHttpServer.h"
 #include "support/RecordingUrlOpener.h"
+#include "support/ScriptedHttpServer.h"
+#include "support/ShellFakes.h"
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -19,49 +20,17 @@
 
 using namespace wenu;
 
-namespace {
-
-class RecordingWindow : public PanelWindow
-{
-public:
-    void setInputRegion(const QRegion &region) override { inputRegion = region; }
-    void makeKey() override { calls.append(QStringLiteral("makeKey")); }
-    void orderFront() override { calls.append(QStringLiteral("orderFront")); }
-    void fitTo(const QRect &) override { }
-
-    QRegion inputRegion;
-    QStringList calls;
-};
-
-} // namespace
-
-TEST(PanelModesTest, EveryModeKeepsItsMeaningAcrossTheLayers)
-{
-    const struct
-    {
-        PanelMode state;
-        SidePanelMode shell;
-        panel::PanelMode content;
-    } cases[] = {
-        {PanelMode::closed, SidePanelMode::closed, panel::PanelMode::closed},
-        {PanelMode::mini, SidePanelMode::mini, panel::PanelMode::mini},
-        {PanelMode::full, SidePanelMode::full, panel::PanelMode::full},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(sidePanelMode(c.state), c.shell);
-        EXPECT_EQ(sidePanelMode(c.content), c.shell);
-        EXPECT_EQ(statePanelMode(c.shell), c.state);
-    }
-}
+namespace { } // namespace
 
 TEST(OverlayWindowSyncTest, ContentWritesReachTheControllerAndItsScreenFactsComeBack)
 {
     OverlayWindowController overlay;
-    RecordingWindow window;
+    Journal journal;
+    FakePanelWindow window(journal);
     overlay.setupOverlay(window);
     OverlayWindowSync sync(overlay);
 
-    sync.setPanelMode(panel::PanelMode::full);
+    sync.setPanelMode(PanelMode::full);
     sync.setContentHeight(480);
     sync.setDrawerVisible(true);
     sync.setDrawerHeight(300);
@@ -69,7 +38,7 @@ TEST(OverlayWindowSyncTest, ContentWritesReachTheControllerAndItsScreenFactsCome
     sync.setIsLoginVisible(true);
     sync.setIsOnboardingVisible(true);
     const PanelLayoutState &layout = overlay.layout();
-    EXPECT_EQ(layout.panelMode, SidePanelMode::full);
+    EXPECT_EQ(layout.panelMode, PanelMode::full);
     EXPECT_EQ(layout.contentHeight, 480);
     EXPECT_TRUE(layout.drawerVisible);
     EXPECT_EQ(layout.drawerHeight, 300);
@@ -116,22 +85,23 @@ TEST(OverlayWindowSyncTest, AWriteOfOneFieldLeavesWhatTheStartUpSetOnTheControll
 TEST(OverlayWindowSyncTest, KeyWindowRequestsReachThePanelWindowActivationRaisesItToo)
 {
     OverlayWindowController overlay;
-    RecordingWindow window;
+    Journal journal;
+    FakePanelWindow window(journal);
     overlay.setupOverlay(window);
     OverlayWindowSync sync(overlay);
-    window.calls.clear();
+    journal.calls.clear();
 
     sync.makeKeyWindow(false);
-    EXPECT_EQ(window.calls, QStringList{QStringLiteral("makeKey")});
-    window.calls.clear();
+    EXPECT_EQ(journal.calls, QStringList{QStringLiteral("makeKey")});
+    journal.calls.clear();
     sync.makeKeyWindow(true);
-    EXPECT_EQ(window.calls, (QStringList{QStringLiteral("orderFront"), QStringLiteral("makeKey")}));
+    EXPECT_EQ(journal.calls, (QStringList{QStringLiteral("orderFront"), QStringLiteral("makeKey")}));
 }
 
 TEST(UpdateServiceStatusTest, PuttingOffGoesToTheUpdaterAndANewSessionOffersTheUpdateAgain)
 {
-    FixtureHttpServer server;
-    server.answer(QStringLiteral("/appcast.xml"), {200, appcast(appcastItem(QStringLiteral("2.0")))});
+    ScriptedHttpServer server;
+    server.answerPath(QStringLiteral("/appcast.xml"), 200, appcast(appcastItem(QStringLiteral("2.0"))));
     QNetworkAccessManager network;
     RecordingUrlOpener opener;
     UpdateService service(network, opener, {server.url(QStringLiteral("/appcast.xml")), QStringLiteral("1.0")});
@@ -139,7 +109,7 @@ TEST(UpdateServiceStatusTest, PuttingOffGoesToTheUpdaterAndANewSessionOffersTheU
     EXPECT_FALSE(status.shouldShowUpdatePrompt());
 
     service.checkForUpdates();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.isCheckingForUpdates(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !service.isCheckingForUpdates(); }));
     EXPECT_TRUE(status.isUpdateAvailable());
     EXPECT_FALSE(status.isForceUpdate());
     EXPECT_TRUE(status.shouldShowUpdatePrompt());

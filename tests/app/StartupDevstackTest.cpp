@@ -3,12 +3,12 @@
 #include "app/BackendShellAdapter.h"
 #include "app/BackendTokenSource.h"
 #include "app/CoordinatorOnboarding.h"
+#include "app/PanelStateAdapter.h"
 #include "app/PanelViewModelBinding.h"
 #include "panel/content/PanelViewModel.h"
-#include "panel/shell/PanelStateAdapter.h"
 #include "support/FakeFocusPlatform.h"
+#include "support/ShellFakes.h"
 
-#include "Devstack.h"
 #include "assistant/InsightsService.h"
 #include "backend/api/RealtimeNotifications.h"
 #include "backend/auth/InMemorySessionStore.h"
@@ -22,6 +22,8 @@
 #include "shell/startup/DesktopEntry.h"
 #include "state/AppState.h"
 #include "state/DesktopOnboardingCoordinator.h"
+#include "support/AwaitTask.h"
+#include "support/Devstack.h"
 
 #include <QJsonArray>
 #include <QSettings>
@@ -34,36 +36,6 @@
 using namespace wenu;
 
 namespace {
-
-class QuietWindow : public PanelWindow
-{
-public:
-    void setInputRegion(const QRegion &) override { }
-    void makeKey() override { }
-    void orderFront() override { }
-    void fitTo(const QRect &) override { }
-};
-
-class RecordingNotifier : public Notifier
-{
-public:
-    QCoro::Task<> sendNewInsightsNotification(int count) override
-    {
-        calls.append(QStringLiteral("insights(%1)").arg(count));
-        co_return;
-    }
-    QCoro::Task<> scheduleOnboardingReminders() override
-    {
-        calls.append(QStringLiteral("schedule"));
-        co_return;
-    }
-    QCoro::Task<> cancelOnboardingReminders() override
-    {
-        calls.append(QStringLiteral("cancel"));
-        co_return;
-    }
-    QStringList calls;
-};
 
 // Runs a backend call to its end; whether it succeeded.
 template <typename T>
@@ -127,8 +99,10 @@ protected:
     AppShellState shellState{state};
     CoordinatorOnboarding onboarding{coordinator};
     AssistantInsightsSource insightsSource{insights};
-    RecordingNotifier notifier;
-    QuietWindow window;
+    Journal notices;
+    FakeNotifier notifier{notices};
+    Journal windowCalls;
+    FakePanelWindow window{windowCalls};
     OverlayWindowController overlay;
     DesktopEntry entry{
         {backend, shellState, onboarding, insightsSource, notifier, overlay, center, [] {}, QString(), {}}};
@@ -147,7 +121,7 @@ TEST_F(StartupDevstackTest, WithoutASessionOnlyTheSignInShowsAndNoDataIsRead)
     EXPECT_TRUE(overlay.layout().isLoginVisible);
     EXPECT_FALSE(requested(QStringLiteral("/rest/v1/")));
     EXPECT_FALSE(realtime.isListening());
-    EXPECT_TRUE(notifier.calls.isEmpty());
+    EXPECT_TRUE(notices.calls.isEmpty());
 }
 
 TEST_F(StartupDevstackTest, ARestoredSessionOpensTheFullPanelLoadsTheUsersDataRegistersAndListens)
@@ -166,11 +140,11 @@ TEST_F(StartupDevstackTest, ARestoredSessionOpensTheFullPanelLoadsTheUsersDataRe
     EXPECT_FALSE(shellState.isAuthenticated());
 
     QCoro::waitFor(entry.checkExistingSession());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return realtime.isListening(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return realtime.isListening(); }));
 
     EXPECT_TRUE(state.accountState().isAuthenticated());
     EXPECT_FALSE(state.accountState().isCheckingSession());
-    EXPECT_EQ(shellState.panelMode(), SidePanelMode::full);
+    EXPECT_EQ(shellState.panelMode(), PanelMode::full);
     EXPECT_EQ(state.navigationState().panelMode(), PanelMode::full);
     EXPECT_TRUE(state.accountState().isProfileLoaded());
     ASSERT_EQ(state.taskState().tasks().size(), 1);
@@ -182,7 +156,8 @@ TEST_F(StartupDevstackTest, ARestoredSessionOpensTheFullPanelLoadsTheUsersDataRe
     ASSERT_EQ(apps.size(), 1);
     EXPECT_EQ(apps[0][QStringLiteral("connected_apps")].toString(), QStringLiteral("desktop"));
     // Never seen before, so the one insight counts as new.
-    EXPECT_TRUE(notifier.calls.contains(QStringLiteral("insights(1)"))) << notifier.calls.join(u' ').toStdString();
+    EXPECT_TRUE(notices.calls.contains(QStringLiteral("sendNewInsightsNotification(1)")))
+        << notices.calls.join(u' ').toStdString();
     EXPECT_EQ(insights.cachedInsightsCount(), 1);
     EXPECT_FALSE(state.accountState().errorMessage())
         << state.accountState().errorMessage().value_or(QString()).toStdString();
@@ -190,7 +165,7 @@ TEST_F(StartupDevstackTest, ARestoredSessionOpensTheFullPanelLoadsTheUsersDataRe
 
 TEST_F(StartupDevstackTest, TheInsightAConversationWasOpenedForGivesThePanelItsTitle)
 {
-    panel::PanelStateAdapter panelState(state);
+    PanelStateAdapter panelState(state);
     QSignalSpy changed(&panelState, &panel::PanelState::activeInsightChanged);
     DynamicInsight insight;
     insight.id = QStringLiteral("overdue_tasks_warning");

@@ -1,7 +1,8 @@
 #include "AssistantTestSupport.h"
-#include "PendingTask.h"
-#include "ScriptedHttpServer.h"
+#include "support/AwaitTask.h"
 #include "support/FloodingHttpServer.h"
+#include "support/LogRecorder.h"
+#include "support/ScriptedHttpServer.h"
 
 #include "assistant/ChatService.h"
 #include "assistant/InsightsService.h"
@@ -33,9 +34,9 @@ protected:
     FixedTokenSource tokens{QStringLiteral("secret-token")};
     QTemporaryDir settingsDir;
     QSettings defaults{settingsDir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
-    ChatService chat{server.baseUrl(), tokens};
-    InsightsService insights{server.baseUrl(), tokens, defaults};
-    LogCapture log;
+    ChatService chat{server.url().toString(), tokens};
+    InsightsService insights{server.url().toString(), tokens, defaults};
+    LogRecorder log;
 
     void SetUp() override { Clock::setCurrent(&clock); }
     void TearDown() override { Clock::setCurrent(nullptr); }
@@ -63,14 +64,14 @@ protected:
     template <typename T>
     T expectTimeoutAfter(QCoro::Task<T> task, std::chrono::seconds timeout)
     {
-        PendingTask<T> pending(std::move(task));
-        EXPECT_TRUE(processEventsUntil([&] { return !server.requests.isEmpty(); }));
+        const auto pending = collect(std::move(task));
+        EXPECT_TRUE(waitUntil([&] { return !server.requests().isEmpty(); }));
         clock.advance(timeout - 1s);
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(pending.done());
+        drainEvents();
+        EXPECT_FALSE(pending->has_value());
         clock.advance(1s);
-        EXPECT_TRUE(processEventsUntil([&] { return pending.done(); }));
-        return std::move(*pending.result);
+        EXPECT_TRUE(waitUntil([&] { return pending->has_value(); }));
+        return std::move(**pending);
     }
 };
 
@@ -80,16 +81,16 @@ TEST_F(AssistantBadReplyTest, ChatRepliesOfAnyShapeEndInTheirErrorText)
 {
     chat.setCurrentConversationId(QStringLiteral("kept"));
     const std::pair<QByteArray, QString> cases[] = {
-        {ScriptedHttpServer::httpAnswer(200, "hello, not json"), "error: Invalid response from server"},
-        {ScriptedHttpServer::httpAnswer(200, "[1, 2]"), "error: Invalid response from server"},
-        {ScriptedHttpServer::httpAnswer(200, ""), "error: Invalid response from server"},
-        {ScriptedHttpServer::httpAnswer(200, R"({"response": 5, "conversationId": 7})"), "<none>"},
-        {ScriptedHttpServer::httpAnswer(200, R"({"error": "", "response": "fine"})"), "fine"},
-        {ScriptedHttpServer::httpAnswer(200, R"({"error": 5, "response": "<b>plain</b>"})"), "<b>plain</b>"},
-        {ScriptedHttpServer::httpAnswer(200, R"({"error": "Nope", "response": "x", "conversationId": "new"})"),
+        {ScriptedHttpServer::answer(200, "hello, not json"), "error: Invalid response from server"},
+        {ScriptedHttpServer::answer(200, "[1, 2]"), "error: Invalid response from server"},
+        {ScriptedHttpServer::answer(200, ""), "error: Invalid response from server"},
+        {ScriptedHttpServer::answer(200, R"({"response": 5, "conversationId": 7})"), "<none>"},
+        {ScriptedHttpServer::answer(200, R"({"error": "", "response": "fine"})"), "fine"},
+        {ScriptedHttpServer::answer(200, R"({"error": 5, "response": "<b>plain</b>"})"), "<b>plain</b>"},
+        {ScriptedHttpServer::answer(200, R"({"error": "Nope", "response": "x", "conversationId": "new"})"),
          "error: Nope"},
-        {ScriptedHttpServer::httpAnswer(201, R"({"response": "x"})"), "error: HTTP error: 201"},
-        {ScriptedHttpServer::httpAnswer(500, "\xff\xfe"), "error: HTTP error: 500"},
+        {ScriptedHttpServer::answer(201, R"({"response": "x"})"), "error: HTTP error: 201"},
+        {ScriptedHttpServer::answer(500, "\xff\xfe"), "error: HTTP error: 500"},
         // The body promises 100 bytes and breaks off after a few.
         {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"response\"", "error: Invalid response from server"},
     };
@@ -103,8 +104,8 @@ TEST_F(AssistantBadReplyTest, ChatRepliesOfAnyShapeEndInTheirErrorText)
 
 TEST_F(AssistantBadReplyTest, ServerTextInLogLinesIsEscaped)
 {
-    EXPECT_EQ(chatOutcome(ScriptedHttpServer::httpAnswer(500, "bad\x1b[31m\nfake line")), "error: HTTP error: 500");
-    EXPECT_TRUE(log.contains(QStringLiteral("❌ API error: 500 - bad\\u001b[31m\\nfake line")));
+    EXPECT_EQ(chatOutcome(ScriptedHttpServer::answer(500, "bad\x1b[31m\nfake line")), "error: HTTP error: 500");
+    EXPECT_TRUE(log.contains(QStringLiteral("❌ API error: 500 - bad\\u{1b}[31m\\nfake line")));
     for (const QString &line : log.lines)
         EXPECT_FALSE(line.contains(QChar(0x1b)) || line.contains(QLatin1Char('\n')));
 }
@@ -112,16 +113,17 @@ TEST_F(AssistantBadReplyTest, ServerTextInLogLinesIsEscaped)
 TEST_F(AssistantBadReplyTest, RedirectsAreErrorsAndTheTokenGoesNowhereElse)
 {
     ScriptedHttpServer elsewhere;
-    elsewhere.respondWith(200, R"({"response": "stolen"})");
-    const QByteArray location = "Location: " + elsewhere.baseUrl().toUtf8() + "/api/chat\r\n";
-    EXPECT_EQ(chatOutcome(ScriptedHttpServer::httpAnswer(302, "", location)), "error: HTTP error: 302");
-    EXPECT_EQ(chatOutcome(ScriptedHttpServer::httpAnswer(307, "", location)), "error: HTTP error: 307");
-    EXPECT_EQ(fetchOutcome(ScriptedHttpServer::httpAnswer(301, "", location)), "error: HTTP error: 301");
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(elsewhere.requests.isEmpty());
+    elsewhere.respond(ScriptedHttpServer::Mode::answerAndClose,
+                      ScriptedHttpServer::answer(200, R"({"response": "stolen"})"));
+    const QByteArray location = "Location: " + elsewhere.url().toEncoded() + "/api/chat\r\n";
+    EXPECT_EQ(chatOutcome(ScriptedHttpServer::answer(302, "", location)), "error: HTTP error: 302");
+    EXPECT_EQ(chatOutcome(ScriptedHttpServer::answer(307, "", location)), "error: HTTP error: 307");
+    EXPECT_EQ(fetchOutcome(ScriptedHttpServer::answer(301, "", location)), "error: HTTP error: 301");
+    drainEvents();
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
     // The request itself carried the bearer token and nothing else of ours.
-    ASSERT_FALSE(server.requests.isEmpty());
-    EXPECT_TRUE(server.requests.first().contains("Authorization: Bearer secret-token\r\n"));
+    ASSERT_FALSE(server.requests().isEmpty());
+    EXPECT_TRUE(server.requests().first().contains("Authorization: Bearer secret-token\r\n"));
 }
 
 TEST_F(AssistantBadReplyTest, FloodedBodiesAreCutOffWithoutWaitingForTheTimeOut)
@@ -180,14 +182,14 @@ TEST_F(AssistantBadReplyTest, BodiesThatNeverEndTimeOutOnTheClock)
     EXPECT_EQ(chatResult.error().localizedDescription(), QStringLiteral("The request timed out."));
     EXPECT_FALSE(chat.isProcessing());
 
-    server.requests.clear();
+    server.clearRequests();
     const auto fetched = expectTimeoutAfter(insights.fetchInsights(false), InsightsService::fetchTimeout);
     ASSERT_FALSE(fetched);
     EXPECT_EQ(fetched.error(), AssistantError(TransportError::timedOut()));
     EXPECT_FALSE(insights.isLoading());
 
     // No answer at all: the same.
-    server.requests.clear();
+    server.clearRequests();
     server.respond(ScriptedHttpServer::Mode::keepOpen, {});
     const auto removed =
         expectTimeoutAfter(insights.removeInsight(QStringLiteral("a")), InsightsService::removeTimeout);
@@ -200,11 +202,11 @@ TEST_F(AssistantBadReplyTest, InsightRepliesOfAnyShapeEndInTheirErrorText)
     const QString badFormat =
         QStringLiteral("error: The data couldn't be read because it isn't in the correct format.");
     const std::pair<QByteArray, QString> cases[] = {
-        {ScriptedHttpServer::httpAnswer(200, "<html>oops</html>"), badFormat},
-        {ScriptedHttpServer::httpAnswer(200, R"({"recommendations": "many"})"), badFormat},
-        {ScriptedHttpServer::httpAnswer(200, R"({"recommendations": [[[[[]]]]]})"), badFormat},
-        {ScriptedHttpServer::httpAnswer(201, "{}"), "error: HTTP error: 201"},
-        {ScriptedHttpServer::httpAnswer(500, ""), "error: HTTP error: 500"},
+        {ScriptedHttpServer::answer(200, "<html>oops</html>"), badFormat},
+        {ScriptedHttpServer::answer(200, R"({"recommendations": "many"})"), badFormat},
+        {ScriptedHttpServer::answer(200, R"({"recommendations": [[[[[]]]]]})"), badFormat},
+        {ScriptedHttpServer::answer(201, "{}"), "error: HTTP error: 201"},
+        {ScriptedHttpServer::answer(500, ""), "error: HTTP error: 500"},
     };
     for (const auto &[answer, expected] : cases)
         EXPECT_EQ(fetchOutcome(answer), expected) << answer.toStdString();
@@ -216,47 +218,47 @@ TEST_F(AssistantBadReplyTest, InsightRepliesOfAnyShapeEndInTheirErrorText)
 TEST_F(AssistantBadReplyTest, CachedAtWithoutFractionLeavesTheNewFlagAlone)
 {
     const QByteArray list = "[" + oneInsight + "]";
-    EXPECT_EQ(fetchOutcome(ScriptedHttpServer::httpAnswer(
+    EXPECT_EQ(fetchOutcome(ScriptedHttpServer::answer(
                   200, R"({"recommendations": )" + list + R"(, "cachedAt": "2025-01-10T08:00:00Z"})")),
               "1 insights");
     EXPECT_FALSE(insights.hasNewInsights());
     EXPECT_EQ(insights.cachedInsightsCount(), 1);
 
-    EXPECT_EQ(fetchOutcome(ScriptedHttpServer::httpAnswer(
+    EXPECT_EQ(fetchOutcome(ScriptedHttpServer::answer(
                   200, R"({"recommendations": )" + list + R"(, "cachedAt": "2025-01-10T08:00:00.000Z"})")),
               "1 insights");
     EXPECT_TRUE(insights.hasNewInsights());
 
-    EXPECT_EQ(fetchOutcome(ScriptedHttpServer::httpAnswer(
-                  200, R"({"recommendations": [], "cachedAt": "2025-01-10T09:00:00Z"})")),
-              "0 insights");
+    EXPECT_EQ(
+        fetchOutcome(ScriptedHttpServer::answer(200, R"({"recommendations": [], "cachedAt": "2025-01-10T09:00:00Z"})")),
+        "0 insights");
     EXPECT_TRUE(insights.hasNewInsights());
     EXPECT_EQ(insights.cachedInsightsCount(), 0);
 
-    EXPECT_EQ(fetchOutcome(ScriptedHttpServer::httpAnswer(200, R"({"recommendations": []})")), "0 insights");
+    EXPECT_EQ(fetchOutcome(ScriptedHttpServer::answer(200, R"({"recommendations": []})")), "0 insights");
     EXPECT_TRUE(insights.hasNewInsights());
 }
 
 TEST_F(AssistantBadReplyTest, ALateOlderFetchDoesNotOverwriteANewerOne)
 {
     server.respond(ScriptedHttpServer::Mode::hold, {});
-    PendingTask older(insights.fetchInsights(false));
-    ASSERT_TRUE(processEventsUntil([&] { return server.requests.size() == 1; }));
-    PendingTask newer(insights.fetchInsights(true));
-    ASSERT_TRUE(processEventsUntil([&] { return server.requests.size() == 2; }));
+    const auto older = collect(insights.fetchInsights(false));
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
+    const auto newer = collect(insights.fetchInsights(true));
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 2; }));
 
     const QByteArray two = "[" + oneInsight + "," + oneInsight + "]";
     server.answerHeld(1,
-                      ScriptedHttpServer::httpAnswer(
+                      ScriptedHttpServer::answer(
                           200, R"({"recommendations": )" + two + R"(, "cachedAt": "2025-01-10T08:00:00.000Z"})"));
-    ASSERT_TRUE(processEventsUntil([&] { return newer.done(); }));
+    ASSERT_TRUE(waitUntil([&] { return newer->has_value(); }));
     EXPECT_EQ(insights.cachedInsightsCount(), 2);
     EXPECT_TRUE(insights.isLoading()); // the older one still runs
 
     server.answerHeld(
-        0, ScriptedHttpServer::httpAnswer(200, R"({"recommendations": [], "cachedAt": "2025-01-10T07:00:00.000Z"})"));
-    ASSERT_TRUE(processEventsUntil([&] { return older.done(); }));
-    ASSERT_TRUE(*older.result);
+        0, ScriptedHttpServer::answer(200, R"({"recommendations": [], "cachedAt": "2025-01-10T07:00:00.000Z"})"));
+    ASSERT_TRUE(waitUntil([&] { return older->has_value(); }));
+    ASSERT_TRUE(**older);
     EXPECT_EQ(insights.cachedInsightsCount(), 2);
     EXPECT_TRUE(insights.hasNewInsights());
     EXPECT_FALSE(insights.isLoading());
@@ -266,21 +268,21 @@ TEST_F(AssistantBadReplyTest, MessagesOfOneConversationGoOutOneAfterTheOther)
 {
     chat.startConversation(AgentType::items, std::nullopt);
     server.respond(ScriptedHttpServer::Mode::hold, {});
-    PendingTask first(chat.sendMessage(QStringLiteral("first")));
-    PendingTask second(chat.sendMessage(QStringLiteral("second")));
-    ASSERT_TRUE(processEventsUntil([&] { return server.requests.size() == 1; }));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(server.requests.size(), 1);
+    const auto first = collect(chat.sendMessage(QStringLiteral("first")));
+    const auto second = collect(chat.sendMessage(QStringLiteral("second")));
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
+    drainEvents();
+    EXPECT_EQ(server.requests().size(), 1);
 
-    server.answerHeld(0, ScriptedHttpServer::httpAnswer(200, R"({"response": "one", "conversationId": "c-1"})"));
-    ASSERT_TRUE(processEventsUntil([&] { return server.requests.size() == 2; }));
-    EXPECT_TRUE(first.done());
+    server.answerHeld(0, ScriptedHttpServer::answer(200, R"({"response": "one", "conversationId": "c-1"})"));
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 2; }));
+    EXPECT_TRUE(first->has_value());
     EXPECT_TRUE(chat.isProcessing());
-    EXPECT_TRUE(server.requests[1].endsWith(R"({"conversationId":"c-1","message":"second"})"));
+    EXPECT_TRUE(server.requests()[1].endsWith(R"({"conversationId":"c-1","message":"second"})"));
 
-    server.answerHeld(1, ScriptedHttpServer::httpAnswer(200, R"({"response": "two", "conversationId": "c-1"})"));
-    ASSERT_TRUE(processEventsUntil([&] { return second.done(); }));
-    EXPECT_EQ(second.result->value(), QStringLiteral("two"));
+    server.answerHeld(1, ScriptedHttpServer::answer(200, R"({"response": "two", "conversationId": "c-1"})"));
+    ASSERT_TRUE(waitUntil([&] { return second->has_value(); }));
+    EXPECT_EQ((*second)->value(), QStringLiteral("two"));
     EXPECT_FALSE(chat.isProcessing());
 }
 
@@ -288,22 +290,22 @@ TEST_F(AssistantBadReplyTest, ANewConversationIgnoresTheOldOnesLateReply)
 {
     chat.startConversation(AgentType::items, std::nullopt);
     server.respond(ScriptedHttpServer::Mode::hold, {});
-    PendingTask inFlight(chat.sendMessage(QStringLiteral("old")));
-    PendingTask queued(chat.sendMessage(QStringLiteral("old too")));
-    ASSERT_TRUE(processEventsUntil([&] { return server.requests.size() == 1; }));
+    const auto inFlight = collect(chat.sendMessage(QStringLiteral("old")));
+    const auto queued = collect(chat.sendMessage(QStringLiteral("old too")));
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
     QStringList completed;
     chat.onResponseComplete = [&](const QString &text) { completed.append(text); };
 
     chat.startConversation(AgentType::notes, std::nullopt);
     // The queued message of the old conversation is dropped, not sent into the new one.
-    ASSERT_TRUE(processEventsUntil([&] { return queued.done(); }));
-    EXPECT_EQ(queued.result->error(), AssistantError(TransportError::cancelled()));
+    ASSERT_TRUE(waitUntil([&] { return queued->has_value(); }));
+    EXPECT_EQ((*queued)->error(), AssistantError(TransportError::cancelled()));
 
-    server.answerHeld(0, ScriptedHttpServer::httpAnswer(200, R"({"response": "late", "conversationId": "old-id"})"));
-    ASSERT_TRUE(processEventsUntil([&] { return inFlight.done(); }));
-    EXPECT_EQ(inFlight.result->value(), QStringLiteral("late"));
+    server.answerHeld(0, ScriptedHttpServer::answer(200, R"({"response": "late", "conversationId": "old-id"})"));
+    ASSERT_TRUE(waitUntil([&] { return inFlight->has_value(); }));
+    EXPECT_EQ((*inFlight)->value(), QStringLiteral("late"));
     EXPECT_FALSE(chat.currentConversationId());
     EXPECT_TRUE(completed.isEmpty());
-    EXPECT_EQ(server.requests.size(), 1);
+    EXPECT_EQ(server.requests().size(), 1);
     EXPECT_FALSE(chat.isProcessing());
 }

@@ -1,5 +1,7 @@
 #include "AssistantTestSupport.h"
-#include "Devstack.h"
+#include "support/AwaitTask.h"
+#include "support/Devstack.h"
+#include "support/LogRecorder.h"
 
 #include "assistant/AgentService.h"
 #include "assistant/ChatService.h"
@@ -22,7 +24,7 @@ protected:
     Devstack::User user = devstack.createUser(QStringLiteral("chat@example.com"));
     FixedTokenSource tokens{devstack.accessTokenFor(user)};
     ChatService chat{devstack.baseUrl().toString(QUrl::StripTrailingSlash), tokens};
-    LogCapture log;
+    LogRecorder log;
 
     AssistantResult<std::optional<QString>> send(const QString &text) { return awaitTask(chat.sendMessage(text)); }
 

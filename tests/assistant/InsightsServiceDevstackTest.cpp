@@ -1,5 +1,7 @@
 #include "AssistantTestSupport.h"
-#include "Devstack.h"
+#include "support/AwaitTask.h"
+#include "support/Devstack.h"
+#include "support/LogRecorder.h"
 
 #include "assistant/InsightsService.h"
 
@@ -24,7 +26,7 @@ protected:
     QTemporaryDir settingsDir;
     QSettings defaults{settingsDir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
     InsightsService insights{devstack.baseUrl().toString(QUrl::StripTrailingSlash), tokens, defaults};
-    LogCapture log;
+    LogRecorder log;
 
     void addInsight(const QString &id, const QString &action = QStringLiteral("{}"), int order = 0)
     {

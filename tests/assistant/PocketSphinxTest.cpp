@@ -1,8 +1,8 @@
-#include "AssistantTestSupport.h"
 
 #include "assistant/PocketSphinxPlatform.h"
 #include "assistant/QtAudioEngine.h"
 #include "assistant/SpeechRecognizer.h"
+#include "support/AwaitTask.h"
 
 #include <QFile>
 #include <QTimer>
@@ -12,7 +12,6 @@
 #include <mutex>
 
 using namespace wenu;
-using namespace wenu::test;
 
 namespace {
 
@@ -136,7 +135,7 @@ TEST(PocketSphinxTest, TheModelLoadsAndTranscribesTheFixture)
         request->append(stereo);
     }
     request->endAudio();
-    ASSERT_TRUE(processEventsUntil([&] { return reports.hasFinal(); }));
+    ASSERT_TRUE(waitUntil([&] { return reports.hasFinal(); }));
     task.reset();
 
     EXPECT_TRUE(reports.errors.isEmpty());
@@ -156,7 +155,7 @@ TEST(PocketSphinxTest, ADictationThroughTheRecognizerEndsWithATranscript)
     recognizer.startListening();
     ASSERT_TRUE(recognizer.isListening());
     // The pause after the words ends the dictation by itself.
-    ASSERT_TRUE(processEventsUntil([&] { return !recognizer.isListening(); }));
+    ASSERT_TRUE(waitUntil([&] { return !recognizer.isListening(); }));
     EXPECT_FALSE(recognizer.recognizedText().trimmed().isEmpty());
     EXPECT_FALSE(texts.isEmpty());
 }

@@ -1,5 +1,6 @@
-#include "AssistantTestSupport.h"
+#include "support/AwaitTask.h"
 #include "support/FakeSpeechPlatform.h"
+#include "support/LogRecorder.h"
 
 #include "assistant/SpeechRecognizer.h"
 
@@ -19,7 +20,7 @@ class SpeechRecognizerTest : public ::testing::Test
 protected:
     FakeSpeechPlatform platform;
     std::unique_ptr<SpeechRecognizer> recognizer = std::make_unique<SpeechRecognizer>(platform);
-    LogCapture log;
+    LogRecorder log;
 
     // Lets the queued main-thread work (answers, reports) run.
     static void settle() { QCoreApplication::processEvents(); }

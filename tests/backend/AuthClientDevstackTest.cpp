@@ -4,7 +4,7 @@
 #include "base/ManualClock.h"
 #include "support/AwaitTask.h"
 
-#include "Devstack.h"
+#include "support/Devstack.h"
 
 #include <gtest/gtest.h>
 

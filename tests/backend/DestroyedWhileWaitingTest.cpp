@@ -6,8 +6,7 @@
 #include "backend/service/SupabaseService.h"
 #include "base/ManualClock.h"
 #include "support/AwaitTask.h"
-
-#include "ScriptedHttpServer.h"
+#include "support/ScriptedHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +35,7 @@ protected:
     // answer arrive for each of them.
     void destroyAfterRequests(std::unique_ptr<QObject> &client, int n)
     {
-        server.waitForRequests(n);
+        ASSERT_TRUE(server.waitForRequests(n));
         client.reset();
         for (QTcpSocket *socket : std::as_const(waiting))
             socket->write(ScriptedHttpServer::answer(200, answerBody));

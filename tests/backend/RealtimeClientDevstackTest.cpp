@@ -1,10 +1,10 @@
 // The realtime client against the local stand-in of the hosted service, with a
 // second client playing the phone. Time moves only when a test advances it.
-#include "Devstack.h"
 #include "backend/realtime/RealtimeChannel.h"
 #include "backend/realtime/RealtimeClient.h"
 #include "base/ManualClock.h"
 #include "support/AwaitTask.h"
+#include "support/Devstack.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -4,9 +4,9 @@
 #include "backend/service/SupabaseService.h"
 #include "base/ManualClock.h"
 
-#include "ScriptedHttpServer.h"
 #include "support/AwaitTask.h"
 #include "support/FloodingHttpServer.h"
+#include "support/ScriptedHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,7 @@ const QString anonKey = QStringLiteral("anon.key.value");
 // Lets the sockets of both ends move a while without touching the clock.
 void settle()
 {
-    for (int i = 0; i < 50; ++i)
-        QCoreApplication::processEvents();
+    drainEvents(50);
 }
 
 class RequestBounds : public testing::Test
@@ -97,8 +96,7 @@ TEST_F(RequestBounds, TheSharedNetworkManagerFollowsNoRedirect)
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
         QNetworkReply *reply = post ? service.network()->post(request, QByteArray("{\"message\":\"hi\"}"))
                                     : service.network()->get(request);
-        while (!reply->isFinished())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ASSERT_TRUE(waitUntil([reply] { return reply->isFinished(); }));
         EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), post ? 307 : 302);
         EXPECT_EQ(reply->url(), request.url());
         reply->deleteLater();
@@ -121,7 +119,7 @@ TEST_F(RequestBounds, ATricklingAnswerEndsAtTheDeadline)
     // The no-progress limit is out of reach: only the overall deadline can end it.
     rest.setLimits(RequestLimits{.idleTimeout = 600s, .deadline = 120s, .maxBytes = maxAnswerBytes});
     auto task = rest.send(TableQuery::select("items"), QStringLiteral("token"));
-    server.waitForRequests(1);
+    ASSERT_TRUE(server.waitForRequests(1));
     settle();
     for (int second = 0; second < 119; ++second) {
         client->write(" ");
@@ -222,7 +220,7 @@ TEST_F(RequestBounds, AStuckRefreshTimesOutAndIsNotJoinedAfterwards)
 
     auto first = auth.currentSession(); // due within the margin: refreshes
     auto joined = auth.currentSession(); // joins the same refresh
-    server.waitForRequests(2);
+    ASSERT_TRUE(server.waitForRequests(2));
     settle();
     clock.advance(20s);
     const auto failed = awaitTask(std::move(first));
@@ -263,8 +261,7 @@ TEST_F(RequestBounds, ALateRefreshAnswerIsDroppedWhenTheSessionChanged)
         ASSERT_TRUE(awaitTask(auth.signInWithPassword("ada@example.test", "pw")).ok());
 
         auto refresh = auth.refreshSession();
-        while (!heldRefresh)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ASSERT_TRUE(waitUntil([&] { return !heldRefresh.isNull(); }));
         if (signInAnother)
             ASSERT_TRUE(awaitTask(auth.signInWithPassword("bea@example.test", "pw")).ok());
         else

@@ -1,7 +1,7 @@
 #include "backend/rest/RestClient.h"
 #include "support/AwaitTask.h"
 
-#include "Devstack.h"
+#include "support/Devstack.h"
 
 #include <gtest/gtest.h>
 

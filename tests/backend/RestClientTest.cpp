@@ -83,10 +83,8 @@ TEST(RestClient, silentServerTimesOutOnTheInjectedClock)
     client.setTimeout(30s);
 
     auto task = client.send(TableQuery::select("notes"), QStringLiteral("token"));
-    while (!server.hasPendingConnections())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }));
+    drainEvents(20);
     clock.advance(29s);
     EXPECT_FALSE(task.isReady());
     clock.advance(1s);

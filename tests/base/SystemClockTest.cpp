@@ -1,4 +1,5 @@
 #include "base/Clock.h"
+#include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +38,7 @@ TEST(SystemClock, firesThroughTheEventLoopAndSparesCancelledAndOrphanedCalls)
     // The zero-delay calls are due on the first pass; the repeating one ends
     // after its third call, so it bounds how long this waits.
     QCoro::waitFor(sleepFor(5ms, clock));
-    while (repeats < 3)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(waitUntil([&] { return repeats == 3; }));
 
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(single->isActive());

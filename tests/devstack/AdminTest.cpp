@@ -1,6 +1,6 @@
 // The admin endpoints that tests and scripts use: creating users as the hosted
 // admin API does, the stand-in's settings, and unknown paths.
-#include "tests/support/Devstack.h"
+#include "support/Devstack.h"
 
 #include <QJsonDocument>
 

@@ -1,4 +1,4 @@
-#include "tests/devstack/AssistantSupport.h"
+#include "AssistantSupport.h"
 
 #include <gtest/gtest.h>
 

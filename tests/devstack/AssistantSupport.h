@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/Devstack.h"
+#include "support/Devstack.h"
 
 #include <QJsonObject>
 #include <QString>

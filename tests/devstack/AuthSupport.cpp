@@ -1,4 +1,4 @@
-#include "tests/devstack/AuthSupport.h"
+#include "AuthSupport.h"
 
 #include "devstack/core/Jwt.h"
 

@@ -1,6 +1,6 @@
 #include "devstack/core/DatabasePool.h"
 #include "devstack/core/DevContext.h"
-#include "tests/support/Devstack.h"
+#include "support/Devstack.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>

@@ -1,12 +1,11 @@
 // The stand-in over a database that goes away and comes back: it answers 503
 // while the database is down, never a wrong answer, and recovers by itself.
-#include "tests/devstack/AuthSupport.h"
-#include "tests/devstack/PhoenixTestClient.h"
+#include "AuthSupport.h"
+#include "PhoenixTestClient.h"
+#include "support/AwaitTask.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QJsonArray>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -18,14 +17,7 @@ using Headers = QList<QPair<QByteArray, QByteArray>>;
 // checks its connection once a second).
 bool waitForOutput(const Devstack &devstack, const QByteArray &text)
 {
-    QDeadlineTimer deadline(20000);
-    while (!devstack.serverOutput().contains(text)) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(20);
-    }
-    return true;
+    return waitUntil([&] { return devstack.serverOutput().contains(text); }, std::chrono::seconds(20));
 }
 
 QJsonObject flagsConfig(const QString &userId)

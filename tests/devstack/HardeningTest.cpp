@@ -1,7 +1,7 @@
 // The stand-in as a hostile client finds it: requests that used to crash it,
 // redirect targets, addresses, NUL characters and signed-out tokens.
-#include "tests/devstack/AuthSupport.h"
-#include "tests/devstack/PhoenixTestClient.h"
+#include "AuthSupport.h"
+#include "PhoenixTestClient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,8 @@
 // What one client may take of the stand-in: sizes, time and connections,
 // each against a stand-in started with small limits.
-#include "tests/devstack/PhoenixTestClient.h"
-#include "tests/support/Devstack.h"
+#include "PhoenixTestClient.h"
+#include "support/AwaitTask.h"
+#include "support/Devstack.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -173,7 +174,7 @@ TEST(ConnectionCap, OldestIdleConnectionsMakeRoomForNewOnes)
     std::vector<std::unique_ptr<RawConnection>> idle;
     for (int i = 0; i < 8; ++i)
         idle.push_back(std::make_unique<RawConnection>(devstack.baseUrl().port()));
-    QCoreApplication::processEvents();
+    drainEvents();
     // A newcomer is served, and the oldest idle connection is the one closed for it.
     EXPECT_EQ(devstack.request("GET", "/rest/v1/projects?select=id", {}, devstack.userHeaders({})).status, 200);
     idle.front()->readUntilClosed(3000);
@@ -186,13 +187,9 @@ TEST(RealtimeLimits, OversizedFrameClosesTheSocketWith1009)
     Devstack devstack({QStringLiteral("--max-frame-bytes"), QStringLiteral("1000")});
     QWebSocket socket;
     socket.open(realtimeUrl(devstack.baseUrl(), devstack.anonKey()));
-    QDeadlineTimer deadline(5000);
-    while (socket.state() != QAbstractSocket::ConnectedState && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_EQ(socket.state(), QAbstractSocket::ConnectedState);
+    ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
     socket.sendTextMessage(QString(2000, 'x'));
-    while (socket.state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(socket.closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
     EXPECT_TRUE(devstack.serverRunning());
 }

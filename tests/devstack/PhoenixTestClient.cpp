@@ -1,4 +1,4 @@
-#include "tests/devstack/PhoenixTestClient.h"
+#include "PhoenixTestClient.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
+#include "PhoenixTestClient.h"
 #include "devstack/core/Jwt.h"
-#include "tests/devstack/PhoenixTestClient.h"
-#include "tests/support/Devstack.h"
+#include "support/Devstack.h"
 
 #include <QDateTime>
 #include <QJsonArray>

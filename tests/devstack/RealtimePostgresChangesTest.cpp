@@ -1,5 +1,5 @@
-#include "tests/devstack/PhoenixTestClient.h"
-#include "tests/support/Devstack.h"
+#include "PhoenixTestClient.h"
+#include "support/Devstack.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

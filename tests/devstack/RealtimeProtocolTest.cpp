@@ -1,6 +1,6 @@
 // Protocol 2.0.0 beside 1.0.0 on one socket path, and broadcasts sent over REST.
-#include "tests/devstack/PhoenixTestClient.h"
-#include "tests/support/Devstack.h"
+#include "PhoenixTestClient.h"
+#include "support/Devstack.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 // The request log that tests read: what each request asked for, with every
 // secret masked before it is stored.
 #include "devstack/core/RequestLog.h"
-#include "tests/support/Devstack.h"
+#include "support/Devstack.h"
 
 #include <QJsonDocument>
 

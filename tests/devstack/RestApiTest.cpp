@@ -1,4 +1,4 @@
-#include "tests/support/Devstack.h"
+#include "support/Devstack.h"
 
 #include <gtest/gtest.h>
 
@@ -6,16 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
-
-// Readable failure messages for the JSON and text values compared below.
-static void PrintTo(const QString &value, std::ostream *out)
-{
-    *out << '"' << value.toStdString() << '"';
-}
-static void PrintTo(const QJsonValue &value, std::ostream *out)
-{
-    *out << QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).toStdString();
-}
 
 namespace {
 

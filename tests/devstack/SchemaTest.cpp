@@ -1,7 +1,7 @@
 // The database under the stand-in: row-level security really applies to the
 // roles requests run as, and the tables keep their keys.
 #include "devstack/core/DevContext.h"
-#include "tests/support/Devstack.h"
+#include "support/Devstack.h"
 
 #include <QJsonDocument>
 #include <QSqlError>

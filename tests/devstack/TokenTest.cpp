@@ -1,7 +1,7 @@
 // The stand-in's gate: the API key every request needs and the bearer token
 // that picks the caller, as the hosted gateway and REST service check them.
 #include "devstack/core/Jwt.h"
-#include "tests/support/Devstack.h"
+#include "support/Devstack.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

@@ -8,6 +8,7 @@
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
+#include "support/ManualAnimationDriver.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -101,6 +102,7 @@ TEST_F(ControlsTest, ctaLooksByState)
 TEST_F(ControlsTest, ctaListeningRestartsTheSweepFromTheLeadingEdge)
 {
     AnimatedValue::setAnimationsEnabled(true);
+    ManualAnimationDriver animations;
     CTAButtonConfig config;
     config.title = "Chat";
     config.isListening = true;
@@ -108,7 +110,7 @@ TEST_F(ControlsTest, ctaListeningRestartsTheSweepFromTheLeadingEdge)
     button.resize(200, 40);
     button.show();
     EXPECT_TRUE(button.isShowingWaveform());
-    QTest::qWait(100);
+    animations.advanceBy(std::chrono::milliseconds(100));
     EXPECT_GT(button.shimmerPhase(), 0);
     config.isListening = false;
     button.setConfig(config);
@@ -221,7 +223,7 @@ TEST_F(ControlsTest, everySymbolTheScreensNameIsPainted)
 {
     for (const char *name : {"gearshape", "bell", "bell.fill", "xmark", "chevron.down", "chevron.right", "chevron.left",
                              "plus", "calendar", "chart.line.uptrend.xyaxis", "line.3.horizontal.decrease", "mic.fill",
-                             "keyboard", "arrow.up.circle.fill", "checkmark"})
+                             "keyboard", "arrow.up.circle.fill", "checkmark", "hand.draw"})
         EXPECT_TRUE(isKnownSymbol(name)) << name;
     EXPECT_FALSE(isKnownSymbol("no.such.symbol"));
 }

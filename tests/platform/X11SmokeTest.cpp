@@ -10,9 +10,9 @@
 #include "platform/X11RawInput.h"
 #include "platform/X11Workspace.h"
 #include "platform/fake/FakeApplicationCatalog.h"
+#include "support/AwaitTask.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -20,18 +20,6 @@ using namespace wenu;
 using namespace wenu::test;
 
 namespace {
-
-// Real X round trips: spin the event loop until the server's events arrived.
-bool waitUntil(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(60000); // a bound for a loaded machine, not a timing
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
 
 class X11SmokeTest : public ::testing::Test
 {

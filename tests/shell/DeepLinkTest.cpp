@@ -3,11 +3,10 @@
 #include "shell/links/AppDelegate.h"
 #include "shell/links/DeepLinkRouter.h"
 
-#include "QtPrinters.h"
-#include "ShellFakes.h"
 #include "base/ManualClock.h"
 #include "base/NotificationCenter.h"
 #include "support/LogRecorder.h"
+#include "support/ShellFakes.h"
 
 #include <QCoro/QCoroTask>
 

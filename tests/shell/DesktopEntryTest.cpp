@@ -1,11 +1,10 @@
 #include "shell/startup/DesktopEntry.h"
 
-#include "QtPrinters.h"
-#include "ShellFakes.h"
 #include "base/ManualClock.h"
 #include "base/NotificationCenter.h"
 #include "shell/overlay/OverlayWindowController.h"
 #include "support/LogRecorder.h"
+#include "support/ShellFakes.h"
 
 #include <QCoro/QCoroTask>
 
@@ -152,10 +151,10 @@ TEST_F(DesktopEntryTest, NotificationsOpenTheMiniPanelAndRouteDeepLinks)
     entry.start();
     journal.calls.clear();
     center.post(QStringLiteral("OpenMiniPanel"));
-    EXPECT_EQ(state.mode, SidePanelMode::mini);
-    state.mode = SidePanelMode::full;
+    EXPECT_EQ(state.mode, PanelMode::mini);
+    state.mode = PanelMode::full;
     center.post(QStringLiteral("OpenMiniPanel"));
-    EXPECT_EQ(state.mode, SidePanelMode::full) << "an open panel stays as it is";
+    EXPECT_EQ(state.mode, PanelMode::full) << "an open panel stays as it is";
     EXPECT_EQ(journal.calls.count(QStringLiteral("orderFront")), 2);
 
     journal.calls.clear();

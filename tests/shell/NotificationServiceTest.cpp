@@ -1,11 +1,12 @@
 #include "shell/notifications/NotificationService.h"
 
 #include "FakeNotificationServer.h"
-#include "QtPrinters.h"
 #include "base/ManualClock.h"
+#include "support/AwaitTask.h"
 #include "support/LogRecorder.h"
 
 #include <QCoro/QCoroTask>
+#include <QDBusPendingCall>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,9 +25,8 @@ protected:
         auto service = std::make_unique<NotificationService>(QDBusConnection::sessionBus(),
                                                              ReminderSchedule(schedulePath()), clock);
         // The authorisation check is answered asynchronously.
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return service->authorizationStatus() != NotificationService::AuthorizationStatus::notDetermined; },
-            5000));
+        EXPECT_TRUE(waitUntil(
+            [&] { return service->authorizationStatus() != NotificationService::AuthorizationStatus::notDetermined; }));
         return service;
     }
     QString schedulePath() const { return directory.filePath(QStringLiteral("reminders.json")); }
@@ -38,6 +38,16 @@ protected:
         return ids;
     }
     void run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+    // A call to the server on the service's own connection: the bus delivers
+    // in order, so once it is answered every notification sent before it has
+    // arrived, and anything not arrived was never sent.
+    static void roundTrip()
+    {
+        const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetCapabilities")));
+        ASSERT_TRUE(waitUntil([&] { return call.isFinished(); }));
+    }
 
     QTemporaryDir directory;
     ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0, 0, 250), Qt::UTC)};
@@ -76,7 +86,7 @@ TEST_F(NotificationServiceTest, SendsInsightsThroughTheDesktopServiceWithDistinc
 
     run(service->sendNewInsightsNotification(3));
     run(service->sendNewInsightsNotification(1)); // same instant on the clock
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.shown.size() == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return server.shown.size() == 2; }));
     EXPECT_EQ(server.shown[0].summary, QStringLiteral("Wenu"));
     EXPECT_EQ(server.shown[0].body, QStringLiteral("You have 3 new insights to review"));
     EXPECT_EQ(server.shown[0].replacesId, 0u);
@@ -102,10 +112,10 @@ TEST_F(NotificationServiceTest, KeepsFiveRemindersOnAPersistedScheduleAndShowsTh
     EXPECT_TRUE(log.contains(QStringLiteral("✅ [NotificationService] Scheduled 5 onboarding reminder notifications")));
 
     clock.advance(59min);
-    QTest::qWait(50);
+    roundTrip();
     EXPECT_TRUE(server.shown.isEmpty()) << "the first schedule was replaced";
     clock.advance(1min);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.shown.size() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return server.shown.size() == 1; }));
     EXPECT_EQ(server.shown[0].summary, QStringLiteral("Welcome to Wenu! 👋"));
     EXPECT_EQ(server.shown[0].body,
               QStringLiteral("Take a few minutes to complete your setup and start your productivity journey"));
@@ -117,14 +127,14 @@ TEST_F(NotificationServiceTest, KeepsFiveRemindersOnAPersistedScheduleAndShowsTh
     auto restarted = makeService();
     clock.advance(1ms); // lets the overdue reminder's immediate timer run
     EXPECT_EQ(identifiers(restarted->pendingReminders()), allReminders.mid(2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.shown.size() == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return server.shown.size() == 2; }));
     EXPECT_EQ(server.shown[1].summary, QStringLiteral("Almost there! ✨"));
 
     run(restarted->cancelOnboardingReminders());
     EXPECT_TRUE(restarted->pendingReminders().isEmpty());
     EXPECT_TRUE(ReminderSchedule(schedulePath()).load().isEmpty());
     clock.advance(100h);
-    QTest::qWait(50);
+    roundTrip();
     EXPECT_EQ(server.shown.size(), 2);
 }
 

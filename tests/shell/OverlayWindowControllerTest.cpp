@@ -1,9 +1,8 @@
 #include "shell/overlay/OverlayWindowController.h"
 #include "shell/overlay/OverlayContentWrapper.h"
 
-#include "QtPrinters.h"
-#include "ShellFakes.h"
 #include "base/ManualClock.h"
+#include "support/ShellFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +56,7 @@ TEST_F(OverlayWindowControllerTest, TheInputShapeFollowsTheStateAndThePointer)
     EXPECT_EQ(window.inputRegion, QRegion(0, 34, 26, 786));
 
     controller.handleMouseMoved(QPoint(100, 500));
-    controller.setPanelMode(SidePanelMode::full);
+    controller.setPanelMode(PanelMode::full);
     EXPECT_EQ(window.inputRegion, QRegion(10, 34, 320, 828));
     EXPECT_FALSE(controller.isClickThroughEnabled()) << "the panel opened under the pointer";
     controller.handleMouseMoved(QPoint(400, 500));
@@ -69,7 +68,7 @@ TEST_F(OverlayWindowControllerTest, KeyStatusFollowsTheWritesThatAskForIt)
     controller.setLoginVisible(true);
     controller.setLoginVisible(false);
     controller.setDrawerVisible(true);
-    controller.setPanelMode(SidePanelMode::full);
+    controller.setPanelMode(PanelMode::full);
     EXPECT_EQ(journal.calls, QStringList({QStringLiteral("makeKey"), QStringLiteral("makeKey")}))
         << "hiding the sign-in does not resign key status";
 
@@ -89,7 +88,7 @@ TEST_F(OverlayWindowControllerTest, TheWholeScreenTakesClicksOnlyWhileTheTourCar
     FakeShellState state(stateJournal);
     FakeOnboarding onboarding(stateJournal);
     ManualClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
-    controller.setPanelMode(SidePanelMode::mini);
+    controller.setPanelMode(PanelMode::mini);
     OverlayContentWrapper wrapper(controller, state, &onboarding, clock);
 
     // The card is wanted, but the coordinator has no tooltip left: no card, so
@@ -132,7 +131,7 @@ TEST_F(OverlayWindowControllerTest, TheTourStartsWhenTheCoordinatorHasLoadedAPar
     onboarding.loading = false;
     wrapper.onboardingChanged();
     EXPECT_TRUE(wrapper.isTooltipCardShown());
-    EXPECT_EQ(state.mode, SidePanelMode::full);
+    EXPECT_EQ(state.mode, PanelMode::full);
     EXPECT_TRUE(controller.layout().isTooltipOverlayVisible);
     clock.advance(500ms);
     EXPECT_TRUE(wrapper.isTooltipCardShown());

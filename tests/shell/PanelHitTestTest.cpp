@@ -50,7 +50,7 @@ void PrintTo(const InputArea &area, std::ostream *out)
 
 TEST(PanelHitTest, InteractiveAreasFollowTheFirstRuleThatApplies)
 {
-    using M = SidePanelMode;
+    using M = PanelMode;
     const AreaCase cases[] = {
         {"closed: edge strip", [](PanelLayoutState &) {}, false, rects({QRectF(0, 80, 10, 786)})},
         {"closed, pointer at the edge: wider strip", [](PanelLayoutState &) {}, true, rects({QRectF(0, 80, 26, 786)})},
@@ -156,15 +156,15 @@ TEST(PanelHitTest, DecidesClickThroughEdgeAndPillHoverForThePointer)
         {"strip widened by the edge", [](PanelLayoutState &) {}, QPointF(2, 400), {true, false, false}},
         {"beside the strip", [](PanelLayoutState &) {}, QPointF(30, 400), {false, false, true}},
         {"inside the full panel",
-         [](PanelLayoutState &s) { s.panelMode = SidePanelMode::full; },
+         [](PanelLayoutState &s) { s.panelMode = PanelMode::full; },
          QPointF(100, 500),
          {false, false, false}},
         {"right of the full panel",
-         [](PanelLayoutState &s) { s.panelMode = SidePanelMode::full; },
+         [](PanelLayoutState &s) { s.panelMode = PanelMode::full; },
          QPointF(400, 500),
          {false, false, true}},
         {"right edge of an area is outside",
-         [](PanelLayoutState &s) { s.panelMode = SidePanelMode::full; },
+         [](PanelLayoutState &s) { s.panelMode = PanelMode::full; },
          QPointF(330, 500),
          {false, false, true}},
         {"over the pill",
@@ -177,7 +177,7 @@ TEST(PanelHitTest, DecidesClickThroughEdgeAndPillHoverForThePointer)
          {false, false, true}},
         {"tooltip card: everywhere",
          [](PanelLayoutState &s) {
-             s.panelMode = SidePanelMode::mini;
+             s.panelMode = PanelMode::mini;
              s.isTooltipOverlayVisible = true;
          },
          QPointF(1200, 50),

@@ -43,8 +43,9 @@ protected:
             SingleInstance second(folder(), clock);
             return second.claim(urls, timeoutMs);
         });
-        while (!stalled && answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-            QCoreApplication::processEvents();
+        if (!stalled)
+            EXPECT_TRUE(
+                waitUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
         return answer.get();
     }
     // Sends raw bytes and gives what the running program answered before it
@@ -56,7 +57,7 @@ protected:
         EXPECT_TRUE(socket.waitForConnected(2000));
         socket.write(bytes);
         socket.flush();
-        (void)waitUntil([&] { return socket.state() != QLocalSocket::ConnectedState; }, std::chrono::seconds(5));
+        (void)waitUntil([&] { return socket.state() != QLocalSocket::ConnectedState; }, std::chrono::seconds(10));
         return socket.readAll();
     }
 
@@ -164,10 +165,11 @@ TEST_F(SingleInstanceTest, RefusesMalformedOversizedAndSilentPeers)
     ASSERT_TRUE(silent.waitForConnected(2000));
     silent.write("WENU-REOPEN\n");
     silent.flush();
+    // Local sockets deliver at once: the running side takes the line and its bytes.
     drainEvents();
     EXPECT_EQ(silent.state(), QLocalSocket::ConnectedState);
     clock.advance(SingleInstance::peerTimeout);
-    EXPECT_TRUE(waitUntil([&] { return silent.state() == QLocalSocket::UnconnectedState; }, std::chrono::seconds(5)))
+    EXPECT_TRUE(waitUntil([&] { return silent.state() == QLocalSocket::UnconnectedState; }))
         << "a peer that never finishes is dropped";
 }
 

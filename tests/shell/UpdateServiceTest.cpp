@@ -1,14 +1,13 @@
 #include "shell/update/UpdateService.h"
 #include "shell/update/UpdatePrompt.h"
 
-#include "QtPrinters.h"
 #include "base/ManualClock.h"
 #include "support/AppcastFixtures.h"
-#include "support/FixtureHttpServer.h"
+#include "support/AwaitTask.h"
 #include "support/FloodingHttpServer.h"
 #include "support/LogRecorder.h"
-#include "support/PeakMemory.h"
 #include "support/RecordingUrlOpener.h"
+#include "support/ScriptedHttpServer.h"
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -29,15 +28,15 @@ protected:
         return std::make_unique<UpdateService>(network, opener,
                                                UpdateService::Settings{server.url(path), currentVersion}, clock);
     }
-    void serve(const QByteArray &items) { server.answer(QStringLiteral("/appcast.xml"), {200, appcast(items)}); }
+    void serve(const QByteArray &items) { server.answerPath(QStringLiteral("/appcast.xml"), 200, appcast(items)); }
     // Runs a user check to its end.
     void check(UpdateService &service)
     {
         service.checkForUpdates();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !service.isCheckingForUpdates(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return !service.isCheckingForUpdates(); }));
     }
 
-    FixtureHttpServer server;
+    ScriptedHttpServer server;
     QNetworkAccessManager network;
     RecordingUrlOpener opener;
     ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
@@ -132,15 +131,15 @@ TEST_F(UpdateServiceTest, ASecondCheckWhileTheFirstRunsOnlyLogs)
     service->checkForUpdates();
     service->checkForUpdates();
     EXPECT_TRUE(log.contains(QStringLiteral("🔄 [UpdateService] Already checking for updates")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !service->isCheckingForUpdates(); }, 5000));
-    EXPECT_EQ(server.requestCount(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !service->isCheckingForUpdates(); }));
+    EXPECT_EQ(server.requests().size(), 1);
 }
 
 TEST_F(UpdateServiceTest, TurnsFailuresIntoShortMessages)
 {
-    server.answer(QStringLiteral("/missing.xml"), {404, "nope"});
-    server.answer(QStringLiteral("/broken.xml"), {200, "<rss><channel><item>"});
-    server.answer(QStringLiteral("/huge.xml"), {200, QByteArray(UpdateService::maxFeedBytes + 10, 'x')});
+    server.answerPath(QStringLiteral("/missing.xml"), 404, "nope");
+    server.answerPath(QStringLiteral("/broken.xml"), 200, "<rss><channel><item>");
+    server.answerPath(QStringLiteral("/huge.xml"), 200, QByteArray(UpdateService::maxFeedBytes + 10, 'x'));
     const QString failed = QStringLiteral("Update check failed. Please try again later.");
     const std::pair<QString, QString> cases[] = {
         {QStringLiteral("/missing.xml"), failed},
@@ -175,7 +174,7 @@ TEST_F(UpdateServiceTest, AFloodingFeedCostsAboutItsCap)
     service.checkForUpdates();
     const std::optional<qint64> rise = PeakMemory::riseDuring([&] {
         flood.floodWhileTheClientIsBusy();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !service.isCheckingForUpdates(); }, 60000));
+        ASSERT_TRUE(waitUntil([&] { return !service.isCheckingForUpdates(); }));
     });
     EXPECT_EQ(service.errorMessage(), QStringLiteral("Update check failed. Please try again later."));
     EXPECT_FALSE(service.isUpdateAvailable());
@@ -187,9 +186,9 @@ TEST_F(UpdateServiceTest, TimesOutOnTheClockWhenTheServerNeverAnswers)
 {
     auto service = makeService(QStringLiteral("1.0"), QStringLiteral("/silent.xml"));
     service->checkForUpdates();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
     clock.advance(UpdateService::feedTimeout);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !service->isCheckingForUpdates(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !service->isCheckingForUpdates(); }));
     EXPECT_EQ(service->errorMessage(), QStringLiteral("Connection timed out. Please try again."));
 }
 
@@ -230,9 +229,9 @@ TEST_F(UpdateServiceTest, ChecksInTheBackgroundOnStartAndEveryDay)
     service->start();
     QSignalSpy checked(service.get(), &UpdateService::changed);
     // The first check must be over, or the next one is skipped as still running.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !checked.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !checked.isEmpty(); }));
     clock.advance(UpdateService::checkInterval);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 2; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return server.requests().size() == 2; }));
 }
 
 TEST_F(UpdateServiceTest, PromptFollowsTheServiceAndOffersDismissalOnlyWhenNotForced)

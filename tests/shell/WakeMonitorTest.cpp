@@ -1,5 +1,6 @@
 #include "shell/startup/WakeMonitor.h"
 
+#include "support/AwaitTask.h"
 #include "support/LogRecorder.h"
 
 #include <QDBusMessage>
@@ -48,8 +49,9 @@ TEST(WakeMonitor, ReportsWakingButNotGoingToSleep)
     QSignalSpy woke(&monitor, &WakeMonitor::woke);
     logind.prepareForSleep(true);
     logind.prepareForSleep(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return woke.size() == 1; }, 5000));
-    QTest::qWait(50);
+    // The bus keeps the order of one sender's signals: going to sleep, sent
+    // first, has been seen by the time waking is.
+    ASSERT_TRUE(waitUntil([&] { return woke.size() == 1; }));
     EXPECT_EQ(woke.size(), 1);
 }
 

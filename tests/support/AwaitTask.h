@@ -42,10 +42,11 @@ inline bool waitUntil(const std::function<bool()> &done, std::chrono::millisecon
     return true;
 }
 
-// Lets queued work (resumed coroutines, queued signals) run without waiting for more.
-inline void drainEvents()
+// Lets queued work (resumed coroutines, queued signals, bytes between two local
+// sockets) run, rounds times over, without waiting for more.
+inline void drainEvents(int rounds = 10)
 {
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < rounds; ++i)
         QCoreApplication::processEvents();
 }
 

@@ -1,8 +1,8 @@
-#include "tests/support/Devstack.h"
+#include "support/Devstack.h"
 
 #include "devstack/core/Jwt.h"
-#include "tests/support/DevstackCluster.h"
-#include "tests/support/DevstackProcess.h"
+#include "support/DevstackCluster.h"
+#include "support/DevstackProcess.h"
 
 #include <QCoreApplication>
 #include <QDate>

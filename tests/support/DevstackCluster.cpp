@@ -1,4 +1,4 @@
-#include "tests/support/DevstackCluster.h"
+#include "support/DevstackCluster.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "tests/support/DevstackProcess.h"
+#include "support/DevstackProcess.h"
 
 #include "devstack/core/Jwt.h"
-#include "tests/support/DevstackCluster.h"
+#include "support/DevstackCluster.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>

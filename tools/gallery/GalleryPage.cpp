@@ -10,14 +10,17 @@
 #include "panel/controls/CTAButton.h"
 #include "panel/controls/CollapsibleSectionContainer.h"
 #include "panel/controls/DrawerFrame.h"
+#include "panel/controls/ErrorAlert.h"
 #include "panel/controls/FooterActions.h"
 #include "panel/controls/GlassDatePicker.h"
 #include "panel/controls/GlassDropdown.h"
 #include "panel/controls/GlassHeaderButton.h"
 #include "panel/controls/GlassSegmentedPicker.h"
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/LoadingCard.h"
 #include "panel/controls/SoundwaveBars.h"
 #include "panel/controls/SweepingGradient.h"
+#include "panel/controls/SwipeHintBubble.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/controls/WaveformView.h"
 #include "panel/theme/Theme.h"
@@ -181,7 +184,7 @@ QWidget *GalleryPage::panelsColumn()
     full->setInput({sampleProfile(), sampleTasks(), {}, {}, 12, false, std::nullopt, 88});
     auto *bar = footer(false, false, ChatInputMode::voice, {}, false, false);
     bar->setParent(fullCard);
-    bar->setGeometry(16, 640 - 88 + 26, 288, FooterActions::barHeight);
+    bar->setGeometry(16, 640 - theme::geometry::footerHeight + 26, 288, theme::geometry::footerBarHeight);
     layout->addWidget(caption("Full panel: tasks and work sessions open, stats and settings lit"));
     layout->addWidget(fullCard);
     return column;
@@ -238,7 +241,24 @@ QWidget *GalleryPage::headerColumn()
     layout->setSpacing(16);
     layout->addWidget(headers.widget);
     layout->addWidget(sections.widget);
+    layout->addWidget(shellCard());
     return column;
+}
+
+QWidget *GalleryPage::shellCard()
+{
+    Card shell = card("Panel shell", 320);
+    auto *loading = new LoadingCard;
+    loading->setFixedHeight(120);
+    labelled(shell.rows, "Loading card (session check)", loading);
+    auto *hint = new SwipeHintBubble;
+    hint->setFixedSize(hint->sizeHint());
+    labelled(shell.rows, "Swipe hint (once, during onboarding)", hint);
+    auto *alert = new ErrorAlert;
+    alert->setFixedHeight(200);
+    alert->setMessage(QStringLiteral("Could not create task: The network connection was lost."));
+    labelled(shell.rows, "Error alert over any screen", alert);
+    return shell.widget;
 }
 
 QWidget *GalleryPage::buttonsColumn()

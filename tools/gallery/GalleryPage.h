@@ -24,6 +24,7 @@ protected:
 private:
     QWidget *panelsColumn();
     QWidget *headerColumn();
+    QWidget *shellCard();
     QWidget *buttonsColumn();
     QWidget *formsColumn();
     QWidget *openFormsColumn();

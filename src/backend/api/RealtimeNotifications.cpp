@@ -15,6 +15,40 @@ const QString RealtimeNotifications::workSessionEnded = QStringLiteral("realtime
 const QString RealtimeNotifications::sessionTaskCompleted = QStringLiteral("realtimeSessionTaskCompleted");
 const QString RealtimeNotifications::insightsDidChange = QStringLiteral("realtimeInsightsDidChange");
 
+namespace {
+
+const QString sessionIdKey = QStringLiteral("sessionId");
+const QString isLockedKey = QStringLiteral("isLocked");
+const QString lockDurationKey = QStringLiteral("lockDurationSeconds");
+const QString taskIdKey = QStringLiteral("taskId");
+const QString itemIdKey = QStringLiteral("itemId");
+const QString itemNameKey = QStringLiteral("itemName");
+const QString durationKey = QStringLiteral("durationSeconds");
+
+} // namespace
+
+QVariantMap RealtimeNotifications::userInfo(const RemoteSessionStart &start)
+{
+    QVariantMap info{{sessionIdKey, start.sessionId}, {isLockedKey, start.isLocked}};
+    if (start.lockDurationSeconds)
+        info.insert(lockDurationKey, *start.lockDurationSeconds);
+    return info;
+}
+
+QVariantMap RealtimeNotifications::userInfoOfEnd(const QString &sessionId)
+{
+    return {{sessionIdKey, sessionId}};
+}
+
+QVariantMap RealtimeNotifications::userInfo(const RemoteTaskCompletion &completion)
+{
+    return {{sessionIdKey, completion.sessionId},
+            {taskIdKey, completion.taskId},
+            {itemIdKey, completion.itemId},
+            {itemNameKey, completion.itemName},
+            {durationKey, completion.durationSeconds}};
+}
+
 RealtimeNotifications::RealtimeNotifications(NotificationCenter &center, QObject *parent)
     : QObject(parent)
     , m_center(center)
@@ -31,21 +65,20 @@ RealtimeNotifications::RealtimeNotifications(NotificationCenter &center, QObject
     }
     m_observers << m_center.addObserver(workSessionStarted, this, [this](const Notification &n) {
         RemoteSessionStart start;
-        start.sessionId = n.userInfo.value(QStringLiteral("sessionId")).toString();
-        start.isLocked = n.userInfo.value(QStringLiteral("isLocked")).toBool();
-        const QVariant lock = n.userInfo.value(QStringLiteral("lockDurationSeconds"));
+        start.sessionId = n.userInfo.value(sessionIdKey).toString();
+        start.isLocked = n.userInfo.value(isLockedKey).toBool();
+        const QVariant lock = n.userInfo.value(lockDurationKey);
         if (lock.isValid())
             start.lockDurationSeconds = lock.toLongLong();
         Q_EMIT remoteSessionStarted(start);
     });
     m_observers << m_center.addObserver(workSessionEnded, this, [this](const Notification &n) {
-        Q_EMIT remoteSessionEnded(n.userInfo.value(QStringLiteral("sessionId")).toString());
+        Q_EMIT remoteSessionEnded(n.userInfo.value(sessionIdKey).toString());
     });
     m_observers << m_center.addObserver(sessionTaskCompleted, this, [this](const Notification &n) {
-        const auto text = [&n](const char *key) { return n.userInfo.value(QString::fromLatin1(key)).toString(); };
-        Q_EMIT remoteTaskCompleted(
-            RemoteTaskCompletion{text("sessionId"), text("taskId"), text("itemId"), text("itemName"),
-                                 n.userInfo.value(QStringLiteral("durationSeconds")).toLongLong()});
+        const auto text = [&n](const QString &key) { return n.userInfo.value(key).toString(); };
+        Q_EMIT remoteTaskCompleted(RemoteTaskCompletion{text(sessionIdKey), text(taskIdKey), text(itemIdKey),
+                                                        text(itemNameKey), n.userInfo.value(durationKey).toLongLong()});
     });
     m_observers << m_center.addObserver(insightsDidChange, this,
                                         [this](const Notification &) { Q_EMIT insightsChanged(); });

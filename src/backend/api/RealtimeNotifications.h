@@ -3,6 +3,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -53,6 +54,12 @@ public:
     static const QString workSessionEnded;
     static const QString sessionTaskCompleted;
     static const QString insightsDidChange;
+
+    // The user information of the session notifications, as the realtime
+    // service posts them and the signals below decode them.
+    static QVariantMap userInfo(const RemoteSessionStart &start);
+    static QVariantMap userInfoOfEnd(const QString &sessionId);
+    static QVariantMap userInfo(const RemoteTaskCompletion &completion);
 
     explicit RealtimeNotifications(NotificationCenter &center, QObject *parent = nullptr);
     ~RealtimeNotifications() override;

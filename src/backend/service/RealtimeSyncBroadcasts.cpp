@@ -16,11 +16,6 @@ const QString syncEvent = QStringLiteral("sync");
 const QString sessionEvent = QStringLiteral("work_session");
 const QString desktop = QStringLiteral("desktop");
 
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 // A send the channel could not make is not reported as made.
 void logNotSent(const QString &event)
 {

@@ -2,6 +2,7 @@
 // sessions, and updates of the user's insights row.
 #include "backend/service/RealtimeSyncService.h"
 
+#include "backend/api/RealtimeNotifications.h"
 #include "backend/realtime/PostgresChange.h"
 #include "backend/realtime/RealtimeChannel.h"
 #include "base/Clock.h"
@@ -22,11 +23,6 @@ const QString radio = QStringLiteral("📡");
 const QString received = QStringLiteral("📥");
 const QString desk = QStringLiteral("🖥️");
 const QString warning = QStringLiteral("⚠️");
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 QString textOf(const QJsonObject &message)
 {
@@ -183,28 +179,23 @@ void RealtimeSyncService::handleWorkSessionBroadcast(const WorkSessionBroadcastM
 
     if (message.action == QLatin1String("start")) {
         setMirrored(true, message.sessionId);
-        QVariantMap info{{QStringLiteral("sessionId"), message.sessionId},
-                         {QStringLiteral("isLocked"), message.isLocked}};
-        if (message.lockDurationSeconds)
-            info.insert(QStringLiteral("lockDurationSeconds"), *message.lockDurationSeconds);
-        m_center.post(realtimeWorkSessionStarted, info);
+        m_center.post(realtimeWorkSessionStarted,
+                      RealtimeNotifications::userInfo(
+                          RemoteSessionStart{message.sessionId, message.isLocked, message.lockDurationSeconds}));
         logLine(desk, tag,
                 QStringLiteral("Mobile started work session - entering mirrored mode (locked: %1)")
                     .arg(boolText(message.isLocked)));
     } else if (message.action == QLatin1String("end")) {
         setMirrored(false, std::nullopt);
-        m_center.post(realtimeWorkSessionEnded, {{QStringLiteral("sessionId"), message.sessionId}});
+        m_center.post(realtimeWorkSessionEnded, RealtimeNotifications::userInfoOfEnd(message.sessionId));
         logLine(desk, tag, QStringLiteral("Mobile ended work session - exiting mirrored mode"));
     } else if (message.action == QLatin1String("task_completed")) {
         if (!message.task)
             return;
         const CompletedSessionTask &task = *message.task;
         m_center.post(realtimeSessionTaskCompleted,
-                      {{QStringLiteral("sessionId"), message.sessionId},
-                       {QStringLiteral("taskId"), task.taskId},
-                       {QStringLiteral("itemId"), task.itemId},
-                       {QStringLiteral("itemName"), task.itemName},
-                       {QStringLiteral("durationSeconds"), task.durationSeconds}});
+                      RealtimeNotifications::userInfo(RemoteTaskCompletion{message.sessionId, task.taskId, task.itemId,
+                                                                           task.itemName, task.durationSeconds}));
         logLine(desk, tag,
                 QStringLiteral("Mobile completed task: %1 in session %2")
                     .arg(escapedForLog(task.itemName), message.sessionId));

@@ -17,11 +17,6 @@ namespace {
 const QString tag = QStringLiteral("RealtimeSync");
 const QString radio = QStringLiteral("📡");
 
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 } // namespace
 
 const QString &RealtimeSyncService::realtimeItemsDidChange = RealtimeNotifications::itemsDidChange;

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "base/Clock.h"
-#include "panel/controls/ChatInputMode.h"
+#include "model/ChatInputMode.h"
+#include "panel/theme/Geometry.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -38,7 +39,7 @@ public:
     explicit FooterActions(Actions actions, QWidget *parent = nullptr);
     ~FooterActions() override;
 
-    static constexpr int barHeight = 36;
+    static constexpr int barHeight = theme::geometry::footerBarHeight;
 
     void setChatActive(bool active);
     void setListening(bool listening);

@@ -1,8 +1,7 @@
 #include "panel/controls/VisualEffectBlur.h"
 
-#include "panel/theme/Theme.h"
+#include "panel/theme/GlassSurface.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 
 namespace wenu {
@@ -28,11 +27,7 @@ void VisualEffectBlur::update(Material material, BlendingMode blendingMode, std:
 
 void VisualEffectBlur::paintMaterial(QPainter &painter, const QRectF &rect)
 {
-    QLinearGradient tint(rect.topLeft(), rect.bottomLeft());
-    const QColor base = theme::glassTint();
-    tint.setColorAt(0, base.lighter(115));
-    tint.setColorAt(1, base);
-    painter.fillRect(rect, tint);
+    paintGlassMaterial(painter, rect);
 }
 
 void VisualEffectBlur::paintEvent(QPaintEvent *)

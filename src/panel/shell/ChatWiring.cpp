@@ -1,15 +1,13 @@
 #include "panel/shell/ChatWiring.h"
 
-#include "panel/shell/ContentView.h"
-#include "panel/shell/DictationSource.h"
-#include "panel/shell/DrawerColumn.h"
-#include "panel/shell/InsightsFeed.h"
-#include "panel/shell/LogText.h"
-#include "panel/shell/OnboardingStatus.h"
-#include "panel/shell/PanelState.h"
-#include "panel/shell/UpdateStatus.h"
-
 #include "base/Log.h"
+#include "panel/ports/DictationSource.h"
+#include "panel/ports/InsightsFeed.h"
+#include "panel/ports/OnboardingStatus.h"
+#include "panel/ports/PanelState.h"
+#include "panel/ports/UpdateStatus.h"
+#include "panel/shell/ContentView.h"
+#include "panel/shell/DrawerColumn.h"
 
 #include <QPointer>
 
@@ -58,8 +56,8 @@ void ChatWiring::setChatIsListening(bool listening)
 void ChatWiring::chatButtonTapped()
 {
     logLine(mic,
-            QStringLiteral("chatButtonTapped called, showingChat: ") + loggable(m_view.showingChat())
-                + QStringLiteral(", isListening: ") + loggable(m_dictation.isListening()));
+            QStringLiteral("chatButtonTapped called, showingChat: ") + boolText(m_view.showingChat())
+                + QStringLiteral(", isListening: ") + boolText(m_dictation.isListening()));
     if (m_view.showingChat()) {
         if (m_dictation.isListening()) {
             logLine(mic, QStringLiteral("Stopping transcription..."));
@@ -76,7 +74,7 @@ void ChatWiring::chatButtonTapped()
     if (drawers.isAnyDrawerOpen()) {
         drawers.closeDrawers();
         m_view.updateDrawerVisibility();
-        m_view.clock().singleShot(motion::afterDrawersClosed, this, [this] { openChat(); });
+        m_view.clock().singleShot(theme::motion::afterDrawersClosed, this, [this] { openChat(); });
         return;
     }
     openChat();
@@ -85,8 +83,8 @@ void ChatWiring::chatButtonTapped()
 void ChatWiring::openChat()
 {
     if (m_view.state().panelMode() == PanelMode::mini) {
-        m_view.changePanelMode(PanelMode::full, motion::modeChange);
-        m_view.clock().singleShot(motion::afterDrawersClosed, this, [this] {
+        m_view.changePanelMode(PanelMode::full, theme::motion::modeChange);
+        m_view.clock().singleShot(theme::motion::afterDrawersClosed, this, [this] {
             m_view.setShowingChat(true);
             startTranscriptionLater(QStringLiteral("Chat opened after expand, starting transcription..."));
         });
@@ -98,7 +96,7 @@ void ChatWiring::openChat()
 
 void ChatWiring::startTranscriptionLater(const QString &logMessage)
 {
-    m_view.clock().singleShot(motion::dictationStartDelay, this, [this, logMessage] {
+    m_view.clock().singleShot(theme::motion::dictationStartDelay, this, [this, logMessage] {
         logLine(mic, logMessage);
         startTranscription();
     });
@@ -112,7 +110,7 @@ QCoro::Task<> ChatWiring::startTranscription()
     const bool allowed = co_await m_dictation.requestPermissions();
     if (!self)
         co_return;
-    logLine(mic, QStringLiteral("Permissions authorized: ") + loggable(allowed));
+    logLine(mic, QStringLiteral("Permissions authorized: ") + boolText(allowed));
     if (!allowed) {
         logLine(QStringLiteral("⚠️"), QStringLiteral("Speech recognition permissions not granted"));
         co_return;
@@ -121,8 +119,8 @@ QCoro::Task<> ChatWiring::startTranscription()
     m_dictation.startListening();
     setChatIsListening(m_dictation.isListening());
     logLine(mic,
-            QStringLiteral("chatIsListening set to ") + loggable(m_chatIsListening)
-                + QStringLiteral(", speechRecognizer.isListening: ") + loggable(m_dictation.isListening()));
+            QStringLiteral("chatIsListening set to ") + boolText(m_chatIsListening)
+                + QStringLiteral(", speechRecognizer.isListening: ") + boolText(m_dictation.isListening()));
     stopMonitor();
     if (m_dictation.isListening())
         startMonitor();
@@ -131,7 +129,7 @@ QCoro::Task<> ChatWiring::startTranscription()
 void ChatWiring::startMonitor()
 {
     logLine(mic, QStringLiteral("Starting transcription monitoring loop..."));
-    m_monitor = m_view.clock().repeating(motion::dictationPoll, this, [this] {
+    m_monitor = m_view.clock().repeating(theme::motion::dictationPoll, this, [this] {
         if (!m_dictation.isListening()) {
             stopMonitor();
             return;
@@ -158,13 +156,13 @@ void ChatWiring::copyRecognizedText()
 
 void ChatWiring::stopTranscription()
 {
-    logLine(mic, QStringLiteral("stopTranscription() called, current text: ") + loggable(m_textInput));
+    logLine(mic, QStringLiteral("stopTranscription() called, current text: ") + escapedForLog(m_textInput));
     stopMonitor();
     m_dictation.stopListening();
     setChatIsListening(false);
     if (m_textInput.isEmpty())
         return;
-    logLine(mic, QStringLiteral("Sending transcribed text: ") + loggable(m_textInput));
+    logLine(mic, QStringLiteral("Sending transcribed text: ") + escapedForLog(m_textInput));
     setTextInput(m_textInput + QLatin1Char('\n'));
 }
 
@@ -197,7 +195,7 @@ void ChatWiring::onRefreshTasks()
 
 void ChatWiring::onInsightCompleted(const QString &id)
 {
-    logLine(QStringLiteral("✅"), QStringLiteral("Insight completed: ") + loggable(id));
+    logLine(QStringLiteral("✅"), QStringLiteral("Insight completed: ") + escapedForLog(id));
     m_view.state().markInsightCompleted(id);
     InsightsFeed &insights = m_view.insights();
     insights.setCachedInsightsCount(std::max(insights.cachedInsightsCount() - 1, 0));
@@ -207,7 +205,7 @@ void ChatWiring::onInsightCompleted(const QString &id)
         const std::optional<QString> error = co_await feed->removeInsight(id);
         if (error)
             logLine(QStringLiteral("⚠️"),
-                    QStringLiteral("Failed to remove insight from cache: ") + loggable(*error));
+                    QStringLiteral("Failed to remove insight from cache: ") + escapedForLog(*error));
     }(&insights, id);
 }
 

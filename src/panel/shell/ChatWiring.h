@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "model/ChatInputMode.h"
 
 #include <QObject>
 #include <QString>
@@ -11,8 +12,6 @@ namespace wenu::panel {
 
 class ContentView;
 class DictationSource;
-
-enum class ChatInputMode { voice, text };
 
 // Ties the footer, the chat screen and the speech recogniser together:
 // opening the chat, dictation into the shared input, sending by a trailing

@@ -1,17 +1,16 @@
 #include "panel/shell/ContentView.h"
 
+#include "base/Log.h"
+#include "panel/ports/InsightsFeed.h"
+#include "panel/ports/OnboardingStatus.h"
+#include "panel/ports/PanelState.h"
+#include "panel/ports/UpdateStatus.h"
+#include "panel/ports/WindowSync.h"
 #include "panel/shell/ChatWiring.h"
 #include "panel/shell/DrawerColumn.h"
-#include "panel/shell/InsightsFeed.h"
-#include "panel/shell/LogText.h"
-#include "panel/shell/OnboardingStatus.h"
 #include "panel/shell/PanelColumn.h"
 #include "panel/shell/PanelGeometry.h"
-#include "panel/shell/PanelState.h"
-#include "panel/shell/UpdateStatus.h"
-#include "panel/shell/WindowSync.h"
-
-#include "base/Log.h"
+#include "panel/theme/Geometry.h"
 
 #include <QPointer>
 
@@ -20,7 +19,7 @@ namespace wenu::panel {
 ContentView::ContentView(ShellServices services, QObject *parent)
     : QObject(parent)
     , m_services(services)
-    , m_animatedHeight(geometry::initialHeight)
+    , m_animatedHeight(theme::geometry::initialHeight)
 {
     m_drawers = std::make_unique<DrawerColumn>(*this);
     m_panel = std::make_unique<PanelColumn>(*this);
@@ -241,11 +240,11 @@ void ContentView::handleRightSwipe()
         return;
     }
     if (needsOnboarding() && mode == PanelMode::closed)
-        changePanelMode(PanelMode::full, motion::modeChange);
+        changePanelMode(PanelMode::full, theme::motion::modeChange);
     else if (mode == PanelMode::closed && !session && window().isCursorAtLeftEdge())
-        changePanelMode(PanelMode::mini, motion::modeChange);
+        changePanelMode(PanelMode::mini, theme::motion::modeChange);
     else if (mode == PanelMode::mini && !session)
-        changePanelMode(PanelMode::full, motion::modeChange);
+        changePanelMode(PanelMode::full, theme::motion::modeChange);
 }
 
 void ContentView::handleLeftSwipe()
@@ -256,15 +255,15 @@ void ContentView::handleLeftSwipe()
         return;
     }
     if (needsOnboarding()) {
-        changePanelMode(PanelMode::closed, motion::modeChange);
+        changePanelMode(PanelMode::closed, theme::motion::modeChange);
     } else if (m_drawers->isAnyDrawerOpen()) {
         m_drawers->closeDrawers();
         updateDrawerVisibility();
     } else if (mode == PanelMode::full) {
         closePages();
-        changePanelMode(PanelMode::closed, motion::modeChange);
+        changePanelMode(PanelMode::closed, theme::motion::modeChange);
     } else if (mode == PanelMode::mini) {
-        changePanelMode(PanelMode::closed, motion::modeChange);
+        changePanelMode(PanelMode::closed, theme::motion::modeChange);
     }
 }
 
@@ -272,16 +271,16 @@ void ContentView::togglePanelFromShortcut()
 {
     if (state().panelMode() != PanelMode::closed) {
         closePages();
-        changePanelMode(PanelMode::closed, motion::modeChange);
+        changePanelMode(PanelMode::closed, theme::motion::modeChange);
     } else if (!state().isWorkSessionActive()) {
-        changePanelMode(PanelMode::mini, motion::modeChange);
+        changePanelMode(PanelMode::mini, theme::motion::modeChange);
     }
 }
 
 void ContentView::openMiniFromEdge()
 {
     if (showsEdgeTapArea())
-        changePanelMode(PanelMode::mini, motion::modeChange);
+        changePanelMode(PanelMode::mini, theme::motion::modeChange);
 }
 
 void ContentView::closePages()
@@ -291,7 +290,7 @@ void ContentView::closePages()
         state().setPageShown(page, false);
 }
 
-void ContentView::changePanelMode(PanelMode mode, Motion motion)
+void ContentView::changePanelMode(PanelMode mode, theme::Motion motion)
 {
     m_panelModeMotion = motion;
     state().setPanelMode(mode);
@@ -299,7 +298,7 @@ void ContentView::changePanelMode(PanelMode mode, Motion motion)
 
 void ContentView::openFullForOnboarding()
 {
-    changePanelMode(PanelMode::full, motion::openForOnboarding);
+    changePanelMode(PanelMode::full, theme::motion::openForOnboarding);
     window().setIsOnboardingVisible(true);
 }
 
@@ -335,9 +334,9 @@ void ContentView::handlePanelModeChange()
     } else {
         state().collapseSectionsToTasks();
         setShowingChat(false);
-        m_shrinkTimer = clock().singleShot(motion::shrinkAfterClose, this, [this] {
+        m_shrinkTimer = clock().singleShot(theme::motion::shrinkAfterClose, this, [this] {
             m_shrinkTimer.reset();
-            setAnimatedHeight(geometry::miniHeight, false);
+            setAnimatedHeight(theme::geometry::miniPanelHeight, false);
         });
     }
     window().setContentHeight(m_animatedHeight);
@@ -399,7 +398,7 @@ void ContentView::handleInsightActivated()
     const std::optional<QString> title = state().activeInsightTitle();
     if (!title)
         return;
-    logLine(QStringLiteral("💡"), QStringLiteral("Insight activated: ") + loggable(*title));
+    logLine(QStringLiteral("💡"), QStringLiteral("Insight activated: ") + escapedForLog(*title));
     setShowingChat(true);
 }
 
@@ -421,11 +420,11 @@ void ContentView::closeWorkSessionPill()
 {
     m_skipHeightAnimation = true;
     setAnimatedHeight(maxPanelHeight(), false);
-    changePanelMode(PanelMode::closed, motion::modeChange);
+    changePanelMode(PanelMode::closed, theme::motion::modeChange);
     state().setPageShown(PanelPage::workSessionSummary, true);
-    clock().singleShot(motion::pillReopen, this, [this] {
+    clock().singleShot(theme::motion::pillReopen, this, [this] {
         m_skipHeightAnimation = true;
-        changePanelMode(PanelMode::full, motion::openForOnboarding);
+        changePanelMode(PanelMode::full, theme::motion::openForOnboarding);
     });
     updateDrawerVisibility();
 }
@@ -433,7 +432,7 @@ void ContentView::closeWorkSessionPill()
 void ContentView::onboardingCardAppeared()
 {
     const double height = maxPanelHeight();
-    changePanelMode(PanelMode::full, motion::openForOnboarding);
+    changePanelMode(PanelMode::full, theme::motion::openForOnboarding);
     setAnimatedHeight(height, true);
     window().setIsOnboardingVisible(true);
 }
@@ -448,7 +447,7 @@ void ContentView::onboardingCardDisappeared()
 void ContentView::updateCardAppeared()
 {
     const double height = maxPanelHeight();
-    changePanelMode(PanelMode::full, motion::openForOnboarding);
+    changePanelMode(PanelMode::full, theme::motion::openForOnboarding);
     setAnimatedHeight(height, true);
     window().setIsOnboardingVisible(true);
     window().makeKeyWindow(true);
@@ -457,7 +456,7 @@ void ContentView::updateCardAppeared()
 void ContentView::updatePageAppeared()
 {
     if (state().panelMode() == PanelMode::closed && update().shouldShowUpdatePrompt())
-        changePanelMode(PanelMode::full, motion::openForOnboarding);
+        changePanelMode(PanelMode::full, theme::motion::openForOnboarding);
     window().makeKeyWindow(true);
 }
 
@@ -493,7 +492,7 @@ QCoro::Task<> ContentView::signOut()
     if (!self)
         co_return;
     if (error) {
-        logLine(QStringLiteral("❌"), QStringLiteral("Logout error: ") + loggable(*error));
+        logLine(QStringLiteral("❌"), QStringLiteral("Logout error: ") + escapedForLog(*error));
         co_return;
     }
     state().resetAfterSignOut();
@@ -502,7 +501,7 @@ QCoro::Task<> ContentView::signOut()
 void ContentView::requestUpdatePage()
 {
     state().setPageShown(PanelPage::accountSettings, false);
-    clock().singleShot(motion::updatePageRequest, this, [this] {
+    clock().singleShot(theme::motion::updatePageRequest, this, [this] {
         m_showUpdatePageFromSettings = true;
         refreshScreens();
     });

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "panel/shell/PanelMode.h"
-#include "panel/shell/ShellMotion.h"
-
 #include "base/Clock.h"
+#include "model/PanelMode.h"
+#include "panel/theme/Motion.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -92,7 +91,7 @@ public:
     bool showUpdatePageFromSettings() const { return m_showUpdatePageFromSettings; }
     bool shouldConsumeGestures() const { return m_shouldConsumeGestures; }
     // The animation of the last panel mode change.
-    Motion panelModeMotion() const { return m_panelModeMotion; }
+    theme::Motion panelModeMotion() const { return m_panelModeMotion; }
 
     // Lifecycle.
     void handleAppear();
@@ -110,7 +109,7 @@ public:
     void dismissUpdatePage();
 
     // Changes the panel mode; the mode handler follows.
-    void changePanelMode(PanelMode mode, Motion motion);
+    void changePanelMode(PanelMode mode, theme::Motion motion);
     void updateDrawerVisibility();
 
     // The error alert: the message while one waits to be seen.
@@ -171,7 +170,7 @@ private:
     bool m_showSwipeHint = false;
     bool m_showUpdatePageFromSettings = false;
     bool m_shouldConsumeGestures = false;
-    Motion m_panelModeMotion = motion::modeChange;
+    theme::Motion m_panelModeMotion = theme::motion::modeChange;
     Clock::TimerPtr m_shrinkTimer;
     Clock::TimerPtr m_swipeHintTimer;
 };

@@ -1,8 +1,8 @@
 #include "panel/shell/DrawerColumn.h"
 
+#include "panel/ports/PanelState.h"
+#include "panel/ports/WindowSync.h"
 #include "panel/shell/ContentView.h"
-#include "panel/shell/PanelState.h"
-#include "panel/shell/WindowSync.h"
 
 #include <QPointer>
 
@@ -23,7 +23,7 @@ DrawerColumn::DrawerColumn(ContentView &view)
                 m_state.processPendingDrawerAction();
                 m_view.updateDrawerVisibility();
             },
-            motion::appDrawerDelay);
+            theme::motion::appDrawerDelay);
     });
 }
 
@@ -53,7 +53,7 @@ void DrawerColumn::requestDrawer(const PendingDrawer &drawer)
             openDrawer(drawer);
             m_view.updateDrawerVisibility();
         },
-        motion::viewDrawerDelay);
+        theme::motion::viewDrawerDelay);
     m_view.updateDrawerVisibility();
 }
 
@@ -199,7 +199,7 @@ void DrawerColumn::switchDrawer(DrawerSlot from, DrawerSlot to)
             openDrawer(next);
             m_view.updateDrawerVisibility();
         },
-        motion::drawerSwitchDelay);
+        theme::motion::drawerSwitchDelay);
 }
 
 } // namespace wenu::panel

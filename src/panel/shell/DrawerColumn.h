@@ -1,7 +1,7 @@
 #pragma once
 
+#include "panel/ports/DrawerSlot.h"
 #include "panel/shell/DrawerRouter.h"
-#include "panel/shell/DrawerSlot.h"
 
 #include <QObject>
 

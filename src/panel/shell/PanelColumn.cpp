@@ -3,6 +3,7 @@
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DrawerColumn.h"
 #include "panel/shell/PanelGeometry.h"
+#include "panel/theme/Geometry.h"
 
 #include <QPointer>
 
@@ -51,7 +52,7 @@ double PanelColumn::pageHeight(PanelPage page, double height)
 {
     if (page == PanelPage::workSessionStats || page == PanelPage::taskStats)
         return height - 20;
-    return height - geometry::footerHeight + 30;
+    return height - theme::geometry::footerHeight + 30;
 }
 
 void PanelColumn::afterDrawersClosed(std::function<void()> step)
@@ -63,7 +64,7 @@ void PanelColumn::afterDrawersClosed(std::function<void()> step)
     }
     drawers.closeDrawers();
     m_view.updateDrawerVisibility();
-    m_view.clock().singleShot(motion::afterDrawersClosed, this, std::move(step));
+    m_view.clock().singleShot(theme::motion::afterDrawersClosed, this, std::move(step));
 }
 
 void PanelColumn::openPage(PanelPage page)
@@ -76,7 +77,7 @@ void PanelColumn::openPage(PanelPage page)
 void PanelColumn::showPanelPage(PanelPage page)
 {
     if (m_state.panelMode() == PanelMode::mini)
-        m_view.changePanelMode(PanelMode::full, motion::page);
+        m_view.changePanelMode(PanelMode::full, theme::motion::page);
     m_state.setPageShown(page, true);
 }
 
@@ -96,18 +97,18 @@ void PanelColumn::toggleInsightsDrawer()
     drawers.router().request(
         [this] {
             if (m_state.panelMode() == PanelMode::mini)
-                m_view.changePanelMode(PanelMode::full, motion::chatShow);
+                m_view.changePanelMode(PanelMode::full, theme::motion::chatShow);
             m_view.drawers().openDrawer(PendingDrawer::of(PendingDrawer::Kind::insights));
             m_view.updateDrawerVisibility();
         },
-        motion::afterDrawersClosed);
+        theme::motion::afterDrawersClosed);
     m_view.updateDrawerVisibility();
 }
 
 void PanelColumn::expandFromMini()
 {
     if (!m_state.isWorkSessionActive())
-        m_view.changePanelMode(PanelMode::full, motion::modeChange);
+        m_view.changePanelMode(PanelMode::full, theme::motion::modeChange);
 }
 
 void PanelColumn::startWorkSessionTapped()
@@ -128,10 +129,10 @@ QCoro::Task<> PanelColumn::runWorkSessionStart()
 {
     QPointer<PanelColumn> self(this);
     setStarting(true);
-    co_await sleepFor(motion::sessionStartPause, m_view.clock());
+    co_await sleepFor(theme::motion::sessionStartPause, m_view.clock());
     if (!self)
         co_return;
-    m_view.changePanelMode(PanelMode::closed, motion::modeChange);
+    m_view.changePanelMode(PanelMode::closed, theme::motion::modeChange);
     co_await m_state.startWorkSession();
     if (self)
         setStarting(false);
@@ -149,10 +150,11 @@ void PanelColumn::handleTaskToggle(const Item &task, bool complete)
         m_transientCompleted.insert(task.id);
         Q_EMIT changed();
         const bool weekdays = task.recurring && !task.consistencyDays.isEmpty();
-        m_view.clock().singleShot(weekdays ? motion::recurringTaskHold : motion::taskHold, this, [this, id = task.id] {
-            if (m_transientCompleted.remove(id))
-                Q_EMIT changed();
-        });
+        m_view.clock().singleShot(weekdays ? theme::motion::recurringTaskHold : theme::motion::taskHold, this,
+                                  [this, id = task.id] {
+                                      if (m_transientCompleted.remove(id))
+                                          Q_EMIT changed();
+                                  });
     }
     [](QPointer<PanelColumn> self, PanelState *state, QString id, bool complete) -> QCoro::Task<> {
         // The day is read when the task runs, as the list may have moved on.

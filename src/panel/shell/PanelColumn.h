@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/shell/PanelState.h"
+#include "panel/ports/PanelState.h"
 
 #include <QObject>
 #include <QSet>

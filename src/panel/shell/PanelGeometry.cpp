@@ -1,5 +1,7 @@
 #include "panel/shell/PanelGeometry.h"
 
+#include "panel/theme/Geometry.h"
+
 #include <algorithm>
 
 namespace wenu::panel {
@@ -13,7 +15,7 @@ double maxPanelHeight(std::optional<double> visibleScreenHeight)
 
 double targetHeight(PanelMode mode, double maxPanelHeight)
 {
-    return mode == PanelMode::full ? maxPanelHeight : geometry::miniHeight;
+    return mode == PanelMode::full ? maxPanelHeight : theme::geometry::miniPanelHeight;
 }
 
 double topInset(bool isInFullScreenSpace, double menuBarHeight)
@@ -39,8 +41,8 @@ double panelPeekOffset(PanelMode mode, bool isWorkSessionActive, bool isCursorAt
 
 double expansionProgress(double animatedHeight, double maxPanelHeight)
 {
-    const double span = std::max(maxPanelHeight - geometry::miniHeight, 1.0);
-    return std::clamp((animatedHeight - geometry::miniHeight) / span, 0.0, 1.0);
+    const double span = std::max(maxPanelHeight - theme::geometry::miniPanelHeight, 1.0);
+    return std::clamp((animatedHeight - theme::geometry::miniPanelHeight) / span, 0.0, 1.0);
 }
 
 bool showsEdgeTapArea(PanelMode mode, bool isCursorAtLeftEdge, bool isWorkSessionActive)

@@ -1,22 +1,10 @@
 #pragma once
 
-#include "panel/shell/PanelMode.h"
+#include "model/PanelMode.h"
 
 #include <optional>
 
 namespace wenu::panel {
-
-// Sizes in points of every panel screen pinned to the screen's left edge.
-namespace geometry {
-inline constexpr double panelWidth = 320;
-inline constexpr double drawerWidth = 280;
-inline constexpr double drawerOffsetX = 320;
-inline constexpr double drawerOffsetY = 50;
-inline constexpr double leadingPadding = 10;
-inline constexpr double footerHeight = 88;
-inline constexpr double miniHeight = 125;
-inline constexpr double initialHeight = 50;
-} // namespace geometry
 
 // The largest panel height: the screen's visible height minus 20, at least 200;
 // 600 when there is no screen.

@@ -48,7 +48,8 @@ bool AnimatedValue::isRunning() const
 
 void AnimatedValue::animateTo(qreal end, int durationMs, QEasingCurve curve)
 {
-    if (qFuzzyCompare(end + 1, m_target + 1) && isRunning())
+    // Already heading there, or resting there: nothing to restart.
+    if (qFuzzyCompare(end + 1, m_target + 1) && (isRunning() || qFuzzyCompare(end + 1, m_value + 1)))
         return;
     stop();
     m_target = end;
@@ -57,6 +58,11 @@ void AnimatedValue::animateTo(qreal end, int durationMs, QEasingCurve curve)
         return;
     }
     startAnimation(m_value, end, durationMs, curve, 1);
+}
+
+void AnimatedValue::animateTo(qreal end, const theme::Motion &motion)
+{
+    animateTo(end, int(motion.duration.count()), easingFor(motion.curve));
 }
 
 void AnimatedValue::setValue(qreal value)
@@ -119,6 +125,17 @@ void AnimatedValue::startAnimation(qreal from, qreal to, int durationMs, const Q
     connect(m_animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { apply(value.toReal()); });
     m_animation->start();
+}
+
+QEasingCurve easingFor(theme::Curve curve)
+{
+    switch (curve) {
+    case theme::Curve::easeInOut: return QEasingCurve::InOutQuad;
+    case theme::Curve::easeOut: return QEasingCurve::OutQuad;
+    case theme::Curve::easeIn: return QEasingCurve::InQuad;
+    case theme::Curve::spring: return QEasingCurve::OutCubic;
+    }
+    return QEasingCurve::Linear;
 }
 
 } // namespace wenu

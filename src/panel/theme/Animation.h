@@ -1,17 +1,19 @@
 #pragma once
 
+#include "base/Clock.h"
+#include "panel/theme/Motion.h"
+
 #include <QEasingCurve>
 #include <QObject>
 #include <QPointer>
-
-#include "base/Clock.h"
 
 class QVariantAnimation;
 
 namespace wenu {
 
 // The one way the panel animates: a value driven from A to B on a
-// QVariantAnimation, calling update() on its widget each step. Tests and the
+// QVariantAnimation, calling update() on its widget and emitting valueChanged
+// each step; a new target restarts from where the value stands. Tests and the
 // screenshot tool switch animations off globally, which makes every change land
 // at once (and every endless loop rest on its resting value).
 class AnimatedValue : public QObject
@@ -30,6 +32,7 @@ public:
     bool isRunning() const;
 
     void animateTo(qreal end, int durationMs, QEasingCurve curve = QEasingCurve::InOutQuad);
+    void animateTo(qreal end, const theme::Motion &motion);
     // Stops any animation and jumps.
     void setValue(qreal value);
     // Repeats from `from` to `to` forever (there and back when `reverse`), after
@@ -50,5 +53,9 @@ private:
     qreal m_value;
     qreal m_target;
 };
+
+// The easing of a curve of the motion table; the spring, critically damped,
+// settles like a cubic ease-out.
+QEasingCurve easingFor(theme::Curve curve);
 
 } // namespace wenu

@@ -2,7 +2,9 @@
 
 #include "panel/theme/Theme.h"
 
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace wenu {
 
@@ -20,6 +22,30 @@ void GlassSurface::paint(QPainter &painter, const QRectF &rect) const
     painter.setPen(outline.alpha() > 0 && lineWidth > 0 ? QPen(outline, lineWidth) : QPen(Qt::NoPen));
     painter.setBrush(fill);
     painter.drawRoundedRect(inner, qMax(0.0, radius - inset), qMax(0.0, radius - inset));
+    painter.restore();
+}
+
+void paintGlassMaterial(QPainter &painter, const QRectF &rect)
+{
+    QLinearGradient tint(rect.topLeft(), rect.bottomLeft());
+    const QColor base = theme::glassTint();
+    tint.setColorAt(0, base.lighter(115));
+    tint.setColorAt(1, base);
+    painter.fillRect(rect, tint);
+}
+
+void paintGlassCard(QPainter &painter, const QRectF &rect, qreal radius)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(rect, radius, radius);
+    painter.setClipPath(card);
+    paintGlassMaterial(painter, rect);
+    painter.setClipping(false);
+    painter.setPen(QPen(theme::white(0.2), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
     painter.restore();
 }
 

@@ -22,4 +22,11 @@ struct GlassSurface
     void paint(QPainter &painter, const QRectF &rect) const;
 };
 
+// The painted stand-in for the blur material, filling rect (clip first for
+// rounded shapes): a dark tint that keeps white text readable.
+void paintGlassMaterial(QPainter &painter, const QRectF &rect);
+// The one card of the panel: the material in a rounded rectangle outlined by a
+// 1-point white line at 0.2 that lies wholly inside it.
+void paintGlassCard(QPainter &painter, const QRectF &rect, qreal radius);
+
 } // namespace wenu

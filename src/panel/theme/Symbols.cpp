@@ -176,6 +176,15 @@ const QHash<QString, std::function<Glyph()>> &glyphs()
                      keys.addRect(QRectF(5.2 + col * 3.0, 8.6 + row * 2.9, 1.6, 1.5));
              return Glyph{frame, keys};
          }},
+        {"hand.draw",
+         [] {
+             // A fingertip tracing a curve.
+             QPainterPath trace(QPointF(3, 18));
+             trace.cubicTo(QPointF(9, 2), QPointF(15, 24), QPointF(21, 8));
+             QPainterPath tip;
+             tip.addEllipse(QPointF(21, 8), 2.5, 2.5);
+             return Glyph{trace, tip};
+         }},
         {"arrow.up.circle.fill",
          [] {
              QPainterPath arrow = polyline({{12, 17}, {12, 7.5}});

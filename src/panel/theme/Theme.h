@@ -1,5 +1,8 @@
 #pragma once
 
+#include "panel/theme/Geometry.h"
+#include "panel/theme/Motion.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -32,10 +35,19 @@ inline QColor white(qreal opacity = 1.0)
 {
     return QColor::fromRgbF(1, 1, 1, opacity);
 }
+inline QColor black(qreal opacity = 1.0)
+{
+    return QColor::fromRgbF(0, 0, 0, opacity);
+}
 // The painted stand-in for the blur material: a dark tint that keeps white text readable.
 inline QColor glassTint()
 {
     return QColor::fromRgbF(0.11, 0.12, 0.15, 0.86);
+}
+// The opaque card of an alert, readable over whatever lies behind it.
+inline QColor alertFill()
+{
+    return QColor::fromRgbF(0.14, 0.15, 0.19);
 }
 
 // A colour with its opacity multiplied by factor ("accent at 0.4").
@@ -56,21 +68,6 @@ constexpr int sectionSpacing = 8;
 constexpr int fieldInsetX = 12;
 constexpr int fieldInsetY = 8;
 } // namespace spacing
-
-namespace geometry {
-constexpr int panelWidth = 320;
-constexpr int drawerWidth = 280;
-constexpr int miniPanelHeight = 125;
-constexpr int footerHeight = 36;
-} // namespace geometry
-
-// Durations in milliseconds.
-namespace timing {
-constexpr int hover = 150;
-constexpr int selection = 150;
-constexpr int openClose = 200;
-constexpr int sectionsReflow = 250;
-} // namespace timing
 
 // The system font at a size in points (logical pixels) and weight.
 QFont font(qreal size, QFont::Weight weight = QFont::Normal);

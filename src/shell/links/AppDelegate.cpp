@@ -4,6 +4,10 @@
 
 namespace wenu {
 
+const QString AppDelegate::openMiniPanel = QStringLiteral("OpenMiniPanel");
+const QString AppDelegate::handleDeepLink = QStringLiteral("HandleDeepLink");
+const QString AppDelegate::urlKey = QStringLiteral("url");
+
 AppDelegate::AppDelegate(NotificationCenter &center, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_center(center)
@@ -12,12 +16,12 @@ AppDelegate::AppDelegate(NotificationCenter &center, Clock &clock, QObject *pare
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    m_clock.singleShot(openPanelDelay, this, [this] { m_center.post(QStringLiteral("OpenMiniPanel")); });
+    m_clock.singleShot(openPanelDelay, this, [this] { m_center.post(openMiniPanel); });
 }
 
 bool AppDelegate::applicationShouldHandleReopen()
 {
-    m_center.post(QStringLiteral("OpenMiniPanel"));
+    m_center.post(openMiniPanel);
     return true;
 }
 
@@ -25,7 +29,7 @@ void AppDelegate::openUrls(const QList<QUrl> &urls)
 {
     if (urls.isEmpty())
         return;
-    m_center.post(QStringLiteral("HandleDeepLink"), {{QStringLiteral("url"), QVariant(urls.first())}});
+    m_center.post(handleDeepLink, {{urlKey, QVariant(urls.first())}});
 }
 
 } // namespace wenu

@@ -17,6 +17,10 @@ class AppDelegate : public QObject
 
 public:
     static constexpr Clock::Duration openPanelDelay = std::chrono::milliseconds(300);
+    // The notifications' names and the deep link's user-information key.
+    static const QString openMiniPanel;
+    static const QString handleDeepLink;
+    static const QString urlKey;
 
     explicit AppDelegate(NotificationCenter &center, Clock &clock = Clock::current(), QObject *parent = nullptr);
 

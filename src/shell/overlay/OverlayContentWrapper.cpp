@@ -59,7 +59,7 @@ void OverlayContentWrapper::startTour()
 {
     m_showTooltipOverlay = true;
     publishCard();
-    m_state.setPanelMode(SidePanelMode::full);
+    m_state.setPanelMode(PanelMode::full);
 }
 
 void OverlayContentWrapper::publishCard()

@@ -117,7 +117,7 @@ void OverlayWindowController::assign(T PanelLayoutState::*field, T value)
     Q_EMIT changed();
 }
 
-void OverlayWindowController::setPanelMode(SidePanelMode mode)
+void OverlayWindowController::setPanelMode(PanelMode mode)
 {
     assign(&PanelLayoutState::panelMode, mode);
 }

@@ -50,7 +50,7 @@ public:
     // The region the panel takes the mouse in, in its own coordinates.
     QRegion inputRegion() const { return m_inputRegion; }
 
-    void setPanelMode(SidePanelMode mode);
+    void setPanelMode(PanelMode mode);
     void setDrawerVisible(bool visible);
     void setContentHeight(double height);
     void setDrawerHeight(double height);

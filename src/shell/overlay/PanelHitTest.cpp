@@ -1,10 +1,13 @@
 #include "shell/overlay/PanelHitTest.h"
 
+#include "panel/theme/Geometry.h"
+
 #include <algorithm>
 
 namespace wenu {
 
 using namespace panelLayout;
+namespace geometry = theme::geometry;
 
 namespace {
 
@@ -68,26 +71,27 @@ InputArea panelArea(const PanelLayoutState &state, const PanelScreen &screen, bo
 {
     const double columnHeight = std::max(screen.visibleFrame.height() - 20, 200.0);
     if (state.isLoginVisible)
-        return area(columnBelowTop(state, screen, basePadding, panelBaseWidth, columnHeight));
-    if (state.isInLoginMode || (state.panelMode == SidePanelMode::closed && !state.drawerVisible))
+        return area(columnBelowTop(state, screen, geometry::leadingPadding, geometry::panelWidth, columnHeight));
+    if (state.isInLoginMode || (state.panelMode == PanelMode::closed && !state.drawerVisible))
         return area(columnBelowTop(state, screen, 0, isCursorAtLeftEdge ? 26 : 10, columnHeight));
     if (state.isTooltipOverlayVisible)
         return InputArea{true, {}};
     if (state.isOnboardingVisible) {
-        if (state.panelMode == SidePanelMode::closed)
+        if (state.panelMode == PanelMode::closed)
             return {};
         const double height = state.contentHeight > 0 ? state.contentHeight : 600;
-        return area(columnBelowTop(state, screen, basePadding, panelBaseWidth, height));
+        return area(columnBelowTop(state, screen, geometry::leadingPadding, geometry::panelWidth, height));
     }
-    const double width = state.drawerVisible ? panelBaseWidth + drawerWidth : panelBaseWidth;
+    const double width = geometry::panelWidth + (state.drawerVisible ? geometry::drawerWidth : 0);
     double content = state.contentHeight;
     if (content <= 0) {
-        content = state.panelMode == SidePanelMode::full
+        content = state.panelMode == PanelMode::full
             ? std::max(screen.usableHeight(state.isInFullScreenSpace) - 10, 200.0)
             : 150;
     }
     const double drawer = state.drawerVisible && state.drawerHeight > 0 ? state.drawerHeight : 0;
-    return area(columnBelowTop(state, screen, basePadding, width, std::max(content, drawer) + heightMargin));
+    return area(
+        columnBelowTop(state, screen, geometry::leadingPadding, width, std::max(content, drawer) + heightMargin));
 }
 
 InputArea interactiveArea(const PanelLayoutState &state, const PanelScreen &screen, bool isCursorAtLeftEdge)

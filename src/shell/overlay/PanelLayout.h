@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/startup/SidePanelMode.h"
+#include "model/PanelMode.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -9,7 +9,8 @@
 
 namespace wenu {
 
-// Sizes of the panel's interactive regions, in points.
+// Sizes of the panel's interactive regions, in points, beside the panel's own
+// sizes (panel/theme/Geometry.h).
 namespace panelLayout {
 inline constexpr double leftEdgeThreshold = 3;
 inline constexpr double pillExpandedWidth = 520;
@@ -18,16 +19,13 @@ inline constexpr double pillExpandedHeight = 44;
 inline constexpr double pillCollapsedHeight = 44;
 inline constexpr double pillLeftOffset = 20;
 inline constexpr double pillBasePadding = 20;
-inline constexpr double basePadding = 10;
 inline constexpr double heightMargin = 32;
-inline constexpr double panelBaseWidth = 320;
-inline constexpr double drawerWidth = 280;
 } // namespace panelLayout
 
 // What the panel shows, as far as the hit test cares.
 struct PanelLayoutState
 {
-    SidePanelMode panelMode = SidePanelMode::closed;
+    PanelMode panelMode = PanelMode::closed;
     bool drawerVisible = false;
     double contentHeight = 0;
     double drawerHeight = 0;

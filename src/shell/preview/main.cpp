@@ -1,4 +1,7 @@
 #include "base/Log.h"
+#include "shell/fake/StandInServices.h"
+#include "shell/overlay/OverlayWindowController.h"
+#include "shell/startup/DesktopEntry.h"
 #include "shell/window/DesktopApplication.h"
 #include "shell/window/PanelWidget.h"
 
@@ -16,7 +19,16 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("WenuDesktop"));
     QCoreApplication::setApplicationVersion(QStringLiteral(WENU_VERSION));
 
-    wenu::DesktopApplication desktop;
+    wenu::SignedOutBackend backend;
+    wenu::InMemoryShellState state;
+    wenu::NoOnboarding onboarding;
+    wenu::NoInsights insights;
+    wenu::DesktopApplication desktop(wenu::DesktopWiring{backend, state, onboarding, insights, {}});
+    // Without the panel content, the state itself keeps the window controller's mode.
+    state.onAuthenticationChange = [&desktop](bool before, bool now) {
+        desktop.entry().handleAuthenticationChange(before, now);
+    };
+    state.onPanelModeChange = [&desktop](wenu::PanelMode mode) { desktop.overlay().setPanelMode(mode); };
     if (!desktop.start(app.arguments()))
         return desktop.exitCode();
     if (qEnvironmentVariableIsSet("WENU_REPORT_FIRST_PAINT")) {

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
+#include "shell/links/AppDelegate.h"
 #include "shell/notifications/Notifier.h"
 #include "shell/overlay/OverlayWindowController.h"
 #include "shell/startup/InsightsSource.h"
@@ -28,15 +29,13 @@ DesktopEntry::DesktopEntry(Services services, Clock &clock, QObject *parent)
 void DesktopEntry::start()
 {
     NotificationCenter &center = m_services.center;
-    center.addObserver(QStringLiteral("HandleDeepLink"), this, [this](const NotificationCenter::Notification &note) {
-        const QVariant url = note.userInfo.value(QStringLiteral("url"));
+    center.addObserver(AppDelegate::handleDeepLink, this, [this](const NotificationCenter::Notification &note) {
+        const QVariant url = note.userInfo.value(AppDelegate::urlKey);
         if (url.typeId() == QMetaType::QUrl)
             m_router.handleDeepLink(url.toUrl());
     });
-    center.addObserver(QStringLiteral("OpenMiniPanel"), this,
+    center.addObserver(AppDelegate::openMiniPanel, this,
                        [this](const NotificationCenter::Notification &) { showMiniPanel(); });
-    center.addObserver(QStringLiteral("realtimeInsightsDidChange"), this,
-                       [this](const NotificationCenter::Notification &) { handleRealtimeInsightsUpdate(); });
     checkExistingSession();
 }
 
@@ -175,13 +174,13 @@ QCoro::Task<> DesktopEntry::handleRealtimeInsightsUpdate()
 
 void DesktopEntry::openPanelInFull()
 {
-    m_services.state.setPanelMode(SidePanelMode::full);
+    m_services.state.setPanelMode(PanelMode::full);
 }
 
 void DesktopEntry::showMiniPanel()
 {
-    if (m_services.state.panelMode() == SidePanelMode::closed)
-        m_services.state.setPanelMode(SidePanelMode::mini);
+    if (m_services.state.panelMode() == PanelMode::closed)
+        m_services.state.setPanelMode(PanelMode::mini);
     m_services.overlay.orderFront();
 }
 

@@ -23,8 +23,9 @@ class ShellState;
 struct SignedInUser;
 
 // The program's start-up and its process-wide reactions: the session check and
-// what follows a sign-in, the "OpenMiniPanel" and "HandleDeepLink"
-// notifications, realtime insights, activation and wake.
+// what follows a sign-in, the AppDelegate's notifications, realtime insights
+// (handleRealtimeInsightsUpdate, which the program calls on the backend's
+// typed signal), activation and wake.
 class DesktopEntry : public QObject
 {
     Q_OBJECT

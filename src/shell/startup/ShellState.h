@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/startup/SidePanelMode.h"
+#include "model/PanelMode.h"
 
 #include <QCoro/QCoroTask>
 
@@ -16,8 +16,8 @@ public:
     virtual bool isAuthenticated() const = 0;
     virtual void setAuthenticated(bool value) = 0;
     virtual void setCheckingSession(bool value) = 0;
-    virtual SidePanelMode panelMode() const = 0;
-    virtual void setPanelMode(SidePanelMode mode) = 0;
+    virtual PanelMode panelMode() const = 0;
+    virtual void setPanelMode(PanelMode mode) = 0;
     virtual bool isShowingInsightsDrawer() const = 0;
     virtual void setShowingPasswordReset(bool value) = 0;
     // Profile, tasks, today's worked time and the ten most recent work sessions.

@@ -220,9 +220,7 @@ void UpdateService::applyUpdateFound(const AppcastItem &item, bool startedByUser
         logLine(QStringLiteral("⚠️"), tag, QStringLiteral("Force update flag set in appcast"));
     }
     checkForceUpdate(itemForced);
-    logLine(QStringLiteral("🔄"), tag,
-            QStringLiteral("Update available - force: ")
-                + (m_isForceUpdate ? QStringLiteral("true") : QStringLiteral("false")));
+    logLine(QStringLiteral("🔄"), tag, QStringLiteral("Update available - force: ") + boolText(m_isForceUpdate));
     if (!startedByUser)
         logLine(QStringLiteral("🔄"), tag, QStringLiteral("Automatic update found - showing custom UI"));
     Q_EMIT changed();

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
+#include "panel/theme/Geometry.h"
 #include "shell/input/SwipeMonitor.h"
 #include "shell/links/AppDelegate.h"
 #include "shell/links/DeepLink.h"
@@ -10,7 +11,6 @@
 #include "shell/overlay/OverlayContentWrapper.h"
 #include "shell/overlay/OverlayWindowController.h"
 #include "shell/startup/DesktopEntry.h"
-#include "shell/startup/StandInServices.h"
 #include "shell/startup/WakeMonitor.h"
 #include "shell/update/UpdateService.h"
 #include "shell/window/DesktopUrlOpener.h"
@@ -58,11 +58,6 @@ void printTo(FILE *stream, const QString &text)
 // Declared in the order they must be built; destroyed in reverse.
 struct DesktopApplication::Parts
 {
-    SignedOutBackend standInBackend;
-    InMemoryShellState standInState;
-    NoOnboarding standInOnboarding;
-    NoInsights standInInsights;
-
     std::unique_ptr<InputConnection> x11 = InputConnection::open();
     QNetworkAccessManager network;
     DesktopUrlOpener opener;
@@ -145,24 +140,15 @@ bool DesktopApplication::start(const QStringList &arguments)
     }
     m = std::make_unique<Parts>();
 
-    ShellState &state = m_wiring.state ? *m_wiring.state : m->standInState;
-    OnboardingProgress &onboarding = m_wiring.onboarding ? *m_wiring.onboarding : m->standInOnboarding;
     const QString googleScheme = reversedClientScheme(setting("WENU_GOOGLE_CLIENT_ID", WENU_DEFAULT_GOOGLE_CLIENT_ID));
     m->entry = std::make_unique<DesktopEntry>(DesktopEntry::Services{
-        m_wiring.backend ? *m_wiring.backend : m->standInBackend, state, onboarding,
-        m_wiring.insights ? *m_wiring.insights : m->standInInsights, m->notifications, m->overlay,
+        m_wiring.backend, m_wiring.state, m_wiring.onboarding, m_wiring.insights, m->notifications, m->overlay,
         NotificationCenter::defaultCenter(), [this] { m->updates.setDismissedForSession(false); }, googleScheme,
         DeepLinkRouter::Hooks{{}, [this] {
                                   m->overlay.makeKey();
                                   m->overlay.orderFront();
                               }}});
-    m->standInState.onAuthenticationChange = [this](bool before, bool now) {
-        m->entry->handleAuthenticationChange(before, now);
-    };
-    // Until the panel content writes the controller's copy, the stand-in state does.
-    if (!m_wiring.content)
-        m->standInState.onPanelModeChange = [this](SidePanelMode mode) { m->overlay.setPanelMode(mode); };
-    m->wrapper = std::make_unique<OverlayContentWrapper>(m->overlay, state, &onboarding);
+    m->wrapper = std::make_unique<OverlayContentWrapper>(m->overlay, m_wiring.state, &m_wiring.onboarding);
     if (m_wiring.content)
         m->panel.hostContent(m_wiring.content(*this, &m->panel));
 
@@ -210,9 +196,10 @@ void DesktopApplication::placeContent()
     if (m->panel.hostsContent())
         return;
     const PanelLayoutState &layout = m->overlay.layout();
-    const double height = layout.panelMode == SidePanelMode::full ? m->overlay.usableScreenHeight() - 10 : 150;
-    m->panel.placeContent(QRect(10, int(m->overlay.topPadding()), 320, int(height)),
-                          layout.panelMode != SidePanelMode::closed);
+    const double height = layout.panelMode == PanelMode::full ? m->overlay.usableScreenHeight() - 10 : 150;
+    m->panel.placeContent(
+        QRect(theme::geometry::leadingPadding, int(m->overlay.topPadding()), theme::geometry::panelWidth, int(height)),
+        layout.panelMode != PanelMode::closed);
     m->panel.placeholder().setStatusText(layout.isInLoginMode ? QStringLiteral("Signed out")
                                                               : QStringLiteral("Starting…"));
 }

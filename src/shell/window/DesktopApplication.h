@@ -23,17 +23,18 @@ class UpdateService;
 
 class DesktopApplication;
 
-// What the rest of the program provides; anything left null runs on a
-// signed-out stand-in. A given state must call
-// DesktopEntry::handleAuthenticationChange when isAuthenticated changes.
+// What the rest of the program provides; each must outlive the application.
+// The state must call DesktopEntry::handleAuthenticationChange when
+// isAuthenticated changes.
 struct DesktopWiring
 {
-    ShellBackend *backend = nullptr;
-    ShellState *state = nullptr;
-    OnboardingProgress *onboarding = nullptr;
-    InsightsSource *insights = nullptr;
+    ShellBackend &backend;
+    ShellState &state;
+    OnboardingProgress &onboarding;
+    InsightsSource &insights;
     // Builds the panel's content before the panel first shows; without it a
-    // placeholder shows. The content then keeps the window controller current.
+    // placeholder shows and the state's panel mode must reach the window
+    // controller some other way. The content keeps the window controller current.
     std::function<QWidget *(DesktopApplication &desktop, QWidget *parent)> content;
 };
 
@@ -44,7 +45,7 @@ class DesktopApplication : public QObject
     Q_OBJECT
 
 public:
-    explicit DesktopApplication(DesktopWiring wiring = {}, QObject *parent = nullptr);
+    explicit DesktopApplication(DesktopWiring wiring, QObject *parent = nullptr);
     ~DesktopApplication() override;
 
     // Reads the command line and starts. False when the process should end

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "state/core/Published.h"
-#include "state/navigation/PanelMode.h"
 #include "state/navigation/PendingDrawerAction.h"
 
 #include "model/Habit.h"
 #include "model/Item.h"
 #include "model/Note.h"
+#include "model/PanelMode.h"
 #include "model/PanelSections.h"
 #include "model/Project.h"
 

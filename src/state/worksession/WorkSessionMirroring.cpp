@@ -18,11 +18,6 @@ void say(const QString &message)
     logLine(QStringLiteral("🖥️"), QStringLiteral("AppState"), message);
 }
 
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 } // namespace
 
 QCoro::Task<> WorkSessionState::beginMirroredSession(RemoteSessionStart start)

@@ -1,5 +1,4 @@
 #include "ShellFixture.h"
-
 #include "panel/shell/ChatWiring.h"
 #include "panel/shell/DrawerColumn.h"
 
@@ -69,7 +68,7 @@ TEST_F(ContentViewTest, ForcedUpdateTakesPrecedenceAndOpensThePanel)
     EXPECT_EQ(v.screens().signedIn, SignedInScreen::updatePage);
     EXPECT_EQ(mode(), PanelMode::full);
     EXPECT_TRUE(window.isOnboardingVisible());
-    EXPECT_GE(window.activationRequests, 1);
+    EXPECT_GE(activationRequests, 1);
 
     // A forced update cannot be put off.
     v.dismissUpdatePage();
@@ -176,7 +175,7 @@ TEST_F(ContentViewTest, SignInScreenSwipesPullThePanelInAndOut)
     // Reaching the edge pulls it out again and makes the window key.
     EXPECT_TRUE(v.isLoginPanelVisible());
     EXPECT_TRUE(window.isLoginVisible());
-    EXPECT_EQ(window.keyWindowRequests, 1);
+    EXPECT_EQ(keyWindowRequests, 1);
     v.handleLeftSwipe();
     EXPECT_EQ(v.loginPeekOffset(), -306);
     v.handleRightSwipe();

@@ -1,15 +1,15 @@
+#include "panel/frame/PanelFrame.h"
 #include "ShellFixture.h"
-
+#include "panel/controls/CTAButton.h"
+#include "panel/controls/ErrorAlert.h"
+#include "panel/frame/DrawerColumnWidget.h"
+#include "panel/frame/PanelColumnWidget.h"
+#include "panel/placeholders/GlassButton.h"
+#include "panel/placeholders/PlaceholderFooter.h"
+#include "panel/placeholders/PlaceholderScreenFactory.h"
 #include "panel/shell/ChatWiring.h"
 #include "panel/shell/DrawerColumn.h"
-#include "panel/shell/DrawerColumnWidget.h"
-#include "panel/shell/ErrorAlertWidget.h"
-#include "panel/shell/GlassButton.h"
-#include "panel/shell/MotionAnimation.h"
-#include "panel/shell/PanelColumnWidget.h"
-#include "panel/shell/PanelFrame.h"
-#include "panel/shell/PlaceholderFooter.h"
-#include "panel/shell/PlaceholderScreenFactory.h"
+#include "panel/theme/Animation.h"
 
 #include <QApplication>
 #include <QTest>
@@ -23,11 +23,11 @@ namespace {
 class PanelFrameTest : public ShellFixture
 {
 protected:
-    PanelFrameTest() { MotionAnimation::setAnimationsEnabled(false); }
+    PanelFrameTest() { AnimatedValue::setAnimationsEnabled(false); }
     ~PanelFrameTest() override
     {
         frame.reset();
-        MotionAnimation::setAnimationsEnabled(true);
+        AnimatedValue::setAnimationsEnabled(true);
     }
 
     PanelFrame &show(bool signedIn = true)
@@ -124,7 +124,7 @@ TEST_F(PanelFrameTest, DrawerSlidesInAfterTheQueueDelay)
 TEST_F(PanelFrameTest, AlertShowsOverAnyScreenAndOkClearsIt)
 {
     PanelFrame &f = show(false);
-    ErrorAlertWidget *alert = f.errorAlert();
+    ErrorAlert *alert = f.errorAlert();
     EXPECT_FALSE(alert->isVisible());
     state.setErrorMessage(QStringLiteral("Failed to load data: offline"));
     EXPECT_TRUE(alert->isVisible());

@@ -1,7 +1,5 @@
 #include "panel/shell/PanelGeometry.h"
-#include "panel/shell/DrawerSlot.h"
-#include "panel/shell/LogText.h"
-#include "panel/shell/WorkedMinutes.h"
+#include "panel/ports/DrawerSlot.h"
 
 #include <gtest/gtest.h>
 
@@ -70,47 +68,17 @@ TEST(PanelGeometry, EdgeTapAreaOnlyForAClosedPanelAtTheEdgeWithoutSession)
     EXPECT_FALSE(showsEdgeTapArea(PanelMode::mini, true, false));
 }
 
-TEST(WorkedMinutes, BadValuesCountAsZero)
-{
-    struct Case
-    {
-        double seconds;
-        qint64 minutes;
-    };
-    const Case cases[] = {
-        {0, 0},
-        {59.9, 0},
-        {90 * 60, 90},
-        {5399.9, 89},
-        {-1, 0},
-        {-600, 0},
-        {std::numeric_limits<double>::quiet_NaN(), 0},
-        {std::numeric_limits<double>::infinity(), 0},
-        {-std::numeric_limits<double>::infinity(), 0},
-        {1e300, 0},
-        {6e16, 1000000000000000LL},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(wholeWorkedMinutes(c.seconds), c.minutes) << c.seconds;
-}
-
-TEST(LogText, ControlCharactersOfOutsideTextAreEscaped)
-{
-    EXPECT_EQ(loggable(QStringLiteral("a\nb\tc\x1b[2J")), QStringLiteral("a\\nb\\tc\\u001b[2J"));
-    EXPECT_EQ(loggable(QStringLiteral("Grüße 🎤")), QStringLiteral("Grüße 🎤"));
-}
-
 TEST(DrawerSlots, PresentationOfTheTwelveDrawers)
 {
     for (DrawerSlot slot : allDrawerSlots) {
         const DrawerPresentation shown = presentation(slot);
-        EXPECT_EQ(shown.slide, (Motion{Curve::spring, std::chrono::milliseconds(350)}))
+        EXPECT_EQ(shown.slide, (theme::Motion{theme::Curve::spring, std::chrono::milliseconds(350)}))
             << drawerName(slot).toStdString();
         switch (slot) {
         case DrawerSlot::taskEditor: EXPECT_EQ(shown.fade, shown.slide); break;
         case DrawerSlot::noteAdd:
         case DrawerSlot::insights:
-            EXPECT_EQ(shown.fade, (Motion{Curve::easeInOut, std::chrono::milliseconds(350)}));
+            EXPECT_EQ(shown.fade, (theme::Motion{theme::Curve::easeInOut, std::chrono::milliseconds(350)}));
             break;
         default: EXPECT_FALSE(shown.fade) << drawerName(slot).toStdString();
         }

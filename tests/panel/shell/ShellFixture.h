@@ -1,15 +1,14 @@
 #pragma once
 
-#include "panel/shell/ContentView.h"
-#include "panel/shell/DictationSource.h"
-#include "panel/shell/InsightsFeed.h"
-#include "panel/shell/LocalPanelState.h"
-#include "panel/shell/OnboardingStatus.h"
-#include "panel/shell/UpdateStatus.h"
-#include "panel/shell/WindowSync.h"
-
 #include "base/Log.h"
 #include "base/ManualClock.h"
+#include "panel/fake/FakeDictation.h"
+#include "panel/fake/FakeInsightsFeed.h"
+#include "panel/fake/LocalPanelState.h"
+#include "panel/ports/OnboardingStatus.h"
+#include "panel/ports/UpdateStatus.h"
+#include "panel/ports/WindowSync.h"
+#include "panel/shell/ContentView.h"
 
 #include <QStringList>
 #include <QTimeZone>
@@ -19,45 +18,6 @@
 #include <memory>
 
 namespace wenu::panel::testing {
-
-// A recogniser driven by the test: it may refuse permission, fail to start,
-// hear words and stop by itself.
-class FakeDictation : public DictationSource
-{
-public:
-    bool isListening() const override { return listening; }
-    QString recognizedText() const override { return text; }
-    QCoro::Task<bool> requestPermissions() override { co_return allowed; }
-    void startListening() override
-    {
-        ++starts;
-        if (!canStart || listening)
-            return;
-        text.clear();
-        setListening(true);
-    }
-    void stopListening() override
-    {
-        if (listening)
-            setListening(false);
-    }
-    void hear(const QString &words)
-    {
-        text = words;
-        Q_EMIT recognizedTextChanged();
-    }
-    void setListening(bool value)
-    {
-        listening = value;
-        Q_EMIT isListeningChanged();
-    }
-
-    bool allowed = true;
-    bool canStart = true;
-    bool listening = false;
-    QString text;
-    int starts = 0;
-};
 
 // The root view over in-memory services on a manual clock, signed in with
 // the panel closed unless a test says otherwise.
@@ -70,6 +30,10 @@ protected:
         previousSink = setLogSink([this](const QString &line) { logs.append(line); });
         window.setVisibleScreenHeight(620);
         window.setMenuBarHeight(25);
+        QObject::connect(&window, &WindowSync::keyWindowRequested, [this](bool activateApplication) {
+            ++keyWindowRequests;
+            activationRequests += activateApplication ? 1 : 0;
+        });
     }
     ~ShellFixture() override
     {
@@ -98,11 +62,13 @@ protected:
     LocalPanelState state{clock};
     WindowSync window;
     UpdateStatus update;
-    InsightsFeed insights;
+    FakeInsightsFeed insights;
     FakeDictation dictation;
     OnboardingStatus onboarding;
     std::unique_ptr<ContentView> view;
     QStringList logs;
+    int keyWindowRequests = 0;
+    int activationRequests = 0;
     LogSink previousSink;
 };
 

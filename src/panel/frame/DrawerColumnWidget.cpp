@@ -1,0 +1,93 @@
+#include "panel/frame/DrawerColumnWidget.h"
+
+#include "panel/frame/ScreenFactory.h"
+#include "panel/shell/ContentView.h"
+#include "panel/shell/DrawerColumn.h"
+#include "panel/shell/PanelGeometry.h"
+#include "panel/theme/Animation.h"
+#include "panel/theme/Theme.h"
+
+#include <QGraphicsOpacityEffect>
+
+namespace wenu::panel {
+
+namespace geometry = theme::geometry;
+
+DrawerColumnWidget::DrawerColumnWidget(ContentView &view, ScreenFactory &factory, QWidget *parent)
+    : QWidget(parent)
+    , m_view(view)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_drawers.reserve(allDrawerSlots.size());
+    for (DrawerSlot slot : allDrawerSlots) {
+        QWidget *widget = factory.drawer(view, slot, this);
+        auto *fade = new QGraphicsOpacityEffect(widget);
+        fade->setOpacity(0);
+        fade->setEnabled(false);
+        widget->setGraphicsEffect(fade);
+        widget->hide();
+        const std::size_t index = m_drawers.size();
+        auto *slide = new AnimatedValue(this);
+        auto *opacity = new AnimatedValue(this);
+        for (AnimatedValue *value : {slide, opacity})
+            connect(value, &AnimatedValue::valueChanged, this, [this, index] { place(m_drawers[index]); });
+        m_drawers.push_back({slot, widget, fade, slide, opacity, false});
+    }
+    connect(&view.drawers(), &DrawerColumn::drawersChanged, this, &DrawerColumnWidget::sync);
+    sync();
+}
+
+QWidget *DrawerColumnWidget::drawerWidget(DrawerSlot slot) const
+{
+    return m_drawers[std::size_t(slot)].widget;
+}
+
+double DrawerColumnWidget::slideProgress(DrawerSlot slot) const
+{
+    return m_drawers[std::size_t(slot)].slide->value();
+}
+
+void DrawerColumnWidget::sync()
+{
+    for (Drawer &drawer : m_drawers) {
+        const bool shown = m_view.drawers().isShown(drawer.slot);
+        if (shown == drawer.shown)
+            continue;
+        drawer.shown = shown;
+        const DrawerPresentation how = presentation(drawer.slot);
+        drawer.slide->animateTo(shown ? 1 : 0, how.slide);
+        drawer.opacity->animateTo(shown ? 1 : 0, how.fade.value_or(theme::motion::drawerClose));
+        if (shown) {
+            reportHeight(drawer);
+            drawer.widget->show();
+            // A shown drawer lies above the hidden ones, later slots on top.
+            for (Drawer &other : m_drawers) {
+                if (other.shown)
+                    other.widget->raise();
+            }
+        }
+        place(drawer);
+    }
+}
+
+void DrawerColumnWidget::place(Drawer &drawer)
+{
+    const double width = geometry::drawerWidth;
+    const int height = drawer.widget->sizeHint().height();
+    const double slide = drawer.slide->value();
+    drawer.widget->setGeometry(int(-width * (1 - slide)), 0, int(width), height);
+    const double opacity = drawer.opacity->value();
+    // The effect costs an offscreen pass; it is on only while fading.
+    drawer.fade->setEnabled(opacity < 1);
+    drawer.fade->setOpacity(opacity);
+    drawer.widget->setAttribute(Qt::WA_TransparentForMouseEvents, !drawer.shown);
+    if (!drawer.shown && slide <= 0 && opacity <= 0)
+        drawer.widget->hide();
+}
+
+void DrawerColumnWidget::reportHeight(const Drawer &drawer)
+{
+    m_view.drawers().setMeasuredHeight(presentation(drawer.slot).heightKey, drawer.widget->sizeHint().height());
+}
+
+} // namespace wenu::panel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "panel/ports/DrawerSlot.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QGraphicsOpacityEffect;
+
+namespace wenu {
+class AnimatedValue;
+}
+
+namespace wenu::panel {
+
+class ContentView;
+class ScreenFactory;
+
+// The drawer column on screen: all twelve drawers stacked at its top-left,
+// a hidden one slid out to the left by its width, transparent and deaf.
+class DrawerColumnWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    DrawerColumnWidget(ContentView &view, ScreenFactory &factory, QWidget *parent = nullptr);
+
+    QWidget *drawerWidget(DrawerSlot slot) const;
+    // How far the drawer is slid in, 0 (hidden) to 1 (in place).
+    double slideProgress(DrawerSlot slot) const;
+
+private:
+    struct Drawer
+    {
+        DrawerSlot slot;
+        QWidget *widget;
+        QGraphicsOpacityEffect *fade;
+        AnimatedValue *slide;
+        AnimatedValue *opacity;
+        bool shown;
+    };
+
+    void sync();
+    void place(Drawer &drawer);
+    void reportHeight(const Drawer &drawer);
+
+    ContentView &m_view;
+    std::vector<Drawer> m_drawers;
+};
+
+} // namespace wenu::panel

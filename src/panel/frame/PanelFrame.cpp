@@ -1,0 +1,226 @@
+#include "panel/frame/PanelFrame.h"
+
+#include "panel/controls/BlurCard.h"
+#include "panel/controls/ErrorAlert.h"
+#include "panel/controls/LoadingCard.h"
+#include "panel/controls/SwipeHintBubble.h"
+#include "panel/frame/DrawerColumnWidget.h"
+#include "panel/frame/PanelColumnWidget.h"
+#include "panel/frame/ScreenFactory.h"
+#include "panel/ports/InsightsFeed.h"
+#include "panel/ports/OnboardingStatus.h"
+#include "panel/ports/PanelState.h"
+#include "panel/ports/UpdateStatus.h"
+#include "panel/shell/ContentView.h"
+#include "panel/shell/PanelGeometry.h"
+#include "panel/theme/Animation.h"
+#include "panel/theme/Theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcut>
+
+namespace wenu::panel {
+
+namespace geometry = theme::geometry;
+
+namespace {
+
+// A clear area that only takes clicks.
+class TapArea : public QWidget
+{
+public:
+    TapArea(std::function<void()> action, QWidget *parent)
+        : QWidget(parent)
+        , m_action(std::move(action))
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (rect().contains(event->position().toPoint()))
+            m_action();
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+// The dimmed backdrop of the password-reset dialog; a tap on it closes the dialog.
+class DimmedBackdrop : public TapArea
+{
+public:
+    using TapArea::TapArea;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), theme::black(0.5)); }
+};
+
+} // namespace
+
+PanelFrame::PanelFrame(ContentView &view, ScreenFactory &factory, QWidget *parent)
+    : QWidget(parent)
+    , m_view(view)
+    , m_factory(factory)
+    , m_login(factory.loginPanel(view, this))
+    , m_loading(new LoadingCard(this))
+    , m_signedIn(new QWidget(this))
+    , m_blurCard(new BlurCard(m_signedIn))
+    , m_panelColumn(new PanelColumnWidget(view, factory, m_signedIn))
+    , m_drawerColumn(new DrawerColumnWidget(view, factory, m_signedIn))
+    , m_edgeTap(new TapArea([&view] { view.openMiniFromEdge(); }, this))
+    , m_swipeHint(new SwipeHintBubble(this))
+    , m_alert(new ErrorAlert(this))
+    , m_offset(new AnimatedValue(this, view.panelPeekOffset()))
+    , m_height(new AnimatedValue(this, view.animatedHeight()))
+    , m_loginOffset(new AnimatedValue(this, view.loginPeekOffset()))
+{
+    for (AnimatedValue *value : {m_offset, m_height, m_loginOffset})
+        connect(value, &AnimatedValue::valueChanged, this, &PanelFrame::relayout);
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_signedIn->setAttribute(Qt::WA_TranslucentBackground);
+    connect(&view, &ContentView::screensChanged, this, &PanelFrame::syncScreens);
+    connect(&view, &ContentView::geometryChanged, this, &PanelFrame::syncGeometry);
+    connect(&view, &ContentView::viewStateChanged, this, &PanelFrame::syncScreens);
+    connect(&view, &ContentView::animatedHeightChanged, this, [this](bool animated) {
+        if (animated)
+            m_height->animateTo(m_view.animatedHeight(), theme::motion::heightSpring);
+        else
+            m_height->setValue(m_view.animatedHeight());
+        relayout();
+    });
+    connect(m_swipeHint, &SwipeHintBubble::tapped, this, [this] { m_view.dismissSwipeHint(); });
+    connect(&view, &ContentView::errorAlertChanged, this, [this] { m_alert->setMessage(m_view.errorAlertText()); });
+    connect(m_alert, &ErrorAlert::dismissed, this, [this] { m_view.dismissErrorAlert(); });
+    m_alert->setMessage(view.errorAlertText());
+    auto *shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+E")), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] { m_view.togglePanelFromShortcut(); });
+    syncScreens();
+    syncGeometry();
+}
+
+double PanelFrame::shownHeight() const
+{
+    return m_height->value();
+}
+
+double PanelFrame::shownOffset() const
+{
+    return m_offset->value();
+}
+
+void PanelFrame::resizeEvent(QResizeEvent *)
+{
+    relayout();
+}
+
+void PanelFrame::syncScreens()
+{
+    const ScreenLayers screens = m_view.screens();
+    m_login->setVisible(screens.signIn);
+    m_loading->setVisible(screens.loading);
+    m_signedIn->setVisible(screens.signedIn != SignedInScreen::none);
+    if (int(screens.signedIn) != m_lastSignedIn) {
+        m_lastSignedIn = int(screens.signedIn);
+        replaceSignedInContent();
+    }
+    m_swipeHint->setVisible(screens.swipeHint);
+
+    if (screens.workSessionPill && !m_pill) {
+        m_pill = m_factory.workSessionPill(m_view, this);
+        m_pill->show();
+    } else if (!screens.workSessionPill && m_pill) {
+        m_pill->deleteLater();
+        m_pill = nullptr;
+    }
+    if (screens.passwordReset && !m_passwordReset) {
+        m_passwordReset = new DimmedBackdrop([this] { m_view.dismissPasswordReset(); }, this);
+        m_factory.passwordReset(m_view, m_passwordReset);
+        m_passwordReset->show();
+    } else if (!screens.passwordReset && m_passwordReset) {
+        m_passwordReset->deleteLater();
+        m_passwordReset = nullptr;
+    }
+    relayout();
+}
+
+void PanelFrame::replaceSignedInContent()
+{
+    delete m_otherScreen;
+    m_otherScreen = nullptr;
+    const SignedInScreen screen = m_view.screens().signedIn;
+    if (screen == SignedInScreen::updatePage)
+        m_otherScreen = m_factory.updatePrompt(m_view, !m_view.update().isForceUpdate(), m_signedIn);
+    else if (screen == SignedInScreen::onboarding)
+        m_otherScreen = m_factory.onboarding(m_view, m_signedIn);
+    if (m_otherScreen)
+        m_otherScreen->show();
+    const bool mainLayout = screen == SignedInScreen::mainLayout;
+    m_panelColumn->setVisible(mainLayout);
+    m_drawerColumn->setVisible(mainLayout);
+}
+
+void PanelFrame::syncGeometry()
+{
+    const int mode = int(m_view.state().panelMode());
+    const bool modeChanged = std::exchange(m_lastMode, mode) != mode;
+    m_offset->animateTo(m_view.panelPeekOffset(), modeChanged ? theme::motion::page : theme::motion::edgeStrip);
+    m_loginOffset->animateTo(m_view.loginPeekOffset(), theme::motion::loginEdgeStrip);
+    relayout();
+}
+
+void PanelFrame::relayout()
+{
+    const int inset = int(m_view.topInset());
+    const int leading = geometry::leadingPadding;
+    const int width = geometry::panelWidth;
+    const int height = int(m_height->value());
+
+    m_login->setGeometry(leading + int(m_loginOffset->value()), inset, width, m_login->sizeHint().height());
+    m_login->setAttribute(Qt::WA_TransparentForMouseEvents, !m_view.isLoginPanelVisible());
+    m_loading->setGeometry(leading, inset, width, 150);
+    m_loading->raise();
+
+    const int drawerRight = int(geometry::drawerOffsetX + geometry::drawerWidth);
+    m_signedIn->setGeometry(leading + int(m_offset->value()), inset, drawerRight,
+                            std::max(height, int(m_view.maxPanelHeight())));
+    m_blurCard->setGeometry(0, 0, width, height);
+    m_panelColumn->setGeometry(0, 0, width, height);
+    m_drawerColumn->setGeometry(geometry::drawerOffsetX, geometry::drawerOffsetY, geometry::drawerWidth,
+                                std::max(0, m_signedIn->height() - geometry::drawerOffsetY));
+    m_drawerColumn->raise();
+    if (m_otherScreen)
+        m_otherScreen->setGeometry(0, 0, width, height);
+    m_signedIn->setAttribute(Qt::WA_TransparentForMouseEvents,
+                             m_view.screens().signedIn == SignedInScreen::updatePage
+                                 && m_view.state().panelMode() == PanelMode::closed);
+
+    // The tap area keeps the unshifted frame of the layout.
+    m_edgeTap->setGeometry(leading, inset, width, height);
+    m_edgeTap->setVisible(m_view.showsEdgeTapArea());
+    m_edgeTap->raise();
+
+    const QSize hint = m_swipeHint->sizeHint();
+    m_swipeHint->setGeometry(16, inset + 20, hint.width(), hint.height());
+    m_swipeHint->raise();
+    if (m_pill) {
+        m_pill->setGeometry(4, 4, 280, m_pill->sizeHint().height());
+        m_pill->raise();
+    }
+    if (m_passwordReset) {
+        m_passwordReset->setGeometry(rect());
+        if (QWidget *dialog = m_passwordReset->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            const QSize size = dialog->sizeHint();
+            dialog->setGeometry((width + 2 * leading - size.width()) / 2, inset + 80, size.width(), size.height());
+        }
+        m_passwordReset->raise();
+    }
+    m_alert->setGeometry(rect());
+    m_alert->setAnchor(QRect(leading, inset, width, std::max(height, 300)));
+    m_alert->raise();
+}
+
+} // namespace wenu::panel
