@@ -18,16 +18,15 @@
 #include "panel/ports/WindowSync.h"
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DrawerColumn.h"
+#include "bench/FrameTime.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 using namespace wenu;
@@ -35,20 +34,9 @@ using namespace wenu::panel;
 
 namespace {
 
+using Frame = bench::FrameTime;
+
 // The window: a painted desktop under the panel, timing every frame.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-struct Frame
-{
-    double wallMs;
-    double cpuMs;
-};
-
 class TimedWindow : public QWidget
 {
 public:
@@ -59,11 +47,8 @@ protected:
     {
         if (event->type() != QEvent::UpdateRequest)
             return QWidget::event(event);
-        QElapsedTimer timer;
-        timer.start();
-        const double cpu = threadCpuMs();
-        const bool handled = QWidget::event(event);
-        frames.push_back({timer.nsecsElapsed() / 1e6, threadCpuMs() - cpu});
+        bool handled = false;
+        frames.push_back(bench::timed([&] { handled = QWidget::event(event); }));
         return handled;
     }
     void paintEvent(QPaintEvent *) override

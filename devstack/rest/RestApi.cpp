@@ -40,6 +40,18 @@ bool wantsRepresentation(const QHttpServerRequest &request)
     return false;
 }
 
+// Prefer: resolution=ignore-duplicates|merge-duplicates turns an insert into an upsert.
+std::optional<RestDuplicates> duplicatesOf(const QHttpServerRequest &request)
+{
+    for (const QByteArray &part : header(request, "Prefer").split(',')) {
+        if (part.trimmed() == "resolution=ignore-duplicates")
+            return RestDuplicates::ignore;
+        if (part.trimmed() == "resolution=merge-duplicates")
+            return RestDuplicates::merge;
+    }
+    return std::nullopt;
+}
+
 bool wantsSingleObject(const QHttpServerRequest &request)
 {
     return header(request, "Accept").contains("application/vnd.pgrst.object+json");
@@ -126,7 +138,8 @@ std::optional<RestStatement> statementFor(const RestSqlBuilder &builder, const Q
     const QStringList columns = query.columns.value_or(body->columns);
     if (body->rowCount == 0 || (!isInsert && columns.isEmpty()))
         return RestStatement{};
-    return isInsert ? builder.insert(query, columns, body->rowsJson, query.columns.has_value(), returning, error)
+    return isInsert ? builder.insert(query, columns, body->rowsJson, query.columns.has_value(), returning,
+                                     duplicatesOf(request), error)
                     : builder.update(query, columns, body->rowsJson, returning, error);
 }
 

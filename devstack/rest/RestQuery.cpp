@@ -377,11 +377,11 @@ std::optional<RestQuery> RestQuery::parse(const QByteArray &encodedQuery, RestEr
             if (!count)
                 return fail(RestError::parse(QStringLiteral("\"failed to parse %1 parameter (%2)\"").arg(name, value)));
             (name == QLatin1String("limit") ? query.limit : query.offset) = count;
-        } else if (name == QLatin1String("columns")) {
+        } else if (name == QLatin1String("columns") || name == QLatin1String("on_conflict")) {
             auto columns = parseColumns(value, error);
             if (!columns)
                 return std::nullopt;
-            query.columns = *columns;
+            (name == QLatin1String("columns") ? query.columns : query.onConflict) = *columns;
         } else if (name == QLatin1String("apikey")) {
             // The gateway's credential, never a filter.
             continue;

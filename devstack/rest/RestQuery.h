@@ -50,6 +50,7 @@ struct RestQuery
     std::optional<qint64> limit;
     std::optional<qint64> offset;
     std::optional<QStringList> columns; // an insert's or update's columns= list
+    std::optional<QStringList> onConflict; // an upsert's on_conflict= columns
     bool operator==(const RestQuery &) const = default;
 
     // encodedQuery: the query as it came on the wire; '+' reads as a blank and

@@ -72,6 +72,21 @@ std::optional<RestSchema> RestSchema::load(QSqlDatabase db, QString *error)
                 RestRelation{query.value(2).toString(), query.value(1).toString(), query.value(3).toString()});
     }
 
+    // Primary keys: what an upsert without on_conflict resolves its conflicts on.
+    if (!query.exec(QStringLiteral("SELECT c.relname, a.attname FROM pg_constraint k "
+                                   "JOIN pg_class c ON c.oid = k.conrelid "
+                                   "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                   "CROSS JOIN LATERAL unnest(k.conkey) WITH ORDINALITY AS key(attnum, position) "
+                                   "JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = key.attnum "
+                                   "WHERE k.contype = 'p' AND n.nspname = 'public' "
+                                   "ORDER BY c.relname, key.position")))
+        return fail(query);
+    while (query.next()) {
+        const auto it = tables.find(query.value(0).toString());
+        if (it != tables.end())
+            it->primaryKey.append(query.value(1).toString());
+    }
+
     RestSchema schema;
     for (RestTable &table : tables)
         schema.addTable(std::move(table));

@@ -24,6 +24,7 @@ struct RestTable
     QStringList columns; // in table order
     QList<RestRelation> relations;
     QHash<QString, QString> defaults; // column -> its default expression as the catalog prints it
+    QStringList primaryKey; // in key order; empty for a table without one
     bool operator==(const RestTable &) const = default;
 
     bool hasColumn(const QString &column) const { return columns.contains(column); }

@@ -254,24 +254,50 @@ std::optional<RestStatement> RestSqlBuilder::write(const RestQuery &query, const
         bindings};
 }
 
+std::optional<QString> RestSqlBuilder::conflictClause(const RestQuery &query, const QStringList &columns,
+                                                      std::optional<RestDuplicates> duplicates, RestError *error) const
+{
+    // Without a resolution on_conflict changes nothing; a table without a
+    // primary key takes no resolution either.
+    const QStringList keys = query.onConflict.value_or(m_table.primaryKey);
+    if (!duplicates || keys.isEmpty())
+        return QString();
+    for (const QString &key : keys) {
+        if (!m_table.hasColumn(key))
+            return failWith<QString>(error, RestError::unknownColumn(m_table.name, key));
+    }
+    if (*duplicates == RestDuplicates::ignore || columns.isEmpty())
+        return QStringLiteral(" ON CONFLICT (%1) DO NOTHING").arg(joined(keys));
+    QStringList assignments;
+    for (const QString &column : columns)
+        assignments.append(QStringLiteral("%1 = EXCLUDED.%1").arg(quotedIdentifier(column)));
+    return QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2")
+        .arg(joined(keys), assignments.join(QLatin1String(", ")));
+}
+
 std::optional<RestStatement> RestSqlBuilder::insert(const RestQuery &query, const QStringList &columns,
                                                     const QString &rowsJson, bool keysVary, bool returning,
-                                                    RestError *error) const
+                                                    std::optional<RestDuplicates> duplicates, RestError *error) const
 {
     if (!checkBodyColumns(columns, error))
+        return std::nullopt;
+    const auto conflict = conflictClause(query, columns, duplicates, error);
+    if (!conflict)
         return std::nullopt;
     const QString list = joined(columns);
     if (columns.isEmpty())
         return write(
             query,
             QStringLiteral("INSERT INTO %1 AS %2 SELECT FROM json_populate_recordset(NULL::%1, CAST(? AS json))")
-                .arg(qualifiedTable(), rootAlias),
+                    .arg(qualifiedTable(), rootAlias)
+                + *conflict,
             {rowsJson}, returning, error);
     if (!keysVary)
         return write(query,
                      QStringLiteral(
                          "INSERT INTO %1 AS %2 (%3) SELECT %3 FROM json_populate_recordset(NULL::%1, CAST(? AS json))")
-                         .arg(qualifiedTable(), rootAlias, list),
+                             .arg(qualifiedTable(), rootAlias, list)
+                         + *conflict,
                      {rowsJson}, returning, error);
     // A key a row lacks takes the column's default; the expression is the
     // catalog's, never request text.
@@ -283,7 +309,8 @@ std::optional<RestStatement> RestSqlBuilder::insert(const RestQuery &query, cons
                  QStringLiteral("INSERT INTO %1 AS %2 (%3) SELECT %4 "
                                 "FROM jsonb_array_elements(CAST(? AS jsonb)) WITH ORDINALITY AS _j(_e, _n), "
                                 "jsonb_populate_record(NULL::%1, _j._e) AS _p ORDER BY _j._n")
-                     .arg(qualifiedTable(), rootAlias, list, values.join(QLatin1String(", "))),
+                         .arg(qualifiedTable(), rootAlias, list, values.join(QLatin1String(", ")))
+                     + *conflict,
                  {rowsJson}, returning, error);
 }
 

@@ -11,6 +11,10 @@
 
 namespace wenu::devstack {
 
+// What an insert does with a row whose conflict key (on_conflict=, else the
+// primary key) is stored already, as Prefer: resolution=… asks.
+enum class RestDuplicates { ignore, merge };
+
 // One SQL statement with its positional ("?") parameters.
 struct RestStatement
 {
@@ -37,8 +41,16 @@ public:
     std::optional<RestStatement> read(const RestQuery &query, RestError *error) const;
     // rowsJson: a JSON array of objects whose keys are `columns`; with
     // keysVary, a row may lack some of them and takes the column's default.
+    // With duplicates, a row whose conflict key is stored is skipped or merged
+    // (its written columns overwritten), under the table's row-level security.
     std::optional<RestStatement> insert(const RestQuery &query, const QStringList &columns, const QString &rowsJson,
-                                        bool keysVary, bool returning, RestError *error) const;
+                                        bool keysVary, bool returning, std::optional<RestDuplicates> duplicates,
+                                        RestError *error) const;
+    std::optional<RestStatement> insert(const RestQuery &query, const QStringList &columns, const QString &rowsJson,
+                                        bool keysVary, bool returning, RestError *error) const
+    {
+        return insert(query, columns, rowsJson, keysVary, returning, std::nullopt, error);
+    }
     // rowJson: a JSON object whose keys are `columns`.
     std::optional<RestStatement> update(const RestQuery &query, const QStringList &columns, const QString &rowJson,
                                         bool returning, RestError *error) const;
@@ -51,6 +63,9 @@ private:
     std::optional<QString> where(const RestQuery &query, QVariantList *bindings, RestError *error) const;
     std::optional<QString> orderBy(const RestQuery &query, RestError *error) const;
     bool checkBodyColumns(const QStringList &columns, RestError *error) const;
+    // The ON CONFLICT clause of an upsert; empty for a plain insert.
+    std::optional<QString> conflictClause(const RestQuery &query, const QStringList &columns,
+                                          std::optional<RestDuplicates> duplicates, RestError *error) const;
     // The selected rows of a source (a table or the write's rows), aliased _t0.
     std::optional<QString> rowSource(const QString &from, const QString &conditions, const QString &paging,
                                      const RestQuery &query, RestError *error) const;

@@ -1,16 +1,16 @@
 #include "app/BackendTokenSource.h"
 
-#include "backend/api/SupabaseServiceProtocol.h"
+#include "backend/service/SupabaseSession.h"
 
 namespace wenu {
 
-BackendTokenSource::BackendTokenSource(SupabaseServiceProtocol &service)
-    : m_service(service)
+BackendTokenSource::BackendTokenSource(SupabaseSession &session)
+    : m_session(session)
 { }
 
 QCoro::Task<std::optional<QString>> BackendTokenSource::accessToken()
 {
-    co_return co_await m_service.getAccessToken();
+    co_return co_await m_session.getAccessToken();
 }
 
 } // namespace wenu

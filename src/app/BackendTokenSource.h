@@ -4,19 +4,19 @@
 
 namespace wenu {
 
-class SupabaseServiceProtocol;
+class SupabaseSession;
 
-// The assistant clients' token: the backend session's, refreshed by the service when due.
+// The assistant clients' token: the backend session's, refreshed by the session when due.
 class BackendTokenSource : public AccessTokenSource
 {
 public:
-    // service must outlive the adapter.
-    explicit BackendTokenSource(SupabaseServiceProtocol &service);
+    // session must outlive the adapter.
+    explicit BackendTokenSource(SupabaseSession &session);
 
     QCoro::Task<std::optional<QString>> accessToken() override;
 
 private:
-    SupabaseServiceProtocol &m_service;
+    SupabaseSession &m_session;
 };
 
 } // namespace wenu

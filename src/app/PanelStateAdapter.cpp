@@ -312,7 +312,7 @@ QCoro::Task<> PanelStateAdapter::loadWorkSessions(int limit)
 
 QCoro::Task<std::optional<QString>> PanelStateAdapter::signOutOfBackend()
 {
-    const ServiceResult<Done> result = co_await m_state.supabase().signOut();
+    const ServiceResult<Done> result = co_await m_state.auth().signOut();
     if (result.ok())
         co_return std::nullopt;
     co_return result.error().localizedDescription();

@@ -1,6 +1,7 @@
 #include "model/ModelJson.h"
 
 #include "model/IsoDateTime.h"
+#include "model/JsonTextList.h"
 
 namespace wenu {
 
@@ -168,6 +169,17 @@ QList<qint64> JsonReader::integerList(const char *key)
         result.append(*whole);
     }
     return result;
+}
+
+QStringList JsonReader::textList(const char *key)
+{
+    const QJsonValue value = required(key, QJsonValue::Array);
+    if (!value.isArray())
+        return {};
+    if (auto texts = wenu::textList(value))
+        return *texts;
+    fail(key, QStringLiteral("expected an array of strings"));
+    return {};
 }
 
 void putJson(QJsonObject &object, const char *key, const QString &value)

@@ -9,6 +9,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <type_traits>
@@ -59,6 +60,30 @@ public:
     QDateTime dateTime(const char *key);
     std::optional<QDateTime> optionalDateTime(const char *key);
     QList<qint64> integerList(const char *key);
+    QStringList textList(const char *key);
+
+    // A nested value of a type with its own fromJson, or a list of them; a
+    // failure inside names the key and the inner reason.
+    template <typename T>
+    T value(const char *key)
+    {
+        return nested<T>(key, required(key, QJsonValue::Object)).value_or(T{});
+    }
+    template <typename T>
+    std::optional<T> optionalValue(const char *key)
+    {
+        return nested<T>(key, optional(key, QJsonValue::Object));
+    }
+    template <typename T>
+    QList<T> list(const char *key)
+    {
+        return nestedList<T>(key, required(key, QJsonValue::Array)).value_or(QList<T>{});
+    }
+    template <typename T>
+    std::optional<QList<T>> optionalList(const char *key)
+    {
+        return nestedList<T>(key, optional(key, QJsonValue::Array));
+    }
 
     // A clearable field of an input: missing keeps, null clears, a value sets.
     template <typename T>
@@ -95,6 +120,37 @@ private:
     // Undefined for a missing or null key, so callers read it as absent.
     QJsonValue optional(const char *key, QJsonValue::Type type);
     void fail(const char *key, const QString &reason);
+
+    template <typename T>
+    std::optional<T> nested(const char *key, const QJsonValue &json)
+    {
+        if (!json.isObject())
+            return std::nullopt;
+        QString inner;
+        auto result = fromJson<T>(json, &inner);
+        if (!result)
+            fail(key, inner);
+        return result;
+    }
+    template <typename T>
+    std::optional<QList<T>> nestedList(const char *key, const QJsonValue &json)
+    {
+        if (!json.isArray())
+            return std::nullopt;
+        const QJsonArray array = json.toArray();
+        QList<T> result;
+        result.reserve(array.size());
+        for (const QJsonValue &element : array) {
+            QString inner;
+            auto decoded = fromJson<T>(element, &inner);
+            if (!decoded) {
+                fail(key, QStringLiteral("[%1] %2").arg(result.size()).arg(inner));
+                return std::nullopt;
+            }
+            result.append(std::move(*decoded));
+        }
+        return result;
+    }
 
     QJsonObject m_object;
     QString *m_error;

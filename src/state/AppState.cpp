@@ -14,19 +14,19 @@ constexpr Clock::Duration realtimeQuietTime{300};
 
 } // namespace
 
-AppState::AppState(SupabaseServiceProtocol &supabase, RealtimeNotifications &realtime, const FocusPlatform &platform,
+AppState::AppState(const BackendStores &backend, RealtimeNotifications &realtime, const FocusPlatform &platform,
                    Clock &clock, QObject *parent)
     : QObject(parent)
-    , m_supabase(supabase)
+    , m_backend(backend)
     , m_realtime(realtime)
     , m_context{clock, [this](const QString &message) { m_account.setErrorMessage(message); }}
-    , m_account(supabase, m_context)
-    , m_tasks(supabase, m_context)
-    , m_projects(supabase, m_context)
-    , m_habits(supabase, m_context)
-    , m_notes(supabase, m_context)
-    , m_workSession(supabase, *this, m_context)
-    , m_distractionRows(supabase)
+    , m_account(backend.workSessions, m_context)
+    , m_tasks(backend.items, m_context)
+    , m_projects(backend.projects, m_context)
+    , m_habits(backend.habitsAndNotes, m_context)
+    , m_notes(backend.habitsAndNotes, m_context)
+    , m_workSession(backend.workSessions, *this, m_context)
+    , m_distractionRows(backend.workSessions)
     , m_focus(platform, m_workSession, m_distractionRows, clock)
 {
     setupRealtimeSync();
@@ -43,7 +43,7 @@ QCoro::Task<> AppState::loadData()
     QPointer<AppState> self(this);
     m_account.setIsLoading(true);
 
-    const ServiceResult<Profile> profile = co_await m_supabase.fetchDisplayName();
+    const ServiceResult<Profile> profile = co_await m_backend.profile.fetchDisplayName();
     if (!self)
         co_return;
     if (!profile) {
@@ -53,7 +53,7 @@ QCoro::Task<> AppState::loadData()
     }
     m_account.showLoadedProfile(profile.value());
 
-    const ServiceResult<QList<Item>> items = co_await m_supabase.fetchItems();
+    const ServiceResult<QList<Item>> items = co_await m_backend.items.fetchItems();
     if (!self)
         co_return;
     if (!items) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "backend/api/BackendStores.h"
 #include "backend/api/RealtimeNotifications.h"
-#include "backend/api/SupabaseServiceProtocol.h"
 #include "base/Clock.h"
 #include "state/account/AccountState.h"
 #include "state/core/StateContext.h"
@@ -38,14 +38,14 @@ class AppState : public QObject, private SessionEnvironment
     Q_OBJECT
 
 public:
-    // supabase, realtime and the platform layers must outlive the state. Reads
-    // the focus settings and subscribes to the realtime notifications; touches
-    // no network and starts no tracking.
-    AppState(SupabaseServiceProtocol &supabase, RealtimeNotifications &realtime, const FocusPlatform &platform,
+    // The stores, realtime and the platform layers must outlive the state.
+    // Reads the focus settings and subscribes to the realtime notifications;
+    // touches no network and starts no tracking.
+    AppState(const BackendStores &backend, RealtimeNotifications &realtime, const FocusPlatform &platform,
              Clock &clock = Clock::current(), QObject *parent = nullptr);
     ~AppState() override;
 
-    SupabaseServiceProtocol &supabase() const { return m_supabase; }
+    AuthGateway &auth() const { return m_backend.auth; }
 
     AccountState &accountState() { return m_account; }
     const AccountState &accountState() const { return m_account; }
@@ -94,7 +94,7 @@ private:
     void closePanel() override;
     void hideSessionSummary() override;
 
-    SupabaseServiceProtocol &m_supabase;
+    BackendStores m_backend;
     RealtimeNotifications &m_realtime;
     StateContext m_context;
 

@@ -116,12 +116,9 @@ QCoro::Task<> DesktopOnboardingCoordinator::loadProgress()
         co_return;
     }
 
-    if (rows.value().isEmpty()) {
-        // No row: nothing has been done yet.
-        assign(m_progress, DesktopOnboardingProgress{}, &DesktopOnboardingCoordinator::progressChanged);
-        assign(m_currentStep, DesktopOnboardingStep::welcome, &DesktopOnboardingCoordinator::currentStepChanged);
-        assign(m_currentTooltipStep, std::nullopt, &DesktopOnboardingCoordinator::currentTooltipStepChanged);
-    } else {
+    // No row read tells nothing of the stored progress: what is known stays, and
+    // it is not written back over a row that may yet be there.
+    if (!rows.value().isEmpty()) {
         const ProfileDesktopOnboardingData &row = rows.value().first();
         const DesktopOnboardingProgress progress = row.desktopOnboardingCompleted
             ? DesktopOnboardingProgress::completedProgress()
@@ -134,9 +131,9 @@ QCoro::Task<> DesktopOnboardingCoordinator::loadProgress()
         if (needsTooltips())
             assign(m_currentTooltipStep, m_progress.nextTooltipStep(),
                    &DesktopOnboardingCoordinator::currentTooltipStepChanged);
+        m_loadedUserId = m_userId;
     }
 
-    m_loadedUserId = m_userId;
     logLine(QStringLiteral("📋"), onboardingTag, QStringLiteral("Loaded progress: ") + describe(m_progress));
     logLine(QStringLiteral("📋"), onboardingTag, QStringLiteral("Current step: ") + title(m_currentStep));
     assign(m_isLoading, false, &DesktopOnboardingCoordinator::isLoadingChanged);

@@ -30,12 +30,13 @@ TEST_F(TableOps, HabitsKeepTheirWeekdaysAndActiveFlag)
     const QString own = QStringLiteral("select=*&id=eq.%1&user_id=eq.%2").arg(created.id, adaId);
     EXPECT_EQ(restRequests(),
               (QList<LoggedRequest>{
-                  {"POST", "/rest/v1/habit_definitions", "select=*",
-                   QJsonObject{{"user_id", adaId},
-                               {"name", "Run"},
-                               {"target_per_week", 2},
-                               {"consistency_days", QJsonArray{1, 4}},
-                               {"active", false}}},
+                  insertOf("habit_definitions", "select=*",
+                           QJsonObject{{"user_id", adaId},
+                                       {"name", "Run"},
+                                       {"target_per_week", 2},
+                                       {"consistency_days", QJsonArray{1, 4}},
+                                       {"active", false}},
+                           created.id),
                   {"PATCH", "/rest/v1/habit_definitions", own,
                    QJsonObject{{"name", "Run far"},
                                {"description", "5k"},
@@ -100,9 +101,9 @@ TEST_F(TableOps, NotesGoOnTodaysCalendarDay)
     const QList<LoggedRequest> sent = restRequests();
     ASSERT_EQ(sent.size(), 6);
     EXPECT_EQ(sent[2],
-              (LoggedRequest{
-                  "POST", "/rest/v1/notes", "select=*",
-                  QJsonObject{{"user_id", adaId}, {"title", "Idea"}, {"body", "Body"}, {"calendar_day_id", day}}}));
+              insertOf("notes", "select=*",
+                       QJsonObject{{"user_id", adaId}, {"title", "Idea"}, {"body", "Body"}, {"calendar_day_id", day}},
+                       created.id));
     EXPECT_EQ(sent[3].body, (QJsonObject{{"title", "Idea 2"}, {"body", ""}}));
     EXPECT_EQ(
         sent[5],
@@ -137,14 +138,15 @@ TEST_F(TableOps, ProjectWritesAreAnnouncedAndLogged)
     const QString own = QStringLiteral("id=eq.%1&user_id=eq.%2").arg(created.id, adaId);
     EXPECT_EQ(restRequests(),
               (QList<LoggedRequest>{
-                  {"POST", "/rest/v1/projects", "select=*",
-                   QJsonObject{{"user_id", adaId},
-                               {"name", "Garden"},
-                               {"description", "Garden"},
-                               {"status", "paused"},
-                               {"progress", 0},
-                               {"start_date", "2026-03-01"},
-                               {"color_index", 4}}},
+                  insertOf("projects", "select=*",
+                           QJsonObject{{"user_id", adaId},
+                                       {"name", "Garden"},
+                                       {"description", "Garden"},
+                                       {"status", "paused"},
+                                       {"progress", 0},
+                                       {"start_date", "2026-03-01"},
+                                       {"color_index", 4}},
+                           created.id),
                   {"PATCH", "/rest/v1/projects", "select=*&" + own,
                    QJsonObject{{"name", "Garden beds"},
                                {"status", "paused"},

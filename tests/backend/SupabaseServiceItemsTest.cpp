@@ -13,21 +13,6 @@ QDateTime localNoon(int year, int month, int day)
     return QDateTime(QDate(year, month, day), QTime(12, 0)).toUTC();
 }
 
-ItemInput taskInput(const QString &name)
-{
-    return ItemInput{.name = name,
-                     .description = std::nullopt,
-                     .type = ItemType::task,
-                     .projectName = std::nullopt,
-                     .projectId = std::nullopt,
-                     .expectedMinutes = std::nullopt,
-                     .priority = Priority::medium,
-                     .calendarDate = std::nullopt,
-                     .recurring = false,
-                     .consistencyDays = {},
-                     .parentItemId = std::nullopt};
-}
-
 } // namespace
 
 TEST_F(TableOps, ItemWritesSendTheirExactRequestsAndAnnounceOnlyTheirChanges)
@@ -51,19 +36,20 @@ TEST_F(TableOps, ItemWritesSendTheirExactRequestsAndAnnounceOnlyTheirChanges)
     EXPECT_EQ(restRequests(),
               (QList<LoggedRequest>{
                   {"GET", "/rest/v1/calendar_days", dayQuery, {}},
-                  {"POST", "/rest/v1/items", itemSelect,
-                   QJsonObject{{"user_id", adaId},
-                               {"type", "task"},
-                               {"name", "Buy milk"},
-                               {"description", "Buy milk"},
-                               {"notes", "Buy milk"},
-                               {"complete", false},
-                               {"priority", 8},
-                               {"urgency_score", 0},
-                               {"calendar_day_id", dayId},
-                               {"project_id", projectId},
-                               {"expected_time", 15},
-                               {"recurring", false}}},
+                  insertOf("items", itemSelect,
+                           QJsonObject{{"user_id", adaId},
+                                       {"type", "task"},
+                                       {"name", "Buy milk"},
+                                       {"description", "Buy milk"},
+                                       {"notes", "Buy milk"},
+                                       {"complete", false},
+                                       {"priority", 8},
+                                       {"urgency_score", 0},
+                                       {"calendar_day_id", dayId},
+                                       {"project_id", projectId},
+                                       {"expected_time", 15},
+                                       {"recurring", false}},
+                           created.id),
               }));
     EXPECT_EQ(broadcasts, QStringList{"items"});
 
@@ -125,7 +111,7 @@ TEST_F(TableOps, ItemWritesSendTheirExactRequestsAndAnnounceOnlyTheirChanges)
     expectOk(awaitTask(service->deleteItem(created.id)));
     EXPECT_EQ(restRequests(),
               (QList<LoggedRequest>{
-                  {"PATCH", "/rest/v1/items", own, QJsonObject{{"sort_index", 20000}}},
+                  {"PATCH", "/rest/v1/items", "select=id&" + own, QJsonObject{{"sort_index", 20000}}},
                   {"PATCH", "/rest/v1/items", itemSelect + "&" + own, QJsonObject{{"complete", true}}},
                   {"DELETE", "/rest/v1/items", own, {}},
               }));
@@ -158,10 +144,10 @@ TEST_F(TableOps, RecurringCompletionsAndSubtasksGoOnTheirDay)
     const QList<LoggedRequest> completion = restRequests();
     ASSERT_EQ(completion.size(), 3);
     EXPECT_EQ(completion[1],
-              (LoggedRequest{"POST", "/rest/v1/calendar_days", "select=*",
-                             QJsonObject{{"user_id", adaId}, {"date", "2026-03-07"}}}));
+              insertOf("calendar_days", "select=*", QJsonObject{{"user_id", adaId}, {"date", "2026-03-07"}}, dayId));
     EXPECT_EQ(completion[2].body,
-              (QJsonObject{{"user_id", adaId},
+              (QJsonObject{{"id", done.id},
+                           {"user_id", adaId},
                            {"type", "recurring"},
                            {"name", "Stretch"},
                            {"description", "Stretch"},
@@ -180,7 +166,8 @@ TEST_F(TableOps, RecurringCompletionsAndSubtasksGoOnTheirDay)
     const Item subtask = expectOk(awaitTask(service->createSubtask(sub)));
     EXPECT_EQ(subtask.parentItemId, recurring.id);
     EXPECT_EQ(restRequests().last().body,
-              (QJsonObject{{"user_id", adaId},
+              (QJsonObject{{"id", subtask.id},
+                           {"user_id", adaId},
                            {"type", "task"},
                            {"name", "Warm up"},
                            {"description", "Warm up"},
@@ -252,7 +239,8 @@ TEST_F(TableOps, ItemWritesLeaveAnotherUsersItemsAlone)
         QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', 'Bob''s')"), {bob.id});
     expectError(awaitTask(service->updateItem(bobs, taskInput(QStringLiteral("mine now")))));
     expectError(awaitTask(service->toggleItemComplete(bobs, true)));
-    expectOk(awaitTask(service->updateItemSortIndex(bobs, 5)));
+    // An update that found no row of the user's is no success.
+    expectError(awaitTask(service->updateItemSortIndex(bobs, 5)));
     expectOk(awaitTask(service->deleteItem(bobs)));
     EXPECT_EQ(count(QStringLiteral("public.items WHERE name = 'Bob''s' AND NOT complete AND sort_index IS NULL")), 1);
     EXPECT_EQ(broadcasts, QStringList{"items"}); // the delete, which matched nothing
@@ -332,4 +320,43 @@ TEST_F(TableOps, SignedOutItemOperationsFailWithoutARequest)
         expectError(awaitTask(service->createNote(QStringLiteral("t"), QStringLiteral("b")))).isNotAuthenticated());
     EXPECT_TRUE(restRequests().isEmpty());
     EXPECT_TRUE(broadcasts.isEmpty());
+}
+
+// Sort indexes of many items go in one upsert on id, which writes nothing but
+// the index of a stored row; row-level security refuses it whole when one id
+// is another user's.
+TEST_F(TableOps, SortIndexesAreWrittenInOneRequestForTheUsersItemsOnly)
+{
+    for (const char *name : {"Write", "Read", "Plan"})
+        insertRow(QStringLiteral("INSERT INTO public.items (user_id, type, name, description, complete) "
+                                 "VALUES (?::uuid, 'task', ?, 'kept', true)"),
+                  {ada.id, QString::fromLatin1(name)});
+    QList<Item> items = expectOk(awaitTask(service->fetchItems()));
+    ASSERT_EQ(items.size(), 3);
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i].sortIndex = (i + 1) * 10000;
+    startLog();
+
+    expectOk(awaitTask(service->updateItemSortIndexes(items)));
+    const QList<LoggedRequest> sent = restRequests();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().method, "POST");
+    EXPECT_EQ(sent.first().query, "on_conflict=id");
+    EXPECT_EQ(count(QStringLiteral("public.items WHERE sort_index IS NOT NULL AND description = 'kept' AND complete")),
+              3);
+    const QList<Item> stored = expectOk(awaitTask(service->fetchItems()));
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(stored[i].sortIndex, (i + 1) * 10000) << stored[i].name.toStdString();
+    EXPECT_TRUE(broadcasts.isEmpty());
+
+    Item bobs = items.first();
+    bobs.id = insertRow(
+        QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', 'Bob''s')"), {bob.id});
+    items.first().sortIndex = 5;
+    expectError(awaitTask(service->updateItemSortIndexes(QList{items.first(), bobs})));
+    // Neither Ada's row nor Bob's changed.
+    EXPECT_EQ(count(QStringLiteral("public.items WHERE sort_index = 10000")), 1);
+    EXPECT_EQ(count(QStringLiteral("public.items WHERE user_id = ?::uuid AND name = 'Bob''s' AND sort_index IS NULL"),
+                    {bob.id}),
+              1);
 }

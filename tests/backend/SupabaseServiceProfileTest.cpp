@@ -102,7 +102,7 @@ TEST_F(SupabaseServiceDevstack, FieldsAreReadAndWrittenForTheSignedInUserOnly)
     ASSERT_EQ(writes.size(), 2);
     EXPECT_EQ(QJsonDocument::fromJson(writes[0]["body"].toString().toUtf8()).object(),
               (QJsonObject{{"timezone", "Europe/Berlin"}}));
-    EXPECT_EQ(writes[0]["query"].toString(), QStringLiteral("user_id=eq.") + ada.id.toLower());
+    EXPECT_EQ(writes[0]["query"].toString(), QStringLiteral("select=user_id&user_id=eq.") + ada.id.toLower());
 
     EXPECT_EQ(expectOk(awaitTask(service->fetchTimezone())), "Europe/Berlin");
     EXPECT_EQ(expectOk(awaitTask(service->fetchProfileDisplayName())), "  Ada  ");

@@ -26,6 +26,21 @@ inline void PrintTo(const LoggedRequest &request, std::ostream *out)
          << ' ' << QJsonDocument::fromVariant(request.body.toVariant()).toJson(QJsonDocument::Compact).toStdString();
 }
 
+inline ItemInput taskInput(const QString &name)
+{
+    return ItemInput{.name = name,
+                     .description = std::nullopt,
+                     .type = ItemType::task,
+                     .projectName = std::nullopt,
+                     .projectId = std::nullopt,
+                     .expectedMinutes = std::nullopt,
+                     .priority = Priority::medium,
+                     .calendarDate = std::nullopt,
+                     .recurring = false,
+                     .consistencyDays = {},
+                     .parentItemId = std::nullopt};
+}
+
 // Ada signed in, Bob beside her, every announced table recorded, the request
 // log cleared.
 class TableOps : public SupabaseServiceDevstack
@@ -103,4 +118,12 @@ protected:
     }
 
     static QJsonObject object(const QJsonValue &value) { return value.toObject(); }
+
+    // An insert as the service sends it: the row under the id the service
+    // chose, which the backend skips when the same insert arrives again.
+    static LoggedRequest insertOf(const QString &table, const QString &select, QJsonObject row, const QString &id)
+    {
+        row.insert(QStringLiteral("id"), id);
+        return {"POST", QStringLiteral("/rest/v1/") + table, select + QStringLiteral("&on_conflict=id"), row};
+    }
 };

@@ -122,6 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
                             .single();
                     },
                     "select=%2A%2Ccalendar_days%28date%29%2Cprojects%28name%29&id=eq.i1&user_id=eq.u1"},
+        BuilderCase{"upsertNamesItsConflictColumn",
+                    [] {
+                        return TableQuery::insert("notes", QJsonObject{{"id", "n1"}})
+                            .onConflict("id", TableQuery::Duplicates::ignore)
+                            .returning();
+                    },
+                    "select=%2A&on_conflict=id"},
         BuilderCase{"delete", [] { return TableQuery::remove("notes").eq("id", "n1"); }, "id=eq.n1"}),
     [](const testing::TestParamInfo<BuilderCase> &info) { return std::string(info.param.name); });
 
@@ -187,6 +194,11 @@ TEST(TableQuery, headersSayWhatComesBack)
               (Headers{{"Accept", json}, {"Prefer", "return=minimal"}}));
     EXPECT_EQ(TableQuery::remove("notes").eq("id", "1").returning().headers(),
               (Headers{{"Accept", json}, {"Prefer", "return=representation"}}));
+    EXPECT_EQ(TableQuery::insert("notes", QJsonObject{}).onConflict("id", TableQuery::Duplicates::ignore).headers(),
+              (Headers{{"Accept", json}, {"Prefer", "return=minimal,resolution=ignore-duplicates"}}));
+    EXPECT_EQ(
+        TableQuery::insert("items", QJsonArray{}).onConflict("id", TableQuery::Duplicates::merge).returning().headers(),
+        (Headers{{"Accept", json}, {"Prefer", "return=representation,resolution=merge-duplicates"}}));
 }
 
 TEST(TableQuery, writesCarryTheirMethodAndCompactJsonBody)
@@ -267,6 +279,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "Invalid column list: id&limit=1"},
         InvalidCase{"emptyColumns", [] { return TableQuery::select("items", " "); }, "Invalid column list:  "},
         InvalidCase{"negativeLimit", [] { return TableQuery::select("items").limit(-1); }, "Invalid limit: -1"},
+        InvalidCase{
+            "updateResolvingConflicts",
+            [] { return TableQuery::update("items", QJsonObject{}).onConflict("id", TableQuery::Duplicates::merge); },
+            "Only an insert resolves conflicts"},
+        InvalidCase{"conflictColumnWithComma",
+                    [] {
+                        return TableQuery::insert("items", QJsonObject{})
+                            .onConflict("id,user_id", TableQuery::Duplicates::ignore);
+                    },
+                    "Invalid column name: id,user_id"},
         InvalidCase{"readAskingForWrittenRows", [] { return TableQuery::select("items").returning(); },
                     "A read cannot ask for written rows"},
         InvalidCase{"firstProblemWins", [] { return TableQuery::select("bad table").eq("bad column", "x"); },

@@ -620,3 +620,84 @@ TEST_F(RestApiTest, ValuesTravelInTheHostedTextForms)
 }
 
 } // namespace
+
+// Prefer: resolution=… turns an insert into an upsert on the on_conflict
+// columns (the primary key without them): a stored row is skipped, and left
+// out of the answer, or merged. Row-level security still holds: another
+// user's row is never changed, and a merge that would reach one fails whole.
+TEST_F(RestApiTest, UpsertsSkipOrMergeStoredRowsUnderRowLevelSecurity)
+{
+    const QString mine = addItem(alice, QStringLiteral("mine"), {{"sort_index", 1}});
+    const QString other = addItem(alice, QStringLiteral("other"));
+    const QString bobs = addItem(bob, QStringLiteral("bob's"), {{"sort_index", 7}});
+    const Headers ignore{{"Prefer", "return=representation,resolution=ignore-duplicates"}};
+    const Headers merge{{"Prefer", "return=representation,resolution=merge-duplicates"}};
+    const auto row = [this](const QString &id, const QString &name, int sortIndex) {
+        return QJsonObject{
+            {"id", id}, {"user_id", alice.id}, {"type", "task"}, {"name", name}, {"sort_index", sortIndex}};
+    };
+    const auto sortIndexOf = [this](const QString &id) {
+        return dev.sql(QStringLiteral("SELECT sort_index FROM public.items WHERE id = ?::uuid"), {id})
+            .first()
+            .toObject()
+            .value(QStringLiteral("sort_index"));
+    };
+
+    // Sent twice, an insert stores one row; the second answer holds none.
+    const QString fresh = QStringLiteral("3f0c5b1e-8d7a-4c1b-9e2f-6a4d8c7b5e10");
+    const auto first = call("POST", "items?on_conflict=id&select=id,name", aliceToken,
+                            json(row(fresh, QStringLiteral("new"), 5)), ignore);
+    ASSERT_EQ(first.status, 201) << first.body.toStdString();
+    EXPECT_EQ(namesOf(first.json), QStringList{"new"});
+    const auto again = call("POST", "items?on_conflict=id&select=id,name", aliceToken,
+                            json(row(fresh, QStringLiteral("renamed"), 6)), ignore);
+    EXPECT_EQ(again.status, 201);
+    EXPECT_EQ(again.json, QJsonValue(QJsonArray{}));
+    EXPECT_EQ(sortIndexOf(fresh), QJsonValue(5));
+
+    // Skipping reaches another user's row unseen and leaves it alone.
+    const auto skipped = call("POST", "items?on_conflict=id&select=id", aliceToken,
+                              json(QJsonArray{row(bobs, QStringLiteral("taken"), 1)}), ignore);
+    EXPECT_EQ(skipped.status, 201);
+    EXPECT_EQ(skipped.json, QJsonValue(QJsonArray{}));
+    EXPECT_EQ(sortIndexOf(bobs), QJsonValue(7));
+
+    // A merge writes the given columns of every stored row, by the primary key
+    // when on_conflict is left out.
+    const auto merged =
+        call("POST", "items?select=name,sort_index", aliceToken,
+             json(QJsonArray{row(mine, QStringLiteral("mine"), 10), row(other, QStringLiteral("other"), 20)}), merge);
+    ASSERT_EQ(merged.status, 201) << merged.body.toStdString();
+    EXPECT_EQ(namesOf(merged.json), (QStringList{"mine", "other"}));
+    EXPECT_EQ(sortIndexOf(mine), QJsonValue(10));
+    EXPECT_EQ(sortIndexOf(other), QJsonValue(20));
+
+    // One row of another user's in a merge fails the whole request.
+    const auto refused =
+        call("POST", "items?on_conflict=id", aliceToken,
+             json(QJsonArray{row(mine, QStringLiteral("mine"), 30), row(bobs, QStringLiteral("mine now"), 1)}), merge);
+    EXPECT_EQ(refused.status, 403) << refused.body.toStdString();
+    EXPECT_EQ(refused.json[QStringLiteral("code")].toString(), QStringLiteral("42501"));
+    EXPECT_EQ(sortIndexOf(mine), QJsonValue(10));
+    EXPECT_EQ(sortIndexOf(bobs), QJsonValue(7));
+    EXPECT_EQ(countRows(QStringLiteral("items")), 4);
+}
+
+TEST_F(RestApiTest, UpsertConflictTargetsFollowTheHostedRules)
+{
+    const QString mine = addItem(alice, QStringLiteral("mine"));
+    const QByteArray again = json(QJsonObject{{"id", mine}, {"user_id", alice.id}, {"type", "task"}, {"name", "x"}});
+
+    // on_conflict alone changes nothing: the duplicate key is an error.
+    EXPECT_EQ(call("POST", "items?on_conflict=id", aliceToken, again).status, 409);
+    // A conflict target needs a unique key on its columns.
+    const auto noKey =
+        call("POST", "items?on_conflict=name", aliceToken, again, {{"Prefer", "resolution=ignore-duplicates"}});
+    EXPECT_EQ(noKey.status, 400) << noKey.body.toStdString();
+    EXPECT_EQ(noKey.json[QStringLiteral("code")].toString(), QStringLiteral("42P10"));
+    // An unknown column is refused before any SQL.
+    const auto unknown =
+        call("POST", "items?on_conflict=nope", aliceToken, again, {{"Prefer", "resolution=merge-duplicates"}});
+    EXPECT_EQ(unknown.status, 400) << unknown.body.toStdString();
+    EXPECT_EQ(countRows(QStringLiteral("items")), 1);
+}

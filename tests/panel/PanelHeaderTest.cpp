@@ -5,6 +5,7 @@
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
 
+#include <QAccessible>
 #include <QTimeZone>
 #include <QtTest>
 
@@ -65,6 +66,21 @@ TEST_F(PanelHeaderTest, loadingProfileKeepsTheSummary)
     EXPECT_EQ(header.summaryText(), "0 tasks left · 0m worked today");
 }
 
+// A screen reader reads the painted lines as static text; nothing while the profile loads.
+TEST_F(PanelHeaderTest, readsAsItsGreetingAndSummary)
+{
+    model.setIsProfileLoaded(false);
+    PanelHeader header(&model, {});
+    header.setInput({Profile{"Ada", 60}, 2, 0, false});
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&header);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::StaticText);
+    EXPECT_EQ(read->text(QAccessible::Name), "");
+    model.setIsProfileLoaded(true);
+    EXPECT_EQ(read->text(QAccessible::Name), "Good Morning, Ada");
+    EXPECT_EQ(read->text(QAccessible::Description), "2 tasks left · 1m worked today");
+}
+
 TEST_F(PanelHeaderTest, badgesAndHighlights)
 {
     PanelHeader header(&model, {});
@@ -78,6 +94,7 @@ TEST_F(PanelHeaderTest, badgesAndHighlights)
     model.setIsShowingInsightsDrawer(true);
     EXPECT_EQ(header.notificationsButton()->badgeCount(), 0);
     EXPECT_EQ(header.notificationsButton()->symbolName(), "bell.fill");
+    EXPECT_EQ(header.notificationsButton()->accessibleName(), "Notifications");
     EXPECT_EQ(header.notificationsButton()->currentColor(), theme::accent());
 
     model.setIsShowingAccountSettings(true);

@@ -172,3 +172,22 @@ TEST_F(AppStateDevstack, ATaskAddedWhileTheConnectionWasDownShowsOnceItIsBack)
     EXPECT_TRUE(waitUntil([&] { return taskNames() == QStringList{"Added on the phone"}; }))
         << taskNames().join(", ").toStdString();
 }
+
+// The first reload of tasks that have no sort index yet numbers them all in one
+// request, not one write per task.
+TEST_F(AppStateDevstack, AReloadNumbersUnsortedTasksInOneRequest)
+{
+    for (int i = 0; i < 5; ++i)
+        devstack.sql(QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', ?)"),
+                     {ada.id, QStringLiteral("Task %1").arg(i)});
+    devstack.clearRequestLog();
+
+    run(state->taskState().refreshTasks());
+    ASSERT_TRUE(
+        waitUntil([&] { return !requestsTo(QStringLiteral("/rest/v1/items"), QStringLiteral("POST")).isEmpty(); }));
+    EXPECT_EQ(requestsTo(QStringLiteral("/rest/v1/items"), QStringLiteral("POST")).size(), 1);
+    EXPECT_TRUE(requestsTo(QStringLiteral("/rest/v1/items"), QStringLiteral("PATCH")).isEmpty());
+    const QJsonArray unsorted =
+        devstack.sql(QStringLiteral("SELECT count(*)::int AS n FROM public.items WHERE sort_index IS NULL"));
+    EXPECT_EQ(unsorted.first()[QLatin1String("n")].toInt(), 0);
+}

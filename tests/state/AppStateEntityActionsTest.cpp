@@ -22,7 +22,7 @@ QStringList idsIn(const QList<Record> &records)
 struct EntityCase
 {
     const char *name;
-    std::function<void(MockSupabaseService &)> script;
+    std::function<void(MockBackend &)> script;
     std::function<void(AppState &)> act;
     std::function<QStringList(const AppState &)> ids;
     QStringList expected;
@@ -34,16 +34,16 @@ class EntityActions : public AppStateFixture, public ::testing::WithParamInterfa
 protected:
     void SetUp() override
     {
-        EXPECT_CALL(supabase, fetchHabits())
+        EXPECT_CALL(backend.habitsAndNotes, fetchHabits())
             .WillOnce(returnReady(ServiceResult<QList<Habit>>(QList{habitNamed("h1"), habitNamed("h2")})));
-        EXPECT_CALL(supabase, fetchProjects(_))
+        EXPECT_CALL(backend.projects, fetchProjects(_))
             .WillOnce(returnReady(ServiceResult<QList<Project>>(QList{projectNamed("p1"), projectNamed("p2")})));
-        EXPECT_CALL(supabase, fetchNotes())
+        EXPECT_CALL(backend.habitsAndNotes, fetchNotes())
             .WillOnce(returnReady(ServiceResult<QList<Note>>(QList{noteNamed("n1"), noteNamed("n2")})));
         state->habitState().loadHabits();
         state->projectState().loadProjects();
         state->noteState().loadNotes();
-        ::testing::Mock::VerifyAndClearExpectations(&supabase);
+        backend.verifyAndClear();
     }
 };
 
@@ -51,7 +51,7 @@ TEST_P(EntityActions, RollBackOnRefusalReloadOnSuccess)
 {
     const EntityCase &c = GetParam();
     InSequence order;
-    c.script(supabase);
+    c.script(backend);
     c.act(*state);
     EXPECT_EQ(c.ids(*state), c.expected);
     EXPECT_EQ(state->accountState().errorMessage(), c.error);
@@ -74,16 +74,18 @@ auto refused(const char *message)
 INSTANTIATE_TEST_SUITE_P(
     AppState, EntityActions,
     ::testing::Values(
-        EntityCase{"CreateHabitRefused",
-                   [](MockSupabaseService &s) { EXPECT_CALL(s, createHabit(_)).WillOnce(refused<Habit>("denied")); },
-                   [](AppState &a) { a.habitState().createHabit(HabitInput{}); },
-                   habitIds,
-                   {"h1", "h2"},
-                   QStringLiteral("Failed to create habit: denied")},
+        EntityCase{
+            "CreateHabitRefused",
+            [](MockBackend &s) { EXPECT_CALL(s.habitsAndNotes, createHabit(_)).WillOnce(refused<Habit>("denied")); },
+            [](AppState &a) { a.habitState().createHabit(HabitInput{}); },
+            habitIds,
+            {"h1", "h2"},
+            QStringLiteral("Failed to create habit: denied")},
         EntityCase{"CreateHabitStored",
-                   [](MockSupabaseService &s) {
-                       EXPECT_CALL(s, createHabit(_)).WillOnce(returnReady(ServiceResult<Habit>(habitNamed("h3"))));
-                       EXPECT_CALL(s, fetchHabits())
+                   [](MockBackend &s) {
+                       EXPECT_CALL(s.habitsAndNotes, createHabit(_))
+                           .WillOnce(returnReady(ServiceResult<Habit>(habitNamed("h3"))));
+                       EXPECT_CALL(s.habitsAndNotes, fetchHabits())
                            .WillOnce(
                                returnReady(ServiceResult<QList<Habit>>(QList{habitNamed("h3"), habitNamed("h1")})));
                    },
@@ -91,68 +93,71 @@ INSTANTIATE_TEST_SUITE_P(
                    habitIds,
                    {"h3", "h1"},
                    std::nullopt},
-        EntityCase{
-            "DeleteHabitRefused",
-            [](MockSupabaseService &s) { EXPECT_CALL(s, deleteHabit(QString("h1"))).WillOnce(refused<Done>("no")); },
-            [](AppState &a) { a.habitState().deleteHabit("h1"); },
-            habitIds,
-            {"h1", "h2"},
-            QStringLiteral("Failed to delete habit: no")},
+        EntityCase{"DeleteHabitRefused",
+                   [](MockBackend &s) {
+                       EXPECT_CALL(s.habitsAndNotes, deleteHabit(QString("h1"))).WillOnce(refused<Done>("no"));
+                   },
+                   [](AppState &a) { a.habitState().deleteHabit("h1"); },
+                   habitIds,
+                   {"h1", "h2"},
+                   QStringLiteral("Failed to delete habit: no")},
         EntityCase{"UpdateHabitRefused",
-                   [](MockSupabaseService &s) {
-                       EXPECT_CALL(s, updateHabit(QString("h2"), _)).WillOnce(refused<Habit>("no"));
+                   [](MockBackend &s) {
+                       EXPECT_CALL(s.habitsAndNotes, updateHabit(QString("h2"), _)).WillOnce(refused<Habit>("no"));
                    },
                    [](AppState &a) { a.habitState().updateHabit("h2", HabitInput{}); },
                    habitIds,
                    {"h1", "h2"},
                    QStringLiteral("Failed to update habit: no")},
         EntityCase{"CreateProjectRefused",
-                   [](MockSupabaseService &s) { EXPECT_CALL(s, createProject(_)).WillOnce(refused<Project>("no")); },
+                   [](MockBackend &s) { EXPECT_CALL(s.projects, createProject(_)).WillOnce(refused<Project>("no")); },
                    [](AppState &a) { a.projectState().createProject(ProjectInput{}); },
                    projectIds,
                    {"p1", "p2"},
                    QStringLiteral("Failed to create project: no")},
         EntityCase{
             "DeleteProjectRefused",
-            [](MockSupabaseService &s) { EXPECT_CALL(s, deleteProject(QString("p2"))).WillOnce(refused<Done>("no")); },
+            [](MockBackend &s) { EXPECT_CALL(s.projects, deleteProject(QString("p2"))).WillOnce(refused<Done>("no")); },
             [](AppState &a) { a.projectState().deleteProject("p2"); },
             projectIds,
             {"p1", "p2"},
             QStringLiteral("Failed to delete project: no")},
         EntityCase{"UpdateProjectRefused",
-                   [](MockSupabaseService &s) {
-                       EXPECT_CALL(s, updateProject(QString("p1"), _)).WillOnce(refused<Project>("no"));
+                   [](MockBackend &s) {
+                       EXPECT_CALL(s.projects, updateProject(QString("p1"), _)).WillOnce(refused<Project>("no"));
                    },
                    [](AppState &a) { a.projectState().updateProject("p1", ProjectInput{}); },
                    projectIds,
                    {"p1", "p2"},
                    QStringLiteral("Failed to update project: no")},
-        EntityCase{
-            "DeleteNoteStored",
-            [](MockSupabaseService &s) {
-                EXPECT_CALL(s, deleteNote(QString("n1"))).WillOnce(returnReady(ServiceResult<Done>(Done{})));
-                EXPECT_CALL(s, fetchNotes()).WillOnce(returnReady(ServiceResult<QList<Note>>(QList{noteNamed("n2")})));
-            },
-            [](AppState &a) { a.noteState().deleteNote("n1"); },
-            noteIds,
-            {"n2"},
-            std::nullopt},
-        EntityCase{
-            "DeleteNoteRefused",
-            [](MockSupabaseService &s) { EXPECT_CALL(s, deleteNote(QString("n1"))).WillOnce(refused<Done>("no")); },
-            [](AppState &a) { a.noteState().deleteNote("n1"); },
-            noteIds,
-            {"n1", "n2"},
-            QStringLiteral("Failed to delete note: no")},
-        EntityCase{
-            "UpdateNoteRefused",
-            [](MockSupabaseService &s) {
-                EXPECT_CALL(s, updateNote(QString("n2"), QString("T"), QString("B"))).WillOnce(refused<Note>("no"));
-            },
-            [](AppState &a) { a.noteState().updateNote("n2", "T", "B"); },
-            noteIds,
-            {"n1", "n2"},
-            QStringLiteral("Failed to update note: no")}),
+        EntityCase{"DeleteNoteStored",
+                   [](MockBackend &s) {
+                       EXPECT_CALL(s.habitsAndNotes, deleteNote(QString("n1")))
+                           .WillOnce(returnReady(ServiceResult<Done>(Done{})));
+                       EXPECT_CALL(s.habitsAndNotes, fetchNotes())
+                           .WillOnce(returnReady(ServiceResult<QList<Note>>(QList{noteNamed("n2")})));
+                   },
+                   [](AppState &a) { a.noteState().deleteNote("n1"); },
+                   noteIds,
+                   {"n2"},
+                   std::nullopt},
+        EntityCase{"DeleteNoteRefused",
+                   [](MockBackend &s) {
+                       EXPECT_CALL(s.habitsAndNotes, deleteNote(QString("n1"))).WillOnce(refused<Done>("no"));
+                   },
+                   [](AppState &a) { a.noteState().deleteNote("n1"); },
+                   noteIds,
+                   {"n1", "n2"},
+                   QStringLiteral("Failed to delete note: no")},
+        EntityCase{"UpdateNoteRefused",
+                   [](MockBackend &s) {
+                       EXPECT_CALL(s.habitsAndNotes, updateNote(QString("n2"), QString("T"), QString("B")))
+                           .WillOnce(refused<Note>("no"));
+                   },
+                   [](AppState &a) { a.noteState().updateNote("n2", "T", "B"); },
+                   noteIds,
+                   {"n1", "n2"},
+                   QStringLiteral("Failed to update note: no")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 using EntityActionPaths = AppStateFixture;
@@ -162,7 +167,7 @@ TEST_F(EntityActionPaths, AnUpdatedProjectShowsTheInputAtOnceAndKeepsItsFlagWith
     Project done = projectNamed("p1");
     done.completed = true;
     done.colorIndex = 3;
-    EXPECT_CALL(supabase, fetchProjects(_)).WillOnce(returnReady(ServiceResult<QList<Project>>(QList{done})));
+    EXPECT_CALL(backend.projects, fetchProjects(_)).WillOnce(returnReady(ServiceResult<QList<Project>>(QList{done})));
     state->projectState().loadProjects();
 
     QList<Project> firstSeen;
@@ -173,7 +178,7 @@ TEST_F(EntityActionPaths, AnUpdatedProjectShowsTheInputAtOnceAndKeepsItsFlagWith
     ProjectInput input{};
     input.name = "Renamed";
     input.colorIndex = FieldEdit<qint64>::clear(); // an absent one now keeps the colour
-    EXPECT_CALL(supabase, updateProject(QString("p1"), input)).WillOnce(refused<Project>("no"));
+    EXPECT_CALL(backend.projects, updateProject(QString("p1"), input)).WillOnce(refused<Project>("no"));
     state->projectState().updateProject("p1", input);
     ASSERT_EQ(firstSeen.size(), 1);
     EXPECT_EQ(firstSeen.first().name, "Renamed");

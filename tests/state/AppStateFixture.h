@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MockSupabaseService.h"
+#include "MockBackend.h"
 #include "base/Log.h"
 #include "base/ManualClock.h"
 #include "base/NotificationCenter.h"
@@ -101,7 +101,7 @@ protected:
     void rebuildState()
     {
         state.reset();
-        state = std::make_unique<AppState>(supabase, realtime, desktop.layers(), clock);
+        state = std::make_unique<AppState>(backend.stores(), realtime, desktop.layers(), clock);
     }
     ~AppStateFixture() override
     {
@@ -113,22 +113,22 @@ protected:
     // assigns no sort indexes.
     void seedTasks(const QList<Item> &tasks)
     {
-        EXPECT_CALL(supabase, fetchDisplayName())
+        EXPECT_CALL(backend.profile, fetchDisplayName())
             .WillOnce(returnReady(ServiceResult<Profile>(Profile{QStringLiteral("Ada"), 0})));
-        EXPECT_CALL(supabase, fetchItems()).WillOnce(returnReady(ServiceResult<QList<Item>>(tasks)));
-        EXPECT_CALL(supabase, fetchTodaysWorkSessions())
+        EXPECT_CALL(backend.items, fetchItems()).WillOnce(returnReady(ServiceResult<QList<Item>>(tasks)));
+        EXPECT_CALL(backend.workSessions, fetchTodaysWorkSessions())
             .WillOnce(returnReady(ServiceResult<QList<WorkSession>>(QList<WorkSession>{})));
-        EXPECT_CALL(supabase, fetchWorkSessionHistory(std::optional<qint64>(10)))
+        EXPECT_CALL(backend.workSessions, fetchWorkSessionHistory(std::optional<qint64>(10)))
             .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{})));
         state->loadData();
-        ::testing::Mock::VerifyAndClearExpectations(&supabase);
+        backend.verifyAndClear();
     }
 
     // Lets queued main-thread tasks run.
     static void runQueued() { QCoreApplication::processEvents(); }
 
     const QDateTime start{QDate(2026, 3, 14), QTime(10, 30, 15), Qt::UTC};
-    ::testing::StrictMock<MockSupabaseService> supabase;
+    MockBackend backend;
     NotificationCenter center;
     RealtimeNotifications realtime{center};
     ManualClock clock{start};

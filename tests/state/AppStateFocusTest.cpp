@@ -39,7 +39,7 @@ TEST_F(FocusFeature, ADistractingAppDuringASessionIsLoggedAfterFiveSecondsAndClo
     advance(10s);
     const qint64 length = sessions().workSessionElapsed() - row.timestampSeconds;
     EXPECT_EQ(state->focusState().currentDistractionDuration(), length);
-    EXPECT_CALL(supabase, updateDistractionDuration(row.id, length));
+    EXPECT_CALL(backend.workSessions, updateDistractionDuration(row.id, length));
     switchTo(editor);
     EXPECT_EQ(sessions().sessionDistractions().first().durationSeconds, length);
     EXPECT_FALSE(distraction().isActivelyDistracted());
@@ -56,7 +56,8 @@ TEST_F(FocusFeature, NoSessionNoWatching)
 TEST_F(FocusFeature, ARowThatCannotBeStoredShowsTheErrorAndCountsNoDuration)
 {
     startSession();
-    EXPECT_CALL(supabase, createWorkSessionDistraction(u"s1"_qs, u"Switched to Spotify"_qs, _, std::optional<qint64>()))
+    EXPECT_CALL(backend.workSessions,
+                createWorkSessionDistraction(u"s1"_qs, u"Switched to Spotify"_qs, _, std::optional<qint64>()))
         .WillOnce(returnReady(ServiceResult<WorkSessionDistraction>(backendFailure(u"offline"_qs))));
     switchTo(spotify);
     advance(8s);

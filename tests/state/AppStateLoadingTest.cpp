@@ -34,17 +34,17 @@ TEST_P(LoadData, StopsAtTheFirstFailureAndAlwaysEndsLoading)
 {
     const LoadDataCase &c = GetParam();
     InSequence order;
-    EXPECT_CALL(supabase, fetchDisplayName())
+    EXPECT_CALL(backend.profile, fetchDisplayName())
         .WillOnce(returnReady(c.profileFails ? ProfileResult(backendFailure("no profile"))
                                              : ProfileResult(Profile{"Ada", 0})));
     if (!c.profileFails) {
-        EXPECT_CALL(supabase, fetchItems())
+        EXPECT_CALL(backend.items, fetchItems())
             .WillOnce(returnReady(c.itemsFails ? ItemsResult(backendFailure("no items")) : ItemsResult(storedTasks)));
     }
     if (!c.profileFails && !c.itemsFails) {
-        EXPECT_CALL(supabase, fetchTodaysWorkSessions())
+        EXPECT_CALL(backend.workSessions, fetchTodaysWorkSessions())
             .WillOnce(returnReady(ServiceResult<QList<WorkSession>>(QList<WorkSession>{})));
-        EXPECT_CALL(supabase, fetchWorkSessionHistory(std::optional<qint64>(10)))
+        EXPECT_CALL(backend.workSessions, fetchWorkSessionHistory(std::optional<qint64>(10)))
             .WillOnce(returnReady(c.historyFails ? HistoryResult(backendFailure("no history"))
                                                  : HistoryResult(QList<WorkSessionWithDetails>{})));
     }
@@ -78,17 +78,17 @@ TEST_F(HabitLogLoading, AFailedHabitKeepsItsEntryAndTheLoopGoesOn)
         habit.id = QString::fromLatin1(id);
         habits << habit;
     }
-    EXPECT_CALL(supabase, fetchHabits()).WillOnce(returnReady(ServiceResult<QList<Habit>>(habits)));
+    EXPECT_CALL(backend.habitsAndNotes, fetchHabits()).WillOnce(returnReady(ServiceResult<QList<Habit>>(habits)));
     state->habitState().loadHabits();
 
     HabitLog log{};
     log.id = "l1";
     InSequence order;
-    EXPECT_CALL(supabase, fetchHabitLogs(QString("h1"), _, _))
+    EXPECT_CALL(backend.habitsAndNotes, fetchHabitLogs(QString("h1"), _, _))
         .WillOnce(returnReady(ServiceResult<QList<HabitLog>>(QList{log})));
-    EXPECT_CALL(supabase, fetchHabitLogs(QString("h2"), _, _))
+    EXPECT_CALL(backend.habitsAndNotes, fetchHabitLogs(QString("h2"), _, _))
         .WillOnce(returnReady(ServiceResult<QList<HabitLog>>(backendFailure("offline"))));
-    EXPECT_CALL(supabase, fetchHabitLogs(QString("h3"), _, _))
+    EXPECT_CALL(backend.habitsAndNotes, fetchHabitLogs(QString("h3"), _, _))
         .WillOnce(returnReady(ServiceResult<QList<HabitLog>>(QList<HabitLog>{})));
     state->habitState().loadHabitLogs(start);
 

@@ -80,9 +80,9 @@ TEST_F(MirroredSession, ItsMilestonesAndRowsAreStoredAgainstThePhonesSession)
 {
     storeDistractionRows();
     mirror();
-    EXPECT_CALL(supabase, createWorkSessionNotification(u"m1"_qs, _, 60))
+    EXPECT_CALL(backend.workSessions, createWorkSessionNotification(u"m1"_qs, _, 60))
         .WillOnce(returnReady(ServiceResult<WorkSessionNotification>(WorkSessionNotification{})));
-    EXPECT_CALL(supabase, createWorkSessionDistraction(u"m1"_qs, u"Switched to Spotify"_qs, _, _));
+    EXPECT_CALL(backend.workSessions, createWorkSessionDistraction(u"m1"_qs, u"Switched to Spotify"_qs, _, _));
     advance(55s);
     switchTo(spotify);
     advance(5s);
@@ -115,7 +115,7 @@ TEST_F(MirroredSession, ALocalStartDuringTheWaitKeepsItsSession)
 
 TEST_F(MirroredSession, ALocalStartWhoseRowIsOnItsWayKeepsItsSession)
 {
-    EXPECT_CALL(supabase, createWorkSession(_))
+    EXPECT_CALL(backend.workSessions, createWorkSession(_))
         .WillOnce(returnAfter(clock, 2s, ServiceResult<WorkSession>(sessionRow(u"s1"_qs))));
     EXPECT_CALL(broadcaster, broadcastWorkSessionStart(u"s1"_qs, false, _));
     phoneStarts(u"m1"_qs);
@@ -168,10 +168,10 @@ TEST_F(MirroredSession, ThePhonesEndClearsTheSessionStopsAndReloadsWithoutWritin
     {
         ::testing::InSequence order;
         // The open row keeps its length; the session row is the phone's to close.
-        EXPECT_CALL(supabase, updateDistractionDuration(row.id, length));
+        EXPECT_CALL(backend.workSessions, updateDistractionDuration(row.id, length));
         expectReloadsAfterSession();
     }
-    EXPECT_CALL(supabase, updateWorkSession(_, _, _, _)).Times(0);
+    EXPECT_CALL(backend.workSessions, updateWorkSession(_, _, _, _)).Times(0);
     EXPECT_CALL(broadcaster, broadcastWorkSessionEnd(_)).Times(0);
 
     phoneEnds(u"m1"_qs);

@@ -21,15 +21,15 @@ auto noItems()
 
 TEST_F(RealtimeRefresh, ABurstCostsOneReloadAfterTheLastNotification)
 {
-    EXPECT_CALL(supabase, fetchItems()).Times(0);
+    EXPECT_CALL(backend.items, fetchItems()).Times(0);
     for (int i = 0; i < 10; ++i) {
         center.post(RealtimeSyncService::realtimeItemsDidChange);
         clock.advance(30ms);
     }
     clock.advance(269ms);
-    ::testing::Mock::VerifyAndClearExpectations(&supabase);
+    backend.verifyAndClear();
 
-    EXPECT_CALL(supabase, fetchItems()).WillOnce(noItems());
+    EXPECT_CALL(backend.items, fetchItems()).WillOnce(noItems());
     clock.advance(1ms);
     EXPECT_TRUE(
         logLines.contains(QStringLiteral("🖥️ [RealtimeSync] Items changed on another device - refreshing tasks")));
@@ -37,7 +37,7 @@ TEST_F(RealtimeRefresh, ABurstCostsOneReloadAfterTheLastNotification)
 
 TEST_F(RealtimeRefresh, SpacedNotificationsReloadEachTime)
 {
-    EXPECT_CALL(supabase, fetchItems()).Times(3).WillRepeatedly(noItems());
+    EXPECT_CALL(backend.items, fetchItems()).Times(3).WillRepeatedly(noItems());
     for (int i = 0; i < 3; ++i) {
         center.post(RealtimeSyncService::realtimeItemsDidChange);
         clock.advance(400ms);
@@ -46,15 +46,15 @@ TEST_F(RealtimeRefresh, SpacedNotificationsReloadEachTime)
 
 TEST_F(RealtimeRefresh, EachNameHasItsOwnQuietTime)
 {
-    EXPECT_CALL(supabase, fetchItems()).WillOnce(noItems());
+    EXPECT_CALL(backend.items, fetchItems()).WillOnce(noItems());
     center.post(RealtimeSyncService::realtimeItemsDidChange);
     clock.advance(200ms);
     center.post(RealtimeSyncService::realtimeProjectsDidChange);
     // The projects notification does not hold back the items reload.
     clock.advance(100ms);
-    ::testing::Mock::VerifyAndClearExpectations(&supabase);
+    backend.verifyAndClear();
 
-    EXPECT_CALL(supabase, fetchProjects(std::optional<ProjectStatus>()))
+    EXPECT_CALL(backend.projects, fetchProjects(std::optional<ProjectStatus>()))
         .WillOnce(returnReady(ServiceResult<QList<Project>>(QList<Project>{})));
     clock.advance(200ms);
 }
@@ -64,7 +64,7 @@ struct ReloadCase
 {
     const char *name;
     const QString *notification;
-    std::function<void(MockSupabaseService &)> expect;
+    std::function<void(MockBackend &)> expect;
 };
 
 class RealtimeReloads : public AppStateFixture, public ::testing::WithParamInterface<ReloadCase>
@@ -73,41 +73,43 @@ class RealtimeReloads : public AppStateFixture, public ::testing::WithParamInter
 
 TEST_P(RealtimeReloads, RunTheirLoad)
 {
-    GetParam().expect(supabase);
+    GetParam().expect(backend);
     center.post(*GetParam().notification);
     clock.advance(300ms);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AppState, RealtimeReloads,
-    ::testing::Values(
-        ReloadCase{"Habits", &RealtimeSyncService::realtimeHabitsDidChange,
-                   [](MockSupabaseService &s) {
-                       EXPECT_CALL(s, fetchHabits()).WillOnce(returnReady(ServiceResult<QList<Habit>>(QList<Habit>{})));
-                   }},
-        ReloadCase{"Notes", &RealtimeSyncService::realtimeNotesDidChange,
-                   [](MockSupabaseService &s) {
-                       EXPECT_CALL(s, fetchNotes()).WillOnce(returnReady(ServiceResult<QList<Note>>(QList<Note>{})));
-                   }},
-        ReloadCase{"WorkSessions", &RealtimeSyncService::realtimeWorkSessionsDidChange,
-                   [](MockSupabaseService &s) {
-                       EXPECT_CALL(s, fetchWorkSessionHistory(std::optional<qint64>(10)))
-                           .WillOnce(returnReady(
-                               ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{})));
-                   }}),
+    ::testing::Values(ReloadCase{"Habits", &RealtimeSyncService::realtimeHabitsDidChange,
+                                 [](MockBackend &s) {
+                                     EXPECT_CALL(s.habitsAndNotes, fetchHabits())
+                                         .WillOnce(returnReady(ServiceResult<QList<Habit>>(QList<Habit>{})));
+                                 }},
+                      ReloadCase{"Notes", &RealtimeSyncService::realtimeNotesDidChange,
+                                 [](MockBackend &s) {
+                                     EXPECT_CALL(s.habitsAndNotes, fetchNotes())
+                                         .WillOnce(returnReady(ServiceResult<QList<Note>>(QList<Note>{})));
+                                 }},
+                      ReloadCase{"WorkSessions", &RealtimeSyncService::realtimeWorkSessionsDidChange,
+                                 [](MockBackend &s) {
+                                     EXPECT_CALL(s.workSessions, fetchWorkSessionHistory(std::optional<qint64>(10)))
+                                         .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(
+                                             QList<WorkSessionWithDetails>{})));
+                                 }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(RealtimeRefresh, HabitLogsReloadTheMonthOfTheSelectedDate)
 {
     Habit habit{};
     habit.id = "h1";
-    EXPECT_CALL(supabase, fetchHabits()).WillOnce(returnReady(ServiceResult<QList<Habit>>(QList<Habit>{habit})));
+    EXPECT_CALL(backend.habitsAndNotes, fetchHabits())
+        .WillOnce(returnReady(ServiceResult<QList<Habit>>(QList<Habit>{habit})));
     center.post(RealtimeSyncService::realtimeHabitsDidChange);
     clock.advance(300ms);
 
     state->habitState().setHabitsSelectedDate(QDateTime(QDate(2028, 2, 10), QTime(12, 0), Qt::LocalTime));
     const QList<HabitLog> logs{HabitLog{}};
-    EXPECT_CALL(supabase,
+    EXPECT_CALL(backend.habitsAndNotes,
                 fetchHabitLogs(QString("h1"), QDate(2028, 2, 1).startOfDay(), QDate(2028, 2, 29).startOfDay()))
         .WillOnce(returnReady(ServiceResult<QList<HabitLog>>(logs)));
     center.post(RealtimeSyncService::realtimeHabitLogsDidChange);

@@ -52,8 +52,8 @@ TEST_F(SessionEnd, ClosesTheDistractionThenStoresTheEndBroadcastsAndReloadsInOrd
     const QDateTime endAt = clock.now();
     {
         ::testing::InSequence order;
-        EXPECT_CALL(supabase, updateDistractionDuration(row.id, length));
-        EXPECT_CALL(supabase,
+        EXPECT_CALL(backend.workSessions, updateDistractionDuration(row.id, length));
+        EXPECT_CALL(backend.workSessions,
                     updateWorkSession(u"s1"_qs, std::optional<QString>(u"Focus"_qs), std::optional<QDateTime>(endAt),
                                       std::optional<qint64>(elapsed)))
             .WillOnce(returnReady(ServiceResult<WorkSession>(endedRow(u"s1"_qs, endAt, elapsed))));
@@ -87,8 +87,8 @@ TEST_F(SessionEnd, ClosesTheIdleRowBeforeStoringTheEnd)
     EXPECT_EQ(state->focusState().currentIdleDuration(), elapsed - row.timestampSeconds);
     {
         ::testing::InSequence order;
-        EXPECT_CALL(supabase, updateDistractionDuration(row.id, elapsed - row.timestampSeconds));
-        EXPECT_CALL(supabase, updateWorkSession(u"s1"_qs, _, _, std::optional<qint64>(elapsed)))
+        EXPECT_CALL(backend.workSessions, updateDistractionDuration(row.id, elapsed - row.timestampSeconds));
+        EXPECT_CALL(backend.workSessions, updateWorkSession(u"s1"_qs, _, _, std::optional<qint64>(elapsed)))
             .WillOnce(returnReady(ServiceResult<WorkSession>(endedRow(u"s1"_qs, clock.now(), elapsed))));
         EXPECT_CALL(broadcaster, broadcastWorkSessionEnd(u"s1"_qs));
         expectReloadsAfterSession();
@@ -103,7 +103,7 @@ TEST_F(SessionEnd, AFailedEndStillStopsShowsTheErrorAndReloadsButTellsNoOne)
     advance(3s);
     {
         ::testing::InSequence order;
-        EXPECT_CALL(supabase, updateWorkSession(u"s1"_qs, _, _, std::optional<qint64>(3)))
+        EXPECT_CALL(backend.workSessions, updateWorkSession(u"s1"_qs, _, _, std::optional<qint64>(3)))
             .WillOnce(returnReady(ServiceResult<WorkSession>(backendFailure(u"gone"_qs))));
         expectReloadsAfterSession();
     }
@@ -119,14 +119,14 @@ TEST_F(SessionEnd, AFailedEndStillStopsShowsTheErrorAndReloadsButTellsNoOne)
 TEST_F(SessionEnd, WithoutARowNothingIsWrittenBroadcastOrReloaded)
 {
     startSession();
-    EXPECT_CALL(supabase, fetchWorkSessionHistory(_))
+    EXPECT_CALL(backend.workSessions, fetchWorkSessionHistory(_))
         .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{})));
     sessions().resetWorkSessionState();
     // The reset leaves the running timer and the active flag alone.
     EXPECT_TRUE(sessions().isWorkSessionActive());
     advance(2s);
     EXPECT_EQ(sessions().workSessionElapsed(), 2);
-    ::testing::Mock::VerifyAndClearExpectations(&supabase);
+    backend.verifyAndClear();
 
     EXPECT_CALL(broadcaster, broadcastWorkSessionEnd(_)).Times(0);
     sessions().endWorkSession();
@@ -138,7 +138,7 @@ TEST_F(SessionEnd, ASecondStopWhileTheEndIsStoredWritesNothing)
 {
     startSession();
     advance(3s);
-    EXPECT_CALL(supabase, updateWorkSession(u"s1"_qs, _, _, _))
+    EXPECT_CALL(backend.workSessions, updateWorkSession(u"s1"_qs, _, _, _))
         .WillOnce(returnAfter(clock, 1s, ServiceResult<WorkSession>(endedRow(u"s1"_qs, clock.now(), 3))));
     EXPECT_CALL(broadcaster, broadcastWorkSessionEnd(u"s1"_qs)).Times(1);
     expectReloadsAfterSession();
@@ -158,7 +158,7 @@ TEST_F(SessionEnd, TheResetClearsTheEndedSessionAndReloadsTheHistory)
     state->navigationState().setIsShowingWorkSessionSummary(true);
     sessions().setIsWorkSessionCompletionVisible(true);
     sessions().setWorkSessionName(u"Focus"_qs);
-    EXPECT_CALL(supabase, fetchWorkSessionHistory(std::optional<qint64>(10)))
+    EXPECT_CALL(backend.workSessions, fetchWorkSessionHistory(std::optional<qint64>(10)))
         .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{})));
 
     sessions().resetWorkSessionState();

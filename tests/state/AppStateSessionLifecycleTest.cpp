@@ -39,11 +39,11 @@ TEST_F(SessionMilestones, FirstMinuteOnceAndEachHourWithItsPlural)
 {
     startSession();
     // The first save fails: the milestone stays on screen and the failure is only logged.
-    EXPECT_CALL(supabase, createWorkSessionNotification(u"s1"_qs, firstMinute, 60))
+    EXPECT_CALL(backend.workSessions, createWorkSessionNotification(u"s1"_qs, firstMinute, 60))
         .WillOnce(returnReady(ServiceResult<WorkSessionNotification>(backendFailure(u"offline"_qs))));
-    EXPECT_CALL(supabase, createWorkSessionNotification(u"s1"_qs, oneHour, 3600))
+    EXPECT_CALL(backend.workSessions, createWorkSessionNotification(u"s1"_qs, oneHour, 3600))
         .WillOnce(returnReady(ServiceResult<WorkSessionNotification>(storedNotification(oneHour, 3600))));
-    EXPECT_CALL(supabase, createWorkSessionNotification(u"s1"_qs, twoHours, 7200))
+    EXPECT_CALL(backend.workSessions, createWorkSessionNotification(u"s1"_qs, twoHours, 7200))
         .WillOnce(returnReady(ServiceResult<WorkSessionNotification>(storedNotification(twoHours, 7200))));
 
     advance(59s);
@@ -75,20 +75,20 @@ TEST_F(SessionMilestones, FirstMinuteOnceAndEachHourWithItsPlural)
 TEST_F(SessionMilestones, EachSessionHasItsOwnFirstMinute)
 {
     startSession(u"s1"_qs);
-    EXPECT_CALL(supabase, createWorkSessionNotification(u"s1"_qs, firstMinute, 60))
+    EXPECT_CALL(backend.workSessions, createWorkSessionNotification(u"s1"_qs, firstMinute, 60))
         .WillOnce(returnReady(ServiceResult<WorkSessionNotification>(storedNotification(firstMinute, 60))));
     advance(60s);
-    EXPECT_CALL(supabase, updateWorkSession(u"s1"_qs, _, _, std::optional<qint64>(60)))
+    EXPECT_CALL(backend.workSessions, updateWorkSession(u"s1"_qs, _, _, std::optional<qint64>(60)))
         .WillOnce(returnReady(ServiceResult<WorkSession>(sessionRow(u"s1"_qs))));
     expectReloadsAfterSession();
     sessions().endWorkSession();
-    EXPECT_CALL(supabase, fetchWorkSessionHistory(_))
+    EXPECT_CALL(backend.workSessions, fetchWorkSessionHistory(_))
         .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{})));
     sessions().resetWorkSessionState();
-    ::testing::Mock::VerifyAndClearExpectations(&supabase);
+    backend.verifyAndClear();
 
     startSession(u"s2"_qs);
-    EXPECT_CALL(supabase, createWorkSessionNotification(u"s2"_qs, firstMinute, 60))
+    EXPECT_CALL(backend.workSessions, createWorkSessionNotification(u"s2"_qs, firstMinute, 60))
         .WillOnce(returnReady(ServiceResult<WorkSessionNotification>(storedNotification(firstMinute, 60))));
     advance(60s);
     EXPECT_EQ(sessions().sessionNotifications().size(), 1);
@@ -99,11 +99,11 @@ using SessionTasks = WorkSessionFixture;
 TEST_F(SessionTasks, EachTaskLastsSinceThePreviousCompletionAndIsStoredAndBroadcast)
 {
     startSession();
-    EXPECT_CALL(supabase, createWorkSessionTask(u"s1"_qs, u"a"_qs, 50))
+    EXPECT_CALL(backend.workSessions, createWorkSessionTask(u"s1"_qs, u"a"_qs, 50))
         .WillOnce(returnReady(ServiceResult<WorkSessionTask>(storedTask(u"row-a"_qs))));
     EXPECT_CALL(broadcaster, broadcastTaskCompleted(u"s1"_qs, u"row-a"_qs, u"a"_qs, u"Write"_qs, 50));
     // Less than a second after the previous completion counts as 0.
-    EXPECT_CALL(supabase, createWorkSessionTask(u"s1"_qs, u"b"_qs, 0))
+    EXPECT_CALL(backend.workSessions, createWorkSessionTask(u"s1"_qs, u"b"_qs, 0))
         .WillOnce(returnReady(ServiceResult<WorkSessionTask>(storedTask(u"row-b"_qs))));
     EXPECT_CALL(broadcaster, broadcastTaskCompleted(u"s1"_qs, u"row-b"_qs, u"b"_qs, u"Read"_qs, 0));
 
@@ -120,7 +120,7 @@ TEST_F(SessionTasks, EachTaskLastsSinceThePreviousCompletionAndIsStoredAndBroadc
 TEST_F(SessionTasks, AFailedWriteListsTheItemAndShowsTheError)
 {
     startSession();
-    EXPECT_CALL(supabase, createWorkSessionTask(u"s1"_qs, u"a"_qs, 5))
+    EXPECT_CALL(backend.workSessions, createWorkSessionTask(u"s1"_qs, u"a"_qs, 5))
         .WillOnce(returnReady(ServiceResult<WorkSessionTask>(backendFailure(u"gone"_qs))));
     EXPECT_CALL(broadcaster, broadcastTaskCompleted(_, _, _, _, _)).Times(0);
     advance(5s);
@@ -134,7 +134,7 @@ TEST_F(SessionTasks, WithoutASessionRowTheTaskIsOnlyListed)
 {
     // A running session whose row the reset cleared: nothing is stored.
     startSession();
-    EXPECT_CALL(supabase, fetchWorkSessionHistory(_))
+    EXPECT_CALL(backend.workSessions, fetchWorkSessionHistory(_))
         .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{})));
     sessions().resetWorkSessionState();
     advance(3s);
@@ -148,10 +148,10 @@ TEST_F(SessionTasks, TheItemIsMarkedCompleteOnTheTaskListsDay)
     startSession();
     {
         ::testing::InSequence order;
-        EXPECT_CALL(supabase, toggleItemComplete(u"a"_qs, true))
+        EXPECT_CALL(backend.items, toggleItemComplete(u"a"_qs, true))
             .WillOnce(returnReady(ServiceResult<Item>(makeTask(u"a"_qs))));
-        EXPECT_CALL(supabase, fetchItems()).WillOnce(returnReady(ServiceResult<QList<Item>>(QList<Item>{})));
-        EXPECT_CALL(supabase, createWorkSessionTask(u"s1"_qs, u"a"_qs, 0))
+        EXPECT_CALL(backend.items, fetchItems()).WillOnce(returnReady(ServiceResult<QList<Item>>(QList<Item>{})));
+        EXPECT_CALL(backend.workSessions, createWorkSessionTask(u"s1"_qs, u"a"_qs, 0))
             .WillOnce(returnReady(ServiceResult<WorkSessionTask>(storedTask(u"row-a"_qs))));
     }
     sessions().recordTaskInSession(makeTask(u"a"_qs));
@@ -161,9 +161,9 @@ TEST_F(SessionTasks, TheItemIsMarkedCompleteOnTheTaskListsDay)
 TEST_F(SessionTasks, ATaskStoredAfterTheSessionWasResetStaysOutOfTheNextOne)
 {
     startSession();
-    EXPECT_CALL(supabase, createWorkSessionTask(u"s1"_qs, u"a"_qs, 0))
+    EXPECT_CALL(backend.workSessions, createWorkSessionTask(u"s1"_qs, u"a"_qs, 0))
         .WillOnce(returnAfter(clock, 2s, ServiceResult<WorkSessionTask>(storedTask(u"row-a"_qs))));
-    EXPECT_CALL(supabase, fetchWorkSessionHistory(_))
+    EXPECT_CALL(backend.workSessions, fetchWorkSessionHistory(_))
         .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{})));
     sessions().recordTaskInSession(namedItem(u"a"_qs, u"Write"_qs));
     sessions().resetWorkSessionState();
@@ -178,7 +178,7 @@ TEST_F(SessionName, ARunningSessionSendsTheNameAloneAnEndedOneItsEndAndLength)
     startSession();
     sessions().setWorkSessionName(u"Deep work"_qs);
     WorkSession named = sessionRow(u"s1"_qs, u"Deep work"_qs);
-    EXPECT_CALL(supabase,
+    EXPECT_CALL(backend.workSessions,
                 updateWorkSession(u"s1"_qs, std::optional<QString>(u"Deep work"_qs), std::optional<QDateTime>(),
                                   std::optional<qint64>()))
         .WillOnce(returnReady(ServiceResult<WorkSession>(named)));
@@ -190,18 +190,18 @@ TEST_F(SessionName, ARunningSessionSendsTheNameAloneAnEndedOneItsEndAndLength)
     WorkSession ended = named;
     ended.endTime = endTime;
     ended.durationSeconds = 42;
-    EXPECT_CALL(supabase, updateWorkSession(u"s1"_qs, _, _, _))
+    EXPECT_CALL(backend.workSessions, updateWorkSession(u"s1"_qs, _, _, _))
         .WillOnce(returnReady(ServiceResult<WorkSession>(ended)));
-    EXPECT_CALL(supabase, fetchItems()).WillOnce(returnReady(ServiceResult<QList<Item>>(QList<Item>{})));
-    EXPECT_CALL(supabase, fetchTodaysWorkSessions())
+    EXPECT_CALL(backend.items, fetchItems()).WillOnce(returnReady(ServiceResult<QList<Item>>(QList<Item>{})));
+    EXPECT_CALL(backend.workSessions, fetchTodaysWorkSessions())
         .WillOnce(returnReady(ServiceResult<QList<WorkSession>>(QList<WorkSession>{})));
-    EXPECT_CALL(supabase, fetchWorkSessionHistory(_))
+    EXPECT_CALL(backend.workSessions, fetchWorkSessionHistory(_))
         .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{})));
     sessions().endWorkSession();
-    ::testing::Mock::VerifyAndClearExpectations(&supabase);
+    backend.verifyAndClear();
 
     sessions().setWorkSessionName(u""_qs);
-    EXPECT_CALL(supabase,
+    EXPECT_CALL(backend.workSessions,
                 updateWorkSession(u"s1"_qs, std::optional<QString>(u""_qs), std::optional<QDateTime>(endTime),
                                   std::optional<qint64>(42)))
         .WillOnce(returnReady(ServiceResult<WorkSession>(backendFailure(u"gone"_qs))));

@@ -43,7 +43,7 @@ using ItemsResult = ServiceResult<QList<Item>>;
 struct TaskActionCase
 {
     const char *name;
-    std::function<void(MockSupabaseService &)> script;
+    std::function<void(MockBackend &)> script;
     std::function<void(AppState &)> act;
     QList<Item> expected;
     std::optional<QString> error;
@@ -58,7 +58,7 @@ TEST_P(TaskActions, RollBackOnlyWhatTheBackendRefused)
     seedTasks({taskA, taskB});
     const TaskActionCase &c = GetParam();
     InSequence order;
-    c.script(supabase);
+    c.script(backend);
     c.act(*state);
     EXPECT_EQ(state->taskState().tasks(), c.expected);
     EXPECT_EQ(state->accountState().errorMessage(), c.error);
@@ -67,83 +67,88 @@ TEST_P(TaskActions, RollBackOnlyWhatTheBackendRefused)
 INSTANTIATE_TEST_SUITE_P(
     AppState, TaskActions,
     ::testing::Values(
+        TaskActionCase{"CreateRefused",
+                       [](MockBackend &s) {
+                           EXPECT_CALL(s.items, createItem(_))
+                               .WillOnce(returnReady(ServiceResult<Item>(backendFailure("denied"))));
+                       },
+                       [](AppState &a) { a.taskState().createTask(inputNamed("New")); },
+                       {taskA, taskB},
+                       QStringLiteral("Could not create task: denied")},
         TaskActionCase{
-            "CreateRefused",
-            [](MockSupabaseService &s) {
-                EXPECT_CALL(s, createItem(_)).WillOnce(returnReady(ServiceResult<Item>(backendFailure("denied"))));
+            "CreateStored",
+            [](MockBackend &s) {
+                EXPECT_CALL(s.items, createItem(_)).WillOnce(returnReady(ServiceResult<Item>(taskN)));
+                EXPECT_CALL(s.items, fetchItems()).WillOnce(returnReady(ItemsResult(QList{taskA, taskB, taskN})));
             },
             [](AppState &a) { a.taskState().createTask(inputNamed("New")); },
-            {taskA, taskB},
-            QStringLiteral("Could not create task: denied")},
-        TaskActionCase{"CreateStored",
-                       [](MockSupabaseService &s) {
-                           EXPECT_CALL(s, createItem(_)).WillOnce(returnReady(ServiceResult<Item>(taskN)));
-                           EXPECT_CALL(s, fetchItems()).WillOnce(returnReady(ItemsResult(QList{taskA, taskB, taskN})));
-                       },
-                       [](AppState &a) { a.taskState().createTask(inputNamed("New")); },
-                       {taskA, taskB, taskN},
-                       std::nullopt},
+            {taskA, taskB, taskN},
+            std::nullopt},
         // The item exists in the backend: show it, and report only the reload.
-        TaskActionCase{"CreateStoredReloadFails",
-                       [](MockSupabaseService &s) {
-                           EXPECT_CALL(s, createItem(_)).WillOnce(returnReady(ServiceResult<Item>(taskN)));
-                           EXPECT_CALL(s, fetchItems()).WillOnce(returnReady(ItemsResult(backendFailure("offline"))));
-                       },
-                       [](AppState &a) { a.taskState().createTask(inputNamed("New")); },
-                       {taskN, taskA, taskB},
-                       QStringLiteral("Failed to refresh tasks: offline")},
+        TaskActionCase{
+            "CreateStoredReloadFails",
+            [](MockBackend &s) {
+                EXPECT_CALL(s.items, createItem(_)).WillOnce(returnReady(ServiceResult<Item>(taskN)));
+                EXPECT_CALL(s.items, fetchItems()).WillOnce(returnReady(ItemsResult(backendFailure("offline"))));
+            },
+            [](AppState &a) { a.taskState().createTask(inputNamed("New")); },
+            {taskN, taskA, taskB},
+            QStringLiteral("Failed to refresh tasks: offline")},
         TaskActionCase{"UpdateRefused",
-                       [](MockSupabaseService &s) {
-                           EXPECT_CALL(s, updateItem(QString("A"), _))
+                       [](MockBackend &s) {
+                           EXPECT_CALL(s.items, updateItem(QString("A"), _))
                                .WillOnce(returnReady(ServiceResult<Item>(backendFailure("denied"))));
                        },
                        [](AppState &a) { a.taskState().updateTask("A", inputNamed("Edited")); },
                        {taskA, taskB},
                        QStringLiteral("Could not update task: denied")},
-        TaskActionCase{"UpdateStoredReloadFails",
-                       [](MockSupabaseService &s) {
-                           EXPECT_CALL(s, updateItem(QString("A"), _))
-                               .WillOnce(returnReady(ServiceResult<Item>(renamed(taskA, "Edited"))));
-                           EXPECT_CALL(s, fetchItems()).WillOnce(returnReady(ItemsResult(backendFailure("offline"))));
-                       },
-                       [](AppState &a) { a.taskState().updateTask("A", inputNamed("Edited")); },
-                       {renamed(taskA, "Edited"), taskB},
-                       QStringLiteral("Failed to refresh tasks: offline")},
+        TaskActionCase{
+            "UpdateStoredReloadFails",
+            [](MockBackend &s) {
+                EXPECT_CALL(s.items, updateItem(QString("A"), _))
+                    .WillOnce(returnReady(ServiceResult<Item>(renamed(taskA, "Edited"))));
+                EXPECT_CALL(s.items, fetchItems()).WillOnce(returnReady(ItemsResult(backendFailure("offline"))));
+            },
+            [](AppState &a) { a.taskState().updateTask("A", inputNamed("Edited")); },
+            {renamed(taskA, "Edited"), taskB},
+            QStringLiteral("Failed to refresh tasks: offline")},
         TaskActionCase{"DeleteRefused",
-                       [](MockSupabaseService &s) {
-                           EXPECT_CALL(s, deleteItem(QString("A")))
+                       [](MockBackend &s) {
+                           EXPECT_CALL(s.items, deleteItem(QString("A")))
                                .WillOnce(returnReady(ServiceResult<Done>(backendFailure("denied"))));
                        },
                        [](AppState &a) { a.taskState().deleteTask("A"); },
                        {taskA, taskB},
                        QStringLiteral("Could not delete task: denied")},
-        TaskActionCase{"DeleteStoredReloadFails",
-                       [](MockSupabaseService &s) {
-                           EXPECT_CALL(s, deleteItem(QString("A"))).WillOnce(returnReady(ServiceResult<Done>(Done{})));
-                           EXPECT_CALL(s, fetchItems()).WillOnce(returnReady(ItemsResult(backendFailure("offline"))));
-                       },
-                       [](AppState &a) { a.taskState().deleteTask("A"); },
-                       {taskB},
-                       QStringLiteral("Failed to refresh tasks: offline")},
+        TaskActionCase{
+            "DeleteStoredReloadFails",
+            [](MockBackend &s) {
+                EXPECT_CALL(s.items, deleteItem(QString("A"))).WillOnce(returnReady(ServiceResult<Done>(Done{})));
+                EXPECT_CALL(s.items, fetchItems()).WillOnce(returnReady(ItemsResult(backendFailure("offline"))));
+            },
+            [](AppState &a) { a.taskState().deleteTask("A"); },
+            {taskB},
+            QStringLiteral("Failed to refresh tasks: offline")},
         TaskActionCase{"ToggleRefused",
-                       [](MockSupabaseService &s) {
-                           EXPECT_CALL(s, toggleItemComplete(QString("B"), true))
+                       [](MockBackend &s) {
+                           EXPECT_CALL(s.items, toggleItemComplete(QString("B"), true))
                                .WillOnce(returnReady(ServiceResult<Item>(backendFailure("denied"))));
                        },
                        [](AppState &a) { a.taskState().toggleTaskCompletion("B", true, QDateTime()); },
                        {taskA, taskB},
                        QStringLiteral("Could not update completion: denied")},
-        TaskActionCase{"ToggleStoredReloadFails",
-                       [](MockSupabaseService &s) {
-                           EXPECT_CALL(s, toggleItemComplete(QString("B"), true))
-                               .WillOnce(returnReady(ServiceResult<Item>(completed(taskB))));
-                           EXPECT_CALL(s, fetchItems()).WillOnce(returnReady(ItemsResult(backendFailure("offline"))));
-                       },
-                       [](AppState &a) { a.taskState().toggleTaskCompletion("B", true, QDateTime()); },
-                       {taskA, completed(taskB)},
-                       QStringLiteral("Failed to refresh tasks: offline")},
+        TaskActionCase{
+            "ToggleStoredReloadFails",
+            [](MockBackend &s) {
+                EXPECT_CALL(s.items, toggleItemComplete(QString("B"), true))
+                    .WillOnce(returnReady(ServiceResult<Item>(completed(taskB))));
+                EXPECT_CALL(s.items, fetchItems()).WillOnce(returnReady(ItemsResult(backendFailure("offline"))));
+            },
+            [](AppState &a) { a.taskState().toggleTaskCompletion("B", true, QDateTime()); },
+            {taskA, completed(taskB)},
+            QStringLiteral("Failed to refresh tasks: offline")},
         TaskActionCase{"ToggleUnknownDoesNothing",
-                       [](MockSupabaseService &) {},
+                       [](MockBackend &) {},
                        [](AppState &a) { a.taskState().toggleTaskCompletion("Z", true, QDateTime()); },
                        {taskA, taskB},
                        std::nullopt}),
@@ -161,7 +166,8 @@ TEST_F(TaskActionPaths, ARecurringCreationShowsFirstWithoutADate)
     ItemInput input = inputNamed("Daily");
     input.recurring = true;
     input.calendarDate = start;
-    EXPECT_CALL(supabase, createItem(input)).WillOnce(returnReady(ServiceResult<Item>(backendFailure("signed out"))));
+    EXPECT_CALL(backend.items, createItem(input))
+        .WillOnce(returnReady(ServiceResult<Item>(backendFailure("signed out"))));
     state->taskState().createTask(input);
     ASSERT_EQ(firstSeen.size(), 1);
     EXPECT_EQ(firstSeen.first().userId, "local");
@@ -178,14 +184,15 @@ TEST_F(TaskActionPaths, ARecurringCompletionStaysPendingForTheWaitThenReloads)
     Item record = completed(makeTask("C", 20000));
     record.parentRecurringId = "R";
 
-    EXPECT_CALL(supabase, createRecurringCompletion(daily, start)).WillOnce(returnReady(ServiceResult<Item>(record)));
+    EXPECT_CALL(backend.items, createRecurringCompletion(daily, start))
+        .WillOnce(returnReady(ServiceResult<Item>(record)));
     state->taskState().toggleTaskCompletion("R", true, start);
     EXPECT_EQ(state->taskState().pendingRecurringCompletions(), QSet<QString>{"R"});
     EXPECT_EQ(state->taskState().tasks(), QList<Item>{daily});
 
     clock.advance(899ms);
-    ::testing::Mock::VerifyAndClearExpectations(&supabase);
-    EXPECT_CALL(supabase, fetchItems()).WillOnce(returnReady(ItemsResult(QList{daily, record})));
+    backend.verifyAndClear();
+    EXPECT_CALL(backend.items, fetchItems()).WillOnce(returnReady(ItemsResult(QList{daily, record})));
     clock.advance(1ms);
     EXPECT_TRUE(state->taskState().pendingRecurringCompletions().isEmpty());
     EXPECT_EQ(state->taskState().tasks(), (QList<Item>{daily, record}));
@@ -197,13 +204,13 @@ TEST_F(TaskActionPaths, UndoingARecordedCompletionDeletesItTodayAndUnchecksItOth
     record.parentRecurringId = "R";
     seedTasks({record});
 
-    EXPECT_CALL(supabase, toggleItemComplete(QString("C"), false))
+    EXPECT_CALL(backend.items, toggleItemComplete(QString("C"), false))
         .WillOnce(returnReady(ServiceResult<Item>(backendFailure("denied"))));
     state->taskState().toggleTaskCompletion("C", false, start.addDays(-2));
     EXPECT_EQ(state->accountState().errorMessage(), "Could not update completion: denied");
-    ::testing::Mock::VerifyAndClearExpectations(&supabase);
+    backend.verifyAndClear();
 
-    EXPECT_CALL(supabase, deleteItem(QString("C")))
+    EXPECT_CALL(backend.items, deleteItem(QString("C")))
         .WillOnce(returnReady(ServiceResult<Done>(backendFailure("denied"))));
     state->taskState().toggleTaskCompletion("C", false, start);
     EXPECT_EQ(state->accountState().errorMessage(), "Could not revert recurring task: denied");

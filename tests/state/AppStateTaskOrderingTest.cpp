@@ -49,8 +49,10 @@ TEST_P(SortIndexChoice, PicksTheIndexAndRenumbersWhenCrowded)
 {
     const SortIndexCase &c = GetParam();
     seedTasks(tasksWith(c.indexes));
-    if (c.renumbers)
-        EXPECT_CALL(supabase, updateItemSortIndex(_, _)).WillRepeatedly(returnReady(done()));
+    if (c.renumbers) {
+        EXPECT_CALL(backend.items, updateItemSortIndex(_, _)).WillRepeatedly(returnReady(done()));
+        EXPECT_CALL(backend.items, updateItemSortIndexes(_)).WillRepeatedly(returnReady(done()));
+    }
     EXPECT_EQ(state->taskState().calculateSortIndex(c.newIndex, c.moved), c.expected);
     runQueued();
 }
@@ -78,7 +80,7 @@ using TaskOrdering = AppStateFixture;
 TEST_F(TaskOrdering, MoveWritesOnlyTheMovedTaskBetweenItsNewNeighbours)
 {
     seedTasks(tasksWith({10000, 20000, 30000, 40000}));
-    EXPECT_CALL(supabase, updateItemSortIndex(QString("A"), 35000)).WillOnce(returnReady(done()));
+    EXPECT_CALL(backend.items, updateItemSortIndex(QString("A"), 35000)).WillOnce(returnReady(done()));
     state->taskState().reorderTasks("A", 2);
     EXPECT_EQ(idsOf(state->taskState().tasks()), (QStringList{"B", "C", "A", "D"}));
     EXPECT_EQ(state->taskState().tasks().at(2).sortIndex, 35000);
@@ -98,9 +100,9 @@ TEST_F(TaskOrdering, FailedWriteReportsAndReloadsTheBackendOrder)
     const QList<Item> stored = tasksWith({10000, 20000});
     seedTasks(stored);
     InSequence order;
-    EXPECT_CALL(supabase, updateItemSortIndex(QString("B"), 5000))
+    EXPECT_CALL(backend.items, updateItemSortIndex(QString("B"), 5000))
         .WillOnce(returnReady(ServiceResult<Done>(backendFailure("offline"))));
-    EXPECT_CALL(supabase, fetchItems()).WillOnce(returnReady(ServiceResult<QList<Item>>(stored)));
+    EXPECT_CALL(backend.items, fetchItems()).WillOnce(returnReady(ServiceResult<QList<Item>>(stored)));
     state->taskState().reorderTasks("B", 0);
     EXPECT_EQ(state->accountState().errorMessage(), "Failed to reorder task: offline");
     EXPECT_EQ(idsOf(state->taskState().tasks()), (QStringList{"A", "B"}));
@@ -111,10 +113,10 @@ TEST_F(TaskOrdering, MoveToTheTopOverIndexOneEndsStrictlyOrdered)
     seedTasks(tasksWith({1, 20000, 30000}));
     // The moved task's own write, then the renumbering of the new order.
     InSequence order;
-    EXPECT_CALL(supabase, updateItemSortIndex(QString("C"), 1)).WillOnce(returnReady(done()));
-    EXPECT_CALL(supabase, updateItemSortIndex(QString("C"), 10000)).WillOnce(returnReady(done()));
-    EXPECT_CALL(supabase, updateItemSortIndex(QString("A"), 20000)).WillOnce(returnReady(done()));
-    EXPECT_CALL(supabase, updateItemSortIndex(QString("B"), 30000)).WillOnce(returnReady(done()));
+    EXPECT_CALL(backend.items, updateItemSortIndex(QString("C"), 1)).WillOnce(returnReady(done()));
+    EXPECT_CALL(backend.items, updateItemSortIndex(QString("C"), 10000)).WillOnce(returnReady(done()));
+    EXPECT_CALL(backend.items, updateItemSortIndex(QString("A"), 20000)).WillOnce(returnReady(done()));
+    EXPECT_CALL(backend.items, updateItemSortIndex(QString("B"), 30000)).WillOnce(returnReady(done()));
     state->taskState().reorderTasks("C", 0);
     runQueued();
     EXPECT_EQ(idsOf(state->taskState().tasks()), (QStringList{"C", "A", "B"}));
@@ -125,16 +127,16 @@ TEST_F(TaskOrdering, RenumberingSkipsTasksAlreadyInPlaceAndIgnoresFailures)
 {
     seedTasks(tasksWith({10000, 15000, 30000, 31000}));
     InSequence order;
-    EXPECT_CALL(supabase, updateItemSortIndex(QString("B"), 20000))
+    EXPECT_CALL(backend.items, updateItemSortIndex(QString("B"), 20000))
         .WillOnce(returnReady(ServiceResult<Done>(backendFailure("offline"))));
-    EXPECT_CALL(supabase, updateItemSortIndex(QString("D"), 40000)).WillOnce(returnReady(done()));
+    EXPECT_CALL(backend.items, updateItemSortIndex(QString("D"), 40000)).WillOnce(returnReady(done()));
     state->taskState().renumberSortIndexes();
     EXPECT_EQ(indexesOf(state->taskState().tasks()), (QList<std::optional<qint64>>{10000, 20000, 30000, 40000}));
     EXPECT_FALSE(state->accountState().errorMessage());
 }
 
 // Missing indexes go after the largest present one, in list order, and only
-// those rows are written.
+// those rows are written, all in one request.
 struct MissingIndexCase
 {
     const char *name;
@@ -150,12 +152,17 @@ TEST_P(MissingSortIndexes, GoAfterTheLargest)
 {
     const MissingIndexCase &c = GetParam();
     const QList<Item> loaded = tasksWith(c.loaded);
+    QList<Item> numbered;
     for (qsizetype i = 0; i < loaded.size(); ++i) {
-        if (!loaded.at(i).sortIndex)
-            EXPECT_CALL(supabase, updateItemSortIndex(loaded.at(i).id, *c.expected.at(i)))
-                .WillOnce(returnReady(ServiceResult<Done>(backendFailure("ignored"))));
+        if (!loaded.at(i).sortIndex) {
+            numbered << loaded.at(i);
+            numbered.last().sortIndex = c.expected.at(i);
+        }
     }
-    EXPECT_CALL(supabase, fetchItems()).WillOnce(returnReady(ServiceResult<QList<Item>>(loaded)));
+    if (!numbered.isEmpty())
+        EXPECT_CALL(backend.items, updateItemSortIndexes(numbered))
+            .WillOnce(returnReady(ServiceResult<Done>(backendFailure("ignored"))));
+    EXPECT_CALL(backend.items, fetchItems()).WillOnce(returnReady(ServiceResult<QList<Item>>(loaded)));
     state->taskState().refreshTasks();
     EXPECT_EQ(indexesOf(state->taskState().tasks()), c.expected);
     EXPECT_FALSE(state->accountState().errorMessage());
@@ -197,18 +204,20 @@ TEST_F(TaskOrdering, AMoveRightAfterACreationKeepsItsNewPlace)
 {
     seedTasks({makeTask("A", 10000), makeTask("B", 20000)});
     Item stored = makeTask("N");
-    EXPECT_CALL(supabase, createItem(_)).WillOnce(returnReady(ServiceResult<Item>(stored)));
-    EXPECT_CALL(supabase, fetchItems())
+    EXPECT_CALL(backend.items, createItem(_)).WillOnce(returnReady(ServiceResult<Item>(stored)));
+    EXPECT_CALL(backend.items, fetchItems())
         .WillOnce(returnReady(ServiceResult<QList<Item>>(QList{makeTask("A", 10000), makeTask("B", 20000), stored})));
     // The reload after the write numbers the new task at once.
-    EXPECT_CALL(supabase, updateItemSortIndex(QString("N"), 30000)).WillOnce(returnReady(done()));
+    Item numbered = stored;
+    numbered.sortIndex = 30000;
+    EXPECT_CALL(backend.items, updateItemSortIndexes(QList{numbered})).WillOnce(returnReady(done()));
     ItemInput input{};
     input.name = "N";
     state->taskState().createTask(input);
     runQueued();
     ASSERT_EQ(state->taskState().tasks().last().sortIndex, 30000);
 
-    EXPECT_CALL(supabase, updateItemSortIndex(QString("N"), 5000)).WillOnce(returnReady(done()));
+    EXPECT_CALL(backend.items, updateItemSortIndex(QString("N"), 5000)).WillOnce(returnReady(done()));
     state->taskState().reorderTasks("N", 0);
     EXPECT_EQ(idsOf(state->taskState().tasks()), (QStringList{"N", "A", "B"}));
     EXPECT_EQ(state->taskState().tasks().first().sortIndex, 5000);

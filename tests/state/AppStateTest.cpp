@@ -201,7 +201,7 @@ TEST_F(AppStateFields, RefreshTodaysWorkCountsOpenSessionsUpToNowAndSkipsNegativ
     WorkSession backwards{};
     backwards.startTime = start.addSecs(-100);
     backwards.endTime = start.addSecs(-200);
-    EXPECT_CALL(supabase, fetchTodaysWorkSessions())
+    EXPECT_CALL(backend.workSessions, fetchTodaysWorkSessions())
         .WillOnce(returnReady(ServiceResult<QList<WorkSession>>(QList<WorkSession>{stored, running, backwards})));
     state->accountState().refreshTodaysWork();
     EXPECT_EQ(state->accountState().profile().workedSecondsToday, 90.0);
@@ -209,7 +209,7 @@ TEST_F(AppStateFields, RefreshTodaysWorkCountsOpenSessionsUpToNowAndSkipsNegativ
 
 TEST_F(AppStateFields, RefreshTodaysWorkFailureIsOnlyLogged)
 {
-    EXPECT_CALL(supabase, fetchTodaysWorkSessions())
+    EXPECT_CALL(backend.workSessions, fetchTodaysWorkSessions())
         .WillOnce(returnReady(ServiceResult<QList<WorkSession>>(backendFailure("offline"))));
     state->accountState().refreshTodaysWork();
     EXPECT_FALSE(state->accountState().errorMessage());
@@ -223,7 +223,7 @@ TEST_F(AppStateFields, CreateNoteShowsATemporaryNoteFirstAndRemovesOnlyItOnFailu
         if (firstSeen.isEmpty())
             firstSeen = state->noteState().notes();
     });
-    EXPECT_CALL(supabase, createNote(QString("Title"), QString("Body")))
+    EXPECT_CALL(backend.habitsAndNotes, createNote(QString("Title"), QString("Body")))
         .WillOnce(returnReady(ServiceResult<Note>(backendFailure("denied"))));
     state->noteState().createNote("Title", "Body");
 
@@ -237,21 +237,22 @@ TEST_F(AppStateFields, CreateNoteShowsATemporaryNoteFirstAndRemovesOnlyItOnFailu
 TEST_F(AppStateFields, CreateNoteReloadsTheStoredNotes)
 {
     const QList<Note> stored{noteNamed("n1")};
-    EXPECT_CALL(supabase, createNote(_, _)).WillOnce(returnReady(ServiceResult<Note>(noteNamed("n1"))));
-    EXPECT_CALL(supabase, fetchNotes()).WillOnce(returnReady(ServiceResult<QList<Note>>(stored)));
+    EXPECT_CALL(backend.habitsAndNotes, createNote(_, _)).WillOnce(returnReady(ServiceResult<Note>(noteNamed("n1"))));
+    EXPECT_CALL(backend.habitsAndNotes, fetchNotes()).WillOnce(returnReady(ServiceResult<QList<Note>>(stored)));
     state->noteState().createNote("Title", "Body");
     EXPECT_EQ(state->noteState().notes(), stored);
 }
 
 TEST_F(AppStateFields, DeleteWorkSessionReloadsTenOrKeepsTheListOnFailure)
 {
-    EXPECT_CALL(supabase, deleteWorkSession(QString("s1"))).WillOnce(returnReady(ServiceResult<Done>(Done{})));
-    EXPECT_CALL(supabase, fetchWorkSessionHistory(std::optional<qint64>(10)))
+    EXPECT_CALL(backend.workSessions, deleteWorkSession(QString("s1")))
+        .WillOnce(returnReady(ServiceResult<Done>(Done{})));
+    EXPECT_CALL(backend.workSessions, fetchWorkSessionHistory(std::optional<qint64>(10)))
         .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{})));
     state->workSessionState().deleteWorkSession("s1");
-    ::testing::Mock::VerifyAndClearExpectations(&supabase);
+    backend.verifyAndClear();
 
-    EXPECT_CALL(supabase, deleteWorkSession(QString("s2")))
+    EXPECT_CALL(backend.workSessions, deleteWorkSession(QString("s2")))
         .WillOnce(returnReady(ServiceResult<Done>(backendFailure("gone"))));
     state->workSessionState().deleteWorkSession("s2");
     EXPECT_EQ(state->accountState().errorMessage(), "Failed to delete session: gone");

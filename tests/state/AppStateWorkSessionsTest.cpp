@@ -8,7 +8,7 @@ using WorkSessionStart = WorkSessionFixture;
 
 TEST_F(WorkSessionStart, StartsTheRowTimerTrackingAndBroadcast)
 {
-    EXPECT_CALL(supabase, createWorkSession(std::optional<QString>()))
+    EXPECT_CALL(backend.workSessions, createWorkSession(std::optional<QString>()))
         .WillOnce(returnReady(ServiceResult<WorkSession>(sessionRow("s1"))));
     EXPECT_CALL(broadcaster, broadcastWorkSessionStart(QString("s1"), false, std::optional<qint64>()));
     state->workSessionState().setWorkSessionName("Old name");
@@ -30,7 +30,7 @@ TEST_F(WorkSessionStart, StartsTheRowTimerTrackingAndBroadcast)
 
 TEST_F(WorkSessionStart, AFailedStartLeavesNoSession)
 {
-    EXPECT_CALL(supabase, createWorkSession(_))
+    EXPECT_CALL(backend.workSessions, createWorkSession(_))
         .WillOnce(returnReady(ServiceResult<WorkSession>(ServiceError(SupabaseError::notAuthenticated()))));
     state->workSessionState().startWorkSession();
     EXPECT_FALSE(state->workSessionState().isWorkSessionActive());
@@ -43,16 +43,16 @@ TEST_F(WorkSessionStart, AFailedStartLeavesNoSession)
 
 TEST_F(WorkSessionStart, RenameWritesOnlyTheNameAndReloadsTenOrReports)
 {
-    EXPECT_CALL(supabase,
+    EXPECT_CALL(backend.workSessions,
                 updateWorkSession(QString("s1"), std::optional<QString>("Deep work"), std::optional<QDateTime>(),
                                   std::optional<qint64>()))
         .WillOnce(returnReady(ServiceResult<WorkSession>(sessionRow("s1", "Deep work"))));
-    EXPECT_CALL(supabase, fetchWorkSessionHistory(std::optional<qint64>(10)))
+    EXPECT_CALL(backend.workSessions, fetchWorkSessionHistory(std::optional<qint64>(10)))
         .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{})));
     state->workSessionState().renameWorkSession("s1", "Deep work");
-    ::testing::Mock::VerifyAndClearExpectations(&supabase);
+    backend.verifyAndClear();
 
-    EXPECT_CALL(supabase, updateWorkSession(_, _, _, _))
+    EXPECT_CALL(backend.workSessions, updateWorkSession(_, _, _, _))
         .WillOnce(returnReady(ServiceResult<WorkSession>(backendFailure("gone"))));
     state->workSessionState().renameWorkSession("s2", "Name");
     EXPECT_EQ(state->accountState().errorMessage(), "Failed to rename session: gone");

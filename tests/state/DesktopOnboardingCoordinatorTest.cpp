@@ -1,7 +1,7 @@
 #include "state/DesktopOnboardingCoordinator.h"
 #include "backend/service/SupabaseOnboardingProfileStore.h"
 
-#include "MockSupabaseService.h"
+#include "MockBackend.h"
 #include "base/Deferred.h"
 #include "base/Log.h"
 #include "support/AwaitTask.h"
@@ -18,7 +18,7 @@ using ::testing::InSequence;
 
 namespace {
 
-class MockProfileStore : public OnboardingProfileStore
+class MockOnboardingProfileStore : public OnboardingProfileStore
 {
 public:
     MOCK_METHOD(QCoro::Task<std::optional<QString>>, currentUserId, (), (override));
@@ -66,7 +66,7 @@ protected:
         ::testing::Mock::VerifyAndClearExpectations(&store);
     }
 
-    ::testing::StrictMock<MockProfileStore> store;
+    ::testing::StrictMock<MockOnboardingProfileStore> store;
     DesktopOnboardingCoordinator coordinator{store};
     QStringList logLines;
 
@@ -112,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                                false, DesktopOnboardingStep::welcome, std::nullopt},
                       LoadCase{"OtherUserWithNullProgress", QStringLiteral("b"), Rows(QList{rowWith(std::nullopt)}),
                                false, DesktopOnboardingStep::welcome, std::nullopt},
-                      LoadCase{"SameUserRowGone", QStringLiteral("a"), Rows(QList<ProfileDesktopOnboardingData>{}),
-                               false, DesktopOnboardingStep::welcome, std::nullopt},
+                      LoadCase{"SameUserNoRowRead", QStringLiteral("a"), Rows(QList<ProfileDesktopOnboardingData>{}),
+                               true, DesktopOnboardingStep::notifications, std::nullopt},
                       LoadCase{"SameUserNullProgress", QStringLiteral("a"), Rows(QList{rowWith(std::nullopt)}), false,
                                DesktopOnboardingStep::welcome, std::nullopt},
                       LoadCase{"SameUserReadFails", QStringLiteral("a"), Rows(backendFailure("offline")), true,
@@ -230,10 +230,27 @@ TEST_F(OnboardingCoordinator, AnAccountWhoseReadFailedGetsNoProgressWritten)
     EXPECT_TRUE(logLines.contains(
         QStringLiteral("⚠️ [Desktop Onboarding] Not saving progress: it has not been loaded for this account")));
 
-    // Once B's read succeeds, B's own progress is saved.
-    load(QStringLiteral("user-b"), Rows(QList<ProfileDesktopOnboardingData>{}));
+    // Once B's row is read, B's own progress is saved.
+    load(QStringLiteral("user-b"), Rows(QList{rowWith(std::nullopt)}));
     EXPECT_CALL(store, updateProfile(QStringLiteral("user-b"), _))
         .WillRepeatedly(returnReady(ServiceResult<Done>(Done{})));
     coordinator.completeStep(DesktopOnboardingStep::welcome, false);
     EXPECT_TRUE(coordinator.progress().welcomeCompleted);
+}
+
+// A read that finds no row (a row out of sight, or none) knows nothing of the
+// stored progress: what the coordinator knew stays, and no save writes it over
+// whatever is stored.
+TEST_F(OnboardingCoordinator, AReadOfNoRowKeepsTheProgressAndWritesNothingOverIt)
+{
+    load(QStringLiteral("a"), Rows(QList{rowWith(pagesDone())}));
+    load(QStringLiteral("a"), Rows(QList<ProfileDesktopOnboardingData>{}));
+    EXPECT_EQ(coordinator.progress(), pagesDone());
+    EXPECT_EQ(coordinator.currentStep(), DesktopOnboardingStep::tooltips);
+
+    // The strict store fails on any write.
+    coordinator.advanceTooltip();
+    EXPECT_TRUE(coordinator.progress().tooltipSwipeShown);
+    EXPECT_TRUE(logLines.contains(
+        QStringLiteral("⚠️ [Desktop Onboarding] Not saving progress: it has not been loaded for this account")));
 }

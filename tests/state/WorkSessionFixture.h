@@ -48,7 +48,7 @@ protected:
     // A local session whose row is id; the start broadcast is not checked here.
     void startSession(const QString &id = QStringLiteral("s1"))
     {
-        EXPECT_CALL(supabase, createWorkSession(std::optional<QString>()))
+        EXPECT_CALL(backend.workSessions, createWorkSession(std::optional<QString>()))
             .WillOnce(returnReady(ServiceResult<WorkSession>(sessionRow(id))));
         EXPECT_CALL(broadcaster, broadcastWorkSessionStart(id, false, std::optional<qint64>()));
         sessions().startWorkSession();
@@ -59,10 +59,10 @@ protected:
     // The reloads that follow an end or a mirrored session's exit, in their order.
     void expectReloadsAfterSession()
     {
-        EXPECT_CALL(supabase, fetchItems()).WillOnce(returnReady(ServiceResult<QList<Item>>(QList<Item>{})));
-        EXPECT_CALL(supabase, fetchTodaysWorkSessions())
+        EXPECT_CALL(backend.items, fetchItems()).WillOnce(returnReady(ServiceResult<QList<Item>>(QList<Item>{})));
+        EXPECT_CALL(backend.workSessions, fetchTodaysWorkSessions())
             .WillOnce(returnReady(ServiceResult<QList<WorkSession>>(QList<WorkSession>{})));
-        EXPECT_CALL(supabase, fetchWorkSessionHistory(std::optional<qint64>(10)))
+        EXPECT_CALL(backend.workSessions, fetchWorkSessionHistory(std::optional<qint64>(10)))
             .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{})));
     }
 
@@ -70,23 +70,24 @@ protected:
     void storeDistractionRows()
     {
         using ::testing::_;
-        ON_CALL(supabase, createWorkSessionDistraction(_, _, _, _))
+        ON_CALL(backend.workSessions, createWorkSessionDistraction(_, _, _, _))
             .WillByDefault([this](QString sessionId, QString description, qint64 offset, std::optional<qint64>) {
                 return ready(ServiceResult<WorkSessionDistraction>(
                     distractionRow(QStringLiteral("row-%1").arg(++m_rows), sessionId, description, offset)));
             });
-        ON_CALL(supabase, updateDistractionDuration(_, _)).WillByDefault([this](QString id, qint64 seconds) {
-            for (const WorkSessionDistraction &row : sessions().sessionDistractions()) {
-                if (row.id == id) {
-                    WorkSessionDistraction closed = row;
-                    closed.durationSeconds = seconds;
-                    return ready(ServiceResult<WorkSessionDistraction>(closed));
+        ON_CALL(backend.workSessions, updateDistractionDuration(_, _))
+            .WillByDefault([this](QString id, qint64 seconds) {
+                for (const WorkSessionDistraction &row : sessions().sessionDistractions()) {
+                    if (row.id == id) {
+                        WorkSessionDistraction closed = row;
+                        closed.durationSeconds = seconds;
+                        return ready(ServiceResult<WorkSessionDistraction>(closed));
+                    }
                 }
-            }
-            return ready(ServiceResult<WorkSessionDistraction>(backendFailure(QStringLiteral("no such row"))));
-        });
-        EXPECT_CALL(supabase, createWorkSessionDistraction(_, _, _, _)).Times(::testing::AnyNumber());
-        EXPECT_CALL(supabase, updateDistractionDuration(_, _)).Times(::testing::AnyNumber());
+                return ready(ServiceResult<WorkSessionDistraction>(backendFailure(QStringLiteral("no such row"))));
+            });
+        EXPECT_CALL(backend.workSessions, createWorkSessionDistraction(_, _, _, _)).Times(::testing::AnyNumber());
+        EXPECT_CALL(backend.workSessions, updateDistractionDuration(_, _)).Times(::testing::AnyNumber());
     }
 
     // Lets queued main-thread tasks (application switches) run.

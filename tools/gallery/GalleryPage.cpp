@@ -1,4 +1,5 @@
 #include "GalleryPage.h"
+#include "GalleryWindow.h"
 
 #include "panel/content/FullPanelView.h"
 #include "panel/content/HeaderIconButton.h"
@@ -133,13 +134,8 @@ GalleryPage::GalleryPage(QWidget *parent)
 
 void GalleryPage::paintEvent(QPaintEvent *)
 {
-    // A bright, busy wallpaper: the hardest case for white text on the glass.
     QPainter painter(this);
-    QLinearGradient wallpaper(0, 0, width(), height());
-    wallpaper.setColorAt(0, QColor(72, 110, 160));
-    wallpaper.setColorAt(0.5, QColor(190, 150, 120));
-    wallpaper.setColorAt(1, QColor(60, 120, 100));
-    painter.fillRect(rect(), wallpaper);
+    paintWallpaper(painter, rect());
 }
 
 void GalleryPage::applyHover()

@@ -1,41 +1,14 @@
 #include "GalleryPage.h"
-
-#include "base/Clock.h"
-#include "panel/theme/Animation.h"
+#include "GalleryWindow.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QPixmap>
-
-#include <cstdio>
 
 // Shows the gallery; with --screenshot FILE, saves it once the open and hover
 // animations have settled and quits.
-using namespace wenu;
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    QCommandLineOption screenshot("screenshot", "Save the page to FILE and quit.", "FILE");
-    parser.addOption(screenshot);
-    parser.process(app);
-
-    GalleryPage page;
-    page.setWindowTitle("Wenu controls gallery");
-    page.resize(page.sizeHint());
-    page.show();
-    Clock::current().singleShot(std::chrono::milliseconds(300), &page, [&page] { page.applyHover(); });
-
-    if (parser.isSet(screenshot)) {
-        const QString path = parser.value(screenshot);
-        Clock::current().singleShot(std::chrono::milliseconds(900), &page, [&page, path] {
-            const bool saved = page.grab().save(path);
-            if (!saved)
-                std::fprintf(stderr, "Could not save %s\n", qPrintable(path));
-            QApplication::exit(saved ? 0 : 1);
-        });
-    }
-    return app.exec();
+    wenu::GalleryPage page;
+    return wenu::runGallery(
+        app, page, QStringLiteral("Wenu controls gallery"), [&page] { page.applyHover(); }, false);
 }

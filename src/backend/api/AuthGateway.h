@@ -11,17 +11,11 @@
 
 namespace wenu {
 
-// The signed-in user and the authentication operations, as the state and the
-// screens see them.
+// The authentication operations, as the state and the screens see them.
 class AuthGateway
 {
 public:
     virtual ~AuthGateway() = default;
-
-    virtual QCoro::Task<std::optional<AuthUser>> getCurrentUser() = 0;
-    virtual QCoro::Task<std::optional<QString>> getCurrentUserId() = 0;
-    virtual QCoro::Task<std::optional<QString>> getAccessToken() = 0;
-    virtual QCoro::Task<ServiceResult<QString>> resolveUserId() = 0;
 
     virtual QCoro::Task<ServiceResult<Done>> signIn(QString email, QString password) = 0;
     virtual QCoro::Task<ServiceResult<AuthUser>> signUp(QString email, QString password,

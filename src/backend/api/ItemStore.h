@@ -24,6 +24,9 @@ public:
     virtual QCoro::Task<ServiceResult<Item>> updateItem(QString id, ItemInput input) = 0;
     virtual QCoro::Task<ServiceResult<Done>> deleteItem(QString id) = 0;
     virtual QCoro::Task<ServiceResult<Done>> updateItemSortIndex(QString id, qint64 sortIndex) = 0;
+    // Stores the sort index of each of the user's items given, as read with
+    // its new index, in one request; items without an index are left out.
+    virtual QCoro::Task<ServiceResult<Done>> updateItemSortIndexes(QList<Item> items) = 0;
     virtual QCoro::Task<ServiceResult<Item>> toggleItemComplete(QString id, bool complete) = 0;
     virtual QCoro::Task<ServiceResult<Item>> createRecurringCompletion(Item item, QDateTime day) = 0;
     virtual QCoro::Task<ServiceResult<QList<Item>>> fetchSubtasks(QString parentId) = 0;

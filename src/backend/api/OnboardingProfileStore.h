@@ -24,7 +24,9 @@ struct ProfileDesktopOnboardingData
     bool operator==(const ProfileDesktopOnboardingData &) const = default;
 };
 
-// Where the onboarding coordinator reads and writes the signed-in user's profile.
+// Where the onboarding coordinator reads and writes the signed-in user's
+// profile. Without a signed-in session every read and write fails as not
+// authenticated before any request.
 class OnboardingProfileStore
 {
 public:
@@ -34,7 +36,7 @@ public:
     virtual QCoro::Task<std::optional<QString>> currentUserId() = 0;
     // The user's profile rows (none when the row is missing).
     virtual QCoro::Task<ServiceResult<QList<ProfileDesktopOnboardingData>>> readOnboarding(QString userId) = 0;
-    // Updates the user's profile row with changes.
+    // Updates the user's profile row with changes; fails when no row was updated.
     virtual QCoro::Task<ServiceResult<Done>> updateProfile(QString userId, QJsonObject changes) = 0;
 };
 

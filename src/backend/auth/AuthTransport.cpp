@@ -1,5 +1,7 @@
 #include "backend/auth/AuthTransport.h"
 
+#include "backend/rest/SendOnce.h"
+
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -39,7 +41,9 @@ QCoro::Task<Outcome<QJsonObject, AuthError>> AuthTransport::send(QByteArray meth
     // The transport lives inside its AuthClient, which may be gone when the
     // answer comes: nothing of this is touched after the wait.
     const qint64 maxBytes = m_limits.maxBytes;
-    const ReplyGuard reply(m_network->sendCustomRequest(request, method, payload));
+    // A grant spends what it carries (a refresh token, a code): every POST is sent once at most.
+    const ReplyGuard reply(method == "POST" ? sendOnce(*m_network, request, method, payload)
+                                            : m_network->sendCustomRequest(request, method, payload));
     const ReadAnswer read = co_await readAnswer(reply.get(), m_limits);
     const QByteArray &answer = read.body;
     if (!reply.get())
@@ -52,7 +56,7 @@ QCoro::Task<Outcome<QJsonObject, AuthError>> AuthTransport::send(QByteArray meth
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
-        co_return AuthError::network(reply->errorString());
+        co_return AuthError::network(networkProblem(*reply.get()));
     const int httpStatus = status.toInt();
     if (isRedirect(httpStatus))
         co_return AuthError::redirect(httpStatus);

@@ -194,6 +194,17 @@ TableQuery &TableQuery::returning(const QString &columns)
     return *this;
 }
 
+TableQuery &TableQuery::onConflict(const QString &column, Duplicates duplicates)
+{
+    if (m_method != Method::post) {
+        fail(QStringLiteral("Only an insert resolves conflicts"));
+        return *this;
+    }
+    if (checkColumn(column))
+        m_onConflict = {column, duplicates};
+    return *this;
+}
+
 QByteArray TableQuery::methodName() const
 {
     switch (m_method) {
@@ -210,6 +221,8 @@ QByteArray TableQuery::encodedQuery() const
     QList<QByteArray> parameters;
     if (m_columns)
         parameters << "select=" + encoded(*m_columns);
+    if (m_onConflict)
+        parameters << "on_conflict=" + encoded(m_onConflict->first);
     for (const auto &[column, operation] : m_filters)
         parameters << encoded(column) + '=' + encoded(operation);
     if (!m_order.isEmpty())
@@ -239,9 +252,12 @@ QList<std::pair<QByteArray, QByteArray>> TableQuery::headers() const
                         m_single ? QByteArrayLiteral("application/vnd.pgrst.object+json")
                                  : QByteArrayLiteral("application/json"));
     if (m_method != Method::get) {
-        headers.emplaceBack(QByteArrayLiteral("Prefer"),
-                            m_columns ? QByteArrayLiteral("return=representation")
-                                      : QByteArrayLiteral("return=minimal"));
+        QByteArray prefer =
+            m_columns ? QByteArrayLiteral("return=representation") : QByteArrayLiteral("return=minimal");
+        if (m_onConflict)
+            prefer += m_onConflict->second == Duplicates::ignore ? QByteArrayLiteral(",resolution=ignore-duplicates")
+                                                                 : QByteArrayLiteral(",resolution=merge-duplicates");
+        headers.emplaceBack(QByteArrayLiteral("Prefer"), prefer);
     }
     return headers;
 }

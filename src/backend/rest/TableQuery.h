@@ -57,6 +57,12 @@ public:
     // Writes only: the backend answers with the written rows, these columns.
     // Without it a write asks for no rows back.
     TableQuery &returning(const QString &columns = QStringLiteral("*"));
+    // What an insert does with a row whose `column` value is stored already:
+    // skip it (its answer leaves the row out) or overwrite the stored row's
+    // written columns. The backend's row-level security still decides which
+    // stored rows may be overwritten.
+    enum class Duplicates { ignore, merge };
+    TableQuery &onConflict(const QString &column, Duplicates duplicates);
 
     bool isValid() const { return !m_problem; }
     // Why the query is invalid; empty when it is valid.
@@ -91,6 +97,7 @@ private:
     QList<std::pair<QString, QString>> m_filters; // column, "op.value" (not yet encoded)
     QStringList m_order;
     std::optional<qint64> m_limit;
+    std::optional<std::pair<QString, Duplicates>> m_onConflict;
     bool m_single = false;
     QByteArray m_body;
     std::optional<QString> m_problem;

@@ -112,6 +112,16 @@ struct Columns<SortIndexPayload>
 };
 
 template <>
+struct Columns<SortIndexUpsertPayload>
+{
+    using P = SortIndexUpsertPayload;
+    static constexpr auto list = std::tuple{
+        column("id", &P::id),     column("user_id", &P::user_id),       column("type", &P::type),
+        column("name", &P::name), column("sort_index", &P::sort_index),
+    };
+};
+
+template <>
 struct Columns<CalendarDayInsertPayload>
 {
     static constexpr auto list = std::tuple{
@@ -127,6 +137,7 @@ WENU_ROW_PAYLOAD(ItemInsertPayload)
 WENU_ROW_PAYLOAD(ItemUpdatePayload)
 WENU_ROW_PAYLOAD(TogglePayload)
 WENU_ROW_PAYLOAD(SortIndexPayload)
+WENU_ROW_PAYLOAD(SortIndexUpsertPayload)
 WENU_ROW_PAYLOAD(CalendarDayInsertPayload)
 
 } // namespace wenu

@@ -141,6 +141,20 @@ struct SortIndexPayload
     bool operator==(const SortIndexPayload &) const = default;
 };
 
+// A stored item's sort index, as one row of an upsert on id. Postgres checks
+// the NOT NULL columns of an upsert's rows before it finds the stored row, so
+// each carries user_id, type and name as they were read.
+struct SortIndexUpsertPayload
+{
+    QString id;
+    QString user_id;
+    QString type;
+    QString name;
+    qint64 sort_index = 0;
+
+    bool operator==(const SortIndexUpsertPayload &) const = default;
+};
+
 struct CalendarDayInsertPayload
 {
     QString user_id;

@@ -1,11 +1,7 @@
 #include "backend/service/SupabaseOnboardingProfileStore.h"
 
-#include "backend/rest/RestClient.h"
-#include "backend/rest/TableQuery.h"
 #include "backend/rows/ProfileRows.h"
-#include "backend/service/SupabaseService.h"
-
-#include <QPointer>
+#include "backend/service/SupabaseSession.h"
 
 namespace wenu {
 
@@ -14,49 +10,43 @@ namespace {
 const QString profilesTable = QStringLiteral("profiles");
 const QString userIdColumn = QStringLiteral("user_id");
 
-// Sends query with the signed-in user's token. The store may be gone when an
-// answer comes, so this holds only a guard of the service.
-QCoro::Task<ServiceReply> sendAsUser(QPointer<SupabaseService> service, TableQuery query)
+QCoro::Task<ServiceResult<QList<ProfileDesktopOnboardingData>>> readRows(SessionUser user, QString userId)
 {
-    const std::optional<QString> token = co_await service->getAccessToken();
-    if (!service)
-        co_return ServiceError::cancelled();
-    RestResult result = co_await service->rest()->send(std::move(query), token);
-    if (!result)
-        co_return ServiceError(result.error());
-    co_return std::move(result).value();
+    TableQuery query = TableQuery::select(profilesTable, QString::fromLatin1(ProfileOnboardingRecord::select));
+    query.eq(userIdColumn, userId);
+    const ServiceReply reply = co_await user.send(std::move(query));
+    if (!reply)
+        co_return reply.error();
+    co_return SupabaseOnboardingProfileStore::decodeRows(reply.value().body);
+}
+
+QCoro::Task<ServiceResult<Done>> writeRow(SessionUser user, QString userId, QJsonObject changes)
+{
+    TableQuery query = TableQuery::update(profilesTable, changes);
+    query.eq(userIdColumn, userId);
+    co_return co_await user.updateRow(std::move(query), userIdColumn);
 }
 
 } // namespace
 
-SupabaseOnboardingProfileStore::SupabaseOnboardingProfileStore(SupabaseService &service)
-    : m_service(service)
+SupabaseOnboardingProfileStore::SupabaseOnboardingProfileStore(SupabaseSession &session)
+    : m_session(session)
 { }
 
 QCoro::Task<std::optional<QString>> SupabaseOnboardingProfileStore::currentUserId()
 {
-    co_return co_await m_service.getCurrentUserId();
+    return m_session.getCurrentUserId();
 }
 
 QCoro::Task<ServiceResult<QList<ProfileDesktopOnboardingData>>>
 SupabaseOnboardingProfileStore::readOnboarding(QString userId)
 {
-    TableQuery query = TableQuery::select(profilesTable, QString::fromLatin1(ProfileOnboardingRecord::select));
-    query.eq(userIdColumn, userId);
-    const ServiceReply reply = co_await sendAsUser(&m_service, std::move(query));
-    if (!reply)
-        co_return reply.error();
-    co_return decodeRows(reply.value().body);
+    return m_session.asUser(&readRows, std::move(userId));
 }
 
 QCoro::Task<ServiceResult<Done>> SupabaseOnboardingProfileStore::updateProfile(QString userId, QJsonObject changes)
 {
-    TableQuery query = TableQuery::update(profilesTable, changes);
-    query.eq(userIdColumn, userId).returning();
-    const ServiceReply reply = co_await sendAsUser(&m_service, std::move(query));
-    if (!reply)
-        co_return reply.error();
-    co_return Done{};
+    return m_session.asUser(&writeRow, std::move(userId), std::move(changes));
 }
 
 ServiceResult<QList<ProfileDesktopOnboardingData>> SupabaseOnboardingProfileStore::decodeRows(const QByteArray &body)

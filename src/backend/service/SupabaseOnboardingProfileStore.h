@@ -6,14 +6,14 @@
 
 namespace wenu {
 
-class SupabaseService;
+class SupabaseSession;
 
-// The profile store over the backend client of a SupabaseService.
+// The onboarding columns of the signed-in user's profile, over the session.
 class SupabaseOnboardingProfileStore final : public OnboardingProfileStore
 {
 public:
-    // service must outlive the store.
-    explicit SupabaseOnboardingProfileStore(SupabaseService &service);
+    // session must outlive the store.
+    explicit SupabaseOnboardingProfileStore(SupabaseSession &session);
 
     QCoro::Task<std::optional<QString>> currentUserId() override;
     QCoro::Task<ServiceResult<QList<ProfileDesktopOnboardingData>>> readOnboarding(QString userId) override;
@@ -23,7 +23,7 @@ public:
     static ServiceResult<QList<ProfileDesktopOnboardingData>> decodeRows(const QByteArray &body);
 
 private:
-    SupabaseService &m_service;
+    SupabaseSession &m_session;
 };
 
 } // namespace wenu

@@ -24,6 +24,14 @@ QWidget *placeholderBody(CollapsibleSection section)
     }
 }
 
+// A section's icon button, named by what it does for a screen reader.
+SectionHeaderButton *sectionButton(const QString &icon, const QString &name, std::function<void()> action)
+{
+    auto *button = new SectionHeaderButton(icon, false, std::move(action));
+    button->setAccessibleName(name);
+    return button;
+}
+
 QWidget *buttonRow(const QList<SectionHeaderButton *> &buttons)
 {
     auto *row = new QWidget;
@@ -54,20 +62,21 @@ FullPanelView::FullPanelView(PanelViewModel *model, Actions actions, SectionBody
     auto *column = new QVBoxLayout(m_column);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    addSection(CollapsibleSection::tasks, bodies(CollapsibleSection::tasks),
-               {new SectionHeaderButton("chart.line.uptrend.xyaxis", false, call(m_actions.onOpenTaskStats)),
-                new SectionHeaderButton("line.3.horizontal.decrease", false, [this] { toggleTaskFilter(); }),
-                new SectionHeaderButton("plus", false, call(m_actions.onAdd))});
-    CollapsibleSectionContainer *sessions =
-        addSection(CollapsibleSection::workSessions, bodies(CollapsibleSection::workSessions),
-                   {new SectionHeaderButton("chart.line.uptrend.xyaxis", false, call(m_actions.onOpenWorkSessionStats)),
-                    new SectionHeaderButton(
-                        "calendar", false,
-                        [this] { m_model->setWorkSessionsCalendarExpanded(!m_model->workSessionsCalendarExpanded()); }),
-                    new SectionHeaderButton("gearshape", false, call(m_actions.onOpenSettings))});
+    addSection(
+        CollapsibleSection::tasks, bodies(CollapsibleSection::tasks),
+        {sectionButton("chart.line.uptrend.xyaxis", QStringLiteral("Task statistics"), call(m_actions.onOpenTaskStats)),
+         sectionButton("line.3.horizontal.decrease", QStringLiteral("Filter tasks"), [this] { toggleTaskFilter(); }),
+         sectionButton("plus", QStringLiteral("Add task"), call(m_actions.onAdd))});
+    CollapsibleSectionContainer *sessions = addSection(
+        CollapsibleSection::workSessions, bodies(CollapsibleSection::workSessions),
+        {sectionButton("chart.line.uptrend.xyaxis", QStringLiteral("Work session statistics"),
+                       call(m_actions.onOpenWorkSessionStats)),
+         sectionButton("calendar", QStringLiteral("Work session calendar"),
+                       [this] { m_model->setWorkSessionsCalendarExpanded(!m_model->workSessionsCalendarExpanded()); }),
+         sectionButton("gearshape", QStringLiteral("Distraction settings"), call(m_actions.onOpenSettings))});
     sessions->setObjectName(QStringLiteral("workSessionsSection"));
     addSection(CollapsibleSection::projects, bodies(CollapsibleSection::projects),
-               {new SectionHeaderButton("plus", false, [this] {
+               {sectionButton("plus", QStringLiteral("Add project"), [this] {
                    if (m_model->openProjectAdd)
                        m_model->openProjectAdd();
                })});

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "panel/content/HeaderIconButton.h"
 #include "panel/content/PanelViewModel.h"
+#include "panel/controls/AccessibleRole.h"
 #include "panel/format/PanelSummary.h"
 #include "panel/theme/Theme.h"
 
@@ -30,6 +31,9 @@ PanelHeader::PanelHeader(PanelViewModel *model, Actions actions, QWidget *parent
     , m_settings(new HeaderIconButton("gearshape", this))
     , m_notifications(new HeaderIconButton("bell", this))
 {
+    setAccessibleRole(this, QAccessible::StaticText);
+    m_settings->setAccessibleName(QStringLiteral("Account settings"));
+    m_notifications->setAccessibleName(QStringLiteral("Notifications"));
     onClick(m_settings, actions.onOpenAccountSettings);
     onClick(m_notifications, actions.onOpenNotifications);
     if (actions.onClose) {
@@ -38,6 +42,7 @@ PanelHeader::PanelHeader(PanelViewModel *model, Actions actions, QWidget *parent
         m_close->setHoverScale(1);
         m_close->setPadding(QMargins(8, 8, 8, 8));
         m_close->setBackdrop(theme::white(0.08));
+        m_close->setAccessibleName(QStringLiteral("Close"));
         onClick(m_close, actions.onClose);
     }
     connect(model, &PanelViewModel::changed, this, &PanelHeader::sync);
@@ -87,6 +92,8 @@ void PanelHeader::sync()
     m_notifications->setSymbolName(insights ? "bell.fill" : "bell");
     m_notifications->setActive(insights);
     m_notifications->setBadgeCount(insights ? 0 : m_input.notificationCount);
+    setAccessibleName(greetingText().trimmed());
+    setAccessibleDescription(summaryText());
     placeButtons();
     update();
 }

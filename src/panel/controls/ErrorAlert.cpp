@@ -51,6 +51,8 @@ ErrorAlert::ErrorAlert(QWidget *parent)
 void ErrorAlert::setMessage(const std::optional<QString> &message)
 {
     m_message = message.value_or(QString());
+    setAccessibleName(QStringLiteral("Error"));
+    setAccessibleDescription(m_message);
     setVisible(message.has_value());
     if (message)
         raise();

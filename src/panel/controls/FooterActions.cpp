@@ -55,6 +55,10 @@ FooterActions::FooterActions(Actions actions, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     m_field->setPlaceholderText(QStringLiteral("Type message..."));
+    m_field->setAccessibleName(QStringLiteral("Message"));
+    m_keyboard->setAccessibleName(QStringLiteral("Type a message"));
+    m_mic->setAccessibleName(QStringLiteral("Voice input"));
+    m_send->setAccessibleName(QStringLiteral("Send"));
     m_field->setFrame(false);
     m_field->setFont(theme::font(13));
     m_field->setStyleSheet("QLineEdit { background: transparent; border: none; color: white; padding: 0; }");

@@ -11,6 +11,7 @@ LoadingCard::LoadingCard(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setAccessibleName(QStringLiteral("Loading..."));
 }
 
 void LoadingCard::paintEvent(QPaintEvent *)

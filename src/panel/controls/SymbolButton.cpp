@@ -23,8 +23,11 @@ SymbolButton::SymbolButton(const QString &symbolName, qreal size, QFont::Weight 
 
 void SymbolButton::setSymbolName(const QString &name)
 {
+    // A name the owner gave says what the button does; only the stand-in
+    // symbol name follows the symbol.
+    if (accessibleName() == m_symbolName)
+        setAccessibleName(name);
     m_symbolName = name;
-    setAccessibleName(name);
     update();
 }
 

@@ -24,6 +24,9 @@ GlassPlaceholder::GlassPlaceholder(const QString &title, const QStringList &line
     , m_lines(lines)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // The card paints its words; a screen reader reads them from here.
+    setAccessibleName(title);
+    setAccessibleDescription(lines.join(QLatin1Char('\n')));
 }
 
 void GlassPlaceholder::setCompact(bool compact)
@@ -69,6 +72,7 @@ void GlassPlaceholder::setActionsBelowText(bool below)
 void GlassPlaceholder::setLines(const QStringList &lines)
 {
     m_lines = lines;
+    setAccessibleDescription(lines.join(QLatin1Char('\n')));
     if (m_textSpace) {
         m_textSpace->changeSize(0, textHeight(), QSizePolicy::Minimum, QSizePolicy::Fixed);
         layout()->invalidate();

@@ -69,6 +69,29 @@ QPainterPath gear()
     return path;
 }
 
+QPainterPath triangle()
+{
+    QPainterPath path;
+    path.moveTo(12, 3.5);
+    path.lineTo(21, 19.5);
+    path.lineTo(3, 19.5);
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath star(const QPointF &c, qreal r)
+{
+    // A four-pointed sparkle with concave sides.
+    QPainterPath path;
+    path.moveTo(c.x(), c.y() - r);
+    path.quadTo(c, QPointF(c.x() + r, c.y()));
+    path.quadTo(c, QPointF(c.x(), c.y() + r));
+    path.quadTo(c, QPointF(c.x() - r, c.y()));
+    path.quadTo(c, QPointF(c.x(), c.y() - r));
+    path.closeSubpath();
+    return path;
+}
+
 QPainterPath strokeOutline(const QPainterPath &path, qreal width)
 {
     QPainterPathStroker stroker;
@@ -184,6 +207,167 @@ const QHash<QString, std::function<Glyph()>> &glyphs()
              QPainterPath tip;
              tip.addEllipse(QPointF(21, 8), 2.5, 2.5);
              return Glyph{trace, tip};
+         }},
+        {"square",
+         [] {
+             QPainterPath p;
+             p.addRoundedRect(QRectF(4, 4, 16, 16), 3.5, 3.5);
+             return Glyph{p, {}};
+         }},
+        {"checkmark.square",
+         [] {
+             QPainterPath p;
+             p.addRoundedRect(QRectF(3.5, 3.5, 17, 17), 3.5, 3.5);
+             p.addPath(polyline({{8, 12.3}, {11, 15.3}, {16.3, 8.8}}));
+             return Glyph{p, {}};
+         }},
+        {"checkmark.circle.fill",
+         [] {
+             QPainterPath disc;
+             disc.addEllipse(QPointF(12, 12), 10, 10);
+             const QPainterPath tick = polyline({{7.5, 12.3}, {10.7, 15.5}, {16.5, 8.7}});
+             return Glyph{{}, disc.subtracted(strokeOutline(tick, 2.2))};
+         }},
+        {"folder.fill",
+         [] {
+             QPainterPath p;
+             p.moveTo(2.5, 7);
+             p.quadTo(2.5, 5, 4.5, 5);
+             p.lineTo(9, 5);
+             p.lineTo(11, 7);
+             p.lineTo(19.5, 7);
+             p.quadTo(21.5, 7, 21.5, 9);
+             p.lineTo(21.5, 17.5);
+             p.quadTo(21.5, 19.5, 19.5, 19.5);
+             p.lineTo(4.5, 19.5);
+             p.quadTo(2.5, 19.5, 2.5, 17.5);
+             p.closeSubpath();
+             return Glyph{{}, p};
+         }},
+        {"doc.text",
+         [] {
+             QPainterPath p;
+             p.moveTo(14, 3);
+             p.lineTo(6.5, 3);
+             p.quadTo(5, 3, 5, 4.5);
+             p.lineTo(5, 19.5);
+             p.quadTo(5, 21, 6.5, 21);
+             p.lineTo(17.5, 21);
+             p.quadTo(19, 21, 19, 19.5);
+             p.lineTo(19, 8);
+             p.closeSubpath();
+             p.addPath(polyline({{14, 3}, {14, 8}, {19, 8}}));
+             p.addPath(polyline({{8.5, 12}, {15.5, 12}}));
+             p.addPath(polyline({{8.5, 15.5}, {15.5, 15.5}}));
+             return Glyph{p, {}};
+         }},
+        {"arrow.triangle.2.circlepath",
+         [] {
+             QPainterPath p;
+             p.arcMoveTo(QRectF(4.5, 4.5, 15, 15), 160);
+             p.arcTo(QRectF(4.5, 4.5, 15, 15), 160, -150);
+             p.arcMoveTo(QRectF(4.5, 4.5, 15, 15), -20);
+             p.arcTo(QRectF(4.5, 4.5, 15, 15), -20, -150);
+             QPainterPath heads = polyline({{16.8, 8.2}, {19.7, 9.4}, {20.8, 6.4}});
+             heads.addPath(polyline({{7.2, 15.8}, {4.3, 14.6}, {3.2, 17.6}}));
+             p.addPath(heads);
+             return Glyph{p, {}};
+         }},
+        {"chart.bar.fill",
+         [] {
+             QPainterPath p;
+             p.addRoundedRect(QRectF(3.5, 12, 4.5, 8.5), 1.2, 1.2);
+             p.addRoundedRect(QRectF(9.75, 7, 4.5, 13.5), 1.2, 1.2);
+             p.addRoundedRect(QRectF(16, 3.5, 4.5, 17), 1.2, 1.2);
+             return Glyph{{}, p};
+         }},
+        {"hourglass",
+         [] {
+             QPainterPath p = polyline({{6, 3.5}, {18, 3.5}});
+             p.addPath(polyline({{6, 20.5}, {18, 20.5}}));
+             p.addPath(polyline({{7.5, 3.5}, {7.5, 6.5}, {12, 12}, {7.5, 17.5}, {7.5, 20.5}}));
+             p.addPath(polyline({{16.5, 3.5}, {16.5, 6.5}, {12, 12}, {16.5, 17.5}, {16.5, 20.5}}));
+             return Glyph{p, {}};
+         }},
+        {"timer",
+         [] {
+             QPainterPath p;
+             p.addEllipse(QPointF(12, 13), 8, 8);
+             p.addPath(polyline({{12, 13}, {15, 9.5}}));
+             p.addPath(polyline({{10, 2.8}, {14, 2.8}}));
+             p.addPath(polyline({{12, 2.8}, {12, 5}}));
+             return Glyph{p, {}};
+         }},
+        {"bolt.fill",
+         [] {
+             QPainterPath p;
+             p.moveTo(13.5, 2.5);
+             p.lineTo(5, 13.5);
+             p.lineTo(11.5, 13.5);
+             p.lineTo(10.5, 21.5);
+             p.lineTo(19, 10.5);
+             p.lineTo(12.5, 10.5);
+             p.closeSubpath();
+             return Glyph{{}, p};
+         }},
+        {"exclamationmark.triangle",
+         [] {
+             QPainterPath p = triangle();
+             p.addPath(polyline({{12, 9.5}, {12, 14}}));
+             QPainterPath dot;
+             dot.addEllipse(QPointF(12, 17), 1.1, 1.1);
+             return Glyph{p, dot};
+         }},
+        {"exclamationmark.triangle.fill",
+         [] {
+             QPainterPath mark = polyline({{12, 9.5}, {12, 13.8}});
+             QPainterPath cut = strokeOutline(mark, 2.2);
+             cut.addEllipse(QPointF(12, 17), 1.3, 1.3);
+             // Rounded corners: the outline's own stroke fills them.
+             QPainterPath body = triangle().united(strokeOutline(triangle(), 2));
+             return Glyph{{}, body.subtracted(cut)};
+         }},
+        {"target",
+         [] {
+             QPainterPath p;
+             p.addEllipse(QPointF(12, 12), 9, 9);
+             p.addEllipse(QPointF(12, 12), 5.5, 5.5);
+             QPainterPath centre;
+             centre.addEllipse(QPointF(12, 12), 2, 2);
+             return Glyph{p, centre};
+         }},
+        {"pencil.and.outline",
+         [] {
+             QPainterPath p;
+             p.moveTo(15.5, 4);
+             p.lineTo(19.5, 8);
+             p.lineTo(9, 18.5);
+             p.lineTo(4.5, 19.5);
+             p.lineTo(5.5, 15);
+             p.closeSubpath();
+             p.addPath(polyline({{13.5, 6}, {17.5, 10}}));
+             p.addPath(polyline({{12, 21}, {20, 21}}));
+             return Glyph{p, {}};
+         }},
+        {"lightbulb.fill",
+         [] {
+             QPainterPath bulb;
+             bulb.moveTo(9, 16);
+             bulb.cubicTo(9, 13.5, 5.5, 12, 5.5, 8.8);
+             bulb.cubicTo(5.5, 5.2, 8.4, 2.5, 12, 2.5);
+             bulb.cubicTo(15.6, 2.5, 18.5, 5.2, 18.5, 8.8);
+             bulb.cubicTo(18.5, 12, 15, 13.5, 15, 16);
+             bulb.closeSubpath();
+             bulb.addRoundedRect(QRectF(9, 17.2, 6, 1.8), 0.9, 0.9);
+             bulb.addRoundedRect(QRectF(9.8, 20, 4.4, 1.8), 0.9, 0.9);
+             return Glyph{{}, bulb};
+         }},
+        {"sparkles",
+         [] {
+             QPainterPath p = star(QPointF(10, 13), 8);
+             p.addPath(star(QPointF(18.5, 5.5), 3.5));
+             p.addPath(star(QPointF(19, 18), 2.5));
+             return Glyph{{}, p};
          }},
         {"arrow.up.circle.fill",
          [] {

@@ -31,6 +31,15 @@ inline QColor systemRed(qreal opacity = 1.0)
 {
     return QColor::fromRgbF(1.0, 69 / 255.0, 58 / 255.0, opacity);
 }
+// The platform's standard orange and gray (in-progress sections, unavailable buttons).
+inline QColor systemOrange(qreal opacity = 1.0)
+{
+    return QColor::fromRgbF(1.0, 159 / 255.0, 10 / 255.0, opacity);
+}
+inline QColor systemGray(qreal opacity = 1.0)
+{
+    return QColor::fromRgbF(142 / 255.0, 142 / 255.0, 147 / 255.0, opacity);
+}
 inline QColor white(qreal opacity = 1.0)
 {
     return QColor::fromRgbF(1, 1, 1, opacity);

@@ -123,21 +123,20 @@ void TaskState::assignMissingSortIndexes()
         next = std::max(next, task.sortIndex.value_or(0));
 
     QList<Item> tasks = m_tasks;
-    QList<std::pair<QString, qint64>> writes;
+    QList<Item> numbered;
     for (Item &task : tasks) {
         if (task.sortIndex)
             continue;
         next += sortIndexStep;
         task.sortIndex = next;
-        writes.append({task.id, next});
+        numbered.append(task);
     }
     m_list.set(std::move(tasks));
 
-    for (const auto &[id, index] : std::as_const(writes)) {
-        runDetached<TaskState>(this, [id, index](TaskState *state) -> QCoro::Task<> {
-            (void)co_await state->m_items.updateItemSortIndex(id, index);
-        });
-    }
+    // All in one request; a failed write shows up as the backend's order at the next reload.
+    runDetached<TaskState>(this, [numbered](TaskState *state) -> QCoro::Task<> {
+        (void)co_await state->m_items.updateItemSortIndexes(numbered);
+    });
 }
 
 } // namespace wenu

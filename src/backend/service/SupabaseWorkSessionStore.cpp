@@ -1,15 +1,12 @@
-// The work-session operations of SupabaseService.
-
-#include "backend/service/SupabaseService.h"
+#include "backend/service/SupabaseWorkSessionStore.h"
 
 #include "backend/rows/WorkSessionConversion.h"
-#include "backend/service/ServiceRows.h"
+#include "backend/service/SupabaseSession.h"
 
 #include "base/Clock.h"
 #include "model/IsoDateTime.h"
 
 #include <QHash>
-#include <QPointer>
 
 namespace wenu {
 
@@ -60,173 +57,113 @@ ServiceResult<QHash<QString, QList<Value>>> groupedBySession(const ServiceReply 
     return std::move(groups.lists);
 }
 
-} // namespace
-
-QCoro::Task<ServiceResult<WorkSession>> SupabaseService::createWorkSession(std::optional<QString> name)
+QCoro::Task<ServiceResult<WorkSession>> insertSession(SessionUser user, std::optional<QString> name)
 {
-    const QPointer<SupabaseService> self(this);
-    const auto userId = co_await signedInUserId();
-    if (!self)
-        co_return ServiceError::cancelled();
-    if (!userId)
-        co_return userId.error();
     const WorkSessionInsertPayload payload{
-        .user_id = userId.value(),
+        .user_id = user.id(),
         .name = std::move(name),
         .start_time = isoDateTimeText(Clock::current().now()),
     };
-    TableQuery query = returningRow(TableQuery::insert(sessionsTable, encodePayload(payload)));
-    const auto row = co_await fetchSingle<WorkSessionRecord>(std::move(query));
-    if (!self)
-        co_return ServiceError::cancelled();
+    const auto row =
+        co_await user.insertOnce<WorkSessionRecord>(sessionsTable, encodePayload(payload), QStringLiteral("*"));
     if (!row)
         co_return row.error();
-    co_await broadcastChange(sessionsTable);
+    co_await user.announce(sessionsTable);
     co_return makeWorkSession(row.value());
 }
 
-QCoro::Task<ServiceResult<WorkSession>> SupabaseService::updateWorkSession(QString id, std::optional<QString> name,
-                                                                           std::optional<QDateTime> endTime,
-                                                                           std::optional<qint64> durationSeconds)
+QCoro::Task<ServiceResult<WorkSession>> changeSession(SessionUser user, QString id, std::optional<QString> name,
+                                                      std::optional<QDateTime> endTime,
+                                                      std::optional<qint64> durationSeconds)
 {
-    const QPointer<SupabaseService> self(this);
-    const auto userId = co_await signedInUserId();
-    if (!self)
-        co_return ServiceError::cancelled();
-    if (!userId)
-        co_return userId.error();
     const WorkSessionUpdatePayload payload{
         .name = std::move(name),
         .end_time = endTime ? std::optional<QString>(isoDateTimeText(*endTime)) : std::nullopt,
         .duration_seconds = durationSeconds,
     };
     TableQuery update = TableQuery::update(sessionsTable, encodePayload(payload));
-    update.eq(idColumn, id).eq(userIdColumn, userId.value()).returning(QStringLiteral("*"));
-    const auto row = co_await fetchSingle<WorkSessionRecord>(std::move(update));
-    if (!self)
-        co_return ServiceError::cancelled();
+    update.eq(idColumn, id).eq(userIdColumn, user.id()).returning(QStringLiteral("*"));
+    const auto row = co_await user.fetchSingle<WorkSessionRecord>(std::move(update));
     if (!row)
         co_return row.error();
-    co_await broadcastChange(sessionsTable);
+    co_await user.announce(sessionsTable);
     co_return makeWorkSession(row.value());
 }
 
-QCoro::Task<ServiceResult<Done>> SupabaseService::deleteWorkSession(QString id)
+QCoro::Task<ServiceResult<Done>> removeSession(SessionUser user, QString id)
 {
-    const QPointer<SupabaseService> self(this);
-    const auto userId = co_await signedInUserId();
-    if (!self)
-        co_return ServiceError::cancelled();
-    if (!userId)
-        co_return userId.error();
     TableQuery query =
-        returningRow(std::move(TableQuery::remove(sessionsTable).eq(idColumn, id).eq(userIdColumn, userId.value())));
-    const auto deleted = co_await write(std::move(query));
-    if (!self)
-        co_return ServiceError::cancelled();
+        returningRow(std::move(TableQuery::remove(sessionsTable).eq(idColumn, id).eq(userIdColumn, user.id())));
+    const auto deleted = co_await user.write(std::move(query));
     if (!deleted)
         co_return deleted;
-    co_await broadcastChange(sessionsTable);
+    co_await user.announce(sessionsTable);
     co_return Done{};
 }
 
 // The session is checked before the row goes in, so a refused check leaves nothing behind.
-QCoro::Task<ServiceResult<WorkSessionTask>> SupabaseService::createWorkSessionTask(QString sessionId, QString itemId,
-                                                                                   qint64 durationSeconds)
+QCoro::Task<ServiceResult<WorkSessionTask>> insertSessionTask(SessionUser user, QString sessionId, QString itemId,
+                                                              qint64 durationSeconds)
 {
-    const QPointer<SupabaseService> self(this);
-    const auto userId = co_await signedInUserId();
-    if (!self)
-        co_return ServiceError::cancelled();
-    if (!userId)
-        co_return userId.error();
-    const auto owned = co_await checkOwnership(sessionsTable, sessionId, userId.value());
-    if (!self)
-        co_return ServiceError::cancelled();
+    const auto owned = co_await user.checkOwnership(sessionsTable, sessionId);
     if (!owned)
         co_return owned.error();
     const WorkSessionTaskInsertPayload payload{sessionId, itemId, durationSeconds,
                                                isoDateTimeText(Clock::current().now())};
-    TableQuery query = returningRow(TableQuery::insert(tasksTable, encodePayload(payload)));
-    const auto row = co_await fetchSingle<WorkSessionTaskRecord>(std::move(query));
+    const auto row =
+        co_await user.insertOnce<WorkSessionTaskRecord>(tasksTable, encodePayload(payload), QStringLiteral("*"));
     if (!row)
         co_return row.error();
     co_return makeWorkSessionTask(row.value());
 }
 
-QCoro::Task<ServiceResult<WorkSessionDistraction>>
-SupabaseService::createWorkSessionDistraction(QString sessionId, QString description, qint64 timestampSeconds,
-                                              std::optional<qint64> durationSeconds)
+QCoro::Task<ServiceResult<WorkSessionDistraction>> insertDistraction(SessionUser user, QString sessionId,
+                                                                     QString description, qint64 timestampSeconds,
+                                                                     std::optional<qint64> durationSeconds)
 {
-    const QPointer<SupabaseService> self(this);
-    const auto userId = co_await signedInUserId();
-    if (!self)
-        co_return ServiceError::cancelled();
-    if (!userId)
-        co_return userId.error();
-    const auto owned = co_await checkOwnership(sessionsTable, sessionId, userId.value());
-    if (!self)
-        co_return ServiceError::cancelled();
+    const auto owned = co_await user.checkOwnership(sessionsTable, sessionId);
     if (!owned)
         co_return owned.error();
     const WorkSessionDistractionInsertPayload payload{sessionId, description, timestampSeconds, durationSeconds};
-    TableQuery query = returningRow(TableQuery::insert(distractionsTable, encodePayload(payload)));
-    const auto row = co_await fetchSingle<WorkSessionDistractionRecord>(std::move(query));
+    const auto row = co_await user.insertOnce<WorkSessionDistractionRecord>(distractionsTable, encodePayload(payload),
+                                                                            QStringLiteral("*"));
     if (!row)
         co_return row.error();
     co_return makeWorkSessionDistraction(row.value());
 }
 
 // The distraction is reached through its session, which must be the user's.
-QCoro::Task<ServiceResult<WorkSessionDistraction>> SupabaseService::updateDistractionDuration(QString distractionId,
-                                                                                              qint64 durationSeconds)
+QCoro::Task<ServiceResult<WorkSessionDistraction>> writeDistractionDuration(SessionUser user, QString distractionId,
+                                                                            qint64 durationSeconds)
 {
-    const QPointer<SupabaseService> self(this);
-    const auto userId = co_await signedInUserId();
-    if (!self)
-        co_return ServiceError::cancelled();
-    if (!userId)
-        co_return userId.error();
     TableQuery query = TableQuery::select(distractionsTable, QString::fromLatin1(WorkSessionDistractionRecord::select))
                            .eq(idColumn, distractionId);
-    const auto current = co_await fetchSingle<WorkSessionDistractionRecord>(std::move(query));
-    if (!self)
-        co_return ServiceError::cancelled();
+    const auto current = co_await user.fetchSingle<WorkSessionDistractionRecord>(std::move(query));
     if (!current)
         co_return current.error();
     const QString sessionId = current.value().work_session_id;
-    const auto owned = co_await checkOwnership(sessionsTable, sessionId, userId.value());
-    if (!self)
-        co_return ServiceError::cancelled();
+    const auto owned = co_await user.checkOwnership(sessionsTable, sessionId);
     if (!owned)
         co_return owned.error();
 
     TableQuery update =
         TableQuery::update(distractionsTable, encodePayload(WorkSessionDistractionUpdatePayload{durationSeconds}));
     update.eq(idColumn, distractionId).eq(sessionIdColumn, sessionId).returning(QStringLiteral("*"));
-    const auto row = co_await fetchSingle<WorkSessionDistractionRecord>(std::move(update));
+    const auto row = co_await user.fetchSingle<WorkSessionDistractionRecord>(std::move(update));
     if (!row)
         co_return row.error();
     co_return makeWorkSessionDistraction(row.value());
 }
 
-QCoro::Task<ServiceResult<WorkSessionNotification>>
-SupabaseService::createWorkSessionNotification(QString sessionId, QString message, qint64 timestampSeconds)
+QCoro::Task<ServiceResult<WorkSessionNotification>> insertMilestone(SessionUser user, QString sessionId,
+                                                                    QString message, qint64 timestampSeconds)
 {
-    const QPointer<SupabaseService> self(this);
-    const auto userId = co_await signedInUserId();
-    if (!self)
-        co_return ServiceError::cancelled();
-    if (!userId)
-        co_return userId.error();
-    const auto owned = co_await checkOwnership(sessionsTable, sessionId, userId.value());
-    if (!self)
-        co_return ServiceError::cancelled();
+    const auto owned = co_await user.checkOwnership(sessionsTable, sessionId);
     if (!owned)
         co_return owned.error();
     const WorkSessionNotificationInsertPayload payload{sessionId, message, timestampSeconds};
-    TableQuery query = returningRow(TableQuery::insert(notificationsTable, encodePayload(payload)));
-    const auto row = co_await fetchSingle<WorkSessionNotificationRecord>(std::move(query));
+    const auto row = co_await user.insertOnce<WorkSessionNotificationRecord>(notificationsTable, encodePayload(payload),
+                                                                             QStringLiteral("*"));
     if (!row)
         co_return row.error();
     co_return makeWorkSessionNotification(row.value());
@@ -235,43 +172,28 @@ SupabaseService::createWorkSessionNotification(QString sessionId, QString messag
 // Today is the local calendar day, from its start up to (not including) the
 // start of tomorrow, so a day of 23 or 25 hours is covered whole and a session
 // in the day's last second still belongs to it.
-QCoro::Task<ServiceResult<QList<WorkSession>>> SupabaseService::fetchTodaysWorkSessions()
+QCoro::Task<ServiceResult<QList<WorkSession>>> readTodaysSessions(SessionUser user)
 {
-    const QPointer<SupabaseService> self(this);
-    const auto userId = co_await signedInUserId();
-    if (!self)
-        co_return ServiceError::cancelled();
-    if (!userId)
-        co_return userId.error();
     const QDate today = Clock::current().now().toLocalTime().date();
     const QDateTime start = today.startOfDay();
     const QDateTime tomorrow = today.addDays(1).startOfDay();
     if (!start.isValid() || !tomorrow.isValid())
         co_return QList<WorkSession>();
 
-    TableQuery query = sessionList(userId.value());
+    TableQuery query = sessionList(user.id());
     query.gte(startTimeColumn, isoDateTimeText(start)).lt(startTimeColumn, isoDateTimeText(tomorrow));
-    const ServiceReply reply = co_await send(std::move(query));
+    const ServiceReply reply = co_await user.send(std::move(query));
     co_return rowsOf<WorkSessionRecord>(reply, [](WorkSessionRecord &&record) { return makeWorkSession(record); });
 }
 
 // Four requests whatever the number of sessions: the sessions, then one per
 // detail table for all of them, one after the other.
-QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>>
-SupabaseService::fetchWorkSessionHistory(std::optional<qint64> limit)
+QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> readHistory(SessionUser user, std::optional<qint64> limit)
 {
-    const QPointer<SupabaseService> self(this);
-    const auto userId = co_await signedInUserId();
-    if (!self)
-        co_return ServiceError::cancelled();
-    if (!userId)
-        co_return userId.error();
-    TableQuery query = sessionList(userId.value());
+    TableQuery query = sessionList(user.id());
     if (limit)
         query.limit(*limit);
-    const ServiceReply reply = co_await send(std::move(query));
-    if (!self)
-        co_return ServiceError::cancelled();
+    const ServiceReply reply = co_await user.send(std::move(query));
     const auto sessions = rowsOf<WorkSessionRecord>(reply);
     if (!sessions)
         co_return sessions.error();
@@ -285,24 +207,20 @@ SupabaseService::fetchWorkSessionHistory(std::optional<qint64> limit)
 
     TableQuery taskQuery =
         detailsOf(tasksTable, WorkSessionTaskJoinedRecord::select, ids, QStringLiteral("completed_at"));
-    const ServiceReply taskRows = co_await send(std::move(taskQuery));
-    if (!self)
-        co_return ServiceError::cancelled();
+    const ServiceReply taskRows = co_await user.send(std::move(taskQuery));
     const auto tasks = groupedBySession<WorkSessionTaskJoinedRecord>(taskRows, &makeWorkSessionTaskWithItemName);
     if (!tasks)
         co_return tasks.error();
     TableQuery distractionQuery =
         detailsOf(distractionsTable, WorkSessionDistractionRecord::select, ids, QStringLiteral("timestamp_seconds"));
-    const ServiceReply distractionRows = co_await send(std::move(distractionQuery));
-    if (!self)
-        co_return ServiceError::cancelled();
+    const ServiceReply distractionRows = co_await user.send(std::move(distractionQuery));
     const auto distractions =
         groupedBySession<WorkSessionDistractionRecord>(distractionRows, &makeWorkSessionDistraction);
     if (!distractions)
         co_return distractions.error();
     TableQuery notificationQuery =
         detailsOf(notificationsTable, WorkSessionNotificationRecord::select, ids, QStringLiteral("timestamp_seconds"));
-    const ServiceReply notificationRows = co_await send(std::move(notificationQuery));
+    const ServiceReply notificationRows = co_await user.send(std::move(notificationQuery));
     const auto notifications =
         groupedBySession<WorkSessionNotificationRecord>(notificationRows, &makeWorkSessionNotification);
     if (!notifications)
@@ -316,6 +234,67 @@ SupabaseService::fetchWorkSessionHistory(std::optional<qint64> limit)
                                                   notifications.value().value(session.id)));
     }
     co_return history;
+}
+
+} // namespace
+
+SupabaseWorkSessionStore::SupabaseWorkSessionStore(SupabaseSession &session)
+    : m_session(session)
+{ }
+
+QCoro::Task<ServiceResult<WorkSession>> SupabaseWorkSessionStore::createWorkSession(std::optional<QString> name)
+{
+    return m_session.asUser(&insertSession, std::move(name));
+}
+
+QCoro::Task<ServiceResult<WorkSession>>
+SupabaseWorkSessionStore::updateWorkSession(QString id, std::optional<QString> name, std::optional<QDateTime> endTime,
+                                            std::optional<qint64> durationSeconds)
+{
+    return m_session.asUser(&changeSession, std::move(id), std::move(name), std::move(endTime),
+                            std::move(durationSeconds));
+}
+
+QCoro::Task<ServiceResult<Done>> SupabaseWorkSessionStore::deleteWorkSession(QString id)
+{
+    return m_session.asUser(&removeSession, std::move(id));
+}
+
+QCoro::Task<ServiceResult<WorkSessionTask>>
+SupabaseWorkSessionStore::createWorkSessionTask(QString sessionId, QString itemId, qint64 durationSeconds)
+{
+    return m_session.asUser(&insertSessionTask, std::move(sessionId), std::move(itemId), std::move(durationSeconds));
+}
+
+QCoro::Task<ServiceResult<WorkSessionDistraction>>
+SupabaseWorkSessionStore::createWorkSessionDistraction(QString sessionId, QString description, qint64 timestampSeconds,
+                                                       std::optional<qint64> durationSeconds)
+{
+    return m_session.asUser(&insertDistraction, std::move(sessionId), std::move(description),
+                            std::move(timestampSeconds), std::move(durationSeconds));
+}
+
+QCoro::Task<ServiceResult<WorkSessionDistraction>>
+SupabaseWorkSessionStore::updateDistractionDuration(QString distractionId, qint64 durationSeconds)
+{
+    return m_session.asUser(&writeDistractionDuration, std::move(distractionId), std::move(durationSeconds));
+}
+
+QCoro::Task<ServiceResult<WorkSessionNotification>>
+SupabaseWorkSessionStore::createWorkSessionNotification(QString sessionId, QString message, qint64 timestampSeconds)
+{
+    return m_session.asUser(&insertMilestone, std::move(sessionId), std::move(message), std::move(timestampSeconds));
+}
+
+QCoro::Task<ServiceResult<QList<WorkSession>>> SupabaseWorkSessionStore::fetchTodaysWorkSessions()
+{
+    return m_session.asUser(&readTodaysSessions);
+}
+
+QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>>
+SupabaseWorkSessionStore::fetchWorkSessionHistory(std::optional<qint64> limit)
+{
+    return m_session.asUser(&readHistory, std::move(limit));
 }
 
 } // namespace wenu

@@ -1,7 +1,8 @@
-// The authentication operations of SupabaseService.
+#include "backend/service/SupabaseAuthGateway.h"
 
-#include "backend/service/SupabaseService.h"
-
+#include "backend/auth/AuthCallback.h"
+#include "backend/auth/AuthClient.h"
+#include "backend/service/SupabaseSession.h"
 #include "base/Log.h"
 
 #include <QJsonObject>
@@ -15,10 +16,20 @@ const QString emailProvider = QStringLiteral("email");
 
 } // namespace
 
-QCoro::Task<ServiceResult<Done>> SupabaseService::signIn(QString email, QString password)
+SupabaseAuthGateway::SupabaseAuthGateway(SupabaseSession &session)
+    : m_session(session)
+{ }
+
+QUrl SupabaseAuthGateway::authCallbackURL()
+{
+    static const QUrl address = AuthCallback::address();
+    return address;
+}
+
+QCoro::Task<ServiceResult<Done>> SupabaseAuthGateway::signIn(QString email, QString password)
 {
     logLine(QStringLiteral("🔐"), QStringLiteral("Attempting to sign in with email: ") + escapedForLog(email));
-    const auto session = co_await m_auth->signInWithPassword(email, password);
+    const auto session = co_await m_session.auth()->signInWithPassword(email, password);
     if (!session) {
         logLine(QStringLiteral("❌"), QStringLiteral("Sign in error: ") + escapedForLog(session.error().description()));
         co_return ServiceError(session.error());
@@ -29,8 +40,8 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::signIn(QString email, QString 
     co_return Done{};
 }
 
-QCoro::Task<ServiceResult<AuthUser>> SupabaseService::signUp(QString email, QString password,
-                                                             std::optional<QString> displayName)
+QCoro::Task<ServiceResult<AuthUser>> SupabaseAuthGateway::signUp(QString email, QString password,
+                                                                 std::optional<QString> displayName)
 {
     logLine(QStringLiteral("📝"), QStringLiteral("Attempting to sign up with email: ") + escapedForLog(email));
     // Stored as typed: a name of blanks is still a name.
@@ -39,7 +50,7 @@ QCoro::Task<ServiceResult<AuthUser>> SupabaseService::signUp(QString email, QStr
     if (hasDisplayName)
         metadata.insert(QLatin1String("display_name"), *displayName);
 
-    const auto answer = co_await m_auth->signUp(email, password, metadata);
+    const auto answer = co_await m_session.auth()->signUp(email, password, metadata);
     if (!answer) {
         logLine(QStringLiteral("❌"), QStringLiteral("Sign up error: ") + escapedForLog(answer.error().description()));
         co_return ServiceError(answer.error());
@@ -57,22 +68,22 @@ QCoro::Task<ServiceResult<AuthUser>> SupabaseService::signUp(QString email, QStr
     co_return user;
 }
 
-QCoro::Task<ServiceResult<QUrl>> SupabaseService::signInWithGoogle()
+QCoro::Task<ServiceResult<QUrl>> SupabaseAuthGateway::signInWithGoogle()
 {
     logLine(QStringLiteral("🔐"), QStringLiteral("Initiating OAuth sign in with provider: google"));
-    const auto address = co_await m_auth->oauthSignInUrl(QStringLiteral("google"));
+    const auto address = co_await m_session.auth()->oauthSignInUrl(QStringLiteral("google"));
     if (!address)
         co_return ServiceError(address.error());
     logLine(QStringLiteral("✅"), QStringLiteral("OAuth URL generated: ") + escapedForLog(address.value().toString()));
     co_return address.value();
 }
 
-QCoro::Task<ServiceResult<AuthFlow>> SupabaseService::handleAuthCallback(QUrl url)
+QCoro::Task<ServiceResult<AuthFlow>> SupabaseAuthGateway::handleAuthCallback(QUrl url)
 {
     // The query and fragment carry the credentials.
     const QUrl shown = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
     logLine(QStringLiteral("🔗"), QStringLiteral("Handling auth callback URL: ") + escapedForLog(shown.toString()));
-    const auto result = co_await m_auth->sessionFromCallback(url);
+    const auto result = co_await m_session.auth()->sessionFromCallback(url);
     if (!result) {
         logLine(QStringLiteral("❌"),
                 QStringLiteral("OAuth callback error: ") + escapedForLog(result.error().description()));
@@ -82,10 +93,10 @@ QCoro::Task<ServiceResult<AuthFlow>> SupabaseService::handleAuthCallback(QUrl ur
     co_return result.value().flow;
 }
 
-QCoro::Task<ServiceResult<Done>> SupabaseService::updatePassword(QString newPassword)
+QCoro::Task<ServiceResult<Done>> SupabaseAuthGateway::updatePassword(QString newPassword)
 {
     logLine(QStringLiteral("🔑"), QStringLiteral("Attempting to update password"));
-    const auto updated = co_await m_auth->updatePassword(newPassword);
+    const auto updated = co_await m_session.auth()->updatePassword(newPassword);
     if (!updated) {
         logLine(QStringLiteral("❌"),
                 QStringLiteral("Password update error: ") + escapedForLog(updated.error().description()));
@@ -95,10 +106,10 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::updatePassword(QString newPass
     co_return Done{};
 }
 
-QCoro::Task<ServiceResult<Done>> SupabaseService::sendPasswordReset(QString email)
+QCoro::Task<ServiceResult<Done>> SupabaseAuthGateway::sendPasswordReset(QString email)
 {
     logLine(QStringLiteral("📧"), QStringLiteral("Sending password reset email to: ") + escapedForLog(email));
-    const auto sent = co_await m_auth->resetPasswordForEmail(email);
+    const auto sent = co_await m_session.auth()->resetPasswordForEmail(email);
     if (!sent) {
         logLine(QStringLiteral("❌"),
                 QStringLiteral("Password reset error: ") + escapedForLog(sent.error().description()));
@@ -108,17 +119,15 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::sendPasswordReset(QString emai
     co_return Done{};
 }
 
-QCoro::Task<ServiceResult<Done>> SupabaseService::signOut()
+QCoro::Task<ServiceResult<Done>> SupabaseAuthGateway::signOut()
 {
-    const QPointer<SupabaseService> self(this);
+    const QPointer<SupabaseSession> session(&m_session);
     // Channels are left while their token is still good.
-    if (m_realtimeStopper) {
-        co_await m_realtimeStopper();
-        if (!self)
-            co_return ServiceError::cancelled();
-    }
-    const auto signedOut = co_await m_auth->signOut();
-    if (!self)
+    co_await session->stopRealtime();
+    if (!session)
+        co_return ServiceError::cancelled();
+    const auto signedOut = co_await session->auth()->signOut();
+    if (!session)
         co_return ServiceError::cancelled();
     if (!signedOut) {
         const ServiceError error(signedOut.error());
@@ -129,9 +138,9 @@ QCoro::Task<ServiceResult<Done>> SupabaseService::signOut()
     co_return Done{};
 }
 
-QCoro::Task<bool> SupabaseService::isOAuthUser()
+QCoro::Task<bool> SupabaseAuthGateway::isOAuthUser()
 {
-    const std::optional<AuthUser> user = co_await getCurrentUser();
+    const std::optional<AuthUser> user = co_await m_session.getCurrentUser();
     if (!user)
         co_return false;
     for (const AuthIdentity &identity : user->identities) {
@@ -141,9 +150,9 @@ QCoro::Task<bool> SupabaseService::isOAuthUser()
     co_return false;
 }
 
-QCoro::Task<std::optional<QString>> SupabaseService::getAuthProvider()
+QCoro::Task<std::optional<QString>> SupabaseAuthGateway::getAuthProvider()
 {
-    const std::optional<AuthUser> user = co_await getCurrentUser();
+    const std::optional<AuthUser> user = co_await m_session.getCurrentUser();
     if (!user)
         co_return std::nullopt;
     if (!user->identities.isEmpty())

@@ -1,0 +1,95 @@
+#include "screens/chatrender/ReplyBlocks.h"
+
+#include "base/Log.h"
+
+#include <QJsonDocument>
+
+namespace wenu {
+
+namespace {
+
+struct BlockKind
+{
+    QLatin1StringView opening;
+    QLatin1StringView closing;
+    QLatin1StringView failureLog;
+};
+
+constexpr BlockKind previewBlock{QLatin1StringView("[PREVIEW]"), QLatin1StringView("[/PREVIEW]"),
+                                 QLatin1StringView("Failed to parse preview JSON: ")};
+constexpr BlockKind reviewBlock{QLatin1StringView("[REVIEW]"), QLatin1StringView("[/REVIEW]"),
+                                QLatin1StringView("Failed to parse review JSON: ")};
+
+// Takes every complete block of one kind out of text, keeping the first one's
+// content. Searching from the leftmost opening marker for the nearest closing
+// one matches what a lazy regular expression finds, without its quadratic
+// scans of a text full of unclosed markers: when the first opening marker has
+// no closing one after it, none has.
+std::optional<QString> takeBlocks(QString &text, const BlockKind &kind)
+{
+    std::optional<QString> first;
+    QString rest;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype start = text.indexOf(kind.opening, from);
+        if (start < 0)
+            break;
+        const qsizetype contentStart = start + kind.opening.size();
+        const qsizetype end = text.indexOf(kind.closing, contentStart);
+        if (end < 0)
+            break;
+        if (!first)
+            first = QStringView(text).sliced(contentStart, end - contentStart).trimmed().toString();
+        rest += QStringView(text).sliced(from, start - from);
+        from = end + kind.closing.size();
+    }
+    if (first) {
+        rest += QStringView(text).sliced(from);
+        text = std::move(rest);
+    }
+    return first;
+}
+
+template <typename T>
+std::optional<T> decodeBlock(const QString &json, const BlockKind &kind)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8());
+    std::optional<T> decoded;
+    if (document.isObject())
+        decoded = fromJson<T>(document.object(), nullptr);
+    if (!decoded)
+        logLine(QStringLiteral("⚠️"), kind.failureLog + escapedForLog(json));
+    return decoded;
+}
+
+template <typename T>
+std::optional<T> extract(QString &text, const BlockKind &kind)
+{
+    const std::optional<QString> json = takeBlocks(text, kind);
+    if (!json)
+        return std::nullopt;
+    return decodeBlock<T>(*json, kind);
+}
+
+} // namespace
+
+ParsedReply parseReplyBlocks(const QString &reply)
+{
+    QString text = reply;
+    ParsedReply parsed;
+    parsed.preview = extract<PreviewData>(text, previewBlock);
+    parsed.review = extract<ReviewData>(text, reviewBlock);
+    parsed.shownText = text.trimmed();
+    return parsed;
+}
+
+ParsedReply parsePreviewReply(const QString &reply)
+{
+    QString text = reply;
+    ParsedReply parsed;
+    parsed.preview = extract<PreviewData>(text, previewBlock);
+    parsed.shownText = text.trimmed();
+    return parsed;
+}
+
+} // namespace wenu

@@ -1,0 +1,589 @@
+"""End-to-end journeys: the real wenu-desktop against a throw-away devstack.
+
+A journey starts its own world (a virtual X server, a session bus with the
+accessibility bus and an unlocked keyring, a PostgreSQL cluster with the
+stand-in of the backend) and drives the program the way a person with a screen
+reader reaches it: through the accessibility tree (AT-SPI). It reads like the
+steps a person takes:
+
+    with Journey() as journey:
+        user = journey.devstack.create_user("ada@example.test", "password123")
+        journey.start_program()
+        journey.type_into("text", "Email", user.email)
+        journey.press("push button", "Sign In")
+        journey.wait_for_text("3 tasks left")
+
+Every wait polls with a bound and never sleeps a fixed time. On a failure the
+journey saves a screenshot and the program's log in its output folder. How to
+write and run one: docs/conventions.md.
+"""
+
+import argparse
+import base64
+import dataclasses
+import json
+import os
+import pwd
+import secrets
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.error
+import urllib.request
+
+SCREEN = "1920x1080x24"
+# Generous: journeys run beside the whole suite on a loaded machine and under
+# the sanitizers.
+TIMEOUT = float(os.environ.get("WENU_JOURNEY_TIMEOUT", "45"))
+POLL_INTERVAL = 0.1
+
+
+class JourneyFailure(AssertionError):
+    """A step did not come true in time."""
+
+
+def wait_until(what, probe, timeout=TIMEOUT):
+    """Polls probe until it gives a true value, which it returns; fails after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise JourneyFailure(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(POLL_INTERVAL)
+
+
+# ---------------------------------------------------------------------------
+# Processes
+
+
+class Processes:
+    """Children of the journey, each in a process group of its own so that
+    stopping one also stops what it started (the bus's activated services)."""
+
+    def __init__(self):
+        self._running = []
+
+    def start(self, command, **options):
+        process = subprocess.Popen(command, start_new_session=True, **options)
+        self._running.append(process)
+        return process
+
+    def stop(self, process):
+        """Asks the group to end, then ends what is left of it."""
+        for sent in (signal.SIGTERM, signal.SIGKILL):
+            try:
+                os.killpg(process.pid, sent)
+            except ProcessLookupError:
+                pass
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                pass
+        self._running.remove(process)
+
+    def stop_all(self):
+        for process in reversed(list(self._running)):
+            self.stop(process)
+
+
+def read_line_from(fd, what, timeout=TIMEOUT):
+    """The first line a child writes to the pipe fd (e.g. Xvfb's -displayfd)."""
+    os.set_blocking(fd, False)
+    data = b""
+    deadline = time.monotonic() + timeout
+    while b"\n" not in data:
+        try:
+            chunk = os.read(fd, 256)
+            if not chunk:
+                break
+            data += chunk
+        except BlockingIOError:
+            if time.monotonic() > deadline:
+                raise JourneyFailure(f"timed out waiting for {what}")
+            time.sleep(POLL_INTERVAL)
+    os.close(fd)
+    if b"\n" not in data:
+        raise JourneyFailure(f"{what} ended before answering")
+    return data.split(b"\n", 1)[0].decode().strip()
+
+
+# ---------------------------------------------------------------------------
+# The devstack
+
+
+@dataclasses.dataclass
+class User:
+    id: str
+    email: str
+    password: str
+
+
+class Devstack:
+    """A PostgreSQL cluster of its own and the stand-in on a free port."""
+
+    def __init__(self, binary, schema, processes, output):
+        self._binary = binary
+        self._schema = schema
+        self._processes = processes
+        self.log_path = os.path.join(output, "devstack.log")
+        self.url = None
+        self.anon_key = None
+        self.service_key = None
+
+    # PostgreSQL refuses to run as root; as root the cluster belongs to postgres.
+    def _as_owner(self, command):
+        return ["runuser", "-u", "postgres", "--"] + command if os.geteuid() == 0 else command
+
+    def start(self):
+        pg = os.environ.get("WENU_POSTGRES_BIN_DIR", "/usr/lib/postgresql/15/bin")
+        self._cluster = tempfile.mkdtemp(prefix="wenu-journey-pg-")
+        if os.geteuid() == 0:
+            shutil.chown(self._cluster, "postgres", "postgres")
+        superuser = "postgres" if os.geteuid() == 0 else pwd.getpwuid(os.geteuid()).pw_name
+        data = os.path.join(self._cluster, "data")
+        quiet = {"stdout": subprocess.DEVNULL, "stderr": subprocess.STDOUT}
+        subprocess.run(self._as_owner([f"{pg}/initdb", "-D", data, "-A", "trust", "-U", superuser, "-E", "UTF8",
+                                       "--no-locale", "--no-sync"]), check=True, **quiet)
+        self._processes.start(
+            self._as_owner([f"{pg}/postgres", "-D", data, "-k", self._cluster, "-c", "listen_addresses=",
+                            "-c", "fsync=off", "-c", "timezone=UTC"]),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        psql = [f"{pg}/psql", "-X", "-q", "-h", self._cluster, "-U", superuser, "-v", "ON_ERROR_STOP=1"]
+        wait_until("PostgreSQL", lambda: subprocess.run(psql + ["-d", "postgres", "-c", "SELECT 1"], **quiet)
+                   .returncode == 0)
+        subprocess.run(psql + ["-d", "postgres", "-c", "CREATE DATABASE wenu"], check=True, **quiet)
+        subprocess.run(psql + ["-d", "wenu", "-f", self._schema], check=True,
+                       env=dict(os.environ, PGOPTIONS="-c client_min_messages=warning"), stdout=subprocess.DEVNULL)
+
+        secret = base64.urlsafe_b64encode(secrets.token_bytes(36)).decode()
+        keys = dict(os.environ, WENU_DEVSTACK_JWT_SECRET=secret)
+        self.anon_key = subprocess.run([self._binary, "--mint-key", "anon"], env=keys, check=True,
+                                       capture_output=True, text=True).stdout.strip()
+        self.service_key = subprocess.run([self._binary, "--mint-key", "service_role"], env=keys, check=True,
+                                          capture_output=True, text=True).stdout.strip()
+        log = open(self.log_path, "w")
+        server = self._processes.start(
+            [self._binary, "--host", "127.0.0.1", "--port", "0", "--print-port", "--pg-host", self._cluster,
+             "--pg-port", "5432", "--pg-database", "wenu", "--pg-user", superuser, "--cheap-password-hash"],
+            env=dict(keys, WENU_DEVSTACK_ANON_KEY=self.anon_key, WENU_DEVSTACK_SERVICE_KEY=self.service_key),
+            stdout=log, stderr=subprocess.STDOUT)
+
+        def port():
+            if server.poll() is not None:
+                raise JourneyFailure(f"the devstack ended; its log: {self.log_path}")
+            with open(self.log_path) as printed:
+                for line in printed:
+                    if line.startswith("PORT "):
+                        return line.split()[1]
+            return None
+
+        self.url = f"http://127.0.0.1:{wait_until('the devstack', port)}"
+
+    def remove(self):
+        shutil.rmtree(self._cluster, ignore_errors=True)
+
+    def request(self, method, path, body=None, token=None, headers=None):
+        """JSON over HTTP; the service key unless a user's token is given."""
+        key = self.service_key if token is None else self.anon_key
+        sent = {"apikey": key, "Authorization": f"Bearer {token or key}", "Content-Type": "application/json",
+                **(headers or {})}
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(self.url + path, data=data, method=method, headers=sent)
+        try:
+            with urllib.request.urlopen(request, timeout=TIMEOUT) as answer:
+                text = answer.read()
+        except urllib.error.HTTPError as error:
+            raise JourneyFailure(f"{method} {path}: HTTP {error.code} {error.read()[:500]!r}") from None
+        return json.loads(text) if text.strip() else None
+
+    def create_user(self, email, password, confirmed=True):
+        """A user made through the admin API, as an administrator would."""
+        answer = self.request("POST", "/auth/v1/admin/users",
+                              {"email": email, "password": password, "email_confirm": confirmed})
+        return User(answer["id"], email, password)
+
+    def session_of(self, user):
+        """The session object a password sign-in gives, as the program stores it."""
+        return self.request("POST", "/auth/v1/token?grant_type=password",
+                            {"email": user.email, "password": user.password}, token=self.anon_key)
+
+    def access_token(self, user):
+        return self.session_of(user)["access_token"]
+
+    def set_profile(self, user, display_name, onboarded=True):
+        token = self.access_token(user)
+        self.request("PATCH", f"/rest/v1/profiles?user_id=eq.{user.id}",
+                     {"display_name": display_name, "desktop_onboarding_completed": onboarded}, token=token)
+
+    def add_tasks(self, user, names, day=None):
+        """Open tasks of the user on a day (today, in the journey's time zone, by default)."""
+        token = self.access_token(user)
+        day = day or time.strftime("%Y-%m-%d")
+        calendar_day = self.request("POST", "/rest/v1/calendar_days", {"user_id": user.id, "date": day},
+                                    token=token, headers={"Prefer": "return=representation"})[0]
+        for index, name in enumerate(names):
+            self.request("POST", "/rest/v1/items",
+                         {"user_id": user.id, "type": "task", "name": name, "calendar_day_id": calendar_day["id"],
+                          "priority": 5, "sort_index": index}, token=token)
+
+    def emails(self):
+        """What the auth service would have mailed: [{to, kind, link}]."""
+        return self.request("GET", "/devstack/v1/emails")
+
+
+# ---------------------------------------------------------------------------
+# The desktop: X server, session bus, keyring
+
+
+class Desktop:
+    """A virtual X server and a private session bus in a throw-away home."""
+
+    def __init__(self, processes, workdir):
+        self._processes = processes
+        self.home = os.path.join(workdir, "home")
+        runtime = os.path.join(self.home, "run")
+        os.makedirs(runtime, mode=0o700)
+        # Nothing of the caller's desktop leaks in: no display, bus, platform
+        # plugin or scale of theirs.
+        self.environment = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.home,
+            "XDG_RUNTIME_DIR": runtime,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_DATA_HOME": os.path.join(self.home, ".local/share"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "LANG": "C.UTF-8",
+            "TZ": os.environ.get("TZ", "UTC"),
+        }
+        for passed in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if passed in os.environ:
+                self.environment[passed] = os.environ[passed]
+
+    def start(self):
+        read, write = os.pipe()
+        self._processes.start(["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+                              pass_fds=(write,), env=self.environment, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        os.close(write)
+        self.environment["DISPLAY"] = ":" + read_line_from(read, "the X server")
+
+        read, write = os.pipe()
+        self._processes.start(["dbus-daemon", "--session", "--nofork", f"--print-address={write}"],
+                              pass_fds=(write,), env=self.environment, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        os.close(write)
+        self.environment["DBUS_SESSION_BUS_ADDRESS"] = read_line_from(read, "the session bus")
+
+        # The program keeps its session in the Secret Service; an empty
+        # password would fail to create the login collection.
+        keyring = self._processes.start(
+            ["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
+            env=self.environment, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        keyring.stdin.write(b"journey")
+        keyring.stdin.close()
+        wait_until("the keyring on the session bus", lambda: self._bus_has("org.freedesktop.secrets"))
+
+    def _bus_has(self, name):
+        answer = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+             "org.freedesktop.DBus.NameHasOwner", f"string:{name}"],
+            env=self.environment, capture_output=True, text=True)
+        return "boolean true" in answer.stdout
+
+    def store_secret(self, service, key, value):
+        """Puts an item in the keyring as the program's keychain store writes it."""
+        subprocess.run(["secret-tool", "store", f"--label={service}", "user", key, "server", service,
+                        "type", "plaintext"], input=value.encode(), env=self.environment, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-window", "root", path], env=self.environment, check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+# ---------------------------------------------------------------------------
+# The accessibility tree
+
+
+def _pyatspi():
+    # Imported once the journey's bus is in the environment: the library finds
+    # the accessibility bus through it when first used.
+    import pyatspi
+    return pyatspi
+
+
+def role_of(node):
+    return node.getRoleName()
+
+
+def name_of(node):
+    return node.name or ""
+
+
+def is_showing(node):
+    pyatspi = _pyatspi()
+    states = node.getState()
+    return states.contains(pyatspi.STATE_SHOWING) and states.contains(pyatspi.STATE_VISIBLE)
+
+
+def is_enabled(node):
+    return node.getState().contains(_pyatspi().STATE_ENABLED)
+
+
+def description_of(node):
+    return node.description or ""
+
+
+def text_of(node):
+    """What a node shows: the text of a text node, else its name."""
+    try:
+        text = node.queryText()
+    except NotImplementedError:
+        return name_of(node)
+    return text.getText(0, -1)
+
+
+def children_of(node):
+    try:
+        return [node.getChildAtIndex(i) for i in range(node.childCount)]
+    except Exception:  # a node that went away while we walked
+        return []
+
+
+def showing_nodes(root):
+    """Every showing node under root; hidden subtrees are skipped."""
+    found = []
+    stack = [root]
+    while stack:
+        node = stack.pop()
+        try:
+            if node is not root and not is_showing(node):
+                continue
+        except Exception:
+            continue
+        found.append(node)
+        stack.extend(reversed(children_of(node)))
+    return found
+
+
+def describe(node, depth=0):
+    """The showing tree as indented lines of role, name and text."""
+    lines = []
+    for child in children_of(node):
+        try:
+            if not is_showing(child):
+                continue
+            shown = text_of(child)
+            extra = f" = {shown!r}" if shown != name_of(child) else ""
+            if description_of(child):
+                extra += f" ({description_of(child)!r})"
+            lines.append(f"{'  ' * depth}[{role_of(child)}] {name_of(child)!r}{extra}")
+            lines.extend(describe(child, depth + 1))
+        except Exception:
+            continue
+    return lines
+
+
+# ---------------------------------------------------------------------------
+# The journey
+
+
+class Journey:
+    """One journey's world and the steps a person takes in it."""
+
+    def __init__(self, name=None):
+        parser = argparse.ArgumentParser()
+        parser.add_argument("--program", required=True, help="the wenu-desktop executable")
+        parser.add_argument("--devstack", required=True, help="the wenu-devstack executable")
+        parser.add_argument("--schema", required=True, help="devstack/schema.sql")
+        parser.add_argument("--output", required=True, help="where logs and failure screenshots go")
+        self.arguments = parser.parse_args()
+        # A journey ctest stops still takes its world down.
+        signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+        self.name = name or os.path.splitext(os.path.basename(sys.argv[0]))[0]
+        self.output = self.arguments.output
+        shutil.rmtree(self.output, ignore_errors=True)
+        os.makedirs(self.output)
+        self._workdir = tempfile.mkdtemp(prefix=f"wenu-journey-{self.name}-")
+        self._processes = Processes()
+        self.desktop = Desktop(self._processes, self._workdir)
+        self.devstack = Devstack(self.arguments.devstack, self.arguments.schema, self._processes, self.output)
+        self._program = None
+        self._launches = 0
+        self.program_log = None
+
+    def __enter__(self):
+        try:
+            self.desktop.start()
+            self.devstack.start()
+        except BaseException:
+            self._teardown()
+            raise
+        # The accessibility library reads these when first used.
+        os.environ.update({k: self.desktop.environment[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        return self
+
+    def __exit__(self, kind, error, trace):
+        if error is not None:
+            self._record_failure(error)
+        self._teardown()
+        if error is None:
+            print(f"journey {self.name} passed")
+        return False
+
+    def _teardown(self):
+        self._processes.stop_all()
+        self.devstack.remove()
+        shutil.rmtree(self._workdir, ignore_errors=True)
+
+    def _record_failure(self, error):
+        shot = os.path.join(self.output, "failure.png")
+        self.desktop.screenshot(shot)
+        print(f"journey {self.name} FAILED: {error}", file=sys.stderr)
+        try:
+            print("What the program showed:\n" + "\n".join(describe(self._application())), file=sys.stderr)
+        except Exception:
+            pass
+        print(f"screenshot: {shot}\nprogram log: {self.program_log}\ndevstack log: {self.devstack.log_path}",
+              file=sys.stderr)
+
+    # -- the program
+
+    def keep_session(self, user):
+        """Leaves the user's signed-in session in the keychain, as an earlier run would."""
+        session = self.devstack.session_of(user)
+        self.desktop.store_secret("com.wenu.desktop.auth", "wenu.auth.session", json.dumps(session))
+
+    def start_program(self, *arguments):
+        """Starts wenu-desktop against the devstack; waits until its panel is in the tree."""
+        self._launches += 1
+        self.program_log = os.path.join(self.output, f"wenu-desktop-{self._launches}.log")
+        environment = dict(self.desktop.environment,
+                           QT_QPA_PLATFORM="xcb",
+                           # The bridge to the accessibility bus; a screen reader
+                           # turns it on the same way.
+                           QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                           WENU_BACKEND_URL=self.devstack.url,
+                           WENU_BACKEND_ANON_KEY=self.devstack.anon_key,
+                           WENU_ASSISTANT_URL=self.devstack.url,
+                           WENU_UPDATE_FEED_URL=self.devstack.url + "/no-update-feed.xml",
+                           WENU_GOOGLE_CLIENT_ID="journey.apps.googleusercontent.com")
+        self._program = self._processes.start([self.arguments.program, *arguments],
+                                              env=environment, stdout=open(self.program_log, "w"),
+                                              stderr=subprocess.STDOUT)
+        wait_until("the program in the accessibility tree", self._application_or_none)
+
+    def stop_program(self):
+        """Ends the program as the desktop does at log-out."""
+        if self._program is not None:
+            self._processes.stop(self._program)
+            self._program = None
+
+    def program_output(self):
+        with open(self.program_log, encoding="utf-8", errors="replace") as log:
+            return log.read()
+
+    def _application_or_none(self):
+        if self._program is None:
+            return None
+        if self._program.poll() is not None:
+            raise JourneyFailure(f"the program ended with {self._program.returncode}")
+        pyatspi = _pyatspi()
+        for application in children_of(pyatspi.Registry.getDesktop(0)):
+            try:
+                if application.get_process_id() == self._program.pid:
+                    # Read live values: the program does not announce every change.
+                    application.set_cache_mask(pyatspi.Atspi.Cache.NONE)
+                    return application
+            except Exception:
+                continue
+        return None
+
+    def _application(self):
+        application = self._application_or_none()
+        if application is None:
+            raise JourneyFailure("the program is not in the accessibility tree")
+        return application
+
+    # -- finding and reading
+
+    def _matches(self, role, name):
+        return [node for node in showing_nodes(self._application())
+                if role_of(node) == role and name_of(node) == name]
+
+    def find(self, role, name, timeout=TIMEOUT):
+        """The one showing control of this role and accessible name."""
+        def single():
+            found = self._matches(role, name)
+            if len(found) > 1:
+                raise JourneyFailure(f"{len(found)} showing controls are [{role}] {name!r}")
+            return found[0] if found else None
+        return wait_until(f"[{role}] {name!r}", single, timeout)
+
+    def shown_texts(self):
+        """Every name, text and description on screen."""
+        texts = []
+        for node in showing_nodes(self._application()):
+            try:
+                texts.extend(t for t in {name_of(node), text_of(node), description_of(node)} if t)
+            except Exception:
+                continue
+        return texts
+
+    def shows(self, text):
+        return any(text in shown for shown in self.shown_texts())
+
+    def wait_for_text(self, text, timeout=TIMEOUT):
+        """Waits until some showing control names or shows text."""
+        wait_until(f"{text!r} on screen", lambda: self.shows(text), timeout)
+
+    def wait_until_gone(self, text, timeout=TIMEOUT):
+        wait_until(f"{text!r} to leave the screen", lambda: not self.shows(text), timeout)
+
+    def read(self, role, name):
+        """What a control shows (a field's text, a label's words)."""
+        return text_of(self.find(role, name))
+
+    # -- acting
+
+    def _control(self, role_or_node, name):
+        return self.find(role_or_node, name) if isinstance(role_or_node, str) else role_or_node
+
+    def press(self, role_or_node, name=None):
+        """Presses a button by its accessible role and name; it must be enabled."""
+        node = self._control(role_or_node, name)
+        wait_until(f"[{role_of(node)}] {name_of(node)!r} to be enabled", lambda: is_enabled(node))
+        try:
+            action = node.queryAction()
+        except NotImplementedError:
+            raise JourneyFailure(f"[{role_of(node)}] {name_of(node)!r} cannot be pressed") from None
+        names = [action.getName(i) for i in range(action.nActions)]
+        index = next((i for i, n in enumerate(names) if n.lower() in ("press", "click", "activate")), None)
+        if index is None:
+            raise JourneyFailure(f"[{role_of(node)}] {name_of(node)!r} offers only {names}")
+        action.doAction(index)
+
+    def type_into(self, role_or_node, name, text):
+        """Replaces a field's text, as a person typing it would leave it."""
+        node = self._control(role_or_node, name)
+        try:
+            editable = node.queryEditableText()
+        except NotImplementedError:
+            raise JourneyFailure(f"[{role_of(node)}] {name_of(node)!r} takes no text") from None
+        node.queryComponent().grabFocus()
+        editable.setTextContents(text)
+
+    def screenshot(self, file_name):
+        path = os.path.join(self.output, file_name)
+        self.desktop.screenshot(path)
+        return path
+
+    def dump(self):
+        """The showing tree, for writing a journey."""
+        return "\n".join(describe(self._application()))

@@ -1,0 +1,255 @@
+// The conversation list: its rows, typing, the live Confirm button and layout.
+
+#include "screens/chatrender/ChatListModel.h"
+#include "screens/chatrender/ChatListView.h"
+#include "screens/chatrender/ChatMessageDelegate.h"
+#include "screens/chatrender/ConfirmButton.h"
+#include "screens/chatrender/LoadingDotsView.h"
+#include "screens/chatrender/ReplyBlocks.h"
+#include "screens/chatrender/Typewriter.h"
+
+#include "base/ManualClock.h"
+#include "devstack/assistant/AssistantReplies.h"
+#include "panel/theme/Animation.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace wenu;
+namespace replies = wenu::devstack::AssistantReplies;
+using Kind = ChatListModel::RowKind;
+
+namespace {
+
+ChatMessage user(const QString &text)
+{
+    ChatMessage message;
+    message.role = ChatMessage::Role::user;
+    message.text = text;
+    return message;
+}
+
+ChatMessage reply(const QString &replyText)
+{
+    ChatMessage message;
+    message.role = ChatMessage::Role::assistant;
+    applyReply(message, parseReplyBlocks(replyText));
+    return message;
+}
+
+class ChatListTest : public ::testing::Test
+{
+protected:
+    ChatListTest() { AnimatedValue::setAnimationsEnabled(false); }
+    ~ChatListTest() override { AnimatedValue::setAnimationsEnabled(true); }
+
+    QList<Kind> kinds() const
+    {
+        QList<Kind> result;
+        for (int row = 0; row < model.rowCount(); ++row)
+            result.append(model.rowKind(row));
+        return result;
+    }
+    void tick(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            clock.advance(Typewriter::tickInterval);
+    }
+
+    ManualClock clock{QDateTime(QDate(2025, 3, 5), QTime(9, 0), Qt::UTC)};
+    ChatListModel model{clock};
+};
+
+TEST(ChatMessage, AReplyThatStartsWithACheckmarkReportsACompletedAction)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"✓ Created 3 tasks", true}, {"  \t✓ Done", true}, {"Done ✓", false},
+        {"✔ Heavy check", false},    {"", false},          {"\n✓ after a line break", false},
+    };
+    for (const auto &[text, complete] : cases)
+        EXPECT_EQ(reportsCompletedAction(QString::fromUtf8(text)), complete) << text;
+
+    ChatMessage placeholder;
+    placeholder.role = ChatMessage::Role::assistant;
+    placeholder.isTyping = true;
+    applyReply(placeholder, parseReplyBlocks(" ✓ Done [PREVIEW]{\"type\":\"items\"}[/PREVIEW]"));
+    EXPECT_FALSE(placeholder.isTyping);
+    EXPECT_TRUE(placeholder.isComplete);
+    EXPECT_EQ(placeholder.text, "✓ Done");
+    EXPECT_TRUE(placeholder.previewData);
+}
+
+TEST_F(ChatListTest, RowsFollowTheConversationAndItsIndicators)
+{
+    EXPECT_EQ(kinds(), QList<Kind>{Kind::bottomSpacer});
+    const ChatMessage prompt = user("hidden prompt");
+    model.setHiddenMessageId(prompt.id);
+    model.appendMessage(prompt);
+    model.appendMessage(user("hello"));
+    model.setLoadingDotsShown(true);
+    model.setLiveTranscription("buy mi");
+    EXPECT_EQ(kinds(), (QList<Kind>{Kind::message, Kind::liveTranscription, Kind::loadingDots, Kind::bottomSpacer}));
+    EXPECT_EQ(model.messageAt(0)->text, "hello");
+    EXPECT_EQ(model.rowOf(prompt.id), -1);
+    EXPECT_EQ(model.messages().size(), 2);
+
+    model.setHiddenMessageId(std::nullopt);
+    EXPECT_EQ(model.messageAt(0)->text, "hidden prompt");
+    model.setLiveTranscription(QString());
+    model.setLoadingDotsShown(false);
+    EXPECT_EQ(kinds(), (QList<Kind>{Kind::message, Kind::message, Kind::bottomSpacer}));
+}
+
+TEST_F(ChatListTest, OnlyTheLastPreviewCanBeConfirmed)
+{
+    const QDate today(2025, 3, 5);
+    model.appendMessage(user("a task"));
+    model.appendMessage(reply(replies::previewText(replies::oneTaskPlan(today).currentPreview())));
+    EXPECT_TRUE(model.isLatestPreview(1));
+    model.appendMessage(user("two tasks"));
+    model.appendMessage(reply(replies::previewText(replies::severalTasksPlan(today).currentPreview())));
+    model.appendMessage(reply("No card here"));
+    EXPECT_FALSE(model.isLatestPreview(1));
+    EXPECT_TRUE(model.isLatestPreview(3));
+    EXPECT_TRUE(model.isLatestPreview(4)) << "a message without a preview counts as latest";
+}
+
+TEST_F(ChatListTest, AReplyTypesOutAndReportsByItsId)
+{
+    QSignalSpy progress(&model, &ChatListModel::typingProgress);
+    QSignalSpy complete(&model, &ChatListModel::typingComplete);
+    ChatMessage placeholder;
+    placeholder.role = ChatMessage::Role::assistant;
+    placeholder.isTyping = true;
+    model.appendMessage(placeholder);
+    EXPECT_EQ(model.typewriterAt(0), nullptr);
+
+    ChatMessage answered = placeholder;
+    answered.isTyping = false;
+    answered.text = "Sure.";
+    model.updateMessage(answered);
+    tick(6);
+    ASSERT_EQ(complete.size(), 1);
+    EXPECT_EQ(complete.front().front().toUuid(), placeholder.id);
+    EXPECT_EQ(progress.size(), 2);
+
+    // Marking it no longer typing (as the chat does on completion) types nothing again.
+    model.updateMessage(answered);
+    answered.isComplete = true;
+    model.updateMessage(answered);
+    tick(10);
+    EXPECT_EQ(complete.size(), 1);
+    EXPECT_EQ(model.typewriterAt(0)->displayed(), u"Sure.");
+}
+
+TEST_F(ChatListTest, ARestoredConversationShowsWholeWithoutTyping)
+{
+    QSignalSpy complete(&model, &ChatListModel::typingComplete);
+    model.setMessages({user("hi"), reply("Hello there")});
+    EXPECT_EQ(model.typewriterAt(1)->displayed(), u"Hello there");
+    EXPECT_FALSE(model.typewriterAt(1)->isTyping());
+    tick(20);
+    EXPECT_TRUE(complete.isEmpty());
+}
+
+class ChatListViewTest : public ChatListTest
+{
+protected:
+    ChatListViewTest()
+    {
+        view.setChatModel(&model);
+        view.resize(288, 600);
+        view.show();
+    }
+
+    ConfirmButton *liveButton() const
+    {
+        const auto buttons = view.viewport()->findChildren<ConfirmButton *>();
+        for (ConfirmButton *button : buttons) {
+            if (button->isVisible())
+                return button;
+        }
+        return nullptr;
+    }
+
+    ChatListView view;
+};
+
+TEST_F(ChatListViewTest, TheLatestPreviewGetsALiveButton)
+{
+    const QDate today(2025, 3, 5);
+    const ChatMessage first = reply(replies::previewText(replies::oneTaskPlan(today).currentPreview()));
+    model.appendMessage(first);
+    QSignalSpy confirmed(&view, &ChatListView::confirmRequested);
+    ConfirmButton *button = liveButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->accessibleName(), "Confirm");
+    EXPECT_TRUE(view.visualRect(model.index(0)).contains(button->geometry()));
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(confirmed.size(), 1);
+    EXPECT_EQ(confirmed.front().front().toUuid(), first.id);
+
+    // A newer preview takes the button; the older card only shows a disabled one.
+    const ChatMessage second = reply(replies::previewText(replies::habitPlan().currentPreview()));
+    model.appendMessage(second);
+    button = liveButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(view.visualRect(model.index(1)).contains(button->geometry()));
+
+    ChatMessage done = second;
+    done.isPreviewConfirmed = true;
+    model.updateMessage(done);
+    EXPECT_EQ(liveButton(), nullptr) << "a confirmed card takes no more presses";
+}
+
+TEST_F(ChatListViewTest, RowsStackWithoutOverlapAsATypedReplyGrows)
+{
+    model.appendMessage(user("Plan my week"));
+    ChatMessage long_ = reply(QString("A reply that wraps over several lines of the list. ").repeated(8));
+    model.appendMessage(long_);
+    model.appendMessage(user("thanks"));
+    model.setLoadingDotsShown(true);
+    const int before = view.visualRect(model.index(1)).height();
+    tick(400);
+    QCoreApplication::processEvents();
+    view.doItemsLayout();
+    const int after = view.visualRect(model.index(1)).height();
+    EXPECT_GT(after, before + 60);
+    for (int row = 1; row < model.rowCount(); ++row) {
+        EXPECT_EQ(view.visualRect(model.index(row)).top(), view.visualRect(model.index(row - 1)).bottom() + 1) << row;
+    }
+    auto *dots = view.viewport()->findChild<LoadingDotsView *>();
+    ASSERT_NE(dots, nullptr);
+    EXPECT_TRUE(view.visualRect(model.index(3)).contains(dots->geometry()));
+}
+
+TEST_F(ChatListViewTest, EveryCardVariantPaints)
+{
+    const QDate today(2025, 3, 5);
+    QList<ChatMessage> messages;
+    for (const QString &text : {replies::previewText(replies::oneTaskPlan(today).currentPreview()),
+                                replies::previewText(replies::severalTasksPlan(today).currentPreview()),
+                                replies::previewText(replies::projectPlan(today).currentPreview()),
+                                replies::previewText(replies::milestonePlan(today).currentPreview()),
+                                replies::previewText(replies::habitPlan().currentPreview()),
+                                replies::previewText(replies::notePlan().currentPreview()),
+                                replies::reviewText(replies::dayReview()), replies::moveOnText()}) {
+        messages.append(user("ask"));
+        messages.append(reply(text));
+    }
+    ChatMessage overdue = reply("Would you like to delete or reschedule these tasks?");
+    overdue.overdueTasksData = OverdueTasksData{{{"1", "Pay the rent", "2025-03-01"}, {"2", "Water plants", "soon"}}};
+    messages.append(overdue);
+    model.setMessages(messages);
+    view.scrollToEnd(false);
+    const QImage image = view.grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    for (int row = 0; row + 1 < model.rowCount(); ++row)
+        EXPECT_GT(view.visualRect(model.index(row)).height(), 16) << row;
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "support/DroppingProxy.h"
+
+#include <QRegularExpression>
+#include <QTcpSocket>
+
+struct DroppingProxy::Relay
+{
+    QTcpSocket *client = nullptr;
+    QTcpSocket *upstream = nullptr;
+    QByteArray pending; // the client's bytes not yet forwarded whole
+    bool dropAnswer = false;
+};
+
+DroppingProxy::DroppingProxy(const QUrl &upstream)
+    : m_upstream(upstream)
+{
+    m_server.listen(QHostAddress::LocalHost, 0);
+    connect(&m_server, &QTcpServer::newConnection, this, &DroppingProxy::accept);
+}
+
+DroppingProxy::~DroppingProxy()
+{
+    while (!m_relays.isEmpty())
+        close(m_relays.first());
+}
+
+QUrl DroppingProxy::url() const
+{
+    QUrl url = m_upstream;
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(m_server.serverPort());
+    return url;
+}
+
+void DroppingProxy::dropAnswersTo(const QByteArray &prefix, int times)
+{
+    m_dropPrefix = prefix;
+    m_dropsLeft = times;
+}
+
+void DroppingProxy::accept()
+{
+    while (QTcpSocket *client = m_server.nextPendingConnection()) {
+        auto *relay = new Relay{client, new QTcpSocket(this), {}, false};
+        m_relays.append(relay);
+        connect(client, &QTcpSocket::readyRead, this, [this, relay] { forwardRequests(*relay); });
+        connect(client, &QTcpSocket::disconnected, this, [this, relay] { close(relay); });
+        connect(relay->upstream, &QTcpSocket::readyRead, this, [this, relay] { forwardAnswer(*relay); });
+        // What the server said before it closed still reaches the client.
+        connect(relay->upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+        connect(relay->upstream, &QTcpSocket::connected, this, [this, relay] { forwardRequests(*relay); });
+        relay->upstream->connectToHost(QHostAddress::LocalHost, quint16(m_upstream.port()));
+    }
+}
+
+// Passes on each whole request (head and Content-Length body) as it completes,
+// deciding per request whether its answer is to be lost.
+void DroppingProxy::forwardRequests(Relay &relay)
+{
+    relay.pending += relay.client->readAll();
+    if (relay.upstream->state() != QAbstractSocket::ConnectedState)
+        return;
+    static const QRegularExpression contentLength(QStringLiteral("\\r\\ncontent-length:\\s*(\\d+)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    for (;;) {
+        const qsizetype headEnd = relay.pending.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return;
+        const QByteArray head = relay.pending.left(headEnd + 4);
+        const auto length = contentLength.match(QString::fromLatin1(head));
+        const qsizetype total = head.size() + (length.hasMatch() ? length.captured(1).toLongLong() : 0);
+        if (relay.pending.size() < total)
+            return;
+        const QByteArray requestLine = head.left(head.indexOf("\r\n"));
+        m_requestLines.append(requestLine);
+        if (m_dropsLeft > 0 && requestLine.startsWith(m_dropPrefix)) {
+            --m_dropsLeft;
+            relay.dropAnswer = true;
+        }
+        relay.upstream->write(relay.pending.left(total));
+        relay.pending.remove(0, total);
+    }
+}
+
+void DroppingProxy::forwardAnswer(Relay &relay)
+{
+    if (relay.dropAnswer) {
+        // The server has answered, so it is done with the request.
+        ++m_dropped;
+        relay.client->abort();
+        return;
+    }
+    relay.client->write(relay.upstream->readAll());
+}
+
+void DroppingProxy::close(Relay *relay)
+{
+    if (!m_relays.removeOne(relay))
+        return;
+    relay->client->disconnect(this);
+    relay->upstream->disconnect(this);
+    relay->client->abort();
+    relay->upstream->abort();
+    relay->client->deleteLater();
+    relay->upstream->deleteLater();
+    delete relay;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+#include <QUrl>
+
+class QTcpSocket;
+
+// Relays HTTP/1.1 connections on 127.0.0.1 to an upstream server, and on
+// request loses answers the way a dropped connection does: the request
+// reaches the server, which handles it (and commits what it writes), but the
+// connection closes before any byte of the answer reaches the client.
+class DroppingProxy : public QObject
+{
+public:
+    explicit DroppingProxy(const QUrl &upstream);
+    ~DroppingProxy() override;
+
+    // upstream's address with this proxy's host and port.
+    QUrl url() const;
+
+    // The answers to the next `times` requests whose request line starts with
+    // prefix (e.g. "POST /rest/v1/notes") are lost.
+    void dropAnswersTo(const QByteArray &prefix, int times = 1);
+    // Request lines the proxy passed on, in order.
+    const QList<QByteArray> &requestLines() const { return m_requestLines; }
+    int droppedAnswers() const { return m_dropped; }
+
+private:
+    struct Relay;
+
+    void accept();
+    void forwardRequests(Relay &relay);
+    void forwardAnswer(Relay &relay);
+    void close(Relay *relay);
+
+    QUrl m_upstream;
+    QTcpServer m_server;
+    QList<Relay *> m_relays;
+    QByteArray m_dropPrefix;
+    int m_dropsLeft = 0;
+    int m_dropped = 0;
+    QList<QByteArray> m_requestLines;
+};
