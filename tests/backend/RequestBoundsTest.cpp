@@ -300,12 +300,14 @@ TEST_F(RequestBounds, AnExpiryDueAtOnceBacksOffInsteadOfSpinning)
     InMemorySessionStore store;
     AuthClient auth(server.url(), anonKey, &store);
     ASSERT_TRUE(awaitTask(auth.signInWithPassword("ada@example.test", "pw")).ok());
+    // A refresh the clock set off is answered before time moves on: only the
+    // next refresh's timer is left then, the request's own bounds are gone.
     const auto runFor = [&](Clock::Duration span) {
         for (Clock::Duration passed{0}; passed < span; passed += 1s) {
-            settle();
+            ASSERT_TRUE(waitUntil([&] { return clock.pendingTimers() <= 1; }));
             clock.advance(1s);
         }
-        settle();
+        ASSERT_TRUE(waitUntil([&] { return clock.pendingTimers() <= 1; }));
     };
     runFor(10s);
     EXPECT_LE(refreshes, 1);
