@@ -75,6 +75,10 @@ public:
     {
         co_return QList<WorkSession>{};
     }
+    QCoro::Task<ServiceResult<std::optional<WorkSession>>> fetchWorkSession(QString) override
+    {
+        co_return std::optional<WorkSession>();
+    }
     QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> fetchWorkSessionHistory(std::optional<qint64>) override
     {
         co_return QList<WorkSessionWithDetails>{};

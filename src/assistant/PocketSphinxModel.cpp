@@ -11,7 +11,7 @@ namespace wenu {
 
 namespace {
 
-ps_decoder_t *loadDecoder(const PocketSphinxModel::Paths &paths)
+ps_decoder_t *loadDecoder(const PocketSphinxModel::Paths &paths, const PocketSphinxModel::DecoderSettings &settings)
 {
     for (const QString &path : {paths.acousticModel, paths.languageModel, paths.dictionary}) {
         if (!QFileInfo::exists(path))
@@ -20,10 +20,12 @@ ps_decoder_t *loadDecoder(const PocketSphinxModel::Paths &paths)
     const QByteArray acousticModel = paths.acousticModel.toLocal8Bit();
     const QByteArray languageModel = paths.languageModel.toLocal8Bit();
     const QByteArray dictionary = paths.dictionary.toLocal8Bit();
+    const QByteArray languageWeight = QByteArray::number(settings.languageWeight);
     // The library's own progress log would flood standard error.
     cmd_ln_t *config =
         cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.constData(), "-lm", languageModel.constData(),
-                    "-dict", dictionary.constData(), "-logfn", "/dev/null", nullptr);
+                    "-dict", dictionary.constData(), "-lw", languageWeight.constData(), "-dither",
+                    settings.dither ? "yes" : "no", "-logfn", "/dev/null", nullptr);
     if (!config)
         return nullptr;
     ps_decoder_t *decoder = ps_init(config);
@@ -40,8 +42,14 @@ PocketSphinxModel::Paths PocketSphinxModel::Paths::usEnglish()
                  root + QStringLiteral("cmudict-en-us.dict")};
 }
 
-PocketSphinxModel::PocketSphinxModel(Paths paths)
+PocketSphinxModel::DecoderSettings PocketSphinxModel::DecoderSettings::dictation()
+{
+    return {};
+}
+
+PocketSphinxModel::PocketSphinxModel(Paths paths, DecoderSettings settings)
     : m_paths(std::move(paths))
+    , m_settings(settings)
 { }
 
 PocketSphinxModel::~PocketSphinxModel()
@@ -56,8 +64,8 @@ void PocketSphinxModel::startLoading()
     if (m_state.load() != State::notLoaded)
         return;
     m_state = State::loading;
-    m_loading = QtConcurrent::run([this, paths = m_paths] {
-        ps_decoder_t *decoder = loadDecoder(paths);
+    m_loading = QtConcurrent::run([this, paths = m_paths, settings = m_settings] {
+        ps_decoder_t *decoder = loadDecoder(paths, settings);
         m_decoder = decoder;
         m_state = decoder ? State::loaded : State::failed;
     });

@@ -22,14 +22,27 @@ public:
     {
         QString acousticModel;
         QString languageModel;
+        // The words that can be recognised, with their pronunciations.
         QString dictionary;
 
         // The Debian package pocketsphinx-en-us.
         static Paths usEnglish();
     };
+    // How the decoder weighs what it hears against the language model.
+    struct DecoderSettings
+    {
+        double languageWeight = 6.5;
+        // Half a bit of noise on the samples, so stretches of digital silence
+        // do not throw the feature extraction.
+        bool dither = false;
+
+        // What dictation uses, chosen with bench/speech_accuracy_bench.
+        static DecoderSettings dictation();
+    };
     enum class State { notLoaded, loading, loaded, failed };
 
-    explicit PocketSphinxModel(Paths paths = Paths::usEnglish());
+    explicit PocketSphinxModel(Paths paths = Paths::usEnglish(),
+                               DecoderSettings settings = DecoderSettings::dictation());
     ~PocketSphinxModel();
     PocketSphinxModel(const PocketSphinxModel &) = delete;
     PocketSphinxModel &operator=(const PocketSphinxModel &) = delete;
@@ -46,6 +59,7 @@ public:
 
 private:
     Paths m_paths;
+    DecoderSettings m_settings;
     std::atomic<State> m_state{State::notLoaded};
     QFuture<void> m_loading;
     std::atomic<ps_decoder_s *> m_decoder{nullptr};

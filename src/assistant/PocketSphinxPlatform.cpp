@@ -8,8 +8,8 @@
 
 namespace wenu {
 
-PocketSphinxPlatform::PocketSphinxPlatform(PocketSphinxModel::Paths paths)
-    : m_model(std::move(paths))
+PocketSphinxPlatform::PocketSphinxPlatform(PocketSphinxModel::Paths paths, PocketSphinxModel::DecoderSettings settings)
+    : m_model(std::move(paths), settings)
 {
     m_model.startLoading();
 }
@@ -45,6 +45,12 @@ QCoro::Task<SpeechAuthorization> PocketSphinxPlatform::requestSpeechAuthorizatio
 bool PocketSphinxPlatform::isRecognizerAvailable() const
 {
     return m_model.state() == PocketSphinxModel::State::loaded;
+}
+
+bool PocketSphinxPlatform::isPreparingRecognizer() const
+{
+    const PocketSphinxModel::State state = m_model.state();
+    return state == PocketSphinxModel::State::notLoaded || state == PocketSphinxModel::State::loading;
 }
 
 std::unique_ptr<AudioEngine> PocketSphinxPlatform::makeAudioEngine()

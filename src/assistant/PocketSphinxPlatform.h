@@ -11,7 +11,9 @@ namespace wenu {
 class PocketSphinxPlatform final : public SpeechPlatform
 {
 public:
-    explicit PocketSphinxPlatform(PocketSphinxModel::Paths paths = PocketSphinxModel::Paths::usEnglish());
+    explicit PocketSphinxPlatform(
+        PocketSphinxModel::Paths paths = PocketSphinxModel::Paths::usEnglish(),
+        PocketSphinxModel::DecoderSettings settings = PocketSphinxModel::DecoderSettings::dictation());
 
     MicrophoneAuthorization microphoneStatus() const override;
     SpeechAuthorization speechStatus() const override;
@@ -19,6 +21,7 @@ public:
     QCoro::Task<SpeechAuthorization> requestSpeechAuthorization() override;
 
     bool isRecognizerAvailable() const override;
+    bool isPreparingRecognizer() const override;
     std::unique_ptr<AudioEngine> makeAudioEngine() override;
     std::shared_ptr<RecognitionRequest> makeRecognitionRequest() override;
     std::unique_ptr<RecognitionTask> startRecognition(std::shared_ptr<RecognitionRequest> request,

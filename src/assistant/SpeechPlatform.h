@@ -26,6 +26,9 @@ public:
 
     // False when there is no recognizer or it cannot take a dictation now.
     virtual bool isRecognizerAvailable() const = 0;
+    // True while the recognizer is still being set up (its model loading);
+    // requestSpeechAuthorization then waits for it and tells whether it can run.
+    virtual bool isPreparingRecognizer() const = 0;
     // Either may give nothing when the system cannot make one.
     virtual std::unique_ptr<AudioEngine> makeAudioEngine() = 0;
     virtual std::shared_ptr<RecognitionRequest> makeRecognitionRequest() = 0;

@@ -68,6 +68,15 @@ void SpeechRecognizer::startListening()
         });
         return;
     }
+    if (speech != SpeechAuthorization::authorized && m_platform.isPreparingRecognizer()) {
+        // The recognizer's model is still loading: the dictation shows as
+        // started and begins once the model is there.
+        setIsListening(true);
+        setRecognizedText(QString());
+        logLine(QStringLiteral("🎤"), QStringLiteral("Waiting for the speech recognizer to load"));
+        startWhenPrepared(++m_starts);
+        return;
+    }
     if (speech != SpeechAuthorization::authorized) {
         logLine(QStringLiteral("❌"),
                 QStringLiteral("Speech recognition permission not authorized (status: %1)").arg(int(speech)));
@@ -84,7 +93,29 @@ void SpeechRecognizer::startListening()
 
     setIsListening(true);
     setRecognizedText(QString());
+    ++m_starts;
+    beginDictation();
+}
 
+QCoro::Task<> SpeechRecognizer::startWhenPrepared(quint64 start)
+{
+    const QPointer<SpeechRecognizer> self(this);
+    const SpeechAuthorization speech = co_await m_platform.requestSpeechAuthorization();
+    if (!self || start != m_starts || !m_isListening)
+        co_return;
+    if (speech != SpeechAuthorization::authorized) {
+        failStart(QStringLiteral("Speech recognition permission not authorized (status: %1)").arg(int(speech)));
+        co_return;
+    }
+    if (!m_platform.isRecognizerAvailable()) {
+        failStart(QStringLiteral("Speech recognizer not available"));
+        co_return;
+    }
+    beginDictation();
+}
+
+void SpeechRecognizer::beginDictation()
+{
     m_audioEngine = m_platform.makeAudioEngine();
     if (!m_audioEngine)
         return failStart(QStringLiteral("Failed to create audio engine"));
@@ -155,6 +186,7 @@ void SpeechRecognizer::stopListening()
 {
     if (!m_isListening)
         return;
+    ++m_starts;
     setIsListening(false);
     if (m_audioEngine) {
         m_audioEngine->stop();

@@ -55,6 +55,11 @@ Q_SIGNALS:
 private:
     void handleRecognitionResult(const std::optional<SpeechResult> &result, const std::optional<QString> &error);
     void failStart(const QString &message);
+    // Goes on with start number `start` once the recognizer is ready, unless
+    // the dictation was stopped or started anew meanwhile.
+    QCoro::Task<> startWhenPrepared(quint64 start);
+    // Captures the microphone and feeds the recognition: the steps after the checks.
+    void beginDictation();
 
     SpeechPlatform &m_platform;
     QString m_recognizedText;
@@ -62,6 +67,8 @@ private:
     std::unique_ptr<AudioEngine> m_audioEngine;
     std::shared_ptr<RecognitionRequest> m_recognitionRequest;
     std::unique_ptr<RecognitionTask> m_recognitionTask;
+    // Counts starts and stops, so that a start waiting for the recognizer knows it still stands.
+    quint64 m_starts = 0;
 };
 
 } // namespace wenu

@@ -72,7 +72,8 @@ void RequestWatchdog::measure(qint64 bytes)
 
 void RequestWatchdog::take()
 {
-    if (m_verdict != Verdict::none || !m_reply)
+    // A reply aborted elsewhere is closed: reading it would only warn.
+    if (m_verdict != Verdict::none || !m_reply || !m_reply->isOpen())
         return;
     qint64 available = m_reply->bytesAvailable();
     if (available <= 0)

@@ -7,6 +7,9 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
 
 #include <memory>
 
@@ -154,6 +157,29 @@ QCoro::Task<std::optional<QString>> addressInApplication(Session session, Node a
     co_return std::nullopt;
 }
 
+// Connects the named accessibility connection; runs on a worker thread. Empty
+// on success, else why there is none.
+QString lookUpAccessibilityBus()
+{
+    QDBusConnection session = QDBusConnection::sessionBus();
+    if (!session.isConnected())
+        return QStringLiteral("No session bus");
+    const QDBusMessage request =
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+    const QDBusMessage reply = session.call(request, QDBus::Block, callTimeoutMs);
+    const QString address = reply.arguments().value(0).toString();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != u"s" || address.isEmpty())
+        return QStringLiteral("No accessibility bus");
+    // A connection of that name that broke would otherwise be handed back as it is.
+    QDBusConnection::disconnectFromBus(connectionName);
+    if (!QDBusConnection::connectToBus(address, connectionName).isConnected()) {
+        QDBusConnection::disconnectFromBus(connectionName);
+        return QStringLiteral("The accessibility bus does not answer");
+    }
+    return {};
+}
+
 } // namespace
 
 AtspiBrowserAddressReader::AtspiBrowserAddressReader(Clock &clock, QObject *parent)
@@ -182,30 +208,20 @@ QCoro::Task<bool> AtspiBrowserAddressReader::connectToAccessibilityBus()
 {
     if (m_bus && m_bus->isConnected())
         co_return true;
-    QDBusConnection session = QDBusConnection::sessionBus();
-    if (!session.isConnected()) {
-        reportUnavailable(QStringLiteral("No session bus"));
-        co_return false;
-    }
-    const QDBusMessage request =
-        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+    // Reaching the session bus may block for seconds (an autolaunch, a bus that
+    // does not answer): it happens on a worker, and reads meanwhile share it.
+    if (!m_lookup.isValid() || m_lookup.isFinished())
+        m_lookup = QtConcurrent::run(lookUpAccessibilityBus);
     QPointer<AtspiBrowserAddressReader> self(this);
-    QDBusPendingCall pending = session.asyncCall(request, callTimeoutMs);
-    const QDBusMessage reply = co_await pending;
+    const QString failure = co_await QFuture<QString>(m_lookup);
     if (!self)
         co_return false;
-    const QString address = reply.arguments().value(0).toString();
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != u"s" || address.isEmpty()) {
-        reportUnavailable(QStringLiteral("No accessibility bus"));
+    if (!failure.isEmpty()) {
+        reportUnavailable(failure);
         co_return false;
     }
-    m_bus = QDBusConnection::connectToBus(address, connectionName);
-    if (!m_bus->isConnected()) {
-        reportUnavailable(QStringLiteral("The accessibility bus does not answer"));
-        co_return false;
-    }
-    co_return true;
+    m_bus = QDBusConnection(connectionName);
+    co_return m_bus->isConnected();
 }
 
 QCoro::Task<std::optional<QString>> AtspiBrowserAddressReader::frontTabAddress(qint64 processId)

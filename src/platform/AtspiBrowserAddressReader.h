@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QFuture>
 #include <QObject>
 
 #include <optional>
@@ -29,6 +30,8 @@ private:
 
     Clock &m_clock;
     std::optional<QDBusConnection> m_bus;
+    // The connection being made off the main thread: empty on success, else why not.
+    QFuture<QString> m_lookup;
     bool m_reported = false;
 };
 

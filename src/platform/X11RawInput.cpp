@@ -111,11 +111,11 @@ void X11RawInput::handleRawEvent(int type, int detail)
         if (detail == leftButton) {
             m_leftHeld = true;
             record(InputKind::leftMouseDown);
-            Q_EMIT pointerOrKeyActivity();
+            Q_EMIT pointerOrKeyActivity(false);
         } else if (detail == rightButton) {
             m_rightHeld = true;
             record(InputKind::rightMouseDown);
-            Q_EMIT pointerOrKeyActivity();
+            Q_EMIT pointerOrKeyActivity(false);
         } else if (detail >= firstScrollButton && detail <= lastScrollButton) {
             record(InputKind::scrollWheel);
         }
@@ -132,7 +132,7 @@ void X11RawInput::handleRawEvent(int type, int detail)
             break;
         if (type == XI_RawKeyPress)
             record(InputKind::keyDown);
-        Q_EMIT pointerOrKeyActivity();
+        Q_EMIT pointerOrKeyActivity(true);
         break;
     default: break;
     }

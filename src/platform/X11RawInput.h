@@ -30,7 +30,7 @@ public:
 
 Q_SIGNALS:
     // A left or right button press, or a non-modifier key press or release.
-    void pointerOrKeyActivity();
+    void pointerOrKeyActivity(bool fromKeyboard);
 
 private:
     void selectEvents(bool withMotion);

@@ -26,6 +26,7 @@ AppState::AppState(const BackendStores &backend, RealtimeNotifications &realtime
     , m_habits(backend.habitsAndNotes, m_context)
     , m_notes(backend.habitsAndNotes, m_context)
     , m_workSession(backend.workSessions, *this, m_context)
+    , m_phoneEvents(backend.workSessions, backend.items, m_workSession)
     , m_distractionRows(backend.workSessions)
     , m_focus(platform, m_workSession, m_distractionRows, clock)
 {
@@ -75,10 +76,13 @@ QCoro::Task<> AppState::loadData()
 void AppState::setupRealtimeSync()
 {
     connect(&m_realtime, &RealtimeNotifications::tableChanged, this, &AppState::reloadAfterQuiet);
-    // Sessions run on the phone are handled at once, every one, in order.
-    connect(&m_realtime, &RealtimeNotifications::remoteSessionStarted, this, &AppState::handleRemoteWorkSessionStarted);
-    connect(&m_realtime, &RealtimeNotifications::remoteSessionEnded, this, &AppState::handleRemoteWorkSessionEnded);
-    connect(&m_realtime, &RealtimeNotifications::remoteTaskCompleted, this, &AppState::handleRemoteTaskCompleted);
+    // Sessions run on the phone are handled without delay, every one, once confirmed.
+    connect(&m_realtime, &RealtimeNotifications::remoteSessionStarted, &m_phoneEvents,
+            &PhoneSessionEvents::handleSessionStarted);
+    connect(&m_realtime, &RealtimeNotifications::remoteSessionEnded, &m_phoneEvents,
+            &PhoneSessionEvents::handleSessionEnded);
+    connect(&m_realtime, &RealtimeNotifications::remoteTaskCompleted, &m_phoneEvents,
+            &PhoneSessionEvents::handleTaskCompleted);
 }
 
 void AppState::reloadAfterQuiet(SyncedTable table)
@@ -126,24 +130,6 @@ void AppState::reload(SyncedTable table)
         });
         break;
     }
-}
-
-// Each notification starts its own task, which holds the session state weakly.
-void AppState::handleRemoteWorkSessionStarted(const RemoteSessionStart &start)
-{
-    runDetached<WorkSessionState>(
-        &m_workSession, [start](WorkSessionState *sessions) { return sessions->beginMirroredSession(start); });
-}
-
-void AppState::handleRemoteWorkSessionEnded(const QString &sessionId)
-{
-    runDetached<WorkSessionState>(
-        &m_workSession, [sessionId](WorkSessionState *sessions) { return sessions->exitMirroredSession(sessionId); });
-}
-
-void AppState::handleRemoteTaskCompleted(const RemoteTaskCompletion &completion)
-{
-    m_workSession.handleRemoteTaskCompletion(completion);
 }
 
 void AppState::startTracking()

@@ -13,6 +13,7 @@
 #include "state/insights/InsightState.h"
 #include "state/navigation/NavigationState.h"
 #include "state/tasks/TaskState.h"
+#include "state/worksession/PhoneSessionEvents.h"
 #include "state/worksession/SessionEnvironment.h"
 #include "state/worksession/StoredDistractionRows.h"
 #include "state/worksession/WorkSessionState.h"
@@ -77,11 +78,6 @@ private:
     void reloadAfterQuiet(SyncedTable table);
     void reload(SyncedTable table);
 
-    // Work-session notifications from the phone.
-    void handleRemoteWorkSessionStarted(const RemoteSessionStart &start);
-    void handleRemoteWorkSessionEnded(const QString &sessionId);
-    void handleRemoteTaskCompleted(const RemoteTaskCompletion &completion);
-
     // What the running session sets going around it.
     void startTracking() override;
     void stopTracking() override;
@@ -105,6 +101,7 @@ private:
     HabitState m_habits;
     NoteState m_notes;
     WorkSessionState m_workSession;
+    PhoneSessionEvents m_phoneEvents;
     InsightState m_insights;
     StoredDistractionRows m_distractionRows;
     FocusState m_focus;

@@ -8,6 +8,7 @@
 #include "assistant/InsightsService.h"
 #include "base/ManualClock.h"
 
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -175,6 +176,13 @@ TEST_F(AssistantBadReplyTest, AFloodWhileTheProgramIsBusyCostsAboutTheCap)
 
 TEST_F(AssistantBadReplyTest, BodiesThatNeverEndTimeOutOnTheClock)
 {
+    // What Qt itself warns about, such as a read from the aborted reply.
+    static QStringList qtWarnings;
+    qtWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { qtWarnings << message; });
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+
     server.respond(ScriptedHttpServer::Mode::keepOpen, neverEnding);
     const auto chatResult = expectTimeoutAfter(chat.sendMessage(QStringLiteral("hi")), ChatService::requestTimeout);
     ASSERT_FALSE(chatResult);
@@ -195,6 +203,7 @@ TEST_F(AssistantBadReplyTest, BodiesThatNeverEndTimeOutOnTheClock)
         expectTimeoutAfter(insights.removeInsight(QStringLiteral("a")), InsightsService::removeTimeout);
     ASSERT_FALSE(removed);
     EXPECT_EQ(removed.error(), AssistantError(TransportError::timedOut()));
+    EXPECT_EQ(qtWarnings, QStringList());
 }
 
 TEST_F(AssistantBadReplyTest, InsightRepliesOfAnyShapeEndInTheirErrorText)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 
 using namespace wenu;
@@ -80,6 +81,7 @@ public:
         return sphinx.requestSpeechAuthorization();
     }
     bool isRecognizerAvailable() const override { return sphinx.isRecognizerAvailable(); }
+    bool isPreparingRecognizer() const override { return sphinx.isPreparingRecognizer(); }
     std::unique_ptr<AudioEngine> makeAudioEngine() override { return std::make_unique<WavAudioEngine>(); }
     std::shared_ptr<RecognitionRequest> makeRecognitionRequest() override { return sphinx.makeRecognitionRequest(); }
     std::unique_ptr<RecognitionTask> startRecognition(std::shared_ptr<RecognitionRequest> request,
@@ -116,31 +118,52 @@ struct Reports
 
 } // namespace
 
-TEST(PocketSphinxTest, TheModelLoadsAndTranscribesTheFixture)
-{
-    ASSERT_FALSE(fixtureSamples().empty());
-    PocketSphinxPlatform platform;
-    ASSERT_EQ(awaitTask(platform.requestSpeechAuthorization()), SpeechAuthorization::authorized);
-    EXPECT_TRUE(platform.isRecognizerAvailable());
+// The fixture says "buy milk tomorrow morning". Synthetic speech is hard on the
+// model: the first utterance of a decoder, before it has adapted to the
+// speaker, comes out mostly as other words; later ones end in the right two.
+const QString heardWords = QStringLiteral("tomorrow morning");
 
+// The final transcript of the fixture fed in blocks of the given shape.
+QString transcribeFixture(PocketSphinxPlatform &platform, const std::function<AudioBuffer(const AudioBuffer &)> &shape)
+{
     auto request = platform.makeRecognitionRequest();
     request->setReportsPartialResults(true);
     Reports reports;
     auto task = platform.startRecognition(request, reports.handler());
-    // Stereo at 32 kHz, to go through the conversion to what the decoder takes.
-    for (const AudioBuffer &block : blocksOf(fixtureSamples())) {
-        AudioBuffer stereo{{32000, 2}, {}};
-        for (qint16 sample : block.samples)
-            stereo.samples.insert(stereo.samples.end(), {sample, sample, sample, sample});
-        request->append(stereo);
-    }
+    for (const AudioBuffer &block : blocksOf(fixtureSamples()))
+        request->append(shape(block));
     request->endAudio();
-    ASSERT_TRUE(waitUntil([&] { return reports.hasFinal(); }));
+    EXPECT_TRUE(waitUntil([&] { return reports.hasFinal(); }));
     task.reset();
-
     EXPECT_TRUE(reports.errors.isEmpty());
-    EXPECT_FALSE(reports.results.last().text.trimmed().isEmpty());
     EXPECT_GE(reports.results.size(), 2) << "partial results before the final one";
+    return reports.results.isEmpty() ? QString() : reports.results.last().text;
+}
+
+TEST(PocketSphinxTest, TheModelHearsTheFixtureWhateverTheInputFormat)
+{
+    ASSERT_FALSE(fixtureSamples().empty());
+    PocketSphinxPlatform monoPlatform;
+    PocketSphinxPlatform stereoPlatform;
+    ASSERT_EQ(awaitTask(monoPlatform.requestSpeechAuthorization()), SpeechAuthorization::authorized);
+    ASSERT_EQ(awaitTask(stereoPlatform.requestSpeechAuthorization()), SpeechAuthorization::authorized);
+    EXPECT_TRUE(monoPlatform.isRecognizerAvailable());
+
+    const auto asItIs = [](const AudioBuffer &block) { return block; };
+    const QString mono = transcribeFixture(monoPlatform, asItIs);
+    // Stereo at 32 kHz goes through the conversion to what the decoder takes
+    // and must come out as the same samples, so as the same words.
+    const QString stereo = transcribeFixture(stereoPlatform, [](const AudioBuffer &block) {
+        AudioBuffer converted{{32000, 2}, {}};
+        for (qint16 sample : block.samples)
+            converted.samples.insert(converted.samples.end(), {sample, sample, sample, sample});
+        return converted;
+    });
+    EXPECT_FALSE(mono.isEmpty());
+    EXPECT_EQ(stereo, mono);
+
+    const QString again = transcribeFixture(monoPlatform, asItIs);
+    EXPECT_TRUE(again.contains(heardWords)) << again.toStdString();
 }
 
 TEST(PocketSphinxTest, ADictationThroughTheRecognizerEndsWithATranscript)
@@ -152,12 +175,16 @@ TEST(PocketSphinxTest, ADictationThroughTheRecognizerEndsWithATranscript)
     QObject::connect(&recognizer, &SpeechRecognizer::recognizedTextChanged,
                      [&] { texts.append(recognizer.recognizedText()); });
 
-    recognizer.startListening();
-    ASSERT_TRUE(recognizer.isListening());
-    // The pause after the words ends the dictation by itself.
-    ASSERT_TRUE(waitUntil([&] { return !recognizer.isListening(); }));
-    EXPECT_FALSE(recognizer.recognizedText().trimmed().isEmpty());
-    EXPECT_FALSE(texts.isEmpty());
+    // The pause after the words ends each dictation by itself; the second
+    // comes after the decoder has heard the speaker once.
+    for (int dictation = 0; dictation < 2; ++dictation) {
+        texts.clear();
+        recognizer.startListening();
+        ASSERT_TRUE(recognizer.isListening());
+        ASSERT_TRUE(waitUntil([&] { return !recognizer.isListening(); }));
+        EXPECT_GE(texts.size(), 2) << "partial results before the final one";
+    }
+    EXPECT_TRUE(recognizer.recognizedText().contains(heardWords)) << recognizer.recognizedText().toStdString();
 }
 
 TEST(PocketSphinxTest, AMissingModelIsNoSpeechRecognition)

@@ -115,6 +115,52 @@ TEST_F(SpeechRecognizerTest, MissingPermissionsAreAskedForAndTheUserStartsAgain)
     EXPECT_EQ(platform.microphoneRequests, 1);
 }
 
+TEST_F(SpeechRecognizerTest, AStartWhileTheRecognizerLoadsWaitsForIt)
+{
+    struct Case
+    {
+        const char *name;
+        SpeechAuthorization loaded;
+        bool stopFirst;
+        bool dictates;
+        QString failure;
+    };
+    const Case cases[] = {
+        {"loads", SpeechAuthorization::authorized, false, true, {}},
+        {"cannot load", SpeechAuthorization::restricted, false, false,
+         QStringLiteral("❌ Speech recognition permission not authorized (status: 2)")},
+        {"stopped while loading", SpeechAuthorization::authorized, true, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSpeechPlatform platform;
+        platform.speech = SpeechAuthorization::notDetermined;
+        platform.recognizerAvailable = false;
+        platform.preparing = true;
+        SpeechRecognizer recognizer(platform);
+        recognizer.setRecognizedText(QStringLiteral("previous"));
+        log.lines.clear();
+
+        recognizer.startListening();
+        settle();
+        EXPECT_TRUE(recognizer.isListening());
+        EXPECT_EQ(recognizer.recognizedText(), QString());
+        EXPECT_FALSE(platform.engine);
+        if (c.stopFirst)
+            recognizer.stopListening();
+        platform.finishPreparing(c.loaded);
+        settle();
+
+        EXPECT_EQ(recognizer.isListening(), c.dictates);
+        EXPECT_EQ(bool(platform.engine && platform.engine->started && platform.task), c.dictates);
+        EXPECT_EQ(log.contains(QStringLiteral("✅ Started speech recognition")), c.dictates);
+        if (!c.failure.isEmpty())
+            EXPECT_TRUE(log.contains(c.failure));
+        else
+            EXPECT_EQ(log.count(QStringLiteral("❌ Speech recognition permission not authorized (status: 0)")), 0);
+    }
+}
+
 TEST_F(SpeechRecognizerTest, FailedStartsLeaveTheDictationIdle)
 {
     struct Case

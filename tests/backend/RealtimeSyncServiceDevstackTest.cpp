@@ -24,11 +24,15 @@ namespace {
 const QString m1 = QStringLiteral("0b5c7f62-3f1e-4c8a-9d2b-6a1e5f4c3b21");
 const QString p2 = QStringLiteral("9E2D4C1B-7A6F-4B3E-8D5C-2F1A0B9C8D7E");
 const QString other = QStringLiteral("5d4c3b2a-1f0e-4d9c-8b7a-6f5e4d3c2b1a");
+// A session-task row and an item; "@task" and "@item" stand for them.
+const QString task = QStringLiteral("7c1d2e3f-4a5b-4c6d-8e9f-0a1b2c3d4e5f");
+const QString item = QStringLiteral("3f2e1d0c-9b8a-4766-a5b4-c3d2e1f0a9b8");
 
 QJsonObject json(const char *text)
 {
     QString filled = QString::fromUtf8(text);
     filled.replace(QLatin1String("@m1"), m1).replace(QLatin1String("@p2"), p2).replace(QLatin1String("@other"), other);
+    filled.replace(QLatin1String("@task"), task).replace(QLatin1String("@item"), item);
     return QJsonDocument::fromJson(filled.toUtf8()).object();
 }
 
@@ -388,26 +392,30 @@ INSTANTIATE_TEST_SUITE_P(
                         std::nullopt},
         IncomingSession{
             "taskCompleted",
-            R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":"i","itemName":"Run","durationSeconds":60})",
+            R"({"action":"task_completed","sessionId":"@m1","taskId":"@task","itemId":"@item","itemName":"Run","durationSeconds":60})",
             "realtimeSessionTaskCompleted",
-            {{"sessionId", m1}, {"taskId", "t"}, {"itemId", "i"}, {"itemName", "Run"}, {"durationSeconds", qint64(60)}},
+            {{"sessionId", m1},
+             {"taskId", task},
+             {"itemId", item},
+             {"itemName", "Run"},
+             {"durationSeconds", qint64(60)}},
             true,
             m1},
         IncomingSession{
             "taskWithoutDuration",
-            R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":"i"})",
+            R"({"action":"task_completed","sessionId":"@m1","taskId":"@task","itemId":"@item"})",
             "realtimeSessionTaskCompleted",
-            {{"sessionId", m1}, {"taskId", "t"}, {"itemId", "i"}, {"itemName", ""}, {"durationSeconds", qint64(0)}},
+            {{"sessionId", m1}, {"taskId", task}, {"itemId", item}, {"itemName", ""}, {"durationSeconds", qint64(0)}},
             true,
             m1},
         IncomingSession{"taskWithEmptyItemId",
-                        R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":""})",
+                        R"({"action":"task_completed","sessionId":"@m1","taskId":"@task","itemId":""})",
                         "",
                         {},
                         true,
                         m1},
         IncomingSession{
-            "taskWithoutTaskId", R"({"action":"task_completed","sessionId":"@m1","itemId":"i"})", "", {}, true, m1},
+            "taskWithoutTaskId", R"({"action":"task_completed","sessionId":"@m1","itemId":"@item"})", "", {}, true, m1},
         IncomingSession{"unknownAction", R"({"action":"pause","sessionId":"@m1"})", "", {}, true, m1},
         IncomingSession{"ownEnd", R"({"action":"end","sessionId":"@m1","source":"desktop"})", "", {}, true, m1}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -459,7 +467,7 @@ QJsonObject startWith(const char *key, const QJsonValue &value)
 QJsonObject taskNamed(const QString &itemName)
 {
     QJsonObject payload =
-        json(R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":"i","durationSeconds":60})");
+        json(R"({"action":"task_completed","sessionId":"@m1","taskId":"@task","itemId":"@item","durationSeconds":60})");
     payload.insert(QStringLiteral("itemName"), itemName);
     return payload;
 }
@@ -493,13 +501,30 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"itemNameTooLong", "work_session", taskNamed(QString(1001, QLatin1Char('x'))),
                  R"("itemName" is longer than 1000 characters)"},
         Rejected{"taskIdNotAString", "work_session",
-                 json(R"({"action":"task_completed","sessionId":"@m1","taskId":7,"itemId":"i"})"),
+                 json(R"({"action":"task_completed","sessionId":"@m1","taskId":7,"itemId":"@item"})"),
                  R"("taskId" is not a string)"},
         Rejected{
             "durationAsText", "work_session",
-            json(R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":"i","durationSeconds":"60"})"),
+            json(
+                R"({"action":"task_completed","sessionId":"@m1","taskId":"@task","itemId":"@item","durationSeconds":"60"})"),
             R"("durationSeconds" is not an integer)"},
+        Rejected{"taskIdNotAUuid", "work_session",
+                 json(R"({"action":"task_completed","sessionId":"@m1","taskId":"t","itemId":"@item"})"),
+                 R"("taskId" is not a UUID)"},
+        Rejected{"itemIdNotAUuid", "work_session",
+                 json(R"({"action":"task_completed","sessionId":"@m1","taskId":"@task","itemId":"i,j"})"),
+                 R"("itemId" is not a UUID)"},
+        Rejected{"negativeDuration", "work_session",
+                 json(R"({"action":"task_completed","sessionId":"@m1","taskId":"@task","itemId":"@item",)"
+                      R"("durationSeconds":-9000000000000000})"),
+                 R"("durationSeconds" is outside what a session task can last)"},
+        Rejected{"durationBeyondTheColumn", "work_session",
+                 json(R"({"action":"task_completed","sessionId":"@m1","taskId":"@task","itemId":"@item",)"
+                      R"("durationSeconds":2147483648})"),
+                 R"("durationSeconds" is outside what a session task can last)"},
         Rejected{"tableNotAString", "sync", json(R"({"table":42})"), R"("table" is not a string)"},
+        Rejected{"tableNameTooLong", "sync", QJsonObject{{QStringLiteral("table"), QString(64, QLatin1Char('t'))}},
+                 R"("table" is longer than 63 characters)"},
         Rejected{"syncSourceNotAString", "sync", json(R"({"table":"items","source":["mobile"]})"),
                  R"("source" is not a string)"}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -687,13 +712,13 @@ TEST(RealtimeSyncMessage, ReadsTheTopLevelWhenThePayloadIsNoObject)
     ASSERT_TRUE(sync);
     EXPECT_EQ(sync.value(), (SyncBroadcastMessage{QStringLiteral("mobile"), QStringLiteral("notes")}));
     const auto decoded = WorkSessionBroadcastMessage::fromMessage(json(
-        R"({"payload":7,"action":"task_completed","taskId":"t","itemId":"i","durationSeconds":-3,"source":null})"));
+        R"({"payload":7,"action":"task_completed","taskId":"@task","itemId":"@item","durationSeconds":3,"source":null})"));
     ASSERT_TRUE(decoded);
     const WorkSessionBroadcastMessage &session = decoded.value();
     EXPECT_EQ(session.source, std::nullopt);
     EXPECT_EQ(session.action, QStringLiteral("task_completed"));
     ASSERT_TRUE(session.task);
-    EXPECT_EQ(session.task->durationSeconds, -3);
+    EXPECT_EQ(session.task->durationSeconds, 3);
 }
 
 } // namespace

@@ -97,7 +97,7 @@ TEST_F(X11SmokeTest, MeasuresIdleTimePerKindAndReportsClicksAndKeys)
     X11RawInput rawInput(connection, clock);
     ASSERT_TRUE(rawInput.isWatching());
     X11IdleTime idleTime(connection, rawInput, clock);
-    X11InputActivityMonitor monitor(rawInput);
+    X11InputActivityMonitor monitor(connection, rawInput);
     int activity = 0;
     QObject::connect(&monitor, &InputActivityMonitor::activity, [&] { ++activity; });
     monitor.start();
@@ -137,6 +137,37 @@ TEST_F(X11SmokeTest, MeasuresIdleTimePerKindAndReportsClicksAndKeys)
         return seen(InputKind::mouseMoved);
     }));
     EXPECT_EQ(activity, 4);
+}
+
+TEST_F(X11SmokeTest, InputToTheProgramsOwnWindowsIsNoActivity)
+{
+    X11RawInput rawInput(connection, clock);
+    X11InputActivityMonitor monitor(connection, rawInput);
+    int activity = 0;
+    QObject::connect(&monitor, &InputActivityMonitor::activity, [&] { ++activity; });
+    monitor.start();
+    // A window of this process stands in for the panel; the other is a browser's.
+    const unsigned long panel = client->createWindow("wenu", "Wenu", long(QCoreApplication::applicationPid()));
+    const unsigned long browser = client->createWindow("Navigator", "firefox", 200);
+    client->showWindowAt(panel, 0, 0);
+    client->showWindowAt(browser, 300, 0);
+
+    client->focusWindow(panel);
+    client->pressAndReleaseKey("a");
+    client->moveMouseTo(50, 50);
+    client->click(1);
+    // Each is judged where it went when it arrives: the click comes after the key.
+    ASSERT_TRUE(waitUntil([&] { return rawInput.lastInput(InputKind::leftMouseDown).has_value(); }));
+    EXPECT_EQ(activity, 0);
+    client->focusWindow(browser);
+    client->pressAndReleaseKey("b");
+    ASSERT_TRUE(waitUntil([&] { return activity == 2; }));
+
+    client->moveMouseTo(350, 50);
+    client->click(1);
+    ASSERT_TRUE(waitUntil([&] { return activity == 3; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(activity, 3);
 }
 
 TEST_F(X11SmokeTest, AnXServerWithTheInputExtensionsIsTrusted)

@@ -106,6 +106,19 @@ void X11TestClient::pressAndReleaseKey(const char *keysymName)
     sync();
 }
 
+void X11TestClient::showWindowAt(unsigned long window, int x, int y)
+{
+    XMoveWindow(m_display, window, x, y);
+    XMapRaised(m_display, window);
+    sync();
+}
+
+void X11TestClient::focusWindow(unsigned long window)
+{
+    XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
+    sync();
+}
+
 void X11TestClient::moveMouseTo(int x, int y)
 {
     XTestFakeMotionEvent(m_display, 0, x, y, 0);

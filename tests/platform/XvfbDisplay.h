@@ -42,6 +42,10 @@ public:
                                const QByteArray &gtkApplicationId = {});
     void setRawProperty(unsigned long window, const char *property, const QByteArray &bytes);
     void setActiveWindow(unsigned long window);
+    // Maps the window at x, y, as a window manager would show it.
+    void showWindowAt(unsigned long window, int x, int y);
+    // Gives the window the keyboard focus.
+    void focusWindow(unsigned long window);
     void pressAndReleaseKey(const char *keysymName);
     void moveMouseTo(int x, int y);
     void click(int button);

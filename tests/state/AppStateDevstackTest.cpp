@@ -6,8 +6,11 @@
 #include "state/AppState.h"
 #include "state/DesktopOnboardingCoordinator.h"
 
+#include "support/AwaitTask.h"
 #include "support/FakeFocusPlatform.h"
 #include "support/SupabaseServiceFixture.h"
+
+#include <QUuid>
 
 using namespace wenu;
 using namespace std::chrono_literals;
@@ -190,4 +193,81 @@ TEST_F(AppStateDevstack, AReloadNumbersUnsortedTasksInOneRequest)
     const QJsonArray unsorted =
         devstack.sql(QStringLiteral("SELECT count(*)::int AS n FROM public.items WHERE sort_index IS NULL"));
     EXPECT_EQ(unsorted.first()[QLatin1String("n")].toInt(), 0);
+}
+
+// The sync topic is public: anyone with the anonymous key who knows Ada's id
+// can send on it. Only what her own rows confirm moves her desktop.
+TEST_F(AppStateDevstack, ForgedPhoneEventsChangeNothingAndARealPhoneSessionMirrors)
+{
+    using namespace std::chrono_literals;
+    RealtimeSyncService sync(*service, center);
+    ASSERT_TRUE(awaitTaskFor(sync.startListening()));
+    const auto joinTopic = [&](RealtimeClient &client) {
+        RealtimeChannel *channel = client.channel(QStringLiteral("sync:") + ada.id);
+        EXPECT_EQ(awaitTaskFor(channel->subscribe()), RealtimeChannel::Status::subscribed);
+        return channel;
+    };
+    RealtimeClient strangerClient(devstack.baseUrl(), devstack.anonKey(), RealtimeClient::Options{}, clock);
+    RealtimeChannel *stranger = joinTopic(strangerClient);
+    RealtimeClient phoneClient(devstack.baseUrl(), devstack.anonKey(), RealtimeClient::Options{}, clock);
+    phoneClient.setAccessToken(devstack.accessTokenFor(ada));
+    RealtimeChannel *phone = joinTopic(phoneClient);
+    const auto send = [](RealtimeChannel *from, const QJsonObject &payload) {
+        EXPECT_EQ(awaitTaskFor(from->sendBroadcast(QStringLiteral("work_session"), payload)),
+                  RealtimeChannel::SendResult::ok);
+    };
+    const auto waitForLine = [&](const QString &line) {
+        EXPECT_TRUE(waitUntil([&] { return logged(line); })) << line.toStdString();
+    };
+    const QString ignored = QStringLiteral("⚠️ [AppState] Ignoring ");
+    state->navigationState().setPanelMode(PanelMode::full);
+
+    const QString unknown = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    send(stranger,
+         {{QStringLiteral("action"), QStringLiteral("start")},
+          {QStringLiteral("sessionId"), unknown},
+          {QStringLiteral("isLocked"), true},
+          {QStringLiteral("lockDurationSeconds"), 86400}});
+    waitForLine(ignored + QStringLiteral("session start not confirmed by an open session of this user: ") + unknown);
+    clock.advance(1s);
+    drainEvents();
+    EXPECT_FALSE(state->workSessionState().isWorkSessionActive());
+    EXPECT_EQ(state->navigationState().panelMode(), PanelMode::full);
+
+    // The phone writes its session's row, then tells the desktop.
+    const auto row = awaitTask(service->createWorkSession(QStringLiteral("On the phone")));
+    ASSERT_TRUE(row);
+    const QString session = row.value().id;
+    send(phone,
+         {{QStringLiteral("action"), QStringLiteral("start")},
+          {QStringLiteral("sessionId"), session},
+          {QStringLiteral("isLocked"), false}});
+    waitForLine(QStringLiteral("🖥️ [AppState] Mobile started work session: %1 (locked: false)").arg(session));
+    clock.advance(500ms);
+    drainEvents();
+    ASSERT_TRUE(state->workSessionState().isWorkSessionActive());
+    EXPECT_EQ(state->workSessionState().activeSessionId(), session);
+    EXPECT_EQ(state->navigationState().panelMode(), PanelMode::closed);
+
+    const auto item = awaitTask(service->createItem(taskInput(QStringLiteral("Still open"))));
+    ASSERT_TRUE(item);
+    send(stranger,
+         {{QStringLiteral("action"), QStringLiteral("task_completed")},
+          {QStringLiteral("sessionId"), session},
+          {QStringLiteral("taskId"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+          {QStringLiteral("itemId"), item.value().id},
+          {QStringLiteral("itemName"), QStringLiteral("Forged")},
+          {QStringLiteral("durationSeconds"), 5}});
+    waitForLine(ignored + QStringLiteral("task completion not confirmed by a completed item of this user: ")
+                + item.value().id);
+    send(stranger, {{QStringLiteral("action"), QStringLiteral("end")}, {QStringLiteral("sessionId"), session}});
+    waitForLine(ignored + QStringLiteral("session end not confirmed by the session's row: ") + session);
+    EXPECT_TRUE(state->workSessionState().isWorkSessionActive());
+    EXPECT_TRUE(state->workSessionState().sessionCompletedTasks().isEmpty());
+
+    // The phone stores its end, then tells the desktop.
+    ASSERT_TRUE(awaitTask(service->updateWorkSession(session, QStringLiteral("On the phone"), clock.now(), 60)));
+    send(phone, {{QStringLiteral("action"), QStringLiteral("end")}, {QStringLiteral("sessionId"), session}});
+    waitForLine(QStringLiteral("🖥️ [AppState] Exited mirrored work session mode"));
+    EXPECT_FALSE(state->workSessionState().isWorkSessionActive());
 }

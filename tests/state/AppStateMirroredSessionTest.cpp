@@ -4,9 +4,40 @@ using namespace wenu;
 
 using ::testing::_;
 
+// The user's rows as the phone wrote them: open sessions, ended sessions and
+// completed items. Phone events are confirmed against them.
 class MirroredSession : public WorkSessionFixture
 {
 protected:
+    MirroredSession()
+    {
+        ON_CALL(backend.workSessions, fetchWorkSession(_)).WillByDefault([this](QString id) {
+            std::optional<WorkSession> row;
+            if (openRows.contains(id) || endedRows.contains(id)) {
+                row = sessionRow(id);
+                if (endedRows.contains(id))
+                    row->endTime = clock.now();
+            }
+            return ready(ServiceResult<std::optional<WorkSession>>(row));
+        });
+        ON_CALL(backend.items, fetchItem(_)).WillByDefault([this](QString id) {
+            std::optional<Item> item;
+            if (completedItems.contains(id)) {
+                item = makeTask(id);
+                item->name = completedItems.value(id);
+                item->complete = true;
+            }
+            return ready(ServiceResult<std::optional<Item>>(item));
+        });
+        EXPECT_CALL(backend.workSessions, fetchWorkSession(_)).Times(::testing::AnyNumber());
+        EXPECT_CALL(backend.items, fetchItem(_)).Times(::testing::AnyNumber());
+        openRows << u"m1"_qs << u"m2"_qs;
+    }
+
+    QSet<QString> openRows;
+    QSet<QString> endedRows;
+    QHash<QString, QString> completedItems;
+
     void phoneStarts(const QVariantMap &userInfo)
     {
         center.post(RealtimeSyncService::realtimeWorkSessionStarted, userInfo);
@@ -15,11 +46,14 @@ protected:
     void phoneStarts(const QString &id) { phoneStarts({{u"sessionId"_qs, id}, {u"isLocked"_qs, false}}); }
     void phoneEnds(const QString &id)
     {
+        openRows.remove(id);
+        endedRows << id;
         center.post(RealtimeSyncService::realtimeWorkSessionEnded, {{u"sessionId"_qs, id}});
         settle();
     }
     void phoneCompletes(const QString &sessionId, const QString &taskId, const QString &itemName, qint64 seconds)
     {
+        completedItems.insert(u"item-"_qs + taskId, itemName);
         center.post(RealtimeSyncService::realtimeSessionTaskCompleted,
                     {{u"sessionId"_qs, sessionId},
                      {u"taskId"_qs, taskId},
@@ -219,4 +253,55 @@ TEST_F(MirroredSession, ALocalSessionTheDesktopRunsAlsoTakesThePhonesTasksAndEnd
     expectReloadsAfterSession();
     phoneEnds(u"s1"_qs);
     EXPECT_FALSE(sessions().isWorkSessionActive());
+}
+
+TEST_F(MirroredSession, AnnouncementsThatTheUsersRowsDoNotConfirmChangeNothing)
+{
+    // Anyone who knows the user's id can send these on the sync channel.
+    const auto forge = [this](const QString &name, const QVariantMap &info) {
+        center.post(name, info);
+        advance(1s);
+    };
+    const QVariantMap forgedCompletion{{u"sessionId"_qs, u"m1"_qs},
+                                       {u"taskId"_qs, u"t9"_qs},
+                                       {u"itemId"_qs, u"item-t9"_qs},
+                                       {u"itemName"_qs, u"Wire money"_qs},
+                                       {u"durationSeconds"_qs, 1}};
+    endedRows << u"old"_qs;
+    state->navigationState().setPanelMode(PanelMode::full);
+    forge(RealtimeSyncService::realtimeWorkSessionStarted, {{u"sessionId"_qs, u"unknown"_qs}, {u"isLocked"_qs, true}});
+    forge(RealtimeSyncService::realtimeWorkSessionStarted, {{u"sessionId"_qs, u"old"_qs}, {u"isLocked"_qs, true}});
+    EXPECT_FALSE(sessions().isWorkSessionActive());
+    EXPECT_EQ(state->navigationState().panelMode(), PanelMode::full);
+
+    mirror();
+    advance(5s);
+    // The phone's session row is still open, and the item is not complete.
+    forge(RealtimeSyncService::realtimeWorkSessionEnded, {{u"sessionId"_qs, u"m1"_qs}});
+    forge(RealtimeSyncService::realtimeSessionTaskCompleted, forgedCompletion);
+    EXPECT_TRUE(sessions().isWorkSessionActive());
+    EXPECT_EQ(sessions().workSessionElapsed(), 7);
+    EXPECT_TRUE(sessions().sessionCompletedTasks().isEmpty());
+    for (const char *dropped : {"Ignoring session start not confirmed by an open session of this user: unknown",
+                                "Ignoring session start not confirmed by an open session of this user: old",
+                                "Ignoring session end not confirmed by the session's row: m1",
+                                "Ignoring task completion not confirmed by a completed item of this user: item-t9"})
+        EXPECT_EQ(logLines.count(u"⚠️ [AppState] "_qs + QString::fromUtf8(dropped)), 1) << dropped;
+
+    // A completion of a real item lists the item's own name, whatever the message said.
+    completedItems.insert(u"item-t9"_qs, u"Write"_qs);
+    forge(RealtimeSyncService::realtimeSessionTaskCompleted, forgedCompletion);
+    EXPECT_EQ(sessions().sessionCompletedTasks(), (QList<SessionCompletedTask>{{u"t9"_qs, u"Write"_qs, 1}}));
+}
+
+TEST_F(MirroredSession, AnEndWithoutASessionIdIsDroppedSilently)
+{
+    mirror();
+    const int lines = int(logLines.size());
+    center.post(RealtimeSyncService::realtimeWorkSessionEnded, {});
+    center.post(RealtimeSyncService::realtimeWorkSessionEnded, {{u"sessionId"_qs, u""_qs}});
+    center.post(RealtimeSyncService::realtimeWorkSessionEnded, {{u"sessionId"_qs, 42}});
+    advance(1s);
+    EXPECT_TRUE(sessions().isWorkSessionActive());
+    EXPECT_EQ(logLines.size(), lines);
 }

@@ -177,3 +177,52 @@ TEST_F(SessionEnd, TheResetClearsTheEndedSessionAndReloadsTheHistory)
     EXPECT_FALSE(distraction().isActivelyDistracted());
     EXPECT_FALSE(idle().activeIdleDistraction());
 }
+
+TEST_F(SessionEnd, ANameSaveThatAnswersAfterTheEndKeepsTheEndedRow)
+{
+    startSession();
+    advance(3s);
+    sessions().setWorkSessionName(u"Focus"_qs);
+    const WorkSession ended = endedRow(u"s1"_qs, clock.now(), 3);
+    EXPECT_CALL(backend.workSessions,
+                updateWorkSession(u"s1"_qs, _, std::optional<QDateTime>(), std::optional<qint64>()))
+        .WillOnce(returnAfter(clock, 2s, ServiceResult<WorkSession>(sessionRow(u"s1"_qs, u"Focus"_qs))));
+    EXPECT_CALL(backend.workSessions,
+                updateWorkSession(u"s1"_qs, _, std::optional<QDateTime>(clock.now()), std::optional<qint64>(3)))
+        .WillOnce(returnAfter(clock, 1s, ServiceResult<WorkSession>(ended)));
+    expectReloadsAfterSession();
+
+    sessions().saveSessionName();
+    sessions().endWorkSession();
+    advance(1s);
+    EXPECT_EQ(sessions().activeWorkSession(), ended);
+    advance(1s);
+    EXPECT_EQ(sessions().activeWorkSession(), ended);
+}
+
+TEST_F(SessionEnd, APhoneEndWhileTheStopIsStoredLeavesTheEndedSessionWithItsLists)
+{
+    storeDistractionRows();
+    startSession();
+    switchTo(spotify);
+    advance(8s);
+    ASSERT_EQ(sessions().sessionDistractions().size(), 1);
+    const WorkSession ended = endedRow(u"s1"_qs, clock.now(), 8);
+    EXPECT_CALL(backend.workSessions, updateWorkSession(u"s1"_qs, _, _, _))
+        .WillOnce(returnAfter(clock, 1s, ServiceResult<WorkSession>(ended)));
+    EXPECT_CALL(broadcaster, broadcastWorkSessionEnd(u"s1"_qs));
+    expectReloadsAfterSession();
+
+    // The phone stored its end of the session it mirrored too.
+    EXPECT_CALL(backend.workSessions, fetchWorkSession(u"s1"_qs))
+        .WillOnce(returnReady(ServiceResult<std::optional<WorkSession>>(ended)));
+    sessions().endWorkSession();
+    settle();
+    center.post(RealtimeSyncService::realtimeWorkSessionEnded, {{u"sessionId"_qs, u"s1"_qs}});
+    settle();
+    advance(1s);
+
+    EXPECT_FALSE(sessions().isWorkSessionActive());
+    EXPECT_EQ(sessions().activeWorkSession(), ended);
+    EXPECT_EQ(sessions().sessionDistractions().size(), 1);
+}

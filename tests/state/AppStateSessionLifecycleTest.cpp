@@ -68,6 +68,7 @@ TEST_F(SessionMilestones, FirstMinuteOnceAndEachHourWithItsPlural)
         EXPECT_EQ(raised[i].timestamp, expected[i].first);
         EXPECT_EQ(raised[i].message, expected[i].second);
         EXPECT_FALSE(QUuid::fromString(raised[i].id).isNull()) << raised[i].id.toStdString();
+        EXPECT_EQ(raised[i].id, raised[i].id.toUpper());
     }
     EXPECT_NE(raised[0].id, raised[1].id);
 }

@@ -55,6 +55,7 @@ class MockItemStore : public ItemStore
 {
 public:
     MOCK_METHOD(QCoro::Task<ServiceResult<QList<Item>>>, fetchItems, (), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<std::optional<Item>>>, fetchItem, (QString), (override));
     MOCK_METHOD(QCoro::Task<ServiceResult<Item>>, createItem, (ItemInput), (override));
     MOCK_METHOD(QCoro::Task<ServiceResult<Item>>, updateItem, (QString, ItemInput), (override));
     MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, deleteItem, (QString), (override));
@@ -91,6 +92,7 @@ public:
     MOCK_METHOD(QCoro::Task<ServiceResult<WorkSessionNotification>>, createWorkSessionNotification,
                 (QString, QString, qint64), (override));
     MOCK_METHOD(QCoro::Task<ServiceResult<QList<WorkSession>>>, fetchTodaysWorkSessions, (), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<std::optional<WorkSession>>>, fetchWorkSession, (QString), (override));
     MOCK_METHOD(QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>>, fetchWorkSessionHistory,
                 (std::optional<qint64>), (override));
 };

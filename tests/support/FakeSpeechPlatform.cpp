@@ -72,8 +72,18 @@ QCoro::Task<bool> FakeSpeechPlatform::requestMicrophoneAccess()
 QCoro::Task<SpeechAuthorization> FakeSpeechPlatform::requestSpeechAuthorization()
 {
     ++speechRequests;
+    if (preparing)
+        co_return co_await m_prepared;
     speech = speechAnswer;
     co_return speechAnswer;
+}
+
+void FakeSpeechPlatform::finishPreparing(SpeechAuthorization status)
+{
+    preparing = false;
+    speech = status;
+    recognizerAvailable = status == SpeechAuthorization::authorized;
+    m_prepared.settle(status);
 }
 
 std::unique_ptr<AudioEngine> FakeSpeechPlatform::makeAudioEngine()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/SpeechPlatform.h"
+#include "base/Deferred.h"
 
 #include <QList>
 #include <QString>
@@ -46,6 +47,8 @@ public:
     int microphoneRequests = 0;
     int speechRequests = 0;
     bool recognizerAvailable = true;
+    // While set, speech authorization waits for finishPreparing.
+    bool preparing = false;
     bool canMakeEngine = true;
     bool canMakeRequest = true;
     AudioInputFormat engineFormat{16000, 1};
@@ -60,6 +63,9 @@ public:
     QCoro::Task<bool> requestMicrophoneAccess() override;
     QCoro::Task<SpeechAuthorization> requestSpeechAuthorization() override;
     bool isRecognizerAvailable() const override { return recognizerAvailable; }
+    bool isPreparingRecognizer() const override { return preparing; }
+    // The recognizer is set up (status authorized) or could not be (any other).
+    void finishPreparing(SpeechAuthorization status);
     std::unique_ptr<AudioEngine> makeAudioEngine() override;
     std::shared_ptr<RecognitionRequest> makeRecognitionRequest() override;
     std::unique_ptr<RecognitionTask> startRecognition(std::shared_ptr<RecognitionRequest> request,
@@ -69,6 +75,9 @@ public:
     void capture(const AudioBuffer &buffer);
     // Reports as the recognition task would, from a thread of its own.
     void reportFromAnotherThread(std::optional<SpeechResult> result, std::optional<QString> error);
+
+private:
+    Deferred<SpeechAuthorization> m_prepared;
 };
 
 } // namespace wenu::test

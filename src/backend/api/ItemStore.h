@@ -20,6 +20,8 @@ public:
     virtual ~ItemStore() = default;
 
     virtual QCoro::Task<ServiceResult<QList<Item>>> fetchItems() = 0;
+    // The signed-in user's item with that id; absent when the user has none.
+    virtual QCoro::Task<ServiceResult<std::optional<Item>>> fetchItem(QString id) = 0;
     virtual QCoro::Task<ServiceResult<Item>> createItem(ItemInput input) = 0;
     virtual QCoro::Task<ServiceResult<Item>> updateItem(QString id, ItemInput input) = 0;
     virtual QCoro::Task<ServiceResult<Done>> deleteItem(QString id) = 0;

@@ -25,6 +25,15 @@ const QString itemIdKey = QStringLiteral("itemId");
 const QString itemNameKey = QStringLiteral("itemName");
 const QString durationKey = QStringLiteral("durationSeconds");
 
+// A text that a notification must carry: present, of text type and not empty.
+std::optional<QString> requiredText(const QVariantMap &info, const QString &key)
+{
+    const QVariant value = info.value(key);
+    if (value.typeId() != QMetaType::QString || value.toString().isEmpty())
+        return std::nullopt;
+    return value.toString();
+}
+
 } // namespace
 
 QVariantMap RealtimeNotifications::userInfo(const RemoteSessionStart &start)
@@ -63,22 +72,35 @@ RealtimeNotifications::RealtimeNotifications(NotificationCenter &center, QObject
         m_observers << m_center.addObserver(name, this,
                                             [this, table](const Notification &) { Q_EMIT tableChanged(table); });
     }
+    // A notification whose required key is missing or of another type is dropped, without a log line.
     m_observers << m_center.addObserver(workSessionStarted, this, [this](const Notification &n) {
+        const std::optional<QString> sessionId = requiredText(n.userInfo, sessionIdKey);
+        if (!sessionId)
+            return;
         RemoteSessionStart start;
-        start.sessionId = n.userInfo.value(sessionIdKey).toString();
-        start.isLocked = n.userInfo.value(isLockedKey).toBool();
+        start.sessionId = *sessionId;
+        const QVariant locked = n.userInfo.value(isLockedKey);
+        start.isLocked = locked.typeId() == QMetaType::Bool && locked.toBool();
         const QVariant lock = n.userInfo.value(lockDurationKey);
         if (lock.isValid())
             start.lockDurationSeconds = lock.toLongLong();
         Q_EMIT remoteSessionStarted(start);
     });
     m_observers << m_center.addObserver(workSessionEnded, this, [this](const Notification &n) {
-        Q_EMIT remoteSessionEnded(n.userInfo.value(sessionIdKey).toString());
+        if (const std::optional<QString> sessionId = requiredText(n.userInfo, sessionIdKey))
+            Q_EMIT remoteSessionEnded(*sessionId);
     });
     m_observers << m_center.addObserver(sessionTaskCompleted, this, [this](const Notification &n) {
-        const auto text = [&n](const QString &key) { return n.userInfo.value(key).toString(); };
-        Q_EMIT remoteTaskCompleted(RemoteTaskCompletion{text(sessionIdKey), text(taskIdKey), text(itemIdKey),
-                                                        text(itemNameKey), n.userInfo.value(durationKey).toLongLong()});
+        const auto sessionId = requiredText(n.userInfo, sessionIdKey);
+        const auto taskId = requiredText(n.userInfo, taskIdKey);
+        const auto itemId = requiredText(n.userInfo, itemIdKey);
+        const QVariant itemName = n.userInfo.value(itemNameKey);
+        const QVariant duration = n.userInfo.value(durationKey);
+        const bool wholeNumber = duration.typeId() == QMetaType::LongLong || duration.typeId() == QMetaType::Int;
+        if (!sessionId || !taskId || !itemId || itemName.typeId() != QMetaType::QString || !wholeNumber)
+            return;
+        Q_EMIT remoteTaskCompleted(
+            RemoteTaskCompletion{*sessionId, *taskId, *itemId, itemName.toString(), duration.toLongLong()});
     });
     m_observers << m_center.addObserver(insightsDidChange, this,
                                         [this](const Notification &) { Q_EMIT insightsChanged(); });

@@ -34,6 +34,8 @@ public:
     virtual QCoro::Task<ServiceResult<WorkSessionNotification>>
     createWorkSessionNotification(QString sessionId, QString message, qint64 timestampSeconds) = 0;
     virtual QCoro::Task<ServiceResult<QList<WorkSession>>> fetchTodaysWorkSessions() = 0;
+    // The signed-in user's session with that id; absent when the user has none.
+    virtual QCoro::Task<ServiceResult<std::optional<WorkSession>>> fetchWorkSession(QString id) = 0;
     virtual QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>>
     fetchWorkSessionHistory(std::optional<qint64> limit = std::nullopt) = 0;
 };

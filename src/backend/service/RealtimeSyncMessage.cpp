@@ -100,6 +100,8 @@ Outcome<SyncBroadcastMessage, RejectedMessage> SyncBroadcastMessage::fromMessage
     SyncBroadcastMessage decoded;
     decoded.source = fields.string(QLatin1String("source"));
     decoded.table = fields.string(QLatin1String("table")).value_or(decoded.table);
+    if (decoded.table.size() > maxTableNameLength)
+        fields.reject(QLatin1String("table"), QLatin1String("is longer than 63 characters"));
     if (fields.rejection())
         return *fields.rejection();
     return decoded;
@@ -125,6 +127,13 @@ WorkSessionBroadcastMessage::fromMessage(const QJsonObject &message)
     // A missing session id stays empty; one that is given must be an id.
     if (!decoded.sessionId.isEmpty() && !isUuid(decoded.sessionId))
         fields.reject(QLatin1String("sessionId"), QLatin1String("is not a UUID"));
+    for (const auto &[key, id] :
+         {std::pair{QLatin1String("taskId"), task.taskId}, std::pair{QLatin1String("itemId"), task.itemId}}) {
+        if (!id.isEmpty() && !isUuid(id))
+            fields.reject(key, QLatin1String("is not a UUID"));
+    }
+    if (task.durationSeconds < 0 || task.durationSeconds > maxTaskDurationSeconds)
+        fields.reject(QLatin1String("durationSeconds"), QLatin1String("is outside what a session task can last"));
     if (decoded.lockDurationSeconds
         && (*decoded.lockDurationSeconds < 0 || *decoded.lockDurationSeconds > maxLockDurationSeconds))
         fields.reject(QLatin1String("lockDurationSeconds"), QLatin1String("is outside 0 to 24 hours"));

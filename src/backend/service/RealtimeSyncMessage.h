@@ -11,15 +11,19 @@ namespace wenu {
 
 // Anyone who knows the user's topic can send on the sync channel, so a message
 // is read as untrusted input. A field that is missing or null takes its
-// default; a field of another JSON type, a session id that is not a UUID, a
-// lock duration outside 0 to 24 hours or an item name over 1,000 characters
-// rejects the whole message, with the reason as the error. Fields are read
-// from the message's "payload" object when it has one, else from the message
-// itself.
+// default; a field of another JSON type, a session, task or item id that is
+// not a UUID, a lock duration outside 0 to 24 hours, a task duration that is
+// negative or beyond what the backend stores, a table name longer than a
+// Postgres name or an item name over 1,000 characters rejects the whole
+// message, with the reason as the error. Fields are read from the message's
+// "payload" object when it has one, else from the message itself.
 using RejectedMessage = QString;
 
 struct SyncBroadcastMessage
 {
+    // Postgres cuts names at 63 bytes: no table of the user's has a longer one.
+    static constexpr qsizetype maxTableNameLength = 63;
+
     std::optional<QString> source;
     QString table = QStringLiteral("unknown");
     bool operator==(const SyncBroadcastMessage &) const = default;
@@ -41,6 +45,8 @@ struct WorkSessionBroadcastMessage
 {
     static constexpr qint64 maxLockDurationSeconds = 24 * 60 * 60;
     static constexpr qsizetype maxItemNameLength = 1000;
+    // The duration column is a Postgres integer.
+    static constexpr qint64 maxTaskDurationSeconds = 2147483647;
 
     std::optional<QString> source;
     QString action = QStringLiteral("unknown");

@@ -9,7 +9,7 @@
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 
-#include <QJsonDocument>
+#include <QJsonArray>
 #include <QStringList>
 
 #include <algorithm>
@@ -24,9 +24,66 @@ const QString received = QStringLiteral("📥");
 const QString desk = QStringLiteral("🖥️");
 const QString warning = QStringLiteral("⚠️");
 
+// Appends value as compact JSON until out holds `limit` characters; nothing
+// past that is formatted, so a message with a field of many megabytes costs
+// no more than its first characters.
+void appendBounded(QString &out, const QJsonValue &value, qsizetype limit);
+
+void appendBounded(QString &out, const QString &text, qsizetype limit)
+{
+    out += QLatin1Char('"');
+    for (qsizetype i = 0; i < text.size() && out.size() < limit; ++i) {
+        if (text[i] == QLatin1Char('"') || text[i] == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += text[i];
+    }
+    out += QLatin1Char('"');
+}
+
+void appendBounded(QString &out, const QJsonValue &value, qsizetype limit)
+{
+    if (out.size() >= limit)
+        return;
+    switch (value.type()) {
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        out += QLatin1Char('{');
+        for (auto it = object.constBegin(); it != object.constEnd() && out.size() < limit; ++it) {
+            if (it != object.constBegin())
+                out += QLatin1Char(',');
+            appendBounded(out, it.key(), limit);
+            out += QLatin1Char(':');
+            appendBounded(out, it.value(), limit);
+        }
+        out += QLatin1Char('}');
+        break;
+    }
+    case QJsonValue::Array: {
+        const QJsonArray array = value.toArray();
+        out += QLatin1Char('[');
+        for (qsizetype i = 0; i < array.size() && out.size() < limit; ++i) {
+            if (i > 0)
+                out += QLatin1Char(',');
+            appendBounded(out, array.at(i), limit);
+        }
+        out += QLatin1Char(']');
+        break;
+    }
+    case QJsonValue::String: appendBounded(out, value.toString(), limit); break;
+    case QJsonValue::Double: out += QString::number(value.toDouble(), 'g', 17); break;
+    case QJsonValue::Bool: out += value.toBool() ? QLatin1String("true") : QLatin1String("false"); break;
+    case QJsonValue::Null: out += QLatin1String("null"); break;
+    case QJsonValue::Undefined: break;
+    }
+}
+
 QString textOf(const QJsonObject &message)
 {
-    return escapedForLog(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    QString text;
+    appendBounded(text, message, logTextLimit + 1);
+    if (text.size() <= logTextLimit)
+        return escapedForLog(text);
+    return escapedForLog(text.left(logTextLimit)) + QStringLiteral("… (more characters)");
 }
 
 // The row's values stay out of the log: only which columns the change carried.

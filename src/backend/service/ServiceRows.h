@@ -36,6 +36,17 @@ ServiceResult<QList<Record>> rowsOf(const ServiceReply &result)
 }
 
 // A write that answers with the written rows, all columns.
+// The row a read by id brought, or none when the user has no such row.
+template <typename T>
+ServiceResult<std::optional<T>> firstRowOf(const ServiceResult<QList<T>> &rows)
+{
+    if (!rows)
+        return rows.error();
+    if (rows.value().isEmpty())
+        return std::optional<T>();
+    return std::optional<T>(rows.value().first());
+}
+
 inline TableQuery returningRow(TableQuery query)
 {
     query.returning(QStringLiteral("*"));

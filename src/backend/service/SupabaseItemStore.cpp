@@ -208,6 +208,14 @@ QCoro::Task<ServiceResult<Item>> insertRecurringCompletion(SessionUser user, Ite
     co_return co_await insertItem(user, std::move(payload), false);
 }
 
+QCoro::Task<ServiceResult<std::optional<Item>>> readItem(SessionUser user, QString id)
+{
+    TableQuery query = itemList(user.id());
+    query.eq(QStringLiteral("id"), id).limit(1);
+    const ServiceReply reply = co_await user.send(std::move(query));
+    co_return firstRowOf(itemRowsOf(reply));
+}
+
 QCoro::Task<ServiceResult<QList<Item>>> readSubtasks(SessionUser user, QString parentId)
 {
     TableQuery query = itemList(user.id());
@@ -248,6 +256,11 @@ SupabaseItemStore::SupabaseItemStore(SupabaseSession &session)
 QCoro::Task<ServiceResult<QList<Item>>> SupabaseItemStore::fetchItems()
 {
     return m_session.asUser(&readItems);
+}
+
+QCoro::Task<ServiceResult<std::optional<Item>>> SupabaseItemStore::fetchItem(QString id)
+{
+    return m_session.asUser(&readItem, std::move(id));
 }
 
 QCoro::Task<ServiceResult<Item>> SupabaseItemStore::createItem(ItemInput input)

@@ -186,6 +186,15 @@ QCoro::Task<ServiceResult<QList<WorkSession>>> readTodaysSessions(SessionUser us
     co_return rowsOf<WorkSessionRecord>(reply, [](WorkSessionRecord &&record) { return makeWorkSession(record); });
 }
 
+QCoro::Task<ServiceResult<std::optional<WorkSession>>> readSession(SessionUser user, QString id)
+{
+    TableQuery query = sessionList(user.id());
+    query.eq(idColumn, id).limit(1);
+    const ServiceReply reply = co_await user.send(std::move(query));
+    co_return firstRowOf(
+        rowsOf<WorkSessionRecord>(reply, [](WorkSessionRecord &&record) { return makeWorkSession(record); }));
+}
+
 // Four requests whatever the number of sessions: the sessions, then one per
 // detail table for all of them, one after the other.
 QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> readHistory(SessionUser user, std::optional<qint64> limit)
@@ -289,6 +298,11 @@ SupabaseWorkSessionStore::createWorkSessionNotification(QString sessionId, QStri
 QCoro::Task<ServiceResult<QList<WorkSession>>> SupabaseWorkSessionStore::fetchTodaysWorkSessions()
 {
     return m_session.asUser(&readTodaysSessions);
+}
+
+QCoro::Task<ServiceResult<std::optional<WorkSession>>> SupabaseWorkSessionStore::fetchWorkSession(QString id)
+{
+    return m_session.asUser(&readSession, std::move(id));
 }
 
 QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>>

@@ -31,6 +31,7 @@ public:
     createWorkSessionNotification(QString sessionId, QString message, qint64 timestampSeconds) override;
     // Sessions started from local midnight up to the start of tomorrow, latest first.
     QCoro::Task<ServiceResult<QList<WorkSession>>> fetchTodaysWorkSessions() override;
+    QCoro::Task<ServiceResult<std::optional<WorkSession>>> fetchWorkSession(QString id) override;
     // Latest first, with every task, distraction and milestone of the sessions read.
     QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>>
     fetchWorkSessionHistory(std::optional<qint64> limit = std::nullopt) override;

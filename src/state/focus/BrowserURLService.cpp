@@ -27,9 +27,20 @@ const QSet<QString> &BrowserURLService::supportedBrowsers()
     return browsers;
 }
 
+bool BrowserURLService::isSupportedBrowser(const QString &appId)
+{
+    static const QSet<QString> lowered = [] {
+        QSet<QString> ids;
+        for (const QString &id : supportedBrowsers())
+            ids.insert(id.toLower());
+        return ids;
+    }();
+    return lowered.contains(appId.toLower());
+}
+
 QCoro::Task<std::optional<QString>> BrowserURLService::currentURL(RunningAppInfo app)
 {
-    if (!supportedBrowsers().contains(app.bundleIdentifier))
+    if (!isSupportedBrowser(app.bundleIdentifier))
         co_return std::nullopt;
     co_return co_await m_reader.frontTabAddress(app.processId);
 }

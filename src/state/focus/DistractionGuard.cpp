@@ -59,7 +59,7 @@ QCoro::Task<> DistractionGuard::handleAppSwitch(RunningAppInfo app)
     QString sourceName = app.localizedName;
     bool blockedSite = false;
 
-    const bool isBrowser = BrowserURLService::supportedBrowsers().contains(app.bundleIdentifier);
+    const bool isBrowser = BrowserURLService::isSupportedBrowser(app.bundleIdentifier);
     if (isBrowser) {
         startBrowserURLMonitoring(app);
         const quint64 read = ++m_addressReads;

@@ -13,7 +13,7 @@ QCoro::Task<std::optional<WorkSessionDistraction>> openDistractionRow(QPointer<Q
     if (!owner)
         co_return std::nullopt;
     if (!written.row) {
-        session.setErrorMessage(failurePhrase + escapedForLog(written.error));
+        session.setErrorMessage(failurePhrase + written.error);
         co_return std::nullopt;
     }
     if (session.activeSessionId() != sessionId)

@@ -24,6 +24,19 @@ QStringList toList(const QSet<QString> &set)
     return list;
 }
 
+// Application ids compare without regard to case: a window without a desktop
+// file is known by its class ("Spotify"), the lists by the file's id ("spotify").
+bool holdsApp(const QSet<QString> &apps, const QString &appId)
+{
+    return std::any_of(apps.cbegin(), apps.cend(),
+                       [&appId](const QString &listed) { return listed.compare(appId, Qt::CaseInsensitive) == 0; });
+}
+
+void removeApp(QSet<QString> &apps, const QString &appId)
+{
+    apps.removeIf([&appId](const QString &listed) { return listed.compare(appId, Qt::CaseInsensitive) == 0; });
+}
+
 } // namespace
 
 FocusSettings::FocusSettings(UserDefaults &defaults, QObject *parent)
@@ -102,7 +115,7 @@ void FocusSettings::classifyApp(const QString &bundleIdentifier, AppCategory cat
     QSet<QString> work = m_workApps, distraction = m_distractionApps;
     const bool asWork = category == AppCategory::work;
     (asWork ? work : distraction).insert(bundleIdentifier);
-    (asWork ? distraction : work).remove(bundleIdentifier);
+    removeApp(asWork ? distraction : work, bundleIdentifier);
     setWorkApps(work);
     setDistractionApps(distraction);
     saveAppLists();
@@ -110,9 +123,9 @@ void FocusSettings::classifyApp(const QString &bundleIdentifier, AppCategory cat
 
 AppCategory FocusSettings::categorizeApp(const QString &bundleIdentifier) const
 {
-    if (m_distractionApps.contains(bundleIdentifier))
+    if (holdsApp(m_distractionApps, bundleIdentifier))
         return AppCategory::distraction;
-    if (m_workApps.contains(bundleIdentifier))
+    if (holdsApp(m_workApps, bundleIdentifier))
         return AppCategory::work;
     return AppCategory::neutral;
 }

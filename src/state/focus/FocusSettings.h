@@ -49,7 +49,8 @@ public:
     void markAppAsWork(const QString &bundleIdentifier);
     void markAppAsDistraction(const QString &bundleIdentifier);
 
-    // Distraction wins over work; an application in neither is neutral.
+    // Distraction wins over work; an application in neither is neutral. Ids
+    // compare without regard to case, here and when an application is marked.
     AppCategory categorizeApp(const QString &bundleIdentifier) const;
 
 Q_SIGNALS:

@@ -2,9 +2,9 @@
 #include "state/worksession/WorkSessionState.h"
 
 #include "base/Log.h"
+#include "state/core/TemporaryId.h"
 
 #include <QPointer>
-#include <QUuid>
 
 #include <algorithm>
 
@@ -90,7 +90,7 @@ void WorkSessionState::addSessionNotification(const QString &message)
         return;
     const qint64 offset = m_workSessionElapsed;
     QList<SessionNotification> notifications = m_sessionNotifications;
-    notifications << SessionNotification{QUuid::createUuid().toString(QUuid::WithoutBraces), offset, message};
+    notifications << SessionNotification{temporaryId(), offset, message};
     setSessionNotifications(notifications);
 
     // Nobody waits for the save; the milestone stays on screen whatever comes of it.
@@ -153,6 +153,7 @@ QCoro::Task<> WorkSessionState::saveSessionName()
         co_return;
     QPointer<WorkSessionState> self(this);
     const WorkSession row = *m_activeWorkSession;
+    const quint64 write = ++m_rowWrites;
     const auto saved = co_await m_store.updateWorkSession(row.id, m_workSessionName, row.endTime, row.durationSeconds);
     if (!self)
         co_return;
@@ -160,7 +161,8 @@ QCoro::Task<> WorkSessionState::saveSessionName()
         m_context.reportFailure("Failed to save session name: ", saved.error());
         co_return;
     }
-    if (activeSessionId() == row.id)
+    // A later write of the row (the session's end) answered with newer state.
+    if (activeSessionId() == row.id && write == m_rowWrites)
         setActiveWorkSession(saved.value());
 }
 
@@ -187,6 +189,7 @@ QCoro::Task<> WorkSessionState::endWorkSession()
     }
 
     const QString sessionId = m_activeWorkSession->id;
+    ++m_rowWrites;
     const auto ended =
         co_await m_store.updateWorkSession(sessionId, m_workSessionName, m_context.clock.now(), m_workSessionElapsed);
     if (!self)

@@ -22,9 +22,6 @@ void say(const QString &message)
 
 QCoro::Task<> WorkSessionState::beginMirroredSession(RemoteSessionStart start)
 {
-    // A start that names no session has nothing to mirror.
-    if (start.sessionId.isEmpty())
-        co_return;
     say(QStringLiteral("Mobile started work session: %1 (locked: %2)")
             .arg(escapedForLog(start.sessionId), boolText(start.isLocked)));
     const QString ignored = QStringLiteral("Already in local work session, ignoring remote start");
@@ -60,7 +57,8 @@ void WorkSessionState::enterMirroredSession(const QString &sessionId, bool isLoc
 QCoro::Task<> WorkSessionState::exitMirroredSession(QString sessionId)
 {
     say(QStringLiteral("Mobile ended work session: ") + escapedForLog(sessionId));
-    if (!m_isWorkSessionActive || activeSessionId() != sessionId) {
+    // A stop being stored here ends the session with its lists; the phone's end adds nothing.
+    if (!m_isWorkSessionActive || m_isEndingWorkSession || activeSessionId() != sessionId) {
         say(QStringLiteral("Not in mirrored session for %1, ignoring").arg(escapedForLog(sessionId)));
         co_return;
     }

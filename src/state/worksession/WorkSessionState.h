@@ -230,6 +230,9 @@ private:
     qint64 m_lastHourlyNotified = 0;
     bool m_isStartingWorkSession = false;
     bool m_isEndingWorkSession = false;
+    // Writes of the active session's row sent so far: a name save applies its
+    // answer only when no later write was sent after it.
+    quint64 m_rowWrites = 0;
     WorkSessionBroadcaster *m_broadcaster = nullptr;
 };
 

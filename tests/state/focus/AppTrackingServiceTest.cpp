@@ -102,9 +102,12 @@ TEST_F(AppTrackingServiceTest, OnlySupportedBrowsersAreAskedForAnAddress)
     reader.addresses.insert(14, u"https://example.org/"_qs);
     RunningAppInfo browser{u"firefox"_qs, u"Firefox"_qs, {}, 14, true};
     EXPECT_EQ(QCoro::waitFor(browserURLService.currentURL(browser)), u"https://example.org/"_qs);
+    // A Firefox window without a desktop file is known by its class.
     browser.bundleIdentifier = u"Firefox"_qs;
+    EXPECT_EQ(QCoro::waitFor(browserURLService.currentURL(browser)), u"https://example.org/"_qs);
+    browser.bundleIdentifier = u"org.gnome.TextEditor"_qs;
     EXPECT_FALSE(QCoro::waitFor(browserURLService.currentURL(browser)));
-    EXPECT_EQ(reader.reads, 1);
+    EXPECT_EQ(reader.reads, 2);
 }
 
 } // namespace

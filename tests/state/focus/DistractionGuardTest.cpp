@@ -105,6 +105,36 @@ TEST_F(DistractionGuardTest, ClassesDecideWhatIsDistracting)
     EXPECT_EQ(settings.categorizeApp(u"org.gnome.TextEditor"_qs), AppCategory::work);
 }
 
+TEST_F(DistractionGuardTest, ApplicationIdsMatchTheListsWhateverTheirCase)
+{
+    // With a desktop file a window is known by the file's id; without one by its WM_CLASS class.
+    struct Case
+    {
+        DesktopApp window;
+        QString warning;
+    };
+    reader.addresses.insert(14, u"https://www.reddit.com/r/cpp"_qs);
+    const QList<Case> cases{
+        {spotify, u"Spotify"_qs},
+        {desktopApp(u"Spotify"_qs, u"Spotify"_qs, 21), u"Spotify"_qs},
+        {desktopApp(u"Firefox"_qs, u"Firefox"_qs, 14), u"reddit.com"_qs},
+    };
+    startSession(editor);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window.appId.toStdString());
+        switchTo(editor);
+        switchTo(c.window);
+        EXPECT_TRUE(distraction.isShowingDistractionWarning());
+        EXPECT_EQ(distraction.distractionSourceName(), c.warning);
+    }
+
+    // Marking the class as work takes the desktop file's id off the distractions.
+    settings.markAppAsWork(u"Spotify"_qs);
+    EXPECT_EQ(settings.categorizeApp(u"spotify"_qs), AppCategory::work);
+    settings.markAppAsDistraction(u"SPOTIFY"_qs);
+    EXPECT_EQ(settings.categorizeApp(u"Spotify"_qs), AppCategory::distraction);
+}
+
 TEST_F(DistractionGuardTest, WithoutASessionADistractingSwitchShowsNothing)
 {
     workspace.activate(editor);
@@ -140,11 +170,12 @@ TEST_F(DistractionGuardTest, StoppingTrackingDuringTheWarningCancelsIt)
 
 TEST_F(DistractionGuardTest, AFailedLogIsReportedAndOpensNoRow)
 {
-    store.failure = u"offline"_qs;
+    // The user reads the text as the server wrote it; only log lines escape it.
+    store.failure = u"offline\nretry later"_qs;
     startSession(editor);
     switchTo(spotify);
     advance(5);
-    EXPECT_EQ(session.errorMessage, u"Failed to log distraction: offline"_qs);
+    EXPECT_EQ(session.errorMessage, u"Failed to log distraction: offline\nretry later"_qs);
     EXPECT_FALSE(distraction.activeDistraction());
     EXPECT_TRUE(session.distractions.isEmpty());
 }

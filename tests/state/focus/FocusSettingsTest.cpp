@@ -1,12 +1,30 @@
 #include "state/focus/FocusSettings.h"
 #include "platform/fake/FakeUserDefaults.h"
-#include "state/focus/FocusDefaults.h"
 
 #include <gtest/gtest.h>
 
 using namespace wenu;
 
 namespace {
+
+// What a first launch counts as distracting: the Linux builds of the default
+// apps (package, Flatpak and Snap ids) and the well-known sites.
+const QSet<QString> firstLaunchApps{
+    u"spotify"_qs,
+    u"com.spotify.Client"_qs,
+    u"spotify_spotify"_qs,
+    u"steam"_qs,
+    u"com.valvesoftware.Steam"_qs,
+    u"discord"_qs,
+    u"com.discordapp.Discord"_qs,
+    u"discord_discord"_qs,
+    u"org.telegram.desktop"_qs,
+    u"telegram-desktop_telegram-desktop"_qs,
+};
+const QSet<QString> firstLaunchSites{
+    u"twitter.com"_qs,   u"x.com"_qs,      u"reddit.com"_qs,  u"youtube.com"_qs, u"facebook.com"_qs,
+    u"instagram.com"_qs, u"tiktok.com"_qs, u"netflix.com"_qs, u"twitch.tv"_qs,
+};
 
 class FocusSettingsTest : public ::testing::Test
 {
@@ -18,8 +36,8 @@ protected:
 TEST_F(FocusSettingsTest, FirstLaunchUsesTheDefaults)
 {
     settings.loadSettings();
-    EXPECT_EQ(settings.distractionApps(), defaultDistractionApps());
-    EXPECT_EQ(settings.distractionURLs().size(), 9);
+    EXPECT_EQ(settings.distractionApps(), firstLaunchApps);
+    EXPECT_EQ(settings.distractionURLs(), firstLaunchSites);
     EXPECT_TRUE(settings.workApps().isEmpty());
     EXPECT_TRUE(settings.isIdleTrackingEnabled());
     EXPECT_EQ(defaults.writes, 0);
@@ -49,9 +67,9 @@ TEST_F(FocusSettingsTest, ValuesOfTheWrongShapeCountAsAbsent)
     defaults.storedText.insert(FocusSettings::distractionURLsKey, QStringLiteral("not json"));
     defaults.storedText.insert(FocusSettings::idleTrackingEnabledKey, QStringLiteral("0"));
     settings.loadSettings();
-    EXPECT_EQ(settings.distractionApps(), defaultDistractionApps());
+    EXPECT_EQ(settings.distractionApps(), firstLaunchApps);
     EXPECT_TRUE(settings.workApps().isEmpty());
-    EXPECT_EQ(settings.distractionURLs(), defaultDistractionURLs());
+    EXPECT_EQ(settings.distractionURLs(), firstLaunchSites);
     EXPECT_FALSE(settings.isIdleTrackingEnabled());
 }
 
