@@ -26,6 +26,7 @@
 #include "panel/content/PanelViewModel.h"
 #include "panel/frame/PanelFrame.h"
 #include "panel/shell/ContentView.h"
+#include "panel/theme/Theme.h"
 #include "platform/LinuxPlatform.h"
 #include "shell/input/SwipeMonitor.h"
 #include "shell/overlay/OverlayContentWrapper.h"
@@ -95,7 +96,9 @@ struct DesktopProgram::Parts
 DesktopProgram::DesktopProgram(SupabaseService &supabase, RealtimeSyncService &realtime, QObject *parent)
     : QObject(parent)
     , m(std::make_unique<Parts>(*this, supabase, realtime))
-{ }
+{
+    theme::installApplicationFont();
+}
 
 DesktopProgram::~DesktopProgram()
 {
@@ -134,6 +137,7 @@ panel::PanelFrame *DesktopProgram::frame() const
 
 QWidget *DesktopProgram::buildContent(DesktopApplication &desktop, QWidget *parent)
 {
+    m->factory.setUpdateService(desktop.updates());
     m->window = std::make_unique<OverlayWindowSync>(desktop.overlay());
     m->update = std::make_unique<UpdateServiceStatus>(desktop.updates());
     m->view = std::make_unique<panel::ContentView>(panel::ShellServices{
@@ -157,7 +161,6 @@ void DesktopProgram::connectContent(DesktopApplication &desktop)
     connect(&view, &panel::ContentView::shouldConsumeGesturesChanged, &swipes, &SwipeMonitor::setShouldConsumeGestures);
     connect(&view, &panel::ContentView::swipeMonitorStartRequested, &swipes, &SwipeMonitor::start);
     connect(&view, &panel::ContentView::swipeMonitorStopRequested, &swipes, &SwipeMonitor::stop);
-    connect(&desktop, &DesktopApplication::shortcutActivated, &view, &panel::ContentView::togglePanelFromShortcut);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, &view, [&view](Qt::ApplicationState appState) {
         if (appState == Qt::ApplicationActive)
             view.handleSceneActivated();

@@ -5,22 +5,30 @@
 namespace wenu {
 
 class PanelViewModel;
+class UpdateService;
 class WorkSessionList;
 
 // The program's screens: the real mini and full panels, fed from the shell's
-// state and the view model; the screens not built yet stay placeholders.
+// state and the view model, the footer and the update page; the screens not
+// built yet stay placeholders.
 class DesktopScreenFactory : public panel::PlaceholderScreenFactory
 {
 public:
     // Both must outlive the screens made.
     DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions);
 
+    // The updater the update page follows; it must outlive the pages made.
+    void setUpdateService(UpdateService &service) { m_updates = &service; }
+
     QWidget *fullPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *miniPanel(panel::ContentView &view, QWidget *parent) override;
+    QWidget *footer(panel::ContentView &view, QWidget *parent) override;
+    QWidget *updatePrompt(panel::ContentView &view, bool dismissible, QWidget *parent) override;
 
 private:
     PanelViewModel &m_model;
     WorkSessionList &m_sessions;
+    UpdateService *m_updates = nullptr;
 };
 
 } // namespace wenu

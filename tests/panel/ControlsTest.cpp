@@ -221,9 +221,27 @@ TEST_F(ControlsTest, heightReaderReportsOnlyItsOwnContentUnchanged)
 
 TEST_F(ControlsTest, everySymbolTheScreensNameIsPainted)
 {
-    for (const char *name : {"gearshape", "bell", "bell.fill", "xmark", "chevron.down", "chevron.right", "chevron.left",
-                             "plus", "calendar", "chart.line.uptrend.xyaxis", "line.3.horizontal.decrease", "mic.fill",
-                             "keyboard", "arrow.up.circle.fill", "checkmark", "hand.draw"})
+    for (const char *name : {"gearshape",
+                             "bell",
+                             "bell.fill",
+                             "xmark",
+                             "chevron.down",
+                             "chevron.right",
+                             "chevron.left",
+                             "plus",
+                             "calendar",
+                             "chart.line.uptrend.xyaxis",
+                             "line.3.horizontal.decrease",
+                             "mic.fill",
+                             "keyboard",
+                             "arrow.up.circle.fill",
+                             "checkmark",
+                             "hand.draw",
+                             "arrow.down.circle.fill",
+                             "arrow.right",
+                             "clock",
+                             "exclamationmark.circle.fill",
+                             "exclamationmark.triangle.fill"})
         EXPECT_TRUE(isKnownSymbol(name)) << name;
     EXPECT_FALSE(isKnownSymbol("no.such.symbol"));
 }

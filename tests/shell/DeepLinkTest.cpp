@@ -2,6 +2,7 @@
 #include "base/Log.h"
 #include "shell/links/AppDelegate.h"
 #include "shell/links/DeepLinkRouter.h"
+#include "shell/links/GoogleSignInService.h"
 
 #include "base/ManualClock.h"
 #include "base/NotificationCenter.h"
@@ -130,6 +131,15 @@ TEST_F(DeepLinkRouterTest, AGoogleCallbackGoesToTheGoogleClientAndBringsThePanel
     EXPECT_EQ(googleCallbacks.size(), 1);
     EXPECT_EQ(broughtToFront, 1);
     EXPECT_TRUE(journal.calls.isEmpty());
+}
+
+TEST(GoogleSignInService, SaysTheBrowserIsUsedAndFinishesNoSignInOfItsOwn)
+{
+    LogRecorder log;
+    GoogleSignInService service(QStringLiteral("123-abc.apps.googleusercontent.com"));
+    EXPECT_TRUE(log.contains(QStringLiteral("ℹ️ [GoogleSignIn] Native sign-in disabled, using browser OAuth")));
+    EXPECT_FALSE(service.handleUrl(QUrl(google + QStringLiteral(":/oauth2redirect?code=secret-code"))));
+    EXPECT_FALSE(log.lines.join(u'\n').contains(QStringLiteral("secret-code"))) << "a callback's query is never logged";
 }
 
 TEST(AppDelegate, PostsOpenMiniPanelAndTheFirstOpenedUrl)

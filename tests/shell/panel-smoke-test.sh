@@ -50,7 +50,10 @@ within() {
     done
 }
 
-help=$("$program" --help)
+# Help needs no display and is the only thing printed.
+help=$(env -u DISPLAY "$program" --help)
+echo "$help" | head -n 1 | grep -q '^Usage: ' || fail "--help does not start with its usage line"
+
 for variable in WENU_BACKEND_URL WENU_BACKEND_ANON_KEY WENU_ASSISTANT_URL WENU_GOOGLE_CLIENT_ID WENU_UPDATE_FEED_URL; do
     echo "$help" | grep -q "$variable" || fail "--help does not mention $variable"
 done
@@ -59,14 +62,15 @@ if "$program" --no-such-option >/dev/null 2>&1; then fail "an unknown option was
 "$program" >"$work/first.log" 2>&1 &
 pid=$!
 
-window=
-panel_window() {
+# The window may be mapped before it takes the screen's size.
+geometry=none
+panel_covers_screen() {
     window=$(xdotool search --name '^Wenu$' 2>/dev/null | head -n 1)
-    [ -n "$window" ]
+    [ -n "$window" ] || return 1
+    geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null) || return 1
+    echo "$geometry" | grep -q "Geometry: 1920x1080"
 }
-within 30 panel_window || fail "no panel window"
-geometry=$(xdotool getwindowgeometry "$window" 2>&1) || fail "the panel window went away: $geometry"
-echo "$geometry" | grep -q "Geometry: 1920x1080" || fail "the panel does not cover the screen: $geometry"
+within 30 panel_covers_screen || fail "no panel window covering the screen: $geometry"
 
 # The mini panel opens a moment after launch: the panel column at the left
 # edge is brighter than the middle of the screen, which stays empty.

@@ -378,6 +378,47 @@ const QHash<QString, std::function<Glyph()>> &glyphs()
              // The arrow is cut out of the disc, as the system symbol does.
              return Glyph{{}, disc.subtracted(strokeOutline(arrow, 2.4))};
          }},
+        {"arrow.down.circle.fill",
+         [] {
+             QPainterPath arrow = polyline({{12, 7}, {12, 16.5}});
+             arrow.addPath(polyline({{7.5, 12.5}, {12, 17}, {16.5, 12.5}}));
+             QPainterPath disc;
+             disc.addEllipse(QPointF(12, 12), 10.5, 10.5);
+             return Glyph{{}, disc.subtracted(strokeOutline(arrow, 2.4))};
+         }},
+        {"arrow.right",
+         [] {
+             QPainterPath arrow = polyline({{4, 12}, {19.5, 12}});
+             arrow.addPath(polyline({{13.5, 6}, {19.5, 12}, {13.5, 18}}));
+             return Glyph{arrow, {}};
+         }},
+        {"clock",
+         [] {
+             QPainterPath face;
+             face.addEllipse(QPointF(12, 12), 9, 9);
+             face.addPath(polyline({{12, 7}, {12, 12}, {15.5, 14}}));
+             return Glyph{face, {}};
+         }},
+        {"exclamationmark.circle.fill",
+         [] {
+             QPainterPath mark = polyline({{12, 6.5}, {12, 13}});
+             QPainterPath dot;
+             dot.addEllipse(QPointF(12, 17), 1.5, 1.5);
+             QPainterPath disc;
+             disc.addEllipse(QPointF(12, 12), 10.5, 10.5);
+             return Glyph{{}, disc.subtracted(strokeOutline(mark, 2.6)).subtracted(dot)};
+         }},
+        {"exclamationmark.triangle.fill",
+         [] {
+             QPainterPath mark = polyline({{12, 9}, {12, 14.5}});
+             QPainterPath dot;
+             dot.addEllipse(QPointF(12, 18), 1.4, 1.4);
+             QPainterPath triangle = polyline({{12, 3}, {22, 20.5}, {2, 20.5}});
+             triangle.closeSubpath();
+             // Rounded corners: the outline's own round joins.
+             QPainterPath rounded = triangle.united(strokeOutline(triangle, 2.5));
+             return Glyph{{}, rounded.subtracted(strokeOutline(mark, 2.4)).subtracted(dot)};
+         }},
     };
     return table;
 }
