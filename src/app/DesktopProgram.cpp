@@ -4,6 +4,7 @@
 #include "app/AssistantInsightsFeed.h"
 #include "app/AssistantInsightsSource.h"
 #include "app/BackendShellAdapter.h"
+#include "app/BackendSignIn.h"
 #include "app/BackendTokenSource.h"
 #include "app/CoordinatorOnboarding.h"
 #include "app/CoordinatorOnboardingStatus.h"
@@ -28,11 +29,14 @@
 #include "panel/shell/ContentView.h"
 #include "panel/theme/Theme.h"
 #include "platform/LinuxPlatform.h"
+#include "screens/signin/SignInScreens.h"
 #include "shell/input/SwipeMonitor.h"
+#include "shell/links/DeepLinkRouter.h"
 #include "shell/overlay/OverlayContentWrapper.h"
 #include "shell/overlay/OverlayWindowController.h"
 #include "shell/startup/DesktopEntry.h"
 #include "shell/window/DesktopApplication.h"
+#include "shell/window/DesktopUrlOpener.h"
 #include "state/AppState.h"
 #include "state/DesktopOnboardingCoordinator.h"
 #include "state/focus/FocusPlatform.h"
@@ -82,7 +86,11 @@ struct DesktopProgram::Parts
     PanelViewModel model;
     PanelViewModelBinding binding{state, model};
     WorkSessionList sessions;
-    DesktopScreenFactory factory{model, sessions};
+    BackendSignIn signInBackend{supabase};
+    DesktopUrlOpener browser;
+    SignInScreens signIn{{signInBackend, browser, [this] { state.accountState().setIsAuthenticated(true); },
+                          supabase.settings().googleClientId}};
+    DesktopScreenFactory factory{model, sessions, signIn};
     FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;
@@ -161,10 +169,14 @@ void DesktopProgram::connectContent(DesktopApplication &desktop)
     connect(&view, &panel::ContentView::shouldConsumeGesturesChanged, &swipes, &SwipeMonitor::setShouldConsumeGestures);
     connect(&view, &panel::ContentView::swipeMonitorStartRequested, &swipes, &SwipeMonitor::start);
     connect(&view, &panel::ContentView::swipeMonitorStopRequested, &swipes, &SwipeMonitor::stop);
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, &view, [&view](Qt::ApplicationState appState) {
-        if (appState == Qt::ApplicationActive)
-            view.handleSceneActivated();
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, &view, [this, &view](Qt::ApplicationState appState) {
+        if (appState != Qt::ApplicationActive)
+            return;
+        view.handleSceneActivated();
+        m->signIn.programActivated(m->state.accountState().isAuthenticated());
     });
+    connect(&entry.router(), &DeepLinkRouter::authCallbackFailed, this,
+            [this](const QString &description) { m->signIn.googleCallbackFailed(description); });
 
     connect(&m->notifications, &RealtimeNotifications::insightsChanged, &entry,
             [&entry] { entry.handleRealtimeInsightsUpdate(); });

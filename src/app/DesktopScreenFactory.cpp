@@ -9,6 +9,7 @@
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DrawerColumn.h"
 #include "panel/shell/PanelColumn.h"
+#include "screens/signin/SignInScreens.h"
 #include "screens/update/UpdateAvailableView.h"
 #include "shell/update/UpdatePrompt.h"
 
@@ -43,10 +44,21 @@ void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel,
 
 } // namespace
 
-DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions)
+DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn)
     : m_model(model)
     , m_sessions(sessions)
+    , m_signIn(signIn)
 { }
+
+QWidget *DesktopScreenFactory::loginPanel(ContentView &view, QWidget *parent)
+{
+    return m_signIn.loginPanel(view, parent);
+}
+
+QWidget *DesktopScreenFactory::passwordReset(ContentView &view, QWidget *parent)
+{
+    return m_signIn.passwordReset(view, parent);
+}
 
 QWidget *DesktopScreenFactory::fullPanel(ContentView &view, QWidget *parent)
 {

@@ -5,18 +5,21 @@
 namespace wenu {
 
 class PanelViewModel;
+class SignInScreens;
 class UpdateService;
 class WorkSessionList;
 
-// The program's screens: the real mini and full panels, fed from the shell's
-// state and the view model, the footer and the update page; the screens not
-// built yet stay placeholders.
+// The program's screens: the sign-in screens, the real mini and full panels,
+// fed from the shell's state and the view model, the footer and the update
+// page; the screens not built yet stay placeholders.
 class DesktopScreenFactory : public panel::PlaceholderScreenFactory
 {
 public:
-    // Both must outlive the screens made.
-    DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions);
+    // All must outlive the screens made.
+    DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn);
 
+    QWidget *loginPanel(panel::ContentView &view, QWidget *parent) override;
+    QWidget *passwordReset(panel::ContentView &view, QWidget *parent) override;
     // The updater the update page follows; it must outlive the pages made.
     void setUpdateService(UpdateService &service) { m_updates = &service; }
 
@@ -28,6 +31,7 @@ public:
 private:
     PanelViewModel &m_model;
     WorkSessionList &m_sessions;
+    SignInScreens &m_signIn;
     UpdateService *m_updates = nullptr;
 };
 

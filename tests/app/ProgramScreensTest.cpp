@@ -19,10 +19,12 @@
 #include "panel/shell/PanelColumn.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
+#include "screens/signin/SignInScreens.h"
 #include "screens/update/UpdateAvailableView.h"
 #include "shell/update/UpdateService.h"
 #include "support/AppcastFixtures.h"
 #include "support/AwaitTask.h"
+#include "support/FakeSignInBackend.h"
 #include "support/FakeSpeechPlatform.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/ScriptedHttpServer.h"
@@ -104,7 +106,10 @@ protected:
     }};
     PanelViewModel model;
     WorkSessionList sessions;
-    DesktopScreenFactory factory{model, sessions};
+    FakeSignInBackend signInBackend;
+    RecordingUrlOpener signInBrowser;
+    SignInScreens signIn{{signInBackend, signInBrowser, [] {}, QString()}};
+    DesktopScreenFactory factory{model, sessions, signIn};
     std::unique_ptr<panel::ContentView> view;
     std::unique_ptr<panel::PanelFrame> frame;
 };

@@ -88,8 +88,10 @@ TEST_F(PanelHeaderTest, badgesAndHighlights)
     EXPECT_EQ(header.notificationsButton()->badgeCount(), 0);
     EXPECT_TRUE(header.settingsButton()->showsUpdateDot());
 
+    EXPECT_EQ(header.notificationsButton()->accessibleDescription(), "");
     header.setInput({Profile{"Ada", 0}, 0, 120, true});
     EXPECT_EQ(header.notificationsButton()->badgeCount(), 120);
+    EXPECT_EQ(header.notificationsButton()->accessibleDescription(), "120 new");
 
     model.setIsShowingInsightsDrawer(true);
     EXPECT_EQ(header.notificationsButton()->badgeCount(), 0);

@@ -114,8 +114,11 @@ TEST_F(DeepLinkRouterTest, LeavesEverythingElseAlone)
     EXPECT_TRUE(log.contains(QStringLiteral("⚠️ Unknown URL scheme: https")));
 
     backend.callbackOutcome = {std::nullopt, QStringLiteral("No sign-in is pending")};
+    QStringList failures;
+    QObject::connect(&router, &DeepLinkRouter::authCallbackFailed, [&](const QString &why) { failures << why; });
     route(QStringLiteral("wenudesktop://auth/callback?code=unasked"));
     EXPECT_EQ(journal.calls, QStringList({QStringLiteral("handleAuthCallback")})) << "a refused code changes nothing";
+    EXPECT_EQ(failures, QStringList{QStringLiteral("No sign-in is pending")}) << "but the sign-in screen hears of it";
     EXPECT_TRUE(log.contains(QStringLiteral("❌ Deep link handling error: No sign-in is pending")));
 
     journal.calls.clear();

@@ -63,6 +63,7 @@ void HeaderIconButton::setUpdateDot(bool shown)
 void HeaderIconButton::setBadgeCount(int count)
 {
     m_count = qMax(0, count);
+    setAccessibleDescription(m_count > 0 ? QStringLiteral("%1 new").arg(m_count) : QString());
     // Wide counts ("120") need more room after the symbol.
     updatePadding();
     update();

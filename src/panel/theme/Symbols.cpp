@@ -101,6 +101,14 @@ QPainterPath strokeOutline(const QPainterPath &path, qreal width)
     return stroker.createStroke(path);
 }
 
+// A filled disc with the mark cut out, as the system's ".circle.fill" symbols are.
+Glyph discWithout(const QPainterPath &mark)
+{
+    QPainterPath disc;
+    disc.addEllipse(QPointF(12, 12), 10.5, 10.5);
+    return Glyph{{}, disc.subtracted(strokeOutline(mark, 2.4))};
+}
+
 const QHash<QString, std::function<Glyph()>> &glyphs()
 {
     static const QHash<QString, std::function<Glyph()>> table = {
@@ -377,6 +385,38 @@ const QHash<QString, std::function<Glyph()>> &glyphs()
              disc.addEllipse(QPointF(12, 12), 10.5, 10.5);
              // The arrow is cut out of the disc, as the system symbol does.
              return Glyph{{}, disc.subtracted(strokeOutline(arrow, 2.4))};
+         }},
+        {"checkmark.circle.fill",
+         [] {
+             return discWithout(polyline({{7.5, 12.3}, {10.7, 15.5}, {16.5, 8.5}}));
+         }},
+        {"xmark.circle.fill",
+         [] {
+             QPainterPath cross = polyline({{8.5, 8.5}, {15.5, 15.5}});
+             cross.addPath(polyline({{15.5, 8.5}, {8.5, 15.5}}));
+             return discWithout(cross);
+         }},
+        {"g.circle.fill",
+         [] {
+             // The letter: most of a ring, closed by its bar.
+             QPainterPath letter;
+             letter.arcMoveTo(QRectF(7, 7, 10, 10), 45);
+             letter.arcTo(QRectF(7, 7, 10, 10), 45, 285);
+             letter.lineTo(17, 12);
+             letter.lineTo(12.5, 12);
+             return discWithout(letter);
+         }},
+        {"envelope.badge.fill",
+         [] {
+             QPainterPath letter;
+             letter.addRoundedRect(QRectF(2, 6, 17, 13), 2.5, 2.5);
+             QPainterPath flap = polyline({{3, 7.5}, {10.5, 13.5}, {18, 7.5}});
+             QPainterPath badge;
+             badge.addEllipse(QPointF(19, 6), 4.2, 4.2);
+             // The badge stands clear of the envelope by a thin gap.
+             QPainterPath gap;
+             gap.addEllipse(QPointF(19, 6), 5.6, 5.6);
+             return Glyph{{}, letter.subtracted(strokeOutline(flap, 1.6)).subtracted(gap).united(badge)};
          }},
         {"arrow.down.circle.fill",
          [] {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QThread>
 
 #include <memory>
+#include <vector>
 
 class QTcpSocket;
 class QWebSocket;
@@ -14,17 +16,18 @@ namespace wenu::devstack {
 
 class RealtimeSocket;
 
-// The thread the realtime websockets live on, so that framing and writing a
+// The threads the realtime websockets live on, so that framing and writing a
 // broadcast to a thousand subscribers does not hold up REST requests on the
-// main thread. Called from the main thread; a fan-out is handed over in one
-// piece, anything else is posted to its socket, so it runs wherever the
-// socket lives and ends with it.
-class RealtimeIoThread : public QObject
+// main thread; the subscribers are spread over a few, which write their
+// shares of a fan-out side by side. Called from the main thread; a fan-out is
+// handed to each thread in one piece, anything else is posted to its socket,
+// so it runs wherever the socket lives and ends with it.
+class RealtimeIoThreads : public QObject
 {
     Q_OBJECT
 public:
-    explicit RealtimeIoThread(QObject *parent = nullptr);
-    ~RealtimeIoThread() override;
+    explicit RealtimeIoThreads(QObject *parent = nullptr);
+    ~RealtimeIoThreads() override;
 
     // Wraps the socket at once, so no frame goes unheard, and moves it (with
     // the connection under it) over on the next turn of the main loop: the
@@ -39,8 +42,14 @@ public:
     void drop(RealtimeSocket *socket);
 
 private:
-    QThread m_thread;
-    QObject *m_dispatcher; // lives on the thread: receives the fan-outs
+    struct Lane
+    {
+        QThread thread;
+        QObject *dispatcher = nullptr; // lives on the thread: receives the fan-outs
+    };
+    std::vector<std::unique_ptr<Lane>> m_lanes;
+    QHash<RealtimeSocket *, qsizetype> m_laneOf;
+    qsizetype m_nextLane = 0;
 };
 
 } // namespace wenu::devstack
