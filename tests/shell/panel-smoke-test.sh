@@ -12,7 +12,30 @@ if [ -z "${WENU_SMOKE_INNER:-}" ]; then
     # says; with-session-bus.sh gives it a runtime folder of its own.
     export QT_QPA_PLATFORM=xcb
     unset WAYLAND_DISPLAY
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$(dirname "$0")/with-session-bus.sh" "$0" "$@"
+    # The X server picks a free display itself (-displayfd) and writes it once
+    # it takes connections: picking one by its lock file races with the other
+    # X servers that tests start beside this one. Without -noreset the server
+    # resets when the short runs below leave, and may then refuse the program.
+    server=$(mktemp -d)
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -noreset -nolisten tcp 3>"$server/display" 2>"$server/xvfb.log" &
+    xvfb=$!
+    tries=0
+    until [ -s "$server/display" ]; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 300 ] || ! kill -0 "$xvfb" 2>/dev/null; then
+            echo "FAIL: the X server did not start" >&2
+            cat "$server/xvfb.log" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+    status=0
+    DISPLAY=":$(head -n 1 "$server/display")" "$(dirname "$0")/with-session-bus.sh" "$0" "$@" || status=$?
+    [ "$status" = 0 ] || { echo "--- X server (display $(cat "$server/display"))" >&2; cat "$server/xvfb.log" >&2; }
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null || true
+    rm -rf "$server"
+    exit $status
 fi
 
 work=$(mktemp -d)
