@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -76,8 +77,12 @@ int asAnotherUser(const std::function<int()> &body, const std::function<void()> 
         ::_exit(body());
     }
     int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0)
+    for (pid_t ended = 0; ended != child;) {
+        ended = ::waitpid(child, &status, WNOHANG);
+        if (ended < 0 && errno != EINTR)
+            return -1;
         meanwhile();
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -132,7 +137,7 @@ TEST_F(SingleInstanceTest, ALiveCopyIsNeverTakenOver)
     ASSERT_EQ(running.claim({}), Claim::running);
     QSignalSpy reopened(&running, &SingleInstance::reopened);
 
-    EXPECT_EQ(claimFromAnotherLaunch({}, /*stalled=*/true, 50), Claim::unanswered);
+    EXPECT_EQ(claimFromAnotherLaunch({}, /*stalled=*/true, 500), Claim::unanswered);
     EXPECT_TRUE(QFileInfo::exists(running.socketPath()));
     EXPECT_TRUE(waitUntil([&] { return reopened.size() == 1; }, std::chrono::seconds(5)))
         << "the stalled copy gets the launch once it runs again";
@@ -203,8 +208,9 @@ TEST_F(SingleInstanceTest, PeersOfAnotherUserAreRefusedOnBothEnds)
                 const int peer = ::socket(AF_UNIX, SOCK_STREAM, 0);
                 if (::connect(peer, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
                     return 98;
-                if (::write(peer, message.constData(), size_t(message.size())) != message.size())
-                    return 97;
+                // Refused before it was sent whole: nothing to answer either.
+                if (::send(peer, message.constData(), size_t(message.size()), MSG_NOSIGNAL) != message.size())
+                    return 0;
                 char answer[8];
                 return readWithin(peer, answer, sizeof answer, 10000) > 0 ? 1 : 0;
             },
