@@ -92,7 +92,7 @@ struct DesktopProgram::Parts
     SignInScreens signIn{{signInBackend, browser, [this] { state.accountState().setIsAuthenticated(true); },
                           supabase.settings().googleClientId}};
     AppStatsSource stats{state.taskState(), state.workSessionState()};
-    DesktopScreenFactory factory{model, sessions, signIn, stats};
+    DesktopScreenFactory factory{model, sessions, signIn, state.taskState(), supabase, supabase, stats};
     FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;

@@ -4,20 +4,26 @@
 
 namespace wenu {
 
+class ItemStore;
 class PanelViewModel;
+class ProjectStore;
 class SignInScreens;
 class StatsSource;
+class TaskState;
 class UpdateService;
 class WorkSessionList;
 
 // The program's screens: the sign-in screens, the real mini and full panels,
-// fed from the shell's state and the view model, the footer, the update page
-// and the statistics pages; the screens not built yet stay placeholders.
+// fed from the shell's state and the view model, the footer, the update page,
+// the task screens and the statistics pages; the screens not built yet stay
+// placeholders.
 class DesktopScreenFactory : public panel::PlaceholderScreenFactory
 {
 public:
-    // All must outlive the screens made.
-    DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn, StatsSource &stats);
+    // All must outlive the screens made. The stores are those the task state
+    // is made over; the task editor reads the projects and subtasks itself.
+    DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn, TaskState &tasks,
+                         ItemStore &items, ProjectStore &projects, StatsSource &stats);
 
     QWidget *loginPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *passwordReset(panel::ContentView &view, QWidget *parent) override;
@@ -28,12 +34,16 @@ public:
     QWidget *miniPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *footer(panel::ContentView &view, QWidget *parent) override;
     QWidget *updatePrompt(panel::ContentView &view, bool dismissible, QWidget *parent) override;
+    QWidget *drawer(panel::ContentView &view, panel::DrawerSlot slot, QWidget *parent) override;
     QWidget *page(panel::ContentView &view, panel::PanelPage page, QWidget *parent) override;
 
 private:
     PanelViewModel &m_model;
     WorkSessionList &m_sessions;
     SignInScreens &m_signIn;
+    TaskState &m_tasks;
+    ItemStore &m_items;
+    ProjectStore &m_projects;
     StatsSource &m_stats;
     UpdateService *m_updates = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "app/UpdateServiceStatus.h"
 #include "app/WorkSessionList.h"
 
+#include "backend/fake/MemoryTaskStore.h"
 #include "base/ManualClock.h"
 #include "panel/content/PanelViewModel.h"
 #include "panel/controls/CTAButton.h"
@@ -24,6 +25,8 @@
 #include "screens/stats/fake/FakeStatsSource.h"
 #include "screens/update/UpdateAvailableView.h"
 #include "shell/update/UpdateService.h"
+#include "state/core/StateContext.h"
+#include "state/tasks/TaskState.h"
 #include "support/AppcastFixtures.h"
 #include "support/AwaitTask.h"
 #include "support/FakeSignInBackend.h"
@@ -112,7 +115,10 @@ protected:
     RecordingUrlOpener signInBrowser;
     SignInScreens signIn{{signInBackend, signInBrowser, [] {}, QString()}};
     FakeStatsSource stats;
-    DesktopScreenFactory factory{model, sessions, signIn, stats};
+    MemoryTaskStore store{clock};
+    StateContext context{clock, [](const QString &) {}};
+    TaskState tasks{store, context};
+    DesktopScreenFactory factory{model, sessions, signIn, tasks, store, store, stats};
     std::unique_ptr<panel::ContentView> view;
     std::unique_ptr<panel::PanelFrame> frame;
 };

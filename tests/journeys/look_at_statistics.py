@@ -28,8 +28,12 @@ with Journey() as journey:
     week = f"{(today - datetime.timedelta(days=6)).strftime('%b')} {(today - datetime.timedelta(days=6)).day}" \
            f" - {today.strftime('%b')} {today.day}"
 
-    for opener, title, card, figure in (("Task statistics", "Task Stats", "Tasks Done", "2, "),
-                                        ("Work session statistics", "Session Stats", "Sessions", "1, ")):
+    # The work sessions' section starts shut; its header opens it and shows its buttons.
+    for section, opener, title, card, figure in (
+            (None, "Task statistics", "Task Stats", "Tasks Done", "2, "),
+            ("Work Sessions", "Work session statistics", "Session Stats", "Sessions", "1, ")):
+        if section:
+            journey.press("push button", section)
         journey.press("push button", opener)
         journey.wait_for_text(title)
         journey.wait_for_text(week)

@@ -35,16 +35,11 @@ StatsChoiceButton::StatsChoiceButton(const Look &look, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void StatsChoiceButton::nextCheckState()
-{
-    // The selector's state decides what is checked, not the click.
-}
-
 void StatsChoiceButton::setChoice(const StatsChoice &choice)
 {
     m_choice = choice;
     setAccessibleName(choice.caption);
-    setChecked(choice.isSelected);
+    showChecked(this, choice.isSelected);
     updateGeometry();
     update();
 }

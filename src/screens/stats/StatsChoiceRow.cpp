@@ -20,7 +20,12 @@ StatsChoiceRow::StatsChoiceRow(const QString &accessibleName, int count, const S
     row->setSpacing(0);
     for (int index = 0; index < count; ++index) {
         auto *button = new StatsChoiceButton(look, this);
-        connect(button, &QAbstractButton::clicked, this, [this, index] { Q_EMIT chosen(index); });
+        // A click and a screen reader's toggle both check the button; the
+        // checked one of a row cannot be unchecked, so choosing it again asks nothing.
+        onToggle(button, [this, index](bool checked) {
+            if (checked)
+                Q_EMIT chosen(index);
+        });
         row->addWidget(button);
         m_buttons.append(button);
     }

@@ -90,8 +90,10 @@ TEST_F(StatsWidgetsTest, theTaskPageLoadsThenMovesBetweenPeriods)
     EXPECT_TRUE(ranges.button(1)->isChecked()) << "a click on the chosen range keeps it chosen";
 
     StatsChoiceRow &metrics = *column(*page).chartSection()->metrics();
-    QTest::mouseClick(metrics.button(1), Qt::LeftButton);
+    metrics.button(1)->toggle(); // as a screen reader does: a toggle sends no click
     EXPECT_EQ(column(*page).chartSection()->chart()->data().tone, StatsTone::highlight);
+    EXPECT_TRUE(metrics.button(1)->isChecked());
+    EXPECT_FALSE(metrics.button(0)->isChecked());
     EXPECT_EQ(source.taskRefreshes, 1);
 
     QTest::mouseClick(page->backButton(), Qt::LeftButton);
