@@ -25,8 +25,8 @@ with Journey() as journey:
     today = now.date()
     this_month = today.strftime("%B %Y")
     last_month = (today.replace(day=1) - datetime.timedelta(days=1)).strftime("%B %Y")
-    week = f"{(today - datetime.timedelta(days=6)).strftime('%b')} {(today - datetime.timedelta(days=6)).day}" \
-           f" - {today.strftime('%b')} {today.day}"
+    week_start = today - datetime.timedelta(days=6)
+    week = f"{week_start:%b} {week_start.day} - {today:%b} {today.day}"
 
     # The work sessions' section starts shut; its header opens it and shows its buttons.
     for section, opener, title, card, figure in (
@@ -38,7 +38,7 @@ with Journey() as journey:
         journey.wait_for_text(title)
         journey.wait_for_text(week)
         wait_until(f"{card} to read {figure!r}",
-                           lambda: journey.description("label", card).startswith(figure))
+                   lambda: journey.description("label", card).startswith(figure))
         assert not journey.is_enabled("push button", "Next period")
 
         journey.press("radio button", "Month")
@@ -47,7 +47,7 @@ with Journey() as journey:
         journey.wait_for_text(last_month)
         assert journey.is_enabled("push button", "Next period")
         wait_until(f"{card} to count nothing last month",
-                           lambda: journey.description("label", card).startswith("0, "))
+                   lambda: journey.description("label", card).startswith("0, "))
 
         journey.press("push button", "Back")
         journey.wait_until_gone(title)
