@@ -27,6 +27,7 @@
 #include "panel/frame/PanelFrame.h"
 #include "panel/shell/ContentView.h"
 #include "platform/LinuxPlatform.h"
+#include "screens/worksession/AppSessionSource.h"
 #include "shell/input/SwipeMonitor.h"
 #include "shell/overlay/OverlayContentWrapper.h"
 #include "shell/overlay/OverlayWindowController.h"
@@ -81,7 +82,8 @@ struct DesktopProgram::Parts
     PanelViewModel model;
     PanelViewModelBinding binding{state, model};
     WorkSessionList sessions;
-    DesktopScreenFactory factory{model, sessions};
+    AppSessionSource session{state};
+    DesktopScreenFactory factory{model, sessions, session};
     FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;

@@ -8,6 +8,7 @@
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DrawerColumn.h"
 #include "panel/shell/PanelColumn.h"
+#include "screens/worksession/WorkSessionScreens.h"
 
 namespace wenu {
 
@@ -40,9 +41,10 @@ void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel,
 
 } // namespace
 
-DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions)
+DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SessionSource &session)
     : m_model(model)
     , m_sessions(sessions)
+    , m_session(session)
 { }
 
 QWidget *DesktopScreenFactory::fullPanel(ContentView &view, QWidget *parent)
@@ -91,6 +93,18 @@ QWidget *DesktopScreenFactory::miniPanel(ContentView &view, QWidget *parent)
         mini->setInput(input);
     });
     return mini;
+}
+
+QWidget *DesktopScreenFactory::workSessionPill(ContentView &view, QWidget *parent)
+{
+    return buildWorkSessionPill(view, m_session, parent);
+}
+
+QWidget *DesktopScreenFactory::page(ContentView &view, PanelPage page, QWidget *parent)
+{
+    if (page == PanelPage::workSessionSummary)
+        return buildWorkSessionSummary(view, m_session, parent);
+    return PlaceholderScreenFactory::page(view, page, parent);
 }
 
 } // namespace wenu

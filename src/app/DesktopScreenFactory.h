@@ -5,6 +5,7 @@
 namespace wenu {
 
 class PanelViewModel;
+class SessionSource;
 class WorkSessionList;
 
 // The program's screens: the real mini and full panels, fed from the shell's
@@ -12,15 +13,18 @@ class WorkSessionList;
 class DesktopScreenFactory : public panel::PlaceholderScreenFactory
 {
 public:
-    // Both must outlive the screens made.
-    DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions);
+    // All must outlive the screens made.
+    DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SessionSource &session);
 
     QWidget *fullPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *miniPanel(panel::ContentView &view, QWidget *parent) override;
+    QWidget *workSessionPill(panel::ContentView &view, QWidget *parent) override;
+    QWidget *page(panel::ContentView &view, panel::PanelPage page, QWidget *parent) override;
 
 private:
     PanelViewModel &m_model;
     WorkSessionList &m_sessions;
+    SessionSource &m_session;
 };
 
 } // namespace wenu
