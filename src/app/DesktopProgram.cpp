@@ -82,7 +82,7 @@ struct DesktopProgram::Parts
     PanelViewModel model;
     PanelViewModelBinding binding{state, model};
     WorkSessionList sessions;
-    AppSessionSource session{state};
+    AppSessionSource session{state.taskState(), state.workSessionState(), state.focusState()};
     DesktopScreenFactory factory{model, sessions, session};
     FreedMemoryReturn freedMemory;
 

@@ -31,7 +31,8 @@ OverlayWindowSync::Written OverlayWindowSync::written() const
                    isOnboardingVisible(),
                    isWorkSessionExpanded(),
                    isWorkSessionQueueExpanded(),
-                   workSessionQueueHeight()};
+                   workSessionQueueHeight(),
+                   workSessionWidth()};
 }
 
 void OverlayWindowSync::pushToOverlay()
@@ -59,6 +60,8 @@ void OverlayWindowSync::pushToOverlay()
         m_overlay.setWorkSessionQueueExpanded(now.isWorkSessionQueueExpanded);
     if (changed(&Written::workSessionQueueHeight))
         m_overlay.setWorkSessionQueueHeight(now.workSessionQueueHeight);
+    if (changed(&Written::workSessionWidth))
+        m_overlay.setWorkSessionWidth(now.workSessionWidth);
 }
 
 void OverlayWindowSync::pullFromOverlay()

@@ -33,6 +33,7 @@ private:
         bool isWorkSessionExpanded = false;
         bool isWorkSessionQueueExpanded = false;
         double workSessionQueueHeight = 0;
+        double workSessionWidth = 0;
 
         bool operator==(const Written &) const = default;
     };

@@ -221,10 +221,28 @@ TEST_F(ControlsTest, heightReaderReportsOnlyItsOwnContentUnchanged)
 
 TEST_F(ControlsTest, everySymbolTheScreensNameIsPainted)
 {
-    for (const char *name : {"gearshape", "bell", "bell.fill", "xmark", "chevron.down", "chevron.right", "chevron.left",
-                             "plus", "calendar", "chart.line.uptrend.xyaxis", "line.3.horizontal.decrease", "mic.fill",
-                             "keyboard", "arrow.up.circle.fill", "checkmark", "hand.draw", "list.bullet", "line.3.horizontal",
-                             "stop.fill", "play.fill", "star.fill", "exclamationmark.triangle.fill"})
+    for (const char *name : {"gearshape",
+                             "bell",
+                             "bell.fill",
+                             "xmark",
+                             "chevron.down",
+                             "chevron.right",
+                             "chevron.left",
+                             "plus",
+                             "calendar",
+                             "chart.line.uptrend.xyaxis",
+                             "line.3.horizontal.decrease",
+                             "mic.fill",
+                             "keyboard",
+                             "arrow.up.circle.fill",
+                             "checkmark",
+                             "hand.draw",
+                             "list.bullet",
+                             "line.3.horizontal",
+                             "stop.fill",
+                             "play.fill",
+                             "star.fill",
+                             "exclamationmark.triangle.fill"})
         EXPECT_TRUE(isKnownSymbol(name)) << name;
     EXPECT_FALSE(isKnownSymbol("no.such.symbol"));
 }

@@ -44,6 +44,10 @@ void WindowSync::setWorkSessionExpanded(bool expanded)
 {
     assign(m_isWorkSessionExpanded, expanded);
 }
+void WindowSync::setWorkSessionWidth(double width)
+{
+    assign(m_workSessionWidth, width);
+}
 void WindowSync::setWorkSessionQueue(bool expanded, double height)
 {
     if (m_isWorkSessionQueueExpanded == expanded && m_workSessionQueueHeight == height)

@@ -39,6 +39,8 @@ public:
     double workSessionQueueHeight() const { return m_workSessionQueueHeight; }
     void setWorkSessionExpanded(bool expanded);
     void setWorkSessionQueue(bool expanded, double height);
+    double workSessionWidth() const { return m_workSessionWidth; }
+    void setWorkSessionWidth(double width);
     // Make the panel window key; activating also brings the application forward.
     void makeKeyWindow(bool activateApplication);
 
@@ -82,6 +84,7 @@ private:
     bool m_isWorkSessionExpanded = false;
     bool m_isWorkSessionQueueExpanded = false;
     double m_workSessionQueueHeight = 0;
+    double m_workSessionWidth = 0;
     bool m_isCursorAtLeftEdge = false;
     bool m_isInFullScreenSpace = false;
     double m_menuBarHeight = 0;

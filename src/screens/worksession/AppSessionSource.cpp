@@ -1,17 +1,19 @@
 #include "screens/worksession/AppSessionSource.h"
 
-#include "state/AppState.h"
+#include "state/focus/FocusState.h"
+#include "state/tasks/TaskState.h"
+#include "state/worksession/WorkSessionState.h"
 
 namespace wenu {
 
-AppSessionSource::AppSessionSource(AppState &state, QObject *parent)
+AppSessionSource::AppSessionSource(TaskState &tasks, WorkSessionState &session, FocusState &focus, QObject *parent)
     : SessionSource(parent)
-    , m_state(state)
+    , m_tasks(tasks)
+    , m_session(session)
+    , m_focus(focus)
 {
-    TaskState &tasks = state.taskState();
-    WorkSessionState &session = state.workSessionState();
-    DistractionGuard &distraction = state.focusState().distraction();
-    IdleGuard &idle = state.focusState().idle();
+    DistractionGuard &distraction = focus.distraction();
+    IdleGuard &idle = focus.idle();
     connect(&tasks, &TaskState::tasksChanged, this, &SessionSource::tasksChanged);
     connect(&session, &WorkSessionState::workSessionElapsedChanged, this, &SessionSource::elapsedChanged);
     connect(&session, &WorkSessionState::activeWorkSessionChanged, this, &SessionSource::sessionChanged);
@@ -30,47 +32,47 @@ AppSessionSource::AppSessionSource(AppState &state, QObject *parent)
 
 QList<Item> AppSessionSource::tasks() const
 {
-    return m_state.taskState().tasks();
+    return m_tasks.tasks();
 }
 
 qint64 AppSessionSource::elapsed() const
 {
-    return m_state.workSessionState().workSessionElapsed();
+    return m_session.workSessionElapsed();
 }
 
 std::optional<WorkSession> AppSessionSource::activeWorkSession() const
 {
-    return m_state.workSessionState().activeWorkSession();
+    return m_session.activeWorkSession();
 }
 
 QString AppSessionSource::workSessionName() const
 {
-    return m_state.workSessionState().workSessionName();
+    return m_session.workSessionName();
 }
 
 void AppSessionSource::setWorkSessionName(const QString &name)
 {
-    m_state.workSessionState().setWorkSessionName(name);
+    m_session.setWorkSessionName(name);
 }
 
 QList<SessionCompletedTask> AppSessionSource::completedTasks() const
 {
-    return m_state.workSessionState().sessionCompletedTasks();
+    return m_session.sessionCompletedTasks();
 }
 
 QList<WorkSessionDistraction> AppSessionSource::distractions() const
 {
-    return m_state.workSessionState().sessionDistractions();
+    return m_session.sessionDistractions();
 }
 
 QList<SessionNotification> AppSessionSource::notifications() const
 {
-    return m_state.workSessionState().sessionNotifications();
+    return m_session.sessionNotifications();
 }
 
 FocusWarnings AppSessionSource::warnings() const
 {
-    const FocusState &focus = m_state.focusState();
+    const FocusState &focus = m_focus;
     const DistractionGuard &distraction = focus.distraction();
     const IdleGuard &idle = focus.idle();
     return FocusWarnings{distraction.isShowingDistractionWarning(),
@@ -86,27 +88,27 @@ FocusWarnings AppSessionSource::warnings() const
 
 QCoro::Task<> AppSessionSource::recordTaskInSession(Item item)
 {
-    return m_state.workSessionState().recordTaskInSession(std::move(item));
+    return m_session.recordTaskInSession(std::move(item));
 }
 
 QCoro::Task<> AppSessionSource::endWorkSession()
 {
-    return m_state.workSessionState().endWorkSession();
+    return m_session.endWorkSession();
 }
 
 QCoro::Task<> AppSessionSource::reorderTasks(QString taskId, qint64 newIndex)
 {
-    return m_state.taskState().reorderTasks(std::move(taskId), newIndex);
+    return m_tasks.reorderTasks(std::move(taskId), newIndex);
 }
 
 QCoro::Task<> AppSessionSource::saveSessionName()
 {
-    return m_state.workSessionState().saveSessionName();
+    return m_session.saveSessionName();
 }
 
 void AppSessionSource::resetWorkSessionState()
 {
-    m_state.workSessionState().resetWorkSessionState();
+    m_session.resetWorkSessionState();
 }
 
 } // namespace wenu

@@ -4,17 +4,19 @@
 
 namespace wenu {
 
-class AppState;
+class FocusState;
+class TaskState;
+class WorkSessionState;
 
-// The session as the application state holds it: its tasks, its work-session
-// and focus features.
+// The session as the application state holds it: its task, work-session and
+// focus features.
 class AppSessionSource : public SessionSource
 {
     Q_OBJECT
 
 public:
-    // state must outlive the source.
-    explicit AppSessionSource(AppState &state, QObject *parent = nullptr);
+    // The features must outlive the source.
+    AppSessionSource(TaskState &tasks, WorkSessionState &session, FocusState &focus, QObject *parent = nullptr);
 
     QList<Item> tasks() const override;
     qint64 elapsed() const override;
@@ -33,7 +35,9 @@ public:
     void resetWorkSessionState() override;
 
 private:
-    AppState &m_state;
+    TaskState &m_tasks;
+    WorkSessionState &m_session;
+    FocusState &m_focus;
 };
 
 } // namespace wenu

@@ -246,11 +246,10 @@ PillView::RowLayout PillView::layoutRow() const
         const bool logged = distraction ? warnings.isActivelyDistracted : warnings.isActivelyIdle;
         x += warningSpacing + 24 + warningSpacing;
         layout.messageLeft = x;
-        layout.sourceWidth = distraction
-            ? std::min(maxSourceWidth, advance(message13, warnings.distractionSourceName))
-            : advance(message13, QStringLiteral("Idle"));
-        const QFont statusFont =
-            theme::font(13, warningStatus(countdown, logged) == WarningStatus::logged ? QFont::DemiBold : QFont::Normal);
+        layout.sourceWidth = distraction ? std::min(maxSourceWidth, advance(message13, warnings.distractionSourceName))
+                                         : advance(message13, QStringLiteral("Idle"));
+        const QFont statusFont = theme::font(
+            13, warningStatus(countdown, logged) == WarningStatus::logged ? QFont::DemiBold : QFont::Normal);
         layout.messageWidth = layout.sourceWidth + 6 + advance(theme::font(13), dash) + 6
             + advance(statusFont, warningStatusText(countdown, logged));
         x += layout.messageWidth;
@@ -314,8 +313,7 @@ void PillView::relayout()
     m_queueIcon->setVisible(rowShown);
     m_queueIcon->setGeometry(layout.queueIcon.translated(row.topLeft()).toRect());
     m_checkbox->setVisible(rowShown && m_pill.displayedTask());
-    m_checkbox->setGeometry(
-        layout.checkbox.translated(row.topLeft() + QPointF(-m_taskFade->value() * 40, 0)).toRect());
+    m_checkbox->setGeometry(layout.checkbox.translated(row.topLeft() + QPointF(-m_taskFade->value() * 40, 0)).toRect());
 
     const QRectF pill = pillRect();
     const bool queueShown = m_pill.isQueueExpanded() && m_content->value() > 0.01;
@@ -329,7 +327,7 @@ void PillView::relayout()
 
     // Only the pill and the stop control take the pointer; the panel below keeps the rest.
     QRegion region(pill.toAlignedRect().adjusted(-shadowRoom, -shadowRoom, shadowRoom, shadowRoom));
-    if (m_stop->isVisible())
+    if (!m_stop->isHidden())
         region += m_stop->geometry();
     setMask(region);
     update();

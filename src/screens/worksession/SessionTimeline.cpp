@@ -49,7 +49,8 @@ TimelineLook timelineLook(const TimelineEvent &event)
         }
         TimelineLook operator()(const TimelineStart &) const
         {
-            return {QStringLiteral("Session Started"), std::nullopt, TimelineTone::session, QStringLiteral("play.fill")};
+            return {QStringLiteral("Session Started"), std::nullopt, TimelineTone::session,
+                    QStringLiteral("play.fill")};
         }
         TimelineLook operator()(const TimelineEnd &) const
         {

@@ -223,8 +223,7 @@ void SessionTimelineView::paintRow(QPainter &painter, int index, const QRectF &r
     if (look.subtitle) {
         painter.setFont(subtitleFont);
         painter.setPen(toneOf(event, 0.8));
-        painter.drawText(QRectF(text.left(), y + 2, text.width(), subtitleHeight - 2),
-                         Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(QRectF(text.left(), y + 2, text.width(), subtitleHeight - 2), Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetricsF(subtitleFont).elidedText(*look.subtitle, Qt::ElideRight, text.width()));
     }
     painter.restore();

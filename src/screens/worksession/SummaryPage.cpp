@@ -114,15 +114,14 @@ void SummaryFiguresView::setFigures(const SummaryFigures &figures)
         return;
     const bool resized = figures.timeLost.has_value() != m_figures.timeLost.has_value();
     m_figures = figures;
-    setAccessibleName(QStringLiteral("Duration %1, started at %2, ended at %3").arg(figures.duration,
-                                                                                    figures.startedAt,
-                                                                                    figures.endedAt));
-    setAccessibleDescription(QStringLiteral("%1 tasks, %2 distractions%3, %4 milestones")
-                                 .arg(figures.tasks)
-                                 .arg(figures.distractions)
-                                 .arg(figures.timeLost ? QStringLiteral(" (") + *figures.timeLost + QStringLiteral(")")
-                                                       : QString())
-                                 .arg(figures.milestones));
+    setAccessibleName(QStringLiteral("Duration %1, started at %2, ended at %3")
+                          .arg(figures.duration, figures.startedAt, figures.endedAt));
+    setAccessibleDescription(
+        QStringLiteral("%1 tasks, %2 distractions%3, %4 milestones")
+            .arg(figures.tasks)
+            .arg(figures.distractions)
+            .arg(figures.timeLost ? QStringLiteral(" (") + *figures.timeLost + QStringLiteral(")") : QString())
+            .arg(figures.milestones));
     if (resized)
         updateGeometry();
     update();
@@ -131,8 +130,7 @@ void SummaryFiguresView::setFigures(const SummaryFigures &figures)
 QSize SummaryFiguresView::sizeHint() const
 {
     const double timeCard = QFontMetricsF(theme::font(11, QFont::Medium)).height() + 6
-        + QFontMetricsF(theme::font(24, QFont::Bold)).height() + 6
-        + 2 * QFontMetricsF(theme::font(10)).height() + 3;
+        + QFontMetricsF(theme::font(24, QFont::Bold)).height() + 6 + 2 * QFontMetricsF(theme::font(10)).height() + 3;
     const double countLine = QFontMetricsF(theme::font(16, QFont::Bold)).height();
     double countsCard = 3 * countLine + 2 * 10;
     if (m_figures.timeLost)
@@ -187,7 +185,8 @@ void SummaryFiguresView::paintEvent(QPaintEvent *)
         const double countWidth = countMetrics.horizontalAdvance(count.count);
         const bool withLoss = i == 1 && m_figures.timeLost;
         const double lossHeight = withLoss ? QFontMetricsF(theme::font(9, QFont::Medium)).height() : 0;
-        const double rowHeight = std::max(lineHeight, QFontMetricsF(theme::font(12, QFont::Medium)).height() + lossHeight);
+        const double rowHeight =
+            std::max(lineHeight, QFontMetricsF(theme::font(12, QFont::Medium)).height() + lossHeight);
         painter.setFont(countFont);
         painter.setPen(count.color);
         painter.drawText(QRectF(inner.left(), y, countWidth + 1, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
@@ -229,7 +228,7 @@ SummaryPage::SummaryPage(SessionSource &source, std::function<void()> onBack, Cl
     setWidgetResizable(true);
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
 
     auto *content = new QWidget;
     content->setAttribute(Qt::WA_TranslucentBackground);
@@ -248,7 +247,8 @@ SummaryPage::SummaryPage(SessionSource &source, std::function<void()> onBack, Cl
 
     auto *nameBlock = new QVBoxLayout;
     nameBlock->setSpacing(8);
-    QLabel *nameLabel = label(QStringLiteral("Session Name"), theme::font(12, QFont::Medium), theme::white(0.7), content);
+    QLabel *nameLabel =
+        label(QStringLiteral("Session Name"), theme::font(12, QFont::Medium), theme::white(0.7), content);
     nameBlock->addWidget(nameLabel);
     nameBlock->addWidget(m_name);
     m_name->editor()->setAccessibleName(QStringLiteral("Session Name"));
@@ -264,6 +264,7 @@ SummaryPage::SummaryPage(SessionSource &source, std::function<void()> onBack, Cl
 
     // The bottom of the visible area fades out.
     auto *fade = new QGraphicsOpacityEffect(viewport());
+    fade->setOpacity(1.0);
     viewport()->setGraphicsEffect(fade);
 
     connect(m_back, &QAbstractButton::clicked, this, [this] { m_commits.goBack(m_onBack); });
@@ -277,9 +278,9 @@ SummaryPage::SummaryPage(SessionSource &source, std::function<void()> onBack, Cl
         // Leaving the field keeps what was typed: focus loss stores a changed name.
         connect(line, &QLineEdit::editingFinished, this, [this] { m_commits.commitIfChanged(); });
     }
-    for (auto signal : {&SessionSource::elapsedChanged, &SessionSource::sessionChanged,
-                        &SessionSource::completedTasksChanged, &SessionSource::distractionsChanged,
-                        &SessionSource::notificationsChanged})
+    for (auto signal :
+         {&SessionSource::elapsedChanged, &SessionSource::sessionChanged, &SessionSource::completedTasksChanged,
+          &SessionSource::distractionsChanged, &SessionSource::notificationsChanged})
         connect(&source, signal, this, &SummaryPage::refresh);
     connect(&source, &SessionSource::sessionChanged, this, &SummaryPage::refreshName);
     refreshName();
@@ -295,8 +296,9 @@ void SummaryPage::refreshName()
 void SummaryPage::refresh()
 {
     m_figures->setFigures(summaryFigures(m_source, m_clock.now()));
-    m_timeline->setSession(m_source.elapsed(), timelineEvents(m_source.elapsed(), m_source.notifications(),
-                                                              m_source.distractions(), m_source.completedTasks()));
+    m_timeline->setSession(m_source.elapsed(),
+                           timelineEvents(m_source.elapsed(), m_source.notifications(), m_source.distractions(),
+                                          m_source.completedTasks()));
 }
 
 void SummaryPage::showEvent(QShowEvent *event)

@@ -78,7 +78,13 @@ void WorkSessionPill::appear()
 {
     m_window.setWorkSessionExpanded(true);
     after(0ms, [this] { m_hasSlidIn = true; });
-    after(riseIntoPlace, [this] { setExpanded(true); });
+    after(riseIntoPlace, [this] {
+        // Opened by the pointer before it rose: its content and stop control come now.
+        if (m_isExpanded)
+            openingSteps();
+        else
+            setExpanded(true);
+    });
     after(contentAfterOpening, [this] { m_showPillContent = true; });
     after(initialPeriod, [this] {
         m_isInitialPeriod = false;
@@ -93,6 +99,7 @@ void WorkSessionPill::disappear()
 {
     m_window.setWorkSessionExpanded(false);
     m_window.setWorkSessionQueue(false, 0);
+    m_window.setWorkSessionWidth(0);
 }
 
 bool WorkSessionPill::isHovering() const
@@ -109,14 +116,8 @@ void WorkSessionPill::setExpanded(bool expanded)
     m_isExpanded = expanded;
     m_window.setWorkSessionExpanded(expanded);
     if (expanded) {
-        if (!m_hasSlidIn)
-            return;
-        after(contentWhenOpened, [this] { m_showPillContent = true; });
-        m_stopButtonCanHover = false;
-        after(stopAfterOpened, [this] {
-            m_showStopButton = true;
-            after(stopHoverAfterShown, [this] { m_stopButtonCanHover = true; });
-        });
+        if (m_hasSlidIn)
+            openingSteps();
         return;
     }
     m_showPillContent = false;
@@ -126,6 +127,16 @@ void WorkSessionPill::setExpanded(bool expanded)
     m_isHoveringQueueIcon = false;
     setQueueExpanded(false);
     m_showStopButton = false;
+}
+
+void WorkSessionPill::openingSteps()
+{
+    after(contentWhenOpened, [this] { m_showPillContent = true; });
+    m_stopButtonCanHover = false;
+    after(stopAfterOpened, [this] {
+        m_showStopButton = true;
+        after(stopHoverAfterShown, [this] { m_stopButtonCanHover = true; });
+    });
 }
 
 void WorkSessionPill::expandPill()
@@ -262,7 +273,10 @@ QString WorkSessionPill::spokenRow() const
     }
     const QueueProgress done = progress();
     const QString task = m_displayedTask ? m_displayedTask->name : QStringLiteral("All done. Great job!");
-    return QStringLiteral("%1, %2, %3%, %4").arg(clock, task).arg(done.percent()).arg(formatTimeLeft(done.minutesLeft()));
+    return QStringLiteral("%1, %2, %3%, %4")
+        .arg(clock, task)
+        .arg(done.percent())
+        .arg(formatTimeLeft(done.minutesLeft()));
 }
 
 // The current task.
@@ -291,8 +305,8 @@ void WorkSessionPill::updateDisplayedTask(bool force)
     if (m_isCompletingTask)
         return;
     // The kept copy is read afresh: a task completed, deleted or moved to another day elsewhere gives way.
-    const auto current = std::find_if(queue.cbegin(), queue.cend(),
-                                      [this](const Item &item) { return item.id == m_displayedTask->id; });
+    const auto current =
+        std::find_if(queue.cbegin(), queue.cend(), [this](const Item &item) { return item.id == m_displayedTask->id; });
     if (current == queue.cend() || current->complete)
         m_displayedTask = next;
     else
@@ -364,6 +378,7 @@ void WorkSessionPill::setMeasuredContentWidth(double width)
     if (m_measuredContentWidth == width)
         return;
     m_measuredContentWidth = width;
+    m_window.setWorkSessionWidth(std::max(width, m_isQueueExpanded ? queueWidth : 0.0));
     Q_EMIT changed();
 }
 
@@ -442,6 +457,7 @@ void WorkSessionPill::setQueueExpanded(bool expanded)
 
 void WorkSessionPill::pushQueueToWindow()
 {
+    m_window.setWorkSessionWidth(std::max(m_measuredContentWidth, m_isQueueExpanded ? queueWidth : 0.0));
     m_window.setWorkSessionQueue(m_isQueueExpanded,
                                  m_isQueueExpanded ? queue::panelHeight(remainingQueue().size()) : 0.0);
 }

@@ -129,6 +129,8 @@ Q_SIGNALS:
 
 private:
     void setExpanded(bool expanded);
+    // The content and the stop control of a pill that opened in place.
+    void openingSteps();
     void setQueueExpanded(bool expanded);
     void expandPill();
     void scheduleAutoCollapse();

@@ -30,8 +30,7 @@ QStringList wrappedLines(const QFont &font, const QString &text, double width, i
     layout.endLayout();
     // The last line shown takes what follows it, cut where the width ends.
     if (more && !lines.isEmpty())
-        lines.last() =
-            QFontMetricsF(font).elidedText(text.mid(lastStart, 4096).simplified(), Qt::ElideRight, width);
+        lines.last() = QFontMetricsF(font).elidedText(text.mid(lastStart, 4096).simplified(), Qt::ElideRight, width);
     return lines;
 }
 

@@ -1,5 +1,5 @@
-#include "screens/worksession/QueueDrag.h"
 #include "screens/worksession/SessionQueue.h"
+#include "screens/worksession/QueueDrag.h"
 
 #include <gtest/gtest.h>
 
@@ -56,12 +56,8 @@ QDateTime dayIn(const QTimeZone &zone, int day)
 TEST(SessionQueue, TodayIsTheDayAndWeekdayOfTheUsersZone)
 {
     const QList<Item> tasks = {
-        task("wed-berlin", dayIn(berlin, 15)),
-        task("tue-la", dayIn(losAngeles, 14)),
-        task("undated"),
-        recurring("on-wednesdays", {wednesday}),
-        recurring("on-tuesdays", {tuesday}),
-        recurring("no-days", {}),
+        task("wed-berlin", dayIn(berlin, 15)),   task("tue-la", dayIn(losAngeles, 14)), task("undated"),
+        recurring("on-wednesdays", {wednesday}), recurring("on-tuesdays", {tuesday}),   recurring("no-days", {}),
     };
     EXPECT_EQ(ids(sessionTaskQueue(tasks, now, berlin)), QStringList({"wed-berlin", "on-wednesdays"}));
     EXPECT_EQ(ids(sessionTaskQueue(tasks, now, losAngeles)), QStringList({"tue-la", "on-tuesdays"}));
@@ -70,12 +66,9 @@ TEST(SessionQueue, TodayIsTheDayAndWeekdayOfTheUsersZone)
 TEST(SessionQueue, ARecurringTaskComesOnceAndOnlyWhileUnfinished)
 {
     const QList<Item> withInstance = {
-        recurring("standup", {wednesday}),
-        instanceOf("standup-today", "standup", dayIn(berlin, 15)),
-        recurring("review", {wednesday}, true),
-        instanceOf("gym-last-week", "gym", dayIn(berlin, 8)),
-        recurring("gym", {wednesday}),
-        task("done-today", dayIn(berlin, 15), true),
+        recurring("standup", {wednesday}),      instanceOf("standup-today", "standup", dayIn(berlin, 15)),
+        recurring("review", {wednesday}, true), instanceOf("gym-last-week", "gym", dayIn(berlin, 8)),
+        recurring("gym", {wednesday}),          task("done-today", dayIn(berlin, 15), true),
     };
     const QList<Item> queue = sessionTaskQueue(withInstance, now, berlin);
     EXPECT_EQ(ids(queue), QStringList({"standup-today", "gym", "done-today"}));
@@ -111,8 +104,8 @@ TEST(SessionQueue, ProgressCountsEstimatedMinutesOnly)
 
 TEST(SessionQueue, TimeLeftTexts)
 {
-    const QList<std::pair<qint64, QString>> cases = {{-5, "done"},      {0, "done"},      {1, "1m left"},
-                                                     {45, "45m left"},  {59, "59m left"}, {60, "1h left"},
+    const QList<std::pair<qint64, QString>> cases = {{-5, "done"},       {0, "done"},         {1, "1m left"},
+                                                     {45, "45m left"},   {59, "59m left"},    {60, "1h left"},
                                                      {61, "1h 1m left"}, {90, "1h 30m left"}, {120, "2h left"}};
     for (const auto &[minutes, text] : cases)
         EXPECT_EQ(formatTimeLeft(minutes), text) << minutes;
@@ -128,8 +121,8 @@ TEST(QueueDrag, TheTargetRoundsHalvesAwayFromZeroWithinTheList)
         int target;
     };
     const QList<Case> cases = {
-        {22, 0, 3, 1},    {-22, 0, 3, 0},  {21.9, 0, 3, 0}, {-22, 2, 3, 2}, {-22.1, 2, 3, 1},
-        {500, 1, 3, 2},   {-500, 1, 3, 0}, {30, 0, 1, 0},   {100, 0, 0, 0},
+        {22, 0, 3, 1},  {-22, 0, 3, 0},  {21.9, 0, 3, 0}, {-22, 2, 3, 2}, {-22.1, 2, 3, 1},
+        {500, 1, 3, 2}, {-500, 1, 3, 0}, {30, 0, 1, 0},   {100, 0, 0, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(queue::dragTarget(c.translation, c.index, c.count), c.target)
@@ -163,8 +156,8 @@ QStringList afterReorder(QList<Item> tasks, const QString &id, qint64 index)
 TEST(QueueDrag, TheDropLandsWhereTheQueueShowsItInTheFullTaskList)
 {
     // The full list holds tasks of other days and finished ones between the queue's rows.
-    const QList<Item> tasks = {task("other-day"), task("a"), task("done", {}, true), task("b"), task("later"),
-                               task("c")};
+    const QList<Item> tasks = {task("other-day"), task("a"),     task("done", {}, true),
+                               task("b"),         task("later"), task("c")};
     const QList<Item> remaining = {task("a"), task("b"), task("c")};
     struct Case
     {

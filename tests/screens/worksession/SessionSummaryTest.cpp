@@ -1,4 +1,4 @@
-#include "FakeSessionSource.h"
+#include "screens/worksession/fake/FakeSessionSource.h"
 
 #include "screens/worksession/SessionSummary.h"
 
@@ -13,8 +13,6 @@ void PrintTo(const SummaryFigures &f, std::ostream *out)
 }
 
 namespace {
-
-using test::FakeSessionSource;
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 // 10:00 in Berlin.

@@ -9,8 +9,8 @@ namespace {
 TEST(SessionTexts, CompactDurationsWithUnits)
 {
     const QList<std::pair<qint64, QString>> lost = {
-        {45, "45s lost"}, {300, "5m lost"}, {3900, "1h 5m lost"}, {7200, "2h lost"},
-        {7230, "2h lost"}, {3659, "1h lost"}, {-59, "-59s lost"}, {-61, "-1m lost"},
+        {45, "45s lost"},  {300, "5m lost"},  {3900, "1h 5m lost"}, {7200, "2h lost"},
+        {7230, "2h lost"}, {3659, "1h lost"}, {-59, "-59s lost"},   {-61, "-1m lost"},
     };
     for (const auto &[seconds, text] : lost)
         EXPECT_EQ(formatCompactDurationWithUnits(seconds, "h lost", "m lost", "s lost"), text) << seconds;
@@ -70,16 +70,16 @@ TEST(SessionTimeline, EventsInTimeOrderWithTiesInKindOrder)
         timelineEvents(1800, {{"n1", 60, "First minute"}, {"n2", 600, "Second"}},
                        {distraction("Spotify", 600, 30), distraction("Idle", 600, std::nullopt)},
                        {{"t1", "Write", 600}, {"t2", "Call", 600}, {"t3", "Plan", 600}});
-    EXPECT_EQ(titlesAt(events), QStringList({"0 Session Started", "60 First minute", "600 Second", "600 Spotify",
-                                             "600 Idle", "600 Write", "1200 Call", "1800 Plan", "1800 Session Ended"}));
+    EXPECT_EQ(titlesAt(events),
+              QStringList({"0 Session Started", "60 First minute", "600 Second", "600 Spotify", "600 Idle", "600 Write",
+                           "1200 Call", "1800 Plan", "1800 Session Ended"}));
 }
 
 TEST(SessionTimeline, NothingElapsedPutsEverythingAtZeroAndLaterEventsAfterTheEnd)
 {
-    const QList<TimelineEvent> events = timelineEvents(0, {{"n1", 0, "Hello"}}, {distraction("Late", 90, 5)},
-                                                       {{"t1", "Task", 0}});
-    EXPECT_EQ(titlesAt(events),
-              QStringList({"0 Session Started", "0 Hello", "0 Task", "0 Session Ended", "90 Late"}));
+    const QList<TimelineEvent> events =
+        timelineEvents(0, {{"n1", 0, "Hello"}}, {distraction("Late", 90, 5)}, {{"t1", "Task", 0}});
+    EXPECT_EQ(titlesAt(events), QStringList({"0 Session Started", "0 Hello", "0 Task", "0 Session Ended", "90 Late"}));
     EXPECT_EQ(titlesAt(timelineEvents(0, {}, {}, {})), QStringList({"0 Session Started", "0 Session Ended"}));
 }
 

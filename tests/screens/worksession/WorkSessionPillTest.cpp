@@ -1,4 +1,4 @@
-#include "FakeSessionSource.h"
+#include "screens/worksession/fake/FakeSessionSource.h"
 
 #include "base/ManualClock.h"
 #include "panel/ports/WindowSync.h"
@@ -13,7 +13,6 @@ namespace wenu {
 namespace {
 
 using namespace std::chrono_literals;
-using test::FakeSessionSource;
 
 // Wednesday 15 May 2024, 10:00 in Berlin (the tests' zone).
 const QDateTime start(QDate(2024, 5, 15), QTime(8, 0), Qt::UTC);
@@ -43,7 +42,8 @@ protected:
 
     WorkSessionPill &appear()
     {
-        pill = std::make_unique<WorkSessionPill>(source, window, [this] { ++closes; }, clock);
+        pill = std::make_unique<WorkSessionPill>(
+            source, window, [this] { ++closes; }, clock);
         pill->appear();
         return *pill;
     }
@@ -97,6 +97,16 @@ TEST_F(PillTest, ItRisesOpensAndClosesByItselfAfterTheFirstSeconds)
     EXPECT_FALSE(p.showStopButton());
     EXPECT_FALSE(window.isWorkSessionExpanded());
     EXPECT_EQ(p.frame(), (PillFrame{44, 44, 22}));
+}
+
+TEST_F(PillTest, APointerThatOpensItBeforeItRoseStillGetsTheStopControl)
+{
+    WorkSessionPill &p = appear();
+    hover(true);
+    EXPECT_TRUE(p.isExpanded());
+    advance(400ms + 150ms);
+    EXPECT_TRUE(p.showPillContent());
+    EXPECT_TRUE(p.showStopButton());
 }
 
 TEST_F(PillTest, ThePointerKeepsItOpenAndLeavingClosesItLater)

@@ -5,11 +5,11 @@
 #include <QCoro/QCoroSignal>
 #include <QStringList>
 
-namespace wenu::test {
+namespace wenu {
 
-// A session held in plain fields; each setter signals like the application
-// state, and every action is recorded. A reorder waits until
-// finishReorder() when holdReorders is set.
+// A session held in plain fields, for tests, the gallery and the benchmarks:
+// each setter signals like the application state, and every action is
+// recorded. A reorder waits until finishReorder() when holdReorders is set.
 class FakeSessionSource : public SessionSource
 {
     Q_OBJECT
@@ -113,4 +113,4 @@ private:
     FocusWarnings m_warnings;
 };
 
-} // namespace wenu::test
+} // namespace wenu
