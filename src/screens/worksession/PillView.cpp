@@ -329,8 +329,12 @@ void PillView::relayout()
     QRegion region(pill.toAlignedRect().adjusted(-shadowRoom, -shadowRoom, shadowRoom, shadowRoom));
     if (!m_stop->isHidden())
         region += m_stop->geometry();
+    if (region == m_drawnRegion)
+        return;
+    // What moved is drawn again where it was and where it is; a pill at rest costs nothing.
+    update(region.united(m_drawnRegion));
+    m_drawnRegion = region;
     setMask(region);
-    update();
 }
 
 void PillView::mouseMoveEvent(QMouseEvent *event)

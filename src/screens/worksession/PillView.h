@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRectF>
+#include <QRegion>
 #include <QWidget>
 
 namespace wenu {
@@ -69,6 +70,8 @@ private:
     bool m_appeared = false;
     // What was last drawn, but for the clock: a closed pill skips the clock's ticks.
     QString m_drawnSignature;
+    // Where the pill and the stop control were last drawn: the part of the layer that takes the pointer.
+    QRegion m_drawnRegion;
 };
 
 } // namespace wenu

@@ -49,10 +49,11 @@ protected:
     void SetUp() override
     {
         WidgetsTest::SetUp();
-        source.setTasks({today("a", "Write the report", 30), today("b", "Call the dentist", 15),
-                         today("c", "Plan the sprint")});
+        source.setTasks(
+            {today("a", "Write the report", 30), today("b", "Call the dentist", 15), today("c", "Plan the sprint")});
         source.setElapsed(65);
-        pill = std::make_unique<WorkSessionPill>(source, window, [] {}, clock);
+        pill = std::make_unique<WorkSessionPill>(
+            source, window, [] {}, clock);
         // The layer lies in the panel's window, as in the program.
         host.resize(900, 600);
         view = new PillView(*pill, &host);
@@ -145,7 +146,8 @@ protected:
         source.setCompleted({{"t", "Write", 60}});
         source.setDistractions({WorkSessionDistraction{"d", "s", "Spotify", 10, 45, {}}});
         source.calls.clear();
-        page = std::make_unique<SummaryPage>(source, [this] { ++backs; }, clock);
+        page = std::make_unique<SummaryPage>(
+            source, [this] { ++backs; }, clock);
         page->resize(320, 800);
         page->show();
     }
