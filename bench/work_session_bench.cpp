@@ -4,6 +4,7 @@
 // and input listeners, and the session's pill on screen over the session's
 // tasks, under a private Xvfb with a neutral application in front. The
 // backend answers at once from memory.
+// The person moves the pointer every 20 s, so that the idle warning stays away.
 // Usage: work_session_bench [seconds, default 60] [--open: the pointer keeps the pill open]
 // The first-minute milestone opens the pill with a banner 60 s into the
 // session, about 55 s into the measurement: measure 50 s to see a quiet pill.
@@ -24,6 +25,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -200,11 +203,19 @@ int main(int argc, char **argv)
         source, window, [] {}, clock);
     QWidget overlay;
     overlay.setAttribute(Qt::WA_TranslucentBackground);
-    overlay.resize(1280, 800);
+    overlay.setGeometry(QGuiApplication::primaryScreen()->geometry());
     PillView view(pill, &overlay);
     view.resize(overlay.size());
     overlay.show();
     window.setIsHoveringWorkSession(pointerOnPill);
+    // A person at work: the pointer moves in the screen's top-right corner now and then.
+    bool nudged = false;
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&desktop, &overlay, &nudged] {
+        nudged = !nudged;
+        desktop.movePointer(overlay.width() - 1 - int(nudged), 0);
+    });
+    person.start(20000);
     // The pill rises, opens and closes again within its first three seconds.
     QElapsedTimer opening;
     opening.start();
