@@ -64,8 +64,8 @@ QByteArray clientTextFrame(const QByteArray &payload)
 int run(int argc, char **argv)
 {
     // GLib's event loop walks a list on every socket notifier change; with
-    // thousands of sockets that list, not the work, would be the cost. The
-    // stand-in started below inherits the setting.
+    // thousands of sockets that list, not the work, would be the cost. (The
+    // stand-in uses the plain loop itself.)
     qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
@@ -191,13 +191,11 @@ int run(int argc, char **argv)
     const QString padding(500, QLatin1Char('p'));
     const QString bulk(100000, QLatin1Char('b'));
     for (int i = 0; i < broadcasts && !budget.hasExpired(); ++i) {
-        if (i % 2 == 0) {
-            const QJsonObject filler{{"type", "broadcast"}, {"event", "bulk"}, {"payload", QJsonObject{{"pad", bulk}}}};
-            sender.sendTextMessage(QString::fromUtf8(
-                QJsonDocument(
-                    QJsonObject{{"topic", bulkTopic}, {"event", "broadcast"}, {"payload", filler}, {"ref", "b"}})
-                    .toJson(QJsonDocument::Compact)));
-        }
+        // 10 MB in all: more than the kernel buffers on the way and the limit hold together.
+        const QJsonObject filler{{"type", "broadcast"}, {"event", "bulk"}, {"payload", QJsonObject{{"pad", bulk}}}};
+        sender.sendTextMessage(QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"topic", bulkTopic}, {"event", "broadcast"}, {"payload", filler}, {"ref", "b"}})
+                .toJson(QJsonDocument::Compact)));
         const QJsonObject payload{
             {"type", "broadcast"},
             {"event", "tick"},

@@ -1,20 +1,19 @@
 // REST throughput of the devstack, side by side in one run: a signed-in
 // user's simple read (one item by id) as fast as one client can send it;
-// pgbench on one connection running the same transaction straight against the
-// database (goal: the stand-in at least half of pgbench's rate); and the same
-// read while 1,000 joined realtime subscribers receive broadcasts (goal: at
-// least 80 % of the rate without broadcasts). The three take turns, a second
-// each, for the given number of rounds, so that a shared machine's changing
-// load falls on all of them alike.
+// pgbench on one connection sending the stand-in's transaction for that read
+// (the caller's settings with the session check, then the read) straight to
+// the database in one round trip, as the stand-in does (goal: the stand-in at
+// least half of pgbench's rate); and the same read while 1,000 joined realtime
+// subscribers receive broadcasts (goal: at least 80 % of the rate without
+// broadcasts). The three take turns, a second each, for the given number of
+// rounds, so that a shared machine's changing load falls on all of them
+// alike; each round is printed, so a rate that falls from round to round
+// shows, and the medians sum them up.
 //
 //   devstack_throughput_bench [--rounds 10] [--subscribers 1000] [--interval-ms 50]
 //
-// Exits with 1 when a request failed or a run could not be made.
-//
-// One run (RelWithDebInfo, 8 cores shared with other sessions, load about 8):
-// the stand-in 1,610 requests/s, pgbench 4,509 transactions/s (36 %, goal
-// 50 %: not met); with 1,000 subscribers 1,420 requests/s (88 %, goal 80 %).
-// Unloaded runs gave 41-75 % of pgbench. More in bench/README.md.
+// Exits with 1 when a request failed or a run could not be made. Figures in
+// bench/README.md.
 
 #include "bench/DevstackSubscribers.h"
 #include "bench/MonotonicMicroseconds.h"
@@ -23,6 +22,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -85,6 +87,19 @@ private:
     QTcpSocket m_socket;
     QByteArray m_request;
 };
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double loadAverage()
+{
+    double load = 0;
+    return ::getloadavg(&load, 1) == 1 ? load : -1;
+}
 
 // Requests per second of one client over the time; throws on a failed one.
 double restRate(PlainClient &client, int milliseconds)
@@ -170,6 +185,7 @@ private:
 
 int run(int argc, char **argv)
 {
+    // The subscribers' threads poll a thousand sockets; GLib's loop would cost more than they do.
     qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
@@ -198,21 +214,22 @@ int run(int argc, char **argv)
                        "GET /rest/v1/items?select=id,name,priority&id=eq." + itemId.toLatin1()
                            + " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + dev.anonKey().toLatin1()
                            + "\r\nAuthorization: Bearer " + token.toLatin1() + "\r\n\r\n");
-    // The stand-in's transaction for this read: the caller's settings in one
-    // statement, then the read, both in one transaction.
-    const QString claims = QStringLiteral("{\"sub\":\"%1\",\"role\":\"authenticated\"}").arg(user.id);
+    // The stand-in's transaction for this read, in one message: pgbench sends
+    // statements joined by "\;" together, and the database runs them as one
+    // transaction. The claims are the token's, as the stand-in passes them on.
+    const QByteArray payload = token.section(QLatin1Char('.'), 1, 1).toLatin1();
+    const QJsonObject claims =
+        QJsonDocument::fromJson(QByteArray::fromBase64(payload, QByteArray::Base64UrlEncoding)).object();
+    const QString claimsText =
+        QString::fromUtf8(QJsonDocument(claims).toJson(QJsonDocument::Compact)).replace(QLatin1Char('\''), "''");
     const QString script =
-        QStringLiteral(
-            "BEGIN;\n"
-            "SELECT set_config('role', 'authenticated', true), set_config('request.jwt.claims', '%1', true), "
-            "set_config('request.jwt.claim.sub', '%2', true), set_config('request.jwt.claim.role', 'authenticated', "
-            "true), "
-            "set_config('TimeZone', 'UTC', true), set_config('jit', 'off', true);\n"
-            "SELECT row_to_json(_r)::text FROM (SELECT _t0.\"id\", _t0.\"name\", _t0.\"priority\" FROM "
-            "public.\"items\" _t0 "
-            "WHERE _t0.\"id\" = '%3') _r;\n"
-            "COMMIT;\n")
-            .arg(claims, user.id, itemId);
+        QStringLiteral("SELECT auth.require_active_session('%1'::uuid), set_config('role', 'authenticated', true), "
+                       "set_config('request.jwt.claims', '%2', true), set_config('request.jwt.claim.sub', '%3', true), "
+                       "set_config('request.jwt.claim.role', 'authenticated', true), "
+                       "set_config('TimeZone', 'UTC', true), set_config('jit', 'off', true) \\;\n"
+                       "SELECT row_to_json(_r)::text FROM (SELECT _t0.\"id\", _t0.\"name\", _t0.\"priority\" "
+                       "FROM public.\"items\" _t0 WHERE _t0.\"id\" = '%4') _r;\n")
+            .arg(claims.value(QStringLiteral("session_id")).toString(), claimsText, user.id, itemId);
 
     QUrl socketUrl = dev.baseUrl();
     socketUrl.setScheme(QStringLiteral("ws"));
@@ -253,16 +270,24 @@ int run(int argc, char **argv)
 
     for (int i = 0; i < 200; ++i)
         client.roundTrip(); // warm-up
-    double idle = 0;
-    double pgbench = 0;
-    double loaded = 0;
+    pgbenchRate(dev.database(), script, 1); // checks the script before the rounds
+    const double loadBefore = loadAverage();
+    std::printf("Simple read (one item by id, signed in), one client, %d rounds of a second each, side by side:\n"
+                "  round   stand-in   pgbench -c1   stand-in with %d subscribers, a broadcast every %d ms\n",
+                rounds, subscriberCount, intervalMs);
+    std::vector<double> idle;
+    std::vector<double> pgbench;
+    std::vector<double> loaded;
     for (int round = 0; round < rounds; ++round) {
-        idle += restRate(client, 1000) / rounds;
-        pgbench += pgbenchRate(dev.database(), script, 1) / rounds;
+        idle.push_back(restRate(client, 1000));
+        pgbench.push_back(pgbenchRate(dev.database(), script, 1));
         setSending(true);
-        loaded += restRate(client, 1000) / rounds;
+        loaded.push_back(restRate(client, 1000));
         setSending(false);
+        std::printf("  %5d   %8.0f   %11.0f   %8.0f\n", round + 1, idle.back(), pgbench.back(), loaded.back());
+        std::fflush(stdout);
     }
+    const double loadAfter = loadAverage();
     const int sent = broadcaster.sent();
     // Its socket and timer belong to its thread: destroy them there.
     QMetaObject::invokeMethod(
@@ -278,15 +303,13 @@ int run(int argc, char **argv)
     for (const auto &group : groups)
         fanOut.insert(fanOut.end(), group->latencies().begin(), group->latencies().end());
 
-    std::printf("Simple read (one item by id, signed in), one client, %d rounds of a second each, side by side:\n",
-                rounds);
-    std::printf("  stand-in, no broadcasts             %8.0f requests/s\n", idle);
+    std::printf("Medians (load average %.1f before, %.1f after):\n", loadBefore, loadAfter);
+    std::printf("  stand-in, no broadcasts             %8.0f requests/s\n", median(idle));
     std::printf("  pgbench -c1, the same transaction   %8.0f transactions/s   stand-in at %.0f %% (goal >= 50 %%)\n",
-                pgbench, 100.0 * idle / pgbench);
+                median(pgbench), 100.0 * median(idle) / median(pgbench));
     std::printf(
-        "  stand-in, %d subscribers, a broadcast every %d ms (%d sent)\n"
-        "                                      %8.0f requests/s       %.0f %% of the rate without (goal >= 80 %%)\n",
-        subscriberCount, intervalMs, sent, loaded, 100.0 * loaded / idle);
+        "  stand-in with broadcasts (%d sent)  %8.0f requests/s       %.0f %% of the rate without (goal >= 80 %%)\n",
+        sent, median(loaded), 100.0 * median(loaded) / median(idle));
     std::printf("  fan-out meanwhile: %s\n", qPrintable(percentiles(fanOut)));
     // Sockets belong to their threads, which have stopped: destroy them there.
     for (std::size_t i = 0; i < groups.size(); ++i) {

@@ -2,19 +2,18 @@
 // their calendar days and projects, read the way fetchItems() reads them, over
 // the real REST client and network access manager on loopback. Each run times
 // the request up to the reply's first byte, the transfer from there to the
-// end, and the decoding of the body into items, separately; then the whole of
-// SupabaseService::fetchItems() for the signed-in user. With --js-peer, the
-// official JavaScript client (bench/js_peer, installed with npm) then runs the
-// same select as the same user on the same devstack, and the two are printed
+// end, and the decoding of the body into items as fetchItems() decodes it
+// (decodeItems()), separately; then the whole of SupabaseService::fetchItems()
+// for the signed-in user. With --js-peer, the official JavaScript client
+// (bench/js_peer, installed with npm) makes the same select as the same user
+// on the same devstack, one select right after each of our runs, so that the
+// shared machine's changing load falls on both alike; the two are printed
 // side by side (goal: fetchItems() at least 2x faster).
 //
 //   item_fetch_bench [--runs 5] [--items 10000] [--js-peer bench/js_peer]
 //
-// Prints the median and minimum of each phase; exits with 1 when a fetch failed.
-//
-// One run with the peer (RelWithDebInfo, 8 shared cores, load about 1), medians:
-// first byte 35.8 ms (goal 60 ms), fetchItems() 116.6 ms, the JS client's
-// select 220.5 ms: 1.89x (goal 2x; fetchItems()' own decoding is ~50 ms of it).
+// Prints the median and minimum of each phase; exits with 1 when a fetch
+// failed. Figures in bench/README.md.
 
 #include "support/Devstack.h"
 
@@ -23,7 +22,6 @@
 #include "backend/rest/TableQuery.h"
 #include "backend/rows/ItemConversion.h"
 #include "backend/rows/ItemRows.h"
-#include "backend/rows/RowCodec.h"
 #include "backend/service/SupabaseService.h"
 #include "base/Log.h"
 
@@ -177,25 +175,17 @@ Fetched fetchRaw(SupabaseService &service, const TableQuery &query, const QStrin
     return fetched;
 }
 
-// fetchItems()' reader of the body: every row a record, then an item.
-Decoded<QList<Item>> decodeAsFetchItems(const QByteArray &body)
-{
-    return decodeRows<ItemRecord>(body, [](ItemRecord &&record) { return makeItem(std::move(record)); });
-}
-
-template <typename Decode>
-qint64 timeDecoding(const QByteArray &body, int expected, Decode &&decode, QList<Item> *items = nullptr)
+// The body decoded as fetchItems() decodes it; the time it took.
+qint64 timeDecoding(const QByteArray &body, int expected)
 {
     QElapsedTimer clock;
     clock.start();
-    Decoded<QList<Item>> decoded = decode(body);
+    Decoded<QList<Item>> decoded = decodeItems(body);
     const qint64 elapsed = clock.nsecsElapsed();
     if (!decoded)
         throw std::runtime_error("decoding failed: " + decoded.error().message.toStdString());
     if (decoded.value().size() != expected)
         throw std::runtime_error("decoded " + std::to_string(decoded.value().size()) + " items");
-    if (items)
-        *items = std::move(decoded).value();
     return elapsed;
 }
 
@@ -206,32 +196,60 @@ struct Settings
     QString jsPeer; // the folder of select_items.mjs; empty: no peer
 };
 
-// The official client's select, timed by the Node script in the peer folder.
-Samples runJsPeer(const Settings &settings, const Devstack &dev, const Devstack::User &user)
+// The official client, run by the Node script in the peer folder: signed in
+// and warmed up once, then one timed select whenever asked.
+class JsPeer
 {
-    QProcess node;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("WENU_BACKEND_URL"), dev.baseUrl().toString());
-    environment.insert(QStringLiteral("WENU_BACKEND_ANON_KEY"), dev.anonKey());
-    environment.insert(QStringLiteral("PEER_EMAIL"), user.email);
-    environment.insert(QStringLiteral("PEER_PASSWORD"), user.password);
-    environment.insert(QStringLiteral("PEER_RUNS"), QString::number(settings.runs));
-    node.setProcessEnvironment(environment);
-    node.setWorkingDirectory(settings.jsPeer);
-    node.start(QStringLiteral("node"), {QStringLiteral("select_items.mjs")});
-    // The devstack answers from this process's event loop only while it runs;
-    // it is a process of its own, so waiting here blocks nothing it needs.
-    if (!node.waitForFinished(600'000) || node.exitCode() != 0)
-        throw std::runtime_error("the JavaScript peer failed: " + node.readAllStandardError().toStdString());
-    const QJsonObject report = QJsonDocument::fromJson(node.readAllStandardOutput().trimmed()).object();
-    if (report.value(QStringLiteral("rows")).toInt() != settings.items)
-        throw std::runtime_error("the JavaScript peer read "
-                                 + std::to_string(report.value(QStringLiteral("rows")).toInt()) + " items");
-    Samples samples;
-    for (const QJsonValue &ms : report.value(QStringLiteral("ms")).toArray())
-        samples.add(qint64(ms.toDouble() * 1e6));
-    return samples;
-}
+public:
+    JsPeer(const Settings &settings, const Devstack &dev, const Devstack::User &user)
+        : m_items(settings.items)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("WENU_BACKEND_URL"), dev.baseUrl().toString());
+        environment.insert(QStringLiteral("WENU_BACKEND_ANON_KEY"), dev.anonKey());
+        environment.insert(QStringLiteral("PEER_EMAIL"), user.email);
+        environment.insert(QStringLiteral("PEER_PASSWORD"), user.password);
+        m_node.setProcessEnvironment(environment);
+        m_node.setWorkingDirectory(settings.jsPeer);
+        m_node.start(QStringLiteral("node"), {QStringLiteral("select_items.mjs")});
+        if (!answer().value(QStringLiteral("ready")).toBool())
+            throw std::runtime_error("the JavaScript peer did not get ready");
+    }
+
+    ~JsPeer()
+    {
+        m_node.closeWriteChannel();
+        if (!m_node.waitForFinished(10'000))
+            m_node.kill();
+        m_node.waitForFinished(5'000);
+    }
+
+    // Milliseconds of one select, end to end.
+    double select()
+    {
+        m_node.write("run\n");
+        return answer().value(QStringLiteral("ms")).toDouble();
+    }
+
+private:
+    // The peer's next line; throws when it fails or reads another number of items.
+    QJsonObject answer()
+    {
+        // The devstack is a process of its own: waiting here blocks nothing it needs.
+        while (!m_node.canReadLine()) {
+            if (!m_node.waitForReadyRead(120'000))
+                throw std::runtime_error("the JavaScript peer failed: " + m_node.readAllStandardError().toStdString());
+        }
+        const QJsonObject line = QJsonDocument::fromJson(m_node.readLine().trimmed()).object();
+        if (line.value(QStringLiteral("rows")).toInt() != m_items)
+            throw std::runtime_error("the JavaScript peer read "
+                                     + std::to_string(line.value(QStringLiteral("rows")).toInt()) + " items");
+        return line;
+    }
+
+    QProcess m_node;
+    int m_items;
+};
 
 std::optional<Settings> parseSettings(const QCoreApplication &app)
 {
@@ -297,18 +315,16 @@ int main(int argc, char *argv[])
             throw std::runtime_error("no access token after sign-in");
         const TableQuery query = itemListQuery(user.id.toLower());
 
-        Samples firstByte, transfer, fetchItemsDecode, fastDecode, endToEnd;
+        std::optional<JsPeer> peer;
+        if (!settings->jsPeer.isEmpty())
+            peer.emplace(*settings, dev, user);
+        Samples firstByte, transfer, decode, endToEnd, peerSelect;
         qsizetype bodyBytes = 0;
         // Run 0 warms the connection, the stand-in and the caches and is not counted.
         for (int run = 0; run <= settings->runs; ++run) {
             const Fetched fetched = fetchRaw(service, query, *token);
             bodyBytes = fetched.body.size();
-            QList<Item> viaRecords;
-            QList<Item> direct;
-            const qint64 recordsNs = timeDecoding(fetched.body, settings->items, decodeAsFetchItems, &viaRecords);
-            const qint64 directNs = timeDecoding(fetched.body, settings->items, decodeItems, &direct);
-            if (viaRecords != direct)
-                throw std::runtime_error("decodeItems() and the record path disagree");
+            const qint64 decodeNs = timeDecoding(fetched.body, settings->items);
 
             QElapsedTimer clock;
             clock.start();
@@ -319,13 +335,14 @@ int main(int argc, char *argv[])
             if (items.value().size() != settings->items)
                 throw std::runtime_error("fetchItems gave " + std::to_string(items.value().size()) + " items");
 
+            const double peerMs = peer ? peer->select() : 0;
             if (run == 0)
                 continue;
             firstByte.add(fetched.firstByteNs);
             transfer.add(fetched.transferNs);
-            fetchItemsDecode.add(recordsNs);
-            fastDecode.add(directNs);
+            decode.add(decodeNs);
             endToEnd.add(endToEndNs);
+            peerSelect.add(qint64(peerMs * 1e6));
         }
 
         std::printf("Item fetch through the devstack at %s: %d items, %.2f MB body, seeded in %.1f s\n",
@@ -336,14 +353,12 @@ int main(int argc, char *argv[])
         };
         line("request -> first byte", firstByte);
         line("transfer: first byte -> finished", transfer);
-        line("decode as fetchItems() does (records, makeItem)", fetchItemsDecode);
-        line("decode with decodeItems()", fastDecode);
+        line("decode as fetchItems() does (decodeItems())", decode);
         line("SupabaseService::fetchItems() end to end", endToEnd);
-        if (!settings->jsPeer.isEmpty()) {
-            const Samples peer = runJsPeer(*settings, dev, user);
-            line("official JS client's select, end to end", peer);
+        if (peer) {
+            line("official JS client's select, end to end", peerSelect);
             std::printf("  fetchItems() is %.2fx as fast as the JS client (median; goal >= 2x)\n",
-                        peer.medianMs() / endToEnd.medianMs());
+                        peerSelect.medianMs() / endToEnd.medianMs());
         }
         return 0;
     } catch (const std::exception &error) {

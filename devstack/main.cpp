@@ -64,6 +64,10 @@ qint64 usableDescriptors()
 
 int main(int argc, char **argv)
 {
+    // Qt's plain poll loop: GLib's costs grow with the number of sockets, and
+    // the stand-in may carry thousands. A value given in the environment holds.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     defaultMessageHandler = qInstallMessageHandler(dropStatementNoise);
     QCoreApplication::setApplicationName(QStringLiteral("wenu-devstack"));
@@ -101,6 +105,8 @@ int main(int argc, char **argv)
     limitOption("request-log-bytes", "Size of the request log; the oldest entries go first.", defaults.requestLogBytes);
     limitOption("realtime-buffer-bytes", "Unsent bytes a realtime subscriber may hold before it is cut off.",
                 defaults.realtimeBufferBytes);
+    limitOption("max-broadcast-payload-bytes", "Largest realtime broadcast payload (refused beyond).",
+                defaults.maxBroadcastPayloadBytes);
     limitOption("head-timeout-ms", "Time from a request's first byte to its head's end (408 beyond).",
                 defaults.headTimeout.count());
     limitOption("request-timeout-ms", "Time from a request's first byte to its body's end (408 beyond).",
@@ -165,6 +171,7 @@ int main(int argc, char **argv)
     limits.maxFrameBytes = limit("max-frame-bytes");
     limits.requestLogBytes = limit("request-log-bytes");
     limits.realtimeBufferBytes = limit("realtime-buffer-bytes");
+    limits.maxBroadcastPayloadBytes = limit("max-broadcast-payload-bytes");
     limits.headTimeout = std::chrono::milliseconds(limit("head-timeout-ms"));
     limits.requestTimeout = std::chrono::milliseconds(limit("request-timeout-ms"));
     limits.idleTimeout = std::chrono::milliseconds(limit("idle-timeout-ms"));

@@ -1,12 +1,15 @@
 // The official JavaScript client's select of a user's items, the read
-// fetchItems() sends, timed run by run. Started by item_fetch_bench --js-peer;
-// prints one JSON line: {"rows": n, "ms": [...]} (the first run is a warm-up
-// and not listed). Settings come from the environment:
-//   WENU_BACKEND_URL, WENU_BACKEND_ANON_KEY, PEER_EMAIL, PEER_PASSWORD, PEER_RUNS
+// fetchItems() sends. Started by item_fetch_bench --js-peer, which takes turns
+// with it: the peer signs in, makes one select to warm up and prints
+// {"ready": true, "rows": n}; then for each line "run" on its input it makes
+// one select and prints {"ms": t, "rows": n}, until its input ends.
+// Settings come from the environment:
+//   WENU_BACKEND_URL, WENU_BACKEND_ANON_KEY, PEER_EMAIL, PEER_PASSWORD
 import { createClient } from '@supabase/supabase-js';
 // Node before 22 has no WebSocket of its own.
 import ws from 'ws';
 import { performance } from 'node:perf_hooks';
+import { createInterface } from 'node:readline';
 
 const env = (name) => {
   const value = process.env[name];
@@ -25,24 +28,22 @@ const { data: session, error: signInError } = await supabase.auth.signInWithPass
 if (signInError) throw signInError;
 const userId = session.user.id;
 
-const select = () =>
-  supabase
+const select = async () => {
+  const started = performance.now();
+  const { data, error } = await supabase
     .from('items')
     .select('*, calendar_days(date), projects(name)')
     .eq('user_id', userId)
     .order('sort_index', { ascending: true, nullsFirst: false })
     .order('created_at', { ascending: false, nullsFirst: false });
-
-const runs = Number(env('PEER_RUNS'));
-const times = [];
-let rows = 0;
-for (let run = 0; run <= runs; ++run) {
-  const started = performance.now();
-  const { data, error } = await select();
-  const elapsed = performance.now() - started;
+  const ms = performance.now() - started;
   if (error) throw new Error(`select failed: ${error.message}`);
-  rows = data.length;
-  if (run > 0) times.push(elapsed);
+  return { ms, rows: data.length };
+};
+
+const warmUp = await select();
+console.log(JSON.stringify({ ready: true, rows: warmUp.rows }));
+for await (const line of createInterface({ input: process.stdin })) {
+  if (line.trim() === 'run') console.log(JSON.stringify(await select()));
 }
-console.log(JSON.stringify({ rows, ms: times }));
 process.exit(0);

@@ -93,7 +93,7 @@ std::optional<Caller> AssistantApi::authenticate(const QHttpServerRequest &reque
         *error = errorResponse(QStringLiteral("Invalid or expired token"), Status::Unauthorized);
         return std::nullopt;
     }
-    return Caller{Caller::Role::authenticated, userId, *claims};
+    return Caller{Caller::Role::authenticated, userId, *claims, m_context.jwt().claimsText(token)};
 }
 
 std::optional<AssistantApi::AuthorizedRequest> AssistantApi::authorizedBody(const QHttpServerRequest &request,

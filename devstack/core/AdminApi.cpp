@@ -7,8 +7,11 @@
 #include "devstack/realtime/RealtimeHub.h"
 
 #include <QHttpServer>
+#include <QHttpServerResponder>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
+#include <QTcpSocket>
 
 namespace wenu::devstack {
 
@@ -64,20 +67,38 @@ void AdminApi::registerRoutes(QHttpServer &server)
             return std::move(*refused);
         return updateSettings(request);
     });
-    server.route(QStringLiteral("/devstack/v1/realtime/drop"), Method::Post, [this](const QHttpServerRequest &request) {
-        if (auto refused = refusal(request))
-            return std::move(*refused);
-        m_realtime.dropAllConnections();
-        return QHttpServerResponse(StatusCode::NoContent);
-    });
-    server.route(QStringLiteral("/devstack/v1/reset"), Method::Post, [this](const QHttpServerRequest &request) {
-        if (auto refused = refusal(request))
-            return std::move(*refused);
-        QString error;
-        if (!m_context.reset(&error))
-            return authError(request, StatusCode::InternalServerError, QStringLiteral("unexpected_failure"),
-                             QStringLiteral("Could not reset the database"));
-        return QHttpServerResponse(StatusCode::NoContent);
+    server.route(QStringLiteral("/devstack/v1/realtime/drop"), Method::Post,
+                 [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+                     if (auto refused = refusal(request)) {
+                         refused->write(std::move(responder));
+                         return;
+                     }
+                     answerOnceRealtimeClosed(std::move(responder));
+                 });
+    server.route(QStringLiteral("/devstack/v1/reset"), Method::Post,
+                 [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+                     if (auto refused = refusal(request)) {
+                         refused->write(std::move(responder));
+                         return;
+                     }
+                     QString error;
+                     if (!m_context.reset(&error)) {
+                         authError(request, StatusCode::InternalServerError, QStringLiteral("unexpected_failure"),
+                                   QStringLiteral("Could not reset the database"))
+                             .write(std::move(responder));
+                         return;
+                     }
+                     answerOnceRealtimeClosed(std::move(responder));
+                 });
+}
+
+void AdminApi::answerOnceRealtimeClosed(QHttpServerResponder &&responder)
+{
+    // The caller may have gone by then, and its socket with it.
+    auto waiting = std::make_shared<QHttpServerResponder>(std::move(responder));
+    m_realtime.dropAllConnections([waiting, socket = QPointer<QTcpSocket>(waiting->socket())] {
+        if (socket)
+            waiting->write(QHttpServerResponder::StatusCode::NoContent);
     });
 }
 

@@ -6,6 +6,7 @@
 
 class QHttpServer;
 class QHttpServerRequest;
+class QHttpServerResponder;
 class QHttpServerResponse;
 
 namespace wenu::devstack {
@@ -28,6 +29,8 @@ private:
     std::optional<QHttpServerResponse> refusal(const QHttpServerRequest &request);
     QHttpServerResponse createUser(const QHttpServerRequest &request);
     QHttpServerResponse updateSettings(const QHttpServerRequest &request);
+    // Drops every realtime connection and answers 204 once their sockets are closed.
+    void answerOnceRealtimeClosed(QHttpServerResponder &&responder);
 
     DevContext &m_context;
     RealtimeHub &m_realtime;

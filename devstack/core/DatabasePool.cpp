@@ -2,6 +2,7 @@
 
 #include "devstack/core/DevContext.h"
 
+#include <QHash>
 #include <QSocketNotifier>
 
 #include <libpq-fe.h>
@@ -66,14 +67,43 @@ struct DatabasePool::Connection
             PQfinish(handle);
     }
 
+    // What one command of a job's pipeline answers.
+    struct Step
+    {
+        enum class Kind { discard, prepare, execute };
+        Kind kind;
+        QByteArray sql; // prepare: the statement
+        QByteArray name; // prepare: its name on this connection
+    };
+
     PGconn *handle = nullptr;
     std::unique_ptr<QSocketNotifier> readNotifier;
     std::unique_ptr<QSocketNotifier> writeNotifier;
     std::optional<Job> job;
-    int statement = 0; // whose results come next
+    std::vector<Step> steps; // of the job, in the order they answer
+    std::size_t step = 0; // whose results come next
+    std::size_t lastExecute = 0; // the step that runs the job's last statement
     std::optional<DatabaseError> error;
     bool lost = false;
+    // The statements prepared on this connection, by text.
+    QHash<QByteArray, QByteArray> prepared;
+    quint64 names = 0;
+    bool discardPrepared = false; // the database no longer holds what `prepared` says
 };
+
+namespace {
+
+// Statements a connection keeps prepared; beyond it they are all let go, so
+// requests of ever new shapes cannot pile them up in the database.
+constexpr qsizetype maximumPrepared = 128;
+
+// The database forgot a prepared statement, or a table under it changed shape.
+bool preparedStatementGone(const DatabaseError &error)
+{
+    return error.sqlState == QLatin1String("26000") || error.sqlState == QLatin1String("0A000");
+}
+
+} // namespace
 
 DatabasePool::DatabasePool(const DevSettings &settings, int size, QObject *parent)
     : QObject(parent)
@@ -87,6 +117,11 @@ DatabasePool::~DatabasePool() = default;
 
 void DatabasePool::run(QList<DatabaseStatement> statements, Handlers handlers)
 {
+    if (statements.isEmpty()) {
+        if (handlers.done)
+            handlers.done(std::nullopt);
+        return;
+    }
     m_waiting.push_back(Job{std::move(statements), std::move(handlers)});
     dispatch();
 }
@@ -124,6 +159,8 @@ bool DatabasePool::ensureOpen(Connection &connection, QString *error)
                             nullptr};
     connection.handle = PQconnectdbParams(keys, values, 0);
     connection.lost = false;
+    connection.prepared.clear();
+    connection.discardPrepared = false;
     if (PQstatus(connection.handle) != CONNECTION_OK || PQsetnonblocking(connection.handle, 1) != 0) {
         *error = QString::fromUtf8(PQerrorMessage(connection.handle)).trimmed();
         PQfinish(connection.handle);
@@ -144,28 +181,56 @@ bool DatabasePool::ensureOpen(Connection &connection, QString *error)
 void DatabasePool::start(Connection &connection, Job job)
 {
     connection.job = std::move(job);
-    connection.statement = 0;
     connection.error.reset();
     QString error;
     if (!ensureOpen(connection, &error)) {
         finish(connection, DatabaseError{QStringLiteral("08006"), error, {}, {}, true});
         return;
     }
+    send(connection);
+}
+
+void DatabasePool::send(Connection &connection)
+{
+    using Step = Connection::Step;
     PGconn *handle = connection.handle;
+    connection.steps.clear();
+    connection.step = 0;
     bool sent = PQenterPipelineMode(handle);
-    for (const DatabaseStatement &statement : std::as_const(connection.job->statements)) {
+    const auto command = [&](Step step, bool ok) {
+        sent = sent && ok;
+        connection.steps.push_back(std::move(step));
+    };
+    const QList<DatabaseStatement> &statements = connection.job->statements;
+    if (connection.discardPrepared || connection.prepared.size() + statements.size() > maximumPrepared) {
+        command(Step{Step::Kind::discard, {}, {}},
+                PQsendQueryParams(handle, "DEALLOCATE ALL", 0, nullptr, nullptr, nullptr, nullptr, 0));
+        connection.prepared.clear();
+        connection.discardPrepared = false;
+    }
+    QHash<QByteArray, QByteArray> preparing; // by this job, not yet confirmed
+    for (const DatabaseStatement &statement : statements) {
+        QByteArray name = connection.prepared.value(statement.sql, preparing.value(statement.sql));
+        if (name.isEmpty()) {
+            name = "wenu_" + QByteArray::number(++connection.names);
+            preparing.insert(statement.sql, name);
+            command(Step{Step::Kind::prepare, statement.sql, name},
+                    PQsendPrepare(handle, name.constData(), statement.sql.constData(), int(statement.parameters.size()),
+                                  nullptr));
+        }
         std::vector<const char *> values;
         std::vector<int> lengths;
         for (const std::optional<QByteArray> &parameter : statement.parameters) {
             values.push_back(parameter ? parameter->constData() : nullptr);
             lengths.push_back(parameter ? int(parameter->size()) : 0);
         }
-        sent = sent
-            && PQsendQueryParams(handle, statement.sql.constData(), int(values.size()), nullptr, values.data(),
-                                 lengths.data(), nullptr, 0);
+        command(Step{Step::Kind::execute, {}, {}},
+                PQsendQueryPrepared(handle, name.constData(), int(values.size()), values.data(), lengths.data(),
+                                    nullptr, 0));
     }
+    connection.lastExecute = connection.steps.size() - 1;
     sent = sent && PQpipelineSync(handle);
-    if (sent && connection.job->statements.size() == 1)
+    if (sent && connection.lastExecute == 0)
         PQsetSingleRowMode(handle);
     if (!sent) {
         fail(connection, QString::fromUtf8(PQerrorMessage(handle)).trimmed());
@@ -198,25 +263,32 @@ void DatabasePool::onReadable(Connection &connection)
     }
     if (!connection.job)
         return; // an idle connection only hears notices
-    const int last = int(connection.job->statements.size()) - 1;
+    using Kind = Connection::Step::Kind;
     while (connection.job && !PQisBusy(handle)) {
         PGresult *result = PQgetResult(handle);
         if (!result) {
-            if (PQstatus(handle) != CONNECTION_OK || connection.statement > last)
+            if (PQstatus(handle) != CONNECTION_OK || connection.step > connection.lastExecute)
                 break;
-            // The end of one statement's results.
-            if (++connection.statement == last)
+            // The end of one command's results.
+            if (++connection.step == connection.lastExecute)
                 PQsetSingleRowMode(handle);
             continue;
         }
+        const bool rowsWanted = connection.step == connection.lastExecute;
         switch (PQresultStatus(result)) {
         case PGRES_SINGLE_TUPLE:
         case PGRES_TUPLES_OK:
             // One row each in single-row mode; the empty end of the result after them.
-            for (int row = 0; row < PQntuples(result) && connection.statement == last && connection.job
-                 && connection.job->handlers.row && !connection.error;
+            for (int row = 0; row < PQntuples(result) && rowsWanted && connection.job && connection.job->handlers.row
+                 && !connection.error;
                  ++row)
                 connection.job->handlers.row(DatabaseRow(result, row));
+            break;
+        case PGRES_COMMAND_OK:
+            if (connection.step < connection.steps.size() && connection.steps[connection.step].kind == Kind::prepare) {
+                const Connection::Step &prepared = connection.steps[connection.step];
+                connection.prepared.insert(prepared.sql, prepared.name);
+            }
             break;
         case PGRES_FATAL_ERROR:
             if (!connection.error)
@@ -225,6 +297,8 @@ void DatabasePool::onReadable(Connection &connection)
         case PGRES_PIPELINE_SYNC:
             PQclear(result);
             PQexitPipelineMode(handle);
+            if (connection.error && preparedStatementGone(*connection.error))
+                connection.discardPrepared = true;
             finish(connection, connection.error);
             return;
         default: break;

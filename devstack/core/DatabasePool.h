@@ -58,7 +58,9 @@ private:
 // A few connections that run requests asynchronously on the event loop. A
 // request's statements go out at once (one round trip, libpq's pipeline) and
 // run in one transaction; the rows of the last come one by one as the
-// database sends them. A lost connection is opened again for the next request.
+// database sends them. Each connection prepares a statement the first time it
+// runs it and reuses it after, so the database parses and plans it once. A
+// lost connection is opened again for the next request.
 class DatabasePool : public QObject
 {
     Q_OBJECT
@@ -88,6 +90,7 @@ private:
     void start(Connection &connection, Job job);
     void onReadable(Connection &connection);
     void onWritable(Connection &connection);
+    void send(Connection &connection);
     void finish(Connection &connection, const std::optional<DatabaseError> &error);
     void fail(Connection &connection, const QString &message);
 

@@ -73,11 +73,14 @@ QString settingsSql(bool restSession)
 // constants, never request text.
 QList<QByteArray> settingsValues(const Caller &caller)
 {
-    QJsonObject claims = caller.claims;
-    if (!claims.contains(QStringLiteral("role")))
-        claims.insert(QStringLiteral("role"), QLatin1String(roleName(caller.role)));
-    return {QByteArray(roleName(caller.role)), QJsonDocument(claims).toJson(QJsonDocument::Compact),
-            caller.userId.toUtf8(), QByteArray(roleName(caller.role))};
+    QByteArray claimsText = caller.claimsText;
+    if (claimsText.isEmpty() || !caller.claims.contains(QStringLiteral("role"))) {
+        QJsonObject claims = caller.claims;
+        if (!claims.contains(QStringLiteral("role")))
+            claims.insert(QStringLiteral("role"), QLatin1String(roleName(caller.role)));
+        claimsText = QJsonDocument(claims).toJson(QJsonDocument::Compact);
+    }
+    return {QByteArray(roleName(caller.role)), claimsText, caller.userId.toUtf8(), QByteArray(roleName(caller.role))};
 }
 
 } // namespace
@@ -163,6 +166,7 @@ std::optional<Caller> DevContext::authenticate(const QHttpServerRequest &request
         return fail(tokenError("PGRST301", QStringLiteral("JWSError JWSInvalidSignature")));
     }
     caller.claims = *claims;
+    caller.claimsText = m_jwt.claimsText(bearer);
     const QString role = claims->value(QStringLiteral("role")).toString();
     if (role == QLatin1String("service_role")) {
         caller.role = Caller::Role::serviceRole;
@@ -184,11 +188,11 @@ std::optional<Caller> DevContext::authenticate(const QHttpServerRequest &request
 DatabaseStatement DevContext::callerSettings(const Caller &caller)
 {
     // Left to right: the session is checked before the role changes.
-    DatabaseStatement statement{
+    static const QByteArray sql =
         numberedParameters(settingsSql(true).replace(QLatin1String("SELECT "),
                                                      QLatin1String("SELECT auth.require_active_session(?::uuid), ")))
-            .toUtf8(),
-        {}};
+            .toUtf8();
+    DatabaseStatement statement{sql, {}};
     const QString sessionId = caller.claims.value(QStringLiteral("session_id")).toString();
     statement.parameters.append(QUuid::fromString(sessionId).isNull() ? std::nullopt
                                                                       : std::optional<QByteArray>(sessionId.toUtf8()));

@@ -45,6 +45,7 @@ struct Caller
     Role role = Role::anon;
     QString userId; // lower-case uuid when authenticated
     QJsonObject claims; // the verified token's claims (empty for anon)
+    QByteArray claimsText; // the same as compact JSON, when the token's check left it at hand
 };
 
 // What the stand-in's services share: settings, token signing, the database,

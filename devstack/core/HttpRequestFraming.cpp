@@ -40,11 +40,14 @@ HttpRequestFraming::Verdict HttpRequestFraming::feed(QByteArrayView bytes)
             m_line.clear();
             [[fallthrough]];
         case State::head: {
-            const char c = bytes[at++];
-            m_line.append(c);
+            // A line at a time: the head is most of what a request sends.
+            const qsizetype lineEnd = bytes.sliced(at).indexOf('\n');
+            const qsizetype take = lineEnd < 0 ? bytes.size() - at : lineEnd + 1;
+            m_line.append(bytes.sliced(at, take));
+            at += take;
             if (m_line.size() > m_maxHeadBytes)
                 return Verdict::headTooLarge;
-            if (c == '\n' && (m_line.endsWith("\r\n\r\n") || m_line.endsWith("\n\n"))) {
+            if (lineEnd >= 0 && (m_line.endsWith("\r\n\r\n") || m_line.endsWith("\n\n"))) {
                 const Verdict verdict = endOfHead();
                 if (verdict != Verdict::fine)
                     return verdict;

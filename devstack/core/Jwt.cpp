@@ -42,6 +42,12 @@ std::optional<QJsonObject> decodeObject(const QByteArray &part)
 
 } // namespace
 
+void Jwt::setSecret(QByteArray secret)
+{
+    m_secret = std::move(secret);
+    m_verified.clear();
+}
+
 QByteArray Jwt::sign(const QJsonObject &claims) const
 {
     static const QByteArray header = QByteArrayLiteral(R"({"alg":"HS256","typ":"JWT"})").toBase64(base64Url);
@@ -65,6 +71,8 @@ std::optional<QJsonObject> Jwt::verifySignature(const QByteArray &token) const
 {
     if (m_secret.isEmpty())
         return std::nullopt;
+    if (const Verified *known = m_verified.object(token))
+        return known->claims;
     const QList<QByteArray> parts = token.split('.');
     if (parts.size() != 3)
         return std::nullopt;
@@ -75,7 +83,16 @@ std::optional<QJsonObject> Jwt::verifySignature(const QByteArray &token) const
         return std::nullopt;
     if (!equalInConstantTime(signature(m_secret, parts[0] + '.' + parts[1]), parts[2]))
         return std::nullopt;
-    return decodeObject(parts[1]);
+    auto claims = decodeObject(parts[1]);
+    if (claims)
+        m_verified.insert(token, new Verified{*claims, QJsonDocument(*claims).toJson(QJsonDocument::Compact)});
+    return claims;
+}
+
+QByteArray Jwt::claimsText(const QByteArray &token) const
+{
+    const Verified *known = m_verified.object(token);
+    return known ? known->text : QByteArray();
 }
 
 } // namespace wenu::devstack

@@ -24,9 +24,9 @@ std::optional<Caller> RealtimeAccess::callerForApiKey(const QString &key) const
 {
     const DevSettings &settings = m_context.settings();
     if (!key.isEmpty() && key == settings.serviceKey)
-        return Caller{Caller::Role::serviceRole, {}, {}};
+        return Caller{Caller::Role::serviceRole, {}, {}, {}};
     if (!key.isEmpty() && key == settings.anonKey)
-        return Caller{Caller::Role::anon, {}, {}};
+        return Caller{Caller::Role::anon, {}, {}, {}};
     return std::nullopt;
 }
 

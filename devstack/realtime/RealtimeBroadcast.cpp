@@ -29,6 +29,19 @@ QJsonObject metadataOf(QJsonObject message)
 
 } // namespace
 
+qint64 RealtimeBroadcast::payloadBytes() const
+{
+    if (binaryPayload)
+        return binaryPayload->size();
+    const QJsonValue payload = message.value(payloadKey);
+    if (payload.isObject())
+        return QJsonDocument(payload.toObject()).toJson(QJsonDocument::Compact).size();
+    if (payload.isArray())
+        return QJsonDocument(payload.toArray()).toJson(QJsonDocument::Compact).size();
+    // A scalar, inside the brackets of a one-element array.
+    return QJsonDocument(QJsonArray{payload}).toJson(QJsonDocument::Compact).size() - 2;
+}
+
 std::optional<QByteArray> RealtimeBroadcast::frame(const QString &topic, RealtimeProtocol protocol, bool *binary) const
 {
     *binary = binaryPayload.has_value();

@@ -20,6 +20,8 @@ struct RealtimeBroadcast
     bool operator==(const RealtimeBroadcast &) const = default;
 
     QString event() const { return message.value(QLatin1String("event")).toString(); }
+    // The payload's size as it travels: its JSON text, or its raw bytes.
+    qint64 payloadBytes() const;
     // The broadcast as a frame of the protocol; nothing when the protocol
     // cannot carry it (raw bytes in 1.0.0). binary: the frame is a binary one.
     std::optional<QByteArray> frame(const QString &topic, RealtimeProtocol protocol, bool *binary) const;

@@ -89,6 +89,8 @@ QHttpServerResponse RealtimeBroadcastApi::handle(const QHttpServerRequest &reque
             QJsonObject{{QLatin1String("type"), QStringLiteral("broadcast")},
                         {QLatin1String("event"), event},
                         {QLatin1String("payload"), payload.isUndefined() ? QJsonObject() : payload}};
+        if (const QString refusal = m_hub.payloadRefusal(next.broadcast); !refusal.isEmpty())
+            return failure(Status::PayloadTooLarge, refusal);
         outgoing.append(next);
     }
 

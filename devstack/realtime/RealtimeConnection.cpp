@@ -3,7 +3,7 @@
 #include "base/Log.h"
 
 #include "devstack/realtime/RealtimeHub.h"
-#include "devstack/realtime/RealtimeIoThread.h"
+#include "devstack/realtime/RealtimeIoThreads.h"
 #include "devstack/realtime/RealtimeSocket.h"
 
 #include <QDateTime>
@@ -77,6 +77,9 @@ void RealtimeConnection::sendFrame(const QByteArray &frame, bool binary)
 void RealtimeConnection::drop()
 {
     removeAllChannels();
+    if (m_dropped)
+        return;
+    m_dropped = true;
     m_hub.io().drop(m_socket);
 }
 
@@ -240,6 +243,10 @@ void RealtimeConnection::leave(RealtimeChannel &channel, const PhoenixMessage &m
 void RealtimeConnection::broadcast(RealtimeChannel &channel, const PhoenixMessage &message,
                                    const RealtimeBroadcast &broadcast)
 {
+    if (const QString refusal = m_hub.payloadRefusal(broadcast); !refusal.isEmpty()) {
+        send(message.errorReply(refusal));
+        return;
+    }
     m_hub.relay(channel, broadcast);
     if (channel.broadcastAck)
         send(message.reply(QStringLiteral("ok")));

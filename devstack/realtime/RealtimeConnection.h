@@ -63,6 +63,7 @@ private:
     RealtimeHub &m_hub;
     std::map<QString, std::unique_ptr<RealtimeChannel>> m_channels; // by topic
     bool m_finished = false;
+    bool m_dropped = false;
 };
 
 } // namespace wenu::devstack

@@ -39,7 +39,7 @@ RealtimeHub::RealtimeHub(DevContext &context, QObject *parent)
     , m_feed(context.connections())
 {
     connect(&m_feed, &RealtimeChangeFeed::changed, this, &RealtimeHub::deliver);
-    connect(&m_context, &DevContext::wasReset, this, &RealtimeHub::dropAllConnections);
+    connect(&m_context, &DevContext::wasReset, this, [this] { dropAllConnections(); });
     connect(&m_context, &DevContext::sessionsEnded, this, &RealtimeHub::closeEndedSessions);
 }
 
@@ -111,8 +111,8 @@ void RealtimeHub::acceptConnections(QHttpServer &server)
         m_connections.insert(client);
         connect(client, &RealtimeConnection::finished, this, [this, release](RealtimeConnection *finished) {
             release();
-            m_connections.remove(finished);
             finished->deleteLater();
+            forgetConnection(finished);
         });
     }
 }
@@ -133,11 +133,39 @@ const ServerLimits &RealtimeHub::limits() const
     return m_context.settings().limits;
 }
 
-void RealtimeHub::dropAllConnections()
+QString RealtimeHub::payloadRefusal(const RealtimeBroadcast &broadcast) const
+{
+    const qint64 limit = limits().maxBroadcastPayloadBytes;
+    return broadcast.payloadBytes() <= limit ? QString()
+                                             : QStringLiteral("Payload too large: at most %1 bytes").arg(limit);
+}
+
+void RealtimeHub::dropAllConnections(const std::function<void()> &closed)
 {
     const QSet<RealtimeConnection *> connections = m_connections;
+    if (closed && connections.isEmpty())
+        closed();
+    else if (closed)
+        m_closeWaits.push_back(CloseWait{connections, closed});
     for (RealtimeConnection *connection : connections)
         connection->drop();
+}
+
+void RealtimeHub::forgetConnection(RealtimeConnection *connection)
+{
+    m_connections.remove(connection);
+    QList<std::function<void()>> done;
+    for (auto wait = m_closeWaits.begin(); wait != m_closeWaits.end();) {
+        wait->connections.remove(connection);
+        if (wait->connections.isEmpty()) {
+            done.append(std::move(wait->closed));
+            wait = m_closeWaits.erase(wait);
+        } else {
+            ++wait;
+        }
+    }
+    for (const auto &closed : done)
+        closed();
 }
 
 void RealtimeHub::closeEndedSessions(const QString &userId)

@@ -4,12 +4,15 @@
 #include "devstack/realtime/RealtimeBroadcast.h"
 #include "devstack/realtime/RealtimeBroadcastApi.h"
 #include "devstack/realtime/RealtimeChangeFeed.h"
-#include "devstack/realtime/RealtimeIoThread.h"
+#include "devstack/realtime/RealtimeIoThreads.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
+
+#include <functional>
+#include <list>
 
 class QHttpServer;
 class QUrl;
@@ -36,14 +39,15 @@ public:
     // Where the connections under upgraded websockets are found, to move them
     // to the I/O thread with their websockets.
     void setConnectionGate(ConnectionGate *gate) { m_gate = gate; }
-    // Drops every connection (tests use it to provoke a reconnect).
-    void dropAllConnections();
+    // Drops every connection (tests use it to provoke a reconnect); closed()
+    // runs once all of them are gone, at once when there are none.
+    void dropAllConnections(const std::function<void()> &closed = {});
     // Closes the user's channels whose session a sign-out ended.
     void closeEndedSessions(const QString &userId);
 
     // For the connections:
     RealtimeAccess &access() { return m_access; }
-    RealtimeIoThread &io() { return m_io; }
+    RealtimeIoThreads &io() { return m_io; }
     const ServerLimits &limits() const;
     void addChannel(RealtimeChannel &channel);
     void removeChannel(RealtimeChannel &channel);
@@ -53,11 +57,15 @@ public:
     // Sends a broadcast to every channel of the route (RealtimeChannel::routeKey()).
     void deliverBroadcast(const QString &routeKey, const QString &topic, const RealtimeBroadcast &broadcast,
                           const RealtimeChannel *sender = nullptr);
+    // Why a broadcast may not be sent (its payload is beyond the limit); empty when it may.
+    QString payloadRefusal(const RealtimeBroadcast &broadcast) const;
     // Whether changes of the subscription's table are reported at all.
     bool serves(const RealtimePostgresSubscription &subscription);
 
 private:
     void acceptConnections(QHttpServer &server);
+    // A connection whose socket has closed; tells whoever waited for it.
+    void forgetConnection(RealtimeConnection *connection);
     // The caller an upgrade request's API key stands for; nothing when the
     // socket must be refused.
     std::optional<Caller> socketCaller(const QUrl &url, const QByteArray &apikeyHeader) const;
@@ -66,11 +74,18 @@ private:
 
     DevContext &m_context;
     // Before the connections, which retire their sockets to it.
-    RealtimeIoThread m_io;
+    RealtimeIoThreads m_io;
     RealtimeAccess m_access;
     RealtimeBroadcastApi m_broadcastApi;
     RealtimeChangeFeed m_feed;
     QSet<RealtimeConnection *> m_connections;
+    // Who waits for which connections to be gone.
+    struct CloseWait
+    {
+        QSet<RealtimeConnection *> connections;
+        std::function<void()> closed;
+    };
+    std::list<CloseWait> m_closeWaits;
     QHash<QString, QList<RealtimeChannel *>> m_routes; // by RealtimeChannel::routeKey()
     QSet<RealtimeChannel *> m_changeListeners;
     ConnectionGate *m_gate = nullptr;

@@ -21,11 +21,14 @@ RealtimeSocket::~RealtimeSocket()
     m_socket->abort();
 }
 
-bool RealtimeSocket::makeRoom(qint64 bytes)
+bool RealtimeSocket::makeRoom()
 {
     if (m_overflowed || m_socket->state() != QAbstractSocket::ConnectedState)
         return false;
-    if (m_socket->bytesToWrite() + bytes <= m_bufferBytes)
+    // Only what is left of earlier frames counts: a frame however large (the
+    // payload limit bounds it) leaves for a subscriber that reads, while one
+    // that does not read holds on to more and more.
+    if (m_socket->bytesToWrite() <= m_bufferBytes || (m_socket->flush(), m_socket->bytesToWrite() <= m_bufferBytes))
         return true;
     // A subscriber that does not read is cut off rather than buffered for without end.
     m_overflowed = true;
@@ -36,14 +39,20 @@ bool RealtimeSocket::makeRoom(qint64 bytes)
 
 void RealtimeSocket::sendText(const QString &frame)
 {
-    if (makeRoom(frame.size()))
-        m_socket->sendTextMessage(frame);
+    if (!makeRoom())
+        return;
+    m_socket->sendTextMessage(frame);
+    // Written now rather than on the loop's next turn: a fan-out then reaches
+    // each subscriber as it is handed over, without waking for every socket.
+    m_socket->flush();
 }
 
 void RealtimeSocket::sendBinary(const QByteArray &frame)
 {
-    if (makeRoom(frame.size()))
-        m_socket->sendBinaryMessage(frame);
+    if (!makeRoom())
+        return;
+    m_socket->sendBinaryMessage(frame);
+    m_socket->flush();
 }
 
 void RealtimeSocket::drop()

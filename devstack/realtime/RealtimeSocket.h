@@ -18,7 +18,7 @@ class RealtimeSocket : public QObject
 {
     Q_OBJECT
 public:
-    // bufferBytes: unsent bytes beyond which the subscriber is cut off.
+    // bufferBytes: unsent bytes of earlier frames beyond which the subscriber is cut off.
     RealtimeSocket(std::unique_ptr<QWebSocket> socket, qint64 bufferBytes);
     ~RealtimeSocket() override;
 
@@ -36,7 +36,7 @@ Q_SIGNALS:
 
 private:
     // False, after cutting the subscriber off, when it holds too much unsent.
-    bool makeRoom(qint64 bytes);
+    bool makeRoom();
 
     std::unique_ptr<QWebSocket> m_socket;
     qint64 m_bufferBytes;

@@ -86,7 +86,15 @@ QByteArray RestReadStream::contentRange() const
 
 void RestReadStream::onDone(const std::optional<DatabaseError> &error)
 {
-    deleteLater();
+    finishAnswer(error);
+    // Nothing of the pool's touches the stream after this call. A deferred
+    // deletion would post an event, and so wake the event loop once more for
+    // every request.
+    delete this;
+}
+
+void RestReadStream::finishAnswer(const std::optional<DatabaseError> &error)
+{
     if (!m_socket)
         return;
     if (m_streaming) {
@@ -98,30 +106,35 @@ void RestReadStream::onDone(const std::optional<DatabaseError> &error)
         m_buffer.append(']');
         writeChunk();
         m_socket->write("0\r\nContent-Range: " + contentRange() + "\r\n\r\n");
+        m_socket->flush();
         return;
     }
-    if (error && error->sqlState == QLatin1String(DevContext::sessionEndedState)) {
-        DevContext::sessionEndedResponse().write(std::move(m_responder));
-        return;
-    }
-    if (error) {
-        RestError::fromDatabase(*error, m_anonymous).toResponse().write(std::move(m_responder));
-        return;
-    }
-    if (m_singular) {
-        if (m_count != 1) {
-            RestError::singleObject(m_count).toResponse().write(std::move(m_responder));
-            return;
-        }
-        QHttpServerResponse response(QByteArrayLiteral("application/vnd.pgrst.object+json; charset=utf-8"), m_buffer);
-        response.setHeader("Content-Range", contentRange());
-        response.write(std::move(m_responder));
-        return;
-    }
-    m_buffer.append(m_count == 0 ? QByteArrayView("[]") : QByteArrayView("]"));
-    QHttpServerResponse response(QByteArrayLiteral("application/json; charset=utf-8"), m_buffer);
+    reply(answer(error));
+}
+
+QHttpServerResponse RestReadStream::answer(const std::optional<DatabaseError> &error)
+{
+    if (error && error->sqlState == QLatin1String(DevContext::sessionEndedState))
+        return DevContext::sessionEndedResponse();
+    if (error)
+        return RestError::fromDatabase(*error, m_anonymous).toResponse();
+    if (m_singular && m_count != 1)
+        return RestError::singleObject(m_count).toResponse();
+    if (!m_singular)
+        m_buffer.append(m_count == 0 ? QByteArrayView("[]") : QByteArrayView("]"));
+    QHttpServerResponse response(m_singular ? QByteArrayLiteral("application/vnd.pgrst.object+json; charset=utf-8")
+                                            : QByteArrayLiteral("application/json; charset=utf-8"),
+                                 m_buffer);
     response.setHeader("Content-Range", contentRange());
+    return response;
+}
+
+void RestReadStream::reply(const QHttpServerResponse &response)
+{
     response.write(std::move(m_responder));
+    // Out now rather than on the event loop's next turn: the client waits for it.
+    if (m_socket)
+        m_socket->flush();
 }
 
 } // namespace wenu::devstack

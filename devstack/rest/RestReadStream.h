@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHttpServerResponder>
+#include <QHttpServerResponse>
 #include <QObject>
 #include <QPointer>
 #include <QTcpSocket>
@@ -27,6 +28,9 @@ public:
 private:
     void onRow(const DatabaseRow &row);
     void onDone(const std::optional<DatabaseError> &error);
+    void finishAnswer(const std::optional<DatabaseError> &error);
+    QHttpServerResponse answer(const std::optional<DatabaseError> &error);
+    void reply(const QHttpServerResponse &response);
     QByteArray contentRange() const;
     void writeChunk();
 

@@ -4,6 +4,7 @@
 #include "app/AssistantInsightsFeed.h"
 #include "app/AssistantInsightsSource.h"
 #include "app/BackendShellAdapter.h"
+#include "app/BackendSignIn.h"
 #include "app/BackendTokenSource.h"
 #include "app/CoordinatorOnboarding.h"
 #include "app/CoordinatorOnboardingStatus.h"
@@ -26,13 +27,17 @@
 #include "panel/content/PanelViewModel.h"
 #include "panel/frame/PanelFrame.h"
 #include "panel/shell/ContentView.h"
+#include "panel/theme/Theme.h"
 #include "platform/LinuxPlatform.h"
+#include "screens/signin/SignInScreens.h"
 #include "screens/worksession/AppSessionSource.h"
 #include "shell/input/SwipeMonitor.h"
+#include "shell/links/DeepLinkRouter.h"
 #include "shell/overlay/OverlayContentWrapper.h"
 #include "shell/overlay/OverlayWindowController.h"
 #include "shell/startup/DesktopEntry.h"
 #include "shell/window/DesktopApplication.h"
+#include "shell/window/DesktopUrlOpener.h"
 #include "state/AppState.h"
 #include "state/DesktopOnboardingCoordinator.h"
 #include "state/focus/FocusPlatform.h"
@@ -82,8 +87,12 @@ struct DesktopProgram::Parts
     PanelViewModel model;
     PanelViewModelBinding binding{state, model};
     WorkSessionList sessions;
+    BackendSignIn signInBackend{supabase};
+    DesktopUrlOpener browser;
+    SignInScreens signIn{{signInBackend, browser, [this] { state.accountState().setIsAuthenticated(true); },
+                          supabase.settings().googleClientId}};
     AppSessionSource session{state.taskState(), state.workSessionState(), state.focusState()};
-    DesktopScreenFactory factory{model, sessions, session};
+    DesktopScreenFactory factory{model, sessions, signIn, session};
     FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;
@@ -97,7 +106,9 @@ struct DesktopProgram::Parts
 DesktopProgram::DesktopProgram(SupabaseService &supabase, RealtimeSyncService &realtime, QObject *parent)
     : QObject(parent)
     , m(std::make_unique<Parts>(*this, supabase, realtime))
-{ }
+{
+    theme::installApplicationFont();
+}
 
 DesktopProgram::~DesktopProgram()
 {
@@ -136,6 +147,7 @@ panel::PanelFrame *DesktopProgram::frame() const
 
 QWidget *DesktopProgram::buildContent(DesktopApplication &desktop, QWidget *parent)
 {
+    m->factory.setUpdateService(desktop.updates());
     m->window = std::make_unique<OverlayWindowSync>(desktop.overlay());
     m->update = std::make_unique<UpdateServiceStatus>(desktop.updates());
     m->view = std::make_unique<panel::ContentView>(panel::ShellServices{
@@ -159,11 +171,14 @@ void DesktopProgram::connectContent(DesktopApplication &desktop)
     connect(&view, &panel::ContentView::shouldConsumeGesturesChanged, &swipes, &SwipeMonitor::setShouldConsumeGestures);
     connect(&view, &panel::ContentView::swipeMonitorStartRequested, &swipes, &SwipeMonitor::start);
     connect(&view, &panel::ContentView::swipeMonitorStopRequested, &swipes, &SwipeMonitor::stop);
-    connect(&desktop, &DesktopApplication::shortcutActivated, &view, &panel::ContentView::togglePanelFromShortcut);
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, &view, [&view](Qt::ApplicationState appState) {
-        if (appState == Qt::ApplicationActive)
-            view.handleSceneActivated();
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, &view, [this, &view](Qt::ApplicationState appState) {
+        if (appState != Qt::ApplicationActive)
+            return;
+        view.handleSceneActivated();
+        m->signIn.programActivated(m->state.accountState().isAuthenticated());
     });
+    connect(&entry.router(), &DeepLinkRouter::authCallbackFailed, this,
+            [this](const QString &description) { m->signIn.googleCallbackFailed(description); });
 
     connect(&m->notifications, &RealtimeNotifications::insightsChanged, &entry,
             [&entry] { entry.handleRealtimeInsightsUpdate(); });

@@ -3,12 +3,16 @@
 #include "app/WorkSessionList.h"
 #include "panel/content/FullPanelView.h"
 #include "panel/content/MiniPanelView.h"
+#include "panel/frame/ChatFooter.h"
 #include "panel/ports/InsightsFeed.h"
 #include "panel/ports/UpdateStatus.h"
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DrawerColumn.h"
 #include "panel/shell/PanelColumn.h"
+#include "screens/signin/SignInScreens.h"
+#include "screens/update/UpdateAvailableView.h"
 #include "screens/worksession/WorkSessionScreens.h"
+#include "shell/update/UpdatePrompt.h"
 
 namespace wenu {
 
@@ -41,11 +45,23 @@ void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel,
 
 } // namespace
 
-DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SessionSource &session)
+DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn,
+                                           SessionSource &session)
     : m_model(model)
     , m_sessions(sessions)
+    , m_signIn(signIn)
     , m_session(session)
 { }
+
+QWidget *DesktopScreenFactory::loginPanel(ContentView &view, QWidget *parent)
+{
+    return m_signIn.loginPanel(view, parent);
+}
+
+QWidget *DesktopScreenFactory::passwordReset(ContentView &view, QWidget *parent)
+{
+    return m_signIn.passwordReset(view, parent);
+}
 
 QWidget *DesktopScreenFactory::fullPanel(ContentView &view, QWidget *parent)
 {
@@ -93,6 +109,32 @@ QWidget *DesktopScreenFactory::miniPanel(ContentView &view, QWidget *parent)
         mini->setInput(input);
     });
     return mini;
+}
+
+QWidget *DesktopScreenFactory::footer(ContentView &view, QWidget *parent)
+{
+    return new panel::ChatFooter(view, parent);
+}
+
+QWidget *DesktopScreenFactory::updatePrompt(ContentView &view, bool dismissible, QWidget *parent)
+{
+    if (!m_updates)
+        return PlaceholderScreenFactory::updatePrompt(view, dismissible, parent);
+    // A forced update gets no way to put it off.
+    std::function<void()> onDismiss;
+    if (dismissible)
+        onDismiss = [&view] { view.dismissUpdatePage(); };
+    auto *prompt = new UpdatePrompt(*m_updates, std::move(onDismiss));
+    auto *page = new UpdateAvailableView(
+        {[prompt] { prompt->updateNow(); }, [prompt] { prompt->skipForNow(); }, [prompt] { prompt->later(); }}, parent);
+    prompt->setParent(page);
+    auto show = [page, prompt] {
+        page->setInput({prompt->title(), prompt->isForced(), prompt->currentVersion(), prompt->newVersion(),
+                        prompt->releaseNotes(), prompt->errorMessage(), !prompt->isUpdateEnabled()});
+    };
+    QObject::connect(prompt, &UpdatePrompt::changed, page, show);
+    show();
+    return page;
 }
 
 QWidget *DesktopScreenFactory::workSessionPill(ContentView &view, QWidget *parent)

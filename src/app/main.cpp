@@ -10,6 +10,8 @@
 
 int main(int argc, char *argv[])
 {
+    if (wenu::DesktopApplication::printHelpIfAsked(argc, argv))
+        return 0;
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Wenu"));
     QCoreApplication::setApplicationName(QStringLiteral("WenuDesktop"));

@@ -1,5 +1,7 @@
 #include "model/InputText.h"
 
+#include <QTextBoundaryFinder>
+
 #include <limits>
 
 namespace wenu {
@@ -22,6 +24,15 @@ QString trimmedOfBlanks(const QString &text)
     while (end > begin && isBlank(text[end - 1]))
         --end;
     return text.mid(begin, end - begin);
+}
+
+qsizetype perceivedLength(const QString &text)
+{
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (boundaries.toNextBoundary() > 0)
+        ++count;
+    return count;
 }
 
 std::optional<qint64> parseWholeNumber(QStringView text)

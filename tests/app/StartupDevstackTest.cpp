@@ -71,14 +71,16 @@ protected:
 
     ~StartupDevstackTest() override { QCoro::waitFor(realtime.stopListening()); }
 
-    bool requested(const QString &path) const
+    int requestCount(const QString &path) const
     {
+        int count = 0;
         for (const QJsonValue &request : devstack.requestLog()) {
             if (request[QStringLiteral("path")].toString().startsWith(path))
-                return true;
+                ++count;
         }
-        return false;
+        return count;
     }
+    bool requested(const QString &path) const { return requestCount(path) > 0; }
 
     Devstack devstack;
     QTemporaryDir home;
@@ -139,8 +141,10 @@ TEST_F(StartupDevstackTest, ARestoredSessionOpensTheFullPanelLoadsTheUsersDataRe
     // A session restored at launch, not one signed in while the panel watched.
     EXPECT_FALSE(shellState.isAuthenticated());
 
+    devstack.clearRequestLog();
     QCoro::waitFor(entry.checkExistingSession());
     ASSERT_TRUE(waitUntil([&] { return realtime.isListening(); }));
+    EXPECT_EQ(requestCount(QStringLiteral("/rest/v1/items")), 1) << "the tasks are read once";
 
     EXPECT_TRUE(state.accountState().isAuthenticated());
     EXPECT_FALSE(state.accountState().isCheckingSession());
@@ -156,7 +160,7 @@ TEST_F(StartupDevstackTest, ARestoredSessionOpensTheFullPanelLoadsTheUsersDataRe
     ASSERT_EQ(apps.size(), 1);
     EXPECT_EQ(apps[0][QStringLiteral("connected_apps")].toString(), QStringLiteral("desktop"));
     // Never seen before, so the one insight counts as new.
-    EXPECT_TRUE(notices.calls.contains(QStringLiteral("sendNewInsightsNotification(1)")))
+    EXPECT_EQ(notices.calls.count(QStringLiteral("sendNewInsightsNotification(1)")), 1)
         << notices.calls.join(u' ').toStdString();
     EXPECT_EQ(insights.cachedInsightsCount(), 1);
     EXPECT_FALSE(state.accountState().errorMessage())

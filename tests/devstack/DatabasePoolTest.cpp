@@ -95,6 +95,31 @@ TEST_F(DatabasePoolTest, RunsARequestsStatementsInOneTransaction)
     EXPECT_EQ(after.rows, QList<QByteArray>({"null"}));
 }
 
+// Statements are prepared once per connection and reused: one whose prepare a
+// failure before it skipped is prepared again, and more shapes than a
+// connection keeps still run.
+TEST_F(DatabasePoolTest, ReusesPreparedStatementsOnlyOnceTheDatabaseHasThem)
+{
+    DatabasePool pool(settings, 1);
+    const DatabaseStatement echo{"SELECT $1::text || '!'", {QByteArray("a")}};
+    EXPECT_TRUE(run(pool, {{"SELECT 1/0", {}}, echo}).error);
+    for (int i = 0; i < 2; ++i) {
+        const Outcome again = run(pool, {echo});
+        EXPECT_FALSE(again.error) << again.error->message.toStdString();
+        EXPECT_EQ(again.rows, QList<QByteArray>({"a!"}));
+    }
+
+    for (int shape = 0; shape < 300; ++shape) {
+        const QByteArray sql = "SELECT '" + QByteArray::number(shape) + "'";
+        const Outcome read = run(pool, {{sql, {}}, echo});
+        ASSERT_FALSE(read.error) << shape << ": " << read.error->message.toStdString();
+        ASSERT_EQ(read.rows, QList<QByteArray>({"a!"}));
+    }
+    const Outcome count = run(pool, {{"SELECT count(*)::text FROM pg_prepared_statements", {}}});
+    ASSERT_EQ(count.rows.size(), 1);
+    EXPECT_LE(count.rows.first().toInt(), 130);
+}
+
 // More requests than connections wait their turn; a database restart fails the
 // requests on the lost connections as lost, and the next ones reconnect.
 TEST_F(DatabasePoolTest, QueuesAndReconnectsAfterARestart)

@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FramingCase{"WholeGet", {"GET / HTTP/1.1\r\nHost: x\r\n\r\n"}, Verdict::fine, false},
         FramingCase{"HeadInPieces", {"GET / HT", "TP/1.1\r\nHo", "st: x\r\n"}, Verdict::fine, true},
+        FramingCase{"HeadEndInPieces", {"GET / HTTP/1.1\r\nHost: x\r\n\r", "\n"}, Verdict::fine, false},
         FramingCase{"PipelinedWithBodies",
                     {"POST / HTTP/1.1\r\nContent-Length: 3\r\n\r\nabcPOST / HTTP/1.1\r\ncontent-length: 2\r\n\r\nde"},
                     Verdict::fine,

@@ -1,13 +1,13 @@
 // What one client may take of the stand-in: sizes, time and connections,
 // each against a stand-in started with small limits.
 #include "PhoenixTestClient.h"
+#include "RawConnection.h"
 #include "support/AwaitTask.h"
 #include "support/Devstack.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -15,51 +15,6 @@
 #include <memory>
 
 namespace {
-
-// A plain TCP connection to the stand-in, for requests no HTTP client sends.
-class RawConnection
-{
-public:
-    explicit RawConnection(quint16 port)
-    {
-        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-        EXPECT_TRUE(m_socket.waitForConnected(5000));
-    }
-
-    void send(const QByteArray &bytes)
-    {
-        m_socket.write(bytes);
-        m_socket.waitForBytesWritten(5000);
-    }
-
-    // Everything the server sent until it closed the connection (or the wait ran out).
-    QByteArray readUntilClosed(int timeoutMs = 10000)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (m_socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired())
-            m_socket.waitForReadyRead(50);
-        m_received += m_socket.readAll();
-        return m_received;
-    }
-
-    // Waits until what arrived so far ends with (or holds) the text.
-    bool waitFor(const QByteArray &text, int timeoutMs = 5000)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!m_received.contains(text) && !deadline.hasExpired()) {
-            m_socket.waitForReadyRead(50);
-            m_received += m_socket.readAll();
-        }
-        return m_received.contains(text);
-    }
-
-    bool isOpen() { return m_socket.state() == QAbstractSocket::ConnectedState; }
-    QTcpSocket &socket() { return m_socket; }
-
-private:
-    QTcpSocket m_socket;
-    QByteArray m_received;
-};
 
 struct SizeCase
 {
@@ -194,24 +149,32 @@ TEST(RealtimeLimits, OversizedFrameClosesTheSocketWith1009)
     EXPECT_TRUE(devstack.serverRunning());
 }
 
-namespace {
-
-// A websocket frame as a client must send it: masked (with a zero mask).
-QByteArray clientTextFrame(const QByteArray &payload)
+// A single broadcast larger than the limit on unsent bytes is no reason to cut
+// off a subscriber that reads: it was cut off at once, "not reading" with
+// nothing unsent.
+TEST(RealtimeLimits, BroadcastLargerThanTheBufferReachesAReaderThatReads)
 {
-    QByteArray frame("\x81", 1);
-    if (payload.size() < 126) {
-        frame.append(char(0x80 | payload.size()));
-    } else {
-        frame.append(char(0x80 | 126));
-        frame.append(char((payload.size() >> 8) & 0xff));
-        frame.append(char(payload.size() & 0xff));
-    }
-    frame.append(QByteArray(4, '\0'));
-    return frame + payload;
-}
+    Devstack devstack({QStringLiteral("--realtime-buffer-bytes"), QStringLiteral("100000"),
+                       QStringLiteral("--max-broadcast-payload-bytes"), QStringLiteral("900000")});
+    const QString topic = QStringLiteral("realtime:large");
+    PhoenixTestClient reader(realtimeUrl(devstack.baseUrl(), devstack.anonKey()));
+    ASSERT_TRUE(reader.open());
+    ASSERT_TRUE(reader.joinAndWait(topic, broadcastConfig(false, false)).has_value());
+    PhoenixTestClient sender(realtimeUrl(devstack.baseUrl(), devstack.anonKey()));
+    ASSERT_TRUE(sender.open());
+    ASSERT_TRUE(sender.joinAndWait(topic, broadcastConfig(false, true)).has_value());
 
-} // namespace
+    for (const int size : {800000, 800000, 10}) {
+        const QString ref = sender.push(
+            topic, "broadcast",
+            {{"type", "broadcast"}, {"event", "large"}, {"payload", QJsonObject{{"f", QString(size, 'p')}}}});
+        ASSERT_TRUE(sender.takeReply(ref).has_value()) << size;
+        const auto received = reader.take(topic, "broadcast");
+        ASSERT_TRUE(received.has_value()) << size;
+    }
+    EXPECT_TRUE(reader.isOpen());
+    EXPECT_FALSE(devstack.serverOutput().contains("Disconnected a subscriber"));
+}
 
 // A subscriber that never reads is cut off once its unsent bytes pass the
 // limit; the others get every broadcast.
@@ -219,17 +182,10 @@ TEST(RealtimeLimits, SubscriberThatDoesNotReadIsDisconnected)
 {
     Devstack devstack({QStringLiteral("--realtime-buffer-bytes"), QStringLiteral("200000")});
     const QString topic = QStringLiteral("realtime:slow");
-    const QJsonObject config{{"config", broadcastConfig(false, false)}};
 
     RawConnection slow(devstack.baseUrl().port());
-    slow.send("GET /realtime/v1/websocket?apikey=" + devstack.anonKey().toLatin1()
-              + "&vsn=1.0.0 HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
-    ASSERT_TRUE(slow.waitFor("\r\n\r\n"));
-    slow.send(clientTextFrame(
-        QJsonDocument(QJsonObject{{"topic", topic}, {"event", "phx_join"}, {"payload", config}, {"ref", "1"}})
-            .toJson(QJsonDocument::Compact)));
-    ASSERT_TRUE(slow.waitFor("phx_reply"));
+    ASSERT_TRUE(slow.openWebsocket(devstack.anonKey()));
+    ASSERT_TRUE(slow.join(topic));
     slow.socket().setReadBufferSize(1); // from now on it reads nothing more from the kernel
 
     PhoenixTestClient healthy(realtimeUrl(devstack.baseUrl(), devstack.anonKey()));

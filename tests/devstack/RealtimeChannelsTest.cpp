@@ -1,4 +1,5 @@
 #include "PhoenixTestClient.h"
+#include "RawConnection.h"
 #include "devstack/core/Jwt.h"
 #include "support/Devstack.h"
 
@@ -286,10 +287,37 @@ TEST_F(RealtimeChannels, DroppingConnectionsClosesEverySocket)
 
     dev.dropRealtimeConnections();
 
+    EXPECT_FALSE(first->isOpen());
+    EXPECT_FALSE(second->isOpen());
     EXPECT_TRUE(first->waitForDisconnected());
     EXPECT_TRUE(second->waitForDisconnected());
     auto again = connect();
     EXPECT_TRUE(again->joinAndWait(QStringLiteral("realtime:room:lobby"), broadcastConfig(false, false)));
+}
+
+// The drop answers once the sockets are closed, also that of a subscriber
+// that stopped reading with megabytes still to go, which is cut off a second
+// later: tests go on right after the answer and count on the sockets being gone.
+TEST(RealtimeDrop, AnswersOnceEverySocketIsClosed)
+{
+    Devstack dev({QStringLiteral("--realtime-buffer-bytes"), QStringLiteral("100000000")});
+    const QString topic = QStringLiteral("realtime:backlog");
+    RawConnection stuck(dev.baseUrl().port());
+    ASSERT_TRUE(stuck.openWebsocket(dev.anonKey()));
+    ASSERT_TRUE(stuck.join(topic));
+    stuck.socket().setReadBufferSize(1); // from now on it reads nothing more from the kernel
+    PhoenixTestClient sender(realtimeUrl(dev.baseUrl(), dev.anonKey()));
+    ASSERT_TRUE(sender.open());
+    ASSERT_TRUE(sender.joinAndWait(topic, broadcastConfig(false, true)));
+    const QJsonObject filler{{"f", QString(250000, QLatin1Char('p'))}};
+    for (int i = 0; i < 40; ++i) // 10 MB: more than the kernel buffers on the way hold
+        ASSERT_TRUE(sender.takeReply(
+            sender.push(topic, "broadcast", {{"type", "broadcast"}, {"event", "fill"}, {"payload", filler}})));
+
+    dev.dropRealtimeConnections();
+
+    EXPECT_TRUE(stuck.closedByServer());
+    EXPECT_FALSE(sender.isOpen());
 }
 
 } // namespace

@@ -31,6 +31,17 @@ QJsonObject broadcastOf(const QString &event, const QJsonObject &payload)
                        {QStringLiteral("payload"), payload}};
 }
 
+// A payload {"pad": "ppp…"} whose JSON text is bytes long.
+QJsonObject paddedPayload(qsizetype bytes)
+{
+    return QJsonObject{{QStringLiteral("pad"), QString(bytes - 10, QLatin1Char('p'))}};
+}
+
+QJsonObject paddedMessage(const QString &topic, qsizetype bytes)
+{
+    return QJsonObject{{"topic", topic}, {"event", "padded"}, {"payload", paddedPayload(bytes)}, {"private", true}};
+}
+
 qsizetype countBroadcasts(const QList<QJsonObject> &messages)
 {
     return std::count_if(messages.begin(), messages.end(), [](const QJsonObject &message) {
@@ -232,6 +243,44 @@ TEST_F(RealtimeProtocol, MalformedFramesGetAnErrorAndCloseNothing)
     }
 }
 
+// A broadcast pushed on a socket with a payload beyond the hosted service's
+// 256 KB gets an error and reaches no one; one at the limit goes through.
+TEST_F(RealtimeProtocol, BroadcastPayloadsAreBounded)
+{
+    auto listener = connect(v1);
+    joinSync(*listener, false);
+    struct Case
+    {
+        const char *name;
+        QString vsn;
+        bool binary; // a raw payload, as 2.0.0 pushes it
+        qsizetype bytes;
+        bool delivered;
+    };
+    const Case cases[] = {
+        {"JSON at the limit", v1, false, 256000, true},
+        {"JSON beyond the limit", v1, false, 256001, false},
+        {"JSON beyond the limit in the array form", v2, false, 256001, false},
+        {"raw bytes beyond the limit", v2, true, 256001, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sender = connect(c.vsn);
+        joinSync(*sender, true);
+        const QString ref = c.binary
+            ? sender->pushBinaryBroadcast(syncTopic, QStringLiteral("raw"), QByteArray(c.bytes, 'r'), false)
+            : sender->push(syncTopic, QStringLiteral("broadcast"),
+                           broadcastOf(QStringLiteral("padded"), paddedPayload(c.bytes)));
+        const QJsonObject reply = payloadOf(sender->takeReply(ref));
+        EXPECT_EQ(text(reply, "status"), c.delivered ? QStringLiteral("ok") : QStringLiteral("error"));
+        if (!c.delivered)
+            EXPECT_TRUE(text(reply.value(QStringLiteral("response")).toObject(), "reason")
+                            .startsWith(QLatin1String("Payload too large")));
+        EXPECT_EQ(countBroadcasts(listener->takeAllBeforeHeartbeat()), c.delivered ? 1 : 0);
+        EXPECT_TRUE(sender->isOpen());
+    }
+}
+
 // The REST fallback of the official clients: the access rules of a join, 202,
 // and nothing delivered when one message of the batch is refused.
 TEST_F(RealtimeProtocol, RestBroadcastsFollowTheJoinRules)
@@ -269,6 +318,10 @@ TEST_F(RealtimeProtocol, RestBroadcastsFollowTheJoinRules)
         {"messages not a list", QJsonObject{}, aliceToken, 400, 0},
         {"no event", QJsonArray{QJsonObject{{"topic", aliceSync}, {"private", true}}}, aliceToken, 400, 0},
         {"expired token", QJsonArray{message(aliceSync, "h", true)}, dev.accessTokenFor(alice, -60), 401, 0},
+        // The hosted service's 256 KB: a payload beyond it is refused, with the rest of its batch.
+        {"payload beyond the limit", QJsonArray{paddedMessage(aliceSync, 256001)}, aliceToken, 413, 0},
+        {"one of two beyond the limit", QJsonArray{message(aliceSync, "j", true), paddedMessage(aliceSync, 9000000)},
+         aliceToken, 413, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -48,6 +48,25 @@ TEST(Jwt, VerifiesItsOwnTokenAndReturnsTheClaims)
     EXPECT_EQ(jwt.verify(jwt.sign(claims), now()), claims);
 }
 
+// Checked tokens are remembered, but a remembered one still lapses at its
+// exp, and none outlives the secret it was signed with.
+TEST(Jwt, RemembersCheckedTokensWithinTheirLifeAndSecret)
+{
+    Jwt jwt;
+    jwt.setSecret(secret);
+    const QJsonObject claims = userClaims(now() + 60);
+    const QByteArray token = jwt.sign(claims);
+    ASSERT_EQ(jwt.verify(token, now()), claims);
+    EXPECT_EQ(jwt.verify(token, now()), claims);
+    EXPECT_EQ(jwt.claimsText(token), QJsonDocument(claims).toJson(QJsonDocument::Compact));
+    EXPECT_FALSE(jwt.verify(token, now() + 61).has_value());
+    EXPECT_TRUE(jwt.verifySignature(token).has_value());
+
+    jwt.setSecret("another-secret-of-thirty-two-characters!");
+    EXPECT_FALSE(jwt.verifySignature(token).has_value());
+    EXPECT_TRUE(jwt.claimsText(token).isEmpty());
+}
+
 struct RejectedToken
 {
     const char *name;

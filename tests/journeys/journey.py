@@ -118,7 +118,6 @@ def read_line_from(fd, what, timeout=TIMEOUT):
 
 @dataclasses.dataclass
 class User:
-    id: str
     email: str
     password: str
 
@@ -203,37 +202,65 @@ class Devstack:
 
     def create_user(self, email, password, confirmed=True):
         """A user made through the admin API, as an administrator would."""
-        answer = self.request("POST", "/auth/v1/admin/users",
-                              {"email": email, "password": password, "email_confirm": confirmed})
-        return User(answer["id"], email, password)
+        self.request("POST", "/auth/v1/admin/users",
+                     {"email": email, "password": password, "email_confirm": confirmed})
+        return User(email, password)
 
     def session_of(self, user):
         """The session object a password sign-in gives, as the program stores it."""
         return self.request("POST", "/auth/v1/token?grant_type=password",
                             {"email": user.email, "password": user.password}, token=self.anon_key)
 
-    def access_token(self, user):
-        return self.session_of(user)["access_token"]
-
-    def set_profile(self, user, display_name, onboarded=True):
-        token = self.access_token(user)
-        self.request("PATCH", f"/rest/v1/profiles?user_id=eq.{user.id}",
-                     {"display_name": display_name, "desktop_onboarding_completed": onboarded}, token=token)
+    def set_profile(self, user, display_name=None, onboarded=True):
+        """The user's profile, written as the user: the name to greet (when given) and
+        whether the first-run onboarding is done."""
+        session = self.session_of(user)
+        changes = {"desktop_onboarding_completed": onboarded}
+        if display_name is not None:
+            changes["display_name"] = display_name
+        self.request("PATCH", f"/rest/v1/profiles?user_id=eq.{session['user']['id']}", changes,
+                     token=session["access_token"])
 
     def add_tasks(self, user, names, day=None):
         """Open tasks of the user on a day (today, in the journey's time zone, by default)."""
-        token = self.access_token(user)
+        session = self.session_of(user)
+        token, user_id = session["access_token"], session["user"]["id"]
         day = day or time.strftime("%Y-%m-%d")
-        calendar_day = self.request("POST", "/rest/v1/calendar_days", {"user_id": user.id, "date": day},
+        calendar_day = self.request("POST", "/rest/v1/calendar_days", {"user_id": user_id, "date": day},
                                     token=token, headers={"Prefer": "return=representation"})[0]
         for index, name in enumerate(names):
             self.request("POST", "/rest/v1/items",
-                         {"user_id": user.id, "type": "task", "name": name, "calendar_day_id": calendar_day["id"],
+                         {"user_id": user_id, "type": "task", "name": name, "calendar_day_id": calendar_day["id"],
                           "priority": 5, "sort_index": index}, token=token)
 
     def emails(self):
         """What the auth service would have mailed: [{to, kind, link}]."""
         return self.request("GET", "/devstack/v1/emails")
+
+    def mailed_link(self, to, kind):
+        """The link of the one e-mail of this kind ("signup", "recovery") sent to the address."""
+        links = [mail["link"] for mail in self.emails() if mail["to"] == to and mail["kind"] == kind]
+        if len(links) != 1:
+            raise JourneyFailure(f"{len(links)} {kind} e-mails went to {to}")
+        return links[0]
+
+    def require_email_confirmation(self):
+        """New accounts wait for their confirmation link, as the hosted service is set up."""
+        self.request("PUT", "/devstack/v1/settings", {"email_confirmation": True})
+
+    def open_link(self, link):
+        """Opens a mailed link as the browser would; gives where it sends the browser next."""
+        class Stay(urllib.request.HTTPRedirectHandler):
+            def redirect_request(self, *arguments):
+                return None
+
+        try:
+            urllib.request.build_opener(Stay).open(link, timeout=TIMEOUT)
+        except urllib.error.HTTPError as answer:
+            if answer.code in (302, 303):
+                return answer.headers["Location"]
+            raise JourneyFailure(f"{link}: HTTP {answer.code}") from None
+        raise JourneyFailure(f"{link} sent the browser nowhere")
 
 
 # ---------------------------------------------------------------------------
@@ -294,12 +321,6 @@ class Desktop:
              "org.freedesktop.DBus.NameHasOwner", f"string:{name}"],
             env=self.environment, capture_output=True, text=True)
         return "boolean true" in answer.stdout
-
-    def store_secret(self, service, key, value):
-        """Puts an item in the keyring as the program's keychain store writes it."""
-        subprocess.run(["secret-tool", "store", f"--label={service}", "user", key, "server", service,
-                        "type", "plaintext"], input=value.encode(), env=self.environment, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def install_application(self, desktop_id, name):
         """Puts an application's desktop entry in the user's data folder, as installing it would."""
@@ -420,7 +441,7 @@ def describe(node, depth=0):
 class Journey:
     """One journey's world and the steps a person takes in it."""
 
-    def __init__(self, name=None):
+    def __init__(self):
         parser = argparse.ArgumentParser()
         parser.add_argument("--program", required=True, help="the wenu-desktop executable")
         parser.add_argument("--devstack", required=True, help="the wenu-devstack executable")
@@ -429,7 +450,7 @@ class Journey:
         self.arguments = parser.parse_args()
         # A journey ctest stops still takes its world down.
         signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
-        self.name = name or os.path.splitext(os.path.basename(sys.argv[0]))[0]
+        self.name = os.path.splitext(os.path.basename(sys.argv[0]))[0]
         self.output = self.arguments.output
         shutil.rmtree(self.output, ignore_errors=True)
         os.makedirs(self.output)
@@ -474,20 +495,29 @@ class Journey:
             print("What the program showed:\n" + "\n".join(describe(self._application())), file=sys.stderr)
         except Exception:
             pass
-        print(f"screenshot: {shot}\nprogram log: {self.program_log}\ndevstack log: {self.devstack.log_path}",
-              file=sys.stderr)
+        print(f"screenshot: {shot}\nprogram logs: {self.output}/wenu-desktop-*.log\n"
+              f"devstack log: {self.devstack.log_path}", file=sys.stderr)
 
     # -- the program
 
-    def keep_session(self, user):
-        """Leaves the user's signed-in session in the keychain, as an earlier run would."""
-        session = self.devstack.session_of(user)
-        self.desktop.store_secret("com.wenu.desktop.auth", "wenu.auth.session", json.dumps(session))
-
-    def start_program(self, *arguments):
+    def start_program(self):
         """Starts wenu-desktop against the devstack; waits until its panel is in the tree."""
+        self._program, self.program_log = self._launch()
+        wait_until("the program in the accessibility tree", self._application_or_none)
+
+    def open_address(self, address):
+        """Opens an address with the program, as the desktop does for a wenudesktop: link:
+        a second copy hands it to the running one and ends."""
+        second, _ = self._launch(address)
+        try:
+            second.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise JourneyFailure("the second copy did not hand the address over") from None
+        self._processes.stop(second)
+
+    def _launch(self, *arguments):
         self._launches += 1
-        self.program_log = os.path.join(self.output, f"wenu-desktop-{self._launches}.log")
+        log = os.path.join(self.output, f"wenu-desktop-{self._launches}.log")
         environment = dict(self.desktop.environment,
                            QT_QPA_PLATFORM="xcb",
                            # The bridge to the accessibility bus; a screen reader
@@ -498,10 +528,9 @@ class Journey:
                            WENU_ASSISTANT_URL=self.devstack.url,
                            WENU_UPDATE_FEED_URL=self.devstack.url + "/no-update-feed.xml",
                            WENU_GOOGLE_CLIENT_ID="journey.apps.googleusercontent.com")
-        self._program = self._processes.start([self.arguments.program, *arguments],
-                                              env=environment, stdout=open(self.program_log, "w"),
-                                              stderr=subprocess.STDOUT)
-        wait_until("the program in the accessibility tree", self._application_or_none)
+        process = self._processes.start([self.arguments.program, *arguments], env=environment,
+                                        stdout=open(log, "w"), stderr=subprocess.STDOUT)
+        return process, log
 
     def stop_program(self):
         """Ends the program as the desktop does at log-out."""
@@ -542,11 +571,14 @@ class Journey:
                 if role_of(node) == role and name_of(node) == name]
 
     def find(self, role, name, timeout=TIMEOUT):
-        """The one showing control of this role and accessible name."""
+        """The one showing control of this role and accessible name; of several, the
+        one that is enabled (a sheet disables what lies under it)."""
         def single():
             found = self._matches(role, name)
             if len(found) > 1:
-                raise JourneyFailure(f"{len(found)} showing controls are [{role}] {name!r}")
+                found = [node for node in found if is_enabled(node)]
+                if len(found) != 1:
+                    raise JourneyFailure(f"{len(found)} showing, enabled controls are [{role}] {name!r}")
             return found[0] if found else None
         return wait_until(f"[{role}] {name!r}", single, timeout)
 
@@ -574,32 +606,33 @@ class Journey:
         """What a control shows (a field's text, a label's words)."""
         return text_of(self.find(role, name))
 
+    def is_enabled(self, role, name):
+        return is_enabled(self.find(role, name))
+
     # -- acting
 
-    def _control(self, role_or_node, name):
-        return self.find(role_or_node, name) if isinstance(role_or_node, str) else role_or_node
-
-    def press(self, role_or_node, name=None):
-        """Presses a button by its accessible role and name; it must be enabled."""
-        node = self._control(role_or_node, name)
-        wait_until(f"[{role_of(node)}] {name_of(node)!r} to be enabled", lambda: is_enabled(node))
+    def press(self, role, name):
+        """Presses a button by its accessible role and name, once it is enabled."""
+        node = self.find(role, name)
+        wait_until(f"[{role}] {name!r} to be enabled", lambda: is_enabled(node))
         try:
             action = node.queryAction()
         except NotImplementedError:
-            raise JourneyFailure(f"[{role_of(node)}] {name_of(node)!r} cannot be pressed") from None
+            raise JourneyFailure(f"[{role}] {name!r} cannot be pressed") from None
         names = [action.getName(i) for i in range(action.nActions)]
         index = next((i for i, n in enumerate(names) if n.lower() in ("press", "click", "activate")), None)
         if index is None:
-            raise JourneyFailure(f"[{role_of(node)}] {name_of(node)!r} offers only {names}")
+            raise JourneyFailure(f"[{role}] {name!r} offers only {names}")
         action.doAction(index)
 
-    def type_into(self, role_or_node, name, text):
-        """Replaces a field's text, as a person typing it would leave it."""
-        node = self._control(role_or_node, name)
+    def type_into(self, role, name, text):
+        """Replaces a field's text, as a person typing it would leave it (through the
+        field's editable-text interface, as on-screen keyboards and dictation do)."""
+        node = self.find(role, name)
         try:
             editable = node.queryEditableText()
         except NotImplementedError:
-            raise JourneyFailure(f"[{role_of(node)}] {name_of(node)!r} takes no text") from None
+            raise JourneyFailure(f"[{role}] {name!r} takes no text") from None
         node.queryComponent().grabFocus()
         editable.setTextContents(text)
 

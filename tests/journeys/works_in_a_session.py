@@ -9,11 +9,13 @@ with Journey() as journey:
     ada = journey.devstack.create_user("ada@example.test", "correct horse 7")
     journey.devstack.set_profile(ada, display_name="Ada Lovelace")
     journey.devstack.add_tasks(ada, ["Write the weekly review"])
-    journey.keep_session(ada)
     # Spotify counts as a distraction from the start.
     journey.desktop.install_application("spotify", "Spotify")
 
     journey.start_program()
+    journey.type_into("text", "Email", ada.email)
+    journey.type_into("password text", "Password", ada.password)
+    journey.press("push button", "Sign In")
     journey.wait_for_text("1 tasks left")
     journey.press("push button", "Start Work Session")
     journey.wait_for_text("0:02, Write the weekly review")

@@ -56,6 +56,7 @@ TEST_F(ControlsTest, ctaCaptionFollowsLoadingThenActive)
         {false, "Starting...", true, "Session Active", "Session Active"},
         {false, std::nullopt, true, std::nullopt, "Start"},
     };
+    CTAButton button({});
     for (const auto &c : cases) {
         CTAButtonConfig config;
         config.title = "Start";
@@ -64,6 +65,9 @@ TEST_F(ControlsTest, ctaCaptionFollowsLoadingThenActive)
         config.isActive = c.active;
         config.activeTitle = c.activeTitle;
         EXPECT_EQ(CTAButton::captionFor(config), QString::fromUtf8(c.caption));
+        // A screen reader hears what the button shows.
+        button.setConfig(config);
+        EXPECT_EQ(button.accessibleName(), QString::fromUtf8(c.caption));
     }
 }
 
@@ -237,12 +241,20 @@ TEST_F(ControlsTest, everySymbolTheScreensNameIsPainted)
                              "arrow.up.circle.fill",
                              "checkmark",
                              "hand.draw",
+                             "arrow.down.circle.fill",
+                             "arrow.right",
+                             "clock",
+                             "exclamationmark.circle.fill",
+                             "exclamationmark.triangle.fill",
+                             "g.circle.fill",
+                             "envelope.badge.fill",
+                             "checkmark.circle.fill",
+                             "xmark.circle.fill",
                              "list.bullet",
                              "line.3.horizontal",
                              "stop.fill",
                              "play.fill",
-                             "star.fill",
-                             "exclamationmark.triangle.fill"})
+                             "star.fill"})
         EXPECT_TRUE(isKnownSymbol(name)) << name;
     EXPECT_FALSE(isKnownSymbol("no.such.symbol"));
 }

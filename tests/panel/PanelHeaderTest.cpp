@@ -88,8 +88,10 @@ TEST_F(PanelHeaderTest, badgesAndHighlights)
     EXPECT_EQ(header.notificationsButton()->badgeCount(), 0);
     EXPECT_TRUE(header.settingsButton()->showsUpdateDot());
 
+    EXPECT_EQ(header.notificationsButton()->accessibleDescription(), "");
     header.setInput({Profile{"Ada", 0}, 0, 120, true});
     EXPECT_EQ(header.notificationsButton()->badgeCount(), 120);
+    EXPECT_EQ(header.notificationsButton()->accessibleDescription(), "120 new");
 
     model.setIsShowingInsightsDrawer(true);
     EXPECT_EQ(header.notificationsButton()->badgeCount(), 0);
@@ -123,6 +125,28 @@ TEST_F(PanelHeaderTest, buttonsRunTheirActions)
     bare.show();
     QTest::mouseClick(bare.settingsButton(), Qt::LeftButton);
     EXPECT_TRUE(bare.settingsButton()->isVisible());
+}
+
+TEST_F(PanelHeaderTest, theBadgeIsDrawnWhole)
+{
+    for (const int count : {1, 120, 12345}) {
+        HeaderIconButton bell(QStringLiteral("bell.fill"));
+        bell.setBadgeCount(count);
+        bell.resize(bell.sizeHint());
+        const QImage image = bell.grab().toImage();
+        // Where the red badge lands; it must not run into the button's edges.
+        QRect red;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() > 200 && pixel.red() > 200 && pixel.green() < 120 && pixel.blue() < 120)
+                    red |= QRect(x, y, 1, 1);
+            }
+        }
+        ASSERT_FALSE(red.isEmpty()) << count;
+        EXPECT_GT(red.top(), 0) << count << " cut at the top";
+        EXPECT_LT(red.right(), image.width() - 1) << count << " cut at the trailing edge";
+    }
 }
 
 TEST_F(PanelHeaderTest, wideBadgeStaysInsideTheHeader)

@@ -2,6 +2,7 @@
 #include "base/Log.h"
 #include "shell/links/AppDelegate.h"
 #include "shell/links/DeepLinkRouter.h"
+#include "shell/links/GoogleSignInService.h"
 
 #include "base/ManualClock.h"
 #include "base/NotificationCenter.h"
@@ -113,8 +114,11 @@ TEST_F(DeepLinkRouterTest, LeavesEverythingElseAlone)
     EXPECT_TRUE(log.contains(QStringLiteral("⚠️ Unknown URL scheme: https")));
 
     backend.callbackOutcome = {std::nullopt, QStringLiteral("No sign-in is pending")};
+    QStringList failures;
+    QObject::connect(&router, &DeepLinkRouter::authCallbackFailed, [&](const QString &why) { failures << why; });
     route(QStringLiteral("wenudesktop://auth/callback?code=unasked"));
     EXPECT_EQ(journal.calls, QStringList({QStringLiteral("handleAuthCallback")})) << "a refused code changes nothing";
+    EXPECT_EQ(failures, QStringList{QStringLiteral("No sign-in is pending")}) << "but the sign-in screen hears of it";
     EXPECT_TRUE(log.contains(QStringLiteral("❌ Deep link handling error: No sign-in is pending")));
 
     journal.calls.clear();
@@ -130,6 +134,15 @@ TEST_F(DeepLinkRouterTest, AGoogleCallbackGoesToTheGoogleClientAndBringsThePanel
     EXPECT_EQ(googleCallbacks.size(), 1);
     EXPECT_EQ(broughtToFront, 1);
     EXPECT_TRUE(journal.calls.isEmpty());
+}
+
+TEST(GoogleSignInService, SaysTheBrowserIsUsedAndFinishesNoSignInOfItsOwn)
+{
+    LogRecorder log;
+    GoogleSignInService service(QStringLiteral("123-abc.apps.googleusercontent.com"));
+    EXPECT_TRUE(log.contains(QStringLiteral("ℹ️ [GoogleSignIn] Native sign-in disabled, using browser OAuth")));
+    EXPECT_FALSE(service.handleUrl(QUrl(google + QStringLiteral(":/oauth2redirect?code=secret-code"))));
+    EXPECT_FALSE(log.lines.join(u'\n').contains(QStringLiteral("secret-code"))) << "a callback's query is never logged";
 }
 
 TEST(AppDelegate, PostsOpenMiniPanelAndTheFirstOpenedUrl)

@@ -68,20 +68,16 @@ TEST_F(DesktopEntryTest, WithoutASessionOnlyTheSignInShowsInAKeyFrontPanel)
     EXPECT_TRUE(log.contains(QStringLiteral("ℹ️ No existing session found - showing login panel")));
 }
 
-TEST_F(DesktopEntryTest, ARestoredSessionRunsTheLaunchStepsInOrderBesideThePostLoginPath)
+TEST_F(DesktopEntryTest, ARestoredSessionOpensThePanelAndRunsTheLaunchStepsOnce)
 {
     backend.user = SignedInUser{QStringLiteral("ada@example.com")};
-    onboarding.pagesDone = true; // onboarding complete: the panel is still opened by the post-login path
+    onboarding.pagesDone = true; // onboarding complete: the sign-in still opens the panel
     insights.check = {true, QString(), true, 3};
     QCoro::waitFor(entry.checkExistingSession());
-    // The post-login path runs to its end inside setAuthenticated here, because the fakes answer at once.
+    // One load and one "3 new insights", not one from the launch and one from the sign-in.
     EXPECT_EQ(
         journal.calls,
-        calls({"currentUser", "setAuthenticated(1)",
-               // post-login path
-               "setPanelMode(2)", "makeKey", "orderFront", "rearmUpdatePrompt", "loadProgress",
-               "cancelOnboardingReminders", "loadData", "fetchInsights", "sendNewInsightsNotification(3)",
-               // the launch task goes on
+        calls({"currentUser", "setAuthenticated(1)", "setPanelMode(2)", "makeKey", "orderFront",
                "setCheckingSession(0)", "rearmUpdatePrompt", "loadProgress", "cancelOnboardingReminders", "loadData",
                "registerDesktopApp", "startListening", "fetchInsights", "sendNewInsightsNotification(3)"}));
     EXPECT_TRUE(log.contains(QStringLiteral("✅ Existing session found for: ada@example.com")));

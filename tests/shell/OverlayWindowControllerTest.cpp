@@ -100,8 +100,15 @@ TEST_F(OverlayWindowControllerTest, TheWholeScreenTakesClicksOnlyWhileTheTourCar
 
     onboarding.tooltipsLeft = true;
     wrapper.onboardingChanged();
+    EXPECT_TRUE(wrapper.wantsTooltipCard());
+    EXPECT_FALSE(wrapper.isTooltipCardShown()) << "due, but nothing draws it yet";
+    EXPECT_NE(window.inputRegion, wholeScreen());
+    wrapper.setTooltipCardOnScreen(true);
     EXPECT_TRUE(wrapper.isTooltipCardShown());
     EXPECT_EQ(window.inputRegion, wholeScreen());
+    wrapper.setTooltipCardOnScreen(false);
+    EXPECT_NE(window.inputRegion, wholeScreen()) << "the card left the screen";
+    wrapper.setTooltipCardOnScreen(true);
 
     wrapper.setShowTooltipOverlay(false); // the card ends the tour
     EXPECT_FALSE(controller.layout().isTooltipOverlayVisible);
@@ -130,13 +137,15 @@ TEST_F(OverlayWindowControllerTest, TheTourStartsWhenTheCoordinatorHasLoadedAPar
     EXPECT_FALSE(wrapper.isTooltipCardShown()) << "still loading";
     onboarding.loading = false;
     wrapper.onboardingChanged();
-    EXPECT_TRUE(wrapper.isTooltipCardShown());
+    EXPECT_TRUE(wrapper.wantsTooltipCard());
     EXPECT_EQ(state.mode, PanelMode::full);
+    wrapper.setTooltipCardOnScreen(true);
     EXPECT_TRUE(controller.layout().isTooltipOverlayVisible);
     clock.advance(500ms);
     EXPECT_TRUE(wrapper.isTooltipCardShown());
 
     OverlayContentWrapper without(controller, state, nullptr, clock);
     without.setShowTooltipOverlay(true);
+    without.setTooltipCardOnScreen(true);
     EXPECT_FALSE(without.isTooltipCardShown()) << "no coordinator, no tour";
 }

@@ -1,4 +1,3 @@
-#include "shell/input/PanelShortcut.h"
 #include "shell/input/SwipeMonitor.h"
 #include "shell/input/SwipeTracker.h"
 
@@ -107,20 +106,4 @@ TEST(SwipeMonitor, StartsANewGestureAfterAPauseWhenTheSourceHasNoPhases)
     EXPECT_TRUE(monitor.handleScroll(5, 0, ScrollPhase::none, true));
     monitor.stop();
     EXPECT_FALSE(monitor.handleScroll(5, 0, ScrollPhase::none, true));
-}
-
-TEST(PanelShortcut, NeedsControlAndShiftWithTheLetterE)
-{
-    const std::tuple<Qt::KeyboardModifiers, const char *, bool> cases[] = {
-        {Qt::ControlModifier | Qt::ShiftModifier, "E", true},
-        {Qt::ControlModifier | Qt::ShiftModifier, "e", true},
-        {Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier, "E", true}, // extra modifiers are allowed
-        {Qt::ControlModifier, "e", false},
-        {Qt::ShiftModifier, "E", false},
-        {Qt::ControlModifier | Qt::ShiftModifier, "ee", false},
-        {Qt::ControlModifier | Qt::ShiftModifier, "é", false},
-        {Qt::ControlModifier | Qt::ShiftModifier, "", false},
-    };
-    for (const auto &[modifiers, text, matches] : cases)
-        EXPECT_EQ(matchesPanelShortcut(modifiers, QString::fromUtf8(text)), matches) << text << ' ' << int(modifiers);
 }

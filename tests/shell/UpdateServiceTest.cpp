@@ -242,3 +242,19 @@ TEST_F(UpdateServiceTest, PromptFollowsTheServiceAndOffersDismissalOnlyWhenNotFo
     EXPECT_TRUE(log.contains(QStringLiteral("🔄 Installing update...")));
     EXPECT_EQ(opener.opened.size(), 1);
 }
+
+TEST_F(UpdateServiceTest, ADismissalThatTakesThePromptAwayStillRunsItsAction)
+{
+    serve(appcastItem(QStringLiteral("2.0")));
+    auto service = makeService(QStringLiteral("1.0"));
+    check(*service);
+    int dismissed = 0;
+    // As the screen switch does: the page, and its prompt, go as soon as the update is put off.
+    auto *prompt = new UpdatePrompt(*service, [&] { ++dismissed; });
+    QObject::connect(service.get(), &UpdateService::changed, prompt, [&] {
+        if (!service->shouldShowUpdatePrompt())
+            delete prompt;
+    });
+    prompt->skipForNow();
+    EXPECT_EQ(dismissed, 1);
+}

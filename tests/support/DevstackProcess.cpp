@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,8 +75,14 @@ void DevstackProcess::start(const QStringList &extraArguments)
     environment.insert(QStringLiteral("WENU_DEVSTACK_ANON_KEY"), keys().anonKey);
     environment.insert(QStringLiteral("WENU_DEVSTACK_SERVICE_KEY"), keys().serviceKey);
     m_process->setProcessEnvironment(environment);
-    // Ends with this process even when a signal or a timeout kills it.
-    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    // Ends with this process even when a signal or a timeout kills it. In a
+    // session of its own, as each database backend is, the scheduler gives it
+    // a share of the processors of its own instead of one share with this
+    // process and all its threads.
+    m_process->setChildProcessModifier([] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::setsid();
+    });
     // Port 0: two test processes running at once never share a port.
     m_process->start(QStringLiteral(WENU_DEVSTACK_BINARY),
                      QStringList{QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),

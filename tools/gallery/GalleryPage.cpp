@@ -25,6 +25,7 @@
 #include "panel/controls/SymbolButton.h"
 #include "panel/controls/WaveformView.h"
 #include "panel/theme/Theme.h"
+#include "screens/update/UpdateAvailableView.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -129,6 +130,8 @@ GalleryPage::GalleryPage(QWidget *parent)
     columns->addWidget(buttonsColumn(), 0, Qt::AlignTop);
     columns->addWidget(formsColumn(), 0, Qt::AlignTop);
     columns->addWidget(openFormsColumn(), 0, Qt::AlignTop);
+    columns->addWidget(updatePageColumn(true), 0, Qt::AlignTop);
+    columns->addWidget(updatePageColumn(false), 0, Qt::AlignTop);
     columns->addStretch();
 }
 
@@ -238,6 +241,34 @@ QWidget *GalleryPage::headerColumn()
     layout->addWidget(headers.widget);
     layout->addWidget(sections.widget);
     layout->addWidget(shellCard());
+    return column;
+}
+
+QWidget *GalleryPage::updatePageColumn(bool forced)
+{
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(caption(forced ? "Update page: required (minimum version above this one)"
+                                     : "Update page: offered, the last check failed"));
+    auto *glass = new BlurCard;
+    glass->setFixedSize(theme::geometry::panelWidth, 760);
+    auto *page = new UpdateAvailableView({}, glass);
+    page->setGeometry(glass->rect());
+    UpdateAvailableView::Input input{forced ? "Update Required" : "Update Available",
+                                     forced,
+                                     "1.4.2",
+                                     "2.0.0",
+                                     "Faster sync\n\nTasks and sessions reach the phone in a moment.\n\n"
+                                     "• Voice input understands dates like \"next Friday\"\n"
+                                     "• A drawer closing during a sync no longer ends the program",
+                                     std::nullopt,
+                                     false};
+    if (!forced)
+        input.errorMessage = "No internet connection. Please check your network and try again.";
+    page->setInput(input);
+    layout->addWidget(glass);
     return column;
 }
 

@@ -28,6 +28,7 @@ private:
     QWidget *buttonsColumn();
     QWidget *formsColumn();
     QWidget *openFormsColumn();
+    QWidget *updatePageColumn(bool forced);
     void hover(QWidget *widget);
 
     PanelViewModel *m_fullModel;

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "panel/theme/Animation.h"
+#include "panel/theme/Theme.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -26,6 +27,8 @@ void paintWallpaper(QPainter &painter, const QRect &rect)
 int runGallery(QApplication &app, QWidget &page, const QString &title, const std::function<void()> &settle,
                bool stillAnimations)
 {
+    // The program's one typeface; widgets made before take it over too.
+    theme::installApplicationFont();
     QCommandLineParser parser;
     parser.addHelpOption();
     QCommandLineOption screenshot("screenshot", "Save the page to FILE and quit.", "FILE");

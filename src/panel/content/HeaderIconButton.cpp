@@ -7,12 +7,44 @@
 
 namespace wenu {
 
+namespace {
+
+// The marks sit on the symbol's top trailing corner, moved out by these.
+constexpr qreal badgeOffset = 6;
+constexpr qreal dotOffset = 4;
+constexpr qreal dotRadius = 3;
+// The pulsing ring's widest radius.
+constexpr qreal ringRadius = dotRadius * 1.8;
+
+QFont badgeFont()
+{
+    return theme::font(8, QFont::Bold);
+}
+
+QSizeF badgeSize(int count)
+{
+    const QFontMetricsF metrics(badgeFont());
+    const qreal height = metrics.height() + 2;
+    return {qMax(height, metrics.horizontalAdvance(QString::number(count)) + 8), height};
+}
+
+} // namespace
+
 HeaderIconButton::HeaderIconButton(const QString &symbolName, QWidget *parent)
     : SymbolButton(symbolName, 12, QFont::Medium, parent)
     , m_pulse(new AnimatedValue(this))
 {
-    // Room for the badge, which sits 6 up and 6 to the trailing side of the corner.
-    setPadding(QMargins(2, 9, 14, 2));
+    updatePadding();
+}
+
+void HeaderIconButton::updatePadding()
+{
+    // Room above and after the symbol for the badge and for the dot's ring at
+    // its widest, so neither is cut at the button's edge.
+    const QSizeF badge = badgeSize(m_count);
+    const qreal top = qMax(badgeOffset + badge.height() / 2, dotOffset + ringRadius) + 1;
+    const qreal trailing = qMax(badgeOffset + badge.width() / 2, dotOffset + ringRadius) + 1;
+    setPadding(QMargins(2, qCeil(top), qMax(14, qCeil(trailing)), 2));
 }
 
 void HeaderIconButton::setUpdateDot(bool shown)
@@ -31,10 +63,9 @@ void HeaderIconButton::setUpdateDot(bool shown)
 void HeaderIconButton::setBadgeCount(int count)
 {
     m_count = qMax(0, count);
-    // Wide counts ("120") must not be cut at the button's edge.
-    const QFontMetricsF metrics(theme::font(8, QFont::Bold));
-    const qreal width = qMax(metrics.height() + 2, metrics.horizontalAdvance(QString::number(m_count)) + 8);
-    setPadding(QMargins(2, 9, qMax(14, qCeil(6 + width / 2 + 1)), 2));
+    setAccessibleDescription(m_count > 0 ? QStringLiteral("%1 new").arg(m_count) : QString());
+    // Wide counts ("120") need more room after the symbol.
+    updatePadding();
     update();
 }
 
@@ -45,29 +76,25 @@ void HeaderIconButton::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF symbol = symbolRect();
     if (m_updateDot) {
-        const QPointF centre = symbol.topRight() + QPointF(4, -4);
+        const QPointF centre = symbol.topRight() + QPointF(dotOffset, -dotOffset);
         const qreal p = m_pulseStarted && AnimatedValue::animationsEnabled() ? m_pulse->value() : 0;
         painter.setPen(Qt::NoPen);
         painter.setBrush(theme::updateBadge());
-        painter.drawEllipse(centre, 3, 3);
+        painter.drawEllipse(centre, dotRadius, dotRadius);
         painter.setBrush(theme::updateBadge(0.5 * (1 - p)));
-        const qreal ring = 3 * (1 + 0.8 * p);
+        const qreal ring = dotRadius + (ringRadius - dotRadius) * p;
         painter.drawEllipse(centre, ring, ring);
     }
     if (m_count > 0) {
-        const QFont font = theme::font(8, QFont::Bold);
-        const QFontMetricsF metrics(font);
-        const QString text = QString::number(m_count);
-        const qreal h = metrics.height() + 2;
-        const qreal w = qMax(h, metrics.horizontalAdvance(text) + 8);
-        const QPointF corner = symbol.topRight() + QPointF(6, -6);
-        const QRectF badge(corner.x() - w / 2, corner.y() - h / 2, w, h);
+        const QSizeF size = badgeSize(m_count);
+        const QPointF corner = symbol.topRight() + QPointF(badgeOffset, -badgeOffset);
+        const QRectF badge(corner - QPointF(size.width() / 2, size.height() / 2), size);
         painter.setPen(Qt::NoPen);
         painter.setBrush(theme::systemRed());
-        painter.drawRoundedRect(badge, h / 2, h / 2);
-        painter.setFont(font);
+        painter.drawRoundedRect(badge, size.height() / 2, size.height() / 2);
+        painter.setFont(badgeFont());
         painter.setPen(Qt::white);
-        painter.drawText(badge, Qt::AlignCenter, text);
+        painter.drawText(badge, Qt::AlignCenter, QString::number(m_count));
     }
 }
 

@@ -25,6 +25,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void updatePadding();
+
     bool m_updateDot = false;
     bool m_pulseStarted = false;
     int m_count = 0;

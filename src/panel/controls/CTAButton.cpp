@@ -26,6 +26,7 @@ CTAButton::CTAButton(const CTAButtonConfig &config, QWidget *parent)
 {
     setMinimumHeight(20);
     m_waveform->setVisible(config.isListening);
+    setAccessibleName(caption());
 }
 
 QString CTAButton::captionFor(const CTAButtonConfig &config)
@@ -43,6 +44,7 @@ void CTAButton::setConfig(const CTAButtonConfig &config)
         return;
     const bool wasListening = m_config.isListening;
     m_config = config;
+    setAccessibleName(caption());
     m_waveform->setVisible(config.isListening);
     syncListening(wasListening);
     updateGeometry();

@@ -1,5 +1,6 @@
 #include "panel/controls/ErrorAlert.h"
 
+#include "panel/controls/AccessibleRole.h"
 #include "panel/controls/CTAButton.h"
 #include "panel/theme/Theme.h"
 
@@ -44,6 +45,9 @@ ErrorAlert::ErrorAlert(QWidget *parent)
     , m_ok(new CTAButton(okConfig(), this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // Announced as an alert; its message is the description.
+    setAccessibleRole(this, QAccessible::AlertMessage);
+    setAccessibleName(QStringLiteral("Error"));
     connect(m_ok, &QAbstractButton::clicked, this, &ErrorAlert::dismissed);
     hide();
 }
@@ -51,7 +55,6 @@ ErrorAlert::ErrorAlert(QWidget *parent)
 void ErrorAlert::setMessage(const std::optional<QString> &message)
 {
     m_message = message.value_or(QString());
-    setAccessibleName(QStringLiteral("Error"));
     setAccessibleDescription(m_message);
     setVisible(message.has_value());
     if (message)

@@ -1,5 +1,6 @@
 #include "panel/controls/SwipeHintBubble.h"
 
+#include "panel/controls/AccessibleRole.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 
@@ -34,6 +35,8 @@ SwipeHintBubble::SwipeHintBubble(QWidget *parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleRole(this, QAccessible::StaticText);
+    setAccessibleName(text());
 }
 
 QString SwipeHintBubble::text()

@@ -15,10 +15,12 @@
 #include "panel/shell/PanelGeometry.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
+#include "panel/frame/PanelShortcut.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
 
 namespace wenu::panel {
 
@@ -95,11 +97,22 @@ PanelFrame::PanelFrame(ContentView &view, ScreenFactory &factory, QWidget *paren
     connect(&view, &ContentView::errorAlertChanged, this, [this] { m_alert->setMessage(m_view.errorAlertText()); });
     connect(m_alert, &ErrorAlert::dismissed, this, [this] { m_view.dismissErrorAlert(); });
     m_alert->setMessage(view.errorAlertText());
-    auto *shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+E")), this);
-    shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this] { m_view.togglePanelFromShortcut(); });
+    // The keyboard shortcut sees every key press of the program, before the
+    // control with the focus; only the panel's window counts.
+    qApp->installEventFilter(this);
     syncScreens();
     syncGeometry();
+}
+
+bool PanelFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !matchesPanelShortcut(*static_cast<QKeyEvent *>(event)))
+        return false;
+    const auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != window())
+        return false;
+    m_view.togglePanelFromShortcut();
+    return true;
 }
 
 double PanelFrame::shownHeight() const
@@ -149,8 +162,12 @@ void PanelFrame::syncScreens()
 
 void PanelFrame::replaceSignedInContent()
 {
-    delete m_otherScreen;
-    m_otherScreen = nullptr;
+    // The screen may be going in answer to one of its own buttons: it goes once that click is done.
+    if (m_otherScreen) {
+        m_otherScreen->hide();
+        m_otherScreen->deleteLater();
+        m_otherScreen = nullptr;
+    }
     const SignedInScreen screen = m_view.screens().signedIn;
     if (screen == SignedInScreen::updatePage)
         m_otherScreen = m_factory.updatePrompt(m_view, !m_view.update().isForceUpdate(), m_signedIn);

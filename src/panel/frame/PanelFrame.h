@@ -39,6 +39,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Ctrl+Shift+E while the panel has the keyboard.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void syncScreens();

@@ -15,6 +15,8 @@
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DrawerColumn.h"
 
+#include "panel/theme/Theme.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QKeyEvent>
@@ -78,6 +80,7 @@ std::optional<PanelMode> modeNamed(const QString &name)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    theme::installApplicationFont();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Shows the panel shell with placeholder screens."));
     parser.addHelpOption();

@@ -101,6 +101,14 @@ QPainterPath strokeOutline(const QPainterPath &path, qreal width)
     return stroker.createStroke(path);
 }
 
+// A filled disc with the mark cut out, as the system's ".circle.fill" symbols are.
+Glyph discWithout(const QPainterPath &mark)
+{
+    QPainterPath disc;
+    disc.addEllipse(QPointF(12, 12), 10.5, 10.5);
+    return Glyph{{}, disc.subtracted(strokeOutline(mark, 2.4))};
+}
+
 const QHash<QString, std::function<Glyph()>> &glyphs()
 {
     static const QHash<QString, std::function<Glyph()>> table = {
@@ -424,6 +432,79 @@ const QHash<QString, std::function<Glyph()>> &glyphs()
              disc.addEllipse(QPointF(12, 12), 10.5, 10.5);
              // The arrow is cut out of the disc, as the system symbol does.
              return Glyph{{}, disc.subtracted(strokeOutline(arrow, 2.4))};
+         }},
+        {"checkmark.circle.fill",
+         [] {
+             return discWithout(polyline({{7.5, 12.3}, {10.7, 15.5}, {16.5, 8.5}}));
+         }},
+        {"xmark.circle.fill",
+         [] {
+             QPainterPath cross = polyline({{8.5, 8.5}, {15.5, 15.5}});
+             cross.addPath(polyline({{15.5, 8.5}, {8.5, 15.5}}));
+             return discWithout(cross);
+         }},
+        {"g.circle.fill",
+         [] {
+             // The letter: most of a ring, closed by its bar.
+             QPainterPath letter;
+             letter.arcMoveTo(QRectF(7, 7, 10, 10), 45);
+             letter.arcTo(QRectF(7, 7, 10, 10), 45, 285);
+             letter.lineTo(17, 12);
+             letter.lineTo(12.5, 12);
+             return discWithout(letter);
+         }},
+        {"envelope.badge.fill",
+         [] {
+             QPainterPath letter;
+             letter.addRoundedRect(QRectF(2, 6, 17, 13), 2.5, 2.5);
+             QPainterPath flap = polyline({{3, 7.5}, {10.5, 13.5}, {18, 7.5}});
+             QPainterPath badge;
+             badge.addEllipse(QPointF(19, 6), 4.2, 4.2);
+             // The badge stands clear of the envelope by a thin gap.
+             QPainterPath gap;
+             gap.addEllipse(QPointF(19, 6), 5.6, 5.6);
+             return Glyph{{}, letter.subtracted(strokeOutline(flap, 1.6)).subtracted(gap).united(badge)};
+         }},
+        {"arrow.down.circle.fill",
+         [] {
+             QPainterPath arrow = polyline({{12, 7}, {12, 16.5}});
+             arrow.addPath(polyline({{7.5, 12.5}, {12, 17}, {16.5, 12.5}}));
+             QPainterPath disc;
+             disc.addEllipse(QPointF(12, 12), 10.5, 10.5);
+             return Glyph{{}, disc.subtracted(strokeOutline(arrow, 2.4))};
+         }},
+        {"arrow.right",
+         [] {
+             QPainterPath arrow = polyline({{4, 12}, {19.5, 12}});
+             arrow.addPath(polyline({{13.5, 6}, {19.5, 12}, {13.5, 18}}));
+             return Glyph{arrow, {}};
+         }},
+        {"clock",
+         [] {
+             QPainterPath face;
+             face.addEllipse(QPointF(12, 12), 9, 9);
+             face.addPath(polyline({{12, 7}, {12, 12}, {15.5, 14}}));
+             return Glyph{face, {}};
+         }},
+        {"exclamationmark.circle.fill",
+         [] {
+             QPainterPath mark = polyline({{12, 6.5}, {12, 13}});
+             QPainterPath dot;
+             dot.addEllipse(QPointF(12, 17), 1.5, 1.5);
+             QPainterPath disc;
+             disc.addEllipse(QPointF(12, 12), 10.5, 10.5);
+             return Glyph{{}, disc.subtracted(strokeOutline(mark, 2.6)).subtracted(dot)};
+         }},
+        {"exclamationmark.triangle.fill",
+         [] {
+             QPainterPath mark = polyline({{12, 9}, {12, 14.5}});
+             QPainterPath dot;
+             dot.addEllipse(QPointF(12, 18), 1.4, 1.4);
+             QPainterPath triangle = polyline({{12, 3}, {22, 20.5}, {2, 20.5}});
+             triangle.closeSubpath();
+             // Rounded corners: the outline's own round joins.
+             QPainterPath rounded = triangle.united(strokeOutline(triangle, 2.5));
+             return Glyph{{}, rounded.subtracted(strokeOutline(mark, 2.4)).subtracted(dot)};
          }},
     };
     return table;

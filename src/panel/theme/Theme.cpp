@@ -1,5 +1,7 @@
 #include "panel/theme/Theme.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace wenu::theme {
@@ -18,14 +20,33 @@ QColor mix(const QColor &a, const QColor &b, qreal t)
                             lerp(a.alphaF(), b.alphaF()));
 }
 
+namespace {
+
+QFont sized(QFont font, qreal size, QFont::Weight weight)
+{
+    font.setPixelSize(qMax(1, qRound(size)));
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace
+
 QFont font(qreal size, QFont::Weight weight)
 {
     QFont result;
     result.setFamilies({QStringLiteral("Inter"), QStringLiteral("Cantarell"), QStringLiteral("Noto Sans"),
                         QStringLiteral("DejaVu Sans")});
-    result.setPixelSize(qMax(1, qRound(size)));
-    result.setWeight(weight);
-    return result;
+    return sized(result, size, weight);
+}
+
+QFont monospaceFont(qreal size, QFont::Weight weight)
+{
+    return sized(QFontDatabase::systemFont(QFontDatabase::FixedFont), size, weight);
+}
+
+void installApplicationFont()
+{
+    QApplication::setFont(font(13));
 }
 
 } // namespace wenu::theme

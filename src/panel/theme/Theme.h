@@ -49,6 +49,20 @@ inline QColor systemGray(qreal opacity = 1.0)
 {
     return QColor::fromRgbF(142 / 255.0, 142 / 255.0, 147 / 255.0, opacity);
 }
+// The update page's colours: a required update's orange, the offered version's
+// green and the far end of the "Update Now" gradient, which starts at the accent.
+inline QColor updateRequiredOrange(qreal opacity = 1.0)
+{
+    return QColor::fromRgbF(1.0, 149 / 255.0, 0, opacity);
+}
+inline QColor newVersionGreen()
+{
+    return QColor::fromRgbF(52 / 255.0, 199 / 255.0, 89 / 255.0);
+}
+inline QColor accentGradientEnd()
+{
+    return QColor::fromRgbF(99 / 255.0, 102 / 255.0, 241 / 255.0);
+}
 inline QColor white(qreal opacity = 1.0)
 {
     return QColor::fromRgbF(1, 1, 1, opacity);
@@ -87,7 +101,12 @@ constexpr int fieldInsetX = 12;
 constexpr int fieldInsetY = 8;
 } // namespace spacing
 
-// The system font at a size in points (logical pixels) and weight.
+// The panel's one typeface at a size in points (logical pixels) and weight.
 QFont font(qreal size, QFont::Weight weight = QFont::Normal);
+// A fixed-pitch face for figures that must line up (version numbers).
+QFont monospaceFont(qreal size, QFont::Weight weight = QFont::Normal);
+// Makes the panel's typeface the whole program's, so that no widget falls back
+// to the platform's default; the program calls it before its first widget.
+void installApplicationFont();
 
 } // namespace wenu::theme

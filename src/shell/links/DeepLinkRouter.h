@@ -33,6 +33,10 @@ public:
     QCoro::Task<> handleDeepLink(QUrl url);
     void handlePasswordRecovery();
 
+Q_SIGNALS:
+    // A sign-in or recovery callback could not be turned into a session.
+    void authCallbackFailed(const QString &description);
+
 private:
     ShellBackend &m_backend;
     ShellState &m_state;

@@ -27,9 +27,22 @@ bool OverlayContentWrapper::pagesDoneValue() const
     return m_onboarding && m_onboarding->mainStepsDone();
 }
 
-bool OverlayContentWrapper::isTooltipCardShown() const
+bool OverlayContentWrapper::wantsTooltipCard() const
 {
     return m_showTooltipOverlay && m_onboarding && !m_onboarding->isLoading() && m_onboarding->needsTooltips();
+}
+
+bool OverlayContentWrapper::isTooltipCardShown() const
+{
+    return wantsTooltipCard() && m_cardOnScreen;
+}
+
+void OverlayContentWrapper::setTooltipCardOnScreen(bool onScreen)
+{
+    if (m_cardOnScreen == onScreen)
+        return;
+    m_cardOnScreen = onScreen;
+    publishCard();
 }
 
 void OverlayContentWrapper::setShowTooltipOverlay(bool show)
@@ -64,8 +77,13 @@ void OverlayContentWrapper::startTour()
 
 void OverlayContentWrapper::publishCard()
 {
+    const bool wanted = wantsTooltipCard();
+    if (wanted != m_lastCardWanted) {
+        m_lastCardWanted = wanted;
+        Q_EMIT tooltipCardWantedChanged();
+    }
     // The controller hears only whether the card is really drawn: a wish for the
-    // card that cannot be met must not make the whole screen take the mouse.
+    // card that nothing draws must not make the whole screen take the mouse.
     const bool shown = isTooltipCardShown();
     m_controller.setTooltipOverlayVisible(shown);
     if (shown != m_lastCardShown) {

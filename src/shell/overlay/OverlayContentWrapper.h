@@ -11,7 +11,8 @@ class OverlayWindowController;
 class ShellState;
 
 // Starts the guided tour over the panel content once the onboarding pages are
-// done, and tells the window controller when the tour's card is on screen.
+// done, and tells the window controller when the tour's card is on screen:
+// only then does the whole panel take the mouse.
 class OverlayContentWrapper : public QObject
 {
     Q_OBJECT
@@ -26,13 +27,18 @@ public:
     bool showTooltipOverlay() const { return m_showTooltipOverlay; }
     // The card clears it when the tour ends.
     void setShowTooltipOverlay(bool show);
-    // The card is drawn: wanted, and the coordinator has loaded and has a tooltip left.
+    // The card is due: wanted, and the coordinator has loaded and has a tooltip left.
+    bool wantsTooltipCard() const;
+    // Whoever draws the card reports whether it is on screen.
+    void setTooltipCardOnScreen(bool onScreen);
+    // Due and on screen.
     bool isTooltipCardShown() const;
 
     // The coordinator's loading state or progress changed.
     void onboardingChanged();
 
 Q_SIGNALS:
+    void tooltipCardWantedChanged();
     void tooltipCardShownChanged();
 
 private:
@@ -48,6 +54,8 @@ private:
     bool m_showTooltipOverlay = false;
     bool m_lastLoading;
     bool m_lastPagesDone;
+    bool m_cardOnScreen = false;
+    bool m_lastCardWanted = false;
     bool m_lastCardShown = false;
 };
 

@@ -14,6 +14,8 @@
 // test, the screenshot script and the first-paint benchmark.
 int main(int argc, char *argv[])
 {
+    if (wenu::DesktopApplication::printHelpIfAsked(argc, argv))
+        return 0;
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Wenu"));
     QCoreApplication::setApplicationName(QStringLiteral("WenuDesktop"));

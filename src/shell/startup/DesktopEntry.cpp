@@ -63,7 +63,11 @@ QCoro::Task<> DesktopEntry::checkExistingSession()
 
 void DesktopEntry::applySessionCheckResult(const std::optional<SignedInUser> &user)
 {
+    // The launch task goes on with the session's steps itself: the sign-in that
+    // this change reports only opens the panel, so nothing loads or notifies twice.
+    m_restoringSession = user.has_value();
     m_services.state.setAuthenticated(user.has_value());
+    m_restoringSession = false;
     m_services.state.setCheckingSession(false);
     if (user) {
         logLine(QStringLiteral("✅"),
@@ -85,7 +89,8 @@ void DesktopEntry::handleAuthenticationChange(bool before, bool now)
     openPanelInFull();
     m_services.overlay.makeKey();
     m_services.overlay.orderFront();
-    runPostLogin();
+    if (!m_restoringSession)
+        runPostLogin();
 }
 
 QCoro::Task<> DesktopEntry::runPostLogin()

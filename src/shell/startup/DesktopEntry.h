@@ -73,6 +73,8 @@ private:
 
     Services m_services;
     DeepLinkRouter m_router;
+    // While the launch task reports a restored session.
+    bool m_restoringSession = false;
 };
 
 } // namespace wenu

@@ -76,9 +76,11 @@ void UpdatePrompt::dismiss()
     // The controls are absent for a forced update; a stray call does nothing.
     if (!canDismiss())
         return;
+    // The dismissal may take the page, and this prompt with it, off the screen.
+    const std::function<void()> onDismiss = m_onDismiss;
     m_service.dismissUpdate();
-    if (m_onDismiss)
-        m_onDismiss();
+    if (onDismiss)
+        onDismiss();
 }
 
 QString UpdatePrompt::plainTextReleaseNotes(const std::optional<QString> &notes)

@@ -3,9 +3,11 @@
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 #include "panel/theme/Geometry.h"
+#include "platform/X11Connection.h"
 #include "shell/input/SwipeMonitor.h"
 #include "shell/links/AppDelegate.h"
 #include "shell/links/DeepLink.h"
+#include "shell/links/GoogleSignInService.h"
 #include "shell/links/SingleInstance.h"
 #include "shell/notifications/NotificationService.h"
 #include "shell/overlay/OverlayContentWrapper.h"
@@ -16,11 +18,11 @@
 #include "shell/window/DesktopUrlOpener.h"
 #include "shell/window/PanelPlaceholder.h"
 #include "shell/window/PanelWidget.h"
-#include "shell/x11/InputConnection.h"
 #include "shell/x11/X11InputMonitor.h"
-#include "shell/x11/X11ShortcutGrab.h"
+#include "shell/x11/X11KeepAbove.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QScreen>
@@ -58,7 +60,9 @@ void printTo(FILE *stream, const QString &text)
 // Declared in the order they must be built; destroyed in reverse.
 struct DesktopApplication::Parts
 {
-    std::unique_ptr<InputConnection> x11 = InputConnection::open();
+    // Our own connection for global input and the stacking order; none without X11.
+    std::shared_ptr<X11Connection> x11 =
+        QGuiApplication::platformName() == QLatin1String("xcb") ? X11Connection::open() : nullptr;
     QNetworkAccessManager network;
     DesktopUrlOpener opener;
     UpdateService updates{network, opener,
@@ -71,7 +75,9 @@ struct DesktopApplication::Parts
     SwipeMonitor swipes;
     WakeMonitor wake;
     std::unique_ptr<X11InputMonitor> input;
-    std::unique_ptr<X11ShortcutGrab> shortcut;
+    std::unique_ptr<X11KeepAbove> keepAbove;
+    // Made by the first callback on its scheme.
+    std::unique_ptr<GoogleSignInService> google;
     std::unique_ptr<DesktopEntry> entry;
     std::unique_ptr<OverlayContentWrapper> wrapper;
 };
@@ -100,6 +106,18 @@ QString DesktopApplication::helpText()
                           "  WENU_ASSISTANT_URL      Base address of the assistant server.\n"
                           "  WENU_GOOGLE_CLIENT_ID   Google sign-in client id.\n"
                           "  WENU_UPDATE_FEED_URL    Appcast feed checked for updates (empty: no checks).\n");
+}
+
+bool DesktopApplication::printHelpIfAsked(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-h" || argument == "--help") {
+            printTo(stdout, helpText());
+            return true;
+        }
+    }
+    return false;
 }
 
 bool DesktopApplication::start(const QStringList &arguments)
@@ -133,14 +151,21 @@ bool DesktopApplication::start(const QStringList &arguments)
     m_instance->listen();
     m = std::make_unique<Parts>();
 
-    const QString googleScheme = reversedClientScheme(setting("WENU_GOOGLE_CLIENT_ID", WENU_DEFAULT_GOOGLE_CLIENT_ID));
+    const QString googleClientId = setting("WENU_GOOGLE_CLIENT_ID", WENU_DEFAULT_GOOGLE_CLIENT_ID);
+    DeepLinkRouter::Hooks linkHooks{[this, googleClientId](const QUrl &url) {
+                                        if (!m->google)
+                                            m->google = std::make_unique<GoogleSignInService>(googleClientId);
+                                        // Its answer changes nothing here.
+                                        (void)m->google->handleUrl(url);
+                                    },
+                                    [this] {
+                                        m->overlay.makeKey();
+                                        m->overlay.orderFront();
+                                    }};
     m->entry = std::make_unique<DesktopEntry>(DesktopEntry::Services{
         m_wiring.backend, m_wiring.state, m_wiring.onboarding, m_wiring.insights, m->notifications, m->overlay,
-        NotificationCenter::defaultCenter(), [this] { m->updates.setDismissedForSession(false); }, googleScheme,
-        DeepLinkRouter::Hooks{{}, [this] {
-                                  m->overlay.makeKey();
-                                  m->overlay.orderFront();
-                              }}});
+        NotificationCenter::defaultCenter(), [this] { m->updates.setDismissedForSession(false); },
+        reversedClientScheme(googleClientId), linkHooks});
     m->wrapper = std::make_unique<OverlayContentWrapper>(m->overlay, m_wiring.state, &m_wiring.onboarding);
     if (m_wiring.content)
         m->panel.hostContent(m_wiring.content(*this, &m->panel));
@@ -200,23 +225,24 @@ void DesktopApplication::placeContent()
 void DesktopApplication::connectInput()
 {
     m->swipes.start();
-    connect(&m->panel, &PanelWidget::mouseMovedOver, &m->overlay, &OverlayWindowController::handleMouseMoved);
+    // Positions are read through Qt, in the panel's logical units whatever the scale.
+    auto followPointer = [this] { m->overlay.handleMouseMoved(QCursor::pos()); };
+    connect(&m->panel, &PanelWidget::pointerMoved, &m->overlay, &OverlayWindowController::handleMouseMoved);
     connect(&m->panel, &PanelWidget::wheelScrolled, this, [this](double dx, double dy, int phase, bool *swallow) {
         const ScrollPhase scroll = scrollPhase(phase);
         *swallow = m->swipes.handleScroll(dx, dy, scroll, scroll == ScrollPhase::none);
     });
     if (m->x11) {
-        m->input = std::make_unique<X11InputMonitor>(*m->x11);
-        connect(m->input.get(), &X11InputMonitor::pointerMoved, &m->overlay,
-                &OverlayWindowController::handleMouseMoved);
+        m->input = std::make_unique<X11InputMonitor>(m->x11);
+        connect(m->input.get(), &X11InputMonitor::pointerMoved, this, followPointer);
         connect(m->input.get(), &X11InputMonitor::scrolled, this, [this](double dx, double dy) {
             // Over the panel the window's own wheel events count, and can be swallowed.
             if (m->overlay.isClickThroughEnabled())
                 m->swipes.handleScroll(dx, dy, ScrollPhase::none, true);
         });
+        m->keepAbove = std::make_unique<X11KeepAbove>(
+            m->x11, [this] { return static_cast<unsigned long>(m->panel.winId()); }, [this] { m->panel.orderFront(); });
     }
-    m->shortcut = std::make_unique<X11ShortcutGrab>(m->x11.get());
-    connect(m->shortcut.get(), &X11ShortcutGrab::activated, this, &DesktopApplication::shortcutActivated);
 }
 
 OverlayWindowController &DesktopApplication::overlay()

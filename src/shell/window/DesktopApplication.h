@@ -56,6 +56,9 @@ public:
 
     // The --help text: usage, options and environment.
     static QString helpText();
+    // Prints it when the command line asks for it. Runs before anything else,
+    // so help needs no display and comes without log lines.
+    static bool printHelpIfAsked(int argc, char **argv);
 
     OverlayWindowController &overlay();
     PanelWidget &panel();
@@ -64,10 +67,6 @@ public:
     NotificationService &notifications();
     DesktopEntry &entry();
     OverlayContentWrapper &contentWrapper();
-
-Q_SIGNALS:
-    // Ctrl+Shift+E; the panel content decides what it does.
-    void shortcutActivated();
 
 private:
     struct Parts;

@@ -1,17 +1,16 @@
 #include "shell/window/PanelWidget.h"
 
 #include "shell/window/PanelPlaceholder.h"
+#include "shell/x11/X11PanelWindow.h"
 
-#include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QPainter>
+#include <QPaintEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <X11/Xlib.h>
-#include <X11/extensions/shape.h>
-
-#include <vector>
 
 namespace wenu {
 
@@ -23,12 +22,16 @@ Display *qtX11Display()
     return x11 ? x11->display() : nullptr;
 }
 
+// Reading a repaint back per rectangle costs less than its bounding box,
+// unless there are many of them.
+constexpr int maxSeparateReads = 8;
+
 } // namespace
 
 PanelWidget::PanelWidget(QWidget *parent)
     : QWidget(parent,
               Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
-                  | Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint)
+                  | Qt::NoDropShadowWindowHint)
     , m_placeholder(new PanelPlaceholder(this))
 {
     setObjectName(QStringLiteral("WenuPanel"));
@@ -36,55 +39,85 @@ PanelWidget::PanelWidget(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    setMouseTracking(true);
     m_placeholder->hide();
-    m_placeholder->installEventFilter(this);
-    installEventFilter(this);
+    // The window exists from here on, so its hints are in place before it is first mapped.
+    if (Display *display = qtX11Display())
+        x11::requestStickyUnlisted(display, winId());
+    // Every event of the panel's window, and every repaint of its widgets, passes here.
+    qApp->installEventFilter(this);
 }
 
 void PanelWidget::setInputRegion(const QRegion &region)
 {
     m_inputRegion = region;
-    if (applyX11Shapes())
+    if (applyInputShape())
         return;
     // Elsewhere the mask stands in; it also clips painting, which the empty
     // parts of the panel do not mind. An empty mask would mean no mask at all.
     setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
 }
 
-bool PanelWidget::applyX11Shapes()
+bool PanelWidget::applyInputShape()
 {
     Display *display = qtX11Display();
     if (!display)
         return false;
-    auto apply = [&](int kind, const QRegion &region) {
-        std::vector<XRectangle> rects;
-        for (const QRect &rect : region)
-            rects.push_back({short(rect.x()), short(rect.y()), static_cast<unsigned short>(rect.width()),
-                             static_cast<unsigned short>(rect.height())});
-        XShapeCombineRectangles(display, Window(winId()), kind, 0, 0, rects.data(), int(rects.size()), ShapeSet,
-                                Unsorted);
-    };
-    apply(ShapeInput, m_inputRegion);
-    // Without a compositor the transparent parts would show black over the
-    // desktop, so the window itself is cut to what it shows or takes clicks in.
-    const Atom compositor = XInternAtom(
-        display, QByteArray("_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display))).constData(), False);
-    if (XGetSelectionOwner(display, compositor) == None)
-        apply(ShapeBounding,
-              m_inputRegion.united(m_placeholder->isVisible() ? QRegion(m_placeholder->geometry()) : QRegion()));
-    XFlush(display);
+    // The region is in the window's logical coordinates, the shape in its device pixels.
+    x11::setInputShape(display, winId(), devicePixelRects(m_inputRegion, devicePixelRatioF()));
     return true;
+}
+
+void PanelWidget::noteRepaint(const QRegion &region)
+{
+    m_repainted += region;
+    if (m_shapeQueued)
+        return;
+    // After the repaint has finished, once for all its widgets.
+    m_shapeQueued = true;
+    QMetaObject::invokeMethod(this, &PanelWidget::updateVisibleShape, Qt::QueuedConnection);
+}
+
+void PanelWidget::updateVisibleShape()
+{
+    m_shapeQueued = false;
+    Display *display = qtX11Display();
+    if (!display)
+        return;
+    if (x11::hasCompositor(display)) {
+        // The compositor blends the transparent pixels: the whole window may show.
+        m_repainted = QRegion();
+        if (std::exchange(m_boundingShaped, false))
+            x11::clearBoundingShape(display, winId());
+        return;
+    }
+    if (!m_boundingShaped || m_drawn.size() != size()) {
+        m_drawn.reset(size());
+        m_repainted = rect();
+    }
+    const QRegion repainted = std::exchange(m_repainted, QRegion()) & rect();
+    const QList<QRect> areas = repainted.rectCount() <= maxSeparateReads
+        ? QList<QRect>(repainted.begin(), repainted.end())
+        : QList<QRect>{repainted.boundingRect()};
+    m_reading = true;
+    for (const QRect &area : areas) {
+        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        render(&image, QPoint(), QRegion(area), QWidget::DrawChildren);
+        m_drawn.update(image, area);
+    }
+    m_reading = false;
+    x11::setBoundingShape(display, winId(), devicePixelRects(m_drawn.region(), devicePixelRatioF()));
+    m_boundingShaped = true;
 }
 
 void PanelWidget::makeKey()
 {
-    // The window manager does not manage the panel, so it takes focus itself.
+    if (!isVisible())
+        return;
+    // The panel asks for no focus from the window manager, so it takes it itself.
     if (Display *display = qtX11Display()) {
-        if (isVisible()) {
-            XSetInputFocus(display, Window(winId()), RevertToParent, CurrentTime);
-            XFlush(display);
-        }
+        XSetInputFocus(display, Window(winId()), RevertToParent, CurrentTime);
+        XFlush(display);
         return;
     }
     activateWindow();
@@ -108,9 +141,9 @@ void PanelWidget::placeContent(const QRect &rect, bool visible)
         return;
     if (m_placeholder->geometry() == rect && m_placeholder->isVisible() == visible)
         return;
+    // Both the old and the new place repaint, which keeps the visible shape in step.
     m_placeholder->setGeometry(rect);
     m_placeholder->setVisible(visible);
-    applyX11Shapes();
 }
 
 void PanelWidget::hostContent(QWidget *content)
@@ -119,9 +152,7 @@ void PanelWidget::hostContent(QWidget *content)
     m_content = content;
     content->setParent(this);
     content->setGeometry(rect());
-    content->installEventFilter(this);
     content->show();
-    applyX11Shapes();
 }
 
 void PanelWidget::resizeEvent(QResizeEvent *event)
@@ -129,6 +160,7 @@ void PanelWidget::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_content)
         m_content->setGeometry(rect());
+    applyInputShape();
 }
 
 void PanelWidget::paintEvent(QPaintEvent *)
@@ -141,7 +173,20 @@ void PanelWidget::paintEvent(QPaintEvent *)
 
 bool PanelWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Wheel) {
+    if (watched == windowHandle())
+        return handleWindowEvent(event);
+    if (event->type() == QEvent::Paint && !m_reading) {
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window() == this)
+            noteRepaint(static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(this, QPoint(0, 0))));
+    }
+    return false;
+}
+
+bool PanelWidget::handleWindowEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Wheel: {
         const auto *wheel = static_cast<QWheelEvent *>(event);
         // Qt counts a wheel click as 120 eighths of a degree and reverses X's
         // sign; 15 points per click as on the raw path.
@@ -149,12 +194,24 @@ bool PanelWidget::eventFilter(QObject *watched, QEvent *event)
             wheel->pixelDelta().isNull() ? QPointF(wheel->angleDelta()) / 8.0 : QPointF(wheel->pixelDelta());
         bool swallow = false;
         Q_EMIT wheelScrolled(-delta.x(), -delta.y(), int(wheel->phase()), &swallow);
-        if (swallow)
-            return true;
-    } else if (event->type() == QEvent::MouseMove) {
-        Q_EMIT mouseMovedOver(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        return swallow;
     }
-    return QWidget::eventFilter(watched, event);
+    case QEvent::MouseMove:
+        Q_EMIT pointerMoved(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        return false;
+    case QEvent::Enter:
+    case QEvent::Leave:
+        // Crossings come for warps too, which move no device.
+        Q_EMIT pointerMoved(QCursor::pos());
+        return false;
+    case QEvent::MouseButtonPress:
+        // Like a panel that can become key: a click gives it the keyboard first.
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+            && QGuiApplication::focusWindow() != windowHandle())
+            makeKey();
+        return false;
+    default: return false;
+    }
 }
 
 } // namespace wenu

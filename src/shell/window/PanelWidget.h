@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/overlay/PanelWindow.h"
+#include "shell/window/DrawnArea.h"
 
 #include <QWidget>
 
@@ -8,9 +9,10 @@ namespace wenu {
 
 class PanelPlaceholder;
 
-// The floating panel: a frameless, transparent, always-on-top window over the
-// whole screen that the window manager leaves alone and that takes the mouse
-// only inside its input region (an X11 input shape).
+// The floating panel: a frameless, transparent window over the whole screen,
+// kept above other programs' windows and on every desktop, that takes the
+// mouse only inside its input region (an X11 input shape). Without a
+// compositor its visible shape follows what it draws.
 class PanelWidget : public QWidget, public PanelWindow
 {
     Q_OBJECT
@@ -31,12 +33,16 @@ public:
     bool hostsContent() const { return m_content != nullptr; }
     PanelPlaceholder &placeholder() { return *m_placeholder; }
     QRegion inputRegion() const { return m_inputRegion; }
+    // What the panel shows now, in its own coordinates.
+    QRegion drawnRegion() const { return m_drawn.region(); }
 
 Q_SIGNALS:
     void firstPainted();
     // A wheel event over the panel; set *swallow to keep it from the content.
     void wheelScrolled(double dx, double dy, int phase, bool *swallow);
-    void mouseMovedOver(QPoint globalPosition);
+    // The pointer moved over the panel, entered it or left it (warped pointers
+    // included); globalPosition is where it is now.
+    void pointerMoved(QPoint globalPosition);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -44,11 +50,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool applyX11Shapes();
+    bool handleWindowEvent(QEvent *event);
+    void noteRepaint(const QRegion &region);
+    void updateVisibleShape();
+    bool applyInputShape();
 
     PanelPlaceholder *m_placeholder;
     QWidget *m_content = nullptr;
     QRegion m_inputRegion;
+    DrawnArea m_drawn;
+    QRegion m_repainted; // not yet read back into m_drawn
+    bool m_shapeQueued = false;
+    bool m_reading = false;
+    bool m_boundingShaped = false;
     bool m_painted = false;
 };
 

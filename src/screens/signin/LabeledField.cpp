@@ -1,0 +1,56 @@
+#include "screens/signin/LabeledField.h"
+
+#include "panel/controls/GlassTextField.h"
+#include "panel/theme/Theme.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace wenu {
+
+LabeledField::LabeledField(const QString &label, const QString &placeholder, Kind kind, QWidget *parent)
+    : QWidget(parent)
+    , m_label(new QLabel(label, this))
+    , m_field(new GlassTextField(placeholder, Qt::Horizontal, this))
+    , m_editor(qobject_cast<QLineEdit *>(m_field->editor()))
+{
+    m_label->setFont(theme::font(11));
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::WindowText, theme::white(0.6));
+    m_label->setPalette(palette);
+    m_label->setBuddy(m_editor);
+    m_editor->setAccessibleName(label);
+
+    switch (kind) {
+    case Kind::text: m_editor->setInputMethodHints(Qt::ImhNoPredictiveText); break;
+    case Kind::email:
+        m_editor->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+        break;
+    case Kind::password:
+        // Masked on screen and to assistive technology, kept out of the clipboard.
+        m_editor->setEchoMode(QLineEdit::Password);
+        break;
+    }
+    connect(m_editor, &QLineEdit::textChanged, this, &LabeledField::textChanged);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(m_label);
+    layout->addWidget(m_field);
+    setFocusProxy(m_editor);
+}
+
+QString LabeledField::text() const
+{
+    return m_editor->text();
+}
+
+void LabeledField::setText(const QString &text)
+{
+    if (m_editor->text() != text)
+        m_editor->setText(text);
+}
+
+} // namespace wenu

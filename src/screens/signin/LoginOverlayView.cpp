@@ -1,0 +1,214 @@
+#include "screens/signin/LoginOverlayView.h"
+
+#include "backend/api/AuthUser.h"
+#include "model/InputText.h"
+#include "screens/signin/AuthErrorMessage.h"
+#include "screens/signin/SignInBackend.h"
+#include "shell/update/UrlOpener.h"
+
+#include <QPointer>
+
+namespace wenu {
+
+namespace {
+
+constexpr int minimumPasswordLength = 6;
+
+} // namespace
+
+LoginOverlayView::LoginOverlayView(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{ }
+
+void LoginOverlayView::setEmail(const QString &text)
+{
+    if (std::exchange(m_email, text) != text)
+        Q_EMIT changed();
+}
+
+void LoginOverlayView::setPassword(const QString &text)
+{
+    if (std::exchange(m_password, text) != text)
+        Q_EMIT changed();
+}
+
+void LoginOverlayView::setConfirmPassword(const QString &text)
+{
+    if (std::exchange(m_confirmPassword, text) != text)
+        Q_EMIT changed();
+}
+
+void LoginOverlayView::setDisplayName(const QString &text)
+{
+    if (std::exchange(m_displayName, text) != text)
+        Q_EMIT changed();
+}
+
+void LoginOverlayView::setShowForgotPassword(bool show)
+{
+    if (std::exchange(m_showForgotPassword, show) != show)
+        Q_EMIT changed();
+}
+
+bool LoginOverlayView::isFormValid() const
+{
+    const bool emailOk = !trimmedOfBlanks(m_email).isEmpty() && m_email.contains(u'@');
+    const bool passwordOk = perceivedLength(m_password) >= minimumPasswordLength;
+    if (!emailOk || !passwordOk)
+        return false;
+    if (!m_isSignUpMode)
+        return true;
+    return m_password == m_confirmPassword && !trimmedOfBlanks(m_displayName).isEmpty();
+}
+
+void LoginOverlayView::submit()
+{
+    if (!canSubmit())
+        return;
+    if (m_isSignUpMode)
+        signUp();
+    else
+        signIn();
+}
+
+QCoro::Task<> LoginOverlayView::signIn()
+{
+    const QPointer<LoginOverlayView> self(this);
+    m_isLoading = true;
+    m_errorMessage.reset();
+    Q_EMIT changed();
+    const auto signedIn = co_await m_services.backend.signIn(trimmedOfBlanks(m_email), m_password);
+    if (!self)
+        co_return;
+    if (signedIn) {
+        // The overlay goes away with the sign-in; what it shows stays as it is.
+        m_services.markAuthenticated();
+        co_return;
+    }
+    m_errorMessage = mapAuthErrorMessage(signedIn.error().localizedDescription());
+    setLoading(false);
+}
+
+QCoro::Task<> LoginOverlayView::signUp()
+{
+    const QPointer<LoginOverlayView> self(this);
+    m_isLoading = true;
+    setMessages(std::nullopt, std::nullopt);
+    const auto created =
+        co_await m_services.backend.signUp(trimmedOfBlanks(m_email), m_password, trimmedOfBlanks(m_displayName));
+    if (!self)
+        co_return;
+    if (!created) {
+        m_errorMessage = mapAuthErrorMessage(created.error().localizedDescription());
+        setLoading(false);
+        co_return;
+    }
+    handleSignUpResult(created.value());
+}
+
+void LoginOverlayView::handleSignUpResult(const AuthUser &user)
+{
+    m_isLoading = false;
+    if (user.emailConfirmedAt) {
+        Q_EMIT changed();
+        m_services.markAuthenticated();
+        return;
+    }
+    // The address must be confirmed first; the e-mail stays for the sign-in after.
+    m_successMessage = QStringLiteral("Account created! Please check your email to confirm your account.");
+    m_isSignUpMode = false;
+    m_password.clear();
+    m_confirmPassword.clear();
+    m_displayName.clear();
+    Q_EMIT changed();
+}
+
+QCoro::Task<> LoginOverlayView::signInWithGoogle()
+{
+    if (!canStartGoogle())
+        co_return;
+    const QPointer<LoginOverlayView> self(this);
+    if (m_services.prepareGoogleSignIn)
+        m_services.prepareGoogleSignIn();
+    m_isGoogleLoading = true;
+    m_errorMessage.reset();
+    Q_EMIT changed();
+    const auto address = co_await m_services.backend.googleSignInUrl();
+    if (!self)
+        co_return;
+    if (!address) {
+        m_errorMessage = QStringLiteral("Google sign in failed: ") + address.error().localizedDescription();
+        setGoogleLoading(false);
+        co_return;
+    }
+    if (!m_services.browser.open(address.value())) {
+        m_errorMessage = QStringLiteral("Google sign in failed: no browser could open the sign-in page");
+        setGoogleLoading(false);
+        co_return;
+    }
+    // The flow finishes in the browser and comes back through the callback
+    // address; a flow given up there must not hold the button forever.
+    m_googleTimeout = m_services.clock.singleShot(googleTimeout, this, [this] { setGoogleLoading(false); });
+}
+
+void LoginOverlayView::toggleMode()
+{
+    m_isSignUpMode = !m_isSignUpMode;
+    m_errorMessage.reset();
+    m_successMessage.reset();
+    m_confirmPassword.clear();
+    m_displayName.clear();
+    Q_EMIT changed();
+}
+
+void LoginOverlayView::googleCallbackFailed(const QString &description)
+{
+    if (!isInBrowser())
+        return;
+    m_errorMessage = QStringLiteral("Google sign in failed: ") + description;
+    setGoogleLoading(false);
+}
+
+void LoginOverlayView::programActivated(bool signedIn)
+{
+    if (!signedIn && isInBrowser())
+        setGoogleLoading(false);
+}
+
+bool LoginOverlayView::isInBrowser() const
+{
+    return m_googleTimeout && m_googleTimeout->isActive();
+}
+
+int LoginOverlayView::overlayHeight(std::optional<int> visibleFrameHeight)
+{
+    if (!visibleFrameHeight)
+        return 600;
+    return std::max(200, *visibleFrameHeight - 20);
+}
+
+void LoginOverlayView::setLoading(bool loading)
+{
+    m_isLoading = loading;
+    Q_EMIT changed();
+}
+
+void LoginOverlayView::setGoogleLoading(bool loading)
+{
+    if (!loading && m_googleTimeout) {
+        m_googleTimeout->cancel();
+        m_googleTimeout.reset();
+    }
+    m_isGoogleLoading = loading;
+    Q_EMIT changed();
+}
+
+void LoginOverlayView::setMessages(std::optional<QString> error, std::optional<QString> success)
+{
+    m_errorMessage = std::move(error);
+    m_successMessage = std::move(success);
+    Q_EMIT changed();
+}
+
+} // namespace wenu

@@ -1,0 +1,34 @@
+#include "screens/signin/SignInLook.h"
+
+#include "panel/theme/Theme.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace wenu {
+
+QLabel *signInLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color)
+{
+    auto *shown = new QLabel(text);
+    shown->setFont(theme::font(size, weight));
+    shown->setTextFormat(Qt::PlainText);
+    QPalette palette = shown->palette();
+    palette.setColor(QPalette::WindowText, color);
+    shown->setPalette(palette);
+    return shown;
+}
+
+void paintSoftShadow(QPainter &painter, const QRectF &shape, qreal radius, qreal blur, qreal offset, qreal opacity)
+{
+    constexpr int steps = 10;
+    for (int step = steps; step >= 1; --step) {
+        const qreal grow = blur / 2 * step / steps;
+        QPainterPath layer;
+        layer.addRoundedRect(shape.translated(0, offset).adjusted(-grow, -grow, grow, grow), radius + grow,
+                             radius + grow);
+        painter.fillPath(layer, theme::black(opacity / steps * (1 - step / (steps + 1.0))));
+    }
+}
+
+} // namespace wenu

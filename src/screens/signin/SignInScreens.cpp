@@ -1,0 +1,50 @@
+#include "screens/signin/SignInScreens.h"
+
+#include "panel/shell/ContentView.h"
+#include "screens/signin/GoogleSignInService.h"
+#include "screens/signin/LoginOverlayWidget.h"
+#include "screens/signin/PasswordResetCard.h"
+#include "screens/signin/PasswordResetView.h"
+
+namespace wenu {
+
+SignInScreens::SignInScreens(Services services)
+    : m_services(std::move(services))
+{ }
+
+SignInScreens::~SignInScreens() = default;
+
+QWidget *SignInScreens::loginPanel(panel::ContentView &, QWidget *parent)
+{
+    LoginOverlayView::Services services{m_services.backend, m_services.browser, m_services.markAuthenticated,
+                                        [this] {
+                                            if (!m_google)
+                                                m_google =
+                                                    std::make_unique<GoogleSignInService>(m_services.googleClientId);
+                                        },
+                                        m_services.clock};
+    auto *login = new LoginOverlayWidget(std::move(services), parent);
+    m_login = login;
+    return login;
+}
+
+QWidget *SignInScreens::passwordReset(panel::ContentView &view, QWidget *parent)
+{
+    return new PasswordResetCard(std::make_unique<PasswordResetView>(
+                                     m_services.backend, [&view] { view.dismissPasswordReset(); }, m_services.clock),
+                                 parent);
+}
+
+void SignInScreens::googleCallbackFailed(const QString &description)
+{
+    if (m_login)
+        m_login->view().googleCallbackFailed(description);
+}
+
+void SignInScreens::programActivated(bool signedIn)
+{
+    if (m_login)
+        m_login->view().programActivated(signedIn);
+}
+
+} // namespace wenu

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "base/Clock.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace wenu {
+
+class GoogleSignInService;
+class LoginOverlayWidget;
+class SignInBackend;
+class UrlOpener;
+
+namespace panel {
+class ContentView;
+}
+
+// Builds the sign-in screens for the shell's login and password-reset slots,
+// and carries what the rest of the program tells them about the browser flow.
+class SignInScreens
+{
+public:
+    struct Services
+    {
+        SignInBackend &backend;
+        UrlOpener &browser;
+        // Sets the application state's isAuthenticated.
+        std::function<void()> markAuthenticated;
+        QString googleClientId;
+        Clock &clock = Clock::current();
+    };
+
+    explicit SignInScreens(Services services);
+    ~SignInScreens();
+
+    QWidget *loginPanel(panel::ContentView &view, QWidget *parent);
+    QWidget *passwordReset(panel::ContentView &view, QWidget *parent);
+
+    // The browser flow came back and could not sign in.
+    void googleCallbackFailed(const QString &description);
+    // The program is in front again.
+    void programActivated(bool signedIn);
+
+private:
+    Services m_services;
+    std::unique_ptr<GoogleSignInService> m_google;
+    QPointer<LoginOverlayWidget> m_login;
+};
+
+} // namespace wenu

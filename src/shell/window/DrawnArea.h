@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QRegion>
+
+#include <vector>
+
+namespace wenu {
+
+// Where a translucent window shows something: the pixels whose alpha is not
+// zero, kept row by row so that a repaint rescans only what it touched.
+class DrawnArea
+{
+public:
+    // The window's size; nothing is drawn yet.
+    void reset(const QSize &size);
+    QSize size() const { return m_size; }
+    // image holds the window's area as it is drawn now.
+    void update(const QImage &image, const QRect &area);
+    QRegion region() const;
+
+private:
+    struct Span
+    {
+        int begin;
+        int end;
+
+        bool operator==(const Span &) const = default;
+    };
+
+    QSize m_size;
+    std::vector<std::vector<Span>> m_rows;
+};
+
+// A region in the device pixels of a window scaled by ratio, every rectangle
+// grown outwards to whole pixels.
+QList<QRect> devicePixelRects(const QRegion &region, qreal ratio);
+
+} // namespace wenu

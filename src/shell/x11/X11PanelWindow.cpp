@@ -1,0 +1,109 @@
+#include "shell/x11/X11PanelWindow.h"
+
+#include <QByteArray>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+#include <vector>
+
+namespace wenu::x11 {
+
+namespace {
+
+void setShape(Display *display, Window window, int kind, const QList<QRect> &rects)
+{
+    std::vector<XRectangle> list;
+    list.reserve(size_t(rects.size()));
+    for (const QRect &rect : rects) {
+        list.push_back({short(rect.x()), short(rect.y()), static_cast<unsigned short>(rect.width()),
+                        static_cast<unsigned short>(rect.height())});
+    }
+    XShapeCombineRectangles(display, window, kind, 0, 0, list.data(), int(list.size()), ShapeSet, Unsorted);
+    XFlush(display);
+}
+
+} // namespace
+
+void setInputShape(Display *display, unsigned long window, const QList<QRect> &rects)
+{
+    setShape(display, window, ShapeInput, rects);
+}
+
+void setBoundingShape(Display *display, unsigned long window, const QList<QRect> &rects)
+{
+    setShape(display, window, ShapeBounding, rects);
+}
+
+void clearBoundingShape(Display *display, unsigned long window)
+{
+    XShapeCombineMask(display, window, ShapeBounding, 0, 0, None, ShapeSet);
+    XFlush(display);
+}
+
+bool hasCompositor(Display *display)
+{
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
+    return XGetSelectionOwner(display, XInternAtom(display, name.constData(), False)) != None;
+}
+
+void requestStickyUnlisted(Display *display, unsigned long window)
+{
+    const Atom states[] = {XInternAtom(display, "_NET_WM_STATE_STICKY", False),
+                           XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False),
+                           XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False)};
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeAppend,
+                    reinterpret_cast<const unsigned char *>(states), int(std::size(states)));
+    const long allDesktops = 0xFFFFFFFF;
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_DESKTOP", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&allDesktops), 1);
+    XFlush(display);
+}
+
+unsigned long topLevelOf(Display *display, unsigned long window)
+{
+    Window current = window;
+    for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, current, &root, &parent, &children, &count))
+            return current;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == None)
+            return current;
+        current = parent;
+    }
+}
+
+bool isCoveredByManagedWindow(Display *display, unsigned long window)
+{
+    const Window top = topLevelOf(display, window);
+    Window root = 0;
+    Window parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    bool above = false;
+    bool covered = false;
+    // Children come bottom to top.
+    for (unsigned int i = 0; i < count && !covered; ++i) {
+        if (children[i] == top) {
+            above = true;
+            continue;
+        }
+        XWindowAttributes attributes;
+        if (above && XGetWindowAttributes(display, children[i], &attributes))
+            covered = attributes.map_state == IsViewable && !attributes.override_redirect
+                && attributes.c_class == InputOutput;
+    }
+    if (children)
+        XFree(children);
+    return above && covered;
+}
+
+} // namespace wenu::x11

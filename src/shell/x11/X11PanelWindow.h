@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+
+// Xlib stays out of headers: its macros clash with Qt and GoogleTest.
+struct _XDisplay;
+
+namespace wenu::x11 {
+
+// What the panel window asks of the X server. Rectangles are in the window's
+// device pixels.
+
+// Where the window takes the mouse; everywhere else clicks reach the windows below.
+void setInputShape(_XDisplay *display, unsigned long window, const QList<QRect> &rects);
+// What of the window shows; without a compositor its transparent pixels would show black.
+void setBoundingShape(_XDisplay *display, unsigned long window, const QList<QRect> &rects);
+void clearBoundingShape(_XDisplay *display, unsigned long window);
+// A compositor owns the screen's _NET_WM_CM selection and blends translucent windows.
+bool hasCompositor(_XDisplay *display);
+// Before the window is first mapped: on every desktop, in no task bar or pager.
+void requestStickyUnlisted(_XDisplay *display, unsigned long window);
+// The child of the root window that holds window: itself, or a window manager's frame.
+unsigned long topLevelOf(_XDisplay *display, unsigned long window);
+// A viewable window managed by the window manager (or by nobody, when none
+// runs) lies above the window's top level. Menus, tooltips and other
+// override-redirect windows do not count: they belong over everything.
+bool isCoveredByManagedWindow(_XDisplay *display, unsigned long window);
+
+} // namespace wenu::x11

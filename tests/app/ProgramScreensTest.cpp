@@ -1,0 +1,205 @@
+#include "app/DesktopScreenFactory.h"
+#include "app/SpeechDictation.h"
+#include "app/UpdateServiceStatus.h"
+#include "app/WorkSessionList.h"
+
+#include "base/ManualClock.h"
+#include "panel/content/PanelViewModel.h"
+#include "panel/controls/CTAButton.h"
+#include "panel/controls/ChatToggleButton.h"
+#include "panel/controls/FooterActions.h"
+#include "panel/controls/SpeakButton.h"
+#include "panel/fake/FakeInsightsFeed.h"
+#include "panel/fake/LocalPanelState.h"
+#include "panel/frame/PanelColumnWidget.h"
+#include "panel/frame/PanelFrame.h"
+#include "panel/ports/WindowSync.h"
+#include "panel/shell/ChatWiring.h"
+#include "panel/shell/ContentView.h"
+#include "panel/shell/PanelColumn.h"
+#include "panel/theme/Animation.h"
+#include "panel/theme/Theme.h"
+#include "screens/signin/SignInScreens.h"
+#include "screens/update/UpdateAvailableView.h"
+#include "screens/worksession/fake/FakeSessionSource.h"
+#include "shell/update/UpdateService.h"
+#include "support/AppcastFixtures.h"
+#include "support/AwaitTask.h"
+#include "support/FakeSignInBackend.h"
+#include "support/FakeSpeechPlatform.h"
+#include "support/RecordingUrlOpener.h"
+#include "support/ScriptedHttpServer.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace wenu;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The program's own screens, built by its factory, over the root view on an
+// in-memory state, a manual clock, a scripted speech platform and a real
+// update service that reads its appcast from a local server.
+class ProgramScreensTest : public ::testing::Test
+{
+protected:
+    ProgramScreensTest()
+    {
+        Clock::setCurrent(&clock);
+        AnimatedValue::setAnimationsEnabled(false);
+        state.setIsCheckingSession(false);
+        state.setIsAuthenticated(true);
+        window.setVisibleScreenHeight(700);
+    }
+    ~ProgramScreensTest() override
+    {
+        frame.reset();
+        view.reset();
+        AnimatedValue::setAnimationsEnabled(true);
+        Clock::setCurrent(nullptr);
+    }
+
+    panel::ContentView &appear()
+    {
+        factory.setUpdateService(updates);
+        view = std::make_unique<panel::ContentView>(
+            panel::ShellServices{state, window, update, insights, dictation, nullptr, clock});
+        view->handleAppear();
+        return *view;
+    }
+    panel::PanelFrame &showFrame()
+    {
+        frame = std::make_unique<panel::PanelFrame>(appear(), factory);
+        frame->resize(760, 760);
+        frame->show();
+        return *frame;
+    }
+    // The updater reads an appcast offering 2.4.0 to this 1.0.0.
+    void offerUpdate(const QString &extra)
+    {
+        server.answerPath(QStringLiteral("/appcast.xml"), 200, appcast(appcastItem(QStringLiteral("2.4.0"), extra)));
+        updates.checkForUpdates();
+        ASSERT_TRUE(waitUntil([&] { return !updates.isCheckingForUpdates(); }));
+    }
+
+    ManualClock clock{QDateTime(QDate(2026, 3, 4), QTime(9, 0), Qt::UTC)};
+    panel::LocalPanelState state{clock};
+    panel::WindowSync window;
+    ScriptedHttpServer server;
+    QNetworkAccessManager network;
+    RecordingUrlOpener opener;
+    UpdateService updates{network, opener,
+                          UpdateService::Settings{server.url(QStringLiteral("/appcast.xml")), QStringLiteral("1.0.0")},
+                          clock};
+    UpdateServiceStatus update{updates};
+    panel::FakeInsightsFeed insights;
+    test::FakeSpeechPlatform *speech = nullptr;
+    SpeechDictation dictation{[this] {
+        auto platform = std::make_unique<test::FakeSpeechPlatform>();
+        speech = platform.get();
+        return platform;
+    }};
+    PanelViewModel model;
+    WorkSessionList sessions;
+    FakeSignInBackend signInBackend;
+    RecordingUrlOpener signInBrowser;
+    SignInScreens signIn{{signInBackend, signInBrowser, [] {}, QString()}};
+    FakeSessionSource session;
+    DesktopScreenFactory factory{model, sessions, signIn, session};
+    std::unique_ptr<panel::ContentView> view;
+    std::unique_ptr<panel::PanelFrame> frame;
+};
+
+} // namespace
+
+TEST_F(ProgramScreensTest, TheFooterTalksToTheAssistantAndStartsASession)
+{
+    panel::ContentView &v = appear();
+    state.setPanelMode(PanelMode::full);
+    // The program's footer, as the panel column places it.
+    std::unique_ptr<QWidget> footer(factory.footer(v, nullptr));
+    footer->resize(320, 88);
+    footer->show();
+    ASSERT_NE(footer->findChild<FooterActions *>(), nullptr);
+    FooterActions &bar = *footer->findChild<FooterActions *>();
+    EXPECT_EQ(bar.geometry(), QRect(16, 88 - 14 - FooterActions::barHeight, 288, FooterActions::barHeight));
+    EXPECT_EQ(bar.chatButton()->caption(), QStringLiteral("Chat"));
+    EXPECT_EQ(bar.sessionButton()->caption(), QStringLiteral("Start Work Session"));
+    EXPECT_EQ(bar.chatButton()->width(), bar.sessionButton()->width());
+
+    // The chat opens in voice mode and starts listening.
+    QTest::mouseClick(bar.chatButton(), Qt::LeftButton);
+    EXPECT_TRUE(v.showingChat());
+    EXPECT_TRUE(bar.isChatActive());
+    ASSERT_TRUE(bar.speakButton()->isVisible());
+    clock.advance(300ms);
+    EXPECT_TRUE(bar.speakButton()->isListening());
+    EXPECT_EQ(bar.speakButton()->caption(), QStringLiteral("Listening..."));
+
+    // Typing: dictation stops, the field takes the text, Return sends it.
+    QTest::mouseClick(bar.keyboardButton(), Qt::LeftButton);
+    EXPECT_EQ(v.chat().inputMode(), ChatInputMode::text);
+    EXPECT_FALSE(dictation.isListening());
+    ASSERT_TRUE(bar.textField()->isVisible());
+    QTest::keyClicks(bar.textField(), QStringLiteral("plan my day"));
+    QTest::keyClick(bar.textField(), Qt::Key_Return);
+    EXPECT_EQ(v.chat().textInput(), QStringLiteral("plan my day\n"));
+
+    // Back to voice: the typed text goes and dictation starts again.
+    QTest::mouseClick(bar.micButton(), Qt::LeftButton);
+    EXPECT_EQ(v.chat().inputMode(), ChatInputMode::voice);
+    EXPECT_EQ(v.chat().textInput(), QString());
+    EXPECT_TRUE(bar.speakButton()->isVisible());
+
+    v.chat().onClose();
+    EXPECT_FALSE(bar.isChatActive());
+    QTest::mouseClick(bar.sessionButton(), Qt::LeftButton);
+    ASSERT_TRUE(v.panel().isStartingWorkSession());
+    EXPECT_EQ(bar.sessionButton()->caption(), QStringLiteral("Starting..."));
+    EXPECT_EQ(bar.sessionButton()->width(), bar.width()) << "the session button takes the whole bar";
+}
+
+TEST_F(ProgramScreensTest, AForcedUpdateTakesThePanelWithTheUpdatePage)
+{
+    offerUpdate(QStringLiteral("<wenu:forceUpdate>true</wenu:forceUpdate>"));
+    ASSERT_TRUE(updates.isForceUpdate());
+    panel::PanelFrame &f = showFrame();
+    EXPECT_EQ(state.panelMode(), PanelMode::full) << "the page opens the panel";
+    auto *page = f.findChild<UpdateAvailableView *>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("Update Required"));
+    EXPECT_EQ(page->laterButton(), nullptr);
+    EXPECT_FALSE(f.panelColumn()->isVisible()) << "nothing else of the panel can be reached";
+    QTest::mouseClick(page->updateButton(), Qt::LeftButton);
+    EXPECT_EQ(opener.opened.size(), 1);
+}
+
+TEST_F(ProgramScreensTest, AnUpdateThatIsPutOffGivesThePanelBack)
+{
+    offerUpdate(QString());
+    panel::PanelFrame &f = showFrame();
+    auto *page = f.findChild<UpdateAvailableView *>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->laterButton(), nullptr);
+    QTest::mouseClick(page->laterButton(), Qt::LeftButton);
+    EXPECT_TRUE(updates.dismissedForSession());
+    EXPECT_TRUE(f.panelColumn()->isVisible());
+}
+
+TEST_F(ProgramScreensTest, EveryWidgetOfThePanelUsesTheThemesTypeface)
+{
+    theme::installApplicationFont();
+    const QString family = QFontInfo(theme::font(13)).family();
+    EXPECT_EQ(family, QStringLiteral("Inter"));
+    panel::PanelFrame &f = showFrame();
+    state.setPanelMode(PanelMode::full);
+    for (const QWidget *widget : f.findChildren<QWidget *>())
+        EXPECT_EQ(QFontInfo(widget->font()).family(), family) << widget->metaObject()->className();
+}

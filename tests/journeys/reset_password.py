@@ -1,0 +1,26 @@
+"""A user who forgot the password asks for a reset e-mail; its link comes back
+into the program, which asks for a new password and signs the user in."""
+
+from journey import Journey
+
+with Journey() as journey:
+    ada = journey.devstack.create_user("ada@example.test", "forgotten it")
+    journey.devstack.set_profile(ada, display_name="Ada Lovelace")
+
+    journey.start_program()
+    journey.press("push button", "Forgot Password?")
+    journey.wait_for_text("Enter your email and we'll send you a link to reset your password.")
+    journey.type_into("text", "Email", ada.email)
+    journey.press("push button", "Send Reset Link")
+    journey.wait_for_text("Password reset email sent! Check your inbox.")
+    journey.press("push button", "Close")
+
+    # The browser follows the mailed link back to the program's address.
+    journey.open_address(journey.devstack.open_link(journey.devstack.mailed_link(ada.email, "recovery")))
+    journey.wait_for_text("Enter your new password below")
+    journey.type_into("password text", "New Password", "remembered it")
+    journey.type_into("password text", "Confirm Password", "remembered it")
+    journey.press("push button", "Update Password")
+    journey.wait_for_text("Password updated successfully!")
+    journey.wait_until_gone("Enter your new password below")
+    journey.wait_for_text(", Ada Lovelace")

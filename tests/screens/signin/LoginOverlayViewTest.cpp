@@ -1,0 +1,271 @@
+#include "screens/signin/LoginOverlayView.h"
+
+#include "base/ManualClock.h"
+#include "support/FakeSignInBackend.h"
+#include "support/AwaitTask.h"
+#include "support/RecordingUrlOpener.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+using namespace wenu;
+
+namespace {
+
+AuthUser newUser(bool confirmed)
+{
+    AuthUser user;
+    user.id = QStringLiteral("11111111-2222-3333-4444-555555555555");
+    user.email = QStringLiteral("ada@example.test");
+    if (confirmed)
+        user.emailConfirmedAt = QDateTime(QDate(2024, 6, 3), QTime(9, 0), Qt::UTC);
+    return user;
+}
+
+class LoginOverlay : public ::testing::Test
+{
+protected:
+    LoginOverlayView view{{backend, browser, [this] { ++authenticated; }, [this] { ++googlePrepared; }, clock}};
+
+    void fill(const char *email, const char *password)
+    {
+        view.setEmail(QString::fromUtf8(email));
+        view.setPassword(QString::fromUtf8(password));
+    }
+    void fillSignUp(const char *name, const char *email, const char *password, const char *confirmation)
+    {
+        if (!view.isSignUpMode())
+            view.toggleMode();
+        view.setDisplayName(QString::fromUtf8(name));
+        fill(email, password);
+        view.setConfirmPassword(QString::fromUtf8(confirmation));
+    }
+
+    FakeSignInBackend backend;
+    RecordingUrlOpener browser;
+    ManualClock clock{QDateTime(QDate(2024, 6, 3), QTime(9, 0))};
+    int authenticated = 0;
+    int googlePrepared = 0;
+};
+
+TEST_F(LoginOverlay, TheFormIsValidOnceEveryRuleOfItsModeHolds)
+{
+    const struct
+    {
+        bool signUp;
+        const char *name, *email, *password, *confirmation;
+        bool valid;
+    } cases[] = {
+        {false, "", "ada@example.test", "12345", "", false},
+        {false, "", "ada@example.test", "123456", "", true},
+        {false, "", "ada.example.test", "123456", "", false},
+        {false, "", "  ada@example.test\t", "123456", "", true},
+        {false, "", " \t ", "123456", "", false},
+        {false, "", "@", "123456", "", true},
+        // Characters as a person sees them: five thumbs with skin tones are five.
+        {false, "", "a@b", "👍🏽👍🏽👍🏽👍🏽👍🏽", "", false},
+        {false, "", "a@b", "👍🏽👍🏽👍🏽👍🏽👍🏽👍🏽", "", true},
+        {false, "", "a@b", "e\u0301e\u0301e\u0301e\u0301e\u0301", "", false},
+        {true, "Ada", "ada@example.test", "secret1", "secret1", true},
+        {true, "Ada", "ada.example.test", "secret1", "secret1", false},
+        {true, "Ada", "ada@example.test", "secret1", "Secret1", false},
+        {true, "Ada", "ada@example.test", "secret1", "secret1 ", false},
+        {true, " \t", "ada@example.test", "secret1", "secret1", false},
+        {true, "", "ada@example.test", "secret1", "secret1", false},
+        {true, "Ada", "ada@example.test", "12345", "12345", false},
+    };
+    for (const auto &c : cases) {
+        if (view.isSignUpMode() != c.signUp)
+            view.toggleMode();
+        view.setDisplayName(QString::fromUtf8(c.name));
+        fill(c.email, c.password);
+        view.setConfirmPassword(QString::fromUtf8(c.confirmation));
+        EXPECT_EQ(view.isFormValid(), c.valid) << c.signUp << " " << c.name << " " << c.email << " " << c.password;
+        EXPECT_EQ(view.canSubmit(), c.valid);
+    }
+}
+
+TEST_F(LoginOverlay, ASignInSendsTheTrimmedAddressAndTheUntouchedPasswordThenSignsTheUserIn)
+{
+    fill("  ada@example.test ", " pass word ");
+    view.submit();
+    EXPECT_TRUE(view.isLoading());
+    EXPECT_FALSE(view.canSubmit());
+    view.submit(); // a second click while it runs sends nothing
+    ASSERT_EQ(backend.calls, (QList<QStringList>{{"signIn", "ada@example.test", " pass word "}}));
+
+    backend.signInAnswer.settle(Done{});
+    drainEvents();
+    EXPECT_EQ(authenticated, 1);
+    // The overlay is about to go: it stays as it was.
+    EXPECT_TRUE(view.isLoading());
+    EXPECT_EQ(view.password(), " pass word ");
+}
+
+TEST_F(LoginOverlay, AFailedSignInShowsTheMappedMessageAndKeepsWhatWasTyped)
+{
+    fill("ada@example.test", "wrong password");
+    backend.signInAnswer.settle(authFailure("Invalid login credentials", "invalid_credentials"));
+    view.submit();
+    drainEvents();
+    EXPECT_EQ(view.errorMessage(), "Invalid email or password");
+    EXPECT_FALSE(view.isLoading());
+    EXPECT_EQ(view.email(), "ada@example.test");
+    EXPECT_EQ(view.password(), "wrong password");
+    EXPECT_EQ(authenticated, 0);
+
+    // The next attempt clears the error while it runs.
+    backend.signInAnswer = {};
+    view.submit();
+    EXPECT_EQ(view.errorMessage(), std::nullopt);
+}
+
+TEST_F(LoginOverlay, ASignUpAwaitingConfirmationSwitchesToSignInWithTheAddressKept)
+{
+    fillSignUp("  Ada  ", " ada@example.test", "secret1", "secret1");
+    backend.signUpAnswer.settle(newUser(false));
+    view.submit();
+    drainEvents();
+    EXPECT_EQ(backend.calls, (QList<QStringList>{{"signUp", "ada@example.test", "secret1", "Ada"}}));
+    EXPECT_EQ(view.successMessage(), "Account created! Please check your email to confirm your account.");
+    EXPECT_FALSE(view.isSignUpMode());
+    EXPECT_FALSE(view.isLoading());
+    EXPECT_EQ(view.email(), " ada@example.test");
+    EXPECT_EQ(view.password(), "");
+    EXPECT_EQ(view.confirmPassword(), "");
+    EXPECT_EQ(view.displayName(), "");
+    EXPECT_EQ(authenticated, 0);
+
+    // Signing in before confirming: the error shows above the success that stays.
+    view.setPassword(QStringLiteral("secret1"));
+    backend.signInAnswer.settle(authFailure("Email not confirmed", "email_not_confirmed"));
+    view.submit();
+    drainEvents();
+    EXPECT_EQ(view.errorMessage(), "Please confirm your email before signing in");
+    EXPECT_EQ(view.successMessage(), "Account created! Please check your email to confirm your account.");
+}
+
+TEST_F(LoginOverlay, AConfirmedSignUpSignsInAtOnceAndAFailedOneKeepsTheForm)
+{
+    fillSignUp("Ada", "ada@example.test", "secret1", "secret1");
+    backend.signUpAnswer.settle(authFailure("User already registered", "user_already_exists"));
+    view.submit();
+    drainEvents();
+    EXPECT_EQ(view.errorMessage(), "An account with this email already exists");
+    EXPECT_TRUE(view.isSignUpMode());
+    EXPECT_EQ(view.confirmPassword(), "secret1");
+    EXPECT_EQ(authenticated, 0);
+
+    backend.signUpAnswer = {};
+    backend.signUpAnswer.settle(newUser(true));
+    view.submit();
+    drainEvents();
+    EXPECT_EQ(authenticated, 1);
+    EXPECT_EQ(view.errorMessage(), std::nullopt);
+}
+
+TEST_F(LoginOverlay, SwitchingModesClearsMessagesConfirmationAndNameButKeepsAddressAndPassword)
+{
+    fillSignUp("Ada", "ada@example.test", "secret1", "secret1");
+    backend.signUpAnswer.settle(authFailure("Signups not allowed for this instance"));
+    view.submit();
+    drainEvents();
+    ASSERT_TRUE(view.errorMessage());
+
+    view.toggleMode();
+    EXPECT_FALSE(view.isSignUpMode());
+    EXPECT_EQ(view.errorMessage(), std::nullopt);
+    EXPECT_EQ(view.successMessage(), std::nullopt);
+    EXPECT_EQ(view.email(), "ada@example.test");
+    EXPECT_EQ(view.password(), "secret1");
+    view.toggleMode();
+    EXPECT_EQ(view.confirmPassword(), "");
+    EXPECT_EQ(view.displayName(), "");
+}
+
+TEST_F(LoginOverlay, GoogleOpensTheBrowserAndWaitsWhileTheEmailFormStaysUsable)
+{
+    fill("ada@example.test", "secret1");
+    const QUrl page(QStringLiteral("http://127.0.0.1:54321/auth/v1/authorize?provider=google"));
+    backend.googleAnswer.settle(page);
+    view.signInWithGoogle();
+    EXPECT_EQ(googlePrepared, 1);
+    EXPECT_TRUE(view.isGoogleLoading());
+    drainEvents();
+    EXPECT_EQ(browser.opened, QList<QUrl>{page});
+    EXPECT_TRUE(view.isGoogleLoading());
+    EXPECT_FALSE(view.canStartGoogle());
+    EXPECT_TRUE(view.canSubmit());
+    view.signInWithGoogle(); // disabled: nothing more opens
+    drainEvents();
+    EXPECT_EQ(browser.opened.size(), 1);
+}
+
+TEST_F(LoginOverlay, AGoogleFlowThatCannotStartSaysWhyAndFreesTheButton)
+{
+    backend.googleAnswer.settle(authFailure("Unsupported provider: provider is not enabled", "validation_failed"));
+    view.signInWithGoogle();
+    drainEvents();
+    EXPECT_EQ(view.errorMessage(),
+              "Google sign in failed: Unsupported provider: provider is not enabled (validation_failed)");
+    EXPECT_FALSE(view.isGoogleLoading());
+
+    backend.googleAnswer = {};
+    backend.googleAnswer.settle(QUrl(QStringLiteral("http://127.0.0.1/authorize")));
+    browser.succeeds = false;
+    view.signInWithGoogle();
+    drainEvents();
+    EXPECT_EQ(view.errorMessage(), "Google sign in failed: no browser could open the sign-in page");
+    EXPECT_FALSE(view.isGoogleLoading());
+}
+
+// A browser flow given up must not leave the button spinning: a failed
+// callback, coming back to the program without a session, or the time-out
+// frees it; nothing frees it before the browser has the page.
+TEST_F(LoginOverlay, AnAbandonedGoogleFlowFreesTheButton)
+{
+    const auto startInBrowser = [this] {
+        backend.googleAnswer = {};
+        backend.googleAnswer.settle(QUrl(QStringLiteral("http://127.0.0.1/authorize")));
+        view.signInWithGoogle();
+        drainEvents();
+        ASSERT_TRUE(view.isGoogleLoading());
+    };
+
+    startInBrowser();
+    view.programActivated(true);
+    EXPECT_TRUE(view.isGoogleLoading());
+    view.programActivated(false);
+    EXPECT_FALSE(view.isGoogleLoading());
+    EXPECT_EQ(view.errorMessage(), std::nullopt);
+
+    startInBrowser();
+    view.googleCallbackFailed(QStringLiteral("The code has expired (flow_state_expired)"));
+    EXPECT_FALSE(view.isGoogleLoading());
+    EXPECT_EQ(view.errorMessage(), "Google sign in failed: The code has expired (flow_state_expired)");
+
+    startInBrowser();
+    clock.advance(LoginOverlayView::googleTimeout - std::chrono::seconds(1));
+    EXPECT_TRUE(view.isGoogleLoading());
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_FALSE(view.isGoogleLoading());
+
+    // Before the page is open, coming back to the program changes nothing.
+    backend.googleAnswer = {};
+    view.signInWithGoogle();
+    view.programActivated(false);
+    view.googleCallbackFailed(QStringLiteral("not ours"));
+    EXPECT_TRUE(view.isGoogleLoading());
+    EXPECT_EQ(view.errorMessage(), std::nullopt);
+}
+
+TEST_F(LoginOverlay, TheOverlayIsTheVisibleFrameLessTwentyButAtLeast200)
+{
+    EXPECT_EQ(LoginOverlayView::overlayHeight(std::nullopt), 600);
+    EXPECT_EQ(LoginOverlayView::overlayHeight(150), 200);
+    EXPECT_EQ(LoginOverlayView::overlayHeight(220), 200);
+    EXPECT_EQ(LoginOverlayView::overlayHeight(1050), 1030);
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#include "shell/window/DrawnArea.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace wenu;
+
+namespace {
+
+QImage transparent(const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+} // namespace
+
+TEST(DrawnArea, KeepsWhatARepaintDidNotTouch)
+{
+    DrawnArea area;
+    area.reset(QSize(100, 50));
+    QImage window = transparent(QSize(100, 50));
+    QPainter(&window).fillRect(QRect(10, 10, 20, 10), QColor(0, 0, 0, 1)); // barely visible still counts
+    QPainter(&window).fillRect(QRect(60, 30, 30, 10), Qt::white);
+    area.update(window, window.rect());
+    EXPECT_EQ(area.region(), QRegion(10, 10, 20, 10) + QRegion(60, 30, 30, 10));
+
+    // The card on the left moves right; only its old and new places repaint.
+    QImage repaint = transparent(QSize(40, 10));
+    QPainter(&repaint).fillRect(QRect(15, 0, 20, 10), Qt::white);
+    area.update(repaint, QRect(10, 10, 40, 10));
+    EXPECT_EQ(area.region(), QRegion(25, 10, 20, 10) + QRegion(60, 30, 30, 10));
+
+    // A repaint that cuts through a span keeps its two ends.
+    area.update(transparent(QSize(10, 10)), QRect(70, 30, 10, 10));
+    EXPECT_EQ(area.region(), QRegion(25, 10, 20, 10) + QRegion(60, 30, 10, 10) + QRegion(80, 30, 10, 10));
+
+    // A rounded card leaves its transparent corners out.
+    area.reset(QSize(40, 40));
+    QImage card = transparent(QSize(40, 40));
+    QPainter painter(&card);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(0, 0, 40, 40), 10, 10);
+    painter.end();
+    area.update(card, card.rect());
+    EXPECT_FALSE(area.region().contains(QPoint(0, 0)));
+    EXPECT_TRUE(area.region().contains(QPoint(20, 0)));
+    EXPECT_TRUE(area.region().contains(QPoint(20, 20)));
+}
+
+TEST(DrawnArea, DevicePixelsGrowOutwardsAtAnyScale)
+{
+    const QRegion logical = QRegion(10, 10, 320, 150) + QRegion(0, 200, 3, 3);
+    EXPECT_EQ(devicePixelRects(logical, 1), QList<QRect>({QRect(10, 10, 320, 150), QRect(0, 200, 3, 3)}));
+    EXPECT_EQ(devicePixelRects(logical, 2), QList<QRect>({QRect(20, 20, 640, 300), QRect(0, 400, 6, 6)}));
+    // 1.5 × 3 = 4.5: the strip takes the whole fifth pixel.
+    EXPECT_EQ(devicePixelRects(logical, 1.5), QList<QRect>({QRect(15, 15, 480, 225), QRect(0, 300, 5, 5)}));
+    EXPECT_EQ(devicePixelRects(QRegion(10, 0, 10, 1), 1.1), QList<QRect>({QRect(11, 0, 11, 2)}))
+        << "11 stays 11, 22 stays 22, not rounded up by a floating-point hair";
+}

@@ -1,0 +1,249 @@
+#include "XvfbDisplay.h"
+#include "shell/overlay/OverlayContentWrapper.h"
+#include "shell/overlay/OverlayWindowController.h"
+#include "shell/startup/DesktopEntry.h"
+#include "shell/window/DesktopApplication.h"
+#include "shell/window/PanelWidget.h"
+#include "support/AwaitTask.h"
+#include "support/LogRecorder.h"
+#include "support/ShellFakes.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace wenu;
+using namespace wenu::test;
+
+namespace {
+
+// Stands in for the panel's content: a transparent layer over the whole
+// window, as the program's, that draws one card where it is told.
+class Content : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    void showCard(const QRect &card)
+    {
+        m_card = card;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_card.isEmpty())
+            QPainter(this).fillRect(m_card, QColor(30, 30, 40));
+    }
+
+private:
+    QRect m_card;
+};
+
+QRegion regionOf(const std::optional<QList<QRect>> &rects)
+{
+    QRegion region;
+    for (const QRect &rect : rects.value_or(QList<QRect>()))
+        region += rect;
+    return region;
+}
+
+// The whole logical run of the panel at the scale the test runs at.
+class PanelWindowX11Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        onboarding.loading = true; // the coordinator reads the progress at start-up
+        desktop = std::make_unique<DesktopApplication>(
+            DesktopWiring{backend, state, onboarding, insights, [this](DesktopApplication &, QWidget *parent) {
+                              content = new Content(parent);
+                              return content;
+                          }});
+        state.onAuthenticationChange = [this](bool before, bool now) {
+            desktop->entry().handleAuthenticationChange(before, now);
+        };
+        ASSERT_TRUE(desktop->start({QStringLiteral("wenu-desktop")}));
+        window = desktop->panel().winId();
+        // On screen, and framed first when a window manager runs: it moves the window meanwhile.
+        const bool managed = probe.hasWindowManager();
+        ASSERT_TRUE(waitUntil([&] {
+            const unsigned long top = probe.topLevelOf(window);
+            return probe.viewableTopLevels().contains(top) && (!managed || top != window);
+        }));
+        ASSERT_TRUE(waitUntil([&] { return overlay().layout().isInLoginMode; })) << "the session check ends signed out";
+        // Signed in with the panel closed: only the edge strip takes the mouse.
+        overlay().setLoginVisible(false);
+        overlay().setInLoginMode(false);
+    }
+
+    OverlayWindowController &overlay() { return desktop->overlay(); }
+    // A logical rectangle in device pixels, grown outwards.
+    static QRect device(const QRectF &logical)
+    {
+        const int left = int(std::floor(logical.left() * scale + 1e-6));
+        const int top = int(std::floor(logical.top() * scale + 1e-6));
+        return QRect(left, top, int(std::ceil(logical.right() * scale - 1e-6)) - left,
+                     int(std::ceil(logical.bottom() * scale - 1e-6)) - top);
+    }
+    static int device(double logical) { return int(std::lround(logical * scale)); }
+    QRegion inputShape() { return regionOf(probe.inputShape(window)); }
+
+    static inline const double scale =
+        qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+    Journal journal;
+    FakeShellBackend backend{journal}; // no stored session
+    FakeShellState state{journal};
+    FakeOnboarding onboarding{journal};
+    FakeInsights insights{journal};
+    Content *content = nullptr;
+    std::unique_ptr<DesktopApplication> desktop;
+    X11TestClient probe{qgetenv("DISPLAY")};
+    unsigned long window = 0;
+};
+
+} // namespace
+
+TEST_F(PanelWindowX11Test, CoversTheScreenAndTakesTheMouseInItsHitAreasInDevicePixels)
+{
+    const QSize screen = QApplication::primaryScreen()->geometry().size();
+    EXPECT_EQ(desktop->panel().size(), screen);
+    const double top = overlay().topPadding();
+    EXPECT_TRUE(waitUntil([&] { return inputShape() == QRegion(device(QRectF(0, top, 10, screen.height() - 20))); }))
+        << "the closed panel's edge strip";
+
+    overlay().setPanelMode(PanelMode::full);
+    overlay().setContentHeight(300);
+    EXPECT_TRUE(waitUntil([&] { return inputShape() == QRegion(device(QRectF(10, top, 320, 332))); }));
+    overlay().setDrawerVisible(true);
+    overlay().setDrawerHeight(400);
+    EXPECT_TRUE(waitUntil([&] { return inputShape() == QRegion(device(QRectF(10, top, 600, 432))); }));
+}
+
+TEST_F(PanelWindowX11Test, WithoutACompositorTheVisibleShapeIsWhatIsDrawn)
+{
+    if (qEnvironmentVariableIsSet("WENU_TEST_COMPOSITOR"))
+        GTEST_SKIP() << "a compositor runs on this display";
+    // A card outside the area that takes the mouse, as the swipe hint or a
+    // drawer left open while the panel closes.
+    const QRect card(40, 200, 240, 60);
+    content->showCard(card);
+    ASSERT_TRUE(waitUntil([&] { return regionOf(probe.boundingShape(window)) == QRegion(device(card)); }))
+        << "only the card shows";
+    EXPECT_FALSE(inputShape().intersects(device(card))) << "and it lets clicks through";
+
+    content->showCard(QRect());
+    EXPECT_TRUE(waitUntil([&] { return regionOf(probe.boundingShape(window)).isEmpty(); }));
+
+    // A compositor blends the transparent pixels itself: the window keeps no visible shape.
+    probe.claimCompositorSelection();
+    content->showCard(card);
+    EXPECT_TRUE(waitUntil([&] { return !probe.boundingShape(window); }));
+}
+
+TEST_F(PanelWindowX11Test, SeesThePointerAtTheLeftEdgeWhateverTheScale)
+{
+    const int y = device(300);
+    probe.moveMouseTo(device(200), y);
+    ASSERT_TRUE(waitUntil([&] { return !overlay().isCursorAtLeftEdge(); }));
+    probe.moveMouseTo(device(2), y);
+    EXPECT_TRUE(waitUntil([&] { return overlay().isCursorAtLeftEdge(); })) << "2 points from the edge";
+    probe.moveMouseTo(device(6), y);
+    EXPECT_TRUE(waitUntil([&] { return !overlay().isCursorAtLeftEdge(); })) << "6 points from the edge";
+}
+
+TEST_F(PanelWindowX11Test, FollowsAPointerWarpedToTheEdgeAndAway)
+{
+    // The closed panel peeks out of the edge, as in the program.
+    content->showCard(QRect(0, 10, 8, 400));
+    const int y = device(300);
+    probe.moveMouseTo(device(200), y);
+    ASSERT_TRUE(waitUntil([&] { return !overlay().isCursorAtLeftEdge(); }));
+    // Warps move no device, so no raw motion reports them.
+    probe.warpPointer(device(1), y);
+    EXPECT_TRUE(waitUntil([&] { return overlay().isCursorAtLeftEdge(); }));
+    probe.warpPointer(device(500), y);
+    EXPECT_TRUE(waitUntil([&] { return !overlay().isCursorAtLeftEdge(); })) << "no stale edge state";
+    probe.warpPointer(device(0), y);
+    EXPECT_TRUE(waitUntil([&] { return overlay().isCursorAtLeftEdge(); })) << "the next reveal is seen too";
+}
+
+TEST_F(PanelWindowX11Test, LeavesCtrlShiftEToTheProgramInFront)
+{
+    const unsigned long editor = probe.mapWindow(QRect(device(200), device(100), device(300), device(200)));
+    ASSERT_TRUE(waitUntil([&] { return probe.viewableTopLevels().contains(probe.topLevelOf(editor)); }));
+    probe.focusWindow(editor);
+    probe.pressKeyWith({"Control_L", "Shift_L"}, "e");
+    QList<unsigned int> received;
+    EXPECT_TRUE(waitUntil([&] {
+        received += probe.takeReceived(editor).keycodesWithControlShift;
+        return received.contains(unsigned(probe.keycode("e")));
+    }));
+}
+
+TEST_F(PanelWindowX11Test, StaysAboveWindowsMappedAfterIt)
+{
+    const unsigned long panelTop = probe.topLevelOf(window);
+    const unsigned long other = probe.mapWindow(QRect(QPoint(0, 0), QApplication::primaryScreen()->size() * scale));
+    ASSERT_TRUE(waitUntil([&] { return probe.viewableTopLevels().contains(probe.topLevelOf(other)); }));
+    EXPECT_TRUE(waitUntil([&] { return probe.viewableTopLevels().last() == panelTop; }))
+        << "the panel is raised over the new window";
+}
+
+TEST_F(PanelWindowX11Test, ClicksOutsideTheHitAreasReachTheWindowBelow)
+{
+    const QRect below(device(200), device(200), device(200), device(200));
+    const unsigned long other = probe.mapWindow(below);
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<unsigned long> stack = probe.viewableTopLevels();
+        return stack.contains(probe.topLevelOf(other)) && stack.last() == probe.topLevelOf(window);
+    }));
+    probe.takeReceived(other);
+    probe.moveMouseTo(below.center().x(), below.center().y());
+    probe.click(1);
+    int presses = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        presses += probe.takeReceived(other).buttonPresses;
+        return presses == 1;
+    }));
+}
+
+TEST_F(PanelWindowX11Test, TheWholeScreenTakesTheMouseOnlyWhileTheTourCardIsOnScreen)
+{
+    const QRegion wholeWindow(QRect(QPoint(0, 0), desktop->panel().size() * scale));
+    overlay().setPanelMode(PanelMode::full);
+    onboarding.loading = false; // loaded, with the tour left to show
+    onboarding.pagesDone = true;
+    onboarding.tooltipsLeft = true;
+    OverlayContentWrapper &wrapper = desktop->contentWrapper();
+    wrapper.onboardingChanged();
+    ASSERT_TRUE(wrapper.wantsTooltipCard());
+    QApplication::processEvents();
+    EXPECT_NE(inputShape(), wholeWindow) << "nothing draws the card: the desktop keeps its clicks";
+
+    wrapper.setTooltipCardOnScreen(true);
+    EXPECT_TRUE(waitUntil([&] { return inputShape() == wholeWindow; }));
+    wrapper.setTooltipCardOnScreen(false);
+    EXPECT_TRUE(waitUntil([&] { return inputShape() != wholeWindow; }));
+}
+
+TEST(DesktopApplicationX11, HandsAGoogleCallbackToTheGoogleClient)
+{
+    qputenv("WENU_GOOGLE_CLIENT_ID", "123-abc.apps.googleusercontent.com");
+    LogRecorder log;
+    Journal journal;
+    FakeShellBackend backend(journal);
+    FakeShellState state(journal);
+    FakeOnboarding onboarding(journal);
+    FakeInsights insights(journal);
+    DesktopApplication desktop(DesktopWiring{backend, state, onboarding, insights, {}});
+    ASSERT_TRUE(desktop.start(
+        {QStringLiteral("wenu-desktop"), QStringLiteral("com.googleusercontent.apps.123-abc:/oauth2redirect?code=c")}));
+    EXPECT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("🔑 Google Sign-In callback detected")); }));
+    EXPECT_TRUE(log.contains(QStringLiteral("ℹ️ [GoogleSignIn] Native sign-in disabled, using browser OAuth")));
+    qunsetenv("WENU_GOOGLE_CLIENT_ID");
+}

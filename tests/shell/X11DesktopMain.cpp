@@ -1,0 +1,105 @@
+#include "XvfbDisplay.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Waits on a program just started; a bound for a loaded machine, not a timing.
+bool waitForProcess(const std::function<bool()> &ready)
+{
+    QDeadlineTimer deadline(30000);
+    while (!ready()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+bool ownsCompositorSelection(_XDisplay *display)
+{
+    return XGetSelectionOwner(display, XInternAtom(display, "_NET_WM_CM_S0", False)) != None;
+}
+
+// A helper program on the test's display, ended with the test.
+std::unique_ptr<QProcess> startOnDisplay(const QByteArray &command)
+{
+    auto process = std::make_unique<QProcess>();
+    const QStringList words = QString::fromLocal8Bit(command).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(words.first(), words.mid(1));
+    return process;
+}
+
+} // namespace
+
+// The panel window's tests run the real window on a private X server: Xvfb,
+// with the window manager WENU_TEST_WINDOW_MANAGER names and the compositor
+// WENU_TEST_COMPOSITOR names, when set, at the scale QT_SCALE_FACTOR gives.
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleMock(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+
+    wenu::test::XvfbDisplay server;
+    QString error;
+    if (!server.start(&error, QSize(1280, 800))) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    const QTemporaryDir home;
+    qputenv("DISPLAY", server.name());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+
+    wenu::test::X11TestClient probe(server.name());
+    std::unique_ptr<QProcess> windowManager;
+    std::unique_ptr<QProcess> compositor;
+    if (const QByteArray command = qgetenv("WENU_TEST_WINDOW_MANAGER"); !command.isEmpty()) {
+        windowManager = startOnDisplay(command);
+        if (!waitForProcess([&] { return probe.hasWindowManager(); })) {
+            std::fprintf(stderr, "the window manager did not start: %s\n", command.constData());
+            return 1;
+        }
+    }
+    if (const QByteArray command = qgetenv("WENU_TEST_COMPOSITOR"); !command.isEmpty()) {
+        compositor = startOnDisplay(command);
+        if (!waitForProcess([&] { return ownsCompositorSelection(probe.display()); })) {
+            std::fprintf(stderr, "the compositor did not start: %s\n", command.constData());
+            return 1;
+        }
+    }
+
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        result = RUN_ALL_TESTS();
+    }
+    for (QProcess *process : {compositor.get(), windowManager.get()}) {
+        if (process) {
+            process->terminate();
+            process->waitForFinished(5000);
+        }
+    }
+    return result;
+}
