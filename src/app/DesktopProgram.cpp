@@ -92,7 +92,7 @@ struct DesktopProgram::Parts
     SignInScreens signIn{{signInBackend, browser, [this] { state.accountState().setIsAuthenticated(true); },
                           supabase.settings().googleClientId}};
     AppSessionSource session{state.taskState(), state.workSessionState(), state.focusState()};
-    DesktopScreenFactory factory{model, sessions, signIn, session};
+    DesktopScreenFactory factory{model, sessions, signIn, state.taskState(), supabase, supabase, session};
     FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;

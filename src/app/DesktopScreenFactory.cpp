@@ -10,6 +10,7 @@
 #include "panel/shell/DrawerColumn.h"
 #include "panel/shell/PanelColumn.h"
 #include "screens/signin/SignInScreens.h"
+#include "screens/tasks/TaskScreens.h"
 #include "screens/update/UpdateAvailableView.h"
 #include "screens/worksession/WorkSessionScreens.h"
 #include "shell/update/UpdatePrompt.h"
@@ -21,14 +22,6 @@ using panel::PanelPage;
 using panel::PendingDrawer;
 
 namespace {
-
-std::optional<QString> editedTaskId(const ContentView &view)
-{
-    const std::optional<PendingDrawer> editor = view.state().drawerContent(panel::DrawerSlot::taskEditor);
-    if (!editor || editor->kind != PendingDrawer::Kind::taskEdit)
-        return std::nullopt;
-    return editor->as<Item>().id;
-}
 
 // Calls refresh now and whenever anything a panel shows may have changed.
 void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel, const std::function<void()> &refresh)
@@ -46,10 +39,14 @@ void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel,
 } // namespace
 
 DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn,
+                                           TaskState &tasks, ItemStore &items, ProjectStore &projects,
                                            SessionSource &session)
     : m_model(model)
     , m_sessions(sessions)
     , m_signIn(signIn)
+    , m_tasks(tasks)
+    , m_items(items)
+    , m_projects(projects)
     , m_session(session)
 { }
 
@@ -77,7 +74,10 @@ QWidget *DesktopScreenFactory::fullPanel(ContentView &view, QWidget *parent)
         [&view] { view.panel().openPage(PanelPage::taskStats); },
         [&view] { view.panel().toggleInsightsDrawer(); },
     };
-    auto *full = new FullPanelView(&m_model, std::move(actions), {}, parent);
+    auto bodies = [&view, this](CollapsibleSection section) -> QWidget * {
+        return section == CollapsibleSection::tasks ? buildTaskList(view, m_tasks, nullptr) : nullptr;
+    };
+    auto *full = new FullPanelView(&m_model, std::move(actions), bodies, parent);
     followChanges(view, m_sessions, full, [full, &view, this] {
         FullPanelView::Input input;
         input.profile = view.state().profile();
@@ -86,7 +86,7 @@ QWidget *DesktopScreenFactory::fullPanel(ContentView &view, QWidget *parent)
         input.workSessions = m_sessions.sessions();
         input.notificationCount = view.insights().cachedInsightsCount();
         input.isUpdateAvailable = view.update().isUpdateAvailable();
-        input.editingTaskId = editedTaskId(view);
+        input.editingTaskId = view.drawers().editedTaskId();
         full->setInput(input);
     });
     return full;
@@ -135,6 +135,13 @@ QWidget *DesktopScreenFactory::updatePrompt(ContentView &view, bool dismissible,
     QObject::connect(prompt, &UpdatePrompt::changed, page, show);
     show();
     return page;
+}
+
+QWidget *DesktopScreenFactory::drawer(ContentView &view, panel::DrawerSlot slot, QWidget *parent)
+{
+    if (slot == panel::DrawerSlot::taskEditor)
+        return buildTaskEditor(view, m_tasks, m_items, m_projects, parent);
+    return PlaceholderScreenFactory::drawer(view, slot, parent);
 }
 
 QWidget *DesktopScreenFactory::workSessionPill(ContentView &view, QWidget *parent)

@@ -4,21 +4,25 @@
 
 namespace wenu {
 
+class ItemStore;
 class PanelViewModel;
+class ProjectStore;
 class SessionSource;
 class SignInScreens;
+class TaskState;
 class UpdateService;
 class WorkSessionList;
 
 // The program's screens: the sign-in screens, the real mini and full panels,
-// fed from the shell's state and the view model, the footer and the update
-// page; the screens not built yet stay placeholders.
+// fed from the shell's state and the view model, the footer, the update page
+// and the task screens; the screens not built yet stay placeholders.
 class DesktopScreenFactory : public panel::PlaceholderScreenFactory
 {
 public:
-    // All must outlive the screens made.
-    DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn,
-                         SessionSource &session);
+    // All must outlive the screens made. The stores are those the task state
+    // is made over; the task editor reads the projects and subtasks itself.
+    DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn, TaskState &tasks,
+                         ItemStore &items, ProjectStore &projects, SessionSource &session);
 
     QWidget *loginPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *passwordReset(panel::ContentView &view, QWidget *parent) override;
@@ -29,6 +33,7 @@ public:
     QWidget *miniPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *footer(panel::ContentView &view, QWidget *parent) override;
     QWidget *updatePrompt(panel::ContentView &view, bool dismissible, QWidget *parent) override;
+    QWidget *drawer(panel::ContentView &view, panel::DrawerSlot slot, QWidget *parent) override;
     QWidget *workSessionPill(panel::ContentView &view, QWidget *parent) override;
     QWidget *page(panel::ContentView &view, panel::PanelPage page, QWidget *parent) override;
 
@@ -36,6 +41,9 @@ private:
     PanelViewModel &m_model;
     WorkSessionList &m_sessions;
     SignInScreens &m_signIn;
+    TaskState &m_tasks;
+    ItemStore &m_items;
+    ProjectStore &m_projects;
     SessionSource &m_session;
     UpdateService *m_updates = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "app/UpdateServiceStatus.h"
 #include "app/WorkSessionList.h"
 
+#include "backend/fake/MemoryTaskStore.h"
 #include "base/ManualClock.h"
 #include "panel/content/PanelViewModel.h"
 #include "panel/controls/CTAButton.h"
@@ -23,6 +24,8 @@
 #include "screens/update/UpdateAvailableView.h"
 #include "screens/worksession/fake/FakeSessionSource.h"
 #include "shell/update/UpdateService.h"
+#include "state/core/StateContext.h"
+#include "state/tasks/TaskState.h"
 #include "support/AppcastFixtures.h"
 #include "support/AwaitTask.h"
 #include "support/FakeSignInBackend.h"
@@ -110,8 +113,11 @@ protected:
     FakeSignInBackend signInBackend;
     RecordingUrlOpener signInBrowser;
     SignInScreens signIn{{signInBackend, signInBrowser, [] {}, QString()}};
+    MemoryTaskStore store{clock};
+    StateContext context{clock, [](const QString &) {}};
+    TaskState tasks{store, context};
     FakeSessionSource session;
-    DesktopScreenFactory factory{model, sessions, signIn, session};
+    DesktopScreenFactory factory{model, sessions, signIn, tasks, store, store, session};
     std::unique_ptr<panel::ContentView> view;
     std::unique_ptr<panel::PanelFrame> frame;
 };

@@ -233,6 +233,18 @@ class Devstack:
                          {"user_id": user_id, "type": "task", "name": name, "calendar_day_id": calendar_day["id"],
                           "priority": 5, "sort_index": index}, token=token)
 
+    def add_project(self, user, name):
+        """A project of the user; gives its id."""
+        session = self.session_of(user)
+        return self.request("POST", "/rest/v1/projects",
+                            {"user_id": session["user"]["id"], "name": name, "status": "active"},
+                            token=session["access_token"], headers={"Prefer": "return=representation"})[0]["id"]
+
+    def items_of(self, user):
+        """The user's item rows as stored, in the order the program reads them."""
+        return self.request("GET", "/rest/v1/items?select=*&order=sort_index.asc.nullslast,created_at.desc",
+                            token=self.session_of(user)["access_token"])
+
     def emails(self):
         """What the auth service would have mailed: [{to, kind, link}]."""
         return self.request("GET", "/devstack/v1/emails")
@@ -566,9 +578,17 @@ class Journey:
 
     # -- finding and reading
 
-    def _matches(self, role, name):
-        return [node for node in showing_nodes(self._application())
-                if role_of(node) == role and name_of(node) == name]
+    def _matches(self, role, name=None):
+        """Showing controls of this role (and name); one that goes away while they are read is passed over."""
+        found = []
+        for node in showing_nodes(self._application()):
+            try:
+                # A subtree whose siblings move while it is walked (a drawer raised) is met twice.
+                if role_of(node) == role and (name is None or name_of(node) == name) and node not in found:
+                    found.append(node)
+            except Exception:
+                continue
+        return found
 
     def find(self, role, name, timeout=TIMEOUT):
         """The one showing control of this role and accessible name; of several, the
@@ -602,6 +622,13 @@ class Journey:
     def wait_until_gone(self, text, timeout=TIMEOUT):
         wait_until(f"{text!r} to leave the screen", lambda: not self.shows(text), timeout)
 
+    def find_all(self, role):
+        """Every showing control of this role, in the order of the tree."""
+        return self._matches(role)
+
+    def is_checked(self, role, name):
+        return self.find(role, name).getState().contains(_pyatspi().STATE_CHECKED)
+
     def read(self, role, name):
         """What a control shows (a field's text, a label's words)."""
         return text_of(self.find(role, name))
@@ -620,7 +647,8 @@ class Journey:
         except NotImplementedError:
             raise JourneyFailure(f"[{role}] {name!r} cannot be pressed") from None
         names = [action.getName(i) for i in range(action.nActions)]
-        index = next((i for i, n in enumerate(names) if n.lower() in ("press", "click", "activate")), None)
+        # A check box is pressed by toggling it.
+        index = next((i for i, n in enumerate(names) if n.lower() in ("press", "click", "activate", "toggle")), None)
         if index is None:
             raise JourneyFailure(f"[{role}] {name!r} offers only {names}")
         action.doAction(index)
@@ -635,6 +663,18 @@ class Journey:
             raise JourneyFailure(f"[{role}] {name!r} takes no text") from None
         node.queryComponent().grabFocus()
         editable.setTextContents(text)
+
+    def drag(self, role, name, onto_role, onto_name):
+        """Drags a control onto another with the pointer, in small steps, as a hand would."""
+        pyatspi = _pyatspi()
+        start = self.find(role, name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        end = self.find(onto_role, onto_name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x0, y0 = start.x + start.width // 3, start.y + start.height // 2
+        x1, y1 = end.x + end.width // 3, end.y + end.height // 2
+        steps = [f"mousemove {x0} {y0 + (y1 - y0) * i // 12}" for i in range(1, 13)]
+        command = f"mousemove {x0} {y0} mousedown 1 " + " ".join(steps) + f" mousemove {x1} {y1} mouseup 1"
+        subprocess.run(["xdotool", *command.split()], env=self.desktop.environment, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def screenshot(self, file_name):
         path = os.path.join(self.output, file_name)

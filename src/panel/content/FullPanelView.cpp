@@ -54,8 +54,11 @@ FullPanelView::FullPanelView(PanelViewModel *model, Actions actions, SectionBody
     , m_column(new QWidget)
     , m_spacer(new QWidget)
 {
-    if (!bodies)
-        bodies = placeholderBody;
+    // A section no screen fills yet shows its placeholder.
+    const auto body = [&bodies](CollapsibleSection section) {
+        QWidget *made = bodies ? bodies(section) : nullptr;
+        return made ? made : placeholderBody(section);
+    };
     // Header buttons built with these run them only when the owner gave them.
     auto call = [](const std::function<void()> &action) { return action ? action : [] {}; };
 
@@ -63,19 +66,19 @@ FullPanelView::FullPanelView(PanelViewModel *model, Actions actions, SectionBody
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     addSection(
-        CollapsibleSection::tasks, bodies(CollapsibleSection::tasks),
+        CollapsibleSection::tasks, body(CollapsibleSection::tasks),
         {sectionButton("chart.line.uptrend.xyaxis", QStringLiteral("Task statistics"), call(m_actions.onOpenTaskStats)),
          sectionButton("line.3.horizontal.decrease", QStringLiteral("Filter tasks"), [this] { toggleTaskFilter(); }),
          sectionButton("plus", QStringLiteral("Add task"), call(m_actions.onAdd))});
     CollapsibleSectionContainer *sessions = addSection(
-        CollapsibleSection::workSessions, bodies(CollapsibleSection::workSessions),
+        CollapsibleSection::workSessions, body(CollapsibleSection::workSessions),
         {sectionButton("chart.line.uptrend.xyaxis", QStringLiteral("Work session statistics"),
                        call(m_actions.onOpenWorkSessionStats)),
          sectionButton("calendar", QStringLiteral("Work session calendar"),
                        [this] { m_model->setWorkSessionsCalendarExpanded(!m_model->workSessionsCalendarExpanded()); }),
          sectionButton("gearshape", QStringLiteral("Distraction settings"), call(m_actions.onOpenSettings))});
     sessions->setObjectName(QStringLiteral("workSessionsSection"));
-    addSection(CollapsibleSection::projects, bodies(CollapsibleSection::projects),
+    addSection(CollapsibleSection::projects, body(CollapsibleSection::projects),
                {sectionButton("plus", QStringLiteral("Add project"), [this] {
                    if (m_model->openProjectAdd)
                        m_model->openProjectAdd();

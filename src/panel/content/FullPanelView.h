@@ -51,6 +51,7 @@ public:
         std::function<void()> onOpenNotifications;
     };
     // Builds a section's body; the screens that own the lists plug in here.
+    // Null: the section's placeholder.
     using SectionBodyFactory = std::function<QWidget *(CollapsibleSection)>;
 
     FullPanelView(PanelViewModel *model, Actions actions, SectionBodyFactory bodies = {}, QWidget *parent = nullptr);

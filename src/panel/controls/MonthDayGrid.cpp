@@ -17,6 +17,47 @@ constexpr qreal marker = 26;
 const char *const weekdayLetters[] = {"S", "M", "T", "W", "T", "F", "S"};
 } // namespace
 
+QRect monthDayCellRect(const MonthGrid &grid, int day, int width)
+{
+    const qreal column = width / 7.0;
+    for (int row = 0; row < grid.size(); ++row) {
+        const int col = int(grid[row].indexOf(day));
+        if (col >= 0 && day > 0) {
+            const int left = qRound(col * column);
+            return QRect(left, headerHeight + headerGap + row * (cellHeight + rowGap),
+                         qRound((col + 1) * column) - left, cellHeight);
+        }
+    }
+    return {};
+}
+
+std::optional<int> monthDayAt(const MonthGrid &grid, const QPoint &point, int width)
+{
+    for (const QList<int> &week : grid) {
+        for (const int day : week) {
+            if (day > 0 && monthDayCellRect(grid, day, width).contains(point))
+                return day;
+        }
+    }
+    return std::nullopt;
+}
+
+int monthGridHeight(const MonthGrid &grid)
+{
+    const int rows = int(grid.size());
+    return headerHeight + headerGap + rows * cellHeight + qMax(0, rows - 1) * rowGap;
+}
+
+void paintWeekdayLetters(QPainter &painter, int width)
+{
+    const qreal column = width / 7.0;
+    painter.setFont(theme::font(10, QFont::Medium));
+    painter.setPen(theme::white(0.5));
+    for (int i = 0; i < 7; ++i)
+        painter.drawText(QRectF(i * column, 0, column, headerHeight), Qt::AlignCenter,
+                         QString::fromLatin1(weekdayLetters[i]));
+}
+
 MonthDayGrid::MonthDayGrid(const QColor &accentColor, QWidget *parent)
     : QWidget(parent)
     , m_accent(accentColor)
@@ -51,8 +92,7 @@ MonthGrid MonthDayGrid::weeks() const
 
 int MonthDayGrid::heightForWidth(int) const
 {
-    const int rows = weeks().size();
-    return headerHeight + headerGap + rows * cellHeight + qMax(0, rows - 1) * rowGap;
+    return monthGridHeight(weeks());
 }
 
 QSize MonthDayGrid::sizeHint() const
@@ -62,37 +102,19 @@ QSize MonthDayGrid::sizeHint() const
 
 QRect MonthDayGrid::dayRect(int day) const
 {
-    const MonthGrid grid = weeks();
-    const qreal column = width() / 7.0;
-    for (int row = 0; row < grid.size(); ++row) {
-        const int col = grid[row].indexOf(day);
-        if (col >= 0 && day > 0)
-            return QRect(qRound(col * column), headerHeight + headerGap + row * (cellHeight + rowGap), qRound(column),
-                         cellHeight);
-    }
-    return {};
+    return monthDayCellRect(weeks(), day, width());
 }
 
 std::optional<int> MonthDayGrid::dayAt(const QPoint &point) const
 {
-    const MonthGrid grid = weeks();
-    for (const QList<int> &week : grid)
-        for (int day : week)
-            if (day > 0 && dayRect(day).contains(point))
-                return day;
-    return std::nullopt;
+    return monthDayAt(weeks(), point, width());
 }
 
 void MonthDayGrid::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal column = width() / 7.0;
-    painter.setFont(theme::font(10, QFont::Medium));
-    painter.setPen(theme::white(0.5));
-    for (int i = 0; i < 7; ++i)
-        painter.drawText(QRectF(i * column, 0, column, headerHeight), Qt::AlignCenter,
-                         QString::fromLatin1(weekdayLetters[i]));
+    paintWeekdayLetters(painter, width());
 
     const QDate today = Clock::current().now().toLocalTime().date();
     const QDate selected = m_selected.toLocalTime().date();

@@ -8,7 +8,16 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace wenu {
+
+// How the panel's month calendars lay out a month: the weekday letters Sunday
+// to Saturday over rows of seven equal cells, 28 points high. In width:
+QRect monthDayCellRect(const MonthGrid &grid, int day, int width);
+std::optional<int> monthDayAt(const MonthGrid &grid, const QPoint &point, int width);
+int monthGridHeight(const MonthGrid &grid);
+void paintWeekdayLetters(QPainter &painter, int width);
 
 // The day grid of a month calendar: the weekday letters Sunday to Saturday,
 // then one row of seven 28-point cells per week. Marks the selected day

@@ -1,6 +1,7 @@
 #include "panel/controls/PlainButton.h"
 
 #include <QEnterEvent>
+#include <QSignalBlocker>
 
 namespace wenu {
 
@@ -35,6 +36,21 @@ void onClick(QAbstractButton *button, std::function<void()> action)
         if (action)
             action();
     });
+}
+
+void onToggle(QAbstractButton *button, std::function<void(bool)> action)
+{
+    QObject::connect(button, &QAbstractButton::toggled, button, [action = std::move(action)](bool checked) {
+        if (action)
+            action(checked);
+    });
+}
+
+void showChecked(QAbstractButton *button, bool checked)
+{
+    const QSignalBlocker quiet(button);
+    button->setChecked(checked);
+    button->update();
 }
 
 void PlainButton::setHovering(bool hovering)

@@ -38,4 +38,10 @@ private:
 // Runs action on every click of button; an absent action makes the click do nothing.
 void onClick(QAbstractButton *button, std::function<void()> action);
 
+// A checkable button shows its owner's state and only asks to change it: a
+// click, or a screen reader's toggle (which sends no click), runs action, which
+// has the state changed; showChecked shows the state without running it.
+void onToggle(QAbstractButton *button, std::function<void(bool checked)> action);
+void showChecked(QAbstractButton *button, bool checked);
+
 } // namespace wenu

@@ -16,7 +16,13 @@ RevealingContent::RevealingContent(QWidget *content, bool isExpanded, QWidget *p
 {
     content->setParent(this);
     content->setAttribute(Qt::WA_TransparentForMouseEvents, !isExpanded);
-    connect(m_height, &AnimatedValue::valueChanged, this, [this](qreal h) { setFixedHeight(qCeil(h)); });
+    // Shut, the content is hidden too: the keyboard and screen readers pass it by.
+    content->setVisible(isExpanded);
+    connect(m_height, &AnimatedValue::valueChanged, this, [this](qreal h) {
+        setFixedHeight(qCeil(h));
+        if (!m_expanded && h <= 0)
+            m_content->hide();
+    });
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     measure();
     m_height->setValue(targetHeight());
@@ -29,8 +35,12 @@ void RevealingContent::setExpanded(bool expanded)
         return;
     m_expanded = expanded;
     m_content->setAttribute(Qt::WA_TransparentForMouseEvents, !expanded);
+    if (expanded)
+        m_content->show();
     measure();
     retarget();
+    if (!expanded && m_height->value() <= 0)
+        m_content->hide();
 }
 
 qreal RevealingContent::targetHeight() const

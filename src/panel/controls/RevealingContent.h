@@ -9,7 +9,8 @@ class MeasuredHeightReader;
 
 // Rolls its content open and shut: 0 high while closed, the content's height
 // while open, easing over 0.2 s on either change. The content stays in the
-// tree when closed (keeping its state) and takes no clicks.
+// tree when closed (keeping its state) and takes no clicks; once shut it is
+// hidden, so the keyboard and screen readers pass it by.
 class RevealingContent : public QWidget
 {
     Q_OBJECT

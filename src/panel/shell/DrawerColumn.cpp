@@ -148,25 +148,36 @@ void DrawerColumn::closeDrawer(DrawerSlot slot)
     m_view.updateDrawerVisibility();
 }
 
-void DrawerColumn::submitTask(ItemInput input, std::optional<Item> edited)
+std::optional<QString> DrawerColumn::editedTaskId() const
 {
-    [](QPointer<DrawerColumn> self, PanelState *state, quint64 editing, ItemInput input,
-       std::optional<Item> edited) -> QCoro::Task<> {
-        const bool stored = edited ? co_await state->updateTask(edited->id, std::move(input))
-                                   : co_await state->createTask(std::move(input));
-        // A refused write keeps the editor open with what the user typed.
-        if (self && stored)
-            self->finishTaskEditing(editing, true);
-    }(this, &m_state, m_taskEditing, std::move(input), std::move(edited));
+    const std::optional<PendingDrawer> editor = content(DrawerSlot::taskEditor);
+    if (!editor || editor->kind != PendingDrawer::Kind::taskEdit)
+        return std::nullopt;
+    return editor->as<Item>().id;
 }
 
-void DrawerColumn::deleteTask(Item task)
+QCoro::Task<bool> DrawerColumn::submitTask(ItemInput input, std::optional<Item> edited)
 {
-    [](QPointer<DrawerColumn> self, PanelState *state, quint64 editing, QString id) -> QCoro::Task<> {
-        const bool deleted = co_await state->deleteTask(std::move(id));
-        if (self && deleted)
-            self->finishTaskEditing(editing, false);
-    }(this, &m_state, m_taskEditing, task.id);
+    const QPointer<DrawerColumn> self(this);
+    PanelState &state = m_state;
+    const quint64 editing = m_taskEditing;
+    const bool stored =
+        edited ? co_await state.updateTask(edited->id, std::move(input)) : co_await state.createTask(std::move(input));
+    // A refused write keeps the editor open with what the user typed.
+    if (self && stored)
+        self->finishTaskEditing(editing, true);
+    co_return stored;
+}
+
+QCoro::Task<bool> DrawerColumn::deleteTask(Item task)
+{
+    const QPointer<DrawerColumn> self(this);
+    PanelState &state = m_state;
+    const quint64 editing = m_taskEditing;
+    const bool deleted = co_await state.deleteTask(task.id);
+    if (self && deleted)
+        self->finishTaskEditing(editing, false);
+    co_return deleted;
 }
 
 void DrawerColumn::finishTaskEditing(quint64 editing, bool clearPreset)

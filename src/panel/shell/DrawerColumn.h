@@ -3,6 +3,7 @@
 #include "panel/ports/DrawerSlot.h"
 #include "panel/shell/DrawerRouter.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 
 #include <map>
@@ -37,10 +38,14 @@ public:
     double measuredHeight(DrawerHeightKey key) const;
     void setMeasuredHeight(DrawerHeightKey key, double height);
 
-    // The drawers' own callbacks.
+    // The item the task editor shows, when it edits one.
+    std::optional<QString> editedTaskId() const;
+
+    // The drawers' own callbacks. A write gives whether it went through; the
+    // editor closes only then.
     void closeDrawer(DrawerSlot slot);
-    void submitTask(ItemInput input, std::optional<Item> edited);
-    void deleteTask(Item task);
+    QCoro::Task<bool> submitTask(ItemInput input, std::optional<Item> edited);
+    QCoro::Task<bool> deleteTask(Item task);
     // A detail drawer's "edit" or an editor's "back": from one drawer of a pair to the other.
     void switchDrawer(DrawerSlot from, DrawerSlot to);
 

@@ -43,6 +43,9 @@ inline constexpr Motion passwordResetFade{Curve::easeInOut, milliseconds(250)};
 inline constexpr Motion swipeHintIn{Curve::easeOut, milliseconds(300)};
 inline constexpr Motion swipeHintOut{Curve::easeIn, milliseconds(200)};
 inline constexpr Motion taskMarkFade{Curve::easeInOut, milliseconds(250)};
+inline constexpr Motion taskStrike{Curve::easeInOut, milliseconds(250)};
+inline constexpr Motion taskFilterPick{Curve::easeInOut, milliseconds(200)};
+inline constexpr Motion dropLine{Curve::easeInOut, milliseconds(100)};
 
 // Delays of steps that wait for an animation or a person.
 inline constexpr milliseconds shrinkAfterClose(350);
@@ -57,6 +60,8 @@ inline constexpr milliseconds dictationStartDelay(300);
 inline constexpr milliseconds dictationPoll(50);
 inline constexpr milliseconds taskHold(600);
 inline constexpr milliseconds recurringTaskHold(1000);
+// A completed row starts to fade this long after its strike began.
+inline constexpr milliseconds taskFadeDelay(400);
 inline constexpr milliseconds sessionStartPause(500);
 } // namespace motion
 

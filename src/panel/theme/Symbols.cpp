@@ -69,6 +69,17 @@ QPainterPath gear()
     return path;
 }
 
+// A filled triangle with slightly rounded corners, as the system's filled arrows.
+QPainterPath roundedTriangle(std::initializer_list<QPointF> corners)
+{
+    QPainterPath path = polyline(corners);
+    path.closeSubpath();
+    QPainterPathStroker stroker;
+    stroker.setWidth(1.5);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return path.united(stroker.createStroke(path)).simplified();
+}
+
 QPainterPath triangle()
 {
     QPainterPath path;
@@ -215,6 +226,42 @@ const QHash<QString, std::function<Glyph()>> &glyphs()
              QPainterPath tip;
              tip.addEllipse(QPointF(21, 8), 2.5, 2.5);
              return Glyph{trace, tip};
+         }},
+        {"minus",
+         [] {
+             return Glyph{polyline({{4.5, 12}, {19.5, 12}}), {}};
+         }},
+        {"arrowtriangle.up.fill",
+         [] {
+             return Glyph{{}, roundedTriangle({{12, 4}, {21, 19}, {3, 19}})};
+         }},
+        {"arrowtriangle.down.fill",
+         [] {
+             return Glyph{{}, roundedTriangle({{3, 5}, {21, 5}, {12, 20}})};
+         }},
+        {"arrowtriangle.right.fill",
+         [] {
+             return Glyph{{}, roundedTriangle({{5, 3}, {20, 12}, {5, 21}})};
+         }},
+        {"arrow.2.circlepath",
+         [] {
+             // Two arcs chasing each other round, each ending in a head.
+             QPainterPath p;
+             p.arcMoveTo(QRectF(4, 4, 16, 16), 200);
+             p.arcTo(QRectF(4, 4, 16, 16), 200, 140);
+             p.arcMoveTo(QRectF(4, 4, 16, 16), 20);
+             p.arcTo(QRectF(4, 4, 16, 16), 20, 140);
+             p.addPath(polyline({{17.2, 4.4}, {20.3, 7.3}, {21.2, 3.4}}));
+             p.addPath(polyline({{6.8, 19.6}, {3.7, 16.7}, {2.8, 20.6}}));
+             return Glyph{p, {}};
+         }},
+        {"arrow.turn.up.left",
+         [] {
+             QPainterPath p = polyline({{19, 19}, {19, 13}});
+             p.cubicTo(19, 10.5, 17.5, 9, 15, 9);
+             p.lineTo(5, 9);
+             p.addPath(polyline({{9.5, 4.5}, {5, 9}, {9.5, 13.5}}));
+             return Glyph{p, {}};
          }},
         {"square",
          [] {
@@ -533,11 +580,19 @@ void paintSymbol(QPainter &painter, const QString &name, const QRectF &box, cons
     const qreal side = qMin(box.width(), box.height());
     if (side <= 0)
         return;
-    Glyph glyph;
-    if (const auto it = glyphs().constFind(name); it != glyphs().constEnd())
-        glyph = (*it)();
-    else
-        glyph.stroked.addEllipse(QPointF(12, 12), 7, 7);
+    // A glyph's paths are built once: some need path arithmetic, and lists paint
+    // the same few symbols on every row.
+    static QHash<QString, Glyph> built;
+    auto found = built.constFind(name);
+    if (found == built.cend()) {
+        Glyph made;
+        if (const auto it = glyphs().constFind(name); it != glyphs().constEnd())
+            made = (*it)();
+        else
+            made.stroked.addEllipse(QPointF(12, 12), 7, 7);
+        found = built.insert(name, made);
+    }
+    const Glyph &glyph = *found;
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -31,7 +31,7 @@ inline QColor systemRed(qreal opacity = 1.0)
 {
     return QColor::fromRgbF(1.0, 69 / 255.0, 58 / 255.0, opacity);
 }
-// The platform's standard orange and gray (in-progress sections, unavailable buttons).
+// The platform's standard orange and gray (in-progress sections, warnings, unavailable buttons).
 inline QColor systemOrange(qreal opacity = 1.0)
 {
     return QColor::fromRgbF(1.0, 159 / 255.0, 10 / 255.0, opacity);

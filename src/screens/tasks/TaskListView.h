@@ -1,0 +1,110 @@
+#pragma once
+
+#include "base/Clock.h"
+#include "panel/controls/PaintedControls.h"
+#include "screens/tasks/TaskRowPainter.h"
+
+#include <QWidget>
+
+#include <array>
+
+#include <optional>
+
+class QScrollArea;
+
+namespace wenu {
+
+class TaskListSection;
+
+// The task rows, painted from the section's model into one rounded list that
+// is as tall as its rows and lies in the panel's scrolling column: only the
+// rows in view are painted. A press on a checkbox completes, a click on a row
+// opens it, a drag moves it; the keyboard walks the rows (Return opens, Space
+// completes). Rows and checkboxes are offered to screen readers.
+class TaskListView : public QWidget, public PaintedControls
+{
+    Q_OBJECT
+
+public:
+    explicit TaskListView(TaskListSection &section, QWidget *parent = nullptr);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    QRect rowRect(int row) const;
+    QRect checkboxRect(int row) const;
+    // The row under point; between two rows, none.
+    std::optional<int> rowAt(const QPoint &point) const;
+    int currentRow() const { return m_current; }
+
+    QAccessible::Role containerRole() const override { return QAccessible::List; }
+    QStringList paintedChildren(const QString &parentKey) const override;
+    std::optional<PaintedControl> paintedControl(const QString &key) const override;
+    void pressPaintedControl(const QString &key) override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    struct Layout
+    {
+        int width = -1;
+        QList<int> tops;
+        QList<int> heights;
+        int total = 0;
+    };
+
+    void rowsReset();
+    void rowsChanged();
+    void forgetLayouts();
+    const Layout &layoutFor(int width) const;
+    // The rows that meet rect, first to last; empty when none does.
+    std::pair<int, int> rowsIn(const QRect &rect) const;
+    // The row under point, a drop between rows counting for the nearer one.
+    std::optional<int> rowNear(const QPoint &point) const;
+    void setHover(std::optional<int> row, bool onCheckbox);
+    void setCurrent(int row);
+    void updateRow(const QString &id);
+    void dragTo(const QPoint &point);
+    // Repaints only what a step of the drag changed: the line, the dimmed row, the dragged copy.
+    void dragChanged();
+    QRect ghostRect() const;
+    void endDrag(const QPoint &point);
+    void autoScroll();
+    QScrollArea *scrollArea() const;
+    TaskRowState stateOf(int row) const;
+
+    TaskListSection &m_section;
+    TaskRowPainter m_painter;
+    QList<TaskRowLook> m_looks;
+    mutable QList<TaskRowPainter::RowSize> m_sizes;
+    // The layout at the width shown and at the one the panel's layout last
+    // asked about, which may differ for a moment.
+    mutable std::array<Layout, 2> m_layouts;
+
+    std::optional<int> m_hoverRow;
+    bool m_hoverCheckbox = false;
+    std::optional<int> m_pressRow;
+    bool m_pressOnCheckbox = false;
+    QPoint m_pressPoint;
+    bool m_dragging = false;
+    QPoint m_dragPoint;
+    QPoint m_dragGlobal;
+    QRect m_dragShown; // what the last drag step painted
+    int m_current = -1;
+    // The current row is ringed only while the keyboard is in use.
+    bool m_keyboardFocus = false;
+    Clock::TimerPtr m_autoScroll;
+};
+
+} // namespace wenu
