@@ -2,9 +2,13 @@
 
 #include "base/Clock.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QMetaObject>
 #include <QNetworkReply>
 #include <QPointer>
+
+#include <QCoro/QCoroTask>
 
 #include <algorithm>
 #include <chrono>
@@ -28,77 +32,51 @@ struct RequestLimits
     bool operator==(const RequestLimits &) const = default;
 };
 
-// Aborts a reply that makes no progress for the idle time-out, that runs past
-// its deadline, or whose answer grows beyond the size limit. Every upload or
-// download step re-arms the idle timer, so a slow but moving transfer is cut
-// off only by the deadline.
+// Guards one request and takes its answer off the reply as it arrives. The
+// reply may hold no more than readBufferBytes unread, so the network is read
+// no faster than the answer is taken, and an answer that outgrows the size
+// limit is abandoned as soon as it does: memory stays near the limit whatever
+// a server sends. The reply is also aborted when it makes no progress for the
+// idle time-out or runs past its deadline; every upload or download step
+// re-arms the idle timer, so a slow but moving transfer is cut off only by the
+// deadline. Construct it right after the request is issued.
 class RequestWatchdog
 {
 public:
     enum class Verdict { none, timedOut, tooLarge };
 
-    RequestWatchdog(QNetworkReply *reply, const RequestLimits &limits)
-        : m_reply(reply)
-        , m_limits(limits)
-    {
-        arm();
-        m_deadline = Clock::current().singleShot(limits.deadline, reply, [this] { stop(Verdict::timedOut); });
-        // Progress signals are throttled, so arriving data counts as well.
-        m_download = QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                                      [this](qint64 received, qint64 total) { measure(std::max(received, total)); });
-        m_arrived =
-            QObject::connect(reply, &QIODevice::readyRead, reply, [this] { measure(m_reply->bytesAvailable()); });
-        m_upload = QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this] { arm(); });
-    }
+    static constexpr qint64 readBufferBytes = 256 * 1024;
+
+    // spareCapacity: room the answer keeps past its end (for decoders that read
+    // ahead); the timers run on clock.
+    RequestWatchdog(QNetworkReply *reply, const RequestLimits &limits, qsizetype spareCapacity = 0,
+                    Clock &clock = Clock::current());
     RequestWatchdog(const RequestWatchdog &) = delete;
     RequestWatchdog &operator=(const RequestWatchdog &) = delete;
-    ~RequestWatchdog()
-    {
-        QObject::disconnect(m_download);
-        QObject::disconnect(m_arrived);
-        QObject::disconnect(m_upload);
-        if (m_idle)
-            m_idle->cancel();
-        if (m_deadline)
-            m_deadline->cancel();
-    }
+    ~RequestWatchdog();
 
     Verdict verdict() const { return m_verdict; }
     bool fired() const { return m_verdict != Verdict::none; }
+    // The answer as far as it was read, at most the size limit: all of it when
+    // the reply finished without a verdict.
+    QByteArray takeBody();
 
 private:
-    void arm()
-    {
-        if (m_verdict != Verdict::none)
-            return;
-        if (m_idle)
-            m_idle->cancel();
-        m_idle = Clock::current().singleShot(m_limits.idleTimeout, m_reply, [this] { stop(Verdict::timedOut); });
-    }
+    void arm();
+    void measure(qint64 bytes);
+    void take();
+    // Aborts the reply; the waiting request may resume and destroy this object
+    // inside the call, so nothing of it is touched afterwards.
+    void stop(Verdict verdict);
 
-    void measure(qint64 bytes)
-    {
-        if (bytes > m_limits.maxBytes)
-            stop(Verdict::tooLarge);
-        else
-            arm();
-    }
-
-    void stop(Verdict verdict)
-    {
-        if (m_verdict != Verdict::none)
-            return;
-        m_verdict = verdict;
-        m_reply->abort();
-    }
-
-    QNetworkReply *m_reply;
+    QPointer<QNetworkReply> m_reply;
     RequestLimits m_limits;
+    qsizetype m_spare = 0;
+    Clock &m_clock;
     Clock::TimerPtr m_idle;
     Clock::TimerPtr m_deadline;
-    QMetaObject::Connection m_download;
-    QMetaObject::Connection m_arrived;
-    QMetaObject::Connection m_upload;
+    QList<QMetaObject::Connection> m_connections;
+    QByteArray m_body;
     Verdict m_verdict = Verdict::none;
 };
 
@@ -166,6 +144,18 @@ private:
     // Drops a queued resumption should the waiting coroutine be destroyed first.
     std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
 };
+
+// How a guarded request ended: the watchdog's verdict and the answer as read.
+struct ReadAnswer
+{
+    RequestWatchdog::Verdict verdict = RequestWatchdog::Verdict::none;
+    QByteArray body;
+};
+
+// Guards a reply just issued with the limits and waits until it ends. The
+// reply may be gone by then, destroyed with its network access manager.
+QCoro::Task<ReadAnswer> readAnswer(QNetworkReply *reply, RequestLimits limits, qsizetype spareCapacity = 0,
+                                   Clock &clock = Clock::current());
 
 // Sends no credential anywhere else: a redirect answer is handed back as it
 // is, for the caller to report.

@@ -58,8 +58,10 @@ QString withoutControlCharacters(const QString &text)
     return clean;
 }
 
+// The reply of a method call, or nothing when the call failed, came too late
+// or answered with other types than signature: anything on the bus may answer.
 QCoro::Task<std::optional<QDBusMessage>> call(Session session, Node node, QString interface, QString method,
-                                              QVariantList arguments = {})
+                                              QString signature, QVariantList arguments = {})
 {
     if (session->clock.monotonic() > session->deadline)
         co_return std::nullopt;
@@ -67,7 +69,7 @@ QCoro::Task<std::optional<QDBusMessage>> call(Session session, Node node, QStrin
     request.setArguments(arguments);
     QDBusPendingCall pending = session->bus.asyncCall(request, callTimeoutMs);
     QDBusMessage reply = co_await pending;
-    if (reply.type() != QDBusMessage::ReplyMessage)
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != signature)
         co_return std::nullopt;
     co_return reply;
 }
@@ -75,16 +77,11 @@ QCoro::Task<std::optional<QDBusMessage>> call(Session session, Node node, QStrin
 QCoro::Task<QList<Node>> children(Session session, Node node)
 {
     const std::optional<QDBusMessage> reply =
-        co_await call(session, node, accessibleInterface, QStringLiteral("GetChildren"));
+        co_await call(session, node, accessibleInterface, QStringLiteral("GetChildren"), QStringLiteral("a(so)"));
     QList<Node> nodes;
     if (!reply || reply->arguments().isEmpty())
         co_return nodes;
-    const QVariant value = reply->arguments().first();
-    if (!value.canConvert<QDBusArgument>())
-        co_return nodes;
-    const QDBusArgument argument = value.value<QDBusArgument>();
-    if (argument.currentSignature() != u"a(so)")
-        co_return nodes;
+    const QDBusArgument argument = reply->arguments().first().value<QDBusArgument>();
     argument.beginArray();
     while (!argument.atEnd() && nodes.size() < maxChildrenPerNode) {
         QString service;
@@ -101,7 +98,7 @@ QCoro::Task<QList<Node>> children(Session session, Node node)
 QCoro::Task<bool> hasState(Session session, Node node, int state)
 {
     const std::optional<QDBusMessage> reply =
-        co_await call(session, node, accessibleInterface, QStringLiteral("GetState"));
+        co_await call(session, node, accessibleInterface, QStringLiteral("GetState"), QStringLiteral("au"));
     if (!reply || reply->arguments().isEmpty())
         co_return false;
     const QDBusArgument argument = reply->arguments().first().value<QDBusArgument>();
@@ -119,7 +116,7 @@ QCoro::Task<std::optional<Node>> applicationOfProcess(Session session, qint64 pr
         const Node busDaemon{QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus")};
         const std::optional<QDBusMessage> reply =
             co_await call(session, busDaemon, QStringLiteral("org.freedesktop.DBus"),
-                          QStringLiteral("GetConnectionUnixProcessID"), {application.service});
+                          QStringLiteral("GetConnectionUnixProcessID"), QStringLiteral("u"), {application.service});
         if (reply && reply->arguments().value(0).toLongLong() == processId)
             co_return application;
     }
@@ -141,7 +138,7 @@ QCoro::Task<std::optional<QString>> addressInApplication(Session session, Node a
     while (!queue.isEmpty() && visited++ < maxNodesVisited) {
         const Node node = queue.takeFirst();
         const std::optional<QDBusMessage> role =
-            co_await call(session, node, accessibleInterface, QStringLiteral("GetRole"));
+            co_await call(session, node, accessibleInterface, QStringLiteral("GetRole"), QStringLiteral("u"));
         if (!role)
             continue;
         if (role->arguments().value(0).toUInt() != roleDocumentWeb) {
@@ -152,7 +149,7 @@ QCoro::Task<std::optional<QString>> addressInApplication(Session session, Node a
             continue;
         const std::optional<QDBusMessage> url =
             co_await call(session, node, QStringLiteral("org.a11y.atspi.Document"), QStringLiteral("GetAttributeValue"),
-                          {QStringLiteral("DocURL")});
+                          QStringLiteral("s"), {QStringLiteral("DocURL")});
         const QString address = url ? url->arguments().value(0).toString() : QString();
         if (!address.isEmpty() && address.size() <= maxAddressLength)
             co_return withoutControlCharacters(address);
@@ -172,7 +169,7 @@ QString lookUpAccessibilityBus()
                                        QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
     const QDBusMessage reply = session.call(request, QDBus::Block, callTimeoutMs);
     const QString address = reply.arguments().value(0).toString();
-    if (reply.type() != QDBusMessage::ReplyMessage || address.isEmpty())
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != u"s" || address.isEmpty())
         return QStringLiteral("No accessibility bus");
     // A connection of that name that broke would otherwise be handed back as it is.
     QDBusConnection::disconnectFromBus(connectionName);

@@ -1,5 +1,6 @@
 #include "AssistantTestSupport.h"
 #include "support/AwaitTask.h"
+#include "support/FloodingHttpServer.h"
 #include "support/LogRecorder.h"
 #include "support/ScriptedHttpServer.h"
 
@@ -145,6 +146,32 @@ TEST_F(AssistantBadReplyTest, FloodedBodiesAreCutOffWithoutWaitingForTheTimeOut)
     EXPECT_EQ(busy.error().localizedDescription(), QStringLiteral("HTTP error: 503"));
     for (const QString &line : log.lines)
         EXPECT_LT(line.size(), 2000);
+}
+
+// A server that floods while the program is busy gets no more memory out of it
+// than each client's cap.
+TEST_F(AssistantBadReplyTest, AFloodWhileTheProgramIsBusyCostsAboutTheCap)
+{
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
+    const auto expectNear = [](qint64 cap, std::optional<qint64> rise) {
+        if (rise)
+            EXPECT_LT(*rise, PeakMemory::allowedRise(cap)) << *rise / (1024 * 1024) << " MB";
+    };
+    {
+        FloodingHttpServer flood(head, PeakMemory::floodBytes);
+        ChatService floodedChat{flood.url().toString(), tokens};
+        const auto [result, rise] = awaitWhileFlooded(flood, floodedChat.sendMessage(QStringLiteral("hi")));
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().localizedDescription(), QStringLiteral("Invalid response from server"));
+        expectNear(ChatService::maxReplyBytes, rise);
+    }
+    {
+        FloodingHttpServer flood(head, PeakMemory::floodBytes);
+        InsightsService floodedInsights{flood.url().toString(), tokens, defaults};
+        const auto [result, rise] = awaitWhileFlooded(flood, floodedInsights.fetchInsights(false));
+        ASSERT_FALSE(result);
+        expectNear(InsightsService::maxReplyBytes, rise);
+    }
 }
 
 TEST_F(AssistantBadReplyTest, BodiesThatNeverEndTimeOutOnTheClock)

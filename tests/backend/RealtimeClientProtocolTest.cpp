@@ -27,6 +27,9 @@ const QString anonKey = QStringLiteral("anon.key.value");
 const QString userToken = QStringLiteral("user.token.value");
 const QString topic = QStringLiteral("realtime:insights:abc");
 
+// The waits before the retries in a row, with the default options.
+const std::vector<Clock::Duration> backOff{7s, 7s, 7s, 7s, 7s, 14s, 28s, 56s, 60s, 60s};
+
 PostgresChangeFilter flagsFilter()
 {
     return PostgresChangeFilter{QStringLiteral("UPDATE"), QStringLiteral("public"), QStringLiteral("user_flow_flags"),
@@ -339,9 +342,12 @@ TEST_F(RealtimeClientProtocol, AnOversizedMessageClosesTheConnectionWhichComesBa
     EXPECT_EQ(server.connectionCount(), 2);
 }
 
-TEST_F(RealtimeClientProtocol, UnansweredJoinsTimeOutAndAreRetriedFiveTimes)
+TEST_F(RealtimeClientProtocol, UnansweredJoinsAreRetriedForGoodAtMostAMinuteApart)
 {
-    auto client = makeClient(server.baseUrl());
+    // The clock jumps over whole waits at once: no heartbeat may fall due meanwhile.
+    RealtimeClient::Options options;
+    options.heartbeatInterval = std::chrono::hours(1);
+    auto client = makeClient(server.baseUrl(), options);
     RealtimeChannel *channel = insightsChannel(*client);
     auto subscribed = collect(channel->subscribe());
     awaitJoin();
@@ -353,18 +359,20 @@ TEST_F(RealtimeClientProtocol, UnansweredJoinsTimeOutAndAreRetriedFiveTimes)
     ASSERT_TRUE(waitUntil([&] { return subscribed->has_value(); }));
     EXPECT_EQ(**subscribed, Status::timedOut);
 
-    for (int retry = 1; retry <= 5; ++retry) {
-        clock.advance(7s);
-        EXPECT_EQ(channel->status(), Status::subscribing) << "retry " << retry;
-        awaitJoin(retry + 1);
-        clock.advance(10s);
+    for (int retry = 1; retry <= int(backOff.size()); ++retry) {
+        clock.advance(backOff[retry - 1] - 1ms);
         EXPECT_EQ(channel->status(), Status::timedOut) << "retry " << retry;
+        clock.advance(1ms);
+        EXPECT_EQ(channel->status(), Status::subscribing) << "retry " << retry;
+        if (retry < int(backOff.size())) {
+            awaitJoin(retry + 1);
+            clock.advance(10s);
+        }
     }
-    // Given up: the service may have joined late, so the client leaves.
-    EXPECT_TRUE(server.waitForEvent(QStringLiteral("phx_leave")));
-    clock.advance(60s);
-    drainEvents();
-    EXPECT_EQ(server.receivedEvents(QStringLiteral("phx_join")).size(), 6);
+    // The service answers again at last.
+    server.reply(awaitJoin(int(backOff.size()) + 1), QStringLiteral("ok"), servedAs(7));
+    EXPECT_TRUE(waitUntil([&] { return channel->status() == Status::subscribed; }));
+    EXPECT_TRUE(server.receivedEvents(QStringLiteral("phx_leave")).isEmpty());
 }
 
 TEST_F(RealtimeClientProtocol, AChannelThatFailsOnTheServiceRejoinsAfterTheDelay)
@@ -386,33 +394,40 @@ TEST_F(RealtimeClientProtocol, AChannelThatFailsOnTheServiceRejoinsAfterTheDelay
     EXPECT_TRUE(waitUntil([&] { return channel->status() == Status::subscribed; }));
 }
 
-TEST_F(RealtimeClientProtocol, GivesUpAfterFiveFailedReconnects)
+// An outage of any length ends with the channel joined again: five quick
+// attempts, then twice the wait each time, never more than a minute.
+TEST_F(RealtimeClientProtocol, KeepsReconnectingAtMostAMinuteApartUntilTheServiceIsBack)
 {
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-    const QUrl nowhere(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort()));
-    probe.close(); // nothing listens there any more
+    const quint16 port = probe.serverPort();
+    probe.close(); // nothing listens there for now
 
-    auto client = makeClient(nowhere);
+    auto client = makeClient(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
     RealtimeChannel *channel = insightsChannel(*client);
     auto subscribed = collect(channel->subscribe());
     ASSERT_TRUE(waitUntil([&] { return subscribed->has_value(); }));
     EXPECT_EQ(**subscribed, Status::channelError);
 
-    for (int retry = 1; retry <= 5; ++retry) {
-        clock.advance(6999ms);
+    for (int retry = 1; retry <= int(backOff.size()); ++retry) {
+        clock.advance(backOff[retry - 1] - 1ms);
         EXPECT_EQ(client->connectionState(), ConnectionState::disconnected) << "retry " << retry;
         clock.advance(1ms);
         EXPECT_EQ(client->connectionState(), ConnectionState::connecting) << "retry " << retry;
         ASSERT_TRUE(waitUntil([&] { return client->connectionState() == ConnectionState::disconnected; }));
     }
     EXPECT_EQ(channel->status(), Status::channelError);
-    EXPECT_EQ(channel->lastError(), QStringLiteral("The realtime service could not be reached"));
-    clock.advance(60s);
-    EXPECT_EQ(states.count(ConnectionState::connecting), 6);
 
-    // A new subscribe starts over.
-    channel->subscribe();
+    ScriptedPhoenixServer back(port);
+    clock.advance(60s);
+    back.reply(back.waitForEvent(QStringLiteral("phx_join")).value_or(QJsonObject()), QStringLiteral("ok"),
+               servedAs(7));
+    EXPECT_TRUE(waitUntil([&] { return channel->status() == Status::subscribed; }));
+
+    // Once connected, the next drop starts with quick attempts again.
+    back.closeClient();
+    ASSERT_TRUE(waitUntil([&] { return client->connectionState() == ConnectionState::disconnected; }));
+    clock.advance(7s);
     EXPECT_EQ(client->connectionState(), ConnectionState::connecting);
 }
 

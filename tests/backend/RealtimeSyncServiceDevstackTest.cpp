@@ -105,14 +105,42 @@ protected:
         clock.setNow(clock.now().addSecs(60));
     }
 
+    // Both clients must have seen their own drop before the clock moves on: one
+    // that notices later would wait for a time the clock never reaches.
     void dropAndReconnect()
     {
         devstack.dropRealtimeConnections();
-        ASSERT_TRUE(waitUntil([&] { return sync->channel()->status() != Status::subscribed; }));
+        ASSERT_TRUE(waitUntil([&] {
+            return service->realtime()->connectionState() == RealtimeClient::ConnectionState::disconnected
+                && phone->connectionState() == RealtimeClient::ConnectionState::disconnected;
+        }));
         clock.advance(7s);
         ASSERT_TRUE(waitUntil([&] {
-            return sync->channel()->status() == Status::subscribed && phoneSync->status() == Status::subscribed;
+            return sync->channel()->status() == Status::subscribed
+                && sync->insightsChannel()->status() == Status::subscribed && phoneSync->status() == Status::subscribed;
         }));
+    }
+
+    // What a new join of the user's channel posts: every table as changed.
+    void expectEveryTableAnnounced()
+    {
+        QStringList names;
+        QStringList tables;
+        for (const Notification &posted : std::as_const(posts)) {
+            names << posted.name;
+            tables << posted.userInfo.value(QStringLiteral("table")).toString();
+        }
+        EXPECT_EQ(
+            names,
+            (QStringList{RealtimeSyncService::realtimeItemsDidChange, RealtimeSyncService::realtimeProjectsDidChange,
+                         RealtimeSyncService::realtimeHabitsDidChange, RealtimeSyncService::realtimeHabitLogsDidChange,
+                         RealtimeSyncService::realtimeNotesDidChange,
+                         RealtimeSyncService::realtimeWorkSessionsDidChange}));
+        EXPECT_EQ(tables,
+                  (QStringList{"items", "projects", "habit_definitions", "habit_logs", "notes", "work_sessions"}));
+        EXPECT_TRUE(logged(
+            QStringLiteral("📡 [RealtimeSync] Rejoined the sync channel - reloading what may have changed meanwhile")));
+        posts.clear();
     }
 
     // Runs forceReconnect, moving the clock over its pause once the stop is done.
@@ -583,10 +611,16 @@ TEST_F(RealtimeSyncDevstack, InsightsChannelHearsOnlyTheUsersRow)
     EXPECT_TRUE(logged(QStringLiteral("📡 [RealtimeSync] cached_insights was updated")));
 }
 
-TEST_F(RealtimeSyncDevstack, RejoinsAfterTheConnectionDrops)
+// What the phone sent while the desktop was away is lost: the desktop reloads
+// every table once it is back.
+TEST_F(RealtimeSyncDevstack, RejoinsAfterTheConnectionDropsAndReloadsWhatItMayHaveMissed)
 {
     startAsAlice();
+    EXPECT_TRUE(posts.isEmpty()) << "the first join follows a full load";
     dropAndReconnect();
+    expectEveryTableAnnounced();
+    EXPECT_EQ(sync->lastSyncTime(), std::nullopt) << "nothing was heard from the phone";
+
     phoneSends(QStringLiteral("sync"), json(R"({"table":"notes"})"));
     ASSERT_TRUE(waitUntil([&] { return !posts.isEmpty(); }));
     EXPECT_EQ(posts.first().name, RealtimeSyncService::realtimeNotesDidChange);
@@ -627,6 +661,7 @@ TEST_F(RealtimeSyncDevstack, ForceReconnectStopsPausesAndStartsAgain)
     EXPECT_TRUE(sync->isListening());
     EXPECT_NE(sync->channel(), before);
     EXPECT_EQ(sync->channel()->status(), Status::subscribed);
+    expectEveryTableAnnounced();
 
     phoneSends(QStringLiteral("sync"), json(R"({"table":"projects"})"));
     ASSERT_TRUE(waitUntil([&] { return !posts.isEmpty(); }));

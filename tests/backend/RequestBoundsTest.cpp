@@ -5,6 +5,7 @@
 #include "base/ManualClock.h"
 
 #include "support/AwaitTask.h"
+#include "support/FloodingHttpServer.h"
 #include "support/ScriptedHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,38 @@ TEST_F(RequestBounds, AnAnswerBeyondTheSizeLimitIsRefused)
     EXPECT_GT(maxAnswerBytes, 10000 * 700 * 4);
 }
 
+// A server that floods while the program is busy gets no more memory out of
+// it than the cap, whichever client it answers.
+TEST_F(RequestBounds, AFloodWhileTheProgramIsBusyCostsAboutTheCap)
+{
+    constexpr qint64 cap = 16 * 1024 * 1024;
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
+    const auto expectRefused = [&](const char *client, const QString &error, std::optional<qint64> rise) {
+        EXPECT_TRUE(error.contains("larger than")) << client << ": " << error.toStdString();
+        if (rise)
+            EXPECT_LT(*rise, PeakMemory::allowedRise(cap)) << client << ": " << *rise / (1024 * 1024) << " MB";
+    };
+    {
+        FloodingHttpServer server(head, PeakMemory::floodBytes);
+        RestClient rest(server.url(), anonKey);
+        rest.setLimits(RequestLimits{.maxBytes = cap});
+        const auto [result, rise] =
+            awaitWhileFlooded(server, rest.send(TableQuery::select("items"), QStringLiteral("token")));
+        ASSERT_FALSE(result.ok());
+        expectRefused("REST", result.error().description(), rise);
+    }
+    {
+        FloodingHttpServer server(head, PeakMemory::floodBytes);
+        InMemorySessionStore store;
+        AuthClient auth(server.url(), anonKey, &store);
+        auth.setLimits(RequestLimits{.maxBytes = cap});
+        const auto [result, rise] =
+            awaitWhileFlooded(server, auth.signInWithPassword("ada@example.test", "secret-password"));
+        ASSERT_FALSE(result.ok());
+        expectRefused("auth", result.error().description(), rise);
+    }
+}
+
 // A session whose refresh token the test's server answers as it likes.
 QByteArray sessionJson(const char *access, const char *refresh, const char *userId, qint64 expiresIn)
 {
@@ -267,12 +300,14 @@ TEST_F(RequestBounds, AnExpiryDueAtOnceBacksOffInsteadOfSpinning)
     InMemorySessionStore store;
     AuthClient auth(server.url(), anonKey, &store);
     ASSERT_TRUE(awaitTask(auth.signInWithPassword("ada@example.test", "pw")).ok());
+    // A refresh the clock set off is answered before time moves on: only the
+    // next refresh's timer is left then, the request's own bounds are gone.
     const auto runFor = [&](Clock::Duration span) {
         for (Clock::Duration passed{0}; passed < span; passed += 1s) {
-            settle();
+            ASSERT_TRUE(waitUntil([&] { return clock.pendingTimers() <= 1; }));
             clock.advance(1s);
         }
-        settle();
+        ASSERT_TRUE(waitUntil([&] { return clock.pendingTimers() <= 1; }));
     };
     runFor(10s);
     EXPECT_LE(refreshes, 1);

@@ -6,9 +6,9 @@
 #include <QJsonDocument>
 #include <QWebSocket>
 
-ScriptedPhoenixServer::ScriptedPhoenixServer()
+ScriptedPhoenixServer::ScriptedPhoenixServer(quint16 port)
 {
-    m_server.listen(QHostAddress::LocalHost);
+    m_server.listen(QHostAddress::LocalHost, port);
     QObject::connect(&m_server, &QWebSocketServer::newConnection, [this] {
         while (QWebSocket *socket = m_server.nextPendingConnection()) {
             socket->setParent(&m_server); // the server hands it over; it goes with the server

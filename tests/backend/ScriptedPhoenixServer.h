@@ -16,7 +16,8 @@ class QWebSocket;
 class ScriptedPhoenixServer
 {
 public:
-    ScriptedPhoenixServer();
+    // port 0: any free one.
+    explicit ScriptedPhoenixServer(quint16 port = 0);
     ~ScriptedPhoenixServer();
 
     QUrl baseUrl() const; // http://127.0.0.1:<port>

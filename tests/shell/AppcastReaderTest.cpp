@@ -39,6 +39,19 @@ TEST(AppcastReader, TakesVersionsFromTheEnclosureAndSkipsItemsWithoutOne)
     EXPECT_EQ(result.items.at(0).description, std::nullopt);
 }
 
+// What the prompt would show must read as a version: direction controls could
+// make it read as another one.
+TEST(AppcastReader, SkipsItemsWhoseVersionDoesNotReadAsOne)
+{
+    const AppcastReader::Result result = AppcastReader::read(appcast(
+        appcastItem(QString::fromUtf8("9.0\u202E0.1")) + appcastItem(QStringLiteral("9.1 now free"))
+        + R"(<item><enclosure url="https://x.example/a" sparkle:version="8" sparkle:shortVersionString="&lt;b&gt;8&lt;/b&gt;"/></item>)"
+        + appcastItem(QStringLiteral("2.0"))));
+    ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    ASSERT_EQ(result.items.size(), 1);
+    EXPECT_EQ(result.items.at(0).displayVersion, QStringLiteral("2.0"));
+}
+
 TEST(AppcastReader, RefusesHostileOrBrokenFeeds)
 {
     QByteArray deep;

@@ -4,6 +4,7 @@
 #include "base/ManualClock.h"
 #include "support/AppcastFixtures.h"
 #include "support/AwaitTask.h"
+#include "support/FloodingHttpServer.h"
 #include "support/LogRecorder.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/ScriptedHttpServer.h"
@@ -163,6 +164,24 @@ TEST_F(UpdateServiceTest, TurnsFailuresIntoShortMessages)
     EXPECT_EQ(refused.errorMessage(), QStringLiteral("Unable to reach update server. Please try again later."));
 }
 
+// A feed server that floods while the program is busy gets no more memory out
+// of it than the feed's cap.
+TEST_F(UpdateServiceTest, AFloodingFeedCostsAboutItsCap)
+{
+    FloodingHttpServer flood("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nConnection: close\r\n\r\n",
+                             PeakMemory::floodBytes);
+    UpdateService service(network, opener, {flood.url(QStringLiteral("/appcast.xml")), QStringLiteral("1.0")}, clock);
+    service.checkForUpdates();
+    const std::optional<qint64> rise = PeakMemory::riseDuring([&] {
+        flood.floodWhileTheClientIsBusy();
+        ASSERT_TRUE(waitUntil([&] { return !service.isCheckingForUpdates(); }));
+    });
+    EXPECT_EQ(service.errorMessage(), QStringLiteral("Update check failed. Please try again later."));
+    EXPECT_FALSE(service.isUpdateAvailable());
+    if (rise)
+        EXPECT_LT(*rise, PeakMemory::allowedRise(UpdateService::maxFeedBytes)) << *rise / (1024 * 1024) << " MB";
+}
+
 TEST_F(UpdateServiceTest, TimesOutOnTheClockWhenTheServerNeverAnswers)
 {
     auto service = makeService(QStringLiteral("1.0"), QStringLiteral("/silent.xml"));
@@ -185,8 +204,12 @@ TEST_F(UpdateServiceTest, InstallOpensOnlyAWebDownloadOfTheFoundRelease)
     EXPECT_FALSE(service->isInstallingUpdate());
     EXPECT_EQ(service->errorMessage(), std::nullopt);
 
-    // A feed pointing at a local file or a script is never handed to the desktop.
-    for (const QString &url : {QStringLiteral("file:///usr/bin/xterm"), QStringLiteral("javascript:alert(1)")}) {
+    // A feed pointing at a local file or a script, at a download that can be
+    // swapped on the way or at one carrying credentials is never handed to the desktop.
+    for (const QString &url : {QStringLiteral("file:///usr/bin/xterm"), QStringLiteral("javascript:alert(1)"),
+                               QStringLiteral("http://downloads.example.com/wenu-3.0.tar.gz"),
+                               QStringLiteral("https://user:password@downloads.example.com/wenu-3.0.tar.gz"),
+                               QStringLiteral("https://token@downloads.example.com/wenu-3.0.tar.gz")}) {
         opener.opened.clear();
         serve(appcastItem(QStringLiteral("3.0"), QString(), url));
         auto hostile = makeService(QStringLiteral("1.0"));
@@ -204,7 +227,9 @@ TEST_F(UpdateServiceTest, ChecksInTheBackgroundOnStartAndEveryDay)
     serve(appcastItem(QStringLiteral("1.0")));
     auto service = makeService(QStringLiteral("1.0"));
     service->start();
-    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1 && !service->isCheckingForUpdates(); }));
+    QSignalSpy checked(service.get(), &UpdateService::changed);
+    // The first check must be over, or the next one is skipped as still running.
+    ASSERT_TRUE(waitUntil([&] { return !checked.isEmpty(); }));
     clock.advance(UpdateService::checkInterval);
     EXPECT_TRUE(waitUntil([&] { return server.requests().size() == 2; }));
 }

@@ -28,3 +28,27 @@ TEST(VersionOrder, ComparesDottedNumbersDroppingPiecesThatAreNotNumbers)
         EXPECT_EQ(isVersionLower(QString::fromUtf8(c.first), QString::fromUtf8(c.second)), c.lower)
             << c.first << " < " << c.second;
 }
+
+TEST(VersionOrder, ShowsOnlyTextThatReadsAsAVersion)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"2.1", true},
+        {"v2.1", true},
+        {"1.2.3-beta.1", true},
+        {"2.0+build.7", true},
+        {"10", true},
+        {"", false},
+        {"2.0\u202E1.0", false}, // right-to-left override
+        {"\u20662.0\u2069", false}, // isolates
+        {"2.0\u200F", false}, // right-to-left mark
+        {"2.0 beta", false},
+        {"2.0\n", false},
+        {"<b>2.0</b>", false},
+        {"1..2", false},
+        {"beta", false},
+        {"1.0-", false},
+        {"1.2.3.4.5.6.7.8.9.10.11.12.13.14.15.16.17.18.19.20.21.22.23.24.25.26.27", false}, // longer than 64
+    };
+    for (const auto &[text, shown] : cases)
+        EXPECT_EQ(isVersionText(QString::fromUtf8(text)), shown) << text;
+}

@@ -13,6 +13,7 @@
 #include <QUuid>
 
 using namespace wenu;
+using namespace std::chrono_literals;
 
 // The state over the real client and a fresh stand-in, with Ada signed in.
 class AppStateDevstack : public SupabaseServiceDevstack
@@ -148,6 +149,31 @@ TEST_F(AppStateDevstack, OnboardingProgressIsSavedToTheProfileAndLoadedBack)
     EXPECT_TRUE(reloaded.progress().welcomeCompleted);
     EXPECT_EQ(reloaded.currentStep(), DesktopOnboardingStep::notifications);
     EXPECT_EQ(reloaded.displayName(), "Ada");
+}
+
+// A task added on the phone while the desktop's realtime connection was down
+// never reaches the desktop as a broadcast; it shows once the channel is back.
+TEST_F(AppStateDevstack, ATaskAddedWhileTheConnectionWasDownShowsOnceItIsBack)
+{
+    RealtimeSyncService sync(*service, center);
+    ASSERT_TRUE(awaitTaskFor(sync.startListening()));
+    ASSERT_TRUE(sync.isListening());
+    run(state->loadData());
+    ASSERT_TRUE(taskNames().isEmpty());
+
+    devstack.dropRealtimeConnections();
+    ASSERT_TRUE(waitUntil(
+        [&] { return service->realtime()->connectionState() == RealtimeClient::ConnectionState::disconnected; }));
+    InMemorySessionStore phoneSession;
+    const std::unique_ptr<SupabaseService> phone = makeService(devstack.baseUrl(), &phoneSession);
+    signIn(ada, phone.get());
+    expectOk(awaitTask(phone->createItem(taskInput("Added on the phone"))));
+
+    clock.advance(7s);
+    ASSERT_TRUE(waitUntil([&] { return sync.channel()->status() == RealtimeChannel::Status::subscribed; }));
+    clock.advance(300ms);
+    EXPECT_TRUE(waitUntil([&] { return taskNames() == QStringList{"Added on the phone"}; }))
+        << taskNames().join(", ").toStdString();
 }
 
 // The first reload of tasks that have no sort index yet numbers them all in one

@@ -200,6 +200,31 @@ TEST_F(TaskOrdering, ApplyingInputKeepsIdentityAndDropsDerivedFields)
     EXPECT_FALSE(recurring.calendarDate);
 }
 
+// Requests may overtake each other on the way: numbering sent before a move
+// is answered before the move's own write goes out, or it could land after the
+// move and undo it.
+TEST_F(TaskOrdering, AMoveWaitsUntilTheNumberingSentBeforeItWasAnswered)
+{
+    seedTasks(tasksWith({std::nullopt, 10000, 20000}));
+    Deferred<ServiceResult<Done>> numbering;
+    bool numberingAnswered = false;
+    EXPECT_CALL(backend.items, updateItemSortIndexes(_))
+        .WillOnce([numbering](auto &&...) -> QCoro::Task<ServiceResult<Done>> { co_return co_await numbering; });
+    EXPECT_CALL(backend.items, updateItemSortIndex(QString("C"), _)).WillOnce([&](auto &&...) {
+        EXPECT_TRUE(numberingAnswered) << "the move went out before the numbering was answered";
+        return ready(done());
+    });
+    state->taskState().reorderTasks("C", 0);
+    runQueued();
+    EXPECT_EQ(idsOf(state->taskState().tasks()), (QStringList{"C", "A", "B"}));
+
+    numberingAnswered = true;
+    Deferred<ServiceResult<Done>>(numbering).settle(done());
+    runQueued();
+    runQueued();
+    ::testing::Mock::VerifyAndClearExpectations(&backend.items);
+}
+
 TEST_F(TaskOrdering, AMoveRightAfterACreationKeepsItsNewPlace)
 {
     seedTasks({makeTask("A", 10000), makeTask("B", 20000)});

@@ -44,18 +44,13 @@ QCoro::Task<Outcome<QJsonObject, AuthError>> AuthTransport::send(QByteArray meth
     // A grant spends what it carries (a refresh token, a code): every POST is sent once at most.
     const ReplyGuard reply(method == "POST" ? sendOnce(*m_network, request, method, payload)
                                             : m_network->sendCustomRequest(request, method, payload));
-    RequestWatchdog::Verdict verdict = RequestWatchdog::Verdict::none;
-    {
-        RequestWatchdog watchdog(reply.get(), m_limits);
-        ReplyEnd ended(reply.get());
-        co_await ended;
-        verdict = watchdog.verdict();
-    }
+    const ReadAnswer read = co_await readAnswer(reply.get(), m_limits);
+    const QByteArray &answer = read.body;
     if (!reply.get())
         co_return AuthError::cancelled();
-    if (verdict == RequestWatchdog::Verdict::timedOut)
+    if (read.verdict == RequestWatchdog::Verdict::timedOut)
         co_return AuthError::timeout();
-    if (verdict == RequestWatchdog::Verdict::tooLarge || reply->bytesAvailable() > maxBytes)
+    if (read.verdict == RequestWatchdog::Verdict::tooLarge)
         co_return AuthError::invalidResponse(
             QStringLiteral("The auth service's answer is larger than %1 MB").arg(maxBytes / (1024 * 1024)));
 
@@ -65,7 +60,6 @@ QCoro::Task<Outcome<QJsonObject, AuthError>> AuthTransport::send(QByteArray meth
     const int httpStatus = status.toInt();
     if (isRedirect(httpStatus))
         co_return AuthError::redirect(httpStatus);
-    const QByteArray answer = reply->readAll();
     if (httpStatus < 200 || httpStatus > 299)
         co_return AuthError::fromResponse(httpStatus, answer, reply->rawHeader("x-sb-error-code"));
     if (reply->error() != QNetworkReply::NoError)

@@ -223,16 +223,6 @@ void RealtimeChannel::socketClosed()
         setStatus(Status::closed);
 }
 
-void RealtimeChannel::giveUp(const QString &reason)
-{
-    if (!m_wantsJoined)
-        return;
-    m_wantsJoined = false;
-    cancel(m_rejoinTimer);
-    m_lastError = reason;
-    setStatus(Status::channelError);
-}
-
 void RealtimeChannel::pushAccessToken(const QString &token)
 {
     if (m_status == Status::subscribed)
@@ -298,15 +288,14 @@ void RealtimeChannel::acceptJoin(const QJsonObject &response)
 void RealtimeChannel::failJoin(Status status, const QString &reason, bool mayRetry)
 {
     m_lastError = reason;
-    if (mayRetry && m_wantsJoined && m_joinRetries < m_client.options().maxRetryAttempts) {
+    if (mayRetry && m_wantsJoined) {
         ++m_joinRetries;
         m_joinRef.clear();
         setStatus(status);
-        m_rejoinTimer = m_client.clock().singleShot(m_client.options().reconnectDelay, this, [this] { retryJoin(); });
+        m_rejoinTimer =
+            m_client.clock().singleShot(m_client.options().retryDelay(m_joinRetries), this, [this] { retryJoin(); });
         return;
     }
-    if (status == Status::timedOut && !m_joinRef.isEmpty())
-        push(QStringLiteral("phx_leave"), {}, nullptr); // the service may have joined after all
     m_wantsJoined = false;
     m_joinRef.clear();
     setStatus(status);

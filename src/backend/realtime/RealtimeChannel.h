@@ -56,7 +56,7 @@ public:
     // Joins (opening the socket first when needed) and completes once the join
     // has settled: the status it settled in, subscribed when all went well.
     // After a drop, a join time-out or a failure on the service the channel
-    // rejoins on its own (within the client's retry limit) until unsubscribed.
+    // rejoins on its own, at the client's retry delays, until unsubscribed.
     QCoro::Task<Status> subscribe();
     // Leaves and completes once the service confirmed it, the request timed
     // out or the socket went away.
@@ -99,12 +99,11 @@ private:
     void socketOpened();
     void socketLost();
     void socketClosed();
-    void giveUp(const QString &reason);
     void pushAccessToken(const QString &token);
 
     void sendJoin();
     void acceptJoin(const QJsonObject &response);
-    // A time-out or a failure on the service is retried after the reconnect delay, a refusal is final.
+    // A time-out or a failure on the service is retried after the retry delay, a refusal is final.
     void failJoin(Status status, const QString &reason, bool mayRetry);
     void retryJoin();
     void finishLeave();

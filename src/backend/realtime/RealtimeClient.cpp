@@ -36,6 +36,14 @@ QUrl websocketEndpoint(const QUrl &backendUrl, const QString &anonKey)
 
 } // namespace
 
+Clock::Duration RealtimeClientOptions::retryDelay(int attempt) const
+{
+    Clock::Duration delay = reconnectDelay;
+    for (int beyond = attempt - quickRetries; beyond > 0 && delay < maxReconnectDelay; --beyond)
+        delay *= 2;
+    return std::min(delay, std::max(reconnectDelay, maxReconnectDelay));
+}
+
 RealtimeClient::RealtimeClient(const QUrl &backendUrl, const QString &anonKey, Options options, Clock &clock,
                                QObject *parent)
     : QObject(parent)
@@ -255,13 +263,8 @@ void RealtimeClient::beat()
 
 void RealtimeClient::scheduleReconnect()
 {
-    if (m_reconnectAttempts >= m_options.maxRetryAttempts) {
-        for (RealtimeChannel *channel : QList<RealtimeChannel *>(m_channels))
-            channel->giveUp(QStringLiteral("The realtime service could not be reached"));
-        return;
-    }
     ++m_reconnectAttempts;
-    m_reconnectTimer = m_clock.singleShot(m_options.reconnectDelay, this, [this] {
+    m_reconnectTimer = m_clock.singleShot(m_options.retryDelay(m_reconnectAttempts), this, [this] {
         m_reconnectTimer.reset();
         if (m_state == ConnectionState::disconnected && anyChannelWantsToJoin())
             open();

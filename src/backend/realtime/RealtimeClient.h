@@ -29,19 +29,26 @@ struct RealtimeClientOptions
     // leaves, acknowledged broadcasts.
     Clock::Duration timeout = std::chrono::seconds(10);
     // Reconnects in a row without reaching the service, and rejoins after
-    // time-outs, before giving up.
-    int maxRetryAttempts = 5;
+    // time-outs, that wait reconnectDelay; later ones wait twice as long each
+    // time, up to maxReconnectDelay. Nothing gives up: an outage of any length
+    // ends with the channels joined again.
+    int quickRetries = 5;
+    Clock::Duration maxReconnectDelay = std::chrono::seconds(60);
     // Clearing the access token (sign-out) closes the socket and its channels.
     bool disconnectOnSessionLoss = true;
     // The largest message or frame taken from the service; a bigger one closes
     // the connection, which comes back like after any other drop.
     qint64 maxMessageBytes = maxAnswerBytes;
+
+    // The wait before the given retry in a row (1 for the first).
+    Clock::Duration retryDelay(int attempt) const;
 };
 
 // The backend's realtime service over one websocket speaking Phoenix channel
 // frames. Channels made here join with the current access token; the socket
 // opens when a channel subscribes, keeps itself alive with heartbeats and, when
-// it drops, comes back after a delay and rejoins the channels that were joined.
+// it drops, keeps coming back after a growing delay and rejoins the channels
+// that were joined.
 // Every timer runs on the given clock. Main thread only.
 class RealtimeClient : public QObject
 {

@@ -6,23 +6,6 @@
 
 namespace wenu {
 
-namespace {
-
-// The finished reply's body, read straight into a buffer with the decoder's
-// padding to spare, so that a large list is not copied once more to decode it.
-QByteArray paddedBody(QNetworkReply &reply)
-{
-    const qint64 available = reply.bytesAvailable();
-    QByteArray body;
-    body.reserve(available + RestResponse::bodyPadding);
-    body.resize(available);
-    const qint64 read = reply.read(body.data(), available);
-    body.resize(qMax<qint64>(read, 0)); // shrinking keeps the capacity
-    return body;
-}
-
-} // namespace
-
 RestClient::RestClient(const QUrl &baseUrl, const QString &anonKey, QNetworkAccessManager *network, QObject *parent)
     : QObject(parent)
     , m_baseUrl(baseUrl)
@@ -60,19 +43,16 @@ QCoro::Task<RestResult> RestClient::send(TableQuery query, std::optional<QString
     const ReplyGuard reply(sent);
 
     const QPointer<RestClient> self(this);
-    RequestWatchdog::Verdict verdict = RequestWatchdog::Verdict::none;
-    {
-        RequestWatchdog watchdog(reply.get(), m_limits);
-        ReplyEnd ended(reply.get());
-        co_await ended;
-        verdict = watchdog.verdict();
-    }
+    const qint64 maxBytes = m_limits.maxBytes;
+    // Read into a buffer with the decoder's padding to spare, so that a large
+    // list is not copied once more to decode it.
+    const ReadAnswer answer = co_await readAnswer(reply.get(), m_limits, RestResponse::bodyPadding);
     if (!self || !reply.get())
         co_return BackendError::cancelled();
-    if (verdict == RequestWatchdog::Verdict::timedOut)
+    if (answer.verdict == RequestWatchdog::Verdict::timedOut)
         co_return BackendError::timeout();
-    if (verdict == RequestWatchdog::Verdict::tooLarge || reply->bytesAvailable() > m_limits.maxBytes)
-        co_return BackendError::tooLarge(m_limits.maxBytes);
+    if (answer.verdict == RequestWatchdog::Verdict::tooLarge)
+        co_return BackendError::tooLarge(maxBytes);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
@@ -81,15 +61,14 @@ QCoro::Task<RestResult> RestClient::send(TableQuery query, std::optional<QString
     const int httpStatus = status.toInt();
     if (isRedirect(httpStatus))
         co_return BackendError::redirect(httpStatus);
-    const QByteArray body = paddedBody(*reply.get());
     // A success status whose body broke off is no success.
     if (httpStatus >= 200 && httpStatus <= 299 && reply->error() != QNetworkReply::NoError)
         co_return BackendError::network(reply->errorString());
     if (httpStatus < 200 || httpStatus > 299) {
-        co_return BackendError::fromResponse(httpStatus, body,
+        co_return BackendError::fromResponse(httpStatus, answer.body,
                                              reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
     }
-    co_return RestResponse{httpStatus, body};
+    co_return RestResponse{httpStatus, answer.body};
 }
 
 } // namespace wenu

@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace wenu {
 
 namespace {
@@ -92,6 +94,20 @@ QString textOf(const PostgresChange &change)
                                   change.record.keys().join(QStringLiteral(", "))));
 }
 
+// The tables another device announces, each with the notification that tells the state.
+const QList<std::pair<QString, QString>> &syncedTables()
+{
+    static const QList<std::pair<QString, QString>> tables{
+        {QStringLiteral("items"), RealtimeSyncService::realtimeItemsDidChange},
+        {QStringLiteral("projects"), RealtimeSyncService::realtimeProjectsDidChange},
+        {QStringLiteral("habit_definitions"), RealtimeSyncService::realtimeHabitsDidChange},
+        {QStringLiteral("habit_logs"), RealtimeSyncService::realtimeHabitLogsDidChange},
+        {QStringLiteral("notes"), RealtimeSyncService::realtimeNotesDidChange},
+        {QStringLiteral("work_sessions"), RealtimeSyncService::realtimeWorkSessionsDidChange},
+    };
+    return tables;
+}
+
 void disconnectListener(QMetaObject::Connection &connection, const QString &endedLine)
 {
     if (!connection)
@@ -130,11 +146,24 @@ void RealtimeSyncService::listenForInsightsUpdates()
                                  &RealtimeSyncService::onInsightsChange);
 }
 
+void RealtimeSyncService::watchForRejoins()
+{
+    m_rejoinWatch = connect(m_channel, &RealtimeChannel::statusChanged, this, [this](RealtimeChannel::Status status) {
+        if (status != RealtimeChannel::Status::subscribed || !m_currentUserId)
+            return;
+        const bool rejoined = m_joinedUserId == m_currentUserId;
+        m_joinedUserId = m_currentUserId;
+        if (rejoined)
+            announceMissedChanges();
+    });
+}
+
 void RealtimeSyncService::stopListeners()
 {
     disconnectListener(m_syncListener, QStringLiteral("Sync listener task ended"));
     disconnectListener(m_sessionListener, QStringLiteral("Work session listener task ended"));
     disconnectListener(m_insightsListener, QStringLiteral("Insights listener task ended"));
+    QObject::disconnect(std::exchange(m_rejoinWatch, {}));
 }
 
 void RealtimeSyncService::onSyncBroadcast(const QJsonObject &message)
@@ -160,16 +189,23 @@ void RealtimeSyncService::handleSyncBroadcast(const QString &table)
 {
     logLine(desk, tag, QStringLiteral("Processing broadcast for table: ") + escapedForLog(table));
     touchLastSyncTime();
-    static const QHash<QString, QString> notifications{
-        {QStringLiteral("items"), realtimeItemsDidChange},
-        {QStringLiteral("projects"), realtimeProjectsDidChange},
-        {QStringLiteral("habit_definitions"), realtimeHabitsDidChange},
-        {QStringLiteral("habit_logs"), realtimeHabitLogsDidChange},
-        {QStringLiteral("notes"), realtimeNotesDidChange},
-        {QStringLiteral("work_sessions"), realtimeWorkSessionsDidChange},
-    };
-    m_center.post(notifications.value(table, realtimeItemsDidChange),
+    postTableChange(table);
+}
+
+void RealtimeSyncService::postTableChange(const QString &table)
+{
+    const QList<std::pair<QString, QString>> &tables = syncedTables();
+    const auto known =
+        std::find_if(tables.begin(), tables.end(), [&](const auto &entry) { return entry.first == table; });
+    m_center.post(known != tables.end() ? known->second : realtimeItemsDidChange,
                   {{QStringLiteral("table"), table}, {QStringLiteral("timestamp"), Clock::current().now()}});
+}
+
+void RealtimeSyncService::announceMissedChanges()
+{
+    logLine(radio, tag, QStringLiteral("Rejoined the sync channel - reloading what may have changed meanwhile"));
+    for (const auto &[table, notification] : syncedTables())
+        postTableChange(table);
 }
 
 void RealtimeSyncService::onWorkSessionBroadcast(const QJsonObject &message)

@@ -93,6 +93,7 @@ QCoro::Task<> RealtimeSyncService::setupSyncChannel(QString userId)
     logLine(radio, tag, QStringLiteral("Setting up broadcast listeners on channel '%1'...").arg(name));
     listenForSyncBroadcasts();
     listenForWorkSessionBroadcasts();
+    watchForRejoins();
 
     logLine(radio, tag, QStringLiteral("Subscribing to channel '%1'...").arg(name));
     const RealtimeChannel::Status status = co_await m_channel->subscribe();

@@ -97,6 +97,9 @@ private:
     void listenForSyncBroadcasts();
     void listenForWorkSessionBroadcasts();
     void listenForInsightsUpdates();
+    // A later join of a channel that was joined before may have missed what the
+    // phone sent in between: every table is announced as changed.
+    void watchForRejoins();
     void stopListeners();
     void onSyncBroadcast(const QJsonObject &message);
     void onWorkSessionBroadcast(const QJsonObject &message);
@@ -104,6 +107,8 @@ private:
     void handleSyncBroadcast(const QString &table);
     void handleWorkSessionBroadcast(const WorkSessionBroadcastMessage &message);
     void handleInsightsUpdate();
+    void postTableChange(const QString &table);
+    void announceMissedChanges();
 
     // Sends payload on the sync channel; false when it did not go out.
     QCoro::Task<bool> send(QString event, QJsonObject payload);
@@ -127,6 +132,9 @@ private:
     QMetaObject::Connection m_syncListener;
     QMetaObject::Connection m_sessionListener;
     QMetaObject::Connection m_insightsListener;
+    QMetaObject::Connection m_rejoinWatch;
+    // The user whose sync channel was last joined: a new join for them follows a gap.
+    std::optional<QString> m_joinedUserId;
     // Bumped by every stop, so a setup overtaken by a later stop or start ends quietly.
     quint64 m_generation = 0;
 };

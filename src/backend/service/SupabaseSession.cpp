@@ -28,7 +28,8 @@ SupabaseSession::SupabaseSession(const BackendSettings &settings, SessionStore *
     realtimeOptions.heartbeatInterval = std::chrono::seconds(25);
     realtimeOptions.reconnectDelay = std::chrono::seconds(7);
     realtimeOptions.timeout = std::chrono::seconds(10);
-    realtimeOptions.maxRetryAttempts = 5;
+    realtimeOptions.quickRetries = 5;
+    realtimeOptions.maxReconnectDelay = std::chrono::seconds(60);
     realtimeOptions.disconnectOnSessionLoss = true;
     m_realtime = new RealtimeClient(m_url, settings.anonKey, realtimeOptions, Clock::current(), this);
     connect(m_auth, &AuthClient::sessionChanged, this, &SupabaseSession::adoptRealtimeToken);

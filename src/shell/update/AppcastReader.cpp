@@ -1,5 +1,7 @@
 #include "shell/update/AppcastReader.h"
 
+#include "shell/update/VersionOrder.h"
+
 #include <QXmlStreamReader>
 
 namespace wenu {
@@ -54,7 +56,9 @@ std::optional<AppcastItem> itemFrom(const ItemFields &fields)
     AppcastItem item;
     item.buildVersion = fields.version;
     item.displayVersion = fields.shortVersion.isEmpty() ? fields.version : fields.shortVersion;
-    if (item.displayVersion.isEmpty())
+    // The version is shown to the user: one that does not read as a version
+    // (control or direction characters, markup, prose) makes no update.
+    if (!isVersionText(item.displayVersion))
         return std::nullopt;
     item.description = fields.description;
     item.downloadUrl = QUrl(fields.enclosureUrl.isEmpty() ? fields.link : fields.enclosureUrl);

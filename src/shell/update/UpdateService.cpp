@@ -1,6 +1,7 @@
 #include "shell/update/UpdateService.h"
 
 #include "base/Log.h"
+#include "base/RequestWatchdog.h"
 #include "shell/update/AppcastReader.h"
 #include "shell/update/UrlOpener.h"
 #include "shell/update/VersionOrder.h"
@@ -8,10 +9,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-
-#include <QCoro/QCoroNetworkReply>
-
-#include <memory>
 
 namespace wenu {
 
@@ -21,10 +18,6 @@ const QString tag = QStringLiteral("UpdateService");
 
 UpdateError networkError(QNetworkReply &reply)
 {
-    if (reply.property("wenuTimedOut").toBool())
-        return {UpdateError::timedOut, false, QStringLiteral("The request timed out.")};
-    if (reply.property("wenuTooLarge").toBool())
-        return {UpdateError::appcastInvalid, true, QStringLiteral("The appcast is too large")};
     const QString description = reply.errorString();
     switch (reply.error()) {
     case QNetworkReply::HostNotFoundError: return {UpdateError::hostNotFound, false, description};
@@ -39,11 +32,11 @@ UpdateError networkError(QNetworkReply &reply)
     }
 }
 
-// Only an ordinary web address may go to the browser: the feed is outside input.
+// Only a secure web address without credentials may go to the browser: the
+// feed is outside input, and a download over plain http can be swapped on the way.
 bool isDownloadAddress(const QUrl &url)
 {
-    return url.isValid() && !url.host().isEmpty()
-        && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+    return url.isValid() && !url.host().isEmpty() && url.scheme() == QLatin1String("https") && url.userInfo().isEmpty();
 }
 
 } // namespace
@@ -167,28 +160,22 @@ QCoro::Task<UpdateService::FeedAnswer> UpdateService::fetchFeed()
     // Redirects only to an equally safe address; the feed never carries credentials.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(3);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(m_network.get(request),
-                                                                    [](QNetworkReply *r) { r->deleteLater(); });
-    QNetworkReply *raw = reply.get();
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
-        if (received > maxFeedBytes || total > maxFeedBytes) {
-            raw->setProperty("wenuTooLarge", true);
-            raw->abort();
-        }
-    });
-    const Clock::TimerPtr watchdog = m_clock.singleShot(feedTimeout, raw, [raw] {
-        raw->setProperty("wenuTimedOut", true);
-        raw->abort();
-    });
-    co_await reply.get();
-    watchdog->cancel();
-    if (reply->error() != QNetworkReply::NoError || reply->property("wenuTooLarge").toBool())
-        co_return networkError(*reply);
+    const ReplyGuard reply(m_network.get(request));
+    const ReadAnswer answer =
+        co_await readAnswer(reply.get(), RequestLimits{feedTimeout, feedTimeout, maxFeedBytes}, 0, m_clock);
+    if (!reply.get())
+        co_return UpdateError{UpdateError::cannotConnect, false, QStringLiteral("The request was cancelled.")};
+    if (answer.verdict == RequestWatchdog::Verdict::timedOut)
+        co_return UpdateError{UpdateError::timedOut, false, QStringLiteral("The request timed out.")};
+    if (answer.verdict == RequestWatchdog::Verdict::tooLarge)
+        co_return UpdateError{UpdateError::appcastInvalid, true, QStringLiteral("The appcast is too large")};
+    if (reply->error() != QNetworkReply::NoError)
+        co_return networkError(*reply.get());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 200)
         co_return UpdateError{UpdateError::appcastInvalid, true,
                               QStringLiteral("The update server answered with status %1").arg(status)};
-    co_return reply->read(maxFeedBytes);
+    co_return answer.body;
 }
 
 void UpdateService::applyFeed(const QByteArray &feed)

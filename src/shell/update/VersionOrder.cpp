@@ -1,5 +1,6 @@
 #include "shell/update/VersionOrder.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -42,6 +43,13 @@ bool isVersionLower(const QString &first, const QString &second)
             return left < right;
     }
     return false;
+}
+
+bool isVersionText(const QString &text)
+{
+    static const QRegularExpression version(
+        QStringLiteral(R"(\A[vV]?[0-9]{1,9}(\.[0-9]{1,9})*([-+][0-9A-Za-z][0-9A-Za-z.+-]*)?\z)"));
+    return text.size() <= 64 && version.match(text).hasMatch();
 }
 
 } // namespace wenu

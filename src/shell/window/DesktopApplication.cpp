@@ -142,13 +142,20 @@ bool DesktopApplication::start(const QStringList &arguments)
 
     // Before anything else is built: a second copy only hands over its addresses.
     m_instance = std::make_unique<SingleInstance>();
-    if (m_instance->forwardToRunning(urls)) {
+    switch (m_instance->claim(urls)) {
+    case SingleInstance::Claim::handedOver:
         logLine(QStringLiteral("ℹ️"), QStringLiteral("App"),
                 QStringLiteral("Wenu is already running - handed over to it"));
         m_exitCode = 0;
         return false;
+    case SingleInstance::Claim::unanswered:
+        logLine(QStringLiteral("❌"), QStringLiteral("App"),
+                QStringLiteral("Wenu is already running but did not answer - not starting a second copy"));
+        m_exitCode = 1;
+        return false;
+    case SingleInstance::Claim::running:
+    case SingleInstance::Claim::unavailable: break;
     }
-    m_instance->listen();
     m = std::make_unique<Parts>();
 
     const QString googleClientId = setting("WENU_GOOGLE_CLIENT_ID", WENU_DEFAULT_GOOGLE_CLIENT_ID);

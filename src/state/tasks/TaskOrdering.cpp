@@ -37,6 +37,8 @@ QCoro::Task<> TaskState::reorderTasks(QString taskId, qint64 newIndex)
     tasks.insert(std::clamp<qint64>(newIndex, 0, tasks.size()), moved);
     m_list.set(std::move(tasks));
 
+    if (!co_await afterNumbering())
+        co_return;
     const ServiceResult<Done> result = co_await m_items.updateItemSortIndex(taskId, index);
     if (!self)
         co_return;
@@ -93,6 +95,8 @@ qint64 TaskState::calculateSortIndex(qint64 newIndex, const QString &taskId)
 QCoro::Task<> TaskState::renumberSortIndexes()
 {
     QPointer<TaskState> self(this);
+    if (!co_await afterNumbering())
+        co_return;
     const QList<Item> snapshot = m_tasks;
     for (qsizetype position = 0; position < snapshot.size(); ++position) {
         const qint64 wanted = (position + 1) * sortIndexStep;
@@ -133,10 +137,29 @@ void TaskState::assignMissingSortIndexes()
     }
     m_list.set(std::move(tasks));
 
-    // All in one request; a failed write shows up as the backend's order at the next reload.
-    runDetached<TaskState>(this, [numbered](TaskState *state) -> QCoro::Task<> {
-        (void)co_await state->m_items.updateItemSortIndexes(numbered);
+    // All in one request, after the numbering sent before it; a failed write
+    // shows up as the backend's order at the next reload.
+    const std::optional<Deferred<bool>> earlier = m_numbering;
+    const Deferred<bool> answered;
+    m_numbering = answered;
+    runDetached<TaskState>(this, [numbered, earlier, answered](TaskState *state) -> QCoro::Task<> {
+        const QPointer<TaskState> self(state);
+        if (earlier)
+            co_await *earlier;
+        if (self)
+            (void)co_await state->m_items.updateItemSortIndexes(numbered);
+        Deferred<bool>(answered).settle(true);
     });
+}
+
+QCoro::Task<bool> TaskState::afterNumbering()
+{
+    if (!m_numbering || m_numbering->isSettled())
+        co_return true;
+    const QPointer<TaskState> self(this);
+    const Deferred<bool> pending = *m_numbering;
+    co_await pending;
+    co_return bool(self);
 }
 
 } // namespace wenu

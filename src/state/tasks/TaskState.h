@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/api/ItemStore.h"
+#include "base/Deferred.h"
 #include "state/core/Published.h"
 #include "state/core/RecordList.h"
 #include "state/core/StateContext.h"
@@ -104,6 +105,9 @@ private:
     QCoro::Task<bool> reloadTasksAfterWrite();
     QCoro::Task<> completeRecurring(Item item, QDateTime day);
     void setPendingRecurring(const QString &id, bool pending);
+    // Waits until the numbering of missing indexes sent so far was answered;
+    // false when the state went meanwhile.
+    QCoro::Task<bool> afterNumbering();
 
     ItemStore &m_items;
     const StateContext &m_context;
@@ -117,6 +121,10 @@ private:
     std::optional<QDateTime> m_tasksRangeEndDate;
     QDateTime m_tasksDisplayedMonth;
     QSet<QString> m_pendingRecurringCompletions;
+    // The last numbering of missing indexes, settled once it was answered. A
+    // later sort-index write waits for it: requests may overtake each other on
+    // the way, and numbering that lands after a move would undo the move.
+    std::optional<Deferred<bool>> m_numbering;
 };
 
 } // namespace wenu
