@@ -30,6 +30,7 @@
 #include "panel/theme/Theme.h"
 #include "platform/LinuxPlatform.h"
 #include "screens/signin/SignInScreens.h"
+#include "screens/worksession/AppSessionSource.h"
 #include "shell/input/SwipeMonitor.h"
 #include "shell/links/DeepLinkRouter.h"
 #include "shell/overlay/OverlayContentWrapper.h"
@@ -90,7 +91,8 @@ struct DesktopProgram::Parts
     DesktopUrlOpener browser;
     SignInScreens signIn{{signInBackend, browser, [this] { state.accountState().setIsAuthenticated(true); },
                           supabase.settings().googleClientId}};
-    DesktopScreenFactory factory{model, sessions, signIn, state.taskState(), supabase, supabase};
+    AppSessionSource session{state.taskState(), state.workSessionState(), state.focusState()};
+    DesktopScreenFactory factory{model, sessions, signIn, state.taskState(), supabase, supabase, session};
     FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;

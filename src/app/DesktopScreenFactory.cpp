@@ -12,6 +12,7 @@
 #include "screens/signin/SignInScreens.h"
 #include "screens/tasks/TaskScreens.h"
 #include "screens/update/UpdateAvailableView.h"
+#include "screens/worksession/WorkSessionScreens.h"
 #include "shell/update/UpdatePrompt.h"
 
 namespace wenu {
@@ -38,13 +39,15 @@ void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel,
 } // namespace
 
 DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn,
-                                           TaskState &tasks, ItemStore &items, ProjectStore &projects)
+                                           TaskState &tasks, ItemStore &items, ProjectStore &projects,
+                                           SessionSource &session)
     : m_model(model)
     , m_sessions(sessions)
     , m_signIn(signIn)
     , m_tasks(tasks)
     , m_items(items)
     , m_projects(projects)
+    , m_session(session)
 { }
 
 QWidget *DesktopScreenFactory::loginPanel(ContentView &view, QWidget *parent)
@@ -139,6 +142,18 @@ QWidget *DesktopScreenFactory::drawer(ContentView &view, panel::DrawerSlot slot,
     if (slot == panel::DrawerSlot::taskEditor)
         return buildTaskEditor(view, m_tasks, m_items, m_projects, parent);
     return PlaceholderScreenFactory::drawer(view, slot, parent);
+}
+
+QWidget *DesktopScreenFactory::workSessionPill(ContentView &view, QWidget *parent)
+{
+    return buildWorkSessionPill(view, m_session, parent);
+}
+
+QWidget *DesktopScreenFactory::page(ContentView &view, PanelPage page, QWidget *parent)
+{
+    if (page == PanelPage::workSessionSummary)
+        return buildWorkSessionSummary(view, m_session, parent);
+    return PlaceholderScreenFactory::page(view, page, parent);
 }
 
 } // namespace wenu

@@ -7,6 +7,7 @@ namespace wenu {
 class ItemStore;
 class PanelViewModel;
 class ProjectStore;
+class SessionSource;
 class SignInScreens;
 class TaskState;
 class UpdateService;
@@ -21,7 +22,7 @@ public:
     // All must outlive the screens made. The stores are those the task state
     // is made over; the task editor reads the projects and subtasks itself.
     DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn, TaskState &tasks,
-                         ItemStore &items, ProjectStore &projects);
+                         ItemStore &items, ProjectStore &projects, SessionSource &session);
 
     QWidget *loginPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *passwordReset(panel::ContentView &view, QWidget *parent) override;
@@ -33,6 +34,8 @@ public:
     QWidget *footer(panel::ContentView &view, QWidget *parent) override;
     QWidget *updatePrompt(panel::ContentView &view, bool dismissible, QWidget *parent) override;
     QWidget *drawer(panel::ContentView &view, panel::DrawerSlot slot, QWidget *parent) override;
+    QWidget *workSessionPill(panel::ContentView &view, QWidget *parent) override;
+    QWidget *page(panel::ContentView &view, panel::PanelPage page, QWidget *parent) override;
 
 private:
     PanelViewModel &m_model;
@@ -41,6 +44,7 @@ private:
     TaskState &m_tasks;
     ItemStore &m_items;
     ProjectStore &m_projects;
+    SessionSource &m_session;
     UpdateService *m_updates = nullptr;
 };
 

@@ -22,6 +22,7 @@
 #include "panel/theme/Theme.h"
 #include "screens/signin/SignInScreens.h"
 #include "screens/update/UpdateAvailableView.h"
+#include "screens/worksession/fake/FakeSessionSource.h"
 #include "shell/update/UpdateService.h"
 #include "state/core/StateContext.h"
 #include "state/tasks/TaskState.h"
@@ -115,7 +116,8 @@ protected:
     MemoryTaskStore store{clock};
     StateContext context{clock, [](const QString &) {}};
     TaskState tasks{store, context};
-    DesktopScreenFactory factory{model, sessions, signIn, tasks, store, store};
+    FakeSessionSource session;
+    DesktopScreenFactory factory{model, sessions, signIn, tasks, store, store, session};
     std::unique_ptr<panel::ContentView> view;
     std::unique_ptr<panel::PanelFrame> frame;
 };

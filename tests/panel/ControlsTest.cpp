@@ -255,7 +255,12 @@ TEST_F(ControlsTest, everySymbolTheScreensNameIsPainted)
                              "g.circle.fill",
                              "envelope.badge.fill",
                              "checkmark.circle.fill",
-                             "xmark.circle.fill"})
+                             "xmark.circle.fill",
+                             "list.bullet",
+                             "line.3.horizontal",
+                             "stop.fill",
+                             "play.fill",
+                             "star.fill"})
         EXPECT_TRUE(isKnownSymbol(name)) << name;
     EXPECT_FALSE(isKnownSymbol("no.such.symbol"));
 }
