@@ -25,6 +25,8 @@ public:
         return true;
     }
     QByteArray displayName() const { return m_server.name(); }
+    // Moves the pointer, as a person at work now and then does (XTest input).
+    void movePointer(int x, int y) { m_client->moveMouseTo(x, y); }
 
 private:
     test::XvfbDisplay m_server;

@@ -31,6 +31,7 @@
 #include "platform/LinuxPlatform.h"
 #include "screens/signin/SignInScreens.h"
 #include "screens/stats/AppStatsSource.h"
+#include "screens/worksession/AppSessionSource.h"
 #include "shell/input/SwipeMonitor.h"
 #include "shell/links/DeepLinkRouter.h"
 #include "shell/overlay/OverlayContentWrapper.h"
@@ -92,7 +93,8 @@ struct DesktopProgram::Parts
     SignInScreens signIn{{signInBackend, browser, [this] { state.accountState().setIsAuthenticated(true); },
                           supabase.settings().googleClientId}};
     AppStatsSource stats{state.taskState(), state.workSessionState()};
-    DesktopScreenFactory factory{model, sessions, signIn, state.taskState(), supabase, supabase, stats};
+    AppSessionSource session{state.taskState(), state.workSessionState(), state.focusState()};
+    DesktopScreenFactory factory{model, sessions, signIn, state.taskState(), supabase, supabase, session, stats};
     FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;

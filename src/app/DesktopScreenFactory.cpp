@@ -13,6 +13,7 @@
 #include "screens/stats/StatsScreens.h"
 #include "screens/tasks/TaskScreens.h"
 #include "screens/update/UpdateAvailableView.h"
+#include "screens/worksession/WorkSessionScreens.h"
 #include "shell/update/UpdatePrompt.h"
 
 namespace wenu {
@@ -40,13 +41,14 @@ void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel,
 
 DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn,
                                            TaskState &tasks, ItemStore &items, ProjectStore &projects,
-                                           StatsSource &stats)
+                                           SessionSource &session, StatsSource &stats)
     : m_model(model)
     , m_sessions(sessions)
     , m_signIn(signIn)
     , m_tasks(tasks)
     , m_items(items)
     , m_projects(projects)
+    , m_session(session)
     , m_stats(stats)
 { }
 
@@ -137,20 +139,27 @@ QWidget *DesktopScreenFactory::updatePrompt(ContentView &view, bool dismissible,
     return page;
 }
 
-QWidget *DesktopScreenFactory::page(ContentView &view, PanelPage page, QWidget *parent)
-{
-    if (page == PanelPage::taskStats)
-        return buildTaskStatsPage(view, m_stats, parent);
-    if (page == PanelPage::workSessionStats)
-        return buildWorkSessionStatsPage(view, m_stats, parent);
-    return PlaceholderScreenFactory::page(view, page, parent);
-}
-
 QWidget *DesktopScreenFactory::drawer(ContentView &view, panel::DrawerSlot slot, QWidget *parent)
 {
     if (slot == panel::DrawerSlot::taskEditor)
         return buildTaskEditor(view, m_tasks, m_items, m_projects, parent);
     return PlaceholderScreenFactory::drawer(view, slot, parent);
+}
+
+QWidget *DesktopScreenFactory::workSessionPill(ContentView &view, QWidget *parent)
+{
+    return buildWorkSessionPill(view, m_session, parent);
+}
+
+QWidget *DesktopScreenFactory::page(ContentView &view, PanelPage page, QWidget *parent)
+{
+    if (page == PanelPage::workSessionSummary)
+        return buildWorkSessionSummary(view, m_session, parent);
+    if (page == PanelPage::taskStats)
+        return buildTaskStatsPage(view, m_stats, parent);
+    if (page == PanelPage::workSessionStats)
+        return buildWorkSessionStatsPage(view, m_stats, parent);
+    return PlaceholderScreenFactory::page(view, page, parent);
 }
 
 } // namespace wenu

@@ -7,6 +7,7 @@ namespace wenu {
 class ItemStore;
 class PanelViewModel;
 class ProjectStore;
+class SessionSource;
 class SignInScreens;
 class StatsSource;
 class TaskState;
@@ -15,15 +16,15 @@ class WorkSessionList;
 
 // The program's screens: the sign-in screens, the real mini and full panels,
 // fed from the shell's state and the view model, the footer, the update page,
-// the task screens and the statistics pages; the screens not built yet stay
-// placeholders.
+// the task screens, the work-session screens and the statistics pages; the
+// screens not built yet stay placeholders.
 class DesktopScreenFactory : public panel::PlaceholderScreenFactory
 {
 public:
     // All must outlive the screens made. The stores are those the task state
     // is made over; the task editor reads the projects and subtasks itself.
     DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn, TaskState &tasks,
-                         ItemStore &items, ProjectStore &projects, StatsSource &stats);
+                         ItemStore &items, ProjectStore &projects, SessionSource &session, StatsSource &stats);
 
     QWidget *loginPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *passwordReset(panel::ContentView &view, QWidget *parent) override;
@@ -35,6 +36,7 @@ public:
     QWidget *footer(panel::ContentView &view, QWidget *parent) override;
     QWidget *updatePrompt(panel::ContentView &view, bool dismissible, QWidget *parent) override;
     QWidget *drawer(panel::ContentView &view, panel::DrawerSlot slot, QWidget *parent) override;
+    QWidget *workSessionPill(panel::ContentView &view, QWidget *parent) override;
     QWidget *page(panel::ContentView &view, panel::PanelPage page, QWidget *parent) override;
 
 private:
@@ -44,6 +46,7 @@ private:
     TaskState &m_tasks;
     ItemStore &m_items;
     ProjectStore &m_projects;
+    SessionSource &m_session;
     StatsSource &m_stats;
     UpdateService *m_updates = nullptr;
 };

@@ -22,8 +22,17 @@ OverlayWindowSync::OverlayWindowSync(OverlayWindowController &overlay, QObject *
 
 OverlayWindowSync::Written OverlayWindowSync::written() const
 {
-    return Written{panelMode(),      contentHeight(), drawerHeight(),       drawerVisible(),
-                   isLoginVisible(), isInLoginMode(), isOnboardingVisible()};
+    return Written{panelMode(),
+                   contentHeight(),
+                   drawerHeight(),
+                   drawerVisible(),
+                   isLoginVisible(),
+                   isInLoginMode(),
+                   isOnboardingVisible(),
+                   isWorkSessionExpanded(),
+                   isWorkSessionQueueExpanded(),
+                   workSessionQueueHeight(),
+                   workSessionWidth()};
 }
 
 void OverlayWindowSync::pushToOverlay()
@@ -45,6 +54,14 @@ void OverlayWindowSync::pushToOverlay()
         m_overlay.setInLoginMode(now.isInLoginMode);
     if (changed(&Written::isOnboardingVisible))
         m_overlay.setOnboardingVisible(now.isOnboardingVisible);
+    if (changed(&Written::isWorkSessionExpanded))
+        m_overlay.setWorkSessionExpanded(now.isWorkSessionExpanded);
+    if (changed(&Written::isWorkSessionQueueExpanded))
+        m_overlay.setWorkSessionQueueExpanded(now.isWorkSessionQueueExpanded);
+    if (changed(&Written::workSessionQueueHeight))
+        m_overlay.setWorkSessionQueueHeight(now.workSessionQueueHeight);
+    if (changed(&Written::workSessionWidth))
+        m_overlay.setWorkSessionWidth(now.workSessionWidth);
 }
 
 void OverlayWindowSync::pullFromOverlay()
@@ -54,6 +71,8 @@ void OverlayWindowSync::pullFromOverlay()
     setIsInFullScreenSpace(m_overlay.layout().isInFullScreenSpace);
     setMenuBarHeight(m_overlay.layout().menuBarHeight);
     setVisibleScreenHeight(m_overlay.screen().visibleFrame.height());
+    setIsHoveringWorkSession(m_overlay.isHoveringWorkSession());
+    setDockHeight(m_overlay.dockHeight());
 }
 
 } // namespace wenu

@@ -30,6 +30,10 @@ private:
         bool isLoginVisible = false;
         bool isInLoginMode = false;
         bool isOnboardingVisible = false;
+        bool isWorkSessionExpanded = false;
+        bool isWorkSessionQueueExpanded = false;
+        double workSessionQueueHeight = 0;
+        double workSessionWidth = 0;
 
         bool operator==(const Written &) const = default;
     };

@@ -24,6 +24,7 @@
 #include "screens/stats/StatsPage.h"
 #include "screens/stats/fake/FakeStatsSource.h"
 #include "screens/update/UpdateAvailableView.h"
+#include "screens/worksession/fake/FakeSessionSource.h"
 #include "shell/update/UpdateService.h"
 #include "state/core/StateContext.h"
 #include "state/tasks/TaskState.h"
@@ -118,7 +119,8 @@ protected:
     MemoryTaskStore store{clock};
     StateContext context{clock, [](const QString &) {}};
     TaskState tasks{store, context};
-    DesktopScreenFactory factory{model, sessions, signIn, tasks, store, store, stats};
+    FakeSessionSource session;
+    DesktopScreenFactory factory{model, sessions, signIn, tasks, store, store, session, stats};
     std::unique_ptr<panel::ContentView> view;
     std::unique_ptr<panel::PanelFrame> frame;
 };

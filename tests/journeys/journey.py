@@ -345,6 +345,30 @@ class Desktop:
             env=self.environment, capture_output=True, text=True)
         return "boolean true" in answer.stdout
 
+    def install_application(self, desktop_id, name):
+        """Puts an application's desktop entry in the user's data folder, as installing it would."""
+        folder = os.path.join(self.environment["XDG_DATA_HOME"], "applications")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, desktop_id + ".desktop"), "w", encoding="utf-8") as entry:
+            entry.write(f"[Desktop Entry]\nType=Application\nName={name}\nExec={desktop_id}\n")
+
+    def open_window(self, instance):
+        """Opens an ordinary window whose WM_CLASS instance is `instance` (xmessage stands in
+        for the application) and returns its X window id."""
+        self._processes.start(["xmessage", "-name", instance, "-geometry", "+900+300", instance],
+                              env=self.environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def window():
+            found = subprocess.run(["xdotool", "search", "--classname", f"^{instance}$"], env=self.environment,
+                                   capture_output=True, text=True)
+            return found.stdout.split()[0] if found.stdout.split() else None
+        return wait_until(f"the {instance} window", window)
+
+    def bring_to_front(self, window):
+        """Makes the window the active one, as a window manager announces it on the root window."""
+        subprocess.run(["xprop", "-root", "-f", "_NET_ACTIVE_WINDOW", "32x", "-set", "_NET_ACTIVE_WINDOW",
+                        hex(int(window))], env=self.environment, check=True)
+
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", path], env=self.environment, check=False,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -266,7 +266,12 @@ TEST_F(ControlsTest, everySymbolTheScreensNameIsPainted)
                              "trophy.fill",
                              "checklist",
                              "hourglass",
-                             "chart.bar.fill"})
+                             "chart.bar.fill",
+                             "list.bullet",
+                             "line.3.horizontal",
+                             "stop.fill",
+                             "play.fill",
+                             "star.fill"})
         EXPECT_TRUE(isKnownSymbol(name)) << name;
     EXPECT_FALSE(isKnownSymbol("no.such.symbol"));
 }

@@ -171,6 +171,28 @@ TEST(PanelHitTest, DecidesClickThroughEdgeAndPillHoverForThePointer)
          [](PanelLayoutState &s) { s.isWorkSessionActive = true; },
          QPointF(50, 100),
          {false, true, false}},
+        {"right of a usual open pill",
+         [](PanelLayoutState &s) {
+             s.isWorkSessionActive = true;
+             s.isWorkSessionExpanded = true;
+         },
+         QPointF(600, 100),
+         {false, false, true}},
+        {"over the right part of a pill wider than usual",
+         [](PanelLayoutState &s) {
+             s.isWorkSessionActive = true;
+             s.isWorkSessionExpanded = true;
+             s.workSessionWidth = 700;
+         },
+         QPointF(600, 100),
+         {false, true, false}},
+        {"a closed pill ignores the width of the open one",
+         [](PanelLayoutState &s) {
+             s.isWorkSessionActive = true;
+             s.workSessionWidth = 700;
+         },
+         QPointF(600, 100),
+         {false, false, true}},
         {"outside the pill, closed panel: the strip decides",
          [](PanelLayoutState &s) { s.isWorkSessionActive = true; },
          QPointF(200, 100),

@@ -178,6 +178,45 @@ TEST_F(SessionEnd, TheResetClearsTheEndedSessionAndReloadsTheHistory)
     EXPECT_FALSE(idle().activeIdleDistraction());
 }
 
+TEST_F(SessionEnd, ANameSavedJustBeforeGoingBackDoesNotBringTheEndedSessionBack)
+{
+    startSession();
+    advance(3s);
+    const WorkSession ended = endedRow(u"s1"_qs, clock.now(), 3);
+    EXPECT_CALL(backend.workSessions, updateWorkSession(u"s1"_qs, _, _, _))
+        .WillOnce(returnReady(ServiceResult<WorkSession>(ended)));
+    expectReloadsAfterSession();
+    sessions().endWorkSession();
+    settle();
+    backend.verifyAndClear();
+
+    // The summary's Back stores the typed name, then clears the session before the answer comes.
+    WorkSession named = ended;
+    named.name = u"Late name"_qs;
+    sessions().setWorkSessionName(u"Late name"_qs);
+    EXPECT_CALL(
+        backend.workSessions,
+        updateWorkSession(u"s1"_qs, std::optional<QString>(u"Late name"_qs), ended.endTime, ended.durationSeconds))
+        .WillOnce(returnAfter(clock, 1s, ServiceResult<WorkSession>(named)));
+    // The history the reset reloads still has the old name; once the name is stored it is read again.
+    WorkSessionWithDetails before{};
+    before.id = u"s1"_qs;
+    before.base = ended;
+    WorkSessionWithDetails after = before;
+    after.base = named;
+    EXPECT_CALL(backend.workSessions, fetchWorkSessionHistory(std::optional<qint64>(10)))
+        .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{before})))
+        .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{after})));
+    sessions().saveSessionName();
+    sessions().resetWorkSessionState();
+    settle();
+    EXPECT_EQ(sessions().workSessions(), QList<WorkSessionWithDetails>{before});
+    advance(1s);
+    EXPECT_FALSE(sessions().activeWorkSession());
+    EXPECT_EQ(sessions().workSessionName(), QString());
+    EXPECT_EQ(sessions().workSessions(), QList<WorkSessionWithDetails>{after});
+}
+
 TEST_F(SessionEnd, ANameSaveThatAnswersAfterTheEndKeepsTheEndedRow)
 {
     startSession();

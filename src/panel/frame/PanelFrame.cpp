@@ -224,7 +224,8 @@ void PanelFrame::relayout()
     m_swipeHint->setGeometry(16, inset + 20, hint.width(), hint.height());
     m_swipeHint->raise();
     if (m_pill) {
-        m_pill->setGeometry(4, 4, 280, m_pill->sizeHint().height());
+        // The pill's layer fills the window; the pill itself sits at its bottom-left corner.
+        m_pill->setGeometry(rect().adjusted(4, 4, 0, 0));
         m_pill->raise();
     }
     if (m_passwordReset) {

@@ -44,6 +44,24 @@ QString pageTitle(PanelPage page)
     return {};
 }
 
+// The pill's layer fills the window; its card sits at the bottom-left corner and alone takes the pointer.
+class PillLayer : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        QWidget *pill = findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!pill)
+            return;
+        const int height = pill->sizeHint().height();
+        pill->setGeometry(20, std::max(0, this->height() - 28 - height), 280, height);
+        setMask(pill->geometry());
+    }
+};
+
 } // namespace
 
 QWidget *PlaceholderScreenFactory::loginPanel(ContentView &, QWidget *parent)
@@ -60,9 +78,10 @@ QWidget *PlaceholderScreenFactory::passwordReset(ContentView &view, QWidget *par
 
 QWidget *PlaceholderScreenFactory::workSessionPill(ContentView &view, QWidget *parent)
 {
-    GlassPlaceholder *pill = card(QStringLiteral("Work session"), {}, parent);
+    auto *layer = new PillLayer(parent);
+    GlassPlaceholder *pill = card(QStringLiteral("Work session"), {}, layer);
     pill->addAction(QStringLiteral("End"), [&view] { view.closeWorkSessionPill(); });
-    return pill;
+    return layer;
 }
 
 QWidget *PlaceholderScreenFactory::updatePrompt(ContentView &view, bool dismissible, QWidget *parent)

@@ -40,6 +40,23 @@ void WindowSync::setIsOnboardingVisible(bool visible)
     assign(m_isOnboardingVisible, visible);
 }
 
+void WindowSync::setWorkSessionExpanded(bool expanded)
+{
+    assign(m_isWorkSessionExpanded, expanded);
+}
+void WindowSync::setWorkSessionWidth(double width)
+{
+    assign(m_workSessionWidth, width);
+}
+void WindowSync::setWorkSessionQueue(bool expanded, double height)
+{
+    if (m_isWorkSessionQueueExpanded == expanded && m_workSessionQueueHeight == height)
+        return;
+    m_isWorkSessionQueueExpanded = expanded;
+    m_workSessionQueueHeight = height;
+    Q_EMIT changed();
+}
+
 void WindowSync::makeKeyWindow(bool activateApplication)
 {
     if (!m_hasWindow)
@@ -68,6 +85,18 @@ void WindowSync::setMenuBarHeight(double height)
 void WindowSync::setVisibleScreenHeight(std::optional<double> height)
 {
     if (std::exchange(m_visibleScreenHeight, height) != height)
+        Q_EMIT screenChanged();
+}
+
+void WindowSync::setIsHoveringWorkSession(bool value)
+{
+    if (std::exchange(m_isHoveringWorkSession, value) != value)
+        Q_EMIT isHoveringWorkSessionChanged();
+}
+
+void WindowSync::setDockHeight(double height)
+{
+    if (std::exchange(m_dockHeight, height) != height)
         Q_EMIT screenChanged();
 }
 

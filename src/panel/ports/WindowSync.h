@@ -33,6 +33,14 @@ public:
     void setIsLoginVisible(bool visible);
     void setIsInLoginMode(bool value);
     void setIsOnboardingVisible(bool visible);
+    // The work-session pill's open state and the height of its open queue (0 when closed).
+    bool isWorkSessionExpanded() const { return m_isWorkSessionExpanded; }
+    bool isWorkSessionQueueExpanded() const { return m_isWorkSessionQueueExpanded; }
+    double workSessionQueueHeight() const { return m_workSessionQueueHeight; }
+    void setWorkSessionExpanded(bool expanded);
+    void setWorkSessionQueue(bool expanded, double height);
+    double workSessionWidth() const { return m_workSessionWidth; }
+    void setWorkSessionWidth(double width);
     // Make the panel window key; activating also brings the application forward.
     void makeKeyWindow(bool activateApplication);
 
@@ -43,17 +51,24 @@ public:
     bool hasWindow() const { return m_hasWindow; }
     // The main screen's visible height; none without a screen.
     std::optional<double> visibleScreenHeight() const { return m_visibleScreenHeight; }
+    // The pointer is in the work-session pill's hit area.
+    bool isHoveringWorkSession() const { return m_isHoveringWorkSession; }
+    // The dock's height at the screen's bottom edge (0 in a full-screen space).
+    double dockHeight() const { return m_dockHeight; }
     void setIsCursorAtLeftEdge(bool value);
     void setIsInFullScreenSpace(bool value);
     void setMenuBarHeight(double height);
     void setHasWindow(bool value) { m_hasWindow = value; }
     void setVisibleScreenHeight(std::optional<double> height);
+    void setIsHoveringWorkSession(bool value);
+    void setDockHeight(double height);
 
 Q_SIGNALS:
     void changed();
     void keyWindowRequested(bool activateApplication);
     void isCursorAtLeftEdgeChanged();
     void screenChanged();
+    void isHoveringWorkSessionChanged();
 
 private:
     template <typename T>
@@ -66,11 +81,17 @@ private:
     bool m_isLoginVisible = false;
     bool m_isInLoginMode = false;
     bool m_isOnboardingVisible = false;
+    bool m_isWorkSessionExpanded = false;
+    bool m_isWorkSessionQueueExpanded = false;
+    double m_workSessionQueueHeight = 0;
+    double m_workSessionWidth = 0;
     bool m_isCursorAtLeftEdge = false;
     bool m_isInFullScreenSpace = false;
     double m_menuBarHeight = 0;
     bool m_hasWindow = true;
     std::optional<double> m_visibleScreenHeight;
+    bool m_isHoveringWorkSession = false;
+    double m_dockHeight = 0;
 };
 
 } // namespace wenu::panel

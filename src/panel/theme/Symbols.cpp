@@ -452,6 +452,53 @@ const QHash<QString, std::function<Glyph()>> &glyphs()
              p.closeSubpath();
              return Glyph{{}, p};
          }},
+        {"list.bullet",
+         [] {
+             QPainterPath lines = polyline({{9, 6.5}, {20.5, 6.5}});
+             lines.addPath(polyline({{9, 12}, {20.5, 12}}));
+             lines.addPath(polyline({{9, 17.5}, {20.5, 17.5}}));
+             QPainterPath dots;
+             for (qreal y : {6.5, 12.0, 17.5})
+                 dots.addEllipse(QPointF(4.5, y), 1.5, 1.5);
+             return Glyph{lines, dots};
+         }},
+        {"line.3.horizontal",
+         [] {
+             QPainterPath p = polyline({{4, 7}, {20, 7}});
+             p.addPath(polyline({{4, 12}, {20, 12}}));
+             p.addPath(polyline({{4, 17}, {20, 17}}));
+             return Glyph{p, {}};
+         }},
+        {"stop.fill",
+         [] {
+             QPainterPath p;
+             p.addRoundedRect(QRectF(5, 5, 14, 14), 2.5, 2.5);
+             return Glyph{{}, p};
+         }},
+        {"play.fill",
+         [] {
+             QPainterPath p;
+             p.moveTo(7, 4.5);
+             p.lineTo(19.5, 12);
+             p.lineTo(7, 19.5);
+             p.closeSubpath();
+             return Glyph{{}, p.united(strokeOutline(p, 1.5))};
+         }},
+        {"star.fill",
+         [] {
+             QPainterPath p;
+             for (int i = 0; i < 10; ++i) {
+                 const qreal angle = -M_PI / 2 + i * M_PI / 5;
+                 const qreal r = i % 2 == 0 ? 10 : 4.2;
+                 const QPointF point(12 + std::cos(angle) * r, 12.6 + std::sin(angle) * r);
+                 if (i == 0)
+                     p.moveTo(point);
+                 else
+                     p.lineTo(point);
+             }
+             p.closeSubpath();
+             return Glyph{{}, p.united(strokeOutline(p, 1.2))};
+         }},
         {"exclamationmark.triangle",
          [] {
              QPainterPath p = triangle();

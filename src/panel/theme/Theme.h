@@ -36,6 +36,15 @@ inline QColor systemOrange(qreal opacity = 1.0)
 {
     return QColor::fromRgbF(1.0, 159 / 255.0, 10 / 255.0, opacity);
 }
+// The platform's standard blue and yellow (the work session's progress and milestones).
+inline QColor systemBlue(qreal opacity = 1.0)
+{
+    return QColor::fromRgbF(10 / 255.0, 132 / 255.0, 1.0, opacity);
+}
+inline QColor systemYellow(qreal opacity = 1.0)
+{
+    return QColor::fromRgbF(1.0, 214 / 255.0, 10 / 255.0, opacity);
+}
 inline QColor systemGray(qreal opacity = 1.0)
 {
     return QColor::fromRgbF(142 / 255.0, 142 / 255.0, 147 / 255.0, opacity);

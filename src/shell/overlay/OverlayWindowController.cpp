@@ -141,6 +141,10 @@ void OverlayWindowController::setWorkSessionExpanded(bool expanded)
 {
     assign(&PanelLayoutState::isWorkSessionExpanded, expanded);
 }
+void OverlayWindowController::setWorkSessionWidth(double width)
+{
+    assign(&PanelLayoutState::workSessionWidth, width);
+}
 void OverlayWindowController::setWorkSessionQueueHeight(double height)
 {
     assign(&PanelLayoutState::workSessionQueueHeight, height);

@@ -63,6 +63,8 @@ public:
     void setWorkSessionExpanded(bool expanded);
     void setWorkSessionQueueExpanded(bool expanded);
     void setWorkSessionQueueHeight(double height);
+    // The open pill's width as drawn; the hit area grows with a pill wider than its usual width.
+    void setWorkSessionWidth(double width);
     void setWorkSessionCompletionRect(std::optional<QRectF> rect);
 
     // The panel as key window / in front, when there is one.

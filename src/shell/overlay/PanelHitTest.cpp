@@ -52,7 +52,8 @@ InputArea workSessionArea(const PanelLayoutState &state, const PanelScreen &scre
     const QRectF &s = screen.frame;
     const double dock = state.isInFullScreenSpace ? 0 : screen.visibleFrame.top() - s.top();
     const double pillHeight = state.currentPillHeight();
-    const double pillWidth = state.isWorkSessionExpanded ? pillExpandedWidth : pillCollapsedWidth;
+    const double pillWidth =
+        state.isWorkSessionExpanded ? std::max(pillExpandedWidth, state.workSessionWidth) : pillCollapsedWidth;
     InputArea result;
     result.rects.append(
         QRectF(s.left() + pillLeftOffset - 12, s.top() + dock + pillBasePadding - 12, pillWidth + 24, pillHeight + 24));

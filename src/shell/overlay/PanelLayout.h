@@ -40,6 +40,7 @@ struct PanelLayoutState
     bool isWorkSessionExpanded = false;
     bool isWorkSessionQueueExpanded = false;
     double workSessionQueueHeight = 0;
+    double workSessionWidth = 0;
     // In the panel's own coordinates: origin top-left, y down.
     std::optional<QRectF> workSessionCompletionRect;
 

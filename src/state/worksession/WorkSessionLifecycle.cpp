@@ -161,8 +161,14 @@ QCoro::Task<> WorkSessionState::saveSessionName()
         m_context.reportFailure("Failed to save session name: ", saved.error());
         co_return;
     }
+    if (activeSessionId() != row.id) {
+        // The summary was left while the name was stored: the history it reloaded may be older than the name.
+        m_history.noteStoredWrite();
+        co_await loadWorkSessions(historyLimit);
+        co_return;
+    }
     // A later write of the row (the session's end) answered with newer state.
-    if (activeSessionId() == row.id && write == m_rowWrites)
+    if (write == m_rowWrites)
         setActiveWorkSession(saved.value());
 }
 

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "panel/controls/PlainButton.h"
+
+#include <optional>
+
+namespace wenu {
+
+class AnimatedValue;
+
+// The current task's checkbox: a rounded square that turns green with a tick.
+class TaskCheckbox : public PlainButton
+{
+    Q_OBJECT
+public:
+    explicit TaskCheckbox(QWidget *parent = nullptr);
+
+    void setTicked(bool ticked);
+    bool isTicked() const { return m_ticked; }
+    QSize sizeHint() const override { return {18, 18}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_ticked = false;
+};
+
+// The queue icon of the pill's row: hovering it opens the queue, a press
+// opens or closes it at once.
+class QueueIconButton : public PlainButton
+{
+    Q_OBJECT
+public:
+    explicit QueueIconButton(QWidget *parent = nullptr);
+
+    void setLit(bool lit);
+    QSize sizeHint() const override { return {20, 20}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    AnimatedValue *m_lit;
+};
+
+// The round stop control beside the pill that widens to read "End session?".
+// It reports the pointer across itself; the pill decides what that does.
+class StopControl : public PlainButton
+{
+    Q_OBJECT
+public:
+    explicit StopControl(QWidget *parent = nullptr);
+
+    // How the pill shows it: widened, the shine on, the shine's centre as a share of the width.
+    void setLook(bool widened, bool shining, double shinePosition);
+    // The width it is heading for, 44 or 150.
+    int targetWidth() const;
+
+Q_SIGNALS:
+    // The pointer at x across the control; none when it left.
+    void pointerMoved(std::optional<double> x, double width);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    bool m_widened = false;
+    AnimatedValue *m_label;
+    AnimatedValue *m_shine;
+    AnimatedValue *m_shinePosition;
+};
+
+} // namespace wenu

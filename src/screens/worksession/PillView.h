@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QRectF>
+#include <QRegion>
+#include <QWidget>
+
+namespace wenu {
+
+class AnimatedValue;
+class QueueIconButton;
+class QueuePanel;
+class StopControl;
+class TaskCheckbox;
+class WorkSessionPill;
+
+// The running session's layer over the panel: it fills the window, paints
+// the pill at the bottom-left corner with its row, and places the stop
+// control above it. Only the pill and the stop control take the pointer.
+class PillView : public QWidget
+{
+    Q_OBJECT
+public:
+    PillView(WorkSessionPill &pill, QWidget *parent = nullptr);
+
+    WorkSessionPill &pill() const { return m_pill; }
+    // The pill's outline as drawn now, in this widget's coordinates.
+    QRectF pillRect() const;
+    TaskCheckbox *checkbox() const { return m_checkbox; }
+    QueueIconButton *queueIcon() const { return m_queueIcon; }
+    StopControl *stopControl() const { return m_stop; }
+    QueuePanel *queuePanel() const { return m_queue; }
+    // The natural width of the row the pill shows, padding included.
+    double rowWidth() const { return m_rowWidth; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    struct RowLayout;
+    RowLayout layoutRow() const;
+    void follow();
+    void relayout();
+    QRectF rowRect() const;
+    void paintFrame(QPainter &painter, const QRectF &pill);
+    void paintRow(QPainter &painter, const QRectF &row, const RowLayout &layout);
+    void paintClock(QPainter &painter, const QRectF &row, qint64 seconds, const QColor &color) const;
+    void paintWarning(QPainter &painter, const QRectF &row, const RowLayout &layout) const;
+    void paintBanner(QPainter &painter, const QRectF &row, const RowLayout &layout) const;
+    void paintNormalRow(QPainter &painter, const QRectF &row, const RowLayout &layout) const;
+
+    WorkSessionPill &m_pill;
+    TaskCheckbox *m_checkbox;
+    QueueIconButton *m_queueIcon;
+    StopControl *m_stop;
+    QueuePanel *m_queue;
+    AnimatedValue *m_slide;
+    AnimatedValue *m_width;
+    AnimatedValue *m_height;
+    AnimatedValue *m_content;
+    AnimatedValue *m_stopShown;
+    AnimatedValue *m_stopWidth;
+    AnimatedValue *m_strike;
+    AnimatedValue *m_taskFade;
+    AnimatedValue *m_glow;
+    double m_rowWidth = 44;
+    bool m_appeared = false;
+    // What was last drawn, but for the clock: a closed pill skips the clock's ticks.
+    QString m_drawnSignature;
+    // Where the pill and the stop control were last drawn: the part of the layer that takes the pointer.
+    QRegion m_drawnRegion;
+};
+
+} // namespace wenu

@@ -1,0 +1,57 @@
+#include "screens/worksession/SessionSummary.h"
+
+#include "model/InputText.h"
+#include "panel/format/DurationText.h"
+#include "screens/worksession/SessionSource.h"
+#include "screens/worksession/SessionTexts.h"
+
+namespace wenu {
+
+SummaryFigures summaryFigures(const SessionSource &source, const QDateTime &now, const QLocale &locale)
+{
+    const std::optional<WorkSession> session = source.activeWorkSession();
+    const QList<WorkSessionDistraction> distractions = source.distractions();
+    qint64 lost = 0;
+    for (const WorkSessionDistraction &distraction : distractions)
+        lost += distraction.durationSeconds.value_or(0);
+    SummaryFigures figures;
+    figures.duration = formatElapsedClock(source.elapsed());
+    figures.startedAt = clockTimeText(session ? session->startTime : now, locale);
+    figures.endedAt = clockTimeText(session && session->endTime ? *session->endTime : now, locale);
+    figures.tasks = source.completedTasks().size();
+    figures.distractions = distractions.size();
+    figures.milestones = source.notifications().size();
+    figures.timeLost = timeLostText(lost);
+    return figures;
+}
+
+SessionNameCommits::SessionNameCommits(SessionSource &source)
+    : m_source(source)
+    , m_committed(source.workSessionName())
+{ }
+
+void SessionNameCommits::commit()
+{
+    const QString name = trimmedOfBlanks(m_source.workSessionName());
+    if (name != m_source.workSessionName())
+        m_source.setWorkSessionName(name);
+    m_committed = name;
+    m_source.saveSessionName();
+}
+
+void SessionNameCommits::commitIfChanged()
+{
+    if (trimmedOfBlanks(m_source.workSessionName()) != m_committed)
+        commit();
+}
+
+void SessionNameCommits::goBack(const std::function<void()> &onBack)
+{
+    // The save has taken the name before the reset clears it.
+    commitIfChanged();
+    m_source.resetWorkSessionState();
+    if (onBack)
+        onBack();
+}
+
+} // namespace wenu

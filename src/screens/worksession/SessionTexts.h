@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+namespace wenu {
+
+// Whole seconds with three unit texts, truncated toward zero: 3900 s with
+// "h lost", "m lost", "s lost" is 1h 5m lost, 7200 s 2h lost, 45 s 45s lost.
+QString formatCompactDurationWithUnits(qint64 seconds, const QString &hourUnit, const QString &minuteUnit,
+                                       const QString &secondUnit);
+// The distractions' summed length as "5m lost"; none under a second.
+std::optional<QString> timeLostText(qint64 seconds);
+
+// What a warning row says after the source and the dash.
+enum class WarningStatus { countingDown, logged, loggedPending };
+WarningStatus warningStatus(qint64 countdown, bool logged);
+// "Logging distraction in 5s...", "Distraction Logged" or "Logged".
+QString warningStatusText(qint64 countdown, bool logged);
+
+// A time of day on the 12-hour clock ("9:05 AM") in the locale and the local time zone.
+QString clockTimeText(const QDateTime &time, const QLocale &locale = QLocale());
+
+} // namespace wenu

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "screens/worksession/SessionSummary.h"
+
+#include <QScrollArea>
+
+#include <functional>
+
+namespace wenu {
+
+class AnimatedValue;
+class Clock;
+class GlassTextField;
+class SessionSource;
+class SessionTimelineView;
+class PlainButton;
+
+// The two cards of the summary's figures: the duration with its start and
+// end, and the counts of tasks, distractions with the time they cost, and
+// milestones.
+class SummaryFiguresView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SummaryFiguresView(QWidget *parent = nullptr);
+
+    void setFigures(const SummaryFigures &figures);
+    const SummaryFigures &figures() const { return m_figures; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    SummaryFigures m_figures;
+};
+
+// The page that reviews the session that just ended: back, the session's
+// name, the figures and the timeline. Figures follow the session live.
+class SummaryPage : public QScrollArea
+{
+    Q_OBJECT
+public:
+    // source must outlive the page; onBack closes it.
+    SummaryPage(SessionSource &source, std::function<void()> onBack, Clock &clock, QWidget *parent = nullptr);
+
+    GlassTextField *nameField() const { return m_name; }
+    PlainButton *backButton() const { return m_back; }
+    SummaryFiguresView *figuresView() const { return m_figures; }
+    SessionTimelineView *timelineView() const { return m_timeline; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh();
+    void refreshName();
+
+    SessionSource &m_source;
+    std::function<void()> m_onBack;
+    Clock &m_clock;
+    SessionNameCommits m_commits;
+    PlainButton *m_back;
+    GlassTextField *m_name;
+    SummaryFiguresView *m_figures;
+    SessionTimelineView *m_timeline;
+    bool m_started = false;
+};
+
+} // namespace wenu

@@ -1,0 +1,35 @@
+"""A user starts a work session from the footer and sees the pill count;
+bringing a blocked application to the front shows the distraction warning
+with its countdown until the distraction is logged; ending the session shows
+its summary with the timeline."""
+
+from journey import Journey
+
+with Journey() as journey:
+    ada = journey.devstack.create_user("ada@example.test", "correct horse 7")
+    journey.devstack.set_profile(ada, display_name="Ada Lovelace")
+    journey.devstack.add_tasks(ada, ["Write the weekly review"])
+    # Spotify counts as a distraction from the start.
+    journey.desktop.install_application("spotify", "Spotify")
+
+    journey.start_program()
+    journey.type_into("text", "Email", ada.email)
+    journey.type_into("password text", "Password", ada.password)
+    journey.press("push button", "Sign In")
+    journey.wait_for_text("1 tasks left")
+    journey.press("push button", "Start Work Session")
+    journey.wait_for_text("0:02, Write the weekly review")
+
+    journey.desktop.bring_to_front(journey.desktop.open_window("spotify"))
+    journey.wait_for_text("Spotify — Logging distraction in")
+    journey.wait_for_text("Spotify — Distraction Logged")
+    journey.screenshot("distraction-logged.png")
+
+    journey.press("push button", "End session")
+    journey.wait_for_text("Session Complete")
+    journey.wait_for_text("Session Timeline")
+    for event in ("Session Started", "Spotify", "Session Ended"):
+        journey.wait_for_text(event)
+    journey.screenshot("summary.png")
+    journey.press("push button", "Back")
+    journey.wait_until_gone("Session Complete")

@@ -1,0 +1,104 @@
+#include "screens/worksession/fake/FakeSessionSource.h"
+
+#include "screens/worksession/SessionSummary.h"
+
+#include <gtest/gtest.h>
+
+namespace wenu {
+
+void PrintTo(const SummaryFigures &f, std::ostream *out)
+{
+    *out << f.duration.toStdString() << " " << f.startedAt.toStdString() << "–" << f.endedAt.toStdString() << " "
+         << f.tasks << "/" << f.distractions << "/" << f.milestones << " " << f.timeLost.value_or("-").toStdString();
+}
+
+namespace {
+
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+// 10:00 in Berlin.
+const QDateTime now(QDate(2024, 5, 15), QTime(8, 0), Qt::UTC);
+
+WorkSessionDistraction lasting(std::optional<qint64> seconds)
+{
+    return WorkSessionDistraction{"d", "s1", "Spotify", 0, seconds, {}};
+}
+
+WorkSession session(std::optional<QDateTime> end)
+{
+    return WorkSession{"s1", "u", std::nullopt, now.addSecs(-3725), end, std::nullopt, now, std::nullopt};
+}
+
+TEST(SessionSummary, FiguresOfTheEndedSession)
+{
+    FakeSessionSource source;
+    SummaryFigures figures = summaryFigures(source, now, english);
+    EXPECT_EQ(figures, (SummaryFigures{"0:00", "10:00 AM", "10:00 AM", 0, 0, 0, std::nullopt}));
+
+    source.setElapsed(3725);
+    source.setSession(session(std::nullopt));
+    source.setCompleted({{"t", "Write", 60}});
+    source.addNotification("Congrats");
+    source.setDistractions({lasting(20), lasting(25), lasting(std::nullopt)});
+    figures = summaryFigures(source, now, english);
+    EXPECT_EQ(figures, (SummaryFigures{"1:02:05", "8:57 AM", "10:00 AM", 1, 3, 1, QString("45s lost")}));
+
+    source.setSession(session(now.addSecs(-60)));
+    EXPECT_EQ(summaryFigures(source, now, english).endedAt, "9:59 AM");
+
+    const QList<std::pair<QList<WorkSessionDistraction>, std::optional<QString>>> lost = {
+        {{lasting(250), lasting(50)}, "5m lost"},
+        {{lasting(3600), lasting(300)}, "1h 5m lost"},
+        {{lasting(std::nullopt)}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto &[distractions, text] : lost) {
+        source.setDistractions(distractions);
+        EXPECT_EQ(summaryFigures(source, now, english).timeLost, text);
+    }
+}
+
+TEST(SessionSummary, ReturnAlwaysStoresTheNameFocusLossAndBackOnlyAChangedOne)
+{
+    FakeSessionSource source;
+    source.setWorkSessionName("Deep work");
+    source.calls.clear();
+    SessionNameCommits commits(source);
+
+    commits.commitIfChanged();
+    EXPECT_TRUE(source.calls.isEmpty());
+    commits.commit();
+    EXPECT_EQ(source.calls, QStringList({"save:Deep work"}));
+
+    source.calls.clear();
+    source.setWorkSessionName("  Deep\twork \t");
+    commits.commitIfChanged();
+    EXPECT_EQ(source.calls, QStringList({"name:  Deep\twork \t", "name:Deep\twork", "save:Deep\twork"}));
+    source.calls.clear();
+    commits.commitIfChanged();
+    EXPECT_TRUE(source.calls.isEmpty());
+
+    source.setWorkSessionName("");
+    source.calls.clear();
+    commits.commit();
+    EXPECT_EQ(source.calls, QStringList({"save:"}));
+}
+
+TEST(SessionSummary, GoingBackStoresATypedNameBeforeTheSessionIsCleared)
+{
+    FakeSessionSource source;
+    SessionNameCommits commits(source);
+    source.setWorkSessionName("Typed, never committed");
+    source.calls.clear();
+    int backs = 0;
+    commits.goBack([&] { ++backs; });
+    EXPECT_EQ(source.calls, QStringList({"save:Typed, never committed", "reset"}));
+    EXPECT_EQ(backs, 1);
+
+    source.calls.clear();
+    SessionNameCommits untouched(source);
+    untouched.goBack({});
+    EXPECT_EQ(source.calls, QStringList({"reset"}));
+}
+
+} // namespace
+} // namespace wenu

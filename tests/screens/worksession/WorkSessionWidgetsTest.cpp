@@ -1,0 +1,196 @@
+#include "base/ManualClock.h"
+#include "panel/controls/GlassTextField.h"
+#include "panel/controls/PlainButton.h"
+#include "panel/ports/WindowSync.h"
+#include "panel/theme/Animation.h"
+#include "screens/worksession/PillControls.h"
+#include "screens/worksession/PillView.h"
+#include "screens/worksession/QueuePanel.h"
+#include "screens/worksession/SessionTimelineView.h"
+#include "screens/worksession/SummaryPage.h"
+#include "screens/worksession/WorkSessionPill.h"
+#include "screens/worksession/fake/FakeSessionSource.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace wenu {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QDateTime start(QDate(2024, 5, 15), QTime(8, 0), Qt::UTC);
+
+Item today(const QString &id, const QString &name, std::optional<qint64> minutes = std::nullopt)
+{
+    Item item{};
+    item.id = id;
+    item.name = name;
+    item.calendarDate = QDateTime(QDate(2024, 5, 15), QTime(12, 0));
+    item.expectedMinutes = minutes;
+    return item;
+}
+
+class WidgetsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { AnimatedValue::setAnimationsEnabled(false); }
+    void TearDown() override { AnimatedValue::setAnimationsEnabled(true); }
+
+    ManualClock clock{start};
+    FakeSessionSource source;
+};
+
+class PillViewTest : public WidgetsTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetsTest::SetUp();
+        source.setTasks(
+            {today("a", "Write the report", 30), today("b", "Call the dentist", 15), today("c", "Plan the sprint")});
+        source.setElapsed(65);
+        pill = std::make_unique<WorkSessionPill>(
+            source, window, [] {}, clock);
+        // The layer lies in the panel's window, as in the program.
+        host.resize(900, 600);
+        view = new PillView(*pill, &host);
+        view->resize(900, 600);
+        host.show();
+        window.setIsHoveringWorkSession(true);
+        clock.advance(3s);
+    }
+
+    panel::WindowSync window;
+    std::unique_ptr<WorkSessionPill> pill;
+    QWidget host;
+    PillView *view = nullptr;
+};
+
+TEST_F(PillViewTest, ThePillSitsAtTheBottomLeftAndOnlyItAndTheStopControlTakeThePointer)
+{
+    const QRectF pill = view->pillRect();
+    EXPECT_EQ(pill.left(), 20);
+    EXPECT_EQ(pill.bottom(), 600 - 28);
+    EXPECT_EQ(pill.width(), view->rowWidth());
+    EXPECT_EQ(pill.height(), 44);
+    const QRect stop = view->stopControl()->geometry();
+    EXPECT_EQ(stop.bottom() + 1, 600 - 80);
+    EXPECT_TRUE(view->mask().contains(pill.center().toPoint()));
+    EXPECT_TRUE(view->mask().contains(stop.center()));
+    EXPECT_FALSE(view->mask().contains(QPoint(450, 200)));
+    EXPECT_EQ(view->accessibleDescription(), "1:05, Write the report, 0%, 45m left");
+}
+
+TEST_F(PillViewTest, ClickingTheCheckboxCompletesTheTaskAndTheStopControlEndsTheSession)
+{
+    ASSERT_TRUE(view->checkbox()->isVisible());
+    EXPECT_EQ(view->checkbox()->accessibleName(), "Complete Write the report");
+    QTest::mouseClick(view->checkbox(), Qt::LeftButton);
+    QTest::mouseClick(view->checkbox(), Qt::LeftButton);
+    EXPECT_EQ(source.calls, QStringList({"record:a"}));
+    Item done = today("a", "Write the report", 30);
+    done.complete = true;
+    source.setTasks({done, today("b", "Call the dentist", 15), today("c", "Plan the sprint")});
+    clock.advance(600ms);
+    EXPECT_EQ(view->checkbox()->accessibleName(), "Complete Call the dentist");
+
+    QTest::mouseClick(view->stopControl(), Qt::LeftButton);
+    EXPECT_EQ(source.calls.last(), "end");
+    EXPECT_FALSE(pill->isExpanded());
+}
+
+TEST_F(PillViewTest, DraggingAQueueRowReordersTheTaskList)
+{
+    QTest::mouseClick(view->queueIcon(), Qt::LeftButton);
+    ASSERT_TRUE(view->queuePanel()->isVisible());
+    QueueListView *list = view->queuePanel()->list();
+    ASSERT_EQ(list->model()->rowCount(), 3);
+    EXPECT_EQ(list->model()->index(1, 0).data().toString(), "Call the dentist");
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    QWidget *rows = list->viewport();
+    QTest::mousePress(rows, Qt::LeftButton, {}, first.center());
+    // Past the 10-point threshold, then two rows down.
+    QMouseEvent small(QEvent::MouseMove, QPointF(first.center() + QPoint(0, 5)), rows->mapToGlobal(first.center()),
+                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rows, &small);
+    EXPECT_FALSE(pill->draggingQueueTaskId());
+    QMouseEvent far(QEvent::MouseMove, QPointF(first.center() + QPoint(0, 90)), rows->mapToGlobal(first.center()),
+                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rows, &far);
+    EXPECT_EQ(pill->draggingQueueTaskId(), QString("a"));
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, first.center() + QPoint(0, 90));
+    EXPECT_EQ(source.calls, QStringList({"reorder:a:2"}));
+    EXPECT_FALSE(pill->draggingQueueTaskId());
+}
+
+TEST_F(PillViewTest, OddNamesKeepThePillWithinItsMeasure)
+{
+    source.setTasks({today("long", QString(10000, QLatin1Char('W')), 25), today("rtl", "مراجعة التقرير", 5)});
+    clock.advance(1ms);
+    // At most 280 points of name, whatever its length.
+    EXPECT_LT(view->rowWidth(), 700);
+    EXPECT_EQ(view->pillRect().width(), view->rowWidth());
+    EXPECT_EQ(window.workSessionWidth(), view->rowWidth());
+}
+
+class SummaryPageTest : public WidgetsTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetsTest::SetUp();
+        source.setElapsed(125);
+        source.setCompleted({{"t", "Write", 60}});
+        source.setDistractions({WorkSessionDistraction{"d", "s", "Spotify", 10, 45, {}}});
+        source.calls.clear();
+        page = std::make_unique<SummaryPage>(
+            source, [this] { ++backs; }, clock);
+        page->resize(320, 800);
+        page->show();
+    }
+
+    QLineEdit *nameEditor() const { return qobject_cast<QLineEdit *>(page->nameField()->editor()); }
+
+    std::unique_ptr<SummaryPage> page;
+    int backs = 0;
+};
+
+TEST_F(SummaryPageTest, ReturnStoresTheTypedNameAndBackStoresItBeforeClearing)
+{
+    QLineEdit *editor = nameEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->accessibleName(), "Session Name");
+    editor->setFocus();
+    QTest::keyClicks(editor, "Deep work");
+    EXPECT_EQ(source.workSessionName(), "Deep work");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(source.calls.last(), "save:Deep work");
+
+    source.calls.clear();
+    QTest::keyClicks(editor, " 2");
+    QTest::mouseClick(page->backButton(), Qt::LeftButton);
+    EXPECT_EQ(source.calls.mid(source.calls.size() - 2), QStringList({"save:Deep work 2", "reset"}));
+    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(editor->text(), "");
+}
+
+TEST_F(SummaryPageTest, FiguresAndTimelineFollowTheSessionLive)
+{
+    EXPECT_EQ(page->figuresView()->figures().duration, "2:05");
+    EXPECT_EQ(page->figuresView()->figures().timeLost, QString("45s lost"));
+    EXPECT_EQ(page->timelineView()->events().size(), 4);
+    const int before = page->timelineView()->heightForWidth(260);
+    source.addNotification("Milestone");
+    EXPECT_EQ(page->timelineView()->events().size(), 5);
+    EXPECT_EQ(page->timelineView()->heightForWidth(260), before + 52);
+    source.setElapsed(0);
+    EXPECT_EQ(page->figuresView()->figures().duration, "0:00");
+    EXPECT_EQ(page->timelineView()->heightForWidth(260), before + 52 - 26 - 14);
+    EXPECT_TRUE(page->timelineView()->accessibleDescription().startsWith("0:00 Session Started"));
+}
+
+} // namespace
+} // namespace wenu
