@@ -95,6 +95,11 @@ public:
     {
         co_return QList<WorkSessionWithDetails>{};
     }
+    QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> fetchWorkSessionsStartedBetween(QDateTime,
+                                                                                              QDateTime) override
+    {
+        co_return QList<WorkSessionWithDetails>{};
+    }
 
     int distractions = 0;
 

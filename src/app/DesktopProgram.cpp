@@ -30,6 +30,7 @@
 #include "panel/theme/Theme.h"
 #include "platform/LinuxPlatform.h"
 #include "screens/signin/SignInScreens.h"
+#include "screens/stats/AppStatsSource.h"
 #include "screens/worksession/AppSessionSource.h"
 #include "shell/input/SwipeMonitor.h"
 #include "shell/links/DeepLinkRouter.h"
@@ -91,8 +92,9 @@ struct DesktopProgram::Parts
     DesktopUrlOpener browser;
     SignInScreens signIn{{signInBackend, browser, [this] { state.accountState().setIsAuthenticated(true); },
                           supabase.settings().googleClientId}};
+    AppStatsSource stats{state.taskState(), state.workSessionState()};
     AppSessionSource session{state.taskState(), state.workSessionState(), state.focusState()};
-    DesktopScreenFactory factory{model, sessions, signIn, state.taskState(), supabase, supabase, session};
+    DesktopScreenFactory factory{model, sessions, signIn, state.taskState(), supabase, supabase, session, stats};
     FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;

@@ -10,6 +10,7 @@
 #include "panel/shell/DrawerColumn.h"
 #include "panel/shell/PanelColumn.h"
 #include "screens/signin/SignInScreens.h"
+#include "screens/stats/StatsScreens.h"
 #include "screens/tasks/TaskScreens.h"
 #include "screens/update/UpdateAvailableView.h"
 #include "screens/worksession/WorkSessionScreens.h"
@@ -40,7 +41,7 @@ void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel,
 
 DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn,
                                            TaskState &tasks, ItemStore &items, ProjectStore &projects,
-                                           SessionSource &session)
+                                           SessionSource &session, StatsSource &stats)
     : m_model(model)
     , m_sessions(sessions)
     , m_signIn(signIn)
@@ -48,6 +49,7 @@ DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionLis
     , m_items(items)
     , m_projects(projects)
     , m_session(session)
+    , m_stats(stats)
 { }
 
 QWidget *DesktopScreenFactory::loginPanel(ContentView &view, QWidget *parent)
@@ -153,6 +155,10 @@ QWidget *DesktopScreenFactory::page(ContentView &view, PanelPage page, QWidget *
 {
     if (page == PanelPage::workSessionSummary)
         return buildWorkSessionSummary(view, m_session, parent);
+    if (page == PanelPage::taskStats)
+        return buildTaskStatsPage(view, m_stats, parent);
+    if (page == PanelPage::workSessionStats)
+        return buildWorkSessionStatsPage(view, m_stats, parent);
     return PlaceholderScreenFactory::page(view, page, parent);
 }
 

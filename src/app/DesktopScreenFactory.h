@@ -9,20 +9,22 @@ class PanelViewModel;
 class ProjectStore;
 class SessionSource;
 class SignInScreens;
+class StatsSource;
 class TaskState;
 class UpdateService;
 class WorkSessionList;
 
 // The program's screens: the sign-in screens, the real mini and full panels,
-// fed from the shell's state and the view model, the footer, the update page
-// and the task screens; the screens not built yet stay placeholders.
+// fed from the shell's state and the view model, the footer, the update page,
+// the task screens, the work-session screens and the statistics pages; the
+// screens not built yet stay placeholders.
 class DesktopScreenFactory : public panel::PlaceholderScreenFactory
 {
 public:
     // All must outlive the screens made. The stores are those the task state
     // is made over; the task editor reads the projects and subtasks itself.
     DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn, TaskState &tasks,
-                         ItemStore &items, ProjectStore &projects, SessionSource &session);
+                         ItemStore &items, ProjectStore &projects, SessionSource &session, StatsSource &stats);
 
     QWidget *loginPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *passwordReset(panel::ContentView &view, QWidget *parent) override;
@@ -45,6 +47,7 @@ private:
     ItemStore &m_items;
     ProjectStore &m_projects;
     SessionSource &m_session;
+    StatsSource &m_stats;
     UpdateService *m_updates = nullptr;
 };
 

@@ -21,6 +21,8 @@
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
 #include "screens/signin/SignInScreens.h"
+#include "screens/stats/StatsPage.h"
+#include "screens/stats/fake/FakeStatsSource.h"
 #include "screens/update/UpdateAvailableView.h"
 #include "screens/worksession/fake/FakeSessionSource.h"
 #include "shell/update/UpdateService.h"
@@ -113,11 +115,12 @@ protected:
     FakeSignInBackend signInBackend;
     RecordingUrlOpener signInBrowser;
     SignInScreens signIn{{signInBackend, signInBrowser, [] {}, QString()}};
+    FakeStatsSource stats;
     MemoryTaskStore store{clock};
     StateContext context{clock, [](const QString &) {}};
     TaskState tasks{store, context};
     FakeSessionSource session;
-    DesktopScreenFactory factory{model, sessions, signIn, tasks, store, store, session};
+    DesktopScreenFactory factory{model, sessions, signIn, tasks, store, store, session, stats};
     std::unique_ptr<panel::ContentView> view;
     std::unique_ptr<panel::PanelFrame> frame;
 };
@@ -208,4 +211,33 @@ TEST_F(ProgramScreensTest, EveryWidgetOfThePanelUsesTheThemesTypeface)
     state.setPanelMode(PanelMode::full);
     for (const QWidget *widget : f.findChildren<QWidget *>())
         EXPECT_EQ(QFontInfo(widget->font()).family(), family) << widget->metaObject()->className();
+}
+
+TEST_F(ProgramScreensTest, TheStatisticsPagesTakeThePanelAndGoBack)
+{
+    panel::PanelFrame &f = showFrame();
+    state.setPanelMode(PanelMode::full);
+    struct Case
+    {
+        panel::PanelPage page;
+        const char *title;
+    };
+    for (const Case &c :
+         {Case{panel::PanelPage::taskStats, "Task Stats"}, Case{panel::PanelPage::workSessionStats, "Session Stats"}}) {
+        view->panel().openPage(c.page);
+        ASSERT_TRUE(state.isPageShown(c.page)) << c.title;
+        // The page just made: one closed before may wait for its deletion.
+        ASSERT_FALSE(f.findChildren<StatsPage *>().isEmpty()) << c.title;
+        StatsPage *page = f.findChildren<StatsPage *>().last();
+        ASSERT_TRUE(waitUntil([&] { return page->state() == StatsScreenState::content; })) << c.title;
+        QStringList texts;
+        for (const QLabel *label : page->findChildren<QLabel *>())
+            texts.append(label->text());
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(c.title))) << texts.join(", ").toStdString();
+        QTest::mouseClick(page->backButton(), Qt::LeftButton);
+        EXPECT_FALSE(state.isPageShown(c.page)) << c.title;
+        drainEvents();
+    }
+    EXPECT_EQ(stats.taskRefreshes, 1);
+    EXPECT_EQ(stats.recentLoads, QList<qint64>({100}));
 }

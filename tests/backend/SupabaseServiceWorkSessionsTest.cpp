@@ -187,6 +187,38 @@ TEST_F(TableOps, HistoryReadsSessionsThenEachDetailTableOnce)
     Q_UNUSED(oldest);
 }
 
+TEST_F(TableOps, SessionsStartedBetweenTwoInstantsComeWithTheirDetails)
+{
+    const QDateTime from(QDate(2026, 3, 1), QTime(23, 0), Qt::UTC);
+    const QDateTime to(QDate(2026, 3, 8), QTime(23, 0), Qt::UTC);
+    const QString first = sessionRow(ada, isoDateTimeText(from));
+    const QString last = sessionRow(ada, isoDateTimeText(to.addMSecs(-1)));
+    sessionRow(ada, isoDateTimeText(to)); // the next period's
+    sessionRow(ada, isoDateTimeText(from.addSecs(-1))); // the period before's
+    sessionRow(bob, isoDateTimeText(from.addSecs(3600))); // not Ada's
+    insertRow(QStringLiteral("INSERT INTO public.work_session_distractions (work_session_id, description, "
+                             "timestamp_seconds, duration_seconds) VALUES (?::uuid, 'Idle', 5, 90)"),
+              {first});
+    startLog();
+
+    const QList<WorkSessionWithDetails> read =
+        expectOk(awaitTask(service->fetchWorkSessionsStartedBetween(from, to)));
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[0].id, last);
+    EXPECT_EQ(read[1].id, first);
+    ASSERT_EQ(read[1].distractions.size(), 1);
+    EXPECT_EQ(read[1].distractions[0].durationSeconds, 90);
+    ASSERT_EQ(restRequests().size(), 4);
+    EXPECT_EQ(restRequests().front(),
+              (LoggedRequest{"GET",
+                             "/rest/v1/work_sessions",
+                             QStringLiteral("select=*&user_id=eq.%1&start_time=gte.%2&start_time=lt.%3"
+                                            "&order=start_time.desc.nullslast")
+                                 .arg(adaId, isoDateTimeText(from), isoDateTimeText(to)),
+                             {}}));
+    EXPECT_TRUE(expectOk(awaitTask(service->fetchWorkSessionsStartedBetween(to.addDays(1), to.addDays(2)))).isEmpty());
+}
+
 // --- today's sessions across a daylight-saving change -------------------------
 
 struct TodayCase

@@ -21,6 +21,7 @@ write and run one: docs/conventions.md.
 import argparse
 import base64
 import dataclasses
+import datetime
 import json
 import os
 import pwd
@@ -221,8 +222,9 @@ class Devstack:
         self.request("PATCH", f"/rest/v1/profiles?user_id=eq.{session['user']['id']}", changes,
                      token=session["access_token"])
 
-    def add_tasks(self, user, names, day=None):
-        """Open tasks of the user on a day (today, in the journey's time zone, by default)."""
+    def add_tasks(self, user, names, day=None, done=()):
+        """Tasks of the user on a day (today, in the journey's time zone, by default),
+        open but for those named in done."""
         session = self.session_of(user)
         token, user_id = session["access_token"], session["user"]["id"]
         day = day or time.strftime("%Y-%m-%d")
@@ -231,7 +233,16 @@ class Devstack:
         for index, name in enumerate(names):
             self.request("POST", "/rest/v1/items",
                          {"user_id": user_id, "type": "task", "name": name, "calendar_day_id": calendar_day["id"],
-                          "priority": 5, "sort_index": index}, token=token)
+                          "priority": 5, "sort_index": index, "complete": name in done}, token=token)
+
+    def add_work_session(self, user, start, seconds):
+        """A finished work session of the user that began at start (an aware datetime)."""
+        session = self.session_of(user)
+        end = start + datetime.timedelta(seconds=seconds)
+        self.request("POST", "/rest/v1/work_sessions",
+                     {"user_id": session["user"]["id"], "start_time": start.isoformat(),
+                      "end_time": end.isoformat(), "duration_seconds": seconds},
+                     token=session["access_token"])
 
     def add_project(self, user, name):
         """A project of the user; gives its id."""
@@ -632,6 +643,10 @@ class Journey:
     def read(self, role, name):
         """What a control shows (a field's text, a label's words)."""
         return text_of(self.find(role, name))
+
+    def description(self, role, name):
+        """What a painted figure says beyond its name (a card's value and change)."""
+        return description_of(self.find(role, name))
 
     def is_enabled(self, role, name):
         return is_enabled(self.find(role, name))

@@ -1,5 +1,7 @@
 #include "WorkSessionFixture.h"
 
+#include "support/AwaitTask.h"
+
 using namespace wenu;
 
 using ::testing::_;
@@ -56,4 +58,22 @@ TEST_F(WorkSessionStart, RenameWritesOnlyTheNameAndReloadsTenOrReports)
         .WillOnce(returnReady(ServiceResult<WorkSession>(backendFailure("gone"))));
     state->workSessionState().renameWorkSession("s2", "Name");
     EXPECT_EQ(state->accountState().errorMessage(), "Failed to rename session: gone");
+}
+
+TEST_F(WorkSessionStart, SessionsReadByDateLeaveTheHistoryAndReportAFailure)
+{
+    const QDateTime from(QDate(2026, 3, 1), QTime(23, 0), Qt::UTC);
+    const QDateTime to = from.addDays(7);
+    const QList<WorkSessionWithDetails> week = {makeWorkSessionWithDetails(sessionRow("s9"), {}, {}, {})};
+    EXPECT_CALL(backend.workSessions, fetchWorkSessionsStartedBetween(from, to))
+        .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(week)))
+        .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(backendFailure("offline"))));
+    const QList<WorkSessionWithDetails> history = state->workSessionState().workSessions();
+
+    EXPECT_EQ(awaitTask(state->workSessionState().fetchWorkSessionsStartedBetween(from, to)), week);
+    EXPECT_EQ(state->workSessionState().workSessions(), history);
+    EXPECT_EQ(state->accountState().errorMessage(), std::nullopt);
+
+    EXPECT_EQ(awaitTask(state->workSessionState().fetchWorkSessionsStartedBetween(from, to)), std::nullopt);
+    EXPECT_EQ(state->accountState().errorMessage(), "Failed to load work sessions: offline");
 }

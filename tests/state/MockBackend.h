@@ -95,6 +95,8 @@ public:
     MOCK_METHOD(QCoro::Task<ServiceResult<std::optional<WorkSession>>>, fetchWorkSession, (QString), (override));
     MOCK_METHOD(QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>>, fetchWorkSessionHistory,
                 (std::optional<qint64>), (override));
+    MOCK_METHOD(QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>>, fetchWorkSessionsStartedBetween,
+                (QDateTime, QDateTime), (override));
 };
 
 class MockHabitNoteStore : public HabitNoteStore

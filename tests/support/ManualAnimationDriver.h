@@ -25,6 +25,16 @@ public:
         advanceAnimation();
     }
 
+protected:
+    // Qt measures time from 0 again when the driver restarts after every
+    // animation ended; so does this one, or a new animation would take the
+    // whole time past as its first step and jump to its end.
+    void start() override
+    {
+        m_elapsed = 0;
+        QAnimationDriver::start();
+    }
+
 private:
     qint64 m_elapsed = 0;
 };

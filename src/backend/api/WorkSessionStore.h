@@ -38,6 +38,9 @@ public:
     virtual QCoro::Task<ServiceResult<std::optional<WorkSession>>> fetchWorkSession(QString id) = 0;
     virtual QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>>
     fetchWorkSessionHistory(std::optional<qint64> limit = std::nullopt) = 0;
+    // The sessions that started from `from` up to (not including) `to`.
+    virtual QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> fetchWorkSessionsStartedBetween(QDateTime from,
+                                                                                                      QDateTime to) = 0;
 };
 
 } // namespace wenu

@@ -195,13 +195,10 @@ QCoro::Task<ServiceResult<std::optional<WorkSession>>> readSession(SessionUser u
         rowsOf<WorkSessionRecord>(reply, [](WorkSessionRecord &&record) { return makeWorkSession(record); }));
 }
 
-// Four requests whatever the number of sessions: the sessions, then one per
-// detail table for all of them, one after the other.
-QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> readHistory(SessionUser user, std::optional<qint64> limit)
+// Four requests whatever the number of sessions: the sessions query asks
+// for, then one per detail table for all of them, one after the other.
+QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> readWithDetails(SessionUser user, TableQuery query)
 {
-    TableQuery query = sessionList(user.id());
-    if (limit)
-        query.limit(*limit);
     const ServiceReply reply = co_await user.send(std::move(query));
     const auto sessions = rowsOf<WorkSessionRecord>(reply);
     if (!sessions)
@@ -243,6 +240,22 @@ QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> readHistory(SessionUse
                                                   notifications.value().value(session.id)));
     }
     co_return history;
+}
+
+QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> readHistory(SessionUser user, std::optional<qint64> limit)
+{
+    TableQuery query = sessionList(user.id());
+    if (limit)
+        query.limit(*limit);
+    co_return co_await readWithDetails(std::move(user), std::move(query));
+}
+
+QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> readStartedBetween(SessionUser user, QDateTime from,
+                                                                             QDateTime to)
+{
+    TableQuery query = sessionList(user.id());
+    query.gte(startTimeColumn, isoDateTimeText(from)).lt(startTimeColumn, isoDateTimeText(to));
+    co_return co_await readWithDetails(std::move(user), std::move(query));
 }
 
 } // namespace
@@ -309,6 +322,12 @@ QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>>
 SupabaseWorkSessionStore::fetchWorkSessionHistory(std::optional<qint64> limit)
 {
     return m_session.asUser(&readHistory, std::move(limit));
+}
+
+QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>>
+SupabaseWorkSessionStore::fetchWorkSessionsStartedBetween(QDateTime from, QDateTime to)
+{
+    return m_session.asUser(&readStartedBetween, std::move(from), std::move(to));
 }
 
 } // namespace wenu

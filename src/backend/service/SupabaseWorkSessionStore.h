@@ -35,6 +35,9 @@ public:
     // Latest first, with every task, distraction and milestone of the sessions read.
     QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>>
     fetchWorkSessionHistory(std::optional<qint64> limit = std::nullopt) override;
+    // Latest first, with every task, distraction and milestone of the sessions read.
+    QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> fetchWorkSessionsStartedBetween(QDateTime from,
+                                                                                              QDateTime to) override;
 
 private:
     SupabaseSession &m_session;

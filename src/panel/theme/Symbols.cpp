@@ -336,6 +336,93 @@ const QHash<QString, std::function<Glyph()>> &glyphs()
              p.addRoundedRect(QRectF(16, 3.5, 4.5, 17), 1.2, 1.2);
              return Glyph{{}, p};
          }},
+        {"chart.bar.xaxis",
+         [] {
+             QPainterPath bars;
+             bars.addRoundedRect(QRectF(5, 12, 3.4, 6), 1, 1);
+             bars.addRoundedRect(QRectF(10.3, 5.5, 3.4, 12.5), 1, 1);
+             bars.addRoundedRect(QRectF(15.6, 9, 3.4, 9), 1, 1);
+             return Glyph{polyline({{3, 20.5}, {21, 20.5}}), bars};
+         }},
+        {"chart.pie.fill",
+         [] {
+             // Three quarters of a disc and the last quarter drawn a little apart.
+             QPainterPath rest;
+             rest.moveTo(11, 13);
+             rest.arcTo(QRectF(2, 4, 18, 18), 90, 270);
+             rest.closeSubpath();
+             QPainterPath slice;
+             slice.moveTo(13, 11);
+             slice.arcTo(QRectF(4, 2, 18, 18), 0, 90);
+             slice.closeSubpath();
+             return Glyph{{}, rest.united(slice)};
+         }},
+        {"clock.fill",
+         [] {
+             return discWithout(polyline({{12, 6.5}, {12, 12}, {15.5, 14.5}}));
+         }},
+        {"plus.circle.fill",
+         [] {
+             QPainterPath plus = polyline({{12, 7}, {12, 17}});
+             plus.addPath(polyline({{7, 12}, {17, 12}}));
+             return discWithout(plus);
+         }},
+        {"play.circle.fill",
+         [] {
+             QPainterPath disc;
+             disc.addEllipse(QPointF(12, 12), 10.5, 10.5);
+             QPainterPath play = polyline({{9.5, 7.5}, {16.5, 12}, {9.5, 16.5}});
+             play.closeSubpath();
+             return Glyph{{}, disc.subtracted(play.united(strokeOutline(play, 1.2)))};
+         }},
+        {"tray.full.fill",
+         [] {
+             QPainterPath tray;
+             tray.addRoundedRect(QRectF(3, 12.5, 18, 8.5), 2, 2);
+             QPainterPath notch = polyline({{8, 12.4}, {9.5, 15.5}, {14.5, 15.5}, {16, 12.4}});
+             notch.closeSubpath();
+             QPainterPath papers = polyline({{6.5, 4}, {17.5, 4}});
+             papers.addPath(polyline({{6.5, 7}, {17.5, 7}}));
+             papers.addPath(polyline({{6.5, 10}, {17.5, 10}}));
+             return Glyph{papers, tray.subtracted(notch)};
+         }},
+        {"flag.fill",
+         [] {
+             QPainterPath cloth;
+             cloth.moveTo(5.5, 4);
+             cloth.cubicTo(9, 2, 12, 6, 19, 4);
+             cloth.lineTo(19, 13);
+             cloth.cubicTo(12, 15, 9, 11, 5.5, 13);
+             cloth.closeSubpath();
+             return Glyph{polyline({{5.5, 3}, {5.5, 21}}), cloth};
+         }},
+        {"trophy.fill",
+         [] {
+             QPainterPath cup;
+             cup.moveTo(7, 3.5);
+             cup.lineTo(17, 3.5);
+             cup.lineTo(17, 9);
+             cup.cubicTo(17, 12.5, 14.8, 15, 12, 15);
+             cup.cubicTo(9.2, 15, 7, 12.5, 7, 9);
+             cup.closeSubpath();
+             cup.addRect(QRectF(11, 14.5, 2, 4));
+             cup.addRoundedRect(QRectF(7.5, 18.5, 9, 2.5), 1, 1);
+             QPainterPath handles;
+             handles.moveTo(7, 5.5);
+             handles.cubicTo(3.5, 5.5, 3.5, 11, 7.5, 11);
+             handles.moveTo(17, 5.5);
+             handles.cubicTo(20.5, 5.5, 20.5, 11, 16.5, 11);
+             return Glyph{handles, cup};
+         }},
+        {"checklist",
+         [] {
+             QPainterPath p;
+             for (qreal y : {6.0, 12.0, 18.0}) {
+                 p.addPath(polyline({{3.5, y}, {5, y + 1.5}, {7.5, y - 1.5}}));
+                 p.addPath(polyline({{10.5, y}, {20.5, y}}));
+             }
+             return Glyph{p, {}};
+         }},
         {"hourglass",
          [] {
              QPainterPath p = polyline({{6, 3.5}, {18, 3.5}});

@@ -34,6 +34,21 @@ QCoro::Task<> WorkSessionState::loadWorkSessions(qint64 limit)
                         "Failed to load work sessions: ");
 }
 
+QCoro::Task<std::optional<QList<WorkSessionWithDetails>>>
+WorkSessionState::fetchWorkSessionsStartedBetween(QDateTime from, QDateTime to)
+{
+    QPointer<WorkSessionState> self(this);
+    ServiceResult<QList<WorkSessionWithDetails>> result =
+        co_await m_store.fetchWorkSessionsStartedBetween(std::move(from), std::move(to));
+    if (!self)
+        co_return std::nullopt;
+    if (!result) {
+        m_context.reportFailure("Failed to load work sessions: ", result.error());
+        co_return std::nullopt;
+    }
+    co_return std::move(result).value();
+}
+
 QCoro::Task<> WorkSessionState::deleteWorkSession(QString id)
 {
     QPointer<WorkSessionState> self(this);

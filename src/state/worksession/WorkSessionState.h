@@ -102,6 +102,11 @@ public:
     }
 
     QCoro::Task<> loadWorkSessions(qint64 limit);
+    // The sessions that started from `from` up to (not including) `to`, newest
+    // first, for a caller that counts them; the history stays as it is. A failed
+    // read shows the error and gives nothing.
+    QCoro::Task<std::optional<QList<WorkSessionWithDetails>>> fetchWorkSessionsStartedBetween(QDateTime from,
+                                                                                              QDateTime to);
     QCoro::Task<> deleteWorkSession(QString id);
     QCoro::Task<> renameWorkSession(QString id, QString name);
     QCoro::Task<> startWorkSession();

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "screens/stats/logic/StatsScreenData.h"
+
+#include <QColor>
+#include <QRectF>
+
+class QPainter;
+class QWidget;
+
+namespace wenu::statslook {
+
+// The statistics' own colours beside the panel's accent.
+QColor successGreen(qreal opacity = 1.0);
+QColor warningRed(qreal opacity = 1.0);
+QColor goldColor(qreal opacity = 1.0);
+QColor toneColor(StatsTone tone, qreal opacity = 1.0);
+
+// The spacing between the cards of a page and inside them.
+constexpr int pageInset = 16;
+constexpr int cardPadding = 12;
+
+// A rounded card or group: white at fillOpacity, outlined in white at outlineOpacity.
+void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, qreal fillOpacity, qreal outlineOpacity);
+// A progress bar: a white track at 0.1 and, over it, share of its width in
+// color, lighter at the top.
+void paintShareBar(QPainter &painter, const QRectF &track, qreal share, const QColor &color);
+// The ring a focused control shows while it has the keyboard.
+void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius);
+
+} // namespace wenu::statslook
