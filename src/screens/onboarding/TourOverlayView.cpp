@@ -112,6 +112,7 @@ void TourOverlayView::sync()
     m_next->setText(m_card->buttonText());
     m_next->setFill(m_card->isLastStep() ? theme::systemGreen() : theme::accent());
     m_next->setEnabled(!m_card->isAdvancing());
+    m_next->setAccessibleDescription(m_card->counterText());
     if (step) {
         const TourStepContent content = TourCard::content(*step);
         setAccessibleName(content.title);

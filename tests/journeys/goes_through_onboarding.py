@@ -1,0 +1,65 @@
+"""A new account goes through the onboarding: gives a name and a time zone,
+passes the permission pages, makes a first task with the assistant, and starts
+the guided tour over the panel. Quit halfway through the tour, the program
+starts again at the step where it stopped and the tour ends for good."""
+
+from journey import Journey, wait_until
+
+with Journey() as journey:
+    ada = journey.devstack.create_user("ada@example.test", "correct horse 7")
+
+    def next_page(title):
+        """Leaves a permission page by whichever way it offers: skipped, or
+        continued where the desktop already grants it."""
+        journey.wait_for_text(title)
+        wait_until("a way on", lambda: journey.shows("Skip for now") or journey.shows("Continue"))
+        journey.press("push button", "Skip for now" if journey.shows("Skip for now") else "Continue")
+        journey.wait_until_gone(title)
+
+    journey.start_program()
+    journey.type_into("text", "Email", ada.email)
+    journey.type_into("password text", "Password", ada.password)
+    journey.press("push button", "Sign In")
+
+    journey.wait_for_text("Welcome to Wenu")
+    journey.find("push button", "Sign Out")
+    journey.type_into("text", "Your name", "  Ada Lovelace ")
+    journey.press("push button", "Continue")
+
+    next_page("Stay Updated")
+    next_page("Voice Input")
+    next_page("Enable Accessibility")
+
+    # The first task, typed: the voice step was skipped or, with both voice
+    # permissions there, the field is not offered and the journey cannot speak.
+    journey.wait_for_text("Create Your First Task")
+    journey.wait_for_text("Hi! I'm Wenu.")
+    journey.type_into("text", "Type your task here...", "buy milk")
+    journey.press("push button", "Send")
+    journey.press("push button", "Confirm")
+    journey.press("push button", "Continue")
+    journey.wait_until_gone("Create Your First Task")
+    assert journey.devstack.items_of(ada), "the assistant made no task"
+
+    # The tour over the full panel: two steps, then quit.
+    journey.wait_for_text("Navigation")
+    journey.press("push button", "Next")
+    journey.wait_for_text("Tasks")
+    journey.press("push button", "Next")
+    journey.wait_for_text("Work Sessions")
+    journey.stop_program()
+
+    journey.start_program()
+    journey.wait_for_text("Track focused work time with distraction detection.")
+    assert journey.description("push button", "Next") == "3 of 5"
+    journey.press("push button", "Next")
+    journey.wait_for_text("Projects")
+    journey.press("push button", "Next")
+    journey.wait_for_text("Quick Actions")
+    journey.press("push button", "Done")
+    journey.wait_until_gone("Quick Actions")
+
+    journey.stop_program()
+    journey.start_program()
+    journey.find("list item", journey.devstack.items_of(ada)[0]["name"])
+    assert not journey.shows("Welcome to Wenu") and not journey.shows("Quick Actions")
