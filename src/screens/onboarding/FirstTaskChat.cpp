@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace wenu {
 
 QString FirstTaskChat::greeting()

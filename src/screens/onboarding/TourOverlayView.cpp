@@ -143,8 +143,12 @@ void TourOverlayView::paintEvent(QPaintEvent *)
 
     QPainterPath shape;
     shape.addRoundedRect(card, 20, 20);
-    for (int i = 1; i <= 8; ++i)
-        painter.fillPath(shape.translated(0, 10).united(QPainterPath()), theme::black(0.4 / 8));
+    // A soft shadow below: rings of thin black, widest faintest.
+    for (int i = 8; i >= 1; --i) {
+        QPainterPath ring;
+        ring.addRoundedRect(card.translated(0, 10).adjusted(-i * 2, -i * 2, i * 2, i * 2), 20 + i * 2, 20 + i * 2);
+        painter.fillPath(ring, theme::black(0.05));
+    }
     painter.fillPath(shape, cardFill());
     painter.strokePath(shape, QPen(theme::white(0.1), 1));
 

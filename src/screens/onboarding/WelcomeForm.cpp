@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTimeZone>
 
+#include <algorithm>
+
 namespace wenu {
 
 QString trimmedOfSpacesAndTabs(const QString &text)

@@ -1,6 +1,7 @@
 #include "screens/onboarding/WelcomePageView.h"
 
 #include "panel/controls/GlassDropdown.h"
+#include "panel/controls/GlassHeaderButton.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/theme/Theme.h"
 #include "screens/onboarding/OnboardingKit.h"
@@ -13,6 +14,8 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace wenu {
 
@@ -129,7 +132,7 @@ WelcomePageView::WelcomePageView(WelcomeForm &form, QWidget *parent)
 
     m_name = new GlassTextField(QStringLiteral("Your name"), Qt::Horizontal);
     m_name->editor()->setAccessibleName(QStringLiteral("Your name"));
-    m_timezone = new GlassDropdown(m_form.selectedTimezone(), timezoneOptions(), QStringLiteral("Timezone"),
+    m_timezone = new GlassDropdown(std::optional<QVariant>(m_form.selectedTimezone()), timezoneOptions(), QStringLiteral("Timezone"),
                                    theme::accent());
     m_timezone->header()->setAccessibleName(QStringLiteral("Timezone"));
     auto *form = new QVBoxLayout;
