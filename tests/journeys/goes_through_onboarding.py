@@ -42,24 +42,29 @@ with Journey() as journey:
     assert journey.devstack.items_of(ada), "the assistant made no task"
 
     # The tour over the full panel: two steps, then quit.
-    journey.wait_for_text("Navigation")
+    def tour_step(counter, text):
+        """Waits for the card of a step, by its counter and its own words."""
+        journey.wait_for_text(text)
+        wait_until(counter, lambda: journey.description("push button", "Next" if counter != "5 of 5" else "Done")
+                   == counter)
+
+    tour_step("1 of 5", "Two-finger swipe from anywhere to close the panel.")
     journey.press("push button", "Next")
-    journey.wait_for_text("Tasks")
+    tour_step("2 of 5", "Check off tasks to complete them.")
     journey.press("push button", "Next")
-    journey.wait_for_text("Work Sessions")
+    tour_step("3 of 5", "Track focused work time with distraction detection.")
     journey.stop_program()
 
     journey.start_program()
-    journey.wait_for_text("Track focused work time with distraction detection.")
-    assert journey.description("push button", "Next") == "3 of 5"
+    tour_step("3 of 5", "Track focused work time with distraction detection.")
     journey.press("push button", "Next")
-    journey.wait_for_text("Projects")
+    tour_step("4 of 5", "Organize work into projects with multiple tasks.")
     journey.press("push button", "Next")
-    journey.wait_for_text("Quick Actions")
+    tour_step("5 of 5", "Use the chat button to talk with Wenu")
     journey.press("push button", "Done")
-    journey.wait_until_gone("Quick Actions")
+    journey.wait_until_gone("Use the chat button to talk with Wenu")
 
     journey.stop_program()
     journey.start_program()
     journey.find("list item", journey.devstack.items_of(ada)[0]["name"])
-    assert not journey.shows("Welcome to Wenu") and not journey.shows("Quick Actions")
+    assert not journey.shows("Welcome to Wenu") and not journey.shows("Use the chat button to talk with Wenu")

@@ -105,7 +105,7 @@ int main(int argc, char **argv)
     parser.addOption(suffix);
     parser.process(app);
     AnimatedValue::setAnimationsEnabled(false);
-    ManualClock clock;
+    ManualClock clock(QDateTime(QDate(2026, 12, 17), QTime(9, 0), Qt::UTC));
 
     const QDir folder(parser.value(out).isEmpty() ? QStringLiteral(".") : parser.value(out));
     const auto path = [&](const char *state) {

@@ -51,7 +51,7 @@ TourOverlayView::TourOverlayView(TourCard *card, QWidget *parent)
     if (parent)
         parent->installEventFilter(this);
     hide();
-    place();
+    sync();
 }
 
 bool TourOverlayView::eventFilter(QObject *watched, QEvent *event)
@@ -113,6 +113,7 @@ void TourOverlayView::sync()
     m_next->setFill(m_card->isLastStep() ? theme::systemGreen() : theme::accent());
     m_next->setEnabled(!m_card->isAdvancing());
     m_next->setAccessibleDescription(m_card->counterText());
+    m_next->setVisible(step.has_value());
     if (step) {
         const TourStepContent content = TourCard::content(*step);
         setAccessibleName(content.title);
@@ -131,7 +132,6 @@ void TourOverlayView::paintEvent(QPaintEvent *)
         return;
     const TourStepContent content = TourCard::content(*step);
     const qreal shown = m_in->value();
-    m_next->setVisible(shown > 0.01);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = cardRect();

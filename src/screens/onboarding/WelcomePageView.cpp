@@ -135,12 +135,12 @@ WelcomePageView::WelcomePageView(WelcomeForm &form, QWidget *parent)
     m_timezone = new GlassDropdown(std::optional<QVariant>(m_form.selectedTimezone()), timezoneOptions(), QStringLiteral("Timezone"),
                                    theme::accent());
     m_timezone->header()->setAccessibleName(QStringLiteral("Timezone"));
-    auto *form = new QVBoxLayout;
-    form->setContentsMargins(24, 0, 24, 0);
-    form->setSpacing(16);
-    form->addWidget(fieldSection(QStringLiteral("What should we call you?"), m_name, column));
-    form->addWidget(fieldSection(QStringLiteral("Your timezone"), m_timezone, column));
-    layout->addLayout(form);
+    auto *fields = new QVBoxLayout;
+    fields->setContentsMargins(24, 0, 24, 0);
+    fields->setSpacing(16);
+    fields->addWidget(fieldSection(QStringLiteral("What should we call you?"), m_name, column));
+    fields->addWidget(fieldSection(QStringLiteral("Your timezone"), m_timezone, column));
+    layout->addLayout(fields);
     layout->addStretch(1);
     layout->addSpacing(24);
 

@@ -32,7 +32,7 @@ protected:
         return progress;
     }
 
-    ManualClock clock;
+    ManualClock clock{QDateTime(QDate(2026, 12, 17), QTime(9, 0), Qt::UTC)};
     LogRecorder log;
     MemoryOnboardingProfileStore store;
     DesktopOnboardingCoordinator coordinator{store};
