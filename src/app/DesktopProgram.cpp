@@ -155,15 +155,13 @@ panel::PanelFrame *DesktopProgram::frame() const
 QWidget *DesktopProgram::buildContent(DesktopApplication &desktop, QWidget *parent)
 {
     m->factory.setUpdateService(desktop.updates());
-    m->permissions = std::make_unique<SystemOnboardingPermissions>(
-        desktop.notifications(), m->platform.accessibilityTrust(),
-        [] { return std::make_unique<PocketSphinxPlatform>(); });
+    m->permissions =
+        std::make_unique<SystemOnboardingPermissions>(desktop.notifications(), m->platform.accessibilityTrust(),
+                                                      [] { return std::make_unique<PocketSphinxPlatform>(); });
     m->factory.setOnboarding(OnboardingServices{
         m->coordinator, *m->permissions,
         [this] { return std::make_unique<ChatServiceAssistant>(m->supabase.settings().assistantUrl, m->tokens); },
-        [] {
-            return std::make_unique<SpeechDictation>([] { return std::make_unique<PocketSphinxPlatform>(); });
-        }});
+        [] { return std::make_unique<SpeechDictation>([] { return std::make_unique<PocketSphinxPlatform>(); }); }});
     m->window = std::make_unique<OverlayWindowSync>(desktop.overlay());
     m->update = std::make_unique<UpdateServiceStatus>(desktop.updates());
     m->view = std::make_unique<panel::ContentView>(panel::ShellServices{
@@ -206,8 +204,8 @@ void DesktopProgram::connectContent(DesktopApplication &desktop)
             &OverlayContentWrapper::onboardingChanged);
     // The tour's card lies over the whole window; the window takes the mouse
     // everywhere only while the card is really on screen.
-    TourOverlayView *tour =
-        buildTourOverlay(m->coordinator, [&wrapper] { wrapper.setShowTooltipOverlay(false); }, m->frame);
+    TourOverlayView *tour = buildTourOverlay(
+        m->coordinator, [&wrapper] { wrapper.setShowTooltipOverlay(false); }, m->frame);
     connect(tour, &TourOverlayView::onScreenChanged, &wrapper, &OverlayContentWrapper::setTooltipCardOnScreen);
     auto showTour = [tour, &wrapper] { tour->setVisible(wrapper.wantsTooltipCard()); };
     connect(&wrapper, &OverlayContentWrapper::tooltipCardWantedChanged, tour, showTour);

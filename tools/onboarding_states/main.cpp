@@ -140,8 +140,7 @@ int main(int argc, char **argv)
         page(allowed ? "notifications-allowed" : "notifications", new NotificationsPageView(step));
     }
     for (const bool granted : {false, true}) {
-        permissions.microphone =
-            granted ? MicrophoneAuthorization::authorized : MicrophoneAuthorization::restricted;
+        permissions.microphone = granted ? MicrophoneAuthorization::authorized : MicrophoneAuthorization::restricted;
         permissions.speech = granted ? SpeechAuthorization::authorized : SpeechAuthorization::denied;
         VoiceInputStep step(coordinator, permissions, clock);
         page(granted ? "voice-granted" : "voice", new VoiceInputPageView(step));

@@ -14,8 +14,7 @@ namespace wenu {
 
 QString FirstTaskChat::greeting()
 {
-    return QStringLiteral(
-        "Hi! I'm Wenu. Tell me what tasks you need to get done today, and I'll create them for you.");
+    return QStringLiteral("Hi! I'm Wenu. Tell me what tasks you need to get done today, and I'll create them for you.");
 }
 
 QString FirstTaskChat::failureNotice()

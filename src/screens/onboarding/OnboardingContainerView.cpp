@@ -1,5 +1,6 @@
 #include "screens/onboarding/OnboardingContainerView.h"
 
+#include "panel/ports/DictationSource.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
@@ -14,7 +15,6 @@
 #include "screens/onboarding/VoiceInputStep.h"
 #include "screens/onboarding/WelcomeForm.h"
 #include "screens/onboarding/WelcomePageView.h"
-#include "panel/ports/DictationSource.h"
 
 #include <QLabel>
 #include <QPainter>

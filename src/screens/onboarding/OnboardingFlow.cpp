@@ -55,7 +55,8 @@ QCoro::Task<> OnboardingFlow::completeOnboarding()
             QStringLiteral("Onboarding complete - refreshing data before transition..."));
     if (actions.loadData)
         co_await actions.loadData();
-    logLine(QStringLiteral("📋"), QStringLiteral("Desktop"), QStringLiteral("Data refreshed, transitioning to main app"));
+    logLine(QStringLiteral("📋"), QStringLiteral("Desktop"),
+            QStringLiteral("Data refreshed, transitioning to main app"));
     if (actions.complete)
         actions.complete();
 }

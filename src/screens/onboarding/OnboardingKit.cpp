@@ -27,8 +27,7 @@ void fillRounded(QPainter &painter, const QRectF &rect, qreal radius, const QCol
 
 } // namespace
 
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent,
-                  Qt::Alignment alignment)
+QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent, Qt::Alignment alignment)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(font);
@@ -277,8 +276,7 @@ QWidget *instructionRow(const QString &number, const QString &text, int circle, 
     return row;
 }
 
-TintedBox *instructionBox(const QString &heading, const QStringList &steps, int circle, qreal fontSize,
-                          QWidget *parent)
+TintedBox *instructionBox(const QString &heading, const QStringList &steps, int circle, qreal fontSize, QWidget *parent)
 {
     auto *box = new TintedBox(theme::white(0.05), theme::white(0.1), 12, parent);
     auto *layout = new QVBoxLayout(box);

@@ -16,7 +16,8 @@ QWidget *buildOnboarding(panel::ContentView &view, const OnboardingServices &ser
         [&view] { view.setOnboardingComplete(true); },
     };
     auto *flow = new OnboardingFlow(services.coordinator, std::move(actions));
-    return new OnboardingContainerView(flow, services, [&view] { view.signOut(); }, parent);
+    return new OnboardingContainerView(
+        flow, services, [&view] { view.signOut(); }, parent);
 }
 
 TourOverlayView *buildTourOverlay(DesktopOnboardingCoordinator &coordinator, std::function<void()> onFinished,

@@ -10,7 +10,7 @@ namespace wenu {
 namespace panel {
 class ContentView;
 class DictationSource;
-}
+} // namespace panel
 class DesktopOnboardingCoordinator;
 class OnboardingAssistant;
 class OnboardingPermissions;

@@ -126,8 +126,9 @@ public:
         else
             m_mark->setSymbol(QStringLiteral("circle"), theme::white(0.3));
         setAccessibleName(m_title);
-        setAccessibleDescription(granted ? QStringLiteral("Granted") : denied ? QStringLiteral("Denied")
-                                                                             : QStringLiteral("Not granted"));
+        setAccessibleDescription(granted      ? QStringLiteral("Granted")
+                                     : denied ? QStringLiteral("Denied")
+                                              : QStringLiteral("Not granted"));
     }
 
 private:
@@ -182,12 +183,12 @@ NotificationsPageView::NotificationsPageView(NotificationsStep &step, QWidget *p
                   QStringLiteral("Wenu sends helpful reminders for your tasks, focus sessions, and daily reviews."),
                   column);
     layout->addSpacing(24);
-    m_instructions = instructionBox(
-        QStringLiteral("How to enable:"),
-        {QStringLiteral("Click \"Allow Notifications\" below"),
-         QStringLiteral("If a system dialog appears, click \"Allow\""),
-         QStringLiteral("If Settings opens, find WenuDesktop and toggle on \"Allow Notifications\"")},
-        20, 13, column);
+    m_instructions =
+        instructionBox(QStringLiteral("How to enable:"),
+                       {QStringLiteral("Click \"Allow Notifications\" below"),
+                        QStringLiteral("If a system dialog appears, click \"Allow\""),
+                        QStringLiteral("If Settings opens, find WenuDesktop and toggle on \"Allow Notifications\"")},
+                       20, 13, column);
     addInset(layout, m_instructions, 28);
     layout->addStretch(1);
     layout->addSpacing(24);
@@ -264,19 +265,19 @@ VoiceInputPageView::VoiceInputPageView(VoiceInputStep &step, QWidget *parent)
     m_heading = textLabel(QString(), theme::font(13, QFont::DemiBold), theme::white(0.8), box, Qt::AlignLeft);
     boxLayout->addWidget(m_heading);
     boxLayout->addWidget(
-        instructionRow(QStringLiteral("1"), QStringLiteral("Click the button below to open Settings"), 18, 12,
-                       box));
+        instructionRow(QStringLiteral("1"), QStringLiteral("Click the button below to open Settings"), 18, 12, box));
     QWidget *second = instructionRow(QStringLiteral("2"), QString(), 18, 12, box);
     m_toggleLine = second->findChild<QLabel *>();
     boxLayout->addWidget(second);
-    boxLayout->addWidget(instructionRow(
-        QStringLiteral("3"), QStringLiteral("Click \"Quit & Reopen\" when the system prompts you (required!)"), 18, 12, box));
+    boxLayout->addWidget(
+        instructionRow(QStringLiteral("3"),
+                       QStringLiteral("Click \"Quit & Reopen\" when the system prompts you (required!)"), 18, 12, box));
     auto *hint = new QHBoxLayout;
     hint->setContentsMargins(0, 4, 0, 0);
     hint->setSpacing(6);
     hint->addWidget(new SymbolMark(QStringLiteral("exclamationmark.circle.fill"), theme::systemOrange(), 12, box));
-    hint->addWidget(textLabel(QStringLiteral("The system requires a restart after enabling permissions"), theme::font(11),
-                              theme::systemOrange(0.9), box, Qt::AlignLeft),
+    hint->addWidget(textLabel(QStringLiteral("The system requires a restart after enabling permissions"),
+                              theme::font(11), theme::systemOrange(0.9), box, Qt::AlignLeft),
                     1);
     boxLayout->addLayout(hint);
     m_instructions = box;
@@ -361,21 +362,20 @@ AccessibilityPageView::AccessibilityPageView(AccessibilityStep &step, QWidget *p
     auto *featureLayout = new QVBoxLayout(features);
     featureLayout->setContentsMargins(0, 0, 0, 0);
     featureLayout->setSpacing(10);
-    featureLayout->addWidget(
-        compactFeatureRow(QStringLiteral("hand.draw.fill"), QStringLiteral("Two-Finger Swipe"),
-                          QStringLiteral("Open/close panel with trackpad gesture from anywhere on the screen"),
-                          features));
+    featureLayout->addWidget(compactFeatureRow(
+        QStringLiteral("hand.draw.fill"), QStringLiteral("Two-Finger Swipe"),
+        QStringLiteral("Open/close panel with trackpad gesture from anywhere on the screen"), features));
     featureLayout->addWidget(compactFeatureRow(QStringLiteral("globe"), QStringLiteral("Focus Tracking"),
                                                QStringLiteral("Detect distracting sites during work sessions"),
                                                features));
     addInset(layout, features, 28);
     layout->addSpacing(16);
-    m_instructions = instructionBox(QStringLiteral("How to enable:"),
-                                    {QStringLiteral("Click \"Open Settings\" below"),
-                                     QStringLiteral("Click the + button at the bottom"),
-                                     QStringLiteral("Enter your login password"),
-                                     QStringLiteral("Search for \"Wenu\" and select it"), QStringLiteral("Click \"Open\"")},
-                                    18, 12, column);
+    m_instructions =
+        instructionBox(QStringLiteral("How to enable:"),
+                       {QStringLiteral("Click \"Open Settings\" below"),
+                        QStringLiteral("Click the + button at the bottom"), QStringLiteral("Enter your login password"),
+                        QStringLiteral("Search for \"Wenu\" and select it"), QStringLiteral("Click \"Open\"")},
+                       18, 12, column);
     addInset(layout, m_instructions, 28);
     layout->addStretch(1);
     layout->addSpacing(20);

@@ -15,7 +15,7 @@ class FilledButton;
 class QuietButton;
 class SymbolBadge;
 class TintedBox;
-}
+} // namespace onboarding
 
 // The notifications page: the sample notification, what the permission is
 // for, how to allow it, and Allow, Continue or "Skip for now".

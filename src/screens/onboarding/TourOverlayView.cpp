@@ -178,8 +178,8 @@ void TourOverlayView::paintEvent(QPaintEvent *)
 
     painter.setFont(theme::font(12));
     painter.setPen(theme::white(0.5));
-    painter.drawText(QRectF(card.left() + textInset, card.bottom() - 20 - 42, 120, 42), Qt::AlignLeft | Qt::AlignVCenter,
-                     m_card->counterText());
+    painter.drawText(QRectF(card.left() + textInset, card.bottom() - 20 - 42, 120, 42),
+                     Qt::AlignLeft | Qt::AlignVCenter, m_card->counterText());
 }
 
 } // namespace wenu

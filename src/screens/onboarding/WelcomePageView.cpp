@@ -132,8 +132,8 @@ WelcomePageView::WelcomePageView(WelcomeForm &form, QWidget *parent)
 
     m_name = new GlassTextField(QStringLiteral("Your name"), Qt::Horizontal);
     m_name->editor()->setAccessibleName(QStringLiteral("Your name"));
-    m_timezone = new GlassDropdown(std::optional<QVariant>(m_form.selectedTimezone()), timezoneOptions(), QStringLiteral("Timezone"),
-                                   theme::accent());
+    m_timezone = new GlassDropdown(std::optional<QVariant>(m_form.selectedTimezone()), timezoneOptions(),
+                                   QStringLiteral("Timezone"), theme::accent());
     m_timezone->header()->setAccessibleName(QStringLiteral("Timezone"));
     auto *fields = new QVBoxLayout;
     fields->setContentsMargins(24, 0, 24, 0);

@@ -102,8 +102,8 @@ TEST_F(OnboardingDevstack, EachPageSavesItsStepAndTheNextRunOpensTheFollowingPag
 TEST_F(OnboardingDevstack, TheFirstTaskIsMadeInAChatWithTheAssistant)
 {
     BackendTokenSource tokens(*service);
-    auto assistant = std::make_unique<ChatServiceAssistant>(devstack.baseUrl().toString(QUrl::StripTrailingSlash),
-                                                            tokens);
+    auto assistant =
+        std::make_unique<ChatServiceAssistant>(devstack.baseUrl().toString(QUrl::StripTrailingSlash), tokens);
     FirstTaskChat chat(*coordinator, std::move(assistant), std::make_unique<panel::FakeDictation>(), clock);
     chat.appear();
     clock.advance(FirstTaskChat::greetingDelay);
@@ -132,10 +132,10 @@ TEST_F(OnboardingDevstack, TheFirstTaskIsMadeInAChatWithTheAssistant)
 TEST_F(OnboardingDevstack, AnAssistantErrorIsShownAndTheUserMaySendAgain)
 {
     BackendTokenSource tokens(*service);
-    FirstTaskChat chat(*coordinator,
-                       std::make_unique<ChatServiceAssistant>(devstack.baseUrl().toString(QUrl::StripTrailingSlash),
-                                                              tokens),
-                       std::make_unique<panel::FakeDictation>(), clock);
+    FirstTaskChat chat(
+        *coordinator,
+        std::make_unique<ChatServiceAssistant>(devstack.baseUrl().toString(QUrl::StripTrailingSlash), tokens),
+        std::make_unique<panel::FakeDictation>(), clock);
     chat.setTextInput(QStringLiteral("server error"));
     chat.sendTextMessage();
     ASSERT_TRUE(waitUntil([&] { return chat.phase() == ChatPhase::ready; }));
@@ -163,7 +163,8 @@ TEST_F(OnboardingDevstack, TheTourResumesAfterARestartAndMarksTheProfileComplete
 
     startCoordinator();
     int finished = 0;
-    TourCard card(*coordinator, [&] { ++finished; }, clock);
+    TourCard card(
+        *coordinator, [&] { ++finished; }, clock);
     EXPECT_EQ(card.counterText(), "3 of 5");
     for (int i = 0; i < 3; ++i) {
         card.advance();

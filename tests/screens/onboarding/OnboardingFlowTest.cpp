@@ -64,11 +64,10 @@ TEST_F(OnboardingContainer, TheLastPageRefreshesTheDataThenCompletesOnce)
     drainEvents();
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(completions, 1);
-    const qsizetype first = log.lines.indexOf(
-        QStringLiteral("📋 [Desktop] Onboarding complete - refreshing data before transition..."));
+    const qsizetype first =
+        log.lines.indexOf(QStringLiteral("📋 [Desktop] Onboarding complete - refreshing data before transition..."));
     const qsizetype refresh = log.lines.indexOf(QStringLiteral("(refresh)"));
-    const qsizetype last =
-        log.lines.indexOf(QStringLiteral("📋 [Desktop] Data refreshed, transitioning to main app"));
+    const qsizetype last = log.lines.indexOf(QStringLiteral("📋 [Desktop] Data refreshed, transitioning to main app"));
     EXPECT_TRUE(first >= 0 && first < refresh && refresh < last) << log.lines.join(u'\n').toStdString();
 }
 
@@ -81,7 +80,8 @@ protected:
 TEST_F(GuidedTour, AFreshTourStartsAtTheGesturesAndEndsWithAGreenDone)
 {
     load(pagesDone());
-    TourCard card(coordinator, [this] { ++finished; }, clock);
+    TourCard card(
+        coordinator, [this] { ++finished; }, clock);
     EXPECT_EQ(card.counterText(), "1 of 5");
     EXPECT_EQ(card.buttonText(), "Next");
     EXPECT_TRUE(card.isDotFilled(0));
@@ -112,7 +112,8 @@ TEST_F(GuidedTour, ResumesAtTheFirstStepNotShownAfterARestart)
 {
     load(pagesDone());
     {
-        TourCard card(coordinator, [this] { ++finished; }, clock);
+        TourCard card(
+            coordinator, [this] { ++finished; }, clock);
         for (int i = 0; i < 2; ++i) {
             card.advance();
             clock.advance(TourCard::fadeOut);
@@ -122,7 +123,8 @@ TEST_F(GuidedTour, ResumesAtTheFirstStepNotShownAfterARestart)
     // The next run reads the profile afresh.
     DesktopOnboardingCoordinator restarted(store);
     awaitTask(restarted.loadProgress());
-    TourCard card(restarted, [this] { ++finished; }, clock);
+    TourCard card(
+        restarted, [this] { ++finished; }, clock);
     EXPECT_EQ(card.counterText(), "3 of 5");
     EXPECT_EQ(TourCard::content(*card.step()).title, "Work Sessions");
     EXPECT_TRUE(card.isDotFilled(2));

@@ -13,7 +13,8 @@ using Access = OnboardingPermissions::NotificationAccess;
 using Pane = OnboardingPermissions::SettingsPane;
 
 class WelcomePage : public OnboardingFixture
-{ };
+{
+};
 
 TEST_F(WelcomePage, ContinueNeedsANameBesidesSpacesAndTabs)
 {
@@ -22,8 +23,12 @@ TEST_F(WelcomePage, ContinueNeedsANameBesidesSpacesAndTabs)
         QString name;
         bool canContinue;
     } cases[] = {
-        {QString(), false}, {QStringLiteral("   "), false}, {QStringLiteral("\t \t"), false},
-        {QStringLiteral(" Ada "), true}, {QStringLiteral("\n"), true}, {QStringLiteral("👩‍💻"), true},
+        {QString(), false},
+        {QStringLiteral("   "), false},
+        {QStringLiteral("\t \t"), false},
+        {QStringLiteral(" Ada "), true},
+        {QStringLiteral("\n"), true},
+        {QStringLiteral("👩‍💻"), true},
     };
     load();
     WelcomeForm form(coordinator);
