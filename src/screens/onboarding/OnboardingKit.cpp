@@ -193,7 +193,7 @@ void FilledButton::paintEvent(QPaintEvent *)
     fillRounded(painter, rect(), 12, fill, theme::white(0.12 * hoverProgress()));
     const QFont font = theme::font(15, QFont::DemiBold);
     const QFontMetricsF metrics(font);
-    const QString shown = metrics.elidedText(text(), Qt::ElideRight, width() - 56);
+    const QString shown = metrics.elidedText(text(), Qt::ElideRight, width() - 24);
     const bool hasMark = m_busy || !m_symbol.isEmpty();
     const qreal markSize = 16;
     const qreal total = metrics.horizontalAdvance(shown) + (hasMark ? markSize + 8 : 0);
@@ -297,7 +297,9 @@ QWidget *grantedLine(const QString &text, QWidget *parent)
     layout->setSpacing(8);
     layout->addStretch(1);
     layout->addWidget(new SymbolMark(QStringLiteral("checkmark.circle.fill"), theme::systemGreen(), 16, row));
-    layout->addWidget(textLabel(text, theme::font(13), theme::systemGreen(), row));
+    QLabel *label = textLabel(text, theme::font(13), theme::systemGreen(), row);
+    label->setWordWrap(false);
+    layout->addWidget(label);
     layout->addStretch(1);
     return row;
 }

@@ -8,7 +8,6 @@
 #include "screens/onboarding/OnboardingKit.h"
 #include "screens/onboarding/VoiceInputStep.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -48,23 +47,31 @@ void addTitleBlock(QVBoxLayout *layout, const QString &title, const QString &tex
     addInset(layout, textLabel(text, theme::font(14), theme::white(0.6), column), 28);
 }
 
-// The sample notification: the app's tile, "Wenu", "now" and a reminder.
+// The sample notification: the app's tile, "Wenu", "now" and a reminder. It
+// drops in from above while fading in as `shown` goes from 0 to 1.
 class SampleNotification : public QWidget
 {
 public:
     explicit SampleNotification(QWidget *parent)
         : QWidget(parent)
+        , m_shown(new AnimatedValue(this))
     {
         setFixedHeight(76);
         setAccessibleName(QStringLiteral("Wenu"));
         setAccessibleDescription(QStringLiteral("Time for your morning review! Let's plan your day."));
     }
+    AnimatedValue &shown() const { return *m_shown; }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        const qreal shown = qBound(0.0, m_shown->value(), 1.0);
+        if (shown <= 0)
+            return;
+        painter.setOpacity(shown);
+        painter.translate(0, -24 * (1 - m_shown->value()));
         const QRectF card = QRectF(rect()).adjusted(2, 2, -2, -6);
         QPainterPath shape;
         shape.addRoundedRect(card, 14, 14);
@@ -94,6 +101,9 @@ protected:
         painter.drawText(QRectF(x, card.top() + 34, right - x, card.height() - 40), Qt::TextWordWrap,
                          QStringLiteral("Time for your morning review! Let's plan your day."));
     }
+
+private:
+    AnimatedValue *m_shown;
 };
 
 // A permission and its state: granted (green), denied (red) or neither.
@@ -171,12 +181,9 @@ NotificationsPageView::NotificationsPageView(NotificationsStep &step, QWidget *p
     QVBoxLayout *layout = buildColumn(this);
     QWidget *column = layout->parentWidget();
     layout->addSpacing(64);
-    m_sample = new SampleNotification(column);
-    auto *fade = new QGraphicsOpacityEffect(m_sample);
-    m_sample->setGraphicsEffect(fade);
-    m_sampleIn = new AnimatedValue(m_sample);
-    connect(m_sampleIn, &AnimatedValue::valueChanged, fade, [fade](qreal value) { fade->setOpacity(value); });
-    fade->setOpacity(0);
+    auto *sample = new SampleNotification(column);
+    m_sample = sample;
+    m_sampleIn = &sample->shown();
     addInset(layout, m_sample, 24);
     layout->addSpacing(32);
     addTitleBlock(layout, QStringLiteral("Stay Updated"),
@@ -289,8 +296,10 @@ VoiceInputPageView::VoiceInputPageView(VoiceInputStep &step, QWidget *parent)
     privacy->setSpacing(8);
     privacy->addStretch(1);
     privacy->addWidget(new SymbolMark(QStringLiteral("lock.shield"), theme::systemGreen(), 14, column));
-    privacy->addWidget(
-        textLabel(QStringLiteral("Your voice data stays on your device"), theme::font(12), theme::white(0.5), column));
+    QLabel *privacyText =
+        textLabel(QStringLiteral("Your voice data stays on your device"), theme::font(12), theme::white(0.5), column);
+    privacyText->setWordWrap(false);
+    privacy->addWidget(privacyText);
     privacy->addStretch(1);
     layout->addLayout(privacy);
     layout->addSpacing(12);

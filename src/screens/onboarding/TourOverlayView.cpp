@@ -102,8 +102,8 @@ void TourOverlayView::place()
         setGeometry(parentWidget()->rect());
     const QRect card = cardRect();
     const QSize button = m_next->sizeHint();
-    m_next->setGeometry(card.right() - textInset - button.width() + 20, card.bottom() - 20 - 42, button.width() - 20,
-                        42);
+    const int buttonWidth = button.width() - 20;
+    m_next->setGeometry(card.right() - textInset - buttonWidth, card.bottom() - 20 - 42, buttonWidth, 42);
 }
 
 void TourOverlayView::sync()
