@@ -55,9 +55,11 @@ protected:
             {ada.id});
         return rows.first().toObject();
     }
-    QJsonObject storedProgress() const
+    DesktopOnboardingProgress storedProgress() const
     {
-        return QJsonDocument::fromJson(profileRow()[QLatin1String("progress")].toString().toUtf8()).object();
+        const QJsonObject json =
+            QJsonDocument::fromJson(profileRow()[QLatin1String("progress")].toString().toUtf8()).object();
+        return fromJson<DesktopOnboardingProgress>(json, nullptr).value_or(DesktopOnboardingProgress{});
     }
 
     Devstack::User ada;
@@ -73,9 +75,9 @@ TEST_F(OnboardingDevstack, EachPageSavesItsStepAndTheNextRunOpensTheFollowingPag
     welcome.setNameInput(QStringLiteral("  Ada "));
     welcome.setSelectedTimezone(QStringLiteral("Europe/London"));
     awaitTask(welcome.submit());
-    EXPECT_EQ(profileRow()[QLatin1String("display_name")], "Ada");
-    EXPECT_EQ(profileRow()[QLatin1String("timezone")], "Europe/London");
-    EXPECT_EQ(storedProgress()[QLatin1String("welcomeCompleted")], true);
+    EXPECT_EQ(profileRow()[QLatin1String("display_name")].toString(), "Ada");
+    EXPECT_EQ(profileRow()[QLatin1String("timezone")].toString(), "Europe/London");
+    EXPECT_TRUE(storedProgress().welcomeCompleted);
 
     startCoordinator();
     ASSERT_EQ(coordinator->currentStep(), DesktopOnboardingStep::notifications);
@@ -86,7 +88,7 @@ TEST_F(OnboardingDevstack, EachPageSavesItsStepAndTheNextRunOpensTheFollowingPag
     ASSERT_EQ(coordinator->currentStep(), DesktopOnboardingStep::voiceInput);
     VoiceInputStep voice(*coordinator, permissions, clock);
     awaitTask(voice.finish(true));
-    EXPECT_EQ(storedProgress()[QLatin1String("voiceInputSkipped")], true);
+    EXPECT_TRUE(storedProgress().voiceInputSkipped);
 
     startCoordinator();
     ASSERT_EQ(coordinator->currentStep(), DesktopOnboardingStep::accessibility);
@@ -123,10 +125,10 @@ TEST_F(OnboardingDevstack, TheFirstTaskIsMadeInAChatWithTheAssistant)
     const QJsonArray items =
         devstack.sql(QStringLiteral("SELECT name FROM public.items WHERE user_id = ?::uuid"), {ada.id});
     ASSERT_EQ(items.size(), 1);
-    EXPECT_EQ(items.first()[QLatin1String("name")], proposal.previewData->items->first().name);
+    EXPECT_EQ(items.first()[QLatin1String("name")].toString(), proposal.previewData->items->first().name);
 
     awaitTask(chat.continueOnboarding());
-    EXPECT_EQ(storedProgress()[QLatin1String("firstTaskCreated")], true);
+    EXPECT_TRUE(storedProgress().firstTaskCreated);
 }
 
 TEST_F(OnboardingDevstack, AnAssistantErrorIsShownAndTheUserMaySendAgain)
@@ -172,7 +174,7 @@ TEST_F(OnboardingDevstack, TheTourResumesAfterARestartAndMarksTheProfileComplete
         ASSERT_TRUE(waitUntil([&] { return !card.isAdvancing(); }));
     }
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(profileRow()[QLatin1String("completed")], true);
+    EXPECT_TRUE(profileRow()[QLatin1String("completed")].toBool());
     startCoordinator();
     EXPECT_FALSE(coordinator->needsTooltips());
 }
