@@ -6,6 +6,7 @@
 #include "app/BackendShellAdapter.h"
 #include "app/BackendSignIn.h"
 #include "app/BackendTokenSource.h"
+#include "app/ChatServiceAssistant.h"
 #include "app/CoordinatorOnboarding.h"
 #include "app/CoordinatorOnboardingStatus.h"
 #include "app/DesktopScreenFactory.h"
@@ -14,6 +15,7 @@
 #include "app/PanelStateAdapter.h"
 #include "app/PanelViewModelBinding.h"
 #include "app/SpeechDictation.h"
+#include "app/SystemOnboardingPermissions.h"
 #include "app/UpdateServiceStatus.h"
 #include "app/WorkSessionList.h"
 #include "assistant/InsightsService.h"
@@ -29,6 +31,8 @@
 #include "panel/shell/ContentView.h"
 #include "panel/theme/Theme.h"
 #include "platform/LinuxPlatform.h"
+#include "screens/onboarding/OnboardingScreens.h"
+#include "screens/onboarding/TourOverlayView.h"
 #include "screens/signin/SignInScreens.h"
 #include "screens/stats/AppStatsSource.h"
 #include "screens/worksession/AppSessionSource.h"
@@ -101,6 +105,7 @@ struct DesktopProgram::Parts
     // Made with the panel, over the desktop's window controller and updater.
     std::unique_ptr<OverlayWindowSync> window;
     std::unique_ptr<UpdateServiceStatus> update;
+    std::unique_ptr<SystemOnboardingPermissions> permissions;
     std::unique_ptr<panel::ContentView> view;
     QPointer<panel::PanelFrame> frame;
 };
@@ -150,6 +155,13 @@ panel::PanelFrame *DesktopProgram::frame() const
 QWidget *DesktopProgram::buildContent(DesktopApplication &desktop, QWidget *parent)
 {
     m->factory.setUpdateService(desktop.updates());
+    m->permissions =
+        std::make_unique<SystemOnboardingPermissions>(desktop.notifications(), m->platform.accessibilityTrust(),
+                                                      [] { return std::make_unique<PocketSphinxPlatform>(); });
+    m->factory.setOnboarding(OnboardingServices{
+        m->coordinator, *m->permissions,
+        [this] { return std::make_unique<ChatServiceAssistant>(m->supabase.settings().assistantUrl, m->tokens); },
+        [] { return std::make_unique<SpeechDictation>([] { return std::make_unique<PocketSphinxPlatform>(); }); }});
     m->window = std::make_unique<OverlayWindowSync>(desktop.overlay());
     m->update = std::make_unique<UpdateServiceStatus>(desktop.updates());
     m->view = std::make_unique<panel::ContentView>(panel::ShellServices{
@@ -190,6 +202,14 @@ void DesktopProgram::connectContent(DesktopApplication &desktop)
             &OverlayContentWrapper::onboardingChanged);
     connect(&m->coordinator, &DesktopOnboardingCoordinator::progressChanged, &wrapper,
             &OverlayContentWrapper::onboardingChanged);
+    // The tour's card lies over the whole window; the window takes the mouse
+    // everywhere only while the card is really on screen.
+    TourOverlayView *tour = buildTourOverlay(
+        m->coordinator, [&wrapper] { wrapper.setShowTooltipOverlay(false); }, m->frame);
+    connect(tour, &TourOverlayView::onScreenChanged, &wrapper, &OverlayContentWrapper::setTooltipCardOnScreen);
+    auto showTour = [tour, &wrapper] { tour->setVisible(wrapper.wantsTooltipCard()); };
+    connect(&wrapper, &OverlayContentWrapper::tooltipCardWantedChanged, tour, showTour);
+    showTour();
 
     WorkSessionState &sessions = m->state.workSessionState();
     OverlayWindowController &overlay = desktop.overlay();

@@ -151,6 +151,13 @@ QWidget *DesktopScreenFactory::workSessionPill(ContentView &view, QWidget *paren
     return buildWorkSessionPill(view, m_session, parent);
 }
 
+QWidget *DesktopScreenFactory::onboarding(ContentView &view, QWidget *parent)
+{
+    if (!m_onboarding)
+        return PlaceholderScreenFactory::onboarding(view, parent);
+    return buildOnboarding(view, *m_onboarding, parent);
+}
+
 QWidget *DesktopScreenFactory::page(ContentView &view, PanelPage page, QWidget *parent)
 {
     if (page == PanelPage::workSessionSummary)

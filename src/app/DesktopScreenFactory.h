@@ -1,6 +1,9 @@
 #pragma once
 
 #include "panel/placeholders/PlaceholderScreenFactory.h"
+#include "screens/onboarding/OnboardingScreens.h"
+
+#include <optional>
 
 namespace wenu {
 
@@ -16,8 +19,8 @@ class WorkSessionList;
 
 // The program's screens: the sign-in screens, the real mini and full panels,
 // fed from the shell's state and the view model, the footer, the update page,
-// the task screens, the work-session screens and the statistics pages; the
-// screens not built yet stay placeholders.
+// the task screens, the work-session screens, the statistics pages and the
+// onboarding; the screens not built yet stay placeholders.
 class DesktopScreenFactory : public panel::PlaceholderScreenFactory
 {
 public:
@@ -30,6 +33,8 @@ public:
     QWidget *passwordReset(panel::ContentView &view, QWidget *parent) override;
     // The updater the update page follows; it must outlive the pages made.
     void setUpdateService(UpdateService &service) { m_updates = &service; }
+    // What the onboarding acts through; given before the panel is built.
+    void setOnboarding(OnboardingServices services) { m_onboarding.emplace(std::move(services)); }
 
     QWidget *fullPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *miniPanel(panel::ContentView &view, QWidget *parent) override;
@@ -37,6 +42,7 @@ public:
     QWidget *updatePrompt(panel::ContentView &view, bool dismissible, QWidget *parent) override;
     QWidget *drawer(panel::ContentView &view, panel::DrawerSlot slot, QWidget *parent) override;
     QWidget *workSessionPill(panel::ContentView &view, QWidget *parent) override;
+    QWidget *onboarding(panel::ContentView &view, QWidget *parent) override;
     QWidget *page(panel::ContentView &view, panel::PanelPage page, QWidget *parent) override;
 
 private:
@@ -49,6 +55,7 @@ private:
     SessionSource &m_session;
     StatsSource &m_stats;
     UpdateService *m_updates = nullptr;
+    std::optional<OnboardingServices> m_onboarding;
 };
 
 } // namespace wenu

@@ -271,7 +271,18 @@ TEST_F(ControlsTest, everySymbolTheScreensNameIsPainted)
                              "line.3.horizontal",
                              "stop.fill",
                              "play.fill",
-                             "star.fill"})
+                             "star.fill",
+                             "circle",
+                             "waveform",
+                             "clock.badge.checkmark",
+                             "rectangle.portrait.and.arrow.right",
+                             "bell.badge.fill",
+                             "lock.shield",
+                             "gear",
+                             "hand.point.up.braille.fill",
+                             "hand.draw.fill",
+                             "globe",
+                             "bubble.left.and.bubble.right.fill"})
         EXPECT_TRUE(isKnownSymbol(name)) << name;
     EXPECT_FALSE(isKnownSymbol("no.such.symbol"));
 }

@@ -640,6 +640,105 @@ const QHash<QString, std::function<Glyph()>> &glyphs()
              QPainterPath rounded = triangle.united(strokeOutline(triangle, 2.5));
              return Glyph{{}, rounded.subtracted(strokeOutline(mark, 2.4)).subtracted(dot)};
          }},
+        {"circle",
+         [] {
+             QPainterPath ring;
+             ring.addEllipse(QPointF(12, 12), 9.5, 9.5);
+             return Glyph{ring, {}};
+         }},
+        {"waveform",
+         [] {
+             QPainterPath bars;
+             const qreal heights[] = {4, 10, 16, 8, 12, 6};
+             for (int i = 0; i < 6; ++i) {
+                 const qreal x = 4.5 + i * 3;
+                 bars.addPath(polyline({{x, 12 - heights[i] / 2}, {x, 12 + heights[i] / 2}}));
+             }
+             return Glyph{bars, {}};
+         }},
+        {"clock.badge.checkmark",
+         [] {
+             QPainterPath face;
+             face.addEllipse(QPointF(10.5, 12), 8, 8);
+             face.addPath(polyline({{10.5, 7.5}, {10.5, 12}, {13.5, 13.5}}));
+             QPainterPath badge;
+             badge.addEllipse(QPointF(18.5, 18), 4.5, 4.5);
+             return Glyph{face, badge.subtracted(strokeOutline(polyline({{16.5, 18}, {18, 19.5}, {20.5, 16.5}}), 1.4))};
+         }},
+        {"rectangle.portrait.and.arrow.right",
+         [] {
+             QPainterPath door = polyline({{13, 8}, {13, 4}, {4, 4}, {4, 20}, {13, 20}, {13, 16}});
+             door.addPath(polyline({{9, 12}, {21, 12}}));
+             door.addPath(polyline({{17.5, 8.5}, {21, 12}, {17.5, 15.5}}));
+             return Glyph{door, {}};
+         }},
+        {"bell.badge.fill",
+         [] {
+             QPainterPath clapper;
+             clapper.addRoundedRect(QRectF(9.8, 19.5, 4.4, 2.2), 1.1, 1.1);
+             QPainterPath filled = bellBody();
+             filled.addPath(clapper);
+             QPainterPath badge;
+             badge.addEllipse(QPointF(18.5, 5.5), 3.5, 3.5);
+             return Glyph{{}, filled.united(badge)};
+         }},
+        {"lock.shield",
+         [] {
+             QPainterPath shield;
+             shield.moveTo(12, 2.5);
+             shield.lineTo(20, 5.5);
+             shield.lineTo(20, 11);
+             shield.cubicTo(20, 16, 16.5, 19.5, 12, 21.5);
+             shield.cubicTo(7.5, 19.5, 4, 16, 4, 11);
+             shield.lineTo(4, 5.5);
+             shield.closeSubpath();
+             QPainterPath lock;
+             lock.addRoundedRect(QRectF(9, 11, 6, 5), 1, 1);
+             lock.addPath(polyline({{10.2, 11}, {10.2, 9.5}, {13.8, 9.5}, {13.8, 11}}));
+             shield.addPath(lock);
+             return Glyph{shield, {}};
+         }},
+        {"gear",
+         [] {
+             return Glyph{{}, gear()};
+         }},
+        {"hand.point.up.braille.fill",
+         [] {
+             QPainterPath hand;
+             hand.addRoundedRect(QRectF(10, 3, 4, 11), 2, 2);
+             hand.addRoundedRect(QRectF(7, 10, 12, 11), 4, 4);
+             QPainterPath dots;
+             for (const QPointF c : {QPointF(4, 5), QPointF(4, 9), QPointF(20, 5), QPointF(20, 9)})
+                 dots.addEllipse(c, 1.3, 1.3);
+             return Glyph{{}, hand.simplified().united(dots)};
+         }},
+        {"hand.draw.fill",
+         [] {
+             QPainterPath trace(QPointF(3, 18));
+             trace.cubicTo(QPointF(9, 2), QPointF(15, 24), QPointF(21, 8));
+             QPainterPath tip;
+             tip.addEllipse(QPointF(21, 8), 3, 3);
+             return Glyph{{}, strokeOutline(trace, 2.6).united(tip)};
+         }},
+        {"globe",
+         [] {
+             QPainterPath globe;
+             globe.addEllipse(QPointF(12, 12), 9, 9);
+             globe.addEllipse(QPointF(12, 12), 4, 9);
+             globe.addPath(polyline({{3, 12}, {21, 12}}));
+             globe.addPath(polyline({{4.5, 7.5}, {19.5, 7.5}}));
+             globe.addPath(polyline({{4.5, 16.5}, {19.5, 16.5}}));
+             return Glyph{globe, {}};
+         }},
+        {"bubble.left.and.bubble.right.fill",
+         [] {
+             QPainterPath back;
+             back.addRoundedRect(QRectF(9, 3, 13, 10), 4, 4);
+             QPainterPath front;
+             front.addRoundedRect(QRectF(2, 9, 13, 10), 4, 4);
+             front.addPath(roundedTriangle({{4, 17}, {8, 18}, {3.5, 21.5}}));
+             return Glyph{{}, back.subtracted(strokeOutline(front, 3)).united(front)};
+         }},
     };
     return table;
 }

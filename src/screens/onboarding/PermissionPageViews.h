@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace wenu {
+
+class AccessibilityStep;
+class AnimatedValue;
+class NotificationsStep;
+class VoiceInputStep;
+namespace onboarding {
+class FilledButton;
+class QuietButton;
+class SymbolBadge;
+class TintedBox;
+} // namespace onboarding
+
+// The notifications page: the sample notification, what the permission is
+// for, how to allow it, and Allow, Continue or "Skip for now".
+class NotificationsPageView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit NotificationsPageView(NotificationsStep &step, QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void sync();
+
+    NotificationsStep &m_step;
+    QWidget *m_sample;
+    AnimatedValue *m_sampleIn;
+    onboarding::TintedBox *m_instructions;
+    QWidget *m_granted;
+    onboarding::FilledButton *m_allow;
+    onboarding::FilledButton *m_continue;
+    onboarding::QuietButton *m_skip;
+};
+
+// The voice input page: the microphone and speech recognition rows, how to
+// enable the one still missing, and its settings, Continue or "Skip for now".
+class VoiceInputPageView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit VoiceInputPageView(VoiceInputStep &step, QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void sync();
+
+    VoiceInputStep &m_step;
+    onboarding::SymbolBadge *m_badge;
+    QWidget *m_microphoneRow;
+    QWidget *m_speechRow;
+    QWidget *m_instructions;
+    QLabel *m_heading;
+    QLabel *m_toggleLine;
+    onboarding::FilledButton *m_settings;
+    onboarding::FilledButton *m_continue;
+    onboarding::QuietButton *m_skip;
+};
+
+// The accessibility page: why the permission matters, how to grant it, and
+// "Open System Settings", Continue or "Skip for now".
+class AccessibilityPageView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AccessibilityPageView(AccessibilityStep &step, QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void sync();
+
+    AccessibilityStep &m_step;
+    onboarding::SymbolBadge *m_badge;
+    QWidget *m_instructions;
+    QWidget *m_granted;
+    onboarding::FilledButton *m_settings;
+    onboarding::FilledButton *m_continue;
+    onboarding::QuietButton *m_skip;
+};
+
+} // namespace wenu

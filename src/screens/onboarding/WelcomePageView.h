@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+namespace wenu {
+
+class GlassDropdown;
+class GlassTextField;
+class WelcomeForm;
+namespace onboarding {
+class FilledButton;
+}
+
+// The welcome page: greeting, three feature cards, the name and time zone
+// fields and Continue. It shows its form and forwards input.
+class WelcomePageView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // form must outlive the page.
+    explicit WelcomePageView(WelcomeForm &form, QWidget *parent = nullptr);
+
+    GlassTextField *nameField() const { return m_name; }
+    GlassDropdown *timezonePicker() const { return m_timezone; }
+    onboarding::FilledButton *continueButton() const { return m_continue; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void sync();
+
+    WelcomeForm &m_form;
+    GlassTextField *m_name;
+    GlassDropdown *m_timezone;
+    onboarding::FilledButton *m_continue;
+};
+
+} // namespace wenu

@@ -1,0 +1,133 @@
+#include "OnboardingFixture.h"
+
+#include "panel/controls/GlassTextField.h"
+#include "panel/fake/FakeDictation.h"
+#include "panel/theme/Animation.h"
+#include "screens/onboarding/FirstTaskChat.h"
+#include "screens/onboarding/FirstTaskPageView.h"
+#include "screens/onboarding/OnboardingContainerView.h"
+#include "screens/onboarding/OnboardingFlow.h"
+#include "screens/onboarding/OnboardingKit.h"
+#include "screens/onboarding/TourCard.h"
+#include "screens/onboarding/TourOverlayView.h"
+#include "screens/onboarding/WelcomePageView.h"
+#include "screens/onboarding/fake/FakeOnboardingAssistant.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace wenu;
+
+namespace {
+
+class OnboardingWidgets : public OnboardingFixture
+{
+protected:
+    OnboardingWidgets() { AnimatedValue::setAnimationsEnabled(false); }
+    ~OnboardingWidgets() override { AnimatedValue::setAnimationsEnabled(true); }
+
+    OnboardingServices services()
+    {
+        return {coordinator, permissions, [] { return std::make_unique<FakeOnboardingAssistant>(); },
+                [] { return std::make_unique<panel::FakeDictation>(); }};
+    }
+    static QStringList shownTexts(QWidget *root)
+    {
+        QStringList texts;
+        for (QLabel *label : root->findChildren<QLabel *>()) {
+            if (label->isVisible())
+                texts << label->text();
+        }
+        for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+            if (button->isVisible())
+                texts << button->text();
+        }
+        return texts;
+    }
+};
+
+TEST_F(OnboardingWidgets, TheContainerLoadsThenShowsEachStepsPageAndNothingForTheTour)
+{
+    int signOuts = 0;
+    OnboardingContainerView container(new OnboardingFlow(coordinator, {}), services(), [&] { ++signOuts; });
+    container.resize(320, 760);
+    EXPECT_FALSE(container.page());
+    container.show();
+    drainEvents();
+    ASSERT_TRUE(qobject_cast<WelcomePageView *>(container.page()));
+    EXPECT_TRUE(shownTexts(&container).contains(QStringLiteral("Welcome to Wenu")));
+
+    struct Case
+    {
+        DesktopOnboardingStep step;
+        QString shows;
+    } cases[] = {
+        {DesktopOnboardingStep::welcome, QStringLiteral("Stay Updated")},
+        {DesktopOnboardingStep::notifications, QStringLiteral("Voice Input")},
+        {DesktopOnboardingStep::voiceInput, QStringLiteral("Enable Accessibility")},
+        {DesktopOnboardingStep::accessibility, QStringLiteral("Create Your First Task")},
+    };
+    for (const Case &c : cases) {
+        awaitTask(coordinator.completeStep(c.step, false));
+        drainEvents();
+        EXPECT_TRUE(shownTexts(&container).contains(c.shows)) << c.shows.toStdString();
+    }
+    awaitTask(coordinator.completeStep(DesktopOnboardingStep::firstTask, false));
+    drainEvents();
+    EXPECT_FALSE(container.page());
+
+    ASSERT_TRUE(container.signOutButton());
+    QTest::mouseClick(container.signOutButton(), Qt::LeftButton);
+    EXPECT_EQ(signOuts, 1);
+    OnboardingContainerView without(new OnboardingFlow(coordinator, {}), services(), {});
+    EXPECT_FALSE(without.signOutButton());
+}
+
+TEST_F(OnboardingWidgets, ReturnInTheTaskFieldWhileAReplyIsAwaitedSendsNothing)
+{
+    DesktopOnboardingProgress progress;
+    progress.welcomeCompleted = progress.notificationsGranted = progress.voiceInputGranted = true;
+    progress.accessibilityGranted = progress.voiceInputSkipped = true;
+    load(progress);
+    auto fake = std::make_unique<FakeOnboardingAssistant>();
+    FakeOnboardingAssistant &assistant = *fake;
+    FirstTaskChat chat(coordinator, std::move(fake), std::make_unique<panel::FakeDictation>(), clock);
+    FirstTaskPageView page(chat);
+    page.resize(320, 760);
+    page.show();
+    QWidget *editor = page.textField()->editor();
+    QTest::keyClicks(editor, QStringLiteral("buy milk"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(page.sendButton()->isEnabled());
+    QTest::keyClicks(editor, QStringLiteral("call mum"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(assistant.sent.size(), 1);
+    EXPECT_EQ(page.textField()->text(), "call mum");
+}
+
+TEST_F(OnboardingWidgets, TheTourCardTellsWhenItIsOnScreenAndNextAdvances)
+{
+    load(pagesDone());
+    QWidget window;
+    window.resize(900, 700);
+    TourOverlayView *tour = new TourOverlayView(new TourCard(coordinator, {}, clock), &window);
+    window.show();
+    QSignalSpy onScreen(tour, &TourOverlayView::onScreenChanged);
+    tour->show();
+    ASSERT_EQ(onScreen.size(), 1);
+    EXPECT_TRUE(onScreen.last().first().toBool());
+    EXPECT_EQ(tour->geometry(), window.rect());
+    EXPECT_EQ(tour->nextButton()->text(), "Next");
+    EXPECT_TRUE(tour->cardRect().contains(tour->nextButton()->geometry()));
+
+    QTest::mouseClick(tour->nextButton(), Qt::LeftButton);
+    clock.advance(TourCard::fadeOut);
+    drainEvents();
+    EXPECT_EQ(tour->card().counterText(), "2 of 5");
+    tour->hide();
+    EXPECT_FALSE(onScreen.last().first().toBool());
+}
+
+} // namespace
