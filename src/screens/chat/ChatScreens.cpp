@@ -11,6 +11,7 @@
 #include "state/insights/InsightState.h"
 
 #include <memory>
+#include <utility>
 
 namespace wenu {
 

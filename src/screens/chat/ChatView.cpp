@@ -245,8 +245,9 @@ void ChatView::appendLocalPrompt(ChatMessage message)
     message.role = ChatMessage::Role::assistant;
     m_model.appendMessage(message);
     Q_EMIT changed();
-    m_clock.singleShot(promptShownDelay, this, [this] {
-        if (m_host.onResponseDisplayed)
+    // Dictation restarts only while this conversation still shows.
+    m_clock.singleShot(promptShownDelay, this, [this, conversation = m_conversation] {
+        if (conversation == m_conversation && m_host.onResponseDisplayed)
             m_host.onResponseDisplayed(false);
     });
 }

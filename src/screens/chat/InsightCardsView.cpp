@@ -5,11 +5,14 @@
 #include "panel/theme/Theme.h"
 #include "screens/chat/InsightCardText.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+
+#include <cmath>
 
 namespace wenu {
 

@@ -62,10 +62,20 @@ QCoro::Task<> InsightsDrawer::loadInsights(bool forceRefresh)
     const AssistantResult<DynamicInsightsResponse> result = co_await m_service.fetchInsights(forceRefresh);
     if (!self || load != m_loadsStarted)
         co_return;
-    if (result)
-        m_dynamicInsights = result.value().recommendations;
-    else
-        m_loadError = result.error().localizedDescription();
+    if (result) {
+        showLoaded(result.value().recommendations);
+        co_return;
+    }
+    m_loadError = result.error().localizedDescription();
+    m_isLoading = false;
+    m_hasLoadedOnce = true;
+    Q_EMIT changed();
+}
+
+void InsightsDrawer::showLoaded(const QList<DynamicInsight> &insights)
+{
+    m_dynamicInsights = insights;
+    m_loadError.reset();
     m_isLoading = false;
     m_hasLoadedOnce = true;
     Q_EMIT changed();

@@ -47,6 +47,8 @@ public:
     // The drawer's presentation: the first showing loads.
     void setPresented(bool presented);
     QCoro::Task<> loadInsights(bool forceRefresh);
+    // The end of a successful load: its list, kept until the next one.
+    void showLoaded(const QList<DynamicInsight> &insights);
     void retry();
     void activateInsight(const DynamicInsight &insight);
     void dismissInsight(const QString &id);
