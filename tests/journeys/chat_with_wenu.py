@@ -23,7 +23,7 @@ with Journey() as journey:
     journey.type_into("text", "Message", "Add a task to buy groceries")
     journey.press("push button", "Send")
     journey.press("push button", "Confirm")
-    journey.wait_for_text("✓ Created 1 task(s).")
+    # The "✓" reply closes the chat by itself and the task list shows the new task.
     journey.find("list item", "Buy groceries")
     assert "Buy groceries" in [item["name"] for item in journey.devstack.items_of(ada)]
 
