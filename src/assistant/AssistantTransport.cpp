@@ -35,7 +35,7 @@ QCoro::Task<AssistantResult<HttpAnswer>> sendAssistantPost(QPointer<QNetworkAcce
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         if (!tooLarge && reply->error() != QNetworkReply::NoError)
-            co_return TransportError::network(networkProblem(*reply));
+            co_return TransportError::network(networkProblem(*reply.get()));
         co_return ServerError::invalidResponse();
     }
     const bool brokeOff = !tooLarge && reply->error() != QNetworkReply::NoError;

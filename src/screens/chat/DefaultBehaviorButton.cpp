@@ -14,7 +14,7 @@ namespace wenu {
 namespace {
 
 constexpr qreal padding = 14;
-constexpr qreal iconSize = 22;
+constexpr qreal iconBox = 22;
 constexpr qreal iconGap = 12;
 constexpr qreal lineGap = 4;
 constexpr qreal radius = 14;
@@ -70,7 +70,7 @@ void DefaultBehaviorButton::setShimmerPhase(qreal phase)
 
 QRectF DefaultBehaviorButton::textRect(qreal width) const
 {
-    const qreal left = padding + iconSize + iconGap;
+    const qreal left = padding + iconBox + iconGap;
     return QRectF(left, padding, qMax<qreal>(1, width - left - padding), 0);
 }
 
@@ -79,7 +79,7 @@ int DefaultBehaviorButton::heightForWidth(int width) const
     const qreal textWidth = textRect(width).width();
     const int text = wrappedHeight(titleFont(), m_behavior.title, textWidth) + int(lineGap)
         + wrappedHeight(descriptionFont(), m_behavior.description, textWidth);
-    return int(qMax<qreal>(text, iconSize) + 2 * padding + lift);
+    return int(qMax<qreal>(text, iconBox) + 2 * padding + lift);
 }
 
 QSize DefaultBehaviorButton::sizeHint() const
@@ -131,7 +131,7 @@ void DefaultBehaviorButton::paintEvent(QPaintEvent *)
     }
 
     const QRectF text = textRect(card.width()).translated(0, card.top());
-    const QRectF icon(card.left() + padding, card.center().y() - iconSize / 2, iconSize, iconSize);
+    const QRectF icon(card.left() + padding, card.center().y() - iconBox / 2, iconBox, iconBox);
     paintSymbol(painter, behaviorSymbol(m_behavior.icon), icon, theme::accent(0.9));
     painter.setFont(titleFont());
     painter.setPen(theme::accent());
