@@ -39,7 +39,7 @@ protected:
         return devstack
             .sql(QStringLiteral("SELECT count(*) AS n FROM public.items WHERE user_id = ?::uuid"), {user.id})[0]
                 [QStringLiteral("n")]
-            .toLongLong();
+            .toInteger();
     }
 };
 

@@ -10,6 +10,7 @@
 #include "screens/chatrender/Typewriter.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ protected:
         return devstack
             .sql(QStringLiteral("SELECT count(*) AS n FROM public.items WHERE user_id = ?::uuid"), {user.id})[0]
                 [QStringLiteral("n")]
-            .toLongLong();
+            .toInteger();
     }
 };
 

@@ -2,6 +2,8 @@
 #include "screens/chat/InsightCardText.h"
 #include "screens/chat/OverdueTasks.h"
 
+#include <QJsonDocument>
+
 #include <gtest/gtest.h>
 
 using namespace wenu;

@@ -9,6 +9,7 @@
 #include "state/insights/InsightState.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSettings>
 #include <QTemporaryDir>
 
