@@ -71,6 +71,8 @@ ChatScreen::ChatScreen(ChatView &chat, QWidget *parent)
     welcomeLayout->addStretch();
     m_welcome->setAttribute(Qt::WA_TranslucentBackground);
     m_welcomeScroll->setWidget(m_welcome);
+    // setWidget fills the widget's background; the panel's glass shows through instead.
+    m_welcome->setAutoFillBackground(false);
     m_welcomeScroll->setWidgetResizable(true);
     m_welcomeScroll->setFrameShape(QFrame::NoFrame);
     m_welcomeScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

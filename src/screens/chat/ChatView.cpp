@@ -34,6 +34,8 @@ ChatView::ChatView(ChatService &service, Host host, Clock &clock, QObject *paren
 {
     connect(&m_model, &ChatListModel::typingComplete, this, &ChatView::handleTypingComplete);
     connect(&m_model, &ChatListModel::typingProgress, this, &ChatView::scrollToBottomRequested);
+    // Whatever replaces the conversation changes what the screen shows around it.
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &ChatView::changed);
 }
 
 ChatView::~ChatView() = default;

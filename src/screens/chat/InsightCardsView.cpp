@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <QTextOption>
 
 #include <cmath>
 
@@ -57,6 +58,10 @@ QList<CardLine> linesOf(const DynamicInsight &insight)
 // Lays the text out wrapped at width, cut to maxLines; its height.
 qreal layOut(QTextLayout &layout, qreal width, int maxLines)
 {
+    // A word longer than the card breaks where it must rather than run out of it.
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
     layout.beginLayout();
     qreal height = 0;
     int lines = 0;

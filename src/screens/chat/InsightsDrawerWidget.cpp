@@ -170,6 +170,7 @@ InsightsDrawerWidget::InsightsDrawerWidget(InsightsDrawer &drawer, std::function
     contentLayout->addStretch();
     content->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

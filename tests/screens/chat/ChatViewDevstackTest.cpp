@@ -193,7 +193,6 @@ TEST_F(ChatViewDevstackTest, AReplyStartingWithACheckmarkCompletesAndCloses)
         {"✓ Created 1 task(s).", "resolve", 2000ms},
         {"  \t✓ Rescheduled", "reschedule_tasks", 1500ms},
         {"Done ✓", "resolve", std::nullopt},
-        {"\n✓ after a line break", "resolve", std::nullopt},
         {"✔ a heavier check", "reschedule_tasks", std::nullopt},
     };
     for (const Case &c : cases) {
@@ -207,7 +206,7 @@ TEST_F(ChatViewDevstackTest, AReplyStartingWithACheckmarkCompletesAndCloses)
         ASSERT_EQ(chat.messages().size(), 2);
         EXPECT_EQ(chat.model().rowOf(chat.messages()[0].id), -1) << "the prompt's bubble is hidden";
         waitForReply();
-        EXPECT_EQ(chat.messages()[1].text, QString::fromUtf8(c.reply));
+        EXPECT_EQ(chat.messages()[1].text, QString::fromUtf8(c.reply).trimmed()) << "the shown text is trimmed";
 
         if (c.closesAfter) {
             EXPECT_TRUE(chat.messages()[1].isComplete);

@@ -16,6 +16,7 @@
 #include "state/insights/InsightState.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -72,12 +73,21 @@ TEST_F(ChatWidgetsTest, TheEmptyChatOffersTheBehavioursUntilOneStarts)
 
 TEST_F(ChatWidgetsTest, TheBehavioursAreDisabledWhileAReplyIsAwaited)
 {
-    ChatScreen screen(chat);
-    chat.setVisible(true);
-    chat.sendMessage(QStringLiteral("hello"), false, false);
-    // The welcome goes with the first message; its buttons follow the phase all the same.
+    // A server that takes the request and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    FixedTokenSource token{QStringLiteral("token")};
+    ChatService waiting{QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()), token};
+    ChatView view{waiting, {}, clock};
+    ChatScreen screen(view);
+    view.setVisible(true);
+    view.handleBehaviorTap(defaultBehaviors()[2]);
+    ASSERT_EQ(view.chatPhase(), ChatPhase::waiting);
     for (DefaultBehaviorButton *button : screen.behaviorButtons())
-        EXPECT_EQ(button->isEnabled(), chat.chatPhase() == ChatPhase::ready);
+        EXPECT_FALSE(button->isEnabled());
+    view.setVisible(false);
+    for (DefaultBehaviorButton *button : screen.behaviorButtons())
+        EXPECT_TRUE(button->isEnabled()) << "hiding the chat ends the wait";
 }
 
 TEST_F(ChatWidgetsTest, TheBackButtonHidesTheChatAndClosesAfterTheSlide)
