@@ -2,7 +2,6 @@
 
 #include "panel/controls/AccessibleRole.h"
 #include "panel/controls/DrawerFrame.h"
-#include "panel/controls/GlassHeaderButton.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/theme/Geometry.h"
 #include "panel/theme/Symbols.h"
@@ -14,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -71,8 +71,14 @@ QWidget *stateBlock(std::initializer_list<QWidget *> widgets, Qt::Orientation or
     layout->setSpacing(stateSpacing);
     if (orientation == Qt::Horizontal)
         layout->addStretch();
-    for (QWidget *widget : widgets)
-        layout->addWidget(widget, 0, Qt::AlignHCenter);
+    for (QWidget *widget : widgets) {
+        // Wrapped text takes the whole width and centres its own lines.
+        const auto *label = qobject_cast<QLabel *>(widget);
+        if (label && label->wordWrap())
+            layout->addWidget(widget);
+        else
+            layout->addWidget(widget, 0, Qt::AlignHCenter);
+    }
     if (orientation == Qt::Horizontal)
         layout->addStretch();
     return block;
@@ -150,9 +156,12 @@ InsightsDrawerWidget::InsightsDrawerWidget(InsightsDrawer &drawer, std::function
     m_errorText = textLabel(QString(), theme::font(12), theme::white(0.6));
     m_errorText->setWordWrap(true);
     m_errorText->setAlignment(Qt::AlignHCenter);
-    m_retry = new GlassHeaderButton(theme::accent());
-    m_retry->setCaption(QStringLiteral("Try Again"), theme::accent());
-    m_retry->setAccessibleName(QStringLiteral("Try Again"));
+    m_retry = new QPushButton(QStringLiteral("Try Again"));
+    m_retry->setFont(theme::font(12, QFont::Medium));
+    m_retry->setCursor(Qt::PointingHandCursor);
+    m_retry->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: rgba(255, 255, 255, 26); border: none; "
+                                          "border-radius: 6px; padding: 4px 12px; }")
+                               .arg(theme::accent().name()));
     onClick(m_retry, [this] { m_drawer.retry(); });
     m_error = stateBlock(
         {new SymbolMark(QStringLiteral("exclamationmark.triangle"), 24, theme::systemOrange()), m_errorText, m_retry});

@@ -5,11 +5,11 @@
 #include <functional>
 
 class QLabel;
+class QPushButton;
 class QScrollArea;
 
 namespace wenu {
 
-class GlassHeaderButton;
 class InsightCardsView;
 class InsightsDrawer;
 class SymbolButton;
@@ -31,7 +31,7 @@ public:
     QWidget *loadingRow() const { return m_loading; }
     QWidget *errorBlock() const { return m_error; }
     QLabel *errorText() const { return m_errorText; }
-    GlassHeaderButton *retryButton() const { return m_retry; }
+    QPushButton *retryButton() const { return m_retry; }
     QWidget *emptyBlock() const { return m_empty; }
     InsightCardsView *cards() const { return m_cards; }
 
@@ -57,7 +57,7 @@ private:
     QWidget *m_loading;
     QWidget *m_error;
     QLabel *m_errorText;
-    GlassHeaderButton *m_retry;
+    QPushButton *m_retry;
     QWidget *m_empty;
     QScrollArea *m_scroll;
     InsightCardsView *m_cards;
