@@ -13,7 +13,7 @@ with Journey() as journey:
     journey.press("push button", "Sign In")
     journey.find("push button", "Chat")
 
-    # Typed to Wenu: the preview card comes back, Confirm carries it out.
+    # Typed to Wenu through the footer's text field.
     journey.press("push button", "Chat")
     journey.find("label", "Chat with Wenu")
     journey.press("push button", "Type a message")
