@@ -144,6 +144,8 @@ QHttpServerResponse AssistantApi::chat(const QHttpServerRequest &request)
         : QUuid::createUuid().toString(QUuid::WithoutBraces);
     // Keyed by user as well, so nobody can continue another user's conversation.
     Conversation &conversation = m_conversations[qMakePair(caller.userId, conversationId)];
+    if (trigger == AssistantTrigger::echo)
+        return chatReply(AssistantReplies::echoedText(message.toString()), conversationId);
     if (trigger == AssistantTrigger::confirm)
         return confirm(conversation, caller, conversationId);
     return answer(conversation, trigger, conversationId);
@@ -175,6 +177,7 @@ QHttpServerResponse AssistantApi::answer(Conversation &conversation, AssistantTr
                          conversationId);
     case AssistantTrigger::greeting: return chatReply(AssistantReplies::greetingText(), conversationId);
     case AssistantTrigger::confirm:
+    case AssistantTrigger::echo:
     case AssistantTrigger::serverError:
     case AssistantTrigger::apiError:
     case AssistantTrigger::unclear: break;

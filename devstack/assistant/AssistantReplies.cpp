@@ -91,8 +91,12 @@ bool isMoveOnAnswer(QString text)
 
 namespace AssistantReplies {
 
+const QString echoPrefix = QStringLiteral("say: ");
+
 AssistantTrigger triggerFor(const QString &message)
 {
+    if (message.startsWith(echoPrefix))
+        return AssistantTrigger::echo;
     const QString text = message.trimmed();
     if (text.compare(QLatin1String("confirm"), Qt::CaseInsensitive) == 0)
         return AssistantTrigger::confirm;
@@ -258,6 +262,11 @@ QString previewText(const QJsonObject &preview)
 QString reviewText(const QJsonObject &review)
 {
     return blockText(QStringLiteral("Here's your day:"), QStringLiteral("REVIEW"), review);
+}
+
+QString echoedText(const QString &message)
+{
+    return message.mid(echoPrefix.size());
 }
 
 QString greetingText()

@@ -23,6 +23,7 @@ enum class AssistantTrigger {
     moveOn, // a skip or "no" answer: a "✓" acknowledgement
     greeting,
     unclear,
+    echo, // "say: " and a text: that text as the reply, so tests can ask for any reply
 };
 
 // A previewed action waiting for "confirm". A project is shown one milestone at
@@ -61,6 +62,8 @@ QJsonObject dayReview();
 QString previewText(const QJsonObject &preview);
 QString reviewText(const QJsonObject &review);
 
+// The text an echo message asks for.
+QString echoedText(const QString &message);
 QString greetingText();
 QString unclearText();
 QString nothingToConfirmText();

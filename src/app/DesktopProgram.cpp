@@ -98,7 +98,8 @@ struct DesktopProgram::Parts
                           supabase.settings().googleClientId}};
     AppStatsSource stats{state.taskState(), state.workSessionState()};
     AppSessionSource session{state.taskState(), state.workSessionState(), state.focusState()};
-    DesktopScreenFactory factory{model, sessions, signIn, state.taskState(), supabase, supabase, session, stats};
+    DesktopScreenFactory factory{model,   sessions, signIn, state.taskState(), supabase, supabase, session, stats,
+                                 {state.insightState(), insights, tokens}};
     FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;

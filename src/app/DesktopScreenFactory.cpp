@@ -1,6 +1,7 @@
 #include "app/DesktopScreenFactory.h"
 
 #include "app/WorkSessionList.h"
+#include "assistant/InsightsService.h"
 #include "panel/content/FullPanelView.h"
 #include "panel/content/MiniPanelView.h"
 #include "panel/frame/ChatFooter.h"
@@ -9,6 +10,7 @@
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DrawerColumn.h"
 #include "panel/shell/PanelColumn.h"
+#include "screens/chat/ChatScreens.h"
 #include "screens/signin/SignInScreens.h"
 #include "screens/stats/StatsScreens.h"
 #include "screens/tasks/TaskScreens.h"
@@ -41,7 +43,7 @@ void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel,
 
 DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn,
                                            TaskState &tasks, ItemStore &items, ProjectStore &projects,
-                                           SessionSource &session, StatsSource &stats)
+                                           SessionSource &session, StatsSource &stats, Assistant assistant)
     : m_model(model)
     , m_sessions(sessions)
     , m_signIn(signIn)
@@ -50,6 +52,7 @@ DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionLis
     , m_projects(projects)
     , m_session(session)
     , m_stats(stats)
+    , m_assistant(assistant)
 { }
 
 QWidget *DesktopScreenFactory::loginPanel(ContentView &view, QWidget *parent)
@@ -139,10 +142,17 @@ QWidget *DesktopScreenFactory::updatePrompt(ContentView &view, bool dismissible,
     return page;
 }
 
+QWidget *DesktopScreenFactory::chat(ContentView &view, QWidget *parent)
+{
+    return buildChat(view, m_assistant.insights, m_assistant.insightsService.serverURL(), m_assistant.tokens, parent);
+}
+
 QWidget *DesktopScreenFactory::drawer(ContentView &view, panel::DrawerSlot slot, QWidget *parent)
 {
     if (slot == panel::DrawerSlot::taskEditor)
         return buildTaskEditor(view, m_tasks, m_items, m_projects, parent);
+    if (slot == panel::DrawerSlot::insights)
+        return buildInsightsDrawer(view, m_assistant.insights, m_assistant.insightsService, parent);
     return PlaceholderScreenFactory::drawer(view, slot, parent);
 }
 

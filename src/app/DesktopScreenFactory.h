@@ -7,6 +7,9 @@
 
 namespace wenu {
 
+class AccessTokenSource;
+class InsightState;
+class InsightsService;
 class ItemStore;
 class PanelViewModel;
 class ProjectStore;
@@ -19,15 +22,26 @@ class WorkSessionList;
 
 // The program's screens: the sign-in screens, the real mini and full panels,
 // fed from the shell's state and the view model, the footer, the update page,
-// the task screens, the work-session screens, the statistics pages and the
-// onboarding; the screens not built yet stay placeholders.
+// the task screens, the work-session screens, the statistics pages, the chat,
+// the insights drawer and the onboarding; the screens not built yet stay
+// placeholders.
 class DesktopScreenFactory : public panel::PlaceholderScreenFactory
 {
 public:
+    // The assistant's side of the screens: the insights, their shared client and
+    // the token the chat's own client sends with.
+    struct Assistant
+    {
+        InsightState &insights;
+        InsightsService &insightsService;
+        AccessTokenSource &tokens;
+    };
+
     // All must outlive the screens made. The stores are those the task state
     // is made over; the task editor reads the projects and subtasks itself.
     DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn, TaskState &tasks,
-                         ItemStore &items, ProjectStore &projects, SessionSource &session, StatsSource &stats);
+                         ItemStore &items, ProjectStore &projects, SessionSource &session, StatsSource &stats,
+                         Assistant assistant);
 
     QWidget *loginPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *passwordReset(panel::ContentView &view, QWidget *parent) override;
@@ -40,6 +54,7 @@ public:
     QWidget *miniPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *footer(panel::ContentView &view, QWidget *parent) override;
     QWidget *updatePrompt(panel::ContentView &view, bool dismissible, QWidget *parent) override;
+    QWidget *chat(panel::ContentView &view, QWidget *parent) override;
     QWidget *drawer(panel::ContentView &view, panel::DrawerSlot slot, QWidget *parent) override;
     QWidget *workSessionPill(panel::ContentView &view, QWidget *parent) override;
     QWidget *onboarding(panel::ContentView &view, QWidget *parent) override;
@@ -54,6 +69,7 @@ private:
     ProjectStore &m_projects;
     SessionSource &m_session;
     StatsSource &m_stats;
+    Assistant m_assistant;
     UpdateService *m_updates = nullptr;
     std::optional<OnboardingServices> m_onboarding;
 };

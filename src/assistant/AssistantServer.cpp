@@ -28,7 +28,7 @@ QCoro::Task<AssistantResult<HttpAnswer>> AssistantServer::post(AssistantCall cal
     if (!body)
         co_return TransportError::cancelled();
 
-    AssistantPost post{m_baseUrl + call.path, std::move(*body), *token, call.timeout, call.maxBodyBytes};
+    AssistantPost post{m_baseUrl + call.path, std::move(*body), *token, call.timeout, call.maxBodyBytes, call.once};
     if (call.sending)
         call.sending(post.url);
     const Clock::Duration started = Clock::current().monotonic();

@@ -29,6 +29,8 @@ struct AssistantCall
     Clock::Duration timeout{};
     qint64 maxBodyBytes = 0;
     std::function<void(const QString &url)> sending;
+    // A request the server acts on (a chat message, a removal) goes out at most once.
+    bool once = false;
 };
 
 // The assistant server as both clients reach it: its base URL, the user's

@@ -1,6 +1,7 @@
 #include "assistant/AssistantTransport.h"
 
 #include "base/RequestWatchdog.h"
+#include "base/SendOnce.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -21,7 +22,8 @@ QCoro::Task<AssistantResult<HttpAnswer>> sendAssistantPost(QPointer<QNetworkAcce
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setMaximumRedirectsAllowed(0);
 
-    const ReplyGuard reply(network->post(request, post.body));
+    const ReplyGuard reply(post.once ? sendOnce(*network, request, QByteArrayLiteral("POST"), post.body)
+                                     : network->post(request, post.body));
     // The whole exchange is bounded by the time-out, quiet or not.
     const RequestLimits limits{post.timeout, post.timeout, post.maxBodyBytes};
     const ReadAnswer answer = co_await readAnswer(reply.get(), limits);
@@ -33,7 +35,7 @@ QCoro::Task<AssistantResult<HttpAnswer>> sendAssistantPost(QPointer<QNetworkAcce
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         if (!tooLarge && reply->error() != QNetworkReply::NoError)
-            co_return TransportError::network(reply->errorString());
+            co_return TransportError::network(networkProblem(*reply.get()));
         co_return ServerError::invalidResponse();
     }
     const bool brokeOff = !tooLarge && reply->error() != QNetworkReply::NoError;

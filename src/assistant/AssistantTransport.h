@@ -25,6 +25,8 @@ struct AssistantPost
     QString accessToken;
     Clock::Duration timeout{};
     qint64 maxBodyBytes = 0;
+    // Never sent twice, even by Qt itself after a lost connection (see sendOnce).
+    bool once = false;
 };
 
 QCoro::Task<AssistantResult<HttpAnswer>> sendAssistantPost(QPointer<QNetworkAccessManager> network, AssistantPost post);

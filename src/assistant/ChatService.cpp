@@ -148,6 +148,8 @@ QCoro::Task<AssistantResult<std::optional<QString>>> ChatService::performChatReq
                                    QStringLiteral("Sending request to ") + escapedForLog(QUrl(url).toString())
                                        + QStringLiteral("..."));
                        }};
+    // The server acts on a message (a "confirm" carries out the preview): a repeat would act twice.
+    call.once = true;
     const AssistantResult<HttpAnswer> sent = co_await m_server->post(std::move(call));
     if (!self)
         co_return TransportError::cancelled();

@@ -158,6 +158,7 @@ QCoro::Task<AssistantResult<InsightRemoved>> InsightsService::removeInsight(QStr
                            logLine(QStringLiteral("🗑️"), tag,
                                    QStringLiteral("Removing completed insight: ") + escapedForLog(insightId));
                        }};
+    call.once = true;
     const AssistantResult<HttpAnswer> sent = co_await m_server->post(std::move(call));
     if (!self)
         co_return TransportError::cancelled();

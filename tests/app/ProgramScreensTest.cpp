@@ -2,6 +2,7 @@
 #include "app/SpeechDictation.h"
 #include "app/UpdateServiceStatus.h"
 #include "app/WorkSessionList.h"
+#include "assistant/InsightsService.h"
 
 #include "backend/fake/MemoryTaskStore.h"
 #include "base/ManualClock.h"
@@ -27,11 +28,13 @@
 #include "screens/worksession/fake/FakeSessionSource.h"
 #include "shell/update/UpdateService.h"
 #include "state/core/StateContext.h"
+#include "state/insights/InsightState.h"
 #include "state/tasks/TaskState.h"
 #include "support/AppcastFixtures.h"
 #include "support/AwaitTask.h"
 #include "support/FakeSignInBackend.h"
 #include "support/FakeSpeechPlatform.h"
+#include "support/FixedTokenSource.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/ScriptedHttpServer.h"
 
@@ -39,6 +42,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -120,7 +125,13 @@ protected:
     StateContext context{clock, [](const QString &) {}};
     TaskState tasks{store, context};
     FakeSessionSource session;
-    DesktopScreenFactory factory{model, sessions, signIn, tasks, store, store, session, stats};
+    InsightState insightState;
+    test::FixedTokenSource tokens{std::nullopt};
+    QTemporaryDir settingsDir;
+    QSettings defaults{settingsDir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
+    InsightsService insightsService{server.url(QString()).toString(QUrl::StripTrailingSlash), tokens, defaults};
+    DesktopScreenFactory factory{model, sessions, signIn, tasks, store, store, session, stats,
+                                 {insightState, insightsService, tokens}};
     std::unique_ptr<panel::ContentView> view;
     std::unique_ptr<panel::PanelFrame> frame;
 };

@@ -1,4 +1,4 @@
-#include "AssistantTestSupport.h"
+#include "support/FixedTokenSource.h"
 #include "support/AwaitTask.h"
 #include "support/FloodingHttpServer.h"
 #include "support/LogRecorder.h"

@@ -114,11 +114,13 @@ TEST_F(AssistantChatTest, EveryReplyVariantHasItsBlock)
         {"confirm", Kind::plain},
         {"skip", Kind::done},
         {"I'm good.", Kind::done},
+        {"say: \t\u2713 anything at all", Kind::done},
+        {"say: Done \u2713", Kind::plain},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
         QString text;
-        assistant.start(QLatin1String(c.message), &text);
+        assistant.start(QString::fromUtf8(c.message), &text);
         const auto preview = replyBlock(text, QStringLiteral("PREVIEW"));
         const auto review = replyBlock(text, QStringLiteral("REVIEW"));
         EXPECT_EQ(preview.has_value(), c.kind == Kind::preview) << text.toStdString();

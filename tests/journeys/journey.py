@@ -154,6 +154,7 @@ class Devstack:
                             "-c", "fsync=off", "-c", "timezone=UTC"]),
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         psql = [f"{pg}/psql", "-X", "-q", "-h", self._cluster, "-U", superuser, "-v", "ON_ERROR_STOP=1"]
+        self._psql = psql + ["-d", "wenu"]
         wait_until("PostgreSQL", lambda: subprocess.run(psql + ["-d", "postgres", "-c", "SELECT 1"], **quiet)
                    .returncode == 0)
         subprocess.run(psql + ["-d", "postgres", "-c", "CREATE DATABASE wenu"], check=True, **quiet)
@@ -250,6 +251,24 @@ class Devstack:
         return self.request("POST", "/rest/v1/projects",
                             {"user_id": session["user"]["id"], "name": name, "status": "active"},
                             token=session["access_token"], headers={"Prefer": "return=representation"})[0]["id"]
+
+    def add_insight(self, user, title, system_prompt, insight_id=None, observation=None):
+        """An insight the assistant suggests to the user, added as an administrator would
+        (insights are no REST table); the values go in as bound psql variables."""
+        user_id = self.session_of(user)["user"]["id"]
+        variables = {"user_id": user_id, "title": title, "prompt": system_prompt,
+                     "insight_id": insight_id or title.lower().replace(" ", "_"), "observation": observation or ""}
+        arguments = [argument for name, value in variables.items() for argument in ("-v", f"{name}={value}")]
+        subprocess.run(self._psql + arguments, check=True, stdout=subprocess.DEVNULL, text=True,
+                       input="INSERT INTO assistant.insights (id, user_id, title, icon, system_prompt, goal, "
+                             "observation, action) VALUES (:'insight_id', :'user_id'::uuid, :'title', 'lightbulb', "
+                             ":'prompt', 'Help', NULLIF(:'observation', ''), '{\"targetAgent\": \"items\"}'::jsonb);")
+
+    def insights_of(self, user):
+        """The ids of the insights the assistant stand-in offers the user now."""
+        answer = self.request("POST", "/api/insights/dynamic", {"forceRefresh": True},
+                              token=self.session_of(user)["access_token"])
+        return [insight["id"] for insight in answer["recommendations"]]
 
     def items_of(self, user):
         """The user's item rows as stored, in the order the program reads them."""

@@ -1,6 +1,6 @@
 #include "backend/auth/AuthTransport.h"
 
-#include "backend/rest/SendOnce.h"
+#include "base/SendOnce.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>

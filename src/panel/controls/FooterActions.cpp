@@ -11,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace wenu {
 
@@ -102,7 +103,9 @@ FooterActions::FooterActions(Actions actions, QWidget *parent)
         if (m_actions.onStartTranscription)
             detach(m_actions.onStartTranscription());
     });
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) {
+    // textChanged, not textEdited: a screen reader or an on-screen keyboard sets the
+    // text without "editing" it. The field's own echo of the input is silenced below.
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_send->setVisible(!text.isEmpty());
         Q_EMIT textInputEdited(text);
     });
@@ -162,8 +165,10 @@ void FooterActions::setInputMode(ChatInputMode mode)
 
 void FooterActions::setTextInput(const QString &text)
 {
-    if (text != m_field->text())
+    if (text != m_field->text()) {
+        const QSignalBlocker quiet(m_field);
         m_field->setText(text);
+    }
     m_send->setVisible(!text.isEmpty());
 }
 

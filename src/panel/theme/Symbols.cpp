@@ -188,6 +188,13 @@ const QHash<QString, std::function<Glyph()>> &glyphs()
              p.addPath(clapper);
              return Glyph{p, {}};
          }},
+        {"bell.slash",
+         [] {
+             QPainterPath p = bellBody();
+             p.addPath(polyline({{10.3, 20.5}, {13.7, 20.5}}));
+             p.addPath(polyline({{3.5, 3.5}, {20.5, 20.5}}));
+             return Glyph{p, {}};
+         }},
         {"bell.fill",
          [] {
              QPainterPath clapper;
@@ -282,6 +289,22 @@ const QHash<QString, std::function<Glyph()>> &glyphs()
              disc.addEllipse(QPointF(12, 12), 10, 10);
              const QPainterPath tick = polyline({{7.5, 12.3}, {10.7, 15.5}, {16.5, 8.7}});
              return Glyph{{}, disc.subtracted(strokeOutline(tick, 2.2))};
+         }},
+        {"folder",
+         [] {
+             QPainterPath p;
+             p.moveTo(2.5, 7);
+             p.quadTo(2.5, 5, 4.5, 5);
+             p.lineTo(9, 5);
+             p.lineTo(11, 7);
+             p.lineTo(19.5, 7);
+             p.quadTo(21.5, 7, 21.5, 9);
+             p.lineTo(21.5, 17.5);
+             p.quadTo(21.5, 19.5, 19.5, 19.5);
+             p.lineTo(4.5, 19.5);
+             p.quadTo(2.5, 19.5, 2.5, 17.5);
+             p.closeSubpath();
+             return Glyph{p, {}};
          }},
         {"folder.fill",
          [] {

@@ -1,4 +1,4 @@
-#include "backend/rest/SendOnce.h"
+#include "base/SendOnce.h"
 
 #include <QIODevice>
 #include <QNetworkAccessManager>

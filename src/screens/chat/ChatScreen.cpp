@@ -1,0 +1,150 @@
+#include "screens/chat/ChatScreen.h"
+
+#include "panel/controls/SymbolButton.h"
+#include "panel/theme/Animation.h"
+#include "panel/theme/Theme.h"
+#include "screens/chat/ChatView.h"
+#include "screens/chat/DefaultBehaviorButton.h"
+#include "screens/chatrender/ChatListView.h"
+#include "screens/chatrender/EmphasisLabel.h"
+#include "screens/chatrender/ListeningOverlay.h"
+#include "screens/chatrender/TopicBox.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace wenu {
+
+namespace {
+
+constexpr int padding = 16;
+constexpr int shimmerMs = 2500;
+
+} // namespace
+
+ChatScreen::ChatScreen(ChatView &chat, QWidget *parent)
+    : QWidget(parent)
+    , m_chat(chat)
+    , m_back(new SymbolButton(QStringLiteral("chevron.left"), 13, QFont::DemiBold))
+    , m_topic(new TopicBox)
+    , m_welcomeScroll(new QScrollArea)
+    , m_welcome(new QWidget)
+    , m_welcomeText(new EmphasisLabel(theme::font(14), theme::white(0.92)))
+    , m_list(new ChatListView)
+    , m_listening(new ListeningOverlay(this))
+    , m_shimmer(new AnimatedValue(this))
+{
+    setAccessibleName(QStringLiteral("Chat with Wenu"));
+    m_back->setAccessibleName(QStringLiteral("Back"));
+    m_back->setPadding(QMargins(10, 10, 10, 10));
+    m_back->setColors(theme::white(), theme::white());
+    m_back->setHoverScale(1.0);
+    auto *title = new QLabel(QStringLiteral("Chat with Wenu"));
+    title->setFont(theme::font(16, QFont::DemiBold));
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::WindowText, theme::white());
+    title->setPalette(palette);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(10);
+    header->setContentsMargins(0, 0, 0, 20);
+    header->addWidget(m_back);
+    header->addWidget(title);
+    header->addStretch();
+
+    m_welcomeText->setText(boldMarkdownText(ChatView::welcomeText));
+    auto *welcomeLayout = new QVBoxLayout(m_welcome);
+    welcomeLayout->setContentsMargins(4, 0, 4, 0);
+    welcomeLayout->setSpacing(16);
+    welcomeLayout->addWidget(m_welcomeText);
+    auto *buttons = new QVBoxLayout;
+    buttons->setSpacing(10);
+    buttons->setContentsMargins(0, 4, 0, 4);
+    for (const DefaultBehavior &behavior : defaultBehaviors()) {
+        auto *button = new DefaultBehaviorButton(behavior);
+        connect(button, &QAbstractButton::clicked, this, [this, behavior] { m_chat.handleBehaviorTap(behavior); });
+        buttons->addWidget(button);
+        m_behaviors.append(button);
+    }
+    welcomeLayout->addLayout(buttons);
+    welcomeLayout->addStretch();
+    m_welcome->setAttribute(Qt::WA_TranslucentBackground);
+    m_welcomeScroll->setWidget(m_welcome);
+    // setWidget fills the widget's background; the panel's glass shows through instead.
+    m_welcome->setAutoFillBackground(false);
+    m_welcomeScroll->setWidgetResizable(true);
+    m_welcomeScroll->setFrameShape(QFrame::NoFrame);
+    m_welcomeScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_welcomeScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_welcomeScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    m_welcomeScroll->viewport()->setAutoFillBackground(false);
+
+    m_list->setChatModel(&m_chat.model());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(0);
+    layout->addLayout(header);
+    layout->addWidget(m_topic);
+    layout->addSpacing(16);
+    layout->addWidget(m_welcomeScroll, 1);
+    layout->addWidget(m_list, 1);
+    m_listening->setCornerRadius(22);
+    m_listening->hide();
+
+    onClick(m_back, [this] { m_chat.closeChat(); });
+    connect(m_list, &ChatListView::confirmRequested, this, [this](const QUuid &id) { m_chat.confirmPreview(id); });
+    connect(&m_chat, &ChatView::changed, this, &ChatScreen::sync);
+    connect(&m_chat, &ChatView::scrollToBottomRequested, this, [this] { m_list->scrollToEnd(true); });
+    connect(m_shimmer, &AnimatedValue::valueChanged, this, [this](qreal phase) {
+        for (DefaultBehaviorButton *button : std::as_const(m_behaviors))
+            button->setShimmerPhase(phase);
+    });
+    sync();
+}
+
+void ChatScreen::setListening(bool listening)
+{
+    m_listening->setVisible(listening);
+    if (listening)
+        m_listening->raise();
+}
+
+void ChatScreen::sync()
+{
+    if (const std::optional<DynamicInsight> &insight = m_chat.activeInsight()) {
+        m_topic->showInsight(*insight);
+        m_topic->show();
+    } else if (const std::optional<DefaultBehavior> &behavior = m_chat.activeBehavior()) {
+        m_topic->showBehavior(behavior->topicTitle);
+        m_topic->show();
+    } else {
+        m_topic->hide();
+    }
+    const bool empty = m_chat.showsBehaviors();
+    m_welcomeScroll->setVisible(empty);
+    m_list->setVisible(!empty);
+    m_welcomeText->setVisible(m_chat.showsWelcomeText());
+    for (DefaultBehaviorButton *button : std::as_const(m_behaviors))
+        button->setEnabled(m_chat.behaviorsEnabled());
+}
+
+void ChatScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_listening->setGeometry(rect());
+}
+
+void ChatScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_shimmer->loop(0, 1, shimmerMs, QEasingCurve::Linear);
+}
+
+void ChatScreen::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_shimmer->setValue(0);
+}
+
+} // namespace wenu

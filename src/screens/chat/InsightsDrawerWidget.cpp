@@ -1,0 +1,266 @@
+#include "screens/chat/InsightsDrawerWidget.h"
+
+#include "panel/controls/AccessibleRole.h"
+#include "panel/controls/DrawerFrame.h"
+#include "panel/controls/SymbolButton.h"
+#include "panel/theme/Geometry.h"
+#include "panel/theme/Symbols.h"
+#include "panel/theme/Theme.h"
+#include "screens/chat/InsightCardsView.h"
+#include "screens/chat/InsightsDrawer.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace wenu {
+
+namespace {
+
+constexpr int padding = 20;
+constexpr int blockSpacing = 16;
+constexpr int stateSpacing = 12;
+
+QLabel *textLabel(const QString &text, const QFont &font, const QColor &color)
+{
+    auto *label = new QLabel(text);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    setAccessibleRole(label, QAccessible::StaticText);
+    label->setAccessibleName(text);
+    return label;
+}
+
+// A painted symbol of a fixed size, for the state blocks.
+class SymbolMark : public QWidget
+{
+public:
+    SymbolMark(const QString &name, int size, const QColor &color)
+        : m_name(name)
+        , m_color(color)
+    {
+        setFixedSize(size, size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintSymbol(painter, m_name, rect(), m_color);
+    }
+
+private:
+    QString m_name;
+    QColor m_color;
+};
+
+// A centred column of the given widgets, padded 24 above and below.
+QWidget *stateBlock(std::initializer_list<QWidget *> widgets, Qt::Orientation orientation = Qt::Vertical)
+{
+    auto *block = new QWidget;
+    QBoxLayout *layout = orientation == Qt::Vertical ? static_cast<QBoxLayout *>(new QVBoxLayout(block))
+                                                     : static_cast<QBoxLayout *>(new QHBoxLayout(block));
+    layout->setContentsMargins(0, 24, 0, 24);
+    layout->setSpacing(stateSpacing);
+    if (orientation == Qt::Horizontal)
+        layout->addStretch();
+    for (QWidget *widget : widgets) {
+        // Wrapped text takes the whole width and centres its own lines.
+        const auto *label = qobject_cast<QLabel *>(widget);
+        if (label && label->wordWrap())
+            layout->addWidget(widget);
+        else
+            layout->addWidget(widget, 0, Qt::AlignHCenter);
+    }
+    if (orientation == Qt::Horizontal)
+        layout->addStretch();
+    return block;
+}
+
+// The red capsule with the number of cards shown.
+class CountBadge : public QLabel
+{
+public:
+    CountBadge()
+    {
+        setFont(theme::font(11, QFont::Bold));
+        setAlignment(Qt::AlignCenter);
+        setContentsMargins(6, 2, 6, 2);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, theme::white());
+        setPalette(palette);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(theme::systemRed());
+        const qreal radius = height() / 2.0;
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        painter.end();
+        QLabel::paintEvent(event);
+    }
+};
+
+} // namespace
+
+InsightsDrawerWidget::InsightsDrawerWidget(InsightsDrawer &drawer, std::function<void()> onClose, QWidget *parent)
+    : QWidget(parent)
+    , m_drawer(drawer)
+    , m_onClose(std::move(onClose))
+    , m_frame(new DrawerFrame(this))
+    , m_header(new QWidget)
+    , m_badge(new CountBadge)
+    , m_close(new SymbolButton(QStringLiteral("xmark"), 12, QFont::Medium))
+    , m_scroll(new QScrollArea)
+    , m_cards(new InsightCardsView)
+{
+    setAccessibleName(InsightsDrawer::title);
+    setFocusPolicy(Qt::StrongFocus);
+    m_close->setAccessibleName(QStringLiteral("Close"));
+    m_close->setColors(theme::white(0.6), theme::white());
+    onClick(m_close, [this] {
+        if (m_onClose)
+            m_onClose();
+    });
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(textLabel(InsightsDrawer::title, theme::font(20, QFont::Medium), theme::white()));
+    titleRow->addWidget(m_badge, 0, Qt::AlignVCenter);
+    titleRow->addStretch();
+    titleRow->addWidget(m_close);
+    auto *header = new QVBoxLayout(m_header);
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(4);
+    header->addLayout(titleRow);
+    QLabel *hint = textLabel(InsightsDrawer::subtitle, theme::font(11), theme::white(0.5));
+    hint->setWordWrap(true);
+    header->addWidget(hint);
+
+    auto *spinner = new SymbolMark(QStringLiteral("arrow.triangle.2.circlepath"), 16, theme::white(0.6));
+    m_loading = stateBlock({spinner, textLabel(QStringLiteral("Loading notifications..."), theme::font(13),
+                                               theme::white(0.6))},
+                           Qt::Horizontal);
+
+    m_errorText = textLabel(QString(), theme::font(12), theme::white(0.6));
+    m_errorText->setWordWrap(true);
+    m_errorText->setAlignment(Qt::AlignHCenter);
+    m_retry = new QPushButton(QStringLiteral("Try Again"));
+    m_retry->setFont(theme::font(12, QFont::Medium));
+    m_retry->setCursor(Qt::PointingHandCursor);
+    m_retry->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: rgba(255, 255, 255, 26); border: none; "
+                                          "border-radius: 6px; padding: 4px 12px; }")
+                               .arg(theme::accent().name()));
+    onClick(m_retry, [this] { m_drawer.retry(); });
+    m_error = stateBlock(
+        {new SymbolMark(QStringLiteral("exclamationmark.triangle"), 24, theme::systemOrange()), m_errorText, m_retry});
+
+    m_empty = stateBlock({new SymbolMark(QStringLiteral("bell.slash"), 24, theme::white(0.4)),
+                          textLabel(QStringLiteral("No notifications"), theme::font(13), theme::white(0.6)),
+                          textLabel(QStringLiteral("You're all caught up!"), theme::font(11), theme::white(0.4))});
+
+    auto *content = new QWidget;
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(2, 4, 2, 4);
+    contentLayout->setSpacing(0);
+    for (QWidget *widget : {m_loading, m_error, m_empty, static_cast<QWidget *>(m_cards)})
+        contentLayout->addWidget(widget);
+    contentLayout->addStretch();
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    m_scroll->setWidget(content);
+    content->setAutoFillBackground(false);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
+    m_scroll->viewport()->setAutoFillBackground(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(blockSpacing);
+    layout->addWidget(m_header);
+    layout->addWidget(m_scroll, 1);
+
+    connect(m_cards, &InsightCardsView::activated, this,
+            [this](const DynamicInsight &insight) { m_drawer.activateInsight(insight); });
+    connect(m_cards, &InsightCardsView::dismissed, this, [this](const QString &id) { m_drawer.dismissInsight(id); });
+    connect(&m_drawer, &InsightsDrawer::changed, this, &InsightsDrawerWidget::sync);
+    sync();
+}
+
+void InsightsDrawerWidget::sync()
+{
+    const InsightsDrawer::Content content = m_drawer.content();
+    m_loading->setVisible(content == InsightsDrawer::Content::loading);
+    m_error->setVisible(content == InsightsDrawer::Content::error);
+    m_empty->setVisible(content == InsightsDrawer::Content::empty);
+    m_cards->setVisible(content == InsightsDrawer::Content::cards);
+    if (const std::optional<QString> &error = m_drawer.loadError()) {
+        m_errorText->setText(*error);
+        m_errorText->setAccessibleName(*error);
+    }
+    QList<InsightCardsView::Card> cards;
+    for (const DynamicInsight &insight : m_drawer.visibleInsights())
+        cards.append({insight, m_drawer.isSlidingOut(insight.id)});
+    m_cards->setCards(cards);
+    const std::optional<QString> badge = m_drawer.badgeText();
+    m_badge->setVisible(badge.has_value());
+    m_badge->setText(badge.value_or(QString()));
+    m_badge->setAccessibleName(badge ? *badge + QStringLiteral(" notifications") : QString());
+    fitHeight();
+}
+
+QSize InsightsDrawerWidget::sizeHint() const
+{
+    const int inner = theme::geometry::drawerWidth - 2 * padding;
+    int content = 8;
+    for (QWidget *widget : {m_loading, m_error, m_empty, static_cast<QWidget *>(m_cards)}) {
+        if (!widget->isHidden())
+            content += widget->hasHeightForWidth() ? widget->heightForWidth(inner - 4)
+                                                   : widget->sizeHint().height();
+    }
+    const int header = m_header->hasHeightForWidth() ? m_header->heightForWidth(inner) : m_header->sizeHint().height();
+    const int natural = padding + header + blockSpacing + content + padding;
+    return QSize(theme::geometry::drawerWidth, qMin(maxHeight, natural));
+}
+
+void InsightsDrawerWidget::fitHeight()
+{
+    const int height = sizeHint().height();
+    if (height != this->height() && isVisible())
+        resize(width(), height);
+    if (height != m_reportedHeight) {
+        m_reportedHeight = height;
+        Q_EMIT heightChanged(height);
+    }
+}
+
+void InsightsDrawerWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_onClose) {
+        m_onClose();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void InsightsDrawerWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_frame->setGeometry(rect());
+    m_frame->lower();
+}
+
+} // namespace wenu
