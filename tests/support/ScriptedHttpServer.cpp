@@ -29,7 +29,11 @@ bool ScriptedHttpServer::waitForRequests(int n, std::chrono::milliseconds bound)
 
 QByteArray ScriptedHttpServer::answer(int status, const QByteArray &body, const QByteArray &extraHeaders)
 {
-    return "HTTP/1.1 " + QByteArray::number(status) + " Scripted\r\nContent-Type: application/json\r\nContent-Length: "
+    // The server closes every connection after its answer, and says so: a
+    // client that is not told may reuse the closing connection for its next
+    // request, which a request sent only once then fails.
+    return "HTTP/1.1 " + QByteArray::number(status)
+        + " Scripted\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
         + QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body;
 }
 

@@ -100,6 +100,8 @@ void PanelColumnWidget::relayout()
     }
 
     m_chat->setGeometry(width + chatShift, 0, width, std::max(0, int(height - geometry::footerHeight)));
+    // Slid out, the chat lies outside the column but would still be offered to screen readers.
+    m_chat->setVisible(m_chatSlide->value() > 0);
     m_chat->raise();
     m_footer->setGeometry(0, int(height - geometry::footerHeight), width, geometry::footerHeight);
     m_footer->setVisible(!column.isPageShowing());
