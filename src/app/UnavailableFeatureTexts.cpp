@@ -6,12 +6,8 @@ QString featureOffText(const UnavailableFeature &unavailable)
 {
     QString what;
     switch (unavailable.feature) {
-    case PlatformFeature::frontApplication:
-        what = QStringLiteral("Distraction detection");
-        break;
-    case PlatformFeature::idleTime:
-        what = QStringLiteral("Idle tracking");
-        break;
+    case PlatformFeature::frontApplication: what = QStringLiteral("Distraction detection"); break;
+    case PlatformFeature::idleTime: what = QStringLiteral("Idle tracking"); break;
     }
     return QStringLiteral("%1 is off: %2").arg(what, unavailable.reason);
 }

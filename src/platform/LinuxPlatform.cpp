@@ -27,10 +27,8 @@ std::shared_ptr<X11Connection> x11ConnectionFor(SessionType session, const QByte
 QString featureWords(PlatformFeature feature)
 {
     switch (feature) {
-    case PlatformFeature::frontApplication:
-        return QStringLiteral("the front application");
-    case PlatformFeature::idleTime:
-        return QStringLiteral("idle time");
+    case PlatformFeature::frontApplication: return QStringLiteral("the front application");
+    case PlatformFeature::idleTime: return QStringLiteral("idle time");
     }
     return {};
 }

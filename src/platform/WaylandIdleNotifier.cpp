@@ -47,7 +47,7 @@ bool WaylandIdleNotifier::subscribe()
     if (!m_notifier || !m_seat)
         return false;
     static const ext_idle_notification_v1_listener listener = {&WaylandIdleNotifier::idled,
-                                                                &WaylandIdleNotifier::resumed};
+                                                               &WaylandIdleNotifier::resumed};
     m_notification = ext_idle_notifier_v1_get_idle_notification(m_notifier, quint32(threshold.count()), m_seat);
     ext_idle_notification_v1_add_listener(m_notification, &listener, this);
     if (!waylandRoundTrip(m_display))

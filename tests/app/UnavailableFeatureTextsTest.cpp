@@ -7,7 +7,8 @@ TEST(UnavailableFeatureTexts, SayWhatIsOffAndWhyInPlainWords)
     const UnavailableFeatures off = {
         {PlatformFeature::frontApplication,
          QStringLiteral("this Wayland desktop does not let apps see which window is in front")},
-        {PlatformFeature::idleTime, QStringLiteral("this Wayland desktop does not tell apps how long you have been away")},
+        {PlatformFeature::idleTime,
+         QStringLiteral("this Wayland desktop does not tell apps how long you have been away")},
     };
     EXPECT_EQ(featuresOffTexts(off),
               (QStringList{

@@ -49,7 +49,7 @@ void destroyResource(wl_client *, wl_resource *resource)
     wl_resource_destroy(resource);
 }
 
-const ext_idle_notification_v1_interface notificationImplementation = {destroyResource};
+const struct ext_idle_notification_v1_interface notificationImplementation = {destroyResource};
 
 void getIdleNotification(wl_client *client, wl_resource *notifier, uint32_t id, uint32_t timeout, wl_resource *)
 {
@@ -62,7 +62,7 @@ void getIdleNotification(wl_client *client, wl_resource *notifier, uint32_t id, 
     });
 }
 
-const ext_idle_notifier_v1_interface notifierImplementation = {destroyResource, getIdleNotification};
+const struct ext_idle_notifier_v1_interface notifierImplementation = {destroyResource, getIdleNotification};
 
 void bindNotifier(wl_client *client, void *data, uint32_t version, uint32_t id)
 {

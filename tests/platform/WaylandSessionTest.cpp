@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 using namespace wenu;
 using namespace std::chrono_literals;
@@ -55,7 +56,7 @@ TEST(DesktopSession, TellsTheSessionFromItsVariables)
         {QProcessEnvironment(), SessionType::none},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(sessionTypeOf(c.environment), c.expected) << c.environment.toStringList().join(u' ');
+        EXPECT_EQ(sessionTypeOf(c.environment), c.expected) << c.environment.toStringList().join(u' ').toStdString();
 }
 
 TEST(DesktopSession, RunsThroughXWaylandUnlessTheUserChoseOtherwise)
@@ -78,7 +79,8 @@ TEST(DesktopSession, RunsThroughXWaylandUnlessTheUserChoseOtherwise)
         {SessionType::none, QProcessEnvironment(), std::nullopt},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(platformPluginFor(c.session, c.environment), c.expected) << c.environment.toStringList().join(u' ');
+        EXPECT_EQ(platformPluginFor(c.session, c.environment), c.expected)
+            << c.environment.toStringList().join(u' ').toStdString();
 }
 
 // GNOME's idle monitor as gnome-shell offers it on the session bus.
@@ -144,8 +146,10 @@ protected:
     {
         gnomeService = std::make_unique<FakeGnomeIdleService>();
         gnomeService->idleMs = idleMs;
-        QDBusConnection bus = QDBusConnection::connectToBus(QString::fromUtf8(busAddress), QStringLiteral("fake-gnome"));
-        ASSERT_TRUE(bus.registerObject(GnomeIdleMonitor::path, gnomeService.get(), QDBusConnection::ExportScriptableSlots));
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(QString::fromUtf8(busAddress), QStringLiteral("fake-gnome"));
+        ASSERT_TRUE(
+            bus.registerObject(GnomeIdleMonitor::path, gnomeService.get(), QDBusConnection::ExportScriptableSlots));
         ASSERT_TRUE(bus.registerService(GnomeIdleMonitor::service));
     }
 
@@ -157,7 +161,7 @@ protected:
     static inline QProcess *daemon = nullptr;
     static inline QByteArray busAddress;
     QTemporaryDir runtime;
-    ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::UTC)};
+    ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
     std::unique_ptr<FakeGnomeIdleService> gnomeService;
 };
 
@@ -245,16 +249,23 @@ TEST_F(WaylandSessionTest, PlatformSaysOnceWhatTheDesktopKeepsFromIt)
         UnavailableFeatures expected;
     } cases[] = {
         {"idle notifier", FakeIdleCompositor::Offers{}, false, {{PlatformFeature::frontApplication, noWindows}}},
-        {"GNOME", FakeIdleCompositor::Offers{.idleNotifier = false}, true,
+        {"GNOME",
+         FakeIdleCompositor::Offers{.idleNotifier = false},
+         true,
          {{PlatformFeature::frontApplication, noWindows}}},
-        {"neither", FakeIdleCompositor::Offers{.idleNotifier = false}, false,
+        {"neither",
+         FakeIdleCompositor::Offers{.idleNotifier = false},
+         false,
          {{PlatformFeature::frontApplication, noWindows}, {PlatformFeature::idleTime, noIdle}}},
-        {"window list", FakeIdleCompositor::Offers{.idleNotifier = false, .otherGlobals = {"ext_foreign_toplevel_list_v1"}},
+        {"window list",
+         FakeIdleCompositor::Offers{.idleNotifier = false, .otherGlobals = {"ext_foreign_toplevel_list_v1"}},
          false,
          {{PlatformFeature::frontApplication,
            QStringLiteral("Wenu cannot yet read the window list this Wayland desktop offers")},
           {PlatformFeature::idleTime, noIdle}}},
-        {"no compositor", std::nullopt, false,
+        {"no compositor",
+         std::nullopt,
+         false,
          {{PlatformFeature::frontApplication, unreachable}, {PlatformFeature::idleTime, unreachable}}},
     };
     for (const auto &c : cases) {
@@ -272,17 +283,17 @@ TEST_F(WaylandSessionTest, PlatformSaysOnceWhatTheDesktopKeepsFromIt)
         EXPECT_EQ(platform.unavailableFeatures(), c.expected);
         for (const UnavailableFeature &off : c.expected) {
             const QString what = off.feature == PlatformFeature::idleTime ? QStringLiteral("idle time")
-                                                                           : QStringLiteral("the front application");
+                                                                          : QStringLiteral("the front application");
             EXPECT_EQ(log.count(QStringLiteral("⚠️ [Platform] Wayland session: %1 is unavailable, as %2")
                                     .arg(what, off.reason)),
                       1)
-                << log.lines.join(u'\n');
+                << log.lines.join(u'\n').toStdString();
         }
         // Nothing pretends to see the compositor's windows through XWayland.
         EXPECT_FALSE(platform.workspace().isAvailable());
         EXPECT_FALSE(platform.accessibilityTrust().isTrusted());
         const bool idleKnown = !c.expected.contains(UnavailableFeature{PlatformFeature::idleTime, noIdle})
-                               && !c.expected.contains(UnavailableFeature{PlatformFeature::idleTime, unreachable});
+            && !c.expected.contains(UnavailableFeature{PlatformFeature::idleTime, unreachable});
         if (idleKnown)
             EXPECT_TRUE(waitUntil([&] { return platform.idleTime().secondsSinceLastInput().has_value(); }));
         else
