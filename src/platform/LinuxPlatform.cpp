@@ -36,7 +36,7 @@ QString featureWords(PlatformFeature feature)
 } // namespace
 
 LinuxPlatform::LinuxPlatform(Clock &clock, const QByteArray &displayName, const QProcessEnvironment &environment)
-    : m_session(sessionTypeOf(environment))
+    : m_session(displayName.isEmpty() ? sessionTypeOf(environment) : SessionType::x11)
     , m_connection(x11ConnectionFor(m_session, displayName))
     , m_catalog(std::make_unique<DesktopFileCatalog>(DesktopFileCatalog::standardApplicationFolders(), clock))
     , m_rawInput(std::make_unique<X11RawInput>(m_connection, clock))

@@ -26,9 +26,10 @@ class X11RawInput;
 class LinuxPlatform
 {
 public:
-    // displayName empty: $DISPLAY. Without an X server every layer reports
-    // "nothing known". environment says which session this is and where its
-    // compositor listens (WAYLAND_DISPLAY).
+    // displayName: an X server to watch whatever the session (a test's or a
+    // benchmark's); empty: $DISPLAY in an X11 session. Without an X server every
+    // layer reports "nothing known". environment says which session this is and
+    // where its compositor listens (WAYLAND_DISPLAY).
     explicit LinuxPlatform(Clock &clock, const QByteArray &displayName = {},
                            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
     ~LinuxPlatform();

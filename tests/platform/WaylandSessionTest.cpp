@@ -304,9 +304,14 @@ TEST_F(WaylandSessionTest, PlatformSaysOnceWhatTheDesktopKeepsFromIt)
 
 TEST_F(WaylandSessionTest, AnX11SessionKeepsEveryFeature)
 {
-    LinuxPlatform platform(clock, ":987", environmentOf({{"XDG_SESSION_TYPE", "x11"}, {"DISPLAY", ":987"}}));
-    EXPECT_EQ(platform.session(), SessionType::x11);
-    EXPECT_TRUE(platform.unavailableFeatures().isEmpty());
+    FakeIdleCompositor compositor;
+    // A named X server (a test's or a benchmark's) is watched even from a Wayland desktop.
+    for (const QProcessEnvironment &environment :
+         {environmentOf({{"XDG_SESSION_TYPE", "x11"}, {"DISPLAY", ":987"}}), waylandSession(compositor.socketName())}) {
+        LinuxPlatform platform(clock, ":987", environment);
+        EXPECT_EQ(platform.session(), SessionType::x11);
+        EXPECT_TRUE(platform.unavailableFeatures().isEmpty());
+    }
 }
 
 } // namespace
