@@ -778,7 +778,14 @@ class Journey:
         """Clicks a control with the pointer, where a person sees it."""
         node = self.find(role, name)
         wait_until(f"[{role}] {name!r} to be enabled", lambda: is_enabled(node))
-        x, y = self._centre_of(role, name)
+        # The panel window may still be moving to its place; click where it has settled.
+        last = [None]
+
+        def settled():
+            now = self._centre_of(role, name)
+            still, last[0] = now == last[0], now
+            return now if still and min(now) >= 0 else None
+        x, y = wait_until(f"[{role}] {name!r} to hold still", settled)
         pointer = self.pointer()
         pointer.move_to(x, y)
         pointer.press()
