@@ -1,6 +1,7 @@
 #include "app/DesktopProgram.h"
 #include "backend/service/RealtimeSyncService.h"
 #include "backend/service/SupabaseService.h"
+#include "platform/DesktopSession.h"
 #include "shell/window/DesktopApplication.h"
 #include "shell/window/PanelWidget.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char *argv[])
 {
     if (wenu::DesktopApplication::printHelpIfAsked(argc, argv))
         return 0;
+    // The platform plugin is read when the application object is made.
+    wenu::chooseWindowSystem();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Wenu"));
     QCoreApplication::setApplicationName(QStringLiteral("WenuDesktop"));

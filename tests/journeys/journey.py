@@ -20,6 +20,7 @@ write and run one: docs/conventions.md.
 
 import argparse
 import base64
+import ctypes
 import dataclasses
 import datetime
 import json
@@ -36,6 +37,7 @@ import urllib.error
 import urllib.request
 
 SCREEN = "1920x1080x24"
+SCREEN_WIDTH, SCREEN_HEIGHT = 1920, 1080
 # Generous: journeys run beside the whole suite on a loaded machine and under
 # the sanitizers.
 TIMEOUT = float(os.environ.get("WENU_JOURNEY_TIMEOUT", "45"))
@@ -310,10 +312,13 @@ class Devstack:
 
 
 class Desktop:
-    """A virtual X server and a private session bus in a throw-away home."""
+    """A private session bus in a throw-away home and a display: a virtual X server
+    ("x11"), or a headless Wayland compositor with XWayland ("wayland")."""
 
-    def __init__(self, processes, workdir):
+    def __init__(self, processes, workdir, output, session="x11"):
         self._processes = processes
+        self._output = output
+        self.session = session
         self.home = os.path.join(workdir, "home")
         runtime = os.path.join(self.home, "run")
         os.makedirs(runtime, mode=0o700)
@@ -334,12 +339,10 @@ class Desktop:
                 self.environment[passed] = os.environ[passed]
 
     def start(self):
-        read, write = os.pipe()
-        self._processes.start(["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN, "-nolisten", "tcp"],
-                              pass_fds=(write,), env=self.environment, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-        os.close(write)
-        self.environment["DISPLAY"] = ":" + read_line_from(read, "the X server")
+        if self.session == "wayland":
+            self._start_compositor()
+        else:
+            self._start_x_server()
 
         read, write = os.pipe()
         self._processes.start(["dbus-daemon", "--session", "--nofork", f"--print-address={write}"],
@@ -356,6 +359,41 @@ class Desktop:
         keyring.stdin.write(b"journey")
         keyring.stdin.close()
         wait_until("the keyring on the session bus", lambda: self._bus_has("org.freedesktop.secrets"))
+
+    def _start_x_server(self):
+        read, write = os.pipe()
+        self._processes.start(["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+                              pass_fds=(write,), env=self.environment, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        os.close(write)
+        self.environment["DISPLAY"] = ":" + read_line_from(read, "the X server")
+
+    def _start_compositor(self):
+        """A headless weston with XWayland, as a Wayland desktop session has it; XWayland
+        itself starts with the first X client."""
+        # XWayland's socket folder; an X server makes it itself, weston does not.
+        os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
+        log_path = os.path.join(self._output, "weston.log")
+        socket = f"wenu-journey-{os.getpid()}"
+        compositor = self._processes.start(
+            ["weston", "--backend=headless-backend.so", "--xwayland", f"--socket={socket}",
+             f"--width={SCREEN_WIDTH}", f"--height={SCREEN_HEIGHT}", "--idle-time=0", f"--log={log_path}"],
+            env=self.environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def x_display():
+            if compositor.poll() is not None:
+                raise JourneyFailure(f"weston ended; its log: {log_path}")
+            if not os.path.exists(log_path):
+                return None
+            with open(log_path, encoding="utf-8", errors="replace") as log:
+                for line in log:
+                    if "xserver listening on display" in line:
+                        return line.split()[-1]
+            return None
+
+        self.environment["DISPLAY"] = wait_until("weston's XWayland", x_display)
+        self.environment["WAYLAND_DISPLAY"] = socket
+        self.environment["XDG_SESSION_TYPE"] = "wayland"
 
     def _bus_has(self, name):
         answer = subprocess.run(
@@ -391,6 +429,47 @@ class Desktop:
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", path], env=self.environment, check=False,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+# ---------------------------------------------------------------------------
+# The pointer
+
+
+class Pointer:
+    """The pointer moved and pressed through XTEST, as a hand on a mouse does. It never
+    warps: XWayland without a seat ends on a pointer warp."""
+
+    def __init__(self, display_name):
+        self._x11 = ctypes.CDLL("libX11.so.6")
+        self._xtst = ctypes.CDLL("libXtst.so.6")
+        self._x11.XOpenDisplay.restype = ctypes.c_void_p
+        self._x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self._x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self._x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self._xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                    ctypes.c_ulong]
+        self._xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self._display = self._x11.XOpenDisplay(display_name.encode())
+        if not self._display:
+            raise JourneyFailure(f"cannot reach the X server {display_name}")
+
+    def move_to(self, x, y):
+        # Screen -1: the one the pointer is on.
+        self._xtst.XTestFakeMotionEvent(self._display, -1, int(x), int(y), 0)
+        self._x11.XSync(self._display, 0)
+
+    def press(self, button=1):
+        self._xtst.XTestFakeButtonEvent(self._display, button, 1, 0)
+        self._x11.XSync(self._display, 0)
+
+    def release(self, button=1):
+        self._xtst.XTestFakeButtonEvent(self._display, button, 0, 0)
+        self._x11.XSync(self._display, 0)
+
+    def close(self):
+        if self._display:
+            self._x11.XCloseDisplay(self._display)
+            self._display = None
 
 
 # ---------------------------------------------------------------------------
@@ -483,7 +562,8 @@ def describe(node, depth=0):
 class Journey:
     """One journey's world and the steps a person takes in it."""
 
-    def __init__(self):
+    def __init__(self, session="x11"):
+        """session: "x11" (a virtual X server) or "wayland" (a headless weston with XWayland)."""
         parser = argparse.ArgumentParser()
         parser.add_argument("--program", required=True, help="the wenu-desktop executable")
         parser.add_argument("--devstack", required=True, help="the wenu-devstack executable")
@@ -498,7 +578,8 @@ class Journey:
         os.makedirs(self.output)
         self._workdir = tempfile.mkdtemp(prefix=f"wenu-journey-{self.name}-")
         self._processes = Processes()
-        self.desktop = Desktop(self._processes, self._workdir)
+        self.desktop = Desktop(self._processes, self._workdir, self.output, session)
+        self._pointer = None
         self.devstack = Devstack(self.arguments.devstack, self.arguments.schema, self._processes, self.output)
         self._program = None
         self._launches = 0
@@ -525,6 +606,8 @@ class Journey:
         return False
 
     def _teardown(self):
+        if self._pointer is not None:
+            self._pointer.close()
         self._processes.stop_all()
         self.devstack.remove()
         shutil.rmtree(self._workdir, ignore_errors=True)
@@ -561,7 +644,6 @@ class Journey:
         self._launches += 1
         log = os.path.join(self.output, f"wenu-desktop-{self._launches}.log")
         environment = dict(self.desktop.environment,
-                           QT_QPA_PLATFORM="xcb",
                            # The bridge to the accessibility bus; a screen reader
                            # turns it on the same way.
                            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
@@ -570,6 +652,9 @@ class Journey:
                            WENU_ASSISTANT_URL=self.devstack.url,
                            WENU_UPDATE_FEED_URL=self.devstack.url + "/no-update-feed.xml",
                            WENU_GOOGLE_CLIENT_ID="journey.apps.googleusercontent.com")
+        # In a Wayland session the program picks its window system itself.
+        if self.desktop.session == "x11":
+            environment["QT_QPA_PLATFORM"] = "xcb"
         process = self._processes.start([self.arguments.program, *arguments], env=environment,
                                         stdout=open(log, "w"), stderr=subprocess.STDOUT)
         return process, log
@@ -698,17 +783,44 @@ class Journey:
         node.queryComponent().grabFocus()
         editable.setTextContents(text)
 
+    def pointer(self):
+        """The desktop's pointer, opened on first use."""
+        if self._pointer is None:
+            self._pointer = Pointer(self.desktop.environment["DISPLAY"])
+        return self._pointer
+
+    def _centre_of(self, role, name, across=2):
+        extents = self.find(role, name).queryComponent().getExtents(_pyatspi().DESKTOP_COORDS)
+        return extents.x + extents.width // across, extents.y + extents.height // 2
+
+    def click(self, role, name):
+        """Clicks a control with the pointer, where a person sees it."""
+        node = self.find(role, name)
+        wait_until(f"[{role}] {name!r} to be enabled", lambda: is_enabled(node))
+        # The panel window may still be moving to its place; click where it has settled.
+        last = [None]
+
+        def settled():
+            now = self._centre_of(role, name)
+            still, last[0] = now == last[0], now
+            return now if still and min(now) >= 0 else None
+        x, y = wait_until(f"[{role}] {name!r} to hold still", settled)
+        pointer = self.pointer()
+        pointer.move_to(x, y)
+        pointer.press()
+        pointer.release()
+
     def drag(self, role, name, onto_role, onto_name):
         """Drags a control onto another with the pointer, in small steps, as a hand would."""
-        pyatspi = _pyatspi()
-        start = self.find(role, name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        end = self.find(onto_role, onto_name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        x0, y0 = start.x + start.width // 3, start.y + start.height // 2
-        x1, y1 = end.x + end.width // 3, end.y + end.height // 2
-        steps = [f"mousemove {x0} {y0 + (y1 - y0) * i // 12}" for i in range(1, 13)]
-        command = f"mousemove {x0} {y0} mousedown 1 " + " ".join(steps) + f" mousemove {x1} {y1} mouseup 1"
-        subprocess.run(["xdotool", *command.split()], env=self.desktop.environment, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        x0, y0 = self._centre_of(role, name, across=3)
+        x1, y1 = self._centre_of(onto_role, onto_name, across=3)
+        pointer = self.pointer()
+        pointer.move_to(x0, y0)
+        pointer.press()
+        for i in range(1, 13):
+            pointer.move_to(x0, y0 + (y1 - y0) * i // 12)
+        pointer.move_to(x1, y1)
+        pointer.release()
 
     def screenshot(self, file_name):
         path = os.path.join(self.output, file_name)

@@ -77,7 +77,8 @@ within() {
 help=$(env -u DISPLAY "$program" --help)
 echo "$help" | head -n 1 | grep -q '^Usage: ' || fail "--help does not start with its usage line"
 
-for variable in WENU_BACKEND_URL WENU_BACKEND_ANON_KEY WENU_ASSISTANT_URL WENU_GOOGLE_CLIENT_ID WENU_UPDATE_FEED_URL; do
+for variable in WENU_BACKEND_URL WENU_BACKEND_ANON_KEY WENU_ASSISTANT_URL WENU_GOOGLE_CLIENT_ID WENU_UPDATE_FEED_URL \
+    WENU_NATIVE_WAYLAND; do
     echo "$help" | grep -q "$variable" || fail "--help does not mention $variable"
 done
 if "$program" --no-such-option >/dev/null 2>&1; then fail "an unknown option was accepted"; fi

@@ -105,7 +105,10 @@ QString DesktopApplication::helpText()
                           "  WENU_BACKEND_ANON_KEY   The backend's public API key.\n"
                           "  WENU_ASSISTANT_URL      Base address of the assistant server.\n"
                           "  WENU_GOOGLE_CLIENT_ID   Google sign-in client id.\n"
-                          "  WENU_UPDATE_FEED_URL    Appcast feed checked for updates (empty: no checks).\n");
+                          "  WENU_UPDATE_FEED_URL    Appcast feed checked for updates (empty: no checks).\n"
+                          "  WENU_NATIVE_WAYLAND     1: in a Wayland session, run on Wayland itself instead of\n"
+                          "                          through XWayland (the panel's shapes, shortcut and input\n"
+                          "                          monitor then do not work).\n");
 }
 
 bool DesktopApplication::printHelpIfAsked(int argc, char **argv)
