@@ -14,11 +14,17 @@ namespace wenu {
 namespace {
 
 // One thread of its own, so that a reload never waits behind long work on the
-// global pool (a speech model loading); decodes run one after the other.
+// global pool (a speech model loading); decodes run one after the other. The
+// thread ends soon after, and with it the decoder's buffers it keeps.
 QThreadPool &decodingPool()
 {
     static QThreadPool pool;
-    pool.setMaxThreadCount(1);
+    static const bool configured = [] {
+        pool.setMaxThreadCount(1);
+        pool.setExpiryTimeout(1000);
+        return true;
+    }();
+    Q_UNUSED(configured);
     return pool;
 }
 
