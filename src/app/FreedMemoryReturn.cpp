@@ -16,8 +16,6 @@ void FreedMemoryReturn::returnLargeBlocksAtOnce()
 #if defined(__GLIBC__)
     // Setting the threshold stops glibc from raising it to the size of the
     // largest block freed so far, after which such blocks came from the heap.
-    if (qEnvironmentVariableIsSet("WENU_AB_NO_MMAP"))
-        return;
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
 }
