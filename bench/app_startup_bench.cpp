@@ -1,7 +1,9 @@
 // The real program signed in with 10,000 tasks on the devstack: time from
 // process start to the panel's first paint (the data arrives after it), time
-// until the tasks are in the state, and the resident memory once they are
-// (beside the heap actually in use, which shows what the allocator keeps).
+// until the tasks are in the state, and the resident memory: when the tasks are
+// published (before the program returns freed memory), once they have settled
+// (beside the heap actually in use, which shows what the allocator keeps), and
+// the peak (VmHWM) up to then.
 //
 // Run under an X server with a session bus, e.g.:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" tests/shell/with-session-bus.sh build/bench/app_startup_bench [runs]
@@ -24,14 +26,15 @@ namespace {
 
 constexpr int taskCount = 10'000;
 
-long residentKilobytes(qint64 pid)
+// A field of the process's /proc status in kB, or -1.
+long statusKilobytes(qint64 pid, const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLong();
     }
     return -1;
 }
@@ -47,7 +50,9 @@ struct Run
 {
     double firstPaintMs = 0;
     double loadedMs = 0;
+    long publishedKb = 0; // when the tasks were published, before any freed memory went back
     long residentKb = 0;
+    long peakKb = 0;
     double heapMb = 0;
 };
 
@@ -74,13 +79,17 @@ std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user)
             const double now = double(timer.nsecsElapsed()) / 1e6;
             if (line.startsWith("signed-in "))
                 signInMs = line.mid(10).toDouble();
+            else if (line.startsWith("published ") && line.split(' ').value(1).toInt() >= taskCount
+                     && run.publishedKb == 0)
+                run.publishedKb = line.split(' ').value(3).toLong();
             else if (line == "first-paint")
                 run.firstPaintMs = now - signInMs;
             else if (line.startsWith("loaded ") && line.split(' ').value(1).toInt() >= taskCount && run.loadedMs == 0)
                 run.loadedMs = now - signInMs;
             else if (line.startsWith("settled ") && line.split(' ').value(1).toInt() >= taskCount) {
                 run.heapMb = line.split(' ').value(3).toDouble();
-                run.residentKb = residentKilobytes(process.processId());
+                run.residentKb = statusKilobytes(process.processId(), "VmRSS");
+                run.peakKb = statusKilobytes(process.processId(), "VmHWM");
                 loaded = true;
             }
         }
@@ -109,7 +118,7 @@ int main(int argc, char *argv[])
             {user.id, taskCount});
 
     std::vector<double> paint, load;
-    std::vector<long> resident;
+    std::vector<long> published, resident, peak;
     std::vector<double> heap;
     for (int i = 0; i < runs; ++i) {
         const std::optional<Run> run = runOnce(dev, user);
@@ -117,14 +126,20 @@ int main(int argc, char *argv[])
             return 1;
         paint.push_back(run->firstPaintMs);
         load.push_back(run->loadedMs);
+        published.push_back(run->publishedKb);
         resident.push_back(run->residentKb);
+        peak.push_back(run->peakKb);
         heap.push_back(run->heapMb);
     }
     std::printf("%d runs, %d tasks\n", runs, taskCount);
     std::printf("first paint after process start: median %.1f ms (min %.1f, max %.1f)\n", median(paint),
                 *std::min_element(paint.begin(), paint.end()), *std::max_element(paint.begin(), paint.end()));
     std::printf("tasks in the state after process start: median %.1f ms\n", median(load));
-    std::printf("resident memory with the tasks loaded: median %.1f MB (heap in use %.1f MB)\n",
-                double(median(resident)) / 1024.0, median(heap));
+    std::printf("resident memory as the tasks are published: median %.1f MB\n", double(median(published)) / 1024.0);
+    std::printf("resident memory settled: median %.1f MB (max %.1f; heap in use %.1f MB); goal 60 MB\n",
+                double(median(resident)) / 1024.0, double(*std::max_element(resident.begin(), resident.end())) / 1024.0,
+                median(heap));
+    std::printf("peak resident memory (VmHWM): median %.1f MB (max %.1f); goal 80 MB\n", double(median(peak)) / 1024.0,
+                double(*std::max_element(peak.begin(), peak.end())) / 1024.0);
     return 0;
 }

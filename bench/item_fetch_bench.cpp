@@ -2,13 +2,16 @@
 // their calendar days and projects, read the way fetchItems() reads them, over
 // the real REST client and network access manager on loopback. Each run times
 // the request up to the reply's first byte, the transfer from there to the
-// end, and the decoding of the body into items as fetchItems() decodes it
-// (decodeItems()), separately; then the whole of SupabaseService::fetchItems()
+// end, and the decoding of the body into items (decodeItemList(), which
+// fetchItems() runs on a worker thread), separately; then the client's own part
+// of a reload, from the first byte to the tasks published, with the longest the
+// event loop was held meanwhile; last the whole of SupabaseService::fetchItems()
 // for the signed-in user. With --js-peer, the official JavaScript client
 // (bench/js_peer, installed with npm) makes the same select as the same user
 // on the same devstack, one select right after each of our runs, so that the
 // shared machine's changing load falls on both alike; the two are printed
-// side by side (goal: fetchItems() at least 2x faster).
+// side by side (goal: our part at most a third of the JS client's from the
+// first byte to the mapped objects).
 //
 //   item_fetch_bench [--runs 5] [--items 10000] [--js-peer bench/js_peer]
 //
@@ -22,8 +25,10 @@
 #include "backend/rest/TableQuery.h"
 #include "backend/rows/ItemConversion.h"
 #include "backend/rows/ItemRows.h"
+#include "backend/service/ItemListDecoding.h"
 #include "backend/service/SupabaseService.h"
 #include "base/Log.h"
+#include "state/core/RecordList.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -35,6 +40,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QTimer>
 
 #include <QCoro/QCoroTask>
 
@@ -175,18 +181,103 @@ Fetched fetchRaw(SupabaseService &service, const TableQuery &query, const QStrin
     return fetched;
 }
 
-// The body decoded as fetchItems() decodes it; the time it took.
+// The body decoded as fetchItems() decodes it, here on the calling thread; the time it took.
 qint64 timeDecoding(const QByteArray &body, int expected)
 {
     QElapsedTimer clock;
     clock.start();
-    Decoded<QList<Item>> decoded = decodeItems(body);
+    Decoded<QList<Item>> decoded = decodeItemList(body, QDateTime::currentDateTimeUtc());
     const qint64 elapsed = clock.nsecsElapsed();
     if (!decoded)
         throw std::runtime_error("decoding failed: " + decoded.error().message.toStdString());
     if (decoded.value().size() != expected)
         throw std::runtime_error("decoded " + std::to_string(decoded.value().size()) + " items");
     return elapsed;
+}
+
+// A network access manager that notes when a reply's first byte arrives.
+class FirstByteNetwork : public QNetworkAccessManager
+{
+public:
+    explicit FirstByteNetwork(const QElapsedTimer &clock)
+        : m_clock(clock)
+    {
+        setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+
+    void forget() { m_firstByteNs = -1; }
+    qint64 firstByteNs() const { return m_firstByteNs; }
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *data) override
+    {
+        QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, data);
+        // Connected before the client's own reading, so these run first.
+        const auto mark = [this] {
+            if (m_firstByteNs < 0)
+                m_firstByteNs = m_clock.nsecsElapsed();
+        };
+        connect(reply, &QNetworkReply::metaDataChanged, this, mark);
+        connect(reply, &QNetworkReply::readyRead, this, mark);
+        return reply;
+    }
+
+private:
+    const QElapsedTimer &m_clock;
+    qint64 m_firstByteNs = -1;
+};
+
+struct OwnPart
+{
+    qint64 afterFirstByteNs = 0; // from the first byte to the tasks published
+    qint64 longestStallNs = 0; // the longest the event loop did not turn meanwhile
+};
+
+// A reload as the program makes it, over rest: the read fetchItems() sends,
+// its decoding on the worker, the tasks published into a list as the task
+// state publishes them. A 1 ms timer shows how long the event loop is held.
+OwnPart timeOwnPart(RestClient &rest, FirstByteNetwork &network, const QElapsedTimer &clock, const TableQuery &query,
+                    const QString &token, int expected)
+{
+    QList<Item> shown;
+    RecordList<Item> list(shown, [&shown](QList<Item> rows) {
+        if (shown != rows)
+            shown = std::move(rows);
+    });
+    qint64 publishedNs = -1;
+    const auto reload = [&]() -> QCoro::Task<bool> {
+        const auto ticket = list.beginReload();
+        const RestResult reply = co_await rest.send(query, token);
+        if (!reply)
+            co_return false;
+        Decoded<QList<Item>> items = co_await decodeItemListAway(reply.value().body);
+        if (!items)
+            co_return false;
+        list.finishReload(ticket, std::move(items).value());
+        publishedNs = clock.nsecsElapsed();
+        co_return true;
+    };
+
+    qint64 lastTick = clock.nsecsElapsed();
+    qint64 longest = 0;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        // Only the stretch after the first byte is the client's.
+        if (network.firstByteNs() >= 0 && publishedNs < 0)
+            longest = std::max(longest, now - std::max(lastTick, network.firstByteNs()));
+        lastTick = now;
+    });
+    network.forget();
+    ticks.start(1);
+    const bool ok = QCoro::waitFor(reload());
+    ticks.stop();
+    if (!ok || shown.size() != expected || network.firstByteNs() < 0)
+        throw std::runtime_error("the reload over the worker failed");
+    // The stall that ended with the publishing itself.
+    longest = std::max(longest, publishedNs - std::max(lastTick, network.firstByteNs()));
+    return {publishedNs - network.firstByteNs(), longest};
 }
 
 struct Settings
@@ -224,11 +315,16 @@ public:
         m_node.waitForFinished(5'000);
     }
 
-    // Milliseconds of one select, end to end.
-    double select()
+    struct Select
+    {
+        double ms = 0; // end to end
+        double afterFirstByteMs = 0; // from the reply's headers to the mapped objects
+    };
+    Select select()
     {
         m_node.write("run\n");
-        return answer().value(QStringLiteral("ms")).toDouble();
+        const QJsonObject line = answer();
+        return {line.value(QStringLiteral("ms")).toDouble(), line.value(QStringLiteral("afterFirstByteMs")).toDouble()};
     }
 
 private:
@@ -315,16 +411,22 @@ int main(int argc, char *argv[])
             throw std::runtime_error("no access token after sign-in");
         const TableQuery query = itemListQuery(user.id.toLower());
 
+        QElapsedTimer ownClock;
+        ownClock.start();
+        FirstByteNetwork ownNetwork(ownClock);
+        RestClient ownRest(*backend.parsedBackendUrl(), backend.anonKey, &ownNetwork);
+
         std::optional<JsPeer> peer;
         if (!settings->jsPeer.isEmpty())
             peer.emplace(*settings, dev, user);
-        Samples firstByte, transfer, decode, endToEnd, peerSelect;
+        Samples firstByte, transfer, decode, ownPart, ownStall, endToEnd, peerSelect, peerAfterFirstByte;
         qsizetype bodyBytes = 0;
         // Run 0 warms the connection, the stand-in and the caches and is not counted.
         for (int run = 0; run <= settings->runs; ++run) {
             const Fetched fetched = fetchRaw(service, query, *token);
             bodyBytes = fetched.body.size();
             const qint64 decodeNs = timeDecoding(fetched.body, settings->items);
+            const OwnPart own = timeOwnPart(ownRest, ownNetwork, ownClock, query, *token, settings->items);
 
             QElapsedTimer clock;
             clock.start();
@@ -335,14 +437,17 @@ int main(int argc, char *argv[])
             if (items.value().size() != settings->items)
                 throw std::runtime_error("fetchItems gave " + std::to_string(items.value().size()) + " items");
 
-            const double peerMs = peer ? peer->select() : 0;
+            const JsPeer::Select peerRun = peer ? peer->select() : JsPeer::Select{};
             if (run == 0)
                 continue;
             firstByte.add(fetched.firstByteNs);
             transfer.add(fetched.transferNs);
             decode.add(decodeNs);
+            ownPart.add(own.afterFirstByteNs);
+            ownStall.add(own.longestStallNs);
             endToEnd.add(endToEndNs);
-            peerSelect.add(qint64(peerMs * 1e6));
+            peerSelect.add(qint64(peerRun.ms * 1e6));
+            peerAfterFirstByte.add(qint64(peerRun.afterFirstByteMs * 1e6));
         }
 
         std::printf("Item fetch through the devstack at %s: %d items, %.2f MB body, seeded in %.1f s\n",
@@ -353,12 +458,17 @@ int main(int argc, char *argv[])
         };
         line("request -> first byte", firstByte);
         line("transfer: first byte -> finished", transfer);
-        line("decode as fetchItems() does (decodeItems())", decode);
+        line("decode (decodeItemList(), here on this thread)", decode);
+        line("reload: first byte -> tasks published", ownPart);
+        line("  longest event-loop stall meanwhile", ownStall);
         line("SupabaseService::fetchItems() end to end", endToEnd);
         if (peer) {
             line("official JS client's select, end to end", peerSelect);
-            std::printf("  fetchItems() is %.2fx as fast as the JS client (median; goal >= 2x)\n",
+            line("JS client: first byte -> mapped objects", peerAfterFirstByte);
+            std::printf("  fetchItems() is %.2fx as fast as the JS client end to end (median)\n",
                         peerSelect.medianMs() / endToEnd.medianMs());
+            std::printf("  our part is %.2f of the JS client's after the first byte (median; goal <= 0.33)\n",
+                        ownPart.medianMs() / peerAfterFirstByte.medianMs());
         }
         return 0;
     } catch (const std::exception &error) {

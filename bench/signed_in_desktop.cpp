@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonObject>
 
 #include <cstdio>
@@ -48,6 +49,19 @@ QCoro::Task<bool> succeeds(QCoro::Task<ServiceResult<T>> call)
     if (!result)
         std::fprintf(stderr, "%s\n", qUtf8Printable(result.error().description()));
     co_return result.ok();
+}
+
+// A field of /proc/self/status in kB, or -1.
+long statusKilobytes(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
 }
 
 } // namespace
@@ -102,6 +116,12 @@ int main(int argc, char *argv[])
     }
 
     DesktopProgram program(supabase, realtime);
+    // Connected before the program's own, which returns freed memory after a change.
+    TaskState &tasks = program.state().taskState();
+    QObject::connect(&tasks, &TaskState::tasksChanged, [&tasks] {
+        say("published " + QByteArray::number(tasks.tasks().size()) + " resident "
+            + QByteArray::number(statusKilobytes("VmRSS")));
+    });
     // Past the program's own settling time, after which it returns freed memory.
     const auto settleTime = std::chrono::seconds(3);
     Clock::TimerPtr settled;

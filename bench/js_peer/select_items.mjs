@@ -2,7 +2,9 @@
 // fetchItems() sends. Started by item_fetch_bench --js-peer, which takes turns
 // with it: the peer signs in, makes one select to warm up and prints
 // {"ready": true, "rows": n}; then for each line "run" on its input it makes
-// one select and prints {"ms": t, "rows": n}, until its input ends.
+// one select and prints {"ms": t, "afterFirstByteMs": u, "rows": n}, until its
+// input ends: t end to end, u from the reply's headers (its first byte) to the
+// rows mapped into objects.
 // Settings come from the environment:
 //   WENU_BACKEND_URL, WENU_BACKEND_ANON_KEY, PEER_EMAIL, PEER_PASSWORD
 import { createClient } from '@supabase/supabase-js';
@@ -17,9 +19,18 @@ const env = (name) => {
   return value;
 };
 
+// fetch resolves once the reply's headers are in.
+let firstByte = 0;
+const timedFetch = async (...args) => {
+  const reply = await fetch(...args);
+  firstByte = performance.now();
+  return reply;
+};
+
 const supabase = createClient(env('WENU_BACKEND_URL'), env('WENU_BACKEND_ANON_KEY'), {
   auth: { persistSession: false, autoRefreshToken: false },
   realtime: { transport: ws },
+  global: { fetch: timedFetch },
 });
 const { data: session, error: signInError } = await supabase.auth.signInWithPassword({
   email: env('PEER_EMAIL'),
@@ -36,9 +47,9 @@ const select = async () => {
     .eq('user_id', userId)
     .order('sort_index', { ascending: true, nullsFirst: false })
     .order('created_at', { ascending: false, nullsFirst: false });
-  const ms = performance.now() - started;
+  const finished = performance.now();
   if (error) throw new Error(`select failed: ${error.message}`);
-  return { ms, rows: data.length };
+  return { ms: finished - started, afterFirstByteMs: finished - firstByte, rows: data.length };
 };
 
 const warmUp = await select();

@@ -115,6 +115,7 @@ DesktopProgram::DesktopProgram(SupabaseService &supabase, RealtimeSyncService &r
     : QObject(parent)
     , m(std::make_unique<Parts>(*this, supabase, realtime))
 {
+    FreedMemoryReturn::returnLargeBlocksAtOnce();
     theme::installApplicationFont();
 }
 

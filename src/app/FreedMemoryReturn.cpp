@@ -11,6 +11,15 @@ FreedMemoryReturn::FreedMemoryReturn(Clock &clock, QObject *parent)
     , m_clock(clock)
 { }
 
+void FreedMemoryReturn::returnLargeBlocksAtOnce()
+{
+#if defined(__GLIBC__)
+    // Setting the threshold stops glibc from raising it to the size of the
+    // largest block freed so far, after which such blocks came from the heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
 void FreedMemoryReturn::schedule()
 {
     if (m_timer)

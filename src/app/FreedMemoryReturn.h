@@ -18,6 +18,11 @@ public:
 
     explicit FreedMemoryReturn(Clock &clock = Clock::current(), QObject *parent = nullptr);
 
+    // Large blocks (a reply's body, a list of thousands of items, the decoder's
+    // buffers) are mapped on their own and go back to the system when freed,
+    // rather than staying in the heap between reloads. Process-wide.
+    static void returnLargeBlocksAtOnce();
+
     // Returns the memory settleTime after the last call.
     void schedule();
 

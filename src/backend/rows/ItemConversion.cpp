@@ -35,6 +35,7 @@ struct RecordValues
     QString text(QString &&value) const { return std::move(value); }
     QString sharedText(QString &&value) const { return std::move(value); }
     std::optional<QDateTime> day(const QString &date) const { return calendarDate(date); }
+    static QDateTime unparsedTime() { return Clock::current().now(); }
 };
 
 // Values made once per response for texts that repeat from row to row, keyed
@@ -84,6 +85,10 @@ private:
 class ViewValues
 {
 public:
+    explicit ViewValues(QDateTime unparsedTime)
+        : m_unparsedTime(std::move(unparsedTime))
+    { }
+
     static QString text(std::string_view value) { return QString::fromUtf8(value.data(), qsizetype(value.size())); }
     QString sharedText(std::string_view value) { return m_texts.get(value, &ViewValues::text); }
     std::optional<QDateTime> day(std::string_view date)
@@ -91,9 +96,12 @@ public:
         return m_days.get(date, [](std::string_view key) { return calendarDate(key); });
     }
 
+    const QDateTime &unparsedTime() const { return m_unparsedTime; }
+
 private:
     RepeatedTexts<QString> m_texts;
     RepeatedTexts<std::optional<QDateTime>> m_days;
+    QDateTime m_unparsedTime;
 };
 
 template <typename Values, typename Text>
@@ -144,7 +152,7 @@ Item convert(BasicItemRecord<Text> &&record, Values &values)
         .projectId = optionalSharedText(values, std::move(record.project_id)),
         .expectedMinutes = record.expected_time,
         .complete = record.complete,
-        .createdAt = createdAt ? *std::move(createdAt) : Clock::current().now(),
+        .createdAt = createdAt ? *std::move(createdAt) : values.unparsedTime(),
         .calendarDate = day && day->date ? values.day(*day->date) : std::nullopt,
         .priority = priorityFromScore(record.priority),
         .sortIndex = record.sort_index,
@@ -192,7 +200,12 @@ Item makeItem(ItemRecord &&record)
 
 Decoded<QList<Item>> decodeItems(const QByteArray &json)
 {
-    ViewValues values;
+    return decodeItems(json, Clock::current().now());
+}
+
+Decoded<QList<Item>> decodeItems(const QByteArray &json, const QDateTime &unparsedTime)
+{
+    ViewValues values(unparsedTime);
     return decodeRows<ItemRowView>(json, [&values](ItemRowView &&row) { return convert(std::move(row), values); });
 }
 

@@ -26,5 +26,8 @@ Item makeItem(ItemRecord &&record);
 // and turned into items as makeItem() does, without building the texts an item
 // does not keep. This is the reader of every item list.
 Decoded<QList<Item>> decodeItems(const QByteArray &json);
+// The same with the created_at of rows whose time does not parse given, for a
+// decode away from the thread that owns the clock.
+Decoded<QList<Item>> decodeItems(const QByteArray &json, const QDateTime &unparsedTime);
 
 } // namespace wenu

@@ -2,12 +2,12 @@
 
 #include "backend/rows/ItemConversion.h"
 #include "backend/service/CalendarDays.h"
+#include "backend/service/ItemListDecoding.h"
 #include "backend/service/SupabaseSession.h"
 
 #include "base/Clock.h"
 #include "model/EnumTraits.h"
 
-#include <QHash>
 #include <QJsonArray>
 
 namespace wenu {
@@ -76,22 +76,12 @@ QCoro::Task<ServiceResult<Item>> insertItem(SessionUser user, ItemInsertPayload 
 QCoro::Task<ServiceResult<QList<Item>>> readItems(SessionUser user)
 {
     const ServiceReply reply = co_await user.send(itemList(user.id()));
-    auto items = itemRowsOf(reply);
+    if (!reply)
+        co_return ServiceError(reply.error());
+    Decoded<QList<Item>> items = co_await decodeItemListAway(reply.value().body);
     if (!items)
-        co_return items;
-
-    QHash<QString, QString> names;
-    names.reserve(items.value().size());
-    for (const Item &item : std::as_const(items.value()))
-        names.insert(item.id, item.name);
-    for (Item &item : items.value()) {
-        if (!item.parentItemId)
-            continue;
-        const auto parent = names.constFind(*item.parentItemId);
-        if (parent != names.cend())
-            item.parentTaskName = *parent;
-    }
-    co_return items;
+        co_return ServiceError(items.error());
+    co_return std::move(items).value();
 }
 
 QCoro::Task<ServiceResult<Item>> insertNewItem(SessionUser user, ItemInput input)
