@@ -43,7 +43,7 @@ TEST(ZoneTexts, CityNameIsTheLastPieceWithSpaces)
         {"America/Argentina/Buenos_Aires", "Buenos Aires"},
         {"UTC", "UTC"},
         {"America/St_Johns", "St Johns"},
-        {"/", ""},
+        {"/", "/"}, // no piece: the whole text
     };
     for (const auto &[id, city] : cases)
         EXPECT_EQ(zoneCityName(QByteArray(id)), QString::fromUtf8(city)) << id;
