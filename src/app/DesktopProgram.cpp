@@ -1,5 +1,6 @@
 #include "app/DesktopProgram.h"
 
+#include "app/AppSettingsSource.h"
 #include "app/AppShellState.h"
 #include "app/AssistantInsightsFeed.h"
 #include "app/AssistantInsightsSource.h"
@@ -101,6 +102,7 @@ struct DesktopProgram::Parts
     // Made with the panel, over the desktop's window controller and updater.
     std::unique_ptr<OverlayWindowSync> window;
     std::unique_ptr<UpdateServiceStatus> update;
+    std::unique_ptr<AppSettingsSource> settings;
     std::unique_ptr<panel::ContentView> view;
     QPointer<panel::PanelFrame> frame;
 };
@@ -152,6 +154,10 @@ QWidget *DesktopProgram::buildContent(DesktopApplication &desktop, QWidget *pare
     m->factory.setUpdateService(desktop.updates());
     m->window = std::make_unique<OverlayWindowSync>(desktop.overlay());
     m->update = std::make_unique<UpdateServiceStatus>(desktop.updates());
+    m->settings = std::make_unique<AppSettingsSource>(AppSettingsSource::Services{
+        m->supabase, m->realtime, m->state.accountState(), desktop.updates(), desktop.notifications(),
+        m->platform.accessibilityTrust()});
+    m->factory.setSettings(*m->settings, m->state.focusState().settings(), m->state.navigationState());
     m->view = std::make_unique<panel::ContentView>(panel::ShellServices{
         m->panelState, *m->window, *m->update, m->insightsFeed, m->dictation, &m->onboardingStatus});
     m->frame = new panel::PanelFrame(*m->view, m->factory, parent);

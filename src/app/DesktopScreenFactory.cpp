@@ -9,6 +9,8 @@
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DrawerColumn.h"
 #include "panel/shell/PanelColumn.h"
+#include "platform/DesktopFileCatalog.h"
+#include "screens/settings/SettingsScreens.h"
 #include "screens/signin/SignInScreens.h"
 #include "screens/stats/StatsScreens.h"
 #include "screens/tasks/TaskScreens.h"
@@ -143,6 +145,10 @@ QWidget *DesktopScreenFactory::drawer(ContentView &view, panel::DrawerSlot slot,
 {
     if (slot == panel::DrawerSlot::taskEditor)
         return buildTaskEditor(view, m_tasks, m_items, m_projects, parent);
+    if (slot == panel::DrawerSlot::settings && m_focus && m_navigation)
+        return buildSettingsDrawer(view, *m_focus, *m_navigation,
+                                   InstalledAppScan::desktopFileReader(DesktopFileCatalog::standardApplicationFolders()),
+                                   parent);
     return PlaceholderScreenFactory::drawer(view, slot, parent);
 }
 
@@ -159,6 +165,8 @@ QWidget *DesktopScreenFactory::page(ContentView &view, PanelPage page, QWidget *
         return buildTaskStatsPage(view, m_stats, parent);
     if (page == PanelPage::workSessionStats)
         return buildWorkSessionStatsPage(view, m_stats, parent);
+    if (page == PanelPage::accountSettings && m_settingsSource)
+        return buildAccountSettingsPage(view, *m_settingsSource, parent);
     return PlaceholderScreenFactory::page(view, page, parent);
 }
 

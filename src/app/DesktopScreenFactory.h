@@ -4,10 +4,13 @@
 
 namespace wenu {
 
+class FocusSettings;
 class ItemStore;
+class NavigationState;
 class PanelViewModel;
 class ProjectStore;
 class SessionSource;
+class SettingsSource;
 class SignInScreens;
 class StatsSource;
 class TaskState;
@@ -16,8 +19,8 @@ class WorkSessionList;
 
 // The program's screens: the sign-in screens, the real mini and full panels,
 // fed from the shell's state and the view model, the footer, the update page,
-// the task screens, the work-session screens and the statistics pages; the
-// screens not built yet stay placeholders.
+// the task screens, the work-session screens, the statistics pages and the
+// settings; the screens not built yet stay placeholders.
 class DesktopScreenFactory : public panel::PlaceholderScreenFactory
 {
 public:
@@ -30,6 +33,13 @@ public:
     QWidget *passwordReset(panel::ContentView &view, QWidget *parent) override;
     // The updater the update page follows; it must outlive the pages made.
     void setUpdateService(UpdateService &service) { m_updates = &service; }
+    // What the settings page and drawer read and change; all must outlive the screens made.
+    void setSettings(SettingsSource &source, FocusSettings &focus, NavigationState &navigation)
+    {
+        m_settingsSource = &source;
+        m_focus = &focus;
+        m_navigation = &navigation;
+    }
 
     QWidget *fullPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *miniPanel(panel::ContentView &view, QWidget *parent) override;
@@ -49,6 +59,9 @@ private:
     SessionSource &m_session;
     StatsSource &m_stats;
     UpdateService *m_updates = nullptr;
+    SettingsSource *m_settingsSource = nullptr;
+    FocusSettings *m_focus = nullptr;
+    NavigationState *m_navigation = nullptr;
 };
 
 } // namespace wenu

@@ -1,5 +1,6 @@
 #include "screens/settings/StatusCards.h"
 
+#include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/CardRows.h"
 #include "screens/settings/SettingsControls.h"
@@ -8,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace wenu {
