@@ -249,10 +249,11 @@ std::optional<PaintedControl> AppListView::paintedControl(const QString &key) co
     switch (found->second) {
     case Part::expand:
         control.name = categoryName(group.category);
-        control.description = QStringLiteral("%1 apps").arg(group.apps.size());
+        control.description = QStringLiteral("%1 apps, %2")
+                                  .arg(group.apps.size())
+                                  .arg(m_drawer.isExpanded(group.category) ? QStringLiteral("expanded")
+                                                                           : QStringLiteral("collapsed"));
         control.rect = rowRect(row);
-        control.checkable = true;
-        control.checked = m_drawer.isExpanded(group.category);
         break;
     case Part::blockAll: {
         const bool all = m_drawer.allAppsBlocked(group.apps);
