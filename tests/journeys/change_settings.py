@@ -40,8 +40,8 @@ with Journey() as journey:
 
     # The time zone moves to UTC+9 and is stored in the profile.
     journey.press("push button", "Account settings")
-    journey.wait_for_text("Europe/Berlin".split("/")[1])
-    journey.press("toggle button", "Timezone")
+    journey.wait_for_text("Berlin")
+    journey.press("push button", "Timezone")
     journey.press("push button", "Change timezone")
     journey.wait_for_text("Set Timezone")
     journey.press("push button", "UTC+9")
@@ -56,7 +56,7 @@ with Journey() as journey:
     assert stored_zone().startswith("Asia/"), stored_zone()
 
     # Test Sync reports what the realtime service acknowledged.
-    journey.press("toggle button", "Mobile Sync")
+    journey.press("push button", "Mobile Sync")
     journey.wait_for_text("LIVE")
     journey.press("push button", "Test Sync")
     journey.wait_for_text("✓ Sent")

@@ -61,6 +61,7 @@ AccountCardContent::AccountCardContent(AccountSettings &page, QWidget *parent)
     fieldRow->setSpacing(8);
     m_field = new GlassTextField(QStringLiteral("Enter name"), Qt::Horizontal);
     m_field->setAccessibleName(QStringLiteral("Display Name"));
+    m_field->editor()->setAccessibleName(QStringLiteral("Display Name"));
     connect(m_field, &GlassTextField::textChanged, this, [this](const QString &text) {
         m_page.setEditingDisplayName(text);
     });

@@ -5,6 +5,8 @@
 #include "screens/settings/SettingsLook.h"
 
 #include <QIcon>
+
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 

@@ -106,6 +106,7 @@ QWidget *AppSettingsDrawer::buildAppsTab()
     search->setSpacing(8);
     m_search = new GlassTextField(QStringLiteral("Search apps..."), Qt::Horizontal);
     m_search->setAccessibleName(QStringLiteral("Search apps"));
+    m_search->editor()->setAccessibleName(QStringLiteral("Search apps"));
     connect(m_search, &GlassTextField::textChanged, this, [this](const QString &text) { m_drawer.setAppSearchQuery(text); });
     search->addWidget(m_search, 1);
     m_clearSearch = toolButton(QStringLiteral("xmark.circle.fill"), QStringLiteral("Clear search"));
@@ -132,6 +133,7 @@ QWidget *AppSettingsDrawer::buildWebsitesTab()
     addRow->setSpacing(8);
     m_newURL = new GlassTextField(QStringLiteral("Add website (e.g., example.com)"), Qt::Horizontal);
     m_newURL->setAccessibleName(QStringLiteral("Add website"));
+    m_newURL->editor()->setAccessibleName(QStringLiteral("Add website"));
     connect(m_newURL, &GlassTextField::textChanged, this, [this](const QString &text) { m_drawer.setNewURLInput(text); });
     addRow->addWidget(m_newURL, 1);
     m_add = new SettingsButton({QStringLiteral("Add"), QStringLiteral("plus"), theme::white(),

@@ -17,7 +17,6 @@ public:
         : PlainButton(parent)
         , m_icon(icon)
     {
-        setCheckable(true);
         setText(title);
         setAccessibleName(title);
         setCursor(Qt::PointingHandCursor);
@@ -36,11 +35,14 @@ protected:
         painter.drawText(QRect(12 + 20 + 10, 0, width() - 80, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
         painter.save();
         painter.translate(width() - 12 - 5.5, mid);
-        painter.rotate(isChecked() ? 90 : 0);
+        painter.rotate(m_open ? 90 : 0);
         paintSymbol(painter, QStringLiteral("chevron.right"), QRectF(-5.5, -5.5, 11, 11), theme::white(0.5),
                     QFont::DemiBold);
         painter.restore();
     }
+
+public:
+    bool m_open = false;
 
 private:
     QString m_icon;
@@ -60,7 +62,7 @@ SettingsCardWidget::SettingsCardWidget(const QString &title, const QString &icon
     layout->addWidget(m_content);
     m_content->setParent(this);
     m_content->setContentsMargins(12, 12, 12, 12);
-    wenu::onToggle(m_header, std::move(onToggle));
+    onClick(m_header, [this, onToggle = std::move(onToggle)] { onToggle(!m_expanded); });
     connect(m_header, &PlainButton::hoveringChanged, this, [this] { update(); });
     setExpanded(false);
 }
@@ -68,7 +70,9 @@ SettingsCardWidget::SettingsCardWidget(const QString &title, const QString &icon
 void SettingsCardWidget::setExpanded(bool expanded)
 {
     m_expanded = expanded;
-    showChecked(m_header, expanded);
+    m_header->m_open = expanded;
+    m_header->setAccessibleDescription(expanded ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
+    m_header->update();
     m_content->setVisible(expanded);
     update();
 }

@@ -47,7 +47,7 @@ void SettingsButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(isEnabled() ? 1.0 : 0.6);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(m_look.outline.alpha() ? QPen(m_look.outline, 1) : Qt::NoPen);
+    painter.setPen(m_look.outline.isValid() && m_look.outline.alpha() ? QPen(m_look.outline, 1) : QPen(Qt::NoPen));
     painter.setBrush(isHovering() ? theme::faded(m_look.fill, 1.4) : m_look.fill);
     painter.drawRoundedRect(box, m_look.radius, m_look.radius);
 
