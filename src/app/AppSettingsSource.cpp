@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QPointer>
 #include <QProcess>
@@ -61,7 +62,7 @@ QCoro::Task<AccountInfo> AppSettingsSource::accountInfo()
 {
     SupabaseService &supabase = m_services.supabase;
     AccountInfo info;
-    const std::optional<AuthUser> user = co_await supabase.session().getCurrentUser();
+    const std::optional<AuthUser> user = co_await static_cast<SupabaseSession &>(supabase).getCurrentUser();
     if (user)
         info.email = user->email.value_or(QString());
     info.isOAuthUser = co_await supabase.isOAuthUser();
