@@ -23,8 +23,8 @@ namespace {
 constexpr int appCount = 2000;
 
 // Names drawn from words the groups' keyword rules know and words they do not.
-const char *const words[] = {"Chess",  "Mail",  "Studio", "Player", "Browser", "Notes", "Chat",  "Backup",
-                             "Editor", "Viewer", "Photo", "Music",  "Terminal", "Maps", "Clock", "Paint"};
+const char *const words[] = {"Chess",  "Mail",   "Studio", "Player", "Browser",  "Notes", "Chat",  "Backup",
+                             "Editor", "Viewer", "Photo",  "Music",  "Terminal", "Maps",  "Clock", "Paint"};
 
 QTemporaryDir &fixtureFolder()
 {
@@ -33,13 +33,13 @@ QTemporaryDir &fixtureFolder()
     if (!written) {
         QDir().mkpath(root.filePath(QStringLiteral("applications")));
         for (int i = 0; i < appCount; ++i) {
-            const QString name = QStringLiteral("%1 %2 %3").arg(QLatin1String(words[i % 16]),
-                                                                QLatin1String(words[(i / 16) % 16]))
+            const QString name = QStringLiteral("%1 %2 %3")
+                                     .arg(QLatin1String(words[i % 16]), QLatin1String(words[(i / 16) % 16]))
                                      .arg(i);
             QFile file(root.filePath(QStringLiteral("applications/org.bench.App%1.desktop").arg(i)));
             file.open(QIODevice::WriteOnly);
-            file.write("[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=app" +
-                       QByteArray::number(i) + "\nIcon=app" + QByteArray::number(i) + "\n");
+            file.write("[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=app" + QByteArray::number(i)
+                       + "\nIcon=app" + QByteArray::number(i) + "\n");
         }
         written = true;
     }

@@ -9,9 +9,9 @@
 #include "shell/update/UpdateService.h"
 #include "state/account/AccountState.h"
 
+#include <QAudioDevice>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QPointer>
 #include <QProcess>

@@ -154,9 +154,9 @@ QWidget *DesktopProgram::buildContent(DesktopApplication &desktop, QWidget *pare
     m->factory.setUpdateService(desktop.updates());
     m->window = std::make_unique<OverlayWindowSync>(desktop.overlay());
     m->update = std::make_unique<UpdateServiceStatus>(desktop.updates());
-    m->settings = std::make_unique<AppSettingsSource>(AppSettingsSource::Services{
-        m->supabase, m->realtime, m->state.accountState(), desktop.updates(), desktop.notifications(),
-        m->platform.accessibilityTrust()});
+    m->settings = std::make_unique<AppSettingsSource>(
+        AppSettingsSource::Services{m->supabase, m->realtime, m->state.accountState(), desktop.updates(),
+                                    desktop.notifications(), m->platform.accessibilityTrust()});
     m->factory.setSettings(*m->settings, m->state.focusState().settings(), m->state.navigationState());
     m->view = std::make_unique<panel::ContentView>(panel::ShellServices{
         m->panelState, *m->window, *m->update, m->insightsFeed, m->dictation, &m->onboardingStatus});

@@ -146,9 +146,9 @@ QWidget *DesktopScreenFactory::drawer(ContentView &view, panel::DrawerSlot slot,
     if (slot == panel::DrawerSlot::taskEditor)
         return buildTaskEditor(view, m_tasks, m_items, m_projects, parent);
     if (slot == panel::DrawerSlot::settings && m_focus && m_navigation)
-        return buildSettingsDrawer(view, *m_focus, *m_navigation,
-                                   InstalledAppScan::desktopFileReader(DesktopFileCatalog::standardApplicationFolders()),
-                                   parent);
+        return buildSettingsDrawer(
+            view, *m_focus, *m_navigation,
+            InstalledAppScan::desktopFileReader(DesktopFileCatalog::standardApplicationFolders()), parent);
     return PlaceholderScreenFactory::drawer(view, slot, parent);
 }
 

@@ -87,8 +87,8 @@ int main(int argc, char **argv)
         AccountSettings page(source, clock);
         AccountSettingsPage widget(page, {[] {}, [] {}, [] {}}, clock);
         page.loadInitialData();
-        for (const SettingsCard card : {SettingsCard::timezone, SettingsCard::mobileSync, SettingsCard::permissions,
-                                        SettingsCard::updates})
+        for (const SettingsCard card :
+             {SettingsCard::timezone, SettingsCard::mobileSync, SettingsCard::permissions, SettingsCard::updates})
             page.setExpanded(card, true);
         page.saveTimezone(QTimeZone("Asia/Tokyo"));
         settle();
@@ -109,7 +109,9 @@ int main(int argc, char **argv)
                 {QStringLiteral("com.spotify.Client"), QStringLiteral("Spotify"), {}, 0, false},
                 {QStringLiteral("code"), QStringLiteral("Visual Studio Code"), {}, 0, false},
                 {QStringLiteral("org.example.Long"),
-                 QStringLiteral("An application with a very long name that must not overlap its switch"), {}, 0,
+                 QStringLiteral("An application with a very long name that must not overlap its switch"),
+                 {},
+                 0,
                  false},
             };
         });

@@ -45,7 +45,8 @@ AccountCardContent::AccountCardContent(AccountSettings &page, QWidget *parent)
     outer->addWidget(m_loaded);
     auto *layout = column(m_loaded, 10);
 
-    auto *edit = new SettingsButton({QStringLiteral("Edit"), {}, theme::accent(), theme::accent(0.15), 11, 5, {}, 10, 5});
+    auto *edit =
+        new SettingsButton({QStringLiteral("Edit"), {}, theme::accent(), theme::accent(0.15), 11, 5, {}, 10, 5});
     onClick(edit, [this] { m_page.beginEditingDisplayName(); });
     m_viewRow = captionRow(QStringLiteral("person.fill"), theme::white(0.6), QStringLiteral("Display Name"), &m_name,
                            12, nullptr, edit);
@@ -62,14 +63,13 @@ AccountCardContent::AccountCardContent(AccountSettings &page, QWidget *parent)
     m_field = new GlassTextField(QStringLiteral("Enter name"), Qt::Horizontal);
     m_field->setAccessibleName(QStringLiteral("Display Name"));
     m_field->editor()->setAccessibleName(QStringLiteral("Display Name"));
-    connect(m_field, &GlassTextField::textChanged, this, [this](const QString &text) {
-        m_page.setEditingDisplayName(text);
-    });
+    connect(m_field, &GlassTextField::textChanged, this,
+            [this](const QString &text) { m_page.setEditingDisplayName(text); });
     fieldRow->addWidget(m_field, 1);
     m_save = new SettingsButton({QStringLiteral("Save"), QStringLiteral("checkmark"), green(), green(0.15), 10, 4});
     onClick(m_save, [this] { m_page.saveDisplayName(); });
-    m_cancel = new SettingsButton({QStringLiteral("Cancel"), QStringLiteral("xmark"), theme::white(0.6),
-                                   theme::white(0.1), 10, 4});
+    m_cancel = new SettingsButton(
+        {QStringLiteral("Cancel"), QStringLiteral("xmark"), theme::white(0.6), theme::white(0.1), 10, 4});
     onClick(m_cancel, [this] { m_page.cancelEditingDisplayName(); });
     m_saving = textLabel(QStringLiteral("Saving..."), 10, QFont::Normal, theme::white(0.6));
     fieldRow->addWidget(m_save);
@@ -82,7 +82,8 @@ AccountCardContent::AccountCardContent(AccountSettings &page, QWidget *parent)
     m_saved->show(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Display name saved!"), green());
     layout->addWidget(m_saved);
     layout->addWidget(cardDivider());
-    layout->addWidget(captionRow(QStringLiteral("envelope.fill"), theme::white(0.6), QStringLiteral("Email"), &m_email));
+    layout->addWidget(
+        captionRow(QStringLiteral("envelope.fill"), theme::white(0.6), QStringLiteral("Email"), &m_email));
     m_email->setTextInteractionFlags(Qt::NoTextInteraction);
     layout->addWidget(cardDivider());
     layout->addWidget(captionRow(QStringLiteral("key.fill"), theme::white(0.6), QStringLiteral("Sign-in Method"),

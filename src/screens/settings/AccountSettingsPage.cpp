@@ -38,8 +38,8 @@ public:
         QLabel *title = textLabel(QStringLiteral("Logout"), 15, QFont::DemiBold, theme::white());
         title->setAlignment(Qt::AlignCenter);
         layout->addWidget(title);
-        QLabel *message = textLabel(QStringLiteral("Are you sure you want to logout?"), 12, QFont::Normal,
-                                    theme::white(0.7));
+        QLabel *message =
+            textLabel(QStringLiteral("Are you sure you want to logout?"), 12, QFont::Normal, theme::white(0.7));
         message->setAlignment(Qt::AlignCenter);
         message->setWordWrap(true);
         layout->addWidget(message);
@@ -101,7 +101,8 @@ AccountSettingsPage::AccountSettingsPage(AccountSettings &page, Actions actions,
     m_timezone = new TimezoneCardContent(page, [this] { openTimezonePicker(); });
     m_sync = new SyncCardContent(page);
     m_permissions = new PermissionsCardContent(page);
-    m_updates = new UpdatesCardContent(page, m_actions.showUpdatePage ? m_actions.showUpdatePage : [] {});
+    m_updates = new UpdatesCardContent(
+        page, m_actions.showUpdatePage ? m_actions.showUpdatePage : [] {});
     struct Card
     {
         SettingsCard card;
@@ -118,8 +119,9 @@ AccountSettingsPage::AccountSettingsPage(AccountSettings &page, Actions actions,
     };
     for (const Card &card : cards) {
         const SettingsCard which = card.card;
-        auto *widget = new SettingsCardWidget(QString::fromLatin1(card.title), QString::fromLatin1(card.icon),
-                                              card.content, [this, which](bool open) { m_page.setExpanded(which, open); });
+        auto *widget =
+            new SettingsCardWidget(QString::fromLatin1(card.title), QString::fromLatin1(card.icon), card.content,
+                                   [this, which](bool open) { m_page.setExpanded(which, open); });
         column->addWidget(widget);
         m_cards << widget;
     }

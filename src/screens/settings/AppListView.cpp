@@ -6,9 +6,9 @@
 
 #include <QIcon>
 
-#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace wenu {
 
@@ -138,8 +138,7 @@ void AppListView::paintHeader(QPainter &painter, const Row &row) const
     painter.save();
     painter.translate(box.right() - 10 - 8, box.center().y());
     painter.rotate(m_drawer.isExpanded(group.category) ? 90 : 0);
-    paintSymbol(painter, QStringLiteral("chevron.right"), QRectF(-4.5, -4.5, 9, 9), theme::white(0.5),
-                QFont::DemiBold);
+    paintSymbol(painter, QStringLiteral("chevron.right"), QRectF(-4.5, -4.5, 9, 9), theme::white(0.5), QFont::DemiBold);
     painter.restore();
 }
 
@@ -164,8 +163,8 @@ void AppListView::paintApp(QPainter &painter, const Row &row) const
     painter.setFont(theme::font(13));
     painter.setPen(theme::white());
     const int left = iconBox.right() + 1 + 12;
-    const QString name =
-        QFontMetrics(painter.font()).elidedText(app.localizedName, Qt::ElideRight, qMax(0, switchBox.left() - 12 - left));
+    const QString name = QFontMetrics(painter.font())
+                             .elidedText(app.localizedName, Qt::ElideRight, qMax(0, switchBox.left() - 12 - left));
     painter.drawText(QRect(left, box.top(), switchBox.left() - left, box.height()), Qt::AlignVCenter, name);
     settingslook::paintSwitch(painter, QRectF(switchBox), tint, 18, distraction ? -10 : 10);
 }
@@ -214,7 +213,8 @@ QString AppListView::keyOf(int rowIndex, Part part) const
 std::optional<std::pair<int, AppListView::Part>> AppListView::keyed(const QString &key) const
 {
     for (int i = 0; i < m_rows.size(); ++i) {
-        for (const Part part : m_rows[i].app < 0 ? QList<Part>{Part::expand, Part::blockAll} : QList<Part>{Part::appSwitch}) {
+        for (const Part part :
+             m_rows[i].app < 0 ? QList<Part>{Part::expand, Part::blockAll} : QList<Part>{Part::appSwitch}) {
             if (keyOf(i, part) == key)
                 return std::pair(i, part);
         }
@@ -251,10 +251,10 @@ std::optional<PaintedControl> AppListView::paintedControl(const QString &key) co
     switch (found->second) {
     case Part::expand:
         control.name = categoryName(group.category);
-        control.description = QStringLiteral("%1 apps, %2")
-                                  .arg(group.apps.size())
-                                  .arg(m_drawer.isExpanded(group.category) ? QStringLiteral("expanded")
-                                                                           : QStringLiteral("collapsed"));
+        control.description =
+            QStringLiteral("%1 apps, %2")
+                .arg(group.apps.size())
+                .arg(m_drawer.isExpanded(group.category) ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
         control.rect = rowRect(row);
         break;
     case Part::blockAll: {

@@ -68,9 +68,8 @@ AppSettingsDrawer::AppSettingsDrawer(DistractionSettings &drawer, std::function<
     header->addWidget(close);
     layout->addLayout(header);
 
-    OptionList tabs{{qint64(0), qint64(1)}, [](const QVariant &tab) {
-                        return DistractionSettings::settingsTabLabel(tab.toLongLong());
-                    }};
+    OptionList tabs{{qint64(0), qint64(1)},
+                    [](const QVariant &tab) { return DistractionSettings::settingsTabLabel(tab.toLongLong()); }};
     m_tabs = new GlassSegmentedPicker(QVariant(m_drawer.selectedTab()), tabs, theme::accent());
     connect(m_tabs, &GlassSegmentedPicker::selectionChanged, this,
             [this](const QVariant &tab) { m_drawer.setSelectedTab(tab.toLongLong()); });
@@ -107,7 +106,8 @@ QWidget *AppSettingsDrawer::buildAppsTab()
     m_search = new GlassTextField(QStringLiteral("Search apps..."), Qt::Horizontal);
     m_search->setAccessibleName(QStringLiteral("Search apps"));
     m_search->editor()->setAccessibleName(QStringLiteral("Search apps"));
-    connect(m_search, &GlassTextField::textChanged, this, [this](const QString &text) { m_drawer.setAppSearchQuery(text); });
+    connect(m_search, &GlassTextField::textChanged, this,
+            [this](const QString &text) { m_drawer.setAppSearchQuery(text); });
     search->addWidget(m_search, 1);
     m_clearSearch = toolButton(QStringLiteral("xmark.circle.fill"), QStringLiteral("Clear search"));
     onClick(m_clearSearch, [this] { m_drawer.clearSearch(); });
@@ -134,10 +134,18 @@ QWidget *AppSettingsDrawer::buildWebsitesTab()
     m_newURL = new GlassTextField(QStringLiteral("Add website (e.g., example.com)"), Qt::Horizontal);
     m_newURL->setAccessibleName(QStringLiteral("Add website"));
     m_newURL->editor()->setAccessibleName(QStringLiteral("Add website"));
-    connect(m_newURL, &GlassTextField::textChanged, this, [this](const QString &text) { m_drawer.setNewURLInput(text); });
+    connect(m_newURL, &GlassTextField::textChanged, this,
+            [this](const QString &text) { m_drawer.setNewURLInput(text); });
     addRow->addWidget(m_newURL, 1);
-    m_add = new SettingsButton({QStringLiteral("Add"), QStringLiteral("plus"), theme::white(),
-                                settingslook::allowedGreen(0.3), 12, 8, {}, 10, 8});
+    m_add = new SettingsButton({QStringLiteral("Add"),
+                                QStringLiteral("plus"),
+                                theme::white(),
+                                settingslook::allowedGreen(0.3),
+                                12,
+                                8,
+                                {},
+                                10,
+                                8});
     onClick(m_add, [this] { m_drawer.addURL(); });
     addRow->addWidget(m_add);
     layout->addLayout(addRow);
@@ -155,8 +163,8 @@ QWidget *AppSettingsDrawer::buildIdleRow()
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(textLabel(QStringLiteral("Track Idle Time"), 13, QFont::Medium, theme::white()));
-    QLabel *detail = textLabel(QStringLiteral("Log distraction if inactive for 30+ seconds"), 11, QFont::Normal,
-                               theme::white(0.6));
+    QLabel *detail =
+        textLabel(QStringLiteral("Log distraction if inactive for 30+ seconds"), 11, QFont::Normal, theme::white(0.6));
     detail->setWordWrap(true);
     texts->addWidget(detail);
     layout->addLayout(texts, 1);

@@ -130,8 +130,8 @@ QSize SettingsBanner::sizeHint() const
 int SettingsBanner::heightForWidth(int width) const
 {
     const QFontMetrics metrics(theme::font(11));
-    const QRect text = metrics.boundingRect(QRect(0, 0, qMax(20, width - 8 - 12 - 6 - 8), 1000), Qt::TextWordWrap,
-                                            m_text);
+    const QRect text =
+        metrics.boundingRect(QRect(0, 0, qMax(20, width - 8 - 12 - 6 - 8), 1000), Qt::TextWordWrap, m_text);
     return qMax(text.height(), 14) + 16;
 }
 

@@ -3,8 +3,8 @@
 #include "panel/controls/PlainButton.h"
 
 #include <QColor>
-#include <QWidget>
 #include <QString>
+#include <QWidget>
 
 namespace wenu {
 
@@ -50,7 +50,11 @@ class SettingsSwitch : public PlainButton
 public:
     SettingsSwitch(const QString &accessibleName, QWidget *parent = nullptr);
     // The off look: red for a blocked item, grey for a plain off switch.
-    void setOffColor(const QColor &color) { m_offColor = color; update(); }
+    void setOffColor(const QColor &color)
+    {
+        m_offColor = color;
+        update();
+    }
     QSize sizeHint() const override { return {44, 24}; }
 
 protected:

@@ -33,7 +33,8 @@ QWidget *buildSettingsDrawer(panel::ContentView &view, FocusSettings &settings, 
     panel::DrawerColumn &drawers = view.drawers();
     auto *scan = new InstalledAppScan(std::move(readApps));
     auto *logic = new DistractionSettings(settings, navigation, *scan);
-    auto *widget = new AppSettingsDrawer(*logic, [&drawers] { drawers.closeDrawer(DrawerSlot::settings); }, parent);
+    auto *widget = new AppSettingsDrawer(
+        *logic, [&drawers] { drawers.closeDrawer(DrawerSlot::settings); }, parent);
     scan->setParent(widget);
     logic->setParent(widget);
     // Each opening reads the applications again; closing reads nothing.

@@ -44,7 +44,8 @@ public:
     {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(44);
-        setAccessibleDescription(line.description + (line.isEnabled ? QStringLiteral(", on") : QStringLiteral(", off")));
+        setAccessibleDescription(line.description
+                                 + (line.isEnabled ? QStringLiteral(", on") : QStringLiteral(", off")));
     }
 
 protected:
@@ -55,8 +56,8 @@ protected:
         const QColor tint = m_line.isEnabled ? settingslook::enabledGreen() : theme::accent();
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setBrush(theme::white(isHovering() ? 0.08 : 0.04));
-        painter.setPen(QPen(m_line.isEnabled ? settingslook::enabledGreen(0.3) : theme::white(isHovering() ? 0.15 : 0.08),
-                            1));
+        painter.setPen(
+            QPen(m_line.isEnabled ? settingslook::enabledGreen(0.3) : theme::white(isHovering() ? 0.15 : 0.08), 1));
         painter.drawRoundedRect(box, 8, 8);
         painter.setPen(Qt::NoPen);
         painter.setBrush(theme::faded(tint, 0.15));
@@ -87,8 +88,8 @@ SyncCardContent::SyncCardContent(AccountSettings &page, QWidget *parent)
     , m_page(page)
 {
     auto *layout = column(this, 12);
-    layout->addWidget(captionRow(QStringLiteral("xmark.circle.fill"), theme::systemOrange(), QStringLiteral("Connection"),
-                                 &m_connection, 12, &m_connectionIcon));
+    layout->addWidget(captionRow(QStringLiteral("xmark.circle.fill"), theme::systemOrange(),
+                                 QStringLiteral("Connection"), &m_connection, 12, &m_connectionIcon));
     m_lastSyncRow = captionRow(QStringLiteral("clock.arrow.circlepath"), theme::white(0.6), QStringLiteral("Last Sync"),
                                &m_lastSync, 11);
     layout->addWidget(m_lastSyncRow);
@@ -99,8 +100,8 @@ SyncCardContent::SyncCardContent(AccountSettings &page, QWidget *parent)
                                  QStringLiteral("Channel Status"), &m_channel, 11));
     layout->addWidget(cardDivider());
     auto *actions = buttonRow(8);
-    m_reconnect = new SettingsButton({QStringLiteral("Reconnect"), QStringLiteral("arrow.clockwise"), theme::accent(),
-                                      theme::accent(0.15)});
+    m_reconnect = new SettingsButton(
+        {QStringLiteral("Reconnect"), QStringLiteral("arrow.clockwise"), theme::accent(), theme::accent(0.15)});
     onClick(m_reconnect, [this] { m_page.reconnectSync(); });
     m_testSync = new SettingsButton({QStringLiteral("Test Sync"), QStringLiteral("paperplane.fill"),
                                      theme::systemOrange(), theme::systemOrange(0.15)});
@@ -122,8 +123,9 @@ void SyncCardContent::refresh()
     const std::optional<QString> last = m_page.lastSyncText();
     m_lastSyncRow->setVisible(last.has_value());
     setLabelText(m_lastSync, last.value_or(QString()));
-    setLabelText(m_hint, live ? QStringLiteral("Changes on your mobile app will appear here automatically.")
-                              : QStringLiteral("Open both apps while logged in to enable sync."));
+    setLabelText(m_hint,
+                 live ? QStringLiteral("Changes on your mobile app will appear here automatically.")
+                      : QStringLiteral("Open both apps while logged in to enable sync."));
     setLabelText(m_channel, m_page.channelStatusText());
 
     SettingsButton::Look reconnect = m_reconnect->look();
@@ -150,8 +152,15 @@ PermissionsCardContent::PermissionsCardContent(AccountSettings &page, QWidget *p
     layout->addLayout(m_lines);
     auto *refreshRow = buttonRow(6);
     refreshRow->addStretch();
-    m_refresh = new SettingsButton({QStringLiteral("Refresh"), QStringLiteral("arrow.clockwise"), theme::white(0.5),
-                                    Qt::transparent, 10, 4, {}, 4, 2});
+    m_refresh = new SettingsButton({QStringLiteral("Refresh"),
+                                    QStringLiteral("arrow.clockwise"),
+                                    theme::white(0.5),
+                                    Qt::transparent,
+                                    10,
+                                    4,
+                                    {},
+                                    4,
+                                    2});
     onClick(m_refresh, [this] { m_page.checkAllPermissions(); });
     refreshRow->addWidget(m_refresh);
     layout->addLayout(refreshRow);
@@ -203,11 +212,11 @@ UpdatesCardContent::UpdatesCardContent(AccountSettings &page, std::function<void
     layout->addWidget(m_upToDateRow);
     layout->addWidget(cardDivider());
     auto *buttons = buttonRow(10);
-    m_view = new SettingsButton({QStringLiteral("View Update"), QStringLiteral("arrow.down.circle"), theme::white(),
-                                 theme::accent()});
+    m_view = new SettingsButton(
+        {QStringLiteral("View Update"), QStringLiteral("arrow.down.circle"), theme::white(), theme::accent()});
     onClick(m_view, std::move(showUpdatePage));
-    m_check = new SettingsButton({QStringLiteral("Check for Updates"), QStringLiteral("arrow.clockwise"),
-                                  theme::accent(), theme::accent(0.15)});
+    m_check = new SettingsButton(
+        {QStringLiteral("Check for Updates"), QStringLiteral("arrow.clockwise"), theme::accent(), theme::accent(0.15)});
     onClick(m_check, [this] { m_page.startUpdateCheck(); });
     buttons->addWidget(m_view);
     buttons->addWidget(m_check);
@@ -223,7 +232,8 @@ void UpdatesCardContent::refresh()
     const bool newer = source.isUpdateAvailable() && source.latestVersion();
     m_newRow->setVisible(newer);
     m_upToDateRow->setVisible(!newer);
-    setLabelText(m_latest, QStringLiteral("Version ") + source.latestVersion().value_or(QString()) + QStringLiteral("  NEW"));
+    setLabelText(m_latest,
+                 QStringLiteral("Version ") + source.latestVersion().value_or(QString()) + QStringLiteral("  NEW"));
     m_view->setVisible(source.isUpdateAvailable());
     SettingsButton::Look check = m_check->look();
     check.title = m_page.isCheckingForUpdates() ? QStringLiteral("Checking...") : QStringLiteral("Check for Updates");

@@ -28,7 +28,8 @@ TimezonePickerView::TimezonePickerView(const QTimeZone &current, Clock &clock, s
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(20, 16, 20, 16);
-    auto *cancel = new SettingsButton({QStringLiteral("Cancel"), {}, theme::white(0.6), Qt::transparent, 13, 4, {}, 0, 2});
+    auto *cancel =
+        new SettingsButton({QStringLiteral("Cancel"), {}, theme::white(0.6), Qt::transparent, 13, 4, {}, 0, 2});
     onClick(cancel, onClose);
     auto *save = new SettingsButton({QStringLiteral("Save"), {}, theme::accent(), Qt::transparent, 13, 4, {}, 0, 2});
     onClick(save, [this, onSave, onClose] {
@@ -74,7 +75,8 @@ TimezonePickerView::TimezonePickerView(const QTimeZone &current, Clock &clock, s
     chipRow->setContentsMargins(16, 4, 16, 4);
     chipRow->setSpacing(8);
     for (const int hours : TimezonePicker::hourOffsets()) {
-        auto *chip = new SettingsButton({utcOffsetText(hours), {}, theme::white(0.5), theme::white(0.1), 13, 18, {}, 14, 8});
+        auto *chip =
+            new SettingsButton({utcOffsetText(hours), {}, theme::white(0.5), theme::white(0.1), 13, 18, {}, 14, 8});
         onClick(chip, [this, hours] { select(hours); });
         chipRow->addWidget(chip);
         m_chips << chip;

@@ -1,6 +1,6 @@
+#include "screens/settings/logic/AccountSettings.h"
 #include "base/ManualClock.h"
 #include "screens/settings/fake/FakeSettingsSource.h"
-#include "screens/settings/logic/AccountSettings.h"
 #include "support/AwaitTask.h"
 #include "support/LogRecorder.h"
 
@@ -41,9 +41,10 @@ TEST_F(AccountSettingsTest, LoadsInOrderAndShowsTheAccount)
     EXPECT_EQ(page->selectedTimezone().id(), QByteArray("Asia/Kolkata"));
     EXPECT_EQ(page->utcOffsetString(), QStringLiteral("UTC+5"));
     EXPECT_EQ(page->cityName(), QStringLiteral("Kolkata"));
-    EXPECT_EQ(logs.lines,
-              (QStringList{"✅ Loaded timezone from profiles: Asia/Kolkata",
-                           "🔐 Permission status - Notifications: true, Mic: false, Speech: false, Accessibility: true"}));
+    EXPECT_EQ(
+        logs.lines,
+        (QStringList{"✅ Loaded timezone from profiles: Asia/Kolkata",
+                     "🔐 Permission status - Notifications: true, Mic: false, Speech: false, Accessibility: true"}));
 }
 
 TEST_F(AccountSettingsTest, SignedOutOrFailingReadsShowTheDefaults)
@@ -67,8 +68,13 @@ TEST_F(AccountSettingsTest, SignedOutOrFailingReadsShowTheDefaults)
 TEST_F(AccountSettingsTest, ProviderLabels)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"google", "Google"}, {"APPLE", "Apple"},       {"GITHUB", "GitHub"},
-        {"email", "Email & Password"}, {"azure", "Azure"}, {"my provider", "My Provider"}, {"", ""},
+        {"google", "Google"},
+        {"APPLE", "Apple"},
+        {"GITHUB", "GitHub"},
+        {"email", "Email & Password"},
+        {"azure", "Azure"},
+        {"my provider", "My Provider"},
+        {"", ""},
     };
     for (const auto &[provider, label] : cases) {
         source.account.authProvider = QString::fromUtf8(provider);
@@ -80,7 +86,8 @@ TEST_F(AccountSettingsTest, ProviderLabels)
 
 TEST_F(AccountSettingsTest, MobileSyncCardOnlyForBoth)
 {
-    const std::pair<const char *, bool> cases[] = {{"none", false}, {"desktop", false}, {"Both", false}, {"both", true}};
+    const std::pair<const char *, bool> cases[] = {
+        {"none", false}, {"desktop", false}, {"Both", false}, {"both", true}};
     for (const auto &[apps, shown] : cases) {
         source.connected = QString::fromLatin1(apps);
         AccountSettings fresh(source, clock);

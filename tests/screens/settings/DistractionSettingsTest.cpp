@@ -1,5 +1,5 @@
-#include "platform/fake/FakeUserDefaults.h"
 #include "screens/settings/logic/DistractionSettings.h"
+#include "platform/fake/FakeUserDefaults.h"
 #include "state/focus/FocusDefaults.h"
 #include "state/focus/FocusSettings.h"
 #include "state/navigation/NavigationState.h"
@@ -34,8 +34,8 @@ protected:
     QList<RunningAppInfo> installed{
         app("com.discordapp.Discord", "Discord"), app("org.mozilla.firefox", "Firefox"),
         app("com.spotify.Client", "Spotify"),     app("org.gnome.Terminal", "Terminal"),
-        app("code", "Visual Studio Code"),         app("org.example.Tool", "my tool"),
-        app("org.gnome.Chess", "Chess"),           app("org.example.Slack", "slack"),
+        app("code", "Visual Studio Code"),        app("org.example.Tool", "my tool"),
+        app("org.gnome.Chess", "Chess"),          app("org.example.Slack", "slack"),
     };
     InstalledAppScan scan{[this] { return installed; }};
     DistractionSettings drawer{settings, navigation, scan};
@@ -104,12 +104,10 @@ TEST_F(DistractionSettingsTest, SearchMatchesNamesWithoutRegardToCaseAndGroupsIn
     QList<AppFunctionalCategory> categories;
     for (const AppGroup &g : drawer.groupedApps())
         categories << g.category;
-    EXPECT_EQ(categories, (QList<AppFunctionalCategory>{AppFunctionalCategory::games,
-                                                        AppFunctionalCategory::entertainment,
-                                                        AppFunctionalCategory::browsers,
-                                                        AppFunctionalCategory::communication,
-                                                        AppFunctionalCategory::productivity,
-                                                        AppFunctionalCategory::other}));
+    EXPECT_EQ(categories,
+              (QList<AppFunctionalCategory>{AppFunctionalCategory::games, AppFunctionalCategory::entertainment,
+                                            AppFunctionalCategory::browsers, AppFunctionalCategory::communication,
+                                            AppFunctionalCategory::productivity, AppFunctionalCategory::other}));
     EXPECT_EQ(namesOf(group(AppFunctionalCategory::communication)), (QStringList{"Discord", "slack"}));
 
     const std::pair<const char *, QStringList> searches[] = {

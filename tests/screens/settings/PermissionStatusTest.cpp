@@ -8,8 +8,9 @@ TEST(PermissionStatusTest, LogLineNamesEachPermission)
     PermissionStatus status;
     status.notifications = true;
     status.accessibility = true;
-    EXPECT_EQ(status.logText(),
-              QStringLiteral("Permission status - Notifications: true, Mic: false, Speech: false, Accessibility: true"));
+    EXPECT_EQ(
+        status.logText(),
+        QStringLiteral("Permission status - Notifications: true, Mic: false, Speech: false, Accessibility: true"));
 }
 
 TEST(PermissionStatusTest, LinesAreTheFourPermissionsThenTheFeaturesThatAreOff)

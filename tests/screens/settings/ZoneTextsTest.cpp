@@ -23,10 +23,14 @@ TEST(ZoneTexts, OffsetPillUsesWholeHoursTowardZero)
         QDateTime at;
         const char *pill;
     } cases[] = {
-        {"Asia/Kolkata", winter, "UTC+5"},       {"America/St_Johns", winter, "UTC-3"},
-        {"UTC", winter, "UTC+0"},                {"America/New_York", winter, "UTC-5"},
-        {"America/New_York", summer, "UTC-4"},   {"Pacific/Kiritimati", winter, "UTC+14"},
-        {"Australia/Adelaide", winter, "UTC+10"}, {"Asia/Kathmandu", winter, "UTC+5"},
+        {"Asia/Kolkata", winter, "UTC+5"},
+        {"America/St_Johns", winter, "UTC-3"},
+        {"UTC", winter, "UTC+0"},
+        {"America/New_York", winter, "UTC-5"},
+        {"America/New_York", summer, "UTC-4"},
+        {"Pacific/Kiritimati", winter, "UTC+14"},
+        {"Australia/Adelaide", winter, "UTC+10"},
+        {"Asia/Kathmandu", winter, "UTC+5"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.zone);
@@ -113,9 +117,8 @@ TEST(TimeAgo, MinutesUnderAnHourThenTheTimeOfDay)
     const QDateTime now(QDate(2026, 3, 4), QTime(15, 45), Qt::UTC);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const std::pair<qint64, const char *> cases[] = {
-        {-30, "Just now"},          {0, "Just now"},           {59, "Just now"},
-        {60, "1 minute ago"},       {119, "1 minute ago"},     {120, "2 minutes ago"},
-        {3599, "59 minutes ago"},
+        {-30, "Just now"},     {0, "Just now"},        {59, "Just now"},         {60, "1 minute ago"},
+        {119, "1 minute ago"}, {120, "2 minutes ago"}, {3599, "59 minutes ago"},
     };
     for (const auto &[secondsAgo, text] : cases)
         EXPECT_EQ(timeAgoText(now.addSecs(-secondsAgo), now, english), QString::fromUtf8(text)) << secondsAgo;

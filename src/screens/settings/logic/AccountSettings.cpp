@@ -108,8 +108,8 @@ QCoro::Task<> AccountSettings::loadUserInfo()
     if (!self)
         co_return;
     if (!name) {
-        logLine(QStringLiteral("❌"), QStringLiteral("Failed to load display name: ")
-                                          + escapedForLog(name.error().description));
+        logLine(QStringLiteral("❌"),
+                QStringLiteral("Failed to load display name: ") + escapedForLog(name.error().description));
     } else if (name.value()) {
         m_displayName = *name.value();
         m_editingDisplayName = *name.value();
@@ -229,10 +229,12 @@ QCoro::Task<> AccountSettings::loadTimezone()
                 QStringLiteral("Failed to load timezone: ") + escapedForLog(stored.error().description));
     } else if (stored.value() && QTimeZone::isTimeZoneIdAvailable(stored.value()->toUtf8())) {
         m_selectedTimezone = QTimeZone(stored.value()->toUtf8());
-        logLine(QStringLiteral("✅"), QStringLiteral("Loaded timezone from profiles: ") + escapedForLog(*stored.value()));
+        logLine(QStringLiteral("✅"),
+                QStringLiteral("Loaded timezone from profiles: ") + escapedForLog(*stored.value()));
     } else {
-        logLine(QStringLiteral("ℹ️"), QStringLiteral("No timezone set, using system default: ")
-                                          + QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+        logLine(QStringLiteral("ℹ️"),
+                QStringLiteral("No timezone set, using system default: ")
+                    + QString::fromUtf8(QTimeZone::systemTimeZoneId()));
     }
     m_isLoadingTimezone = false;
     Q_EMIT changed();

@@ -141,8 +141,9 @@ AppCategory DistractionSettings::categoryOf(const RunningAppInfo &app) const
 
 int DistractionSettings::distractionCount(const QList<RunningAppInfo> &apps) const
 {
-    return int(std::count_if(apps.cbegin(), apps.cend(),
-                             [this](const RunningAppInfo &app) { return categoryOf(app) == AppCategory::distraction; }));
+    return int(std::count_if(apps.cbegin(), apps.cend(), [this](const RunningAppInfo &app) {
+        return categoryOf(app) == AppCategory::distraction;
+    }));
 }
 
 bool DistractionSettings::allAppsBlocked(const QList<RunningAppInfo> &apps) const

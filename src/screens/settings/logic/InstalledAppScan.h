@@ -3,8 +3,8 @@
 #include "state/focus/RunningAppInfo.h"
 
 #include <QList>
-#include <QStringList>
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 

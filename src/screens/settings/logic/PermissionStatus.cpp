@@ -38,9 +38,9 @@ QList<PermissionLine> permissionLines(const PermissionStatus &status)
     };
     QList<PermissionLine> lines;
     for (const Row &row : rows) {
-        lines << PermissionLine{PermissionLine::Kind::permission, row.permission, QString::fromLatin1(row.icon),
-                                QString::fromUtf8(row.title), QString::fromUtf8(row.description),
-                                status.isGranted(row.permission)};
+        lines << PermissionLine{PermissionLine::Kind::permission,   row.permission,
+                                QString::fromLatin1(row.icon),      QString::fromUtf8(row.title),
+                                QString::fromUtf8(row.description), status.isGranted(row.permission)};
     }
     for (const FeatureOff &off : status.featuresOff) {
         PermissionLine line;
