@@ -1,5 +1,6 @@
 #include "app/DesktopProgram.h"
 
+#include "app/AppSettingsSource.h"
 #include "app/AppShellState.h"
 #include "app/AssistantInsightsFeed.h"
 #include "app/AssistantInsightsSource.h"
@@ -107,6 +108,7 @@ struct DesktopProgram::Parts
     std::unique_ptr<OverlayWindowSync> window;
     std::unique_ptr<UpdateServiceStatus> update;
     std::unique_ptr<SystemOnboardingPermissions> permissions;
+    std::unique_ptr<AppSettingsSource> settings;
     std::unique_ptr<panel::ContentView> view;
     QPointer<panel::PanelFrame> frame;
 };
@@ -166,6 +168,10 @@ QWidget *DesktopProgram::buildContent(DesktopApplication &desktop, QWidget *pare
         [] { return std::make_unique<SpeechDictation>([] { return std::make_unique<PocketSphinxPlatform>(); }); }});
     m->window = std::make_unique<OverlayWindowSync>(desktop.overlay());
     m->update = std::make_unique<UpdateServiceStatus>(desktop.updates());
+    m->settings = std::make_unique<AppSettingsSource>(
+        AppSettingsSource::Services{m->supabase, m->realtime, m->state.accountState(), desktop.updates(),
+                                    desktop.notifications(), m->platform.accessibilityTrust()});
+    m->factory.setSettings(*m->settings, m->state.focusState().settings(), m->state.navigationState());
     m->view = std::make_unique<panel::ContentView>(panel::ShellServices{
         m->panelState, *m->window, *m->update, m->insightsFeed, m->dictation, &m->onboardingStatus});
     m->frame = new panel::PanelFrame(*m->view, m->factory, parent);

@@ -11,6 +11,8 @@
 #include "panel/shell/DrawerColumn.h"
 #include "panel/shell/PanelColumn.h"
 #include "screens/chat/ChatScreens.h"
+#include "platform/DesktopFileCatalog.h"
+#include "screens/settings/SettingsScreens.h"
 #include "screens/signin/SignInScreens.h"
 #include "screens/stats/StatsScreens.h"
 #include "screens/tasks/TaskScreens.h"
@@ -153,6 +155,10 @@ QWidget *DesktopScreenFactory::drawer(ContentView &view, panel::DrawerSlot slot,
         return buildTaskEditor(view, m_tasks, m_items, m_projects, parent);
     if (slot == panel::DrawerSlot::insights)
         return buildInsightsDrawer(view, m_assistant.insights, m_assistant.insightsService, parent);
+    if (slot == panel::DrawerSlot::settings && m_focus && m_navigation)
+        return buildSettingsDrawer(
+            view, *m_focus, *m_navigation,
+            InstalledAppScan::desktopFileReader(DesktopFileCatalog::standardApplicationFolders()), parent);
     return PlaceholderScreenFactory::drawer(view, slot, parent);
 }
 
@@ -176,6 +182,8 @@ QWidget *DesktopScreenFactory::page(ContentView &view, PanelPage page, QWidget *
         return buildTaskStatsPage(view, m_stats, parent);
     if (page == PanelPage::workSessionStats)
         return buildWorkSessionStatsPage(view, m_stats, parent);
+    if (page == PanelPage::accountSettings && m_settingsSource)
+        return buildAccountSettingsPage(view, *m_settingsSource, parent);
     return PlaceholderScreenFactory::page(view, page, parent);
 }
 

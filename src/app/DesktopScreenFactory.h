@@ -10,10 +10,13 @@ namespace wenu {
 class AccessTokenSource;
 class InsightState;
 class InsightsService;
+class FocusSettings;
 class ItemStore;
+class NavigationState;
 class PanelViewModel;
 class ProjectStore;
 class SessionSource;
+class SettingsSource;
 class SignInScreens;
 class StatsSource;
 class TaskState;
@@ -23,8 +26,8 @@ class WorkSessionList;
 // The program's screens: the sign-in screens, the real mini and full panels,
 // fed from the shell's state and the view model, the footer, the update page,
 // the task screens, the work-session screens, the statistics pages, the chat,
-// the insights drawer and the onboarding; the screens not built yet stay
-// placeholders.
+// the insights drawer, the onboarding and the settings; the screens not built
+// yet stay placeholders.
 class DesktopScreenFactory : public panel::PlaceholderScreenFactory
 {
 public:
@@ -49,6 +52,13 @@ public:
     void setUpdateService(UpdateService &service) { m_updates = &service; }
     // What the onboarding acts through; given before the panel is built.
     void setOnboarding(OnboardingServices services) { m_onboarding.emplace(std::move(services)); }
+    // What the settings page and drawer read and change; all must outlive the screens made.
+    void setSettings(SettingsSource &source, FocusSettings &focus, NavigationState &navigation)
+    {
+        m_settingsSource = &source;
+        m_focus = &focus;
+        m_navigation = &navigation;
+    }
 
     QWidget *fullPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *miniPanel(panel::ContentView &view, QWidget *parent) override;
@@ -72,6 +82,9 @@ private:
     Assistant m_assistant;
     UpdateService *m_updates = nullptr;
     std::optional<OnboardingServices> m_onboarding;
+    SettingsSource *m_settingsSource = nullptr;
+    FocusSettings *m_focus = nullptr;
+    NavigationState *m_navigation = nullptr;
 };
 
 } // namespace wenu

@@ -243,6 +243,8 @@ TEST_P(RealtimeSyncOutgoing, ReachesThePhoneWithItsExactPayload)
     expected.insert(QStringLiteral("timestamp"), QStringLiteral("2026-03-01T09:30:00Z"));
     EXPECT_EQ(heard.first().second.value(QLatin1String("payload")).toObject(), expected);
     EXPECT_EQ(logs.last(), QString::fromUtf8(outgoing.logLine));
+    // Success means the service confirmed the message, not that it left the socket.
+    EXPECT_TRUE(sync->channel()->config().broadcastAck);
 }
 
 INSTANTIATE_TEST_SUITE_P(

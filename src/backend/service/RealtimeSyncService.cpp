@@ -89,7 +89,11 @@ QCoro::Task<> RealtimeSyncService::setupSyncChannel(QString userId)
     stopListeners();
 
     const QString name = QStringLiteral("sync:") + userId;
-    m_channel = m_service.realtime()->channel(name);
+    // The service confirms each broadcast, so a send reports whether it arrived,
+    // not only that it left this machine.
+    RealtimeChannelConfig config;
+    config.broadcastAck = true;
+    m_channel = m_service.realtime()->channel(name, config);
     logLine(radio, tag, QStringLiteral("Setting up broadcast listeners on channel '%1'...").arg(name));
     listenForSyncBroadcasts();
     listenForWorkSessionBroadcasts();

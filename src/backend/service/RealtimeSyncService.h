@@ -81,7 +81,7 @@ public:
     QCoro::Task<> ensureConnected();
     // Stops, waits 100 ms and starts again, whatever the state.
     QCoro::Task<> forceReconnect();
-    // True once the test message was handed to the channel.
+    // True once the service acknowledged the test message; false on a refusal or time-out.
     QCoro::Task<bool> sendTestBroadcast();
 
 Q_SIGNALS:

@@ -20,6 +20,7 @@ GlassSegmentedPicker::GlassSegmentedPicker(const QVariant &selection, OptionList
     , m_options(std::move(options))
     , m_accent(accentColor)
 {
+    installPaintedControlsAccessibility();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     for (const QVariant &option : m_options.options)
@@ -80,13 +81,45 @@ void GlassSegmentedPicker::paintEvent(QPaintEvent *)
 void GlassSegmentedPicker::mouseReleaseEvent(QMouseEvent *event)
 {
     for (int i = 0; i < segmentCount(); ++i) {
-        if (segmentRect(i).contains(event->position().toPoint())) {
-            m_selection = m_options.options[i];
-            syncMarks();
-            Q_EMIT selectionChanged(m_selection);
-            return;
-        }
+        if (segmentRect(i).contains(event->position().toPoint()))
+            return choose(i);
     }
+}
+
+void GlassSegmentedPicker::choose(int index)
+{
+    m_selection = m_options.options[index];
+    syncMarks();
+    Q_EMIT selectionChanged(m_selection);
+}
+
+QStringList GlassSegmentedPicker::paintedChildren(const QString &parentKey) const
+{
+    QStringList keys;
+    if (parentKey.isEmpty()) {
+        for (int i = 0; i < segmentCount(); ++i)
+            keys << QString::number(i);
+    }
+    return keys;
+}
+
+std::optional<PaintedControl> GlassSegmentedPicker::paintedControl(const QString &key) const
+{
+    bool ok = false;
+    const int index = key.toInt(&ok);
+    if (!ok || index < 0 || index >= segmentCount())
+        return std::nullopt;
+    PaintedControl control;
+    control.name = m_options.labelOf(m_options.options[index]);
+    control.rect = segmentRect(index);
+    control.description = m_options.options[index] == m_selection ? QStringLiteral("selected") : QString();
+    return control;
+}
+
+void GlassSegmentedPicker::pressPaintedControl(const QString &key)
+{
+    if (paintedControl(key))
+        choose(key.toInt());
 }
 
 void GlassSegmentedPicker::syncMarks()

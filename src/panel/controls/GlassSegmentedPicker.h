@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/controls/OptionList.h"
+#include "panel/controls/PaintedControls.h"
 
 #include <QColor>
 #include <QWidget>
@@ -11,8 +12,9 @@ class AnimatedValue;
 
 // A row of equal segments, one per option; the segment equal to the selection
 // is marked in the accent colour. A click selects its option, even the
-// selected one again.
-class GlassSegmentedPicker : public QWidget
+// selected one again. Each segment reaches screen readers as a button named
+// after its label.
+class GlassSegmentedPicker : public QWidget, public PaintedControls
 {
     Q_OBJECT
 public:
@@ -27,6 +29,10 @@ public:
 
     QSize sizeHint() const override;
 
+    QStringList paintedChildren(const QString &parentKey) const override;
+    std::optional<PaintedControl> paintedControl(const QString &key) const override;
+    void pressPaintedControl(const QString &key) override;
+
 Q_SIGNALS:
     // The picker's write to its binding.
     void selectionChanged(const QVariant &selection);
@@ -37,6 +43,7 @@ protected:
 
 private:
     void syncMarks();
+    void choose(int index);
 
     QVariant m_selection;
     OptionList m_options;

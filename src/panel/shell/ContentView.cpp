@@ -491,10 +491,10 @@ QCoro::Task<> ContentView::signOut()
     const std::optional<QString> error = co_await state().signOutOfBackend();
     if (!self)
         co_return;
-    if (error) {
+    // The backend forgets this device's session whatever the server said, so
+    // staying signed in on screen would show a user who can no longer act.
+    if (error)
         logLine(QStringLiteral("❌"), QStringLiteral("Logout error: ") + escapedForLog(*error));
-        co_return;
-    }
     state().resetAfterSignOut();
 }
 

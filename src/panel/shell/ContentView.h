@@ -115,7 +115,8 @@ public:
     // The error alert: the message while one waits to be seen.
     std::optional<QString> errorAlertText() const;
     void dismissErrorAlert();
-    // Never fails to its caller: a failed sign-out is only logged.
+    // Never fails to its caller: a failed sign-out is logged and the local
+    // session is cleared all the same.
     QCoro::Task<> signOut();
     void requestUpdatePage();
 

@@ -290,26 +290,24 @@ TEST_F(ContentViewTest, ErrorAlertShowsTheLatestMessageAndOkClearsIt)
     EXPECT_EQ(changes, 4);
 }
 
-TEST_F(ContentViewTest, SignOutResetsOnSuccessAndOnlyLogsAFailure)
+TEST_F(ContentViewTest, SignOutClearsTheLocalSessionAlsoWhenTheServerFails)
 {
-    ContentView &v = appear();
-    state.setPageShown(PanelPage::accountSettings, true);
-    state.setProfile(Profile{QStringLiteral("Ada"), 3600});
-    state.failSignOut = true;
-    v.signOut();
-    advance(0);
-    EXPECT_TRUE(state.isAuthenticated());
-    EXPECT_FALSE(v.errorAlertText());
-    EXPECT_TRUE(logged(QStringLiteral("❌ Logout error: simulated failure")));
-
-    state.failSignOut = false;
-    v.signOut();
-    advance(0);
-    EXPECT_FALSE(state.isAuthenticated());
-    EXPECT_FALSE(state.isPageShown(PanelPage::accountSettings));
-    EXPECT_EQ(state.profile().displayName, QString());
-    EXPECT_TRUE(v.screens().signIn);
-    EXPECT_TRUE(window.isInLoginMode());
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing sign-out" : "sign-out");
+        ContentView &v = appear();
+        state.setPageShown(PanelPage::accountSettings, true);
+        state.setProfile(Profile{QStringLiteral("Ada"), 3600});
+        state.failSignOut = fails;
+        v.signOut();
+        advance(0);
+        EXPECT_FALSE(state.isAuthenticated());
+        EXPECT_FALSE(state.isPageShown(PanelPage::accountSettings));
+        EXPECT_EQ(state.profile().displayName, QString());
+        EXPECT_TRUE(v.screens().signIn);
+        EXPECT_TRUE(window.isInLoginMode());
+        EXPECT_FALSE(v.errorAlertText());
+        EXPECT_EQ(logged(QStringLiteral("❌ Logout error: simulated failure")), fails);
+    }
 }
 
 TEST_F(ContentViewTest, SwipeMonitorRestartsOnActivationAndStopsWithDictationOnDisappear)

@@ -1,0 +1,130 @@
+#include "screens/settings/TimezonePickerView.h"
+
+#include "panel/theme/Theme.h"
+#include "screens/settings/SettingsControls.h"
+#include "screens/settings/SettingsLook.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace wenu {
+
+using settingslook::setLabelText;
+using settingslook::textLabel;
+
+TimezonePickerView::TimezonePickerView(const QTimeZone &current, Clock &clock, std::function<void(QTimeZone)> onSave,
+                                       std::function<void()> onClose, QWidget *parent)
+    : QWidget(parent)
+    , m_picker(current, clock)
+{
+    setAccessibleName(QStringLiteral("Set Timezone"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(20, 16, 20, 16);
+    auto *cancel =
+        new SettingsButton({QStringLiteral("Cancel"), {}, theme::white(0.6), Qt::transparent, 13, 4, {}, 0, 2});
+    onClick(cancel, onClose);
+    auto *save = new SettingsButton({QStringLiteral("Save"), {}, theme::accent(), Qt::transparent, 13, 4, {}, 0, 2});
+    onClick(save, [this, onSave, onClose] {
+        const QTimeZone zone = m_picker.zoneToSave();
+        onClose();
+        onSave(zone);
+    });
+    header->addWidget(cancel);
+    header->addStretch();
+    header->addWidget(textLabel(QStringLiteral("Set Timezone"), 15, QFont::DemiBold, theme::white()));
+    header->addStretch();
+    header->addWidget(save);
+    layout->addLayout(header);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(0, 24, 0, 24);
+    body->setSpacing(20);
+    auto *timeRow = new QHBoxLayout;
+    timeRow->setSpacing(4);
+    timeRow->addStretch();
+    m_time = textLabel(QString(), 48, QFont::Light, theme::white());
+    m_period = textLabel(QString(), 18, QFont::Medium, theme::accent());
+    timeRow->addWidget(m_time, 0, Qt::AlignBaseline);
+    timeRow->addWidget(m_period, 0, Qt::AlignBaseline);
+    timeRow->addStretch();
+    body->addLayout(timeRow);
+    m_date = textLabel(QString(), 15, QFont::Normal, theme::white(0.6));
+    m_date->setAlignment(Qt::AlignCenter);
+    body->addWidget(m_date);
+    m_offset = new SettingsButton({QString(), {}, theme::white(), theme::accent(0.3), 12, 16, {}, 14, 6});
+    m_offset->setFocusPolicy(Qt::NoFocus);
+    body->addWidget(m_offset, 0, Qt::AlignHCenter);
+
+    m_strip = new QScrollArea;
+    m_strip->setFrameShape(QFrame::NoFrame);
+    m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_strip->setFixedHeight(44);
+    m_strip->viewport()->setAutoFillBackground(false);
+    auto *chips = new QWidget;
+    chips->setAutoFillBackground(false);
+    auto *chipRow = new QHBoxLayout(chips);
+    chipRow->setContentsMargins(16, 4, 16, 4);
+    chipRow->setSpacing(8);
+    for (const int hours : TimezonePicker::hourOffsets()) {
+        auto *chip =
+            new SettingsButton({utcOffsetText(hours), {}, theme::white(0.5), theme::white(0.1), 13, 18, {}, 14, 8});
+        onClick(chip, [this, hours] { select(hours); });
+        chipRow->addWidget(chip);
+        m_chips << chip;
+    }
+    m_strip->setWidget(chips);
+    body->addWidget(m_strip);
+    body->addStretch();
+    layout->addLayout(body, 1);
+
+    clock.repeating(std::chrono::seconds(1), this, [this] { refresh(); });
+    refresh();
+}
+
+void TimezonePickerView::select(int hours)
+{
+    m_picker.select(hours);
+    refresh();
+}
+
+void TimezonePickerView::refresh()
+{
+    const ZoneClockTexts texts = m_picker.clockTexts();
+    setLabelText(m_time, texts.time);
+    setLabelText(m_period, texts.dayPeriod);
+    setLabelText(m_date, texts.longDate);
+    SettingsButton::Look pill = m_offset->look();
+    pill.title = m_picker.utcOffsetString();
+    m_offset->setLook(pill);
+    const QList<int> offsets = TimezonePicker::hourOffsets();
+    for (int i = 0; i < m_chips.size(); ++i) {
+        const bool selected = offsets[i] == m_picker.selectedHourOffset();
+        SettingsButton::Look look = m_chips[i]->look();
+        look.color = selected ? theme::white() : theme::white(0.5);
+        look.fill = selected ? theme::accent() : theme::white(0.1);
+        m_chips[i]->setLook(look);
+        m_chips[i]->setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
+        if (selected)
+            m_strip->ensureWidgetVisible(m_chips[i], m_strip->width() / 2, 0);
+    }
+}
+
+void TimezonePickerView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(18, 18, 18));
+    painter.drawRoundedRect(QRectF(rect()), 12, 12);
+}
+
+} // namespace wenu

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "screens/settings/logic/TimezonePicker.h"
+
+#include <QTimeZone>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QScrollArea;
+
+namespace wenu {
+
+class SettingsButton;
+
+// The "Set Timezone" sheet: a preview clock and one chip per whole-hour
+// offset. Save hands the zone to store to onSave; both buttons close it.
+class TimezonePickerView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TimezonePickerView(const QTimeZone &current, Clock &clock, std::function<void(QTimeZone)> onSave,
+                       std::function<void()> onClose, QWidget *parent = nullptr);
+
+    const TimezonePicker &picker() const { return m_picker; }
+    void select(int hours);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refresh();
+
+    TimezonePicker m_picker;
+    QLabel *m_time;
+    QLabel *m_period;
+    QLabel *m_date;
+    SettingsButton *m_offset;
+    QScrollArea *m_strip;
+    QList<SettingsButton *> m_chips;
+};
+
+} // namespace wenu

@@ -1,0 +1,63 @@
+#include "screens/settings/logic/ZoneClock.h"
+
+#include <QLocale>
+
+#include <array>
+
+namespace wenu {
+
+ZoneClockTexts zoneClockTexts(const QDateTime &moment, const QTimeZone &zone)
+{
+    const QDateTime local = moment.toTimeZone(zone);
+    const int hour = local.time().hour();
+    const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
+    // The day names and months are English like every other text of the panel.
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return {
+        QStringLiteral("%1:%2").arg(hour12).arg(local.time().minute(), 2, 10, QLatin1Char('0')),
+        hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"),
+        english.toString(local.date(), QStringLiteral("ddd, MMM d")),
+        english.toString(local.date(), QStringLiteral("dddd, MMM d")),
+    };
+}
+
+int wholeHourOffset(const QTimeZone &zone, const QDateTime &at)
+{
+    return zone.offsetFromUtc(at) / 3600;
+}
+
+QString utcOffsetText(int hours)
+{
+    return QStringLiteral("UTC") + (hours >= 0 ? QStringLiteral("+") : QString()) + QString::number(hours);
+}
+
+QString zoneCityName(const QByteArray &identifier)
+{
+    const QString text = QString::fromUtf8(identifier).replace(u'_', u' ');
+    const QStringList pieces = text.split(u'/', Qt::SkipEmptyParts);
+    return pieces.isEmpty() ? text : pieces.last();
+}
+
+QTimeZone zoneForHourOffset(int hours, const QDateTime &at, const QList<QByteArray> &identifiers)
+{
+    const int seconds = hours * 3600;
+    QList<QTimeZone> candidates;
+    for (const QByteArray &id : identifiers) {
+        QTimeZone zone(id);
+        if (zone.isValid() && zone.offsetFromUtc(at) == seconds)
+            candidates << zone;
+    }
+    static const std::array<QByteArray, 5> preferred{"America/", "Europe/", "Asia/", "Australia/", "Pacific/"};
+    for (const QByteArray &prefix : preferred) {
+        for (const QTimeZone &zone : std::as_const(candidates)) {
+            if (zone.id().startsWith(prefix))
+                return zone;
+        }
+    }
+    if (!candidates.isEmpty())
+        return candidates.first();
+    const QTimeZone fixed(seconds);
+    return fixed.isValid() ? fixed : QTimeZone::systemTimeZone();
+}
+
+} // namespace wenu

@@ -1,0 +1,158 @@
+#include "base/ManualClock.h"
+#include "panel/controls/GlassTextField.h"
+#include "panel/theme/Animation.h"
+#include "platform/fake/FakeUserDefaults.h"
+#include "screens/settings/AccountSettingsPage.h"
+#include "screens/settings/AppListView.h"
+#include "screens/settings/AppSettingsDrawer.h"
+#include "screens/settings/SettingsControls.h"
+#include "screens/settings/TimezonePickerView.h"
+#include "screens/settings/fake/FakeSettingsSource.h"
+#include "screens/settings/logic/AccountSettings.h"
+#include "screens/settings/logic/DistractionSettings.h"
+#include "state/focus/FocusSettings.h"
+#include "state/navigation/NavigationState.h"
+#include "support/AwaitTask.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+namespace wenu {
+namespace {
+
+template <typename W = QAbstractButton>
+W *named(QWidget &root, const QString &name)
+{
+    for (W *widget : root.findChildren<W *>()) {
+        if (widget->accessibleName() == name && widget->isVisibleTo(&root))
+            return widget;
+    }
+    return nullptr;
+}
+
+class SettingsPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { AnimatedValue::setAnimationsEnabled(false); }
+    void TearDown() override { AnimatedValue::setAnimationsEnabled(true); }
+
+    ManualClock clock{QDateTime(QDate(2026, 1, 14), QTime(15, 7, 30), Qt::UTC)};
+    FakeSettingsSource source;
+    AccountSettings page{source, clock};
+    int backs = 0;
+    int logouts = 0;
+    AccountSettingsPage widget{page, {[this] { ++backs; }, [this] { ++logouts; }, {}}, clock};
+
+    void open()
+    {
+        awaitTask(page.loadInitialData());
+        widget.resize(320, 900);
+        widget.show();
+    }
+};
+
+TEST_F(SettingsPageTest, MobileSyncCardAppearsForBothAndTestSyncShowsTheOutcome)
+{
+    open();
+    EXPECT_FALSE(named(widget, QStringLiteral("Mobile Sync")));
+    source.connected = QStringLiteral("both");
+    source.acknowledged = false;
+    awaitTask(page.loadConnectedApps());
+    QAbstractButton *header = named(widget, QStringLiteral("Mobile Sync"));
+    ASSERT_TRUE(header);
+    header->click();
+    ASSERT_TRUE(named(widget, QStringLiteral("Test Sync")));
+    named(widget, QStringLiteral("Test Sync"))->click();
+    EXPECT_TRUE(named(widget, QStringLiteral("✗ Failed")));
+    clock.advance(std::chrono::seconds(2));
+    EXPECT_TRUE(named(widget, QStringLiteral("Test Sync")));
+}
+
+TEST_F(SettingsPageTest, LogoutOnlyAfterConfirmingAndBackCallsBack)
+{
+    open();
+    named(widget, QStringLiteral("Logout"))->click();
+    ASSERT_TRUE(named(widget, QStringLiteral("Cancel")));
+    named(widget, QStringLiteral("Cancel"))->click();
+    EXPECT_EQ(logouts, 0);
+    named(widget, QStringLiteral("Logout"))->click();
+    named(widget, QStringLiteral("Logout"))->click(); // the confirmation's button
+    EXPECT_EQ(logouts, 1);
+    named(widget, QStringLiteral("Back"))->click();
+    EXPECT_EQ(backs, 1);
+}
+
+TEST_F(SettingsPageTest, PickerSavedUnchangedStoresTheHalfHourZone)
+{
+    source.timezone = std::optional<QString>(QStringLiteral("Asia/Kolkata"));
+    open();
+    named(widget, QStringLiteral("Timezone"))->click();
+    named(widget, QStringLiteral("Change timezone"))->click();
+    ASSERT_TRUE(named(widget, QStringLiteral("UTC+5")));
+    named(widget, QStringLiteral("Save"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !source.savedTimezones.isEmpty(); }));
+    EXPECT_EQ(source.savedTimezones, QStringList{"Asia/Kolkata"});
+
+    named(widget, QStringLiteral("Change timezone"))->click();
+    named(widget, QStringLiteral("UTC+9"))->click();
+    named(widget, QStringLiteral("Save"))->click();
+    ASSERT_TRUE(waitUntil([&] { return source.savedTimezones.size() == 2; }));
+    EXPECT_EQ(QTimeZone(source.savedTimezones.last().toUtf8()).offsetFromUtc(clock.now()), 9 * 3600);
+}
+
+class SettingsDrawerTest : public SettingsPageTest
+{
+protected:
+    FakeUserDefaults defaults;
+    FocusSettings settings{defaults};
+    NavigationState navigation;
+    InstalledAppScan scan{[] {
+        return QList<RunningAppInfo>{{QStringLiteral("org.example.Chatter"), QStringLiteral("Chatter"), {}, 0, false},
+                                     {QStringLiteral("org.mozilla.firefox"), QStringLiteral("Firefox"), {}, 0, false}};
+    }};
+    DistractionSettings logic{settings, navigation, scan};
+    int closes = 0;
+    AppSettingsDrawer drawer{logic, [this] { ++closes; }};
+
+    void openDrawer()
+    {
+        settings.loadSettings();
+        logic.loadInstalledApps();
+        ASSERT_TRUE(waitUntil([&] { return !scan.isScanning(); }));
+        drawer.resize(280, 600);
+        drawer.show();
+    }
+
+    AppListView *list() { return drawer.findChild<AppListView *>(); }
+};
+
+TEST_F(SettingsDrawerTest, SearchNarrowsTheListAndASwitchMarksADistraction)
+{
+    openDrawer();
+    EXPECT_TRUE(list()->paintedControl(QStringLiteral("app:org.example.Chatter")));
+    named<GlassTextField>(drawer, QStringLiteral("Search apps"))->setText(QStringLiteral("fire"));
+    EXPECT_FALSE(list()->paintedControl(QStringLiteral("app:org.example.Chatter")));
+    const auto firefox = list()->paintedControl(QStringLiteral("app:org.mozilla.firefox"));
+    ASSERT_TRUE(firefox);
+    EXPECT_FALSE(firefox->checked);
+    QTest::mouseClick(list(), Qt::LeftButton, {}, firefox->rect.center());
+    EXPECT_EQ(settings.categorizeApp(QStringLiteral("org.mozilla.firefox")), AppCategory::distraction);
+    EXPECT_TRUE(list()->paintedControl(QStringLiteral("app:org.mozilla.firefox"))->checked);
+
+    QTest::keyClick(&drawer, Qt::Key_Escape);
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(SettingsDrawerTest, IdleSwitchShowsAndChangesTheStoredFlag)
+{
+    openDrawer();
+    auto *idle = named<SettingsSwitch>(drawer, QStringLiteral("Track Idle Time"));
+    ASSERT_TRUE(idle);
+    EXPECT_TRUE(idle->isChecked());
+    idle->click();
+    EXPECT_FALSE(idle->isChecked());
+    EXPECT_EQ(defaults.boolValue(FocusSettings::idleTrackingEnabledKey), false);
+}
+
+} // namespace
+} // namespace wenu

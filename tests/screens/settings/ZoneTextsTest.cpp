@@ -1,0 +1,133 @@
+#include "base/ManualClock.h"
+#include "screens/settings/logic/TimeAgoText.h"
+#include "screens/settings/logic/TimezonePicker.h"
+#include "screens/settings/logic/ZoneClock.h"
+
+namespace wenu {
+namespace {
+
+// A winter and a summer moment, so daylight saving time shows.
+const QDateTime winter(QDate(2026, 1, 14), QTime(15, 7, 30), Qt::UTC);
+const QDateTime summer(QDate(2026, 7, 14), QTime(15, 7, 30), Qt::UTC);
+
+QTimeZone zone(const char *id)
+{
+    return QTimeZone(QByteArray(id));
+}
+
+TEST(ZoneTexts, OffsetPillUsesWholeHoursTowardZero)
+{
+    struct Case
+    {
+        const char *zone;
+        QDateTime at;
+        const char *pill;
+    } cases[] = {
+        {"Asia/Kolkata", winter, "UTC+5"},
+        {"America/St_Johns", winter, "UTC-3"},
+        {"UTC", winter, "UTC+0"},
+        {"America/New_York", winter, "UTC-5"},
+        {"America/New_York", summer, "UTC-4"},
+        {"Pacific/Kiritimati", winter, "UTC+14"},
+        {"Australia/Adelaide", winter, "UTC+10"},
+        {"Asia/Kathmandu", winter, "UTC+5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.zone);
+        EXPECT_EQ(utcOffsetText(wholeHourOffset(zone(c.zone), c.at)), QString::fromLatin1(c.pill));
+    }
+    // Half an hour west of UTC reads as +0: the sign follows the whole hours.
+    EXPECT_EQ(utcOffsetText(wholeHourOffset(QTimeZone(-1800), winter)), QStringLiteral("UTC+0"));
+}
+
+TEST(ZoneTexts, CityNameIsTheLastPieceWithSpaces)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"America/New_York", "New York"},
+        {"America/Argentina/Buenos_Aires", "Buenos Aires"},
+        {"UTC", "UTC"},
+        {"America/St_Johns", "St Johns"},
+        {"/", "/"}, // no piece: the whole text
+    };
+    for (const auto &[id, city] : cases)
+        EXPECT_EQ(zoneCityName(QByteArray(id)), QString::fromUtf8(city)) << id;
+}
+
+TEST(ZoneTexts, ClockShowsTheMomentInTheZone)
+{
+    EXPECT_EQ(zoneClockTexts(winter, zone("Asia/Kolkata")),
+              (ZoneClockTexts{"8:37", "PM", "Wed, Jan 14", "Wednesday, Jan 14"}));
+    EXPECT_EQ(zoneClockTexts(winter, zone("Pacific/Kiritimati")),
+              (ZoneClockTexts{"5:07", "AM", "Thu, Jan 15", "Thursday, Jan 15"}));
+    const QDateTime midnight(QDate(2026, 1, 14), QTime(0, 5), Qt::UTC);
+    EXPECT_EQ(zoneClockTexts(midnight, zone("UTC")).time, QStringLiteral("12:05"));
+    EXPECT_EQ(zoneClockTexts(midnight, zone("UTC")).dayPeriod, QStringLiteral("AM"));
+}
+
+TEST(ZoneTexts, ZoneForAnOffsetPrefersRegionsThenListOrder)
+{
+    // Europe/ comes first in this list, America/ still wins.
+    const QList<QByteArray> ids{"Europe/Lisbon", "Africa/Abidjan", "America/Danmarkshavn", "Not/AZone"};
+    EXPECT_EQ(zoneForHourOffset(0, winter, ids).id(), QByteArray("America/Danmarkshavn"));
+    EXPECT_EQ(zoneForHourOffset(0, winter, {"Africa/Abidjan", "Etc/UTC"}).id(), QByteArray("Africa/Abidjan"));
+    // Only a Pacific zone is at +14.
+    EXPECT_TRUE(zoneForHourOffset(14, winter).id().startsWith("Pacific/"));
+    // Nothing in the list: a fixed offset of that many hours.
+    const QTimeZone fixed = zoneForHourOffset(-12, winter, {"Europe/Berlin"});
+    EXPECT_EQ(fixed.offsetFromUtc(winter), -12 * 3600);
+    // Offsets are those of the moment of saving.
+    EXPECT_EQ(zoneForHourOffset(-4, summer).offsetFromUtc(summer), -4 * 3600);
+}
+
+TEST(TimezonePickerTest, OpensOnTheZonesWholeHoursAndOffersAllOffsets)
+{
+    ManualClock clock(winter);
+    EXPECT_EQ(TimezonePicker::hourOffsets().size(), 27);
+    EXPECT_EQ(TimezonePicker::hourOffsets().first(), -12);
+    EXPECT_EQ(TimezonePicker::hourOffsets().last(), 14);
+
+    TimezonePicker picker(zone("America/St_Johns"), clock);
+    EXPECT_EQ(picker.selectedHourOffset(), -3);
+    EXPECT_EQ(picker.utcOffsetString(), QStringLiteral("UTC-3"));
+    picker.select(2);
+    EXPECT_EQ(picker.clockTexts().time, QStringLiteral("5:07"));
+    EXPECT_EQ(picker.clockTexts().dayPeriod, QStringLiteral("PM"));
+}
+
+TEST(TimezonePickerTest, AnUnchangedSaveKeepsTheZoneAndAChangedOneTakesTheRule)
+{
+    ManualClock clock(winter);
+    for (const char *id : {"Asia/Kolkata", "America/St_Johns", "Europe/Berlin", "Australia/Adelaide"}) {
+        SCOPED_TRACE(id);
+        TimezonePicker picker(zone(id), clock);
+        EXPECT_EQ(picker.zoneToSave().id(), QByteArray(id));
+        // Chips tapped and put back count as unchanged.
+        picker.select(picker.selectedHourOffset() + 1);
+        picker.select(picker.selectedHourOffset() - 1);
+        EXPECT_EQ(picker.zoneToSave().id(), QByteArray(id));
+    }
+    TimezonePicker picker(zone("Asia/Kolkata"), clock);
+    picker.select(9);
+    EXPECT_EQ(picker.zoneToSave().offsetFromUtc(winter), 9 * 3600);
+    EXPECT_TRUE(picker.zoneToSave().id().startsWith("Asia/"));
+}
+
+TEST(TimeAgo, MinutesUnderAnHourThenTheTimeOfDay)
+{
+    const QDateTime now(QDate(2026, 3, 4), QTime(15, 45), Qt::UTC);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const std::pair<qint64, const char *> cases[] = {
+        {-30, "Just now"},     {0, "Just now"},        {59, "Just now"},         {60, "1 minute ago"},
+        {119, "1 minute ago"}, {120, "2 minutes ago"}, {3599, "59 minutes ago"},
+    };
+    for (const auto &[secondsAgo, text] : cases)
+        EXPECT_EQ(timeAgoText(now.addSecs(-secondsAgo), now, english), QString::fromUtf8(text)) << secondsAgo;
+    // From an hour on, only the time of day in local time (Berlin in the tests), whatever the day.
+    const QString hourAgo = timeAgoText(now.addSecs(-3600), now, english);
+    EXPECT_TRUE(hourAgo.startsWith(QStringLiteral("3:45"))) << hourAgo.toStdString();
+    const QString daysAgo = timeAgoText(now.addDays(-3), now, english);
+    EXPECT_TRUE(daysAgo.startsWith(QStringLiteral("4:45"))) << daysAgo.toStdString();
+}
+
+} // namespace
+} // namespace wenu
