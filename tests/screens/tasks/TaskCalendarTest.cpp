@@ -1,4 +1,4 @@
-#include "screens/tasks/TaskCalendar.h"
+#include "screens/rangecalendar/RangeCalendar.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@ QDateTime day(int year, int month, int dayOfMonth)
     return QDate(year, month, dayOfMonth).startOfDay(berlin);
 }
 
-TEST(TaskCalendarGrid, MonthsLaidOutSundayFirst)
+TEST(RangeCalendarGrid, MonthsLaidOutSundayFirst)
 {
-    const TaskCalendar calendar(berlin);
+    const RangeCalendar calendar(berlin);
     struct Case
     {
         QDateTime month;
@@ -47,8 +47,8 @@ TEST(TaskCalendarSelection, TwoTapsPickARangeInEitherOrder)
 {
     const QDateTime now = QDateTime(QDate(2026, 3, 5), QTime(10, 0), berlin);
     for (const auto &[first, second] : {std::pair{10, 14}, std::pair{14, 10}}) {
-        TaskCalendar calendar(berlin);
-        TaskCalendarDates dates{now, std::nullopt, now};
+        RangeCalendar calendar(berlin);
+        RangeCalendarDates dates{now, std::nullopt, now};
         dates = calendar.tap(day(2026, 3, first), dates);
         EXPECT_TRUE(calendar.isSelectingRange());
         EXPECT_EQ(dates.selectedDate, day(2026, 3, first)) << "the first tap shows that day at once";
@@ -72,8 +72,8 @@ TEST(TaskCalendarSelection, TwoTapsPickARangeInEitherOrder)
 TEST(TaskCalendarSelection, TappingTheFirstDayAgainChoosesItAlone)
 {
     const QDateTime now = QDateTime(QDate(2026, 3, 5), QTime(10, 0), berlin);
-    TaskCalendar calendar(berlin);
-    TaskCalendarDates dates{now, std::nullopt, now};
+    RangeCalendar calendar(berlin);
+    RangeCalendarDates dates{now, std::nullopt, now};
     dates = calendar.tap(day(2026, 3, 10), dates);
     dates = calendar.tap(day(2026, 3, 10).addSecs(3600), dates);
     EXPECT_FALSE(calendar.isSelectingRange());
@@ -84,8 +84,8 @@ TEST(TaskCalendarSelection, TappingTheFirstDayAgainChoosesItAlone)
 TEST(TaskCalendarSelection, ARangeSpansMonthsAndSurvivesPaging)
 {
     const QDateTime now = QDateTime(QDate(2026, 3, 5), QTime(10, 0), berlin);
-    TaskCalendar calendar(berlin);
-    TaskCalendarDates dates{now, std::nullopt, now};
+    RangeCalendar calendar(berlin);
+    RangeCalendarDates dates{now, std::nullopt, now};
     dates = calendar.tap(day(2026, 3, 28), dates);
     dates = calendar.changeMonth(1, dates);
     EXPECT_TRUE(calendar.isSelectingRange());
@@ -102,8 +102,8 @@ TEST(TaskCalendarLook, DayMarksWhilePickingAndAtRest)
     const QDateTime now = QDateTime(QDate(2026, 3, 5), QTime(10, 0), berlin);
     using Mark = CalendarDayLook::Mark;
 
-    TaskCalendar calendar(berlin);
-    TaskCalendarDates dates{now, std::nullopt, now};
+    RangeCalendar calendar(berlin);
+    RangeCalendarDates dates{now, std::nullopt, now};
     EXPECT_EQ(dayLook(calendar.marks(5, dates, now), false).mark, Mark::chosen) << "today chosen";
 
     dates = calendar.tap(day(2026, 3, 10), dates);
