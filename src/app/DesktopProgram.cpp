@@ -30,6 +30,7 @@
 #include "panel/theme/Theme.h"
 #include "platform/LinuxPlatform.h"
 #include "screens/signin/SignInScreens.h"
+#include "screens/history/AppSessionHistory.h"
 #include "screens/stats/AppStatsSource.h"
 #include "screens/worksession/AppSessionSource.h"
 #include "shell/input/SwipeMonitor.h"
@@ -94,7 +95,8 @@ struct DesktopProgram::Parts
                           supabase.settings().googleClientId}};
     AppStatsSource stats{state.taskState(), state.workSessionState()};
     AppSessionSource session{state.taskState(), state.workSessionState(), state.focusState()};
-    DesktopScreenFactory factory{model, sessions, signIn, state.taskState(), supabase, supabase, session, stats};
+    AppSessionHistory history{state.workSessionState()};
+    DesktopScreenFactory factory{model, sessions, signIn, state.taskState(), supabase, supabase, session, stats, history};
     FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;

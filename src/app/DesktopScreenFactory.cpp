@@ -9,6 +9,7 @@
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DrawerColumn.h"
 #include "panel/shell/PanelColumn.h"
+#include "screens/history/HistoryScreens.h"
 #include "screens/signin/SignInScreens.h"
 #include "screens/stats/StatsScreens.h"
 #include "screens/tasks/TaskScreens.h"
@@ -41,7 +42,7 @@ void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel,
 
 DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn,
                                            TaskState &tasks, ItemStore &items, ProjectStore &projects,
-                                           SessionSource &session, StatsSource &stats)
+                                           SessionSource &session, StatsSource &stats, SessionHistorySource &history)
     : m_model(model)
     , m_sessions(sessions)
     , m_signIn(signIn)
@@ -50,6 +51,7 @@ DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionLis
     , m_projects(projects)
     , m_session(session)
     , m_stats(stats)
+    , m_history(history)
 { }
 
 QWidget *DesktopScreenFactory::loginPanel(ContentView &view, QWidget *parent)
@@ -77,7 +79,11 @@ QWidget *DesktopScreenFactory::fullPanel(ContentView &view, QWidget *parent)
         [&view] { view.panel().toggleInsightsDrawer(); },
     };
     auto bodies = [&view, this](CollapsibleSection section) -> QWidget * {
-        return section == CollapsibleSection::tasks ? buildTaskList(view, m_tasks, nullptr) : nullptr;
+        if (section == CollapsibleSection::tasks)
+            return buildTaskList(view, m_tasks, nullptr);
+        if (section == CollapsibleSection::workSessions)
+            return buildWorkSessionHistory(view, m_history, nullptr);
+        return nullptr;
     };
     auto *full = new FullPanelView(&m_model, std::move(actions), bodies, parent);
     followChanges(view, m_sessions, full, [full, &view, this] {
@@ -143,6 +149,8 @@ QWidget *DesktopScreenFactory::drawer(ContentView &view, panel::DrawerSlot slot,
 {
     if (slot == panel::DrawerSlot::taskEditor)
         return buildTaskEditor(view, m_tasks, m_items, m_projects, parent);
+    if (slot == panel::DrawerSlot::workSession)
+        return buildWorkSessionDrawer(view, m_history, parent);
     return PlaceholderScreenFactory::drawer(view, slot, parent);
 }
 

@@ -7,6 +7,7 @@ namespace wenu {
 class ItemStore;
 class PanelViewModel;
 class ProjectStore;
+class SessionHistorySource;
 class SessionSource;
 class SignInScreens;
 class StatsSource;
@@ -16,15 +17,16 @@ class WorkSessionList;
 
 // The program's screens: the sign-in screens, the real mini and full panels,
 // fed from the shell's state and the view model, the footer, the update page,
-// the task screens, the work-session screens and the statistics pages; the
-// screens not built yet stay placeholders.
+// the task screens, the work-session screens, the work-session history and
+// the statistics pages; the screens not built yet stay placeholders.
 class DesktopScreenFactory : public panel::PlaceholderScreenFactory
 {
 public:
     // All must outlive the screens made. The stores are those the task state
     // is made over; the task editor reads the projects and subtasks itself.
     DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn, TaskState &tasks,
-                         ItemStore &items, ProjectStore &projects, SessionSource &session, StatsSource &stats);
+                         ItemStore &items, ProjectStore &projects, SessionSource &session, StatsSource &stats,
+                         SessionHistorySource &history);
 
     QWidget *loginPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *passwordReset(panel::ContentView &view, QWidget *parent) override;
@@ -48,6 +50,7 @@ private:
     ProjectStore &m_projects;
     SessionSource &m_session;
     StatsSource &m_stats;
+    SessionHistorySource &m_history;
     UpdateService *m_updates = nullptr;
 };
 

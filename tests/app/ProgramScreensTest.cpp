@@ -20,6 +20,7 @@
 #include "panel/shell/PanelColumn.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
+#include "screens/history/fake/FakeSessionHistory.h"
 #include "screens/signin/SignInScreens.h"
 #include "screens/stats/StatsPage.h"
 #include "screens/stats/fake/FakeStatsSource.h"
@@ -120,7 +121,8 @@ protected:
     StateContext context{clock, [](const QString &) {}};
     TaskState tasks{store, context};
     FakeSessionSource session;
-    DesktopScreenFactory factory{model, sessions, signIn, tasks, store, store, session, stats};
+    FakeSessionHistory history;
+    DesktopScreenFactory factory{model, sessions, signIn, tasks, store, store, session, stats, history};
     std::unique_ptr<panel::ContentView> view;
     std::unique_ptr<panel::PanelFrame> frame;
 };

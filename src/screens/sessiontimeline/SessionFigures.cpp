@@ -31,11 +31,11 @@ void paintSessionCard(QPainter &painter, const QRectF &rect)
     painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
 }
 
-SessionCard::SessionCard(QWidget *content, QWidget *parent)
+SessionCard::SessionCard(QWidget *content, QWidget *parent, int padding)
     : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setContentsMargins(padding, padding, padding, padding);
     layout->addWidget(content);
 }
 

@@ -26,12 +26,12 @@ struct SessionFigures
 // The rounded card behind a session's figures and timeline.
 void paintSessionCard(QPainter &painter, const QRectF &rect);
 
-// A session card around one widget, 14 points inside its edge.
+// A session card around one widget, padding points inside its edge.
 class SessionCard : public QWidget
 {
     Q_OBJECT
 public:
-    SessionCard(QWidget *content, QWidget *parent = nullptr);
+    SessionCard(QWidget *content, QWidget *parent = nullptr, int padding = 14);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
