@@ -19,8 +19,8 @@ public:
     QList<WorkSessionWithDetails> stored;
     // Set: every read, rename or delete fails with this text.
     std::optional<QString> failure;
-    // While set, reads wait for release().
-    bool holdReads = false;
+    // While set, reads, renames and deletes wait for release().
+    bool hold = false;
     int readCount = 0;
     QList<QString> renames;
     QList<QString> deletes;
@@ -35,7 +35,9 @@ public:
         m_expanded = expanded;
         Q_EMIT calendarChanged();
     }
-    void release() { Q_EMIT released(); }
+    // Lets the held calls go on, oldest first or newest first.
+    void release() { releaseHeld(false); }
+    void releaseNewestFirst() { releaseHeld(true); }
 
     RangeCalendarDates calendarDates() const override { return m_dates; }
     void setCalendarDates(const RangeCalendarDates &dates) override
@@ -51,8 +53,8 @@ public:
                                                                                        QDateTime to) override
     {
         ++readCount;
-        if (holdReads)
-            co_await qCoro(this, &FakeSessionHistory::released);
+        if (hold)
+            co_await held();
         if (failure)
             co_return QString(*failure);
         QList<WorkSessionWithDetails> found;
@@ -68,6 +70,8 @@ public:
     QCoro::Task<bool> renameSession(QString id, QString name) override
     {
         renames.append(name);
+        if (hold)
+            co_await held();
         if (failure)
             co_return false;
         for (WorkSessionWithDetails &session : stored) {
@@ -80,6 +84,8 @@ public:
     QCoro::Task<> deleteSession(QString id) override
     {
         deletes.append(id);
+        if (hold)
+            co_await held();
         if (failure)
             co_return;
         stored.removeIf([&id](const WorkSessionWithDetails &session) { return session.id == id; });
@@ -87,9 +93,26 @@ public:
     }
 
 Q_SIGNALS:
-    void released();
+    void released(int call);
 
 private:
+    QCoro::Task<> held()
+    {
+        const int call = ++m_calls;
+        m_held.append(call);
+        while (co_await qCoro(this, &FakeSessionHistory::released) != call) { }
+    }
+    void releaseHeld(bool newestFirst)
+    {
+        QList<int> calls = std::exchange(m_held, {});
+        if (newestFirst)
+            std::reverse(calls.begin(), calls.end());
+        for (const int call : calls)
+            Q_EMIT released(call);
+    }
+
+    int m_calls = 0;
+    QList<int> m_held;
     RangeCalendarDates m_dates;
     bool m_expanded = false;
 };

@@ -43,7 +43,7 @@ TEST(RangeCalendarGrid, MonthsLaidOutSundayFirst)
     EXPECT_EQ(calendar.dateOfDay(31, day(2026, 3, 1).toUTC()), day(2026, 3, 31));
 }
 
-TEST(TaskCalendarSelection, TwoTapsPickARangeInEitherOrder)
+TEST(RangeCalendarSelection, TwoTapsPickARangeInEitherOrder)
 {
     const QDateTime now = QDateTime(QDate(2026, 3, 5), QTime(10, 0), berlin);
     for (const auto &[first, second] : {std::pair{10, 14}, std::pair{14, 10}}) {
@@ -69,7 +69,7 @@ TEST(TaskCalendarSelection, TwoTapsPickARangeInEitherOrder)
     }
 }
 
-TEST(TaskCalendarSelection, TappingTheFirstDayAgainChoosesItAlone)
+TEST(RangeCalendarSelection, TappingTheFirstDayAgainChoosesItAlone)
 {
     const QDateTime now = QDateTime(QDate(2026, 3, 5), QTime(10, 0), berlin);
     RangeCalendar calendar(berlin);
@@ -81,7 +81,7 @@ TEST(TaskCalendarSelection, TappingTheFirstDayAgainChoosesItAlone)
     EXPECT_EQ(dayLook(calendar.marks(10, dates, now), false).mark, CalendarDayLook::Mark::chosen);
 }
 
-TEST(TaskCalendarSelection, ARangeSpansMonthsAndSurvivesPaging)
+TEST(RangeCalendarSelection, ARangeSpansMonthsAndSurvivesPaging)
 {
     const QDateTime now = QDateTime(QDate(2026, 3, 5), QTime(10, 0), berlin);
     RangeCalendar calendar(berlin);
@@ -97,7 +97,7 @@ TEST(TaskCalendarSelection, ARangeSpansMonthsAndSurvivesPaging)
     EXPECT_TRUE(dayLook(calendar.marks(30, dates, now), false).rangeBody);
 }
 
-TEST(TaskCalendarLook, DayMarksWhilePickingAndAtRest)
+TEST(RangeCalendarLook, DayMarksWhilePickingAndAtRest)
 {
     const QDateTime now = QDateTime(QDate(2026, 3, 5), QTime(10, 0), berlin);
     using Mark = CalendarDayLook::Mark;
