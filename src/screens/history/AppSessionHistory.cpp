@@ -2,6 +2,8 @@
 
 #include "state/worksession/WorkSessionState.h"
 
+#include <QPointer>
+
 namespace wenu {
 
 AppSessionHistory::AppSessionHistory(WorkSessionState &sessions, QObject *parent)
@@ -40,14 +42,23 @@ QCoro::Task<Outcome<QList<WorkSessionWithDetails>, QString>> AppSessionHistory::
     return m_sessions.readWorkSessionsStartedBetween(std::move(from), std::move(to));
 }
 
+// The state reloads only its ten most recent sessions, which an older
+// session's change leaves as they were: the history reads its days again.
 QCoro::Task<bool> AppSessionHistory::renameSession(QString id, QString name)
 {
-    return m_sessions.renameWorkSession(std::move(id), std::move(name));
+    const QPointer<AppSessionHistory> self(this);
+    const bool stored = co_await m_sessions.renameWorkSession(std::move(id), std::move(name));
+    if (self && stored)
+        Q_EMIT self->historyChanged();
+    co_return stored;
 }
 
 QCoro::Task<> AppSessionHistory::deleteSession(QString id)
 {
-    return m_sessions.deleteWorkSession(std::move(id));
+    const QPointer<AppSessionHistory> self(this);
+    co_await m_sessions.deleteWorkSession(std::move(id));
+    if (self)
+        Q_EMIT self->historyChanged();
 }
 
 } // namespace wenu

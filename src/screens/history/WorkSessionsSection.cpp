@@ -44,9 +44,10 @@ void WorkSessionsSection::select(int row)
         m_onSelect(m_sessions.at(row));
 }
 
-void WorkSessionsSection::retry()
+void WorkSessionsSection::retryAfterFailure()
 {
-    reload(true);
+    if (m_status == Status::failed)
+        reload(true);
 }
 
 RangeCalendarDates WorkSessionsSection::calendarDates() const

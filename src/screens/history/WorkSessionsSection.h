@@ -39,7 +39,8 @@ public:
     // Loading, the failure or the empty list's text; empty while sessions show.
     QString messageText() const;
     void select(int row);
-    void retry();
+    // Reads the days again after a failure (the user may have signed in since).
+    void retryAfterFailure();
 
     const RangeCalendar &calendar() const override { return m_calendar; }
     RangeCalendarDates calendarDates() const override;

@@ -41,6 +41,12 @@ WorkSessionsSectionWidget::WorkSessionsSectionWidget(WorkSessionsSection &sectio
     sync();
 }
 
+void WorkSessionsSectionWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_section.retryAfterFailure();
+}
+
 void WorkSessionsSectionWidget::sync()
 {
     m_calendarCard->setVisible(m_section.isCalendarExpanded());

@@ -27,6 +27,9 @@ public:
     WorkSessionListView *list() const { return m_list; }
     QLabel *message() const { return m_message; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void sync();
 
