@@ -271,7 +271,9 @@ TEST_F(ControlsTest, everySymbolTheScreensNameIsPainted)
                              "line.3.horizontal",
                              "stop.fill",
                              "play.fill",
-                             "star.fill"})
+                             "star.fill",
+                             "pencil",
+                             "trash"})
         EXPECT_TRUE(isKnownSymbol(name)) << name;
     EXPECT_FALSE(isKnownSymbol("no.such.symbol"));
 }

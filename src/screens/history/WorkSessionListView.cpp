@@ -5,10 +5,12 @@
 #include "screens/history/HistoryLook.h"
 #include "screens/history/WorkSessionListModel.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wenu {
