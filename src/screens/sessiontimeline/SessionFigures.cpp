@@ -101,8 +101,8 @@ void SessionFiguresView::paintEvent(QPaintEvent *)
     const double cardWidth = (width() - cardSpacing) / 2.0;
     const QRectF timeCard(0, 0, cardWidth, height());
     const QRectF countsCard(cardWidth + cardSpacing, 0, cardWidth, height());
-    paintCard(painter, timeCard);
-    paintCard(painter, countsCard);
+    paintSessionCard(painter, timeCard);
+    paintSessionCard(painter, countsCard);
 
     // The time card.
     QRectF inner = timeCard.adjusted(cardPadding, cardPadding, -cardPadding, -cardPadding);

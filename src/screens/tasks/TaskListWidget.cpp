@@ -4,7 +4,7 @@
 #include "screens/rangecalendar/RangeCalendarView.h"
 #include "screens/tasks/TaskFilterPicker.h"
 #include "screens/tasks/TaskListSection.h"
-include "screens/tasks/TaskListView.h"
+#include "screens/tasks/TaskListView.h"
 #include "screens/tasks/TaskLook.h"
 
 #include <QLabel>
