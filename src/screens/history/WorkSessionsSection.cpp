@@ -71,6 +71,9 @@ void WorkSessionsSection::tapDay(int day)
     const RangeCalendarDates dates = calendarDates();
     const RangeCalendarDates next = m_calendar.tap(m_calendar.dateOfDay(day, dates.displayedMonth), dates);
     m_source.setCalendarDates(next);
+    // A tap on the failed day itself is the way to try it again.
+    if (next == dates)
+        retryAfterFailure();
     // The pending tap changed even when the dates did not.
     Q_EMIT changed();
 }

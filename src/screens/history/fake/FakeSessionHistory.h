@@ -2,7 +2,9 @@
 
 #include "screens/history/SessionHistorySource.h"
 
-#include <QCoro/QCoroSignal>
+#include <algorithm>
+#include <coroutine>
+#include <utility>
 
 namespace wenu {
 
@@ -92,27 +94,26 @@ public:
         Q_EMIT historyChanged();
     }
 
-Q_SIGNALS:
-    void released(int call);
-
 private:
-    QCoro::Task<> held()
+    // Suspends the call until released, resumed right there by release().
+    struct Held
     {
-        const int call = ++m_calls;
-        m_held.append(call);
-        while (co_await qCoro(this, &FakeSessionHistory::released) != call) { }
-    }
+        FakeSessionHistory *fake;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> call) { fake->m_held.append(call); }
+        void await_resume() const noexcept { }
+    };
+    Held held() { return Held{this}; }
     void releaseHeld(bool newestFirst)
     {
-        QList<int> calls = std::exchange(m_held, {});
+        QList<std::coroutine_handle<>> calls = std::exchange(m_held, {});
         if (newestFirst)
             std::reverse(calls.begin(), calls.end());
-        for (const int call : calls)
-            Q_EMIT released(call);
+        for (const std::coroutine_handle<> call : calls)
+            call.resume();
     }
 
-    int m_calls = 0;
-    QList<int> m_held;
+    QList<std::coroutine_handle<>> m_held;
     RangeCalendarDates m_dates;
     bool m_expanded = false;
 };
