@@ -39,19 +39,6 @@ QString timeRangeText(const WorkSession &session, const QDateTime &now, const QT
         + clockTimeText(session.endTime.value_or(now), zone, locale);
 }
 
-QString formatCompactDurationWithUnits(qint64 seconds, const QString &hourUnit, const QString &minuteUnit,
-                                       const QString &secondUnit)
-{
-    if (seconds >= 3600) {
-        if (seconds % 3600 > 59)
-            return QStringLiteral("%1h %2%3").arg(seconds / 3600).arg(seconds % 3600 / 60).arg(minuteUnit);
-        return QString::number(seconds / 3600) + hourUnit;
-    }
-    if (seconds >= 60 || seconds <= -60)
-        return QString::number(seconds / 60) + minuteUnit;
-    return QString::number(seconds) + secondUnit;
-}
-
 qint64 timeLostSeconds(const WorkSessionWithDetails &session)
 {
     qint64 total = 0;

@@ -2,6 +2,7 @@
 
 #include "model/WorkSession.h"
 #include "screens/rangecalendar/RangeCalendar.h"
+#include "screens/sessiontimeline/SessionFigures.h"
 
 #include <QDateTime>
 #include <QList>
@@ -25,9 +26,6 @@ QString timeRangeText(const WorkSession &session, const QDateTime &now,
 QString clockTimeText(const QDateTime &time, const QTimeZone &zone = QTimeZone::systemTimeZone(),
                       const QLocale &locale = QLocale());
 
-// Whole seconds with the given units: "1h 5m lost", "2h lost", "5m lost", "45s lost".
-QString formatCompactDurationWithUnits(qint64 seconds, const QString &hourUnit, const QString &minuteUnit,
-                                       const QString &secondUnit);
 // What the distractions of a session cost, a missing duration counting as 0.
 qint64 timeLostSeconds(const WorkSessionWithDetails &session);
 

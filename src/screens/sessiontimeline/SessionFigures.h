@@ -9,6 +9,11 @@ class QPainter;
 
 namespace wenu {
 
+// Whole seconds with three unit texts, truncated toward zero: 3900 s with
+// "h lost", "m lost", "s lost" is 1h 5m lost, 7200 s 2h lost, 45 s 45s lost.
+QString formatCompactDurationWithUnits(qint64 seconds, const QString &hourUnit, const QString &minuteUnit,
+                                       const QString &secondUnit);
+
 // The figures of a session as its two cards show them.
 struct SessionFigures
 {
