@@ -35,6 +35,7 @@
 #include "screens/onboarding/OnboardingScreens.h"
 #include "screens/onboarding/TourOverlayView.h"
 #include "screens/signin/SignInScreens.h"
+#include "screens/history/AppSessionHistory.h"
 #include "screens/stats/AppStatsSource.h"
 #include "screens/worksession/AppSessionSource.h"
 #include "shell/input/SwipeMonitor.h"
@@ -99,8 +100,9 @@ struct DesktopProgram::Parts
                           supabase.settings().googleClientId}};
     AppStatsSource stats{state.taskState(), state.workSessionState()};
     AppSessionSource session{state.taskState(), state.workSessionState(), state.focusState()};
+    AppSessionHistory history{state.workSessionState()};
     DesktopScreenFactory factory{model,   sessions, signIn, state.taskState(), supabase, supabase, session, stats,
-                                 {state.insightState(), insights, tokens}};
+                                 history, {state.insightState(), insights, tokens}};
     FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;

@@ -13,6 +13,7 @@
 #include "screens/chat/ChatScreens.h"
 #include "platform/DesktopFileCatalog.h"
 #include "screens/settings/SettingsScreens.h"
+#include "screens/history/HistoryScreens.h"
 #include "screens/signin/SignInScreens.h"
 #include "screens/stats/StatsScreens.h"
 #include "screens/tasks/TaskScreens.h"
@@ -45,7 +46,8 @@ void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel,
 
 DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn,
                                            TaskState &tasks, ItemStore &items, ProjectStore &projects,
-                                           SessionSource &session, StatsSource &stats, Assistant assistant)
+                                           SessionSource &session, StatsSource &stats, SessionHistorySource &history,
+                                           Assistant assistant)
     : m_model(model)
     , m_sessions(sessions)
     , m_signIn(signIn)
@@ -54,6 +56,7 @@ DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionLis
     , m_projects(projects)
     , m_session(session)
     , m_stats(stats)
+    , m_history(history)
     , m_assistant(assistant)
 { }
 
@@ -82,7 +85,11 @@ QWidget *DesktopScreenFactory::fullPanel(ContentView &view, QWidget *parent)
         [&view] { view.panel().toggleInsightsDrawer(); },
     };
     auto bodies = [&view, this](CollapsibleSection section) -> QWidget * {
-        return section == CollapsibleSection::tasks ? buildTaskList(view, m_tasks, nullptr) : nullptr;
+        if (section == CollapsibleSection::tasks)
+            return buildTaskList(view, m_tasks, nullptr);
+        if (section == CollapsibleSection::workSessions)
+            return buildWorkSessionHistory(view, m_history, nullptr);
+        return nullptr;
     };
     auto *full = new FullPanelView(&m_model, std::move(actions), bodies, parent);
     followChanges(view, m_sessions, full, [full, &view, this] {
@@ -153,6 +160,8 @@ QWidget *DesktopScreenFactory::drawer(ContentView &view, panel::DrawerSlot slot,
 {
     if (slot == panel::DrawerSlot::taskEditor)
         return buildTaskEditor(view, m_tasks, m_items, m_projects, parent);
+    if (slot == panel::DrawerSlot::workSession)
+        return buildWorkSessionDrawer(view, m_history, parent);
     if (slot == panel::DrawerSlot::insights)
         return buildInsightsDrawer(view, m_assistant.insights, m_assistant.insightsService, parent);
     if (slot == panel::DrawerSlot::settings && m_focus && m_navigation)

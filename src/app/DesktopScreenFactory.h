@@ -15,6 +15,7 @@ class ItemStore;
 class NavigationState;
 class PanelViewModel;
 class ProjectStore;
+class SessionHistorySource;
 class SessionSource;
 class SettingsSource;
 class SignInScreens;
@@ -25,9 +26,9 @@ class WorkSessionList;
 
 // The program's screens: the sign-in screens, the real mini and full panels,
 // fed from the shell's state and the view model, the footer, the update page,
-// the task screens, the work-session screens, the statistics pages, the chat,
-// the insights drawer, the onboarding and the settings; the screens not built
-// yet stay placeholders.
+// the task screens, the work-session screens, the work-session history, the
+// statistics pages, the chat, the insights drawer, the onboarding and the
+// settings; the screens not built yet stay placeholders.
 class DesktopScreenFactory : public panel::PlaceholderScreenFactory
 {
 public:
@@ -44,7 +45,7 @@ public:
     // is made over; the task editor reads the projects and subtasks itself.
     DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn, TaskState &tasks,
                          ItemStore &items, ProjectStore &projects, SessionSource &session, StatsSource &stats,
-                         Assistant assistant);
+                         SessionHistorySource &history, Assistant assistant);
 
     QWidget *loginPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *passwordReset(panel::ContentView &view, QWidget *parent) override;
@@ -79,6 +80,7 @@ private:
     ProjectStore &m_projects;
     SessionSource &m_session;
     StatsSource &m_stats;
+    SessionHistorySource &m_history;
     Assistant m_assistant;
     UpdateService *m_updates = nullptr;
     std::optional<OnboardingServices> m_onboarding;

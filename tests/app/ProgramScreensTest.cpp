@@ -21,6 +21,7 @@
 #include "panel/shell/PanelColumn.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
+#include "screens/history/fake/FakeSessionHistory.h"
 #include "screens/signin/SignInScreens.h"
 #include "screens/stats/StatsPage.h"
 #include "screens/stats/fake/FakeStatsSource.h"
@@ -125,13 +126,14 @@ protected:
     StateContext context{clock, [](const QString &) {}};
     TaskState tasks{store, context};
     FakeSessionSource session;
+    FakeSessionHistory history;
     InsightState insightState;
     test::FixedTokenSource tokens{std::nullopt};
     QTemporaryDir settingsDir;
     QSettings defaults{settingsDir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
     InsightsService insightsService{server.url(QString()).toString(QUrl::StripTrailingSlash), tokens, defaults};
     DesktopScreenFactory factory{model, sessions, signIn, tasks, store, store, session, stats,
-                                 {insightState, insightsService, tokens}};
+                                 history, {insightState, insightsService, tokens}};
     std::unique_ptr<panel::ContentView> view;
     std::unique_ptr<panel::PanelFrame> frame;
 };

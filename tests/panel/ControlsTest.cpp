@@ -289,7 +289,9 @@ TEST_F(ControlsTest, everySymbolTheScreensNameIsPainted)
                              "hand.point.up.braille.fill",
                              "hand.draw.fill",
                              "globe",
-                             "bubble.left.and.bubble.right.fill"})
+                             "bubble.left.and.bubble.right.fill",
+                             "pencil",
+                             "trash"})
         EXPECT_TRUE(isKnownSymbol(name)) << name;
     EXPECT_FALSE(isKnownSymbol("no.such.symbol"));
 }

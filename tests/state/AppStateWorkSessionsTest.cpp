@@ -51,12 +51,13 @@ TEST_F(WorkSessionStart, RenameWritesOnlyTheNameAndReloadsTenOrReports)
         .WillOnce(returnReady(ServiceResult<WorkSession>(sessionRow("s1", "Deep work"))));
     EXPECT_CALL(backend.workSessions, fetchWorkSessionHistory(std::optional<qint64>(10)))
         .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{})));
-    state->workSessionState().renameWorkSession("s1", "Deep work");
+    EXPECT_TRUE(awaitTask(state->workSessionState().renameWorkSession("s1", "Deep work")));
     backend.verifyAndClear();
 
     EXPECT_CALL(backend.workSessions, updateWorkSession(_, _, _, _))
         .WillOnce(returnReady(ServiceResult<WorkSession>(backendFailure("gone"))));
-    state->workSessionState().renameWorkSession("s2", "Name");
+    EXPECT_FALSE(awaitTask(state->workSessionState().renameWorkSession("s2", "Name")))
+        << "the caller learns the name was not stored";
     EXPECT_EQ(state->accountState().errorMessage(), "Failed to rename session: gone");
 }
 
@@ -76,4 +77,19 @@ TEST_F(WorkSessionStart, SessionsReadByDateLeaveTheHistoryAndReportAFailure)
 
     EXPECT_EQ(awaitTask(state->workSessionState().fetchWorkSessionsStartedBetween(from, to)), std::nullopt);
     EXPECT_EQ(state->accountState().errorMessage(), "Failed to load work sessions: offline");
+}
+
+TEST_F(WorkSessionStart, ASessionsReadForAScreenGivesItsFailureInsteadOfTheAlert)
+{
+    const QDateTime from(QDate(2026, 3, 1), QTime(23, 0), Qt::UTC);
+    const QDateTime to = from.addDays(1);
+    const QList<WorkSessionWithDetails> day = {makeWorkSessionWithDetails(sessionRow("s9"), {}, {}, {})};
+    EXPECT_CALL(backend.workSessions, fetchWorkSessionsStartedBetween(from, to))
+        .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(day)))
+        .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(backendFailure("offline"))));
+    using Read = Outcome<QList<WorkSessionWithDetails>, QString>;
+    EXPECT_EQ(awaitTask(state->workSessionState().readWorkSessionsStartedBetween(from, to)), Read(day));
+    EXPECT_EQ(awaitTask(state->workSessionState().readWorkSessionsStartedBetween(from, to)),
+              Read(QStringLiteral("Failed to load work sessions: offline")));
+    EXPECT_EQ(state->accountState().errorMessage(), std::nullopt);
 }

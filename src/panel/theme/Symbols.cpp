@@ -561,6 +561,27 @@ const QHash<QString, std::function<Glyph()>> &glyphs()
              p.addPath(polyline({{12, 21}, {20, 21}}));
              return Glyph{p, {}};
          }},
+        {"pencil",
+         [] {
+             QPainterPath p;
+             p.moveTo(15.5, 4);
+             p.lineTo(20, 8.5);
+             p.lineTo(9, 19.5);
+             p.lineTo(4, 20);
+             p.lineTo(4.5, 15);
+             p.closeSubpath();
+             p.addPath(polyline({{13.5, 6}, {18, 10.5}}));
+             return Glyph{p, {}};
+         }},
+        {"trash",
+         [] {
+             QPainterPath p = polyline({{3.5, 6.5}, {20.5, 6.5}});
+             p.addPath(polyline({{9, 6.5}, {9, 3.5}, {15, 3.5}, {15, 6.5}}));
+             p.addPath(polyline({{5.5, 6.5}, {6.8, 20.5}, {17.2, 20.5}, {18.5, 6.5}}));
+             p.addPath(polyline({{10, 10.5}, {10, 16.5}}));
+             p.addPath(polyline({{14, 10.5}, {14, 16.5}}));
+             return Glyph{p, {}};
+         }},
         {"lightbulb.fill",
          [] {
              QPainterPath bulb;

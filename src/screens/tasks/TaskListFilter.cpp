@@ -27,16 +27,6 @@ bool hasWeekday(const Item &item, unsigned weekdays)
 
 } // namespace
 
-TaskDayRange dayRangeOf(const QDateTime &selectedDate, const std::optional<QDateTime> &rangeEndDate)
-{
-    if (!rangeEndDate)
-        return {selectedDate, selectedDate, false};
-    // Equal bounds: the selected date starts the range and the range end ends it.
-    if (*rangeEndDate < selectedDate)
-        return {*rangeEndDate, selectedDate, true};
-    return {selectedDate, *rangeEndDate, true};
-}
-
 bool isRecurringTemplate(const Item &item)
 {
     return item.recurring && !item.consistencyDays.isEmpty();

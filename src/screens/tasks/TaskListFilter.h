@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Item.h"
+#include "screens/rangecalendar/RangeCalendar.h"
 
 #include <QDateTime>
 #include <QList>
@@ -20,16 +21,6 @@ struct TaskListSettings
     bool showCompleted = false;
     bool showRecurring = false;
 };
-
-// The shown day or range. Without a range end both bounds are the selected
-// date; with one, the earlier and the later of the two.
-struct TaskDayRange
-{
-    QDateTime start;
-    QDateTime end;
-    bool isRange = false;
-};
-TaskDayRange dayRangeOf(const QDateTime &selectedDate, const std::optional<QDateTime> &rangeEndDate);
 
 // Recurring with weekdays: completing it records a completed occurrence for the
 // day instead of changing the item itself.
@@ -57,7 +48,7 @@ private:
     bool plainItemShown(const Item &item, bool transient) const;
 
     TaskListSettings m_settings;
-    TaskDayRange m_range;
+    CalendarDayRange m_range;
     qint64 m_now;
     // The selected day, [start, end).
     qint64 m_dayStart;

@@ -160,7 +160,7 @@ void TaskListSection::resetDrag()
     Q_EMIT dragChanged();
 }
 
-TaskCalendarDates TaskListSection::calendarDates() const
+RangeCalendarDates TaskListSection::calendarDates() const
 {
     return {m_state.tasksSelectedDate(), m_state.tasksRangeEndDate(), m_state.tasksDisplayedMonth()};
 }
@@ -178,7 +178,7 @@ void TaskListSection::hoverDay(std::optional<int> day)
 
 void TaskListSection::tapDay(int day)
 {
-    const TaskCalendarDates dates = calendarDates();
+    const RangeCalendarDates dates = calendarDates();
     writeCalendarDates(m_calendar.tap(m_calendar.dateOfDay(day, dates.displayedMonth), dates));
 }
 
@@ -187,7 +187,7 @@ void TaskListSection::changeMonth(int months)
     writeCalendarDates(m_calendar.changeMonth(months, calendarDates()));
 }
 
-void TaskListSection::writeCalendarDates(const TaskCalendarDates &dates)
+void TaskListSection::writeCalendarDates(const RangeCalendarDates &dates)
 {
     const bool dayChanges = dates.selectedDate != m_state.tasksSelectedDate();
     m_writing = true;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
-#include "screens/tasks/TaskCalendar.h"
+#include "screens/rangecalendar/RangeCalendarView.h"
 #include "screens/tasks/TaskDrag.h"
 #include "screens/tasks/TaskFilterMode.h"
 #include "screens/tasks/TaskListModel.h"
@@ -23,7 +23,7 @@ class TaskState;
 // reorders them and the calendar that chooses the days. It reads the items and
 // the list settings from the task state and writes the settings back; taps,
 // completions and moves go to the actions. Main thread only.
-class TaskListSection : public QObject
+class TaskListSection : public QObject, public RangeCalendarHost
 {
     Q_OBJECT
 
@@ -68,12 +68,12 @@ public:
     // The drag ended away from the rows.
     void cancelDrag();
 
-    const TaskCalendar &calendar() const { return m_calendar; }
-    TaskCalendarDates calendarDates() const;
-    CalendarDayMarks dayMarks(int day) const;
-    void hoverDay(std::optional<int> day);
-    void tapDay(int day);
-    void changeMonth(int months);
+    const RangeCalendar &calendar() const override { return m_calendar; }
+    RangeCalendarDates calendarDates() const override;
+    CalendarDayMarks dayMarks(int day) const override;
+    void hoverDay(std::optional<int> day) override;
+    void tapDay(int day) override;
+    void changeMonth(int months) override;
 
 Q_SIGNALS:
     // The filter panel, the mode, the empty text or the calendar changed.
@@ -83,7 +83,7 @@ Q_SIGNALS:
 private:
     void refresh();
     void resetDrag();
-    void writeCalendarDates(const TaskCalendarDates &dates);
+    void writeCalendarDates(const RangeCalendarDates &dates);
 
     TaskState &m_state;
     Actions m_actions;
@@ -92,7 +92,7 @@ private:
     TaskListModel m_model;
     TaskRowMotion m_motion;
     TaskDrag m_drag;
-    TaskCalendar m_calendar;
+    RangeCalendar m_calendar;
     QSet<QString> m_transient;
     std::optional<QString> m_editingId;
     QString m_emptyText;

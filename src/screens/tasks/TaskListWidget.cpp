@@ -1,10 +1,11 @@
 #include "screens/tasks/TaskListWidget.h"
 
 #include "panel/theme/Theme.h"
-#include "screens/tasks/TaskCalendarView.h"
+#include "screens/rangecalendar/RangeCalendarView.h"
 #include "screens/tasks/TaskFilterPicker.h"
 #include "screens/tasks/TaskListSection.h"
 #include "screens/tasks/TaskListView.h"
+#include "screens/tasks/TaskLook.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -48,7 +49,7 @@ TaskListWidget::TaskListWidget(TaskListSection &section, QWidget *parent)
     , m_section(section)
     , m_filterPanel(new RoundedBox(theme::white(0.06), theme::white(0.1), 1))
     , m_picker(new TaskFilterPicker([&section](TaskFilterMode mode) { section.selectFilterMode(mode); }))
-    , m_calendar(new TaskCalendarView(section))
+    , m_calendar(new RangeCalendarView(section, tasklook::highlight()))
     , m_list(new TaskListView(section))
     , m_empty(new RoundedBox(theme::white(0.05), theme::white(0.15), 1.2))
     , m_emptyText(new QLabel)
@@ -89,6 +90,7 @@ void TaskListWidget::sync()
     m_filterPanel->setVisible(m_section.isFilterPanelOpen());
     m_picker->setCurrentMode(m_section.filterMode());
     m_calendar->setVisible(m_section.showsCalendar());
+    m_calendar->refresh();
     m_list->setVisible(!m_section.isEmpty());
     m_empty->setVisible(m_section.isEmpty());
     m_emptyText->setText(m_section.emptyStateText());

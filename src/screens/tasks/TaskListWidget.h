@@ -6,7 +6,7 @@ class QLabel;
 
 namespace wenu {
 
-class TaskCalendarView;
+class RangeCalendarView;
 class TaskFilterPicker;
 class TaskListSection;
 class TaskListView;
@@ -23,7 +23,7 @@ public:
     TaskListSection &section() const { return m_section; }
     QWidget *filterPanel() const { return m_filterPanel; }
     TaskFilterPicker *picker() const { return m_picker; }
-    TaskCalendarView *calendar() const { return m_calendar; }
+    RangeCalendarView *calendar() const { return m_calendar; }
     TaskListView *list() const { return m_list; }
     QWidget *emptyState() const { return m_empty; }
     QString emptyStateText() const;
@@ -34,7 +34,7 @@ private:
     TaskListSection &m_section;
     QWidget *m_filterPanel;
     TaskFilterPicker *m_picker;
-    TaskCalendarView *m_calendar;
+    RangeCalendarView *m_calendar;
     TaskListView *m_list;
     QWidget *m_empty;
     QLabel *m_emptyText;

@@ -11,7 +11,7 @@
 #include "screens/worksession/QueuePanel.h"
 #include "screens/worksession/SessionTexts.h"
 #include "screens/worksession/WorkSessionPill.h"
-#include "screens/worksession/WrappedLines.h"
+#include "screens/sessiontimeline/WrappedLines.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>

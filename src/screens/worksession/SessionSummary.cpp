@@ -7,14 +7,14 @@
 
 namespace wenu {
 
-SummaryFigures summaryFigures(const SessionSource &source, const QDateTime &now, const QLocale &locale)
+SessionFigures summaryFigures(const SessionSource &source, const QDateTime &now, const QLocale &locale)
 {
     const std::optional<WorkSession> session = source.activeWorkSession();
     const QList<WorkSessionDistraction> distractions = source.distractions();
     qint64 lost = 0;
     for (const WorkSessionDistraction &distraction : distractions)
         lost += distraction.durationSeconds.value_or(0);
-    SummaryFigures figures;
+    SessionFigures figures;
     figures.duration = formatElapsedClock(source.elapsed());
     figures.startedAt = clockTimeText(session ? session->startTime : now, locale);
     figures.endedAt = clockTimeText(session && session->endTime ? *session->endTime : now, locale);

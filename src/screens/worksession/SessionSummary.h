@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/sessiontimeline/SessionFigures.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -11,21 +13,8 @@ namespace wenu {
 
 class SessionSource;
 
-// The figures of the session that just ended, as the summary shows them now.
-struct SummaryFigures
-{
-    QString duration;
-    QString startedAt;
-    QString endedAt;
-    qsizetype tasks = 0;
-    qsizetype distractions = 0;
-    qsizetype milestones = 0;
-    std::optional<QString> timeLost;
-
-    bool operator==(const SummaryFigures &) const = default;
-};
 // Without a session both times read now; a session without an end ends now.
-SummaryFigures summaryFigures(const SessionSource &source, const QDateTime &now, const QLocale &locale = QLocale());
+SessionFigures summaryFigures(const SessionSource &source, const QDateTime &now, const QLocale &locale = QLocale());
 
 // When the summary's name field stores the name: on Return always, and when
 // the field loses the focus or the user goes back only if the name changed

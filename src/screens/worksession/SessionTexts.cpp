@@ -2,20 +2,6 @@
 
 namespace wenu {
 
-QString formatCompactDurationWithUnits(qint64 seconds, const QString &hourUnit, const QString &minuteUnit,
-                                       const QString &secondUnit)
-{
-    if (seconds >= 3600) {
-        const qint64 rest = seconds % 3600;
-        if (rest > 59)
-            return QStringLiteral("%1h %2%3").arg(seconds / 3600).arg(rest / 60).arg(minuteUnit);
-        return QString::number(seconds / 3600) + hourUnit;
-    }
-    if (seconds >= 60 || seconds <= -60)
-        return QString::number(seconds / 60) + minuteUnit;
-    return QString::number(seconds) + secondUnit;
-}
-
 std::optional<QString> timeLostText(qint64 seconds)
 {
     if (seconds < 1)

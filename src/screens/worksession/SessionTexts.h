@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/sessiontimeline/SessionFigures.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -8,10 +10,6 @@
 
 namespace wenu {
 
-// Whole seconds with three unit texts, truncated toward zero: 3900 s with
-// "h lost", "m lost", "s lost" is 1h 5m lost, 7200 s 2h lost, 45 s 45s lost.
-QString formatCompactDurationWithUnits(qint64 seconds, const QString &hourUnit, const QString &minuteUnit,
-                                       const QString &secondUnit);
 // The distractions' summed length as "5m lost"; none under a second.
 std::optional<QString> timeLostText(qint64 seconds);
 

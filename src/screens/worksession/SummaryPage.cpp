@@ -7,8 +7,9 @@
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 #include "screens/worksession/SessionSource.h"
-#include "screens/worksession/SessionTimeline.h"
-#include "screens/worksession/SessionTimelineView.h"
+#include "screens/sessiontimeline/SessionFigures.h"
+#include "screens/sessiontimeline/SessionTimeline.h"
+#include "screens/sessiontimeline/SessionTimelineView.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -23,17 +24,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int cardPadding = 12;
-constexpr int cardSpacing = 10;
-constexpr double cardRadius = 12;
 constexpr int fadeHeight = 40;
-
-void paintCard(QPainter &painter, const QRectF &rect)
-{
-    painter.setPen(QPen(theme::white(0.1), 1));
-    painter.setBrush(theme::white(0.06));
-    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
-}
 
 QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
@@ -71,145 +62,7 @@ protected:
     }
 };
 
-// A card around the timeline.
-class TimelineCard : public QWidget
-{
-public:
-    TimelineCard(QWidget *content, QWidget *parent)
-        : QWidget(parent)
-    {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(14, 14, 14, 14);
-        layout->addWidget(content);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintCard(painter, rect());
-    }
-};
-
-struct CountLine
-{
-    QString count;
-    QColor color;
-    QString label;
-};
-
 } // namespace
-
-SummaryFiguresView::SummaryFiguresView(QWidget *parent)
-    : QWidget(parent)
-{
-    setAttribute(Qt::WA_TranslucentBackground);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
-
-void SummaryFiguresView::setFigures(const SummaryFigures &figures)
-{
-    if (figures == m_figures)
-        return;
-    const bool resized = figures.timeLost.has_value() != m_figures.timeLost.has_value();
-    m_figures = figures;
-    setAccessibleName(QStringLiteral("Duration %1, started at %2, ended at %3")
-                          .arg(figures.duration, figures.startedAt, figures.endedAt));
-    setAccessibleDescription(
-        QStringLiteral("%1 tasks, %2 distractions%3, %4 milestones")
-            .arg(figures.tasks)
-            .arg(figures.distractions)
-            .arg(figures.timeLost ? QStringLiteral(" (") + *figures.timeLost + QStringLiteral(")") : QString())
-            .arg(figures.milestones));
-    if (resized)
-        updateGeometry();
-    update();
-}
-
-QSize SummaryFiguresView::sizeHint() const
-{
-    const double timeCard = QFontMetricsF(theme::font(11, QFont::Medium)).height() + 6
-        + QFontMetricsF(theme::font(24, QFont::Bold)).height() + 6 + 2 * QFontMetricsF(theme::font(10)).height() + 3;
-    const double countLine = QFontMetricsF(theme::font(16, QFont::Bold)).height();
-    double countsCard = 3 * countLine + 2 * 10;
-    if (m_figures.timeLost)
-        countsCard += QFontMetricsF(theme::font(9, QFont::Medium)).height() / 2 + 4;
-    return {288, int(std::ceil(std::max(timeCard, countsCard))) + 2 * cardPadding};
-}
-
-void SummaryFiguresView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double cardWidth = (width() - cardSpacing) / 2.0;
-    const QRectF timeCard(0, 0, cardWidth, height());
-    const QRectF countsCard(cardWidth + cardSpacing, 0, cardWidth, height());
-    paintCard(painter, timeCard);
-    paintCard(painter, countsCard);
-
-    // The time card.
-    QRectF inner = timeCard.adjusted(cardPadding, cardPadding, -cardPadding, -cardPadding);
-    double y = inner.top();
-    auto line = [&painter, &inner, &y](const QString &text, const QFont &font, const QColor &color, double left = 0,
-                                       double width = -1) {
-        const double height = QFontMetricsF(font).height();
-        painter.setFont(font);
-        painter.setPen(color);
-        const QRectF box(inner.left() + left, y, width < 0 ? inner.width() - left : width, height);
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width()));
-        return height;
-    };
-    y += line(QStringLiteral("Duration"), theme::font(11, QFont::Medium), theme::white(0.6)) + 6;
-    y += line(m_figures.duration, theme::font(24, QFont::Bold), Qt::white) + 6;
-    for (const auto &[caption, value] : {std::pair{QStringLiteral("Started at"), m_figures.startedAt},
-                                         std::pair{QStringLiteral("Ended at"), m_figures.endedAt}}) {
-        line(caption, theme::font(10), theme::white(0.4), 0, 62);
-        y += line(value, theme::font(10, QFont::DemiBold), theme::white(0.7), 62) + 3;
-    }
-
-    // The counts card.
-    inner = countsCard.adjusted(cardPadding, cardPadding, -cardPadding, -cardPadding);
-    const QFont countFont = theme::font(16, QFont::Bold);
-    const QFontMetricsF countMetrics(countFont);
-    const double lineHeight = countMetrics.height();
-    const QList<CountLine> counts = {
-        {QString::number(m_figures.tasks), theme::systemGreen(), QStringLiteral("tasks")},
-        {QString::number(m_figures.distractions), theme::systemRed(), QStringLiteral("distractions")},
-        {QString::number(m_figures.milestones), theme::systemYellow(), QStringLiteral("milestones")},
-    };
-    y = inner.top();
-    for (int i = 0; i < counts.size(); ++i) {
-        const CountLine &count = counts.at(i);
-        const double countWidth = countMetrics.horizontalAdvance(count.count);
-        const bool withLoss = i == 1 && m_figures.timeLost;
-        const double lossHeight = withLoss ? QFontMetricsF(theme::font(9, QFont::Medium)).height() : 0;
-        const double rowHeight =
-            std::max(lineHeight, QFontMetricsF(theme::font(12, QFont::Medium)).height() + lossHeight);
-        painter.setFont(countFont);
-        painter.setPen(count.color);
-        painter.drawText(QRectF(inner.left(), y, countWidth + 1, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         count.count);
-        const double left = inner.left() + countWidth + 6;
-        const QRectF captionBox(left, y, inner.right() - left, rowHeight);
-        painter.setFont(theme::font(12, QFont::Medium));
-        painter.setPen(theme::white(0.6));
-        if (!withLoss) {
-            painter.drawText(captionBox, Qt::AlignLeft | Qt::AlignVCenter, count.label);
-        } else {
-            const double captionHeight = QFontMetricsF(theme::font(12, QFont::Medium)).height();
-            const double top = captionBox.center().y() - (captionHeight + lossHeight) / 2;
-            painter.drawText(QRectF(left, top, captionBox.width(), captionHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                             count.label);
-            painter.setFont(theme::font(9, QFont::Medium));
-            painter.setPen(theme::systemRed(0.7));
-            painter.drawText(QRectF(left, top + captionHeight, captionBox.width(), lossHeight),
-                             Qt::AlignLeft | Qt::AlignVCenter, *m_figures.timeLost);
-        }
-        y += rowHeight + 10;
-    }
-}
 
 SummaryPage::SummaryPage(SessionSource &source, std::function<void()> onBack, Clock &clock, QWidget *parent)
     : QScrollArea(parent)
@@ -219,7 +72,7 @@ SummaryPage::SummaryPage(SessionSource &source, std::function<void()> onBack, Cl
     , m_commits(source)
     , m_back(new BackButton(nullptr))
     , m_name(new GlassTextField(QStringLiteral("Give this session a name..."), Qt::Horizontal))
-    , m_figures(new SummaryFiguresView)
+    , m_figures(new SessionFiguresView(SessionFiguresView::summaryCaptions()))
     , m_timeline(new SessionTimelineView)
 {
     setFrameShape(QFrame::NoFrame);
@@ -256,7 +109,7 @@ SummaryPage::SummaryPage(SessionSource &source, std::function<void()> onBack, Cl
     column->addLayout(nameBlock);
 
     column->addWidget(m_figures);
-    column->addWidget(new TimelineCard(m_timeline, content));
+    column->addWidget(new SessionCard(m_timeline, content));
     column->addStretch(1);
     column->addSpacing(60);
     setWidget(content);

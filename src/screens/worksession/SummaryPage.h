@@ -14,27 +14,7 @@ class GlassTextField;
 class SessionSource;
 class SessionTimelineView;
 class PlainButton;
-
-// The two cards of the summary's figures: the duration with its start and
-// end, and the counts of tasks, distractions with the time they cost, and
-// milestones.
-class SummaryFiguresView : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit SummaryFiguresView(QWidget *parent = nullptr);
-
-    void setFigures(const SummaryFigures &figures);
-    const SummaryFigures &figures() const { return m_figures; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    SummaryFigures m_figures;
-};
+class SessionFiguresView;
 
 // The page that reviews the session that just ended: back, the session's
 // name, the figures and the timeline. Figures follow the session live.
@@ -47,7 +27,7 @@ public:
 
     GlassTextField *nameField() const { return m_name; }
     PlainButton *backButton() const { return m_back; }
-    SummaryFiguresView *figuresView() const { return m_figures; }
+    SessionFiguresView *figuresView() const { return m_figures; }
     SessionTimelineView *timelineView() const { return m_timeline; }
 
 protected:
@@ -64,7 +44,7 @@ private:
     SessionNameCommits m_commits;
     PlainButton *m_back;
     GlassTextField *m_name;
-    SummaryFiguresView *m_figures;
+    SessionFiguresView *m_figures;
     SessionTimelineView *m_timeline;
     bool m_started = false;
 };

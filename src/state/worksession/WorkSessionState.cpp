@@ -49,6 +49,17 @@ WorkSessionState::fetchWorkSessionsStartedBetween(QDateTime from, QDateTime to)
     co_return std::move(result).value();
 }
 
+QCoro::Task<Outcome<QList<WorkSessionWithDetails>, QString>>
+WorkSessionState::readWorkSessionsStartedBetween(QDateTime from, QDateTime to)
+{
+    // Touches nothing of the state, so it needs no guard.
+    ServiceResult<QList<WorkSessionWithDetails>> result =
+        co_await m_store.fetchWorkSessionsStartedBetween(std::move(from), std::move(to));
+    if (!result)
+        co_return QStringLiteral("Failed to load work sessions: ") + result.error().localizedDescription();
+    co_return std::move(result).value();
+}
+
 QCoro::Task<> WorkSessionState::deleteWorkSession(QString id)
 {
     QPointer<WorkSessionState> self(this);
@@ -63,18 +74,19 @@ QCoro::Task<> WorkSessionState::deleteWorkSession(QString id)
     co_await loadWorkSessions(historyLimit);
 }
 
-QCoro::Task<> WorkSessionState::renameWorkSession(QString id, QString name)
+QCoro::Task<bool> WorkSessionState::renameWorkSession(QString id, QString name)
 {
     QPointer<WorkSessionState> self(this);
     const auto result = co_await m_store.updateWorkSession(id, name, std::nullopt, std::nullopt);
     if (!self)
-        co_return;
+        co_return false;
     if (!result) {
         m_context.reportFailure("Failed to rename session: ", result.error());
-        co_return;
+        co_return false;
     }
     m_history.noteStoredWrite();
     co_await loadWorkSessions(historyLimit);
+    co_return true;
 }
 
 QCoro::Task<> WorkSessionState::startWorkSession()

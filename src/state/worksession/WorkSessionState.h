@@ -3,6 +3,7 @@
 #include "backend/api/RealtimeNotifications.h"
 #include "backend/api/WorkSessionBroadcaster.h"
 #include "backend/api/WorkSessionStore.h"
+#include "base/Outcome.h"
 #include "state/core/Published.h"
 #include "state/core/RecordList.h"
 #include "state/core/StateContext.h"
@@ -107,8 +108,13 @@ public:
     // read shows the error and gives nothing.
     QCoro::Task<std::optional<QList<WorkSessionWithDetails>>> fetchWorkSessionsStartedBetween(QDateTime from,
                                                                                               QDateTime to);
+    // The same read for a screen that shows its own failure: the error's text
+    // ("Failed to load work sessions: " and why) instead of the alert.
+    QCoro::Task<Outcome<QList<WorkSessionWithDetails>, QString>> readWorkSessionsStartedBetween(QDateTime from,
+                                                                                               QDateTime to);
     QCoro::Task<> deleteWorkSession(QString id);
-    QCoro::Task<> renameWorkSession(QString id, QString name);
+    // Whether the name was stored; a failure is reported as every action's is.
+    QCoro::Task<bool> renameWorkSession(QString id, QString name);
     QCoro::Task<> startWorkSession();
     // Tells the user's other devices of a start (unlocked), a completed task and
     // an end; without one nothing is sent. It must outlive the state or be unset.

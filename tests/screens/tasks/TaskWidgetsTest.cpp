@@ -3,7 +3,7 @@
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/SymbolButton.h"
 #include "screens/tasks/SubtaskSectionWidget.h"
-#include "screens/tasks/TaskCalendarView.h"
+#include "screens/rangecalendar/RangeCalendarView.h"
 #include "screens/tasks/TaskEditor.h"
 #include "screens/tasks/TaskEditorControls.h"
 #include "screens/tasks/TaskEditorDrawer.h"
@@ -151,7 +151,7 @@ TEST_F(TaskListWidgetTest, TheFilterPanelPicksModesAndDays)
     EXPECT_FALSE(widget.picker()->part(TaskFilterMode::incomplete)->isChecked());
     QTest::mouseClick(widget.picker()->part(TaskFilterMode::incomplete), Qt::LeftButton);
 
-    TaskCalendarGrid *grid = widget.calendar()->grid();
+    RangeCalendarGrid *grid = widget.calendar()->grid();
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->dayRect(9).center());
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->dayRect(12).center());
     EXPECT_EQ(tasks.tasksSelectedDate(), day(9));

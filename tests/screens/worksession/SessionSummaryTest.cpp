@@ -6,7 +6,7 @@
 
 namespace wenu {
 
-void PrintTo(const SummaryFigures &f, std::ostream *out)
+void PrintTo(const SessionFigures &f, std::ostream *out)
 {
     *out << f.duration.toStdString() << " " << f.startedAt.toStdString() << "–" << f.endedAt.toStdString() << " "
          << f.tasks << "/" << f.distractions << "/" << f.milestones << " " << f.timeLost.value_or("-").toStdString();
@@ -31,8 +31,8 @@ WorkSession session(std::optional<QDateTime> end)
 TEST(SessionSummary, FiguresOfTheEndedSession)
 {
     FakeSessionSource source;
-    SummaryFigures figures = summaryFigures(source, now, english);
-    EXPECT_EQ(figures, (SummaryFigures{"0:00", "10:00 AM", "10:00 AM", 0, 0, 0, std::nullopt}));
+    SessionFigures figures = summaryFigures(source, now, english);
+    EXPECT_EQ(figures, (SessionFigures{"0:00", "10:00 AM", "10:00 AM", 0, 0, 0, std::nullopt}));
 
     source.setElapsed(3725);
     source.setSession(session(std::nullopt));
@@ -40,7 +40,7 @@ TEST(SessionSummary, FiguresOfTheEndedSession)
     source.addNotification("Congrats");
     source.setDistractions({lasting(20), lasting(25), lasting(std::nullopt)});
     figures = summaryFigures(source, now, english);
-    EXPECT_EQ(figures, (SummaryFigures{"1:02:05", "8:57 AM", "10:00 AM", 1, 3, 1, QString("45s lost")}));
+    EXPECT_EQ(figures, (SessionFigures{"1:02:05", "8:57 AM", "10:00 AM", 1, 3, 1, QString("45s lost")}));
 
     source.setSession(session(now.addSecs(-60)));
     EXPECT_EQ(summaryFigures(source, now, english).endedAt, "9:59 AM");

@@ -1,5 +1,5 @@
 #include "screens/worksession/SessionTexts.h"
-#include "screens/worksession/SessionTimeline.h"
+#include "screens/sessiontimeline/SessionTimeline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "screens/worksession/WrappedLines.h"
+#include "screens/sessiontimeline/WrappedLines.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>

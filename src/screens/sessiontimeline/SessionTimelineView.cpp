@@ -1,11 +1,11 @@
-#include "screens/worksession/SessionTimelineView.h"
+#include "screens/sessiontimeline/SessionTimelineView.h"
 
 #include "panel/controls/AccessibleRole.h"
 #include "panel/format/DurationText.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
-#include "screens/worksession/WrappedLines.h"
+#include "screens/sessiontimeline/WrappedLines.h"
 
 #include <QEasingCurve>
 #include <QPainter>

@@ -1,9 +1,18 @@
-#include "screens/tasks/TaskCalendar.h"
+#include "screens/rangecalendar/RangeCalendar.h"
 
 #include "panel/format/DateText.h"
-#include "screens/tasks/TaskListFilter.h"
 
 namespace wenu {
+
+CalendarDayRange dayRangeOf(const QDateTime &selectedDate, const std::optional<QDateTime> &rangeEndDate)
+{
+    if (!rangeEndDate)
+        return {selectedDate, selectedDate, false};
+    // Equal bounds: the selected date starts the range and the range end ends it.
+    if (*rangeEndDate < selectedDate)
+        return {*rangeEndDate, selectedDate, true};
+    return {selectedDate, *rangeEndDate, true};
+}
 
 CalendarDayLook dayLook(const CalendarDayMarks &m, bool isSelectingRange)
 {
@@ -25,11 +34,11 @@ CalendarDayLook dayLook(const CalendarDayMarks &m, bool isSelectingRange)
     return look;
 }
 
-TaskCalendar::TaskCalendar(const QTimeZone &zone)
+RangeCalendar::RangeCalendar(const QTimeZone &zone)
     : m_zone(zone)
 { }
 
-bool TaskCalendar::setHoveredDay(std::optional<int> day)
+bool RangeCalendar::setHoveredDay(std::optional<int> day)
 {
     if (m_hoveredDay == day)
         return false;
@@ -37,41 +46,41 @@ bool TaskCalendar::setHoveredDay(std::optional<int> day)
     return true;
 }
 
-QDateTime TaskCalendar::inZone(const QDateTime &date) const
+QDateTime RangeCalendar::inZone(const QDateTime &date) const
 {
     return date.toTimeZone(m_zone);
 }
 
-bool TaskCalendar::sameDay(const QDateTime &a, const QDateTime &b) const
+bool RangeCalendar::sameDay(const QDateTime &a, const QDateTime &b) const
 {
     return inZone(a).date() == inZone(b).date();
 }
 
-MonthGrid TaskCalendar::grid(const QDateTime &displayedMonth) const
+MonthGrid RangeCalendar::grid(const QDateTime &displayedMonth) const
 {
     const QDateTime month = inZone(displayedMonth);
     return monthGridWeeks(dayCount(month), firstWeekdayOfMonth(month));
 }
 
-int TaskCalendar::dayCount(const QDateTime &displayedMonth) const
+int RangeCalendar::dayCount(const QDateTime &displayedMonth) const
 {
     return daysInMonthOf(inZone(displayedMonth));
 }
 
-QDateTime TaskCalendar::dateOfDay(int day, const QDateTime &displayedMonth) const
+QDateTime RangeCalendar::dateOfDay(int day, const QDateTime &displayedMonth) const
 {
     return dateForDayOfMonth(day, inZone(displayedMonth));
 }
 
-QString TaskCalendar::monthTitle(const QDateTime &displayedMonth) const
+QString RangeCalendar::monthTitle(const QDateTime &displayedMonth) const
 {
     return monthTitleText(inZone(displayedMonth).date());
 }
 
-CalendarDayMarks TaskCalendar::marks(int day, const TaskCalendarDates &dates, const QDateTime &now) const
+CalendarDayMarks RangeCalendar::marks(int day, const RangeCalendarDates &dates, const QDateTime &now) const
 {
     const QDateTime date = dateOfDay(day, dates.displayedMonth);
-    const TaskDayRange range = dayRangeOf(dates.selectedDate, dates.rangeEndDate);
+    const CalendarDayRange range = dayRangeOf(dates.selectedDate, dates.rangeEndDate);
     const bool hasRange = dates.rangeEndDate.has_value();
 
     CalendarDayMarks m;
@@ -91,9 +100,9 @@ CalendarDayMarks TaskCalendar::marks(int day, const TaskCalendarDates &dates, co
     return m;
 }
 
-TaskCalendarDates TaskCalendar::tap(const QDateTime &day, const TaskCalendarDates &dates)
+RangeCalendarDates RangeCalendar::tap(const QDateTime &day, const RangeCalendarDates &dates)
 {
-    TaskCalendarDates next = dates;
+    RangeCalendarDates next = dates;
     if (m_isSelectingRange) {
         if (!sameDay(day, dates.selectedDate))
             next.rangeEndDate = day;
@@ -106,9 +115,9 @@ TaskCalendarDates TaskCalendar::tap(const QDateTime &day, const TaskCalendarDate
     return next;
 }
 
-TaskCalendarDates TaskCalendar::changeMonth(int months, const TaskCalendarDates &dates) const
+RangeCalendarDates RangeCalendar::changeMonth(int months, const RangeCalendarDates &dates) const
 {
-    TaskCalendarDates next = dates;
+    RangeCalendarDates next = dates;
     next.displayedMonth = addMonthsClamped(inZone(dates.displayedMonth), months);
     return next;
 }

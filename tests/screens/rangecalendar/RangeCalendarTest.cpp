@@ -1,4 +1,4 @@
-#include "screens/tasks/TaskCalendar.h"
+#include "screens/rangecalendar/RangeCalendar.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@ QDateTime day(int year, int month, int dayOfMonth)
     return QDate(year, month, dayOfMonth).startOfDay(berlin);
 }
 
-TEST(TaskCalendarGrid, MonthsLaidOutSundayFirst)
+TEST(RangeCalendarGrid, MonthsLaidOutSundayFirst)
 {
-    const TaskCalendar calendar(berlin);
+    const RangeCalendar calendar(berlin);
     struct Case
     {
         QDateTime month;
@@ -43,12 +43,12 @@ TEST(TaskCalendarGrid, MonthsLaidOutSundayFirst)
     EXPECT_EQ(calendar.dateOfDay(31, day(2026, 3, 1).toUTC()), day(2026, 3, 31));
 }
 
-TEST(TaskCalendarSelection, TwoTapsPickARangeInEitherOrder)
+TEST(RangeCalendarSelection, TwoTapsPickARangeInEitherOrder)
 {
     const QDateTime now = QDateTime(QDate(2026, 3, 5), QTime(10, 0), berlin);
     for (const auto &[first, second] : {std::pair{10, 14}, std::pair{14, 10}}) {
-        TaskCalendar calendar(berlin);
-        TaskCalendarDates dates{now, std::nullopt, now};
+        RangeCalendar calendar(berlin);
+        RangeCalendarDates dates{now, std::nullopt, now};
         dates = calendar.tap(day(2026, 3, first), dates);
         EXPECT_TRUE(calendar.isSelectingRange());
         EXPECT_EQ(dates.selectedDate, day(2026, 3, first)) << "the first tap shows that day at once";
@@ -69,11 +69,11 @@ TEST(TaskCalendarSelection, TwoTapsPickARangeInEitherOrder)
     }
 }
 
-TEST(TaskCalendarSelection, TappingTheFirstDayAgainChoosesItAlone)
+TEST(RangeCalendarSelection, TappingTheFirstDayAgainChoosesItAlone)
 {
     const QDateTime now = QDateTime(QDate(2026, 3, 5), QTime(10, 0), berlin);
-    TaskCalendar calendar(berlin);
-    TaskCalendarDates dates{now, std::nullopt, now};
+    RangeCalendar calendar(berlin);
+    RangeCalendarDates dates{now, std::nullopt, now};
     dates = calendar.tap(day(2026, 3, 10), dates);
     dates = calendar.tap(day(2026, 3, 10).addSecs(3600), dates);
     EXPECT_FALSE(calendar.isSelectingRange());
@@ -81,11 +81,11 @@ TEST(TaskCalendarSelection, TappingTheFirstDayAgainChoosesItAlone)
     EXPECT_EQ(dayLook(calendar.marks(10, dates, now), false).mark, CalendarDayLook::Mark::chosen);
 }
 
-TEST(TaskCalendarSelection, ARangeSpansMonthsAndSurvivesPaging)
+TEST(RangeCalendarSelection, ARangeSpansMonthsAndSurvivesPaging)
 {
     const QDateTime now = QDateTime(QDate(2026, 3, 5), QTime(10, 0), berlin);
-    TaskCalendar calendar(berlin);
-    TaskCalendarDates dates{now, std::nullopt, now};
+    RangeCalendar calendar(berlin);
+    RangeCalendarDates dates{now, std::nullopt, now};
     dates = calendar.tap(day(2026, 3, 28), dates);
     dates = calendar.changeMonth(1, dates);
     EXPECT_TRUE(calendar.isSelectingRange());
@@ -97,13 +97,13 @@ TEST(TaskCalendarSelection, ARangeSpansMonthsAndSurvivesPaging)
     EXPECT_TRUE(dayLook(calendar.marks(30, dates, now), false).rangeBody);
 }
 
-TEST(TaskCalendarLook, DayMarksWhilePickingAndAtRest)
+TEST(RangeCalendarLook, DayMarksWhilePickingAndAtRest)
 {
     const QDateTime now = QDateTime(QDate(2026, 3, 5), QTime(10, 0), berlin);
     using Mark = CalendarDayLook::Mark;
 
-    TaskCalendar calendar(berlin);
-    TaskCalendarDates dates{now, std::nullopt, now};
+    RangeCalendar calendar(berlin);
+    RangeCalendarDates dates{now, std::nullopt, now};
     EXPECT_EQ(dayLook(calendar.marks(5, dates, now), false).mark, Mark::chosen) << "today chosen";
 
     dates = calendar.tap(day(2026, 3, 10), dates);

@@ -1,4 +1,4 @@
-#include "screens/worksession/SessionTimeline.h"
+#include "screens/sessiontimeline/SessionTimeline.h"
 
 #include "panel/format/DurationText.h"
 

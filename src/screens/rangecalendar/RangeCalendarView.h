@@ -1,7 +1,9 @@
 #pragma once
 
 #include "panel/controls/PaintedControls.h"
+#include "screens/rangecalendar/RangeCalendar.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <optional>
@@ -11,17 +13,30 @@ class QLabel;
 namespace wenu {
 
 class SymbolButton;
-class TaskListSection;
 
-// The days of the task calendar's month under their weekday letters, painted
+// What the calendar reads and asks of the section that owns it. The section
+// calls the view's refresh() whenever any of it changed.
+class RangeCalendarHost
+{
+public:
+    virtual ~RangeCalendarHost() = default;
+    virtual const RangeCalendar &calendar() const = 0;
+    virtual RangeCalendarDates calendarDates() const = 0;
+    virtual CalendarDayMarks dayMarks(int day) const = 0;
+    virtual void hoverDay(std::optional<int> day) = 0;
+    virtual void tapDay(int day) = 0;
+    virtual void changeMonth(int months) = 0;
+};
+
+// The days of the calendar's month under their weekday letters, painted
 // with the marks of the chosen day or range and the preview of a range being
 // picked. A click taps a day; the arrow keys move between days.
-class TaskCalendarGrid : public QWidget, public PaintedControls
+class RangeCalendarGrid : public QWidget, public PaintedControls
 {
     Q_OBJECT
 
 public:
-    explicit TaskCalendarGrid(TaskListSection &section, QWidget *parent = nullptr);
+    RangeCalendarGrid(RangeCalendarHost &host, const QColor &highlight, QWidget *parent = nullptr);
 
     QRect dayRect(int day) const;
     std::optional<int> dayAt(const QPoint &point) const;
@@ -47,32 +62,33 @@ protected:
 private:
     int dayCount() const;
 
-    TaskListSection &m_section;
+    RangeCalendarHost &m_section;
+    QColor m_highlight;
     int m_focusDay = 0;
 };
 
-// The calendar of the task list's filter panel: the month with its arrows over
-// the grid of days.
-class TaskCalendarView : public QWidget
+// The month with its arrows over the grid of days.
+class RangeCalendarView : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TaskCalendarView(TaskListSection &section, QWidget *parent = nullptr);
+    RangeCalendarView(RangeCalendarHost &host, const QColor &highlight, QWidget *parent = nullptr);
 
-    TaskCalendarGrid *grid() const { return m_grid; }
+    RangeCalendarGrid *grid() const { return m_grid; }
     QString monthTitle() const;
     SymbolButton *previousMonthButton() const { return m_previous; }
     SymbolButton *nextMonthButton() const { return m_next; }
 
-private:
-    void sync();
+    // The host's dates, marks or month changed.
+    void refresh();
 
-    TaskListSection &m_section;
+private:
+    RangeCalendarHost &m_section;
     SymbolButton *m_previous;
     QLabel *m_title;
     SymbolButton *m_next;
-    TaskCalendarGrid *m_grid;
+    RangeCalendarGrid *m_grid;
 };
 
 } // namespace wenu

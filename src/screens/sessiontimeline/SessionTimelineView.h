@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/worksession/SessionTimeline.h"
+#include "screens/sessiontimeline/SessionTimeline.h"
 
 #include <QWidget>
 

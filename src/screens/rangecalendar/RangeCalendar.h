@@ -9,14 +9,24 @@
 
 namespace wenu {
 
-// The three dates of the task state that the calendar reads and writes.
-struct TaskCalendarDates
+// The shown day or range. Without a range end both bounds are the selected
+// date; with one, the earlier and the later of the two.
+struct CalendarDayRange
+{
+    QDateTime start;
+    QDateTime end;
+    bool isRange = false;
+};
+CalendarDayRange dayRangeOf(const QDateTime &selectedDate, const std::optional<QDateTime> &rangeEndDate);
+
+// The three dates of the state that the calendar reads and writes.
+struct RangeCalendarDates
 {
     QDateTime selectedDate;
     std::optional<QDateTime> rangeEndDate;
     QDateTime displayedMonth;
 
-    bool operator==(const TaskCalendarDates &) const = default;
+    bool operator==(const RangeCalendarDates &) const = default;
 };
 
 // What one day of the grid is, against the chosen day or range and the
@@ -52,14 +62,14 @@ struct CalendarDayLook
 // The range body hides while the second tap of a new range is pending.
 CalendarDayLook dayLook(const CalendarDayMarks &marks, bool isSelectingRange);
 
-// The task list's month calendar: one day, or a range picked with two taps,
-// with a preview of the range under the pointer while the second tap is
-// pending. Keeps the section's own state (the pending tap, the hovered day);
-// the three dates belong to the task state. Days are calendar days in zone.
-class TaskCalendar
+// A month calendar: one day, or a range picked with two taps, with a preview
+// of the range under the pointer while the second tap is pending. Keeps the
+// section's own state (the pending tap, the hovered day); the three dates
+// belong to the feature's state. Days are calendar days in zone.
+class RangeCalendar
 {
 public:
-    explicit TaskCalendar(const QTimeZone &zone = QTimeZone::systemTimeZone());
+    explicit RangeCalendar(const QTimeZone &zone = QTimeZone::systemTimeZone());
 
     bool isSelectingRange() const { return m_isSelectingRange; }
     std::optional<int> hoveredDay() const { return m_hoveredDay; }
@@ -71,15 +81,15 @@ public:
     // 00:00 of that day of the displayed month.
     QDateTime dateOfDay(int day, const QDateTime &displayedMonth) const;
     QString monthTitle(const QDateTime &displayedMonth) const;
-    CalendarDayMarks marks(int day, const TaskCalendarDates &dates, const QDateTime &now) const;
+    CalendarDayMarks marks(int day, const RangeCalendarDates &dates, const QDateTime &now) const;
 
     // A tap on a day: the first tap shows that day alone and waits for a
     // second; the second makes the range, or the single day again when it is
     // the same day. Gives the dates to store.
-    TaskCalendarDates tap(const QDateTime &day, const TaskCalendarDates &dates);
+    RangeCalendarDates tap(const QDateTime &day, const RangeCalendarDates &dates);
     // The displayed month moved by months; the dates as they were when the
     // calendar cannot compute it. The choice is left as it is.
-    TaskCalendarDates changeMonth(int months, const TaskCalendarDates &dates) const;
+    RangeCalendarDates changeMonth(int months, const RangeCalendarDates &dates) const;
 
 private:
     bool sameDay(const QDateTime &a, const QDateTime &b) const;

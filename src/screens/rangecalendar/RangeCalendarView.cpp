@@ -1,10 +1,8 @@
-#include "screens/tasks/TaskCalendarView.h"
+#include "screens/rangecalendar/RangeCalendarView.h"
 
 #include "panel/controls/MonthDayGrid.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/theme/Theme.h"
-#include "screens/tasks/TaskListSection.h"
-#include "screens/tasks/TaskLook.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,54 +21,51 @@ const QString dayPrefix = QStringLiteral("day:");
 
 } // namespace
 
-TaskCalendarGrid::TaskCalendarGrid(TaskListSection &section, QWidget *parent)
+RangeCalendarGrid::RangeCalendarGrid(RangeCalendarHost &host, const QColor &highlight, QWidget *parent)
     : QWidget(parent)
-    , m_section(section)
+    , m_section(host)
+    , m_highlight(highlight)
 {
     installPaintedControlsAccessibility();
     setAccessibleName(QStringLiteral("Calendar"));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(&section, &TaskListSection::changed, this, [this] {
-        updateGeometry();
-        update();
-    });
 }
 
-int TaskCalendarGrid::dayCount() const
+int RangeCalendarGrid::dayCount() const
 {
     return m_section.calendar().dayCount(m_section.calendarDates().displayedMonth);
 }
 
-int TaskCalendarGrid::heightForWidth(int) const
+int RangeCalendarGrid::heightForWidth(int) const
 {
     return monthGridHeight(m_section.calendar().grid(m_section.calendarDates().displayedMonth));
 }
 
-QSize TaskCalendarGrid::sizeHint() const
+QSize RangeCalendarGrid::sizeHint() const
 {
     return QSize(daysPerWeek * 34, heightForWidth(0));
 }
 
-QRect TaskCalendarGrid::dayRect(int day) const
+QRect RangeCalendarGrid::dayRect(int day) const
 {
     return monthDayCellRect(m_section.calendar().grid(m_section.calendarDates().displayedMonth), day, width());
 }
 
-std::optional<int> TaskCalendarGrid::dayAt(const QPoint &point) const
+std::optional<int> RangeCalendarGrid::dayAt(const QPoint &point) const
 {
     return monthDayAt(m_section.calendar().grid(m_section.calendarDates().displayedMonth), point, width());
 }
 
-void TaskCalendarGrid::paintEvent(QPaintEvent *)
+void RangeCalendarGrid::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     paintWeekdayLetters(painter, width());
 
     const bool selecting = m_section.calendar().isSelectingRange();
-    const QColor highlight = tasklook::highlight();
+    const QColor highlight = m_highlight;
     const MonthGrid grid = m_section.calendar().grid(m_section.calendarDates().displayedMonth);
     for (const QList<int> &week : grid) {
         for (const int day : week) {
@@ -115,14 +110,14 @@ void TaskCalendarGrid::paintEvent(QPaintEvent *)
     }
 }
 
-void TaskCalendarGrid::mouseMoveEvent(QMouseEvent *event)
+void RangeCalendarGrid::mouseMoveEvent(QMouseEvent *event)
 {
     const std::optional<int> day = dayAt(event->position().toPoint());
     setCursor(day ? Qt::PointingHandCursor : Qt::ArrowCursor);
     m_section.hoverDay(day);
 }
 
-void TaskCalendarGrid::mouseReleaseEvent(QMouseEvent *event)
+void RangeCalendarGrid::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
@@ -132,13 +127,13 @@ void TaskCalendarGrid::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
-void TaskCalendarGrid::leaveEvent(QEvent *event)
+void RangeCalendarGrid::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
     m_section.hoverDay(std::nullopt);
 }
 
-void TaskCalendarGrid::keyPressEvent(QKeyEvent *event)
+void RangeCalendarGrid::keyPressEvent(QKeyEvent *event)
 {
     int step = 0;
     switch (event->key()) {
@@ -158,7 +153,7 @@ void TaskCalendarGrid::keyPressEvent(QKeyEvent *event)
     update();
 }
 
-void TaskCalendarGrid::focusInEvent(QFocusEvent *event)
+void RangeCalendarGrid::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
     if (m_focusDay < 1 || m_focusDay > dayCount())
@@ -166,13 +161,13 @@ void TaskCalendarGrid::focusInEvent(QFocusEvent *event)
     update();
 }
 
-void TaskCalendarGrid::focusOutEvent(QFocusEvent *event)
+void RangeCalendarGrid::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
     update();
 }
 
-QStringList TaskCalendarGrid::paintedChildren(const QString &parentKey) const
+QStringList RangeCalendarGrid::paintedChildren(const QString &parentKey) const
 {
     if (!parentKey.isEmpty())
         return {};
@@ -182,14 +177,14 @@ QStringList TaskCalendarGrid::paintedChildren(const QString &parentKey) const
     return keys;
 }
 
-std::optional<PaintedControl> TaskCalendarGrid::paintedControl(const QString &key) const
+std::optional<PaintedControl> RangeCalendarGrid::paintedControl(const QString &key) const
 {
     if (!key.startsWith(dayPrefix))
         return std::nullopt;
     const int day = key.mid(dayPrefix.size()).toInt();
     if (day < 1 || day > dayCount())
         return std::nullopt;
-    const TaskCalendarDates dates = m_section.calendarDates();
+    const RangeCalendarDates dates = m_section.calendarDates();
     const QDate date = m_section.calendar().dateOfDay(day, dates.displayedMonth).date();
     PaintedControl control;
     control.role = QAccessible::Button;
@@ -201,20 +196,20 @@ std::optional<PaintedControl> TaskCalendarGrid::paintedControl(const QString &ke
     return control;
 }
 
-void TaskCalendarGrid::pressPaintedControl(const QString &key)
+void RangeCalendarGrid::pressPaintedControl(const QString &key)
 {
     const int day = key.mid(dayPrefix.size()).toInt();
     if (day >= 1 && day <= dayCount())
         m_section.tapDay(day);
 }
 
-TaskCalendarView::TaskCalendarView(TaskListSection &section, QWidget *parent)
+RangeCalendarView::RangeCalendarView(RangeCalendarHost &host, const QColor &highlight, QWidget *parent)
     : QWidget(parent)
-    , m_section(section)
+    , m_section(host)
     , m_previous(chevronLabel(QStringLiteral("chevron.left"), 12, 0.8))
     , m_title(new QLabel)
     , m_next(chevronLabel(QStringLiteral("chevron.right"), 12, 0.8))
-    , m_grid(new TaskCalendarGrid(section))
+    , m_grid(new RangeCalendarGrid(host, highlight))
 {
     m_previous->setAccessibleName(QStringLiteral("Previous month"));
     m_next->setAccessibleName(QStringLiteral("Next month"));
@@ -240,18 +235,19 @@ TaskCalendarView::TaskCalendarView(TaskListSection &section, QWidget *parent)
     column->setSpacing(16);
     column->addLayout(header);
     column->addWidget(m_grid);
-    connect(&section, &TaskListSection::changed, this, &TaskCalendarView::sync);
-    sync();
+    refresh();
 }
 
-QString TaskCalendarView::monthTitle() const
+QString RangeCalendarView::monthTitle() const
 {
     return m_title->text();
 }
 
-void TaskCalendarView::sync()
+void RangeCalendarView::refresh()
 {
     m_title->setText(m_section.calendar().monthTitle(m_section.calendarDates().displayedMonth));
+    m_grid->updateGeometry();
+    m_grid->update();
 }
 
 } // namespace wenu

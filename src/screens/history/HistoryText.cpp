@@ -1,0 +1,78 @@
+#include "screens/history/HistoryText.h"
+
+namespace wenu {
+
+namespace {
+
+QDate localDay(const QDateTime &time, const QTimeZone &zone)
+{
+    return time.toTimeZone(zone).date();
+}
+
+} // namespace
+
+QString defaultSessionName(const QDateTime &startTime, const QTimeZone &zone)
+{
+    const int hour = startTime.toTimeZone(zone).time().hour();
+    if (hour < 12)
+        return QStringLiteral("Morning Session");
+    if (hour < 17)
+        return QStringLiteral("Afternoon Session");
+    return QStringLiteral("Evening Session");
+}
+
+QString sessionDisplayName(const WorkSession &session, const QTimeZone &zone)
+{
+    if (session.name && !session.name->isEmpty())
+        return *session.name;
+    return defaultSessionName(session.startTime, zone);
+}
+
+QString clockTimeText(const QDateTime &time, const QTimeZone &zone, const QLocale &locale)
+{
+    return locale.toString(time.toTimeZone(zone).time(), QStringLiteral("h:mm AP"));
+}
+
+QString timeRangeText(const WorkSession &session, const QDateTime &now, const QTimeZone &zone, const QLocale &locale)
+{
+    return clockTimeText(session.startTime, zone, locale) + QStringLiteral(" - ")
+        + clockTimeText(session.endTime.value_or(now), zone, locale);
+}
+
+qint64 timeLostSeconds(const WorkSessionWithDetails &session)
+{
+    qint64 total = 0;
+    for (const WorkSessionDistraction &distraction : session.distractions)
+        total += distraction.durationSeconds.value_or(0);
+    return total;
+}
+
+QList<WorkSessionWithDetails> sessionsOnDays(const QList<WorkSessionWithDetails> &sessions,
+                                             const RangeCalendarDates &dates, const QTimeZone &zone)
+{
+    const CalendarDayRange range = dayRangeOf(dates.selectedDate, dates.rangeEndDate);
+    const QDate first = localDay(range.start, zone);
+    const QDate last = localDay(range.end, zone);
+    QList<WorkSessionWithDetails> kept;
+    for (const WorkSessionWithDetails &session : sessions) {
+        const QDate day = localDay(session.base.startTime, zone);
+        if (first <= day && day <= last)
+            kept.append(session);
+    }
+    return kept;
+}
+
+DayBounds dayBoundsOf(const RangeCalendarDates &dates, const QTimeZone &zone)
+{
+    const CalendarDayRange range = dayRangeOf(dates.selectedDate, dates.rangeEndDate);
+    return {localDay(range.start, zone).startOfDay(zone), localDay(range.end, zone).addDays(1).startOfDay(zone)};
+}
+
+QString emptyHistoryText(const RangeCalendarDates &dates, const QDateTime &now, const QTimeZone &zone)
+{
+    if (localDay(dates.selectedDate, zone) == localDay(now, zone))
+        return QStringLiteral("No work sessions today. Start a session to begin tracking!");
+    return QStringLiteral("No work sessions on this day.");
+}
+
+} // namespace wenu
