@@ -94,7 +94,15 @@ struct DesktopProgram::Parts
                           supabase.settings().googleClientId}};
     AppStatsSource stats{state.taskState(), state.workSessionState()};
     AppSessionSource session{state.taskState(), state.workSessionState(), state.focusState()};
-    DesktopScreenFactory factory{model, sessions, signIn, state.taskState(), supabase, supabase, session, stats};
+    DesktopScreenFactory factory{model,
+                                 sessions,
+                                 signIn,
+                                 state.taskState(),
+                                 supabase,
+                                 supabase,
+                                 session,
+                                 stats,
+                                 {state.projectState(), state.habitState(), state.noteState(), state.taskState()}};
     FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;

@@ -41,7 +41,7 @@ void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel,
 
 DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn,
                                            TaskState &tasks, ItemStore &items, ProjectStore &projects,
-                                           SessionSource &session, StatsSource &stats)
+                                           SessionSource &session, StatsSource &stats, EntityStates entities)
     : m_model(model)
     , m_sessions(sessions)
     , m_signIn(signIn)
@@ -50,6 +50,7 @@ DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionLis
     , m_projects(projects)
     , m_session(session)
     , m_stats(stats)
+    , m_entities(entities)
 { }
 
 QWidget *DesktopScreenFactory::loginPanel(ContentView &view, QWidget *parent)
@@ -75,9 +76,17 @@ QWidget *DesktopScreenFactory::fullPanel(ContentView &view, QWidget *parent)
         [&view] { view.panel().openPage(PanelPage::workSessionStats); },
         [&view] { view.panel().openPage(PanelPage::taskStats); },
         [&view] { view.panel().toggleInsightsDrawer(); },
+        [request] { request(PendingDrawer::of(PendingDrawer::Kind::habitAdd)); },
+        [request] { request(PendingDrawer::of(PendingDrawer::Kind::noteAdd)); },
     };
     auto bodies = [&view, this](CollapsibleSection section) -> QWidget * {
-        return section == CollapsibleSection::tasks ? buildTaskList(view, m_tasks, nullptr) : nullptr;
+        switch (section) {
+        case CollapsibleSection::tasks: return buildTaskList(view, m_tasks, nullptr);
+        case CollapsibleSection::projects: return buildProjectsSection(view, m_entities, nullptr);
+        case CollapsibleSection::habits: return buildHabitsSection(view, m_entities, nullptr);
+        case CollapsibleSection::notes: return buildNotesSection(view, m_entities, nullptr);
+        default: return nullptr;
+        }
     };
     auto *full = new FullPanelView(&m_model, std::move(actions), bodies, parent);
     followChanges(view, m_sessions, full, [full, &view, this] {
@@ -143,6 +152,8 @@ QWidget *DesktopScreenFactory::drawer(ContentView &view, panel::DrawerSlot slot,
 {
     if (slot == panel::DrawerSlot::taskEditor)
         return buildTaskEditor(view, m_tasks, m_items, m_projects, parent);
+    if (QWidget *entity = buildEntityDrawer(view, m_entities, slot, parent))
+        return entity;
     return PlaceholderScreenFactory::drawer(view, slot, parent);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/placeholders/PlaceholderScreenFactory.h"
+#include "screens/entities/EntityScreens.h"
 
 namespace wenu {
 
@@ -16,15 +17,16 @@ class WorkSessionList;
 
 // The program's screens: the sign-in screens, the real mini and full panels,
 // fed from the shell's state and the view model, the footer, the update page,
-// the task screens, the work-session screens and the statistics pages; the
-// screens not built yet stay placeholders.
+// the task screens, the work-session screens, the statistics pages and the
+// projects, habits and notes screens; the screens not built yet stay placeholders.
 class DesktopScreenFactory : public panel::PlaceholderScreenFactory
 {
 public:
     // All must outlive the screens made. The stores are those the task state
     // is made over; the task editor reads the projects and subtasks itself.
     DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn, TaskState &tasks,
-                         ItemStore &items, ProjectStore &projects, SessionSource &session, StatsSource &stats);
+                         ItemStore &items, ProjectStore &projects, SessionSource &session, StatsSource &stats,
+                         EntityStates entities);
 
     QWidget *loginPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *passwordReset(panel::ContentView &view, QWidget *parent) override;
@@ -48,6 +50,7 @@ private:
     ProjectStore &m_projects;
     SessionSource &m_session;
     StatsSource &m_stats;
+    EntityStates m_entities;
     UpdateService *m_updates = nullptr;
 };
 
