@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/Habit.h"
+#include "model/Note.h"
+#include "model/Project.h"
 #include "screens/entities/EntityCardList.h"
 
 #include <QWidget>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ProjectPalette.h"
 #include "screens/entities/EntityDrawer.h"
 #include "screens/entities/EntityForms.h"
 

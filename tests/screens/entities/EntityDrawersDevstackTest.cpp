@@ -13,6 +13,7 @@
 
 #include "base/NotificationCenter.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
