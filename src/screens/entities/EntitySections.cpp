@@ -86,10 +86,7 @@ ProjectsSectionView::ProjectsSectionView(Actions actions, QWidget *parent)
 {
     m_active->setAccessibleName(QStringLiteral("Projects"));
     m_completed->setAccessibleName(QStringLiteral("Completed projects"));
-    onClick(m_toggle, [this] {
-        m_showingCompleted = !m_showingCompleted;
-        sync();
-    });
+    onClick(m_toggle, [this] { toggleCompleted(); });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 16, 0, 16);
     column->setSpacing(12);
@@ -103,6 +100,12 @@ ProjectsSectionView::ProjectsSectionView(Actions actions, QWidget *parent)
 void ProjectsSectionView::setProjects(const QList<Project> &projects)
 {
     m_projects = projects;
+    sync();
+}
+
+void ProjectsSectionView::toggleCompleted()
+{
+    m_showingCompleted = !m_showingCompleted;
     sync();
 }
 

@@ -33,6 +33,8 @@ public:
     ProjectsSectionView(Actions actions, QWidget *parent = nullptr);
 
     void setProjects(const QList<Project> &projects);
+    // Opens or closes the group of done projects.
+    void toggleCompleted();
     bool isShowingCompleted() const { return m_showingCompleted; }
     QLabel *hint() const { return m_hint; }
     EntityCardList *activeCards() const { return m_active; }
