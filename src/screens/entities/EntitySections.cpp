@@ -103,6 +103,11 @@ void ProjectsSectionView::setProjects(const QList<Project> &projects)
     sync();
 }
 
+QAbstractButton *ProjectsSectionView::completedToggle() const
+{
+    return m_toggle;
+}
+
 void ProjectsSectionView::toggleCompleted()
 {
     m_showingCompleted = !m_showingCompleted;

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QLabel;
 
 namespace wenu {
@@ -39,7 +40,7 @@ public:
     QLabel *hint() const { return m_hint; }
     EntityCardList *activeCards() const { return m_active; }
     EntityCardList *completedCards() const { return m_completed; }
-    GroupToggle *completedToggle() const { return m_toggle; }
+    QAbstractButton *completedToggle() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
