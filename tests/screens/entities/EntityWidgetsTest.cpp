@@ -3,6 +3,7 @@
 #include "screens/entities/EntitySections.h"
 #include "screens/entities/NoteDrawer.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 
 using namespace wenu;
