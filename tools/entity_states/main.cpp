@@ -202,74 +202,111 @@ int main(int argc, char **argv)
         Clock::setCurrent(nullptr);
     };
     const QList<Project> projects = someProjects();
-    drawer("project-add", [](World &w) {
-        auto *made = new ProjectFormDrawer(w.projects, false, {}, w.clock);
-        made->present(true, std::nullopt);
-        return made;
-    }, [](EntityDrawer &d) {
-        auto &form = static_cast<ProjectFormDrawer &>(d);
-        form.nameField()->setText(QStringLiteral("Garden"));
-        form.rangedSwitch()->click();
-        form.swatches().at(3)->click();
-    });
-    drawer("project-edit-warning", [&](World &w) {
-        auto *made = new ProjectFormDrawer(w.projects, true, {}, w.clock);
-        Project wrong = projects[0];
-        wrong.endDate = QDate(2026, 2, 27).startOfDay();
-        made->present(true, wrong);
-        return made;
-    }, {});
-    drawer("project-detail", [&](World &w) {
-        auto *made = new ProjectDetailDrawer(w.projects, {}, [] { return morning.date(); });
-        made->showProject(projects[0], launchTasks());
-        return made;
-    }, {});
-    drawer("project-detail-empty", [&](World &w) {
-        auto *made = new ProjectDetailDrawer(w.projects, {}, [] { return morning.date(); });
-        made->showProject(projects[1], {});
-        return made;
-    }, {});
-    drawer("habit-add", [](World &w) {
-        auto *made = new HabitDrawer(w.habits, false, {});
-        made->present(true, std::nullopt);
-        return made;
-    }, [](EntityDrawer &d) {
-        auto &form = static_cast<HabitDrawer &>(d);
-        form.nameField()->setText(QStringLiteral("Stretch 🧘"));
-        form.dayChips().at(0)->click();
-        form.dayChips().at(6)->click();
-    });
-    drawer("habit-edit-confirm", [](World &w) {
-        auto *made = new HabitDrawer(w.habits, true, {});
-        made->present(true, Habit{"h", "u", QStringLiteral("קריאה ערב"), QStringLiteral("Twenty pages"), 3, morning,
-                                  std::nullopt, std::nullopt, {1, 3, 5}, false});
-        return made;
-    }, [](EntityDrawer &d) { static_cast<HabitDrawer &>(d).deleteButton()->click(); });
-    drawer("note-add", [](World &w) {
-        auto *made = new NoteDrawer(w.notes, false, {});
-        made->present(true, std::nullopt);
-        return made;
-    }, {});
-    const Note note{"n",          "u", QStringLiteral("Seeds"),
+    drawer(
+        "project-add",
+        [](World &w) {
+            auto *made = new ProjectFormDrawer(w.projects, false, {}, w.clock);
+            made->present(true, std::nullopt);
+            return made;
+        },
+        [](EntityDrawer &d) {
+            auto &form = static_cast<ProjectFormDrawer &>(d);
+            form.nameField()->setText(QStringLiteral("Garden"));
+            form.rangedSwitch()->click();
+            form.swatches().at(3)->click();
+        });
+    drawer("project-edit-warning",
+           [&](World &w) {
+               auto *made = new ProjectFormDrawer(w.projects, true, {}, w.clock);
+               Project wrong = projects[0];
+               wrong.endDate = QDate(2026, 2, 27).startOfDay();
+               made->present(true, wrong);
+               return made;
+           },
+           {});
+    drawer("project-detail",
+           [&](World &w) {
+               auto *made = new ProjectDetailDrawer(w.projects, {}, [] { return morning.date(); });
+               made->showProject(projects[0], launchTasks());
+               return made;
+           },
+           {});
+    drawer("project-detail-empty",
+           [&](World &w) {
+               auto *made = new ProjectDetailDrawer(w.projects, {}, [] { return morning.date(); });
+               made->showProject(projects[1], {});
+               return made;
+           },
+           {});
+    drawer(
+        "habit-add",
+        [](World &w) {
+            auto *made = new HabitDrawer(w.habits, false, {});
+            made->present(true, std::nullopt);
+            return made;
+        },
+        [](EntityDrawer &d) {
+            auto &form = static_cast<HabitDrawer &>(d);
+            form.nameField()->setText(QStringLiteral("Stretch 🧘"));
+            form.dayChips().at(0)->click();
+            form.dayChips().at(6)->click();
+        });
+    drawer(
+        "habit-edit-confirm",
+        [](World &w) {
+            auto *made = new HabitDrawer(w.habits, true, {});
+            made->present(true,
+                          Habit{"h",
+                                "u",
+                                QStringLiteral("קריאה ערב"),
+                                QStringLiteral("Twenty pages"),
+                                3,
+                                morning,
+                                std::nullopt,
+                                std::nullopt,
+                                {1, 3, 5},
+                                false});
+            return made;
+        },
+        [](EntityDrawer &d) { static_cast<HabitDrawer &>(d).deleteButton()->click(); });
+    drawer("note-add",
+           [](World &w) {
+               auto *made = new NoteDrawer(w.notes, false, {});
+               made->present(true, std::nullopt);
+               return made;
+           },
+           {});
+    const Note note{"n",
+                    "u",
+                    QStringLiteral("Seeds"),
                     QStringLiteral("Order from the co-op:\n– beans\n– peas 🌱\nשלום"),
-                    morning.addDays(-2), morning, std::nullopt, QStringLiteral("Garden")};
-    drawer("note-detail", [&](World &) {
-        auto *made = new NoteDetailDrawer({}, {});
-        made->showNote(note, morning);
-        return made;
-    }, {});
-    drawer("note-detail-empty", [&](World &) {
-        auto *made = new NoteDetailDrawer({}, {});
-        made->showNote(std::nullopt, morning);
-        return made;
-    }, {});
-    drawer("note-edit-long", [&](World &w) {
-        auto *made = new NoteDrawer(w.notes, true, {});
-        Note long_ = note;
-        for (int i = 0; i < 6; ++i)
-            long_.body += long_.body;
-        made->present(true, long_);
-        return made;
-    }, {});
+                    morning.addDays(-2),
+                    morning,
+                    std::nullopt,
+                    QStringLiteral("Garden")};
+    drawer("note-detail",
+           [&](World &) {
+               auto *made = new NoteDetailDrawer({}, {});
+               made->showNote(note, morning);
+               return made;
+           },
+           {});
+    drawer("note-detail-empty",
+           [&](World &) {
+               auto *made = new NoteDetailDrawer({}, {});
+               made->showNote(std::nullopt, morning);
+               return made;
+           },
+           {});
+    drawer("note-edit-long",
+           [&](World &w) {
+               auto *made = new NoteDrawer(w.notes, true, {});
+               Note long_ = note;
+               for (int i = 0; i < 6; ++i)
+                   long_.body += long_.body;
+               made->present(true, long_);
+               return made;
+           },
+           {});
     return ok ? 0 : 1;
 }

@@ -46,9 +46,9 @@ void EntityCardList::setCards(const QList<EntityCard> &cards)
 int EntityCardList::cardHeight(const EntityCard &card, int width) const
 {
     const QFontMetrics name(theme::font(14, QFont::Medium));
-    int height = name.boundingRect(QRect(0, 0, textWidth(width), 100000), Qt::TextWordWrap | Qt::TextWrapAnywhere,
-                                   card.name)
-                     .height();
+    int height =
+        name.boundingRect(QRect(0, 0, textWidth(width), 100000), Qt::TextWordWrap | Qt::TextWrapAnywhere, card.name)
+            .height();
     if (!card.detail.isEmpty())
         height += lineSpacing + QFontMetrics(theme::font(12)).height();
     return height + 2 * inset;
@@ -110,8 +110,8 @@ void EntityCardList::paintEvent(QPaintEvent *)
                          int(box.height()) - 2 * inset);
         painter.setFont(nameFont);
         painter.setPen(theme::white(card.done ? 0.6 : 1.0));
-        const QRect nameBox = painter.fontMetrics().boundingRect(text, Qt::TextWordWrap | Qt::TextWrapAnywhere,
-                                                                 card.name);
+        const QRect nameBox =
+            painter.fontMetrics().boundingRect(text, Qt::TextWordWrap | Qt::TextWrapAnywhere, card.name);
         painter.drawText(text, Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop, card.name);
         if (card.done) {
             const int lineHeight = painter.fontMetrics().height();
@@ -128,8 +128,7 @@ void EntityCardList::paintEvent(QPaintEvent *)
                              Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(line, Qt::ElideRight, text.width()));
         }
         paintSymbol(painter, QStringLiteral("chevron.right"),
-                    QRectF(box.right() - inset - 10, box.center().y() - 5, 10, 10), theme::white(0.4),
-                    QFont::DemiBold);
+                    QRectF(box.right() - inset - 10, box.center().y() - 5, 10, 10), theme::white(0.4), QFont::DemiBold);
     }
 }
 

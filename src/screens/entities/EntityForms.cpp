@@ -142,8 +142,8 @@ QList<Item> projectTasks(const Project &project, const QList<Item> &tasks)
 {
     QList<Item> matched;
     for (const Item &task : tasks) {
-        const bool matches = task.projectId ? *task.projectId == project.id
-                                            : task.projectName && *task.projectName == project.name;
+        const bool matches =
+            task.projectId ? *task.projectId == project.id : task.projectName && *task.projectName == project.name;
         if (matches)
             matched.append(task);
     }

@@ -77,8 +77,8 @@ QWidget *projectDrawer(panel::ContentView &view, EntityStates states, DrawerSlot
             },
         };
         Clock &clock = view.clock();
-        auto *drawer = new ProjectDetailDrawer(states.projects, std::move(host),
-                                               [&clock] { return clock.now().toLocalTime().date(); }, parent);
+        auto *drawer = new ProjectDetailDrawer(
+            states.projects, std::move(host), [&clock] { return clock.now().toLocalTime().date(); }, parent);
         const auto show = [drawer, &drawers, &tasks = states.tasks] {
             drawer->showProject(subjectOf<Project>(drawers, DrawerSlot::projectView), tasks.tasks());
         };
@@ -149,7 +149,9 @@ QWidget *buildProjectsSection(panel::ContentView &view, EntityStates states, QWi
     ProjectState &projects = states.projects;
     DrawerColumn &drawers = view.drawers();
     ProjectsSectionView::Actions actions{
-        [&projects] { runDetached<ProjectState>(&projects, [](ProjectState *state) { return state->loadProjects(); }); },
+        [&projects] {
+            runDetached<ProjectState>(&projects, [](ProjectState *state) { return state->loadProjects(); });
+        },
         [&projects, &drawers](const QString &id) {
             for (const Project &project : projects.projects()) {
                 if (project.id == id) {
@@ -211,9 +213,8 @@ QWidget *buildNotesSection(panel::ContentView &view, EntityStates states, QWidge
         parent);
     const QPointer<EntityListSection> guard(section);
     QObject::connect(section, &EntityListSection::loadRequested, section, [&notes, guard] {
-        runDetached<NoteState>(&notes, [guard](NoteState *state) {
-            return loadThenMark([state] { return state->loadNotes(); }, guard);
-        });
+        runDetached<NoteState>(
+            &notes, [guard](NoteState *state) { return loadThenMark([state] { return state->loadNotes(); }, guard); });
     });
     const auto sync = [section, &notes] { section->setCards(noteCards(notes.notes())); };
     QObject::connect(&notes, &NoteState::notesChanged, section, sync);

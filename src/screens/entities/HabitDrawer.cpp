@@ -45,8 +45,8 @@ HabitDrawer::HabitDrawer(HabitState &habits, bool editing, std::function<void()>
     , m_name(new GlassTextField(QStringLiteral("Enter habit name..."), Qt::Horizontal))
     , m_description(new GlassTextField(QStringLiteral("Enter description..."), Qt::Vertical))
     , m_active(new EntitySwitch)
-    , m_save(new EntityButton(editing ? QStringLiteral("Save Changes") : QStringLiteral("Create Habit"),
-                              theme::accent()))
+    , m_save(
+          new EntityButton(editing ? QStringLiteral("Save Changes") : QStringLiteral("Create Habit"), theme::accent()))
 {
     useTitleHeader(editing ? QStringLiteral("Edit Habit") : QStringLiteral("New Habit"), m_close);
     m_name->editor()->setAccessibleName(QStringLiteral("Habit Name"));
@@ -162,7 +162,7 @@ void HabitDrawer::askDelete()
         return;
     const QString id = m_habit->id;
     const QString message = QStringLiteral("Are you sure you want to delete \"") + m_habit->name
-                            + QStringLiteral("\"? This action cannot be undone.");
+        + QStringLiteral("\"? This action cannot be undone.");
     confirmDelete(QStringLiteral("Delete Habit"), message, [this, id] {
         HabitState &habits = m_habits;
         m_action->run([&habits, id] { return habits.deleteHabit(id); }, m_close);

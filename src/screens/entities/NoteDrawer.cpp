@@ -23,8 +23,8 @@ NoteDrawer::NoteDrawer(NoteState &notes, bool editing, Host host, QWidget *paren
     , m_action(new EntityAction(this))
     , m_title(new GlassTextField(QStringLiteral("Enter note title..."), Qt::Horizontal))
     , m_body(new GlassTextField(QStringLiteral("Write your note..."), Qt::Vertical))
-    , m_save(new EntityButton(editing ? QStringLiteral("Save Changes") : QStringLiteral("Create Note"),
-                              theme::accent()))
+    , m_save(
+          new EntityButton(editing ? QStringLiteral("Save Changes") : QStringLiteral("Create Note"), theme::accent()))
 {
     if (editing)
         useBackHeader(QStringLiteral("Edit Note"), m_host.back);
@@ -159,8 +159,8 @@ QString NoteDetailDrawer::dateText(const Note &note)
 
 void NoteDetailDrawer::showNote(const std::optional<Note> &note, const QDateTime &now)
 {
-    const Note shown = note.value_or(Note{QString(), QString(), QString(), QString(), now, std::nullopt,
-                                          std::nullopt, std::nullopt});
+    const Note shown =
+        note.value_or(Note{QString(), QString(), QString(), QString(), now, std::nullopt, std::nullopt, std::nullopt});
     m_title->setText(shown.title.isEmpty() ? QStringLiteral("Untitled") : shown.title);
     m_date->setText(dateText(shown));
     m_project->setVisible(shown.projectName.has_value());

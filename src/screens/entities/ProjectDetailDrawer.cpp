@@ -374,9 +374,9 @@ QWidget *ProjectDetailDrawer::block(const QString &label, QLabel *value)
 void ProjectDetailDrawer::showProject(const std::optional<Project> &project, const QList<Item> &tasks)
 {
     m_project = project;
-    const Project shown = project.value_or(Project{QString(), QString(), std::nullopt, ProjectStatus::active, false,
-                                                   std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                                   std::nullopt});
+    const Project shown =
+        project.value_or(Project{QString(), QString(), std::nullopt, ProjectStatus::active, false, std::nullopt,
+                                 std::nullopt, std::nullopt, std::nullopt, std::nullopt});
     m_name->setText(shown.name);
     m_status->setText(statusText(shown.status));
     static_cast<Swatch *>(m_statusDot)->setColors(statusColor(shown.status), QColor());

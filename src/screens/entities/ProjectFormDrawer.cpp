@@ -247,7 +247,7 @@ void ProjectFormDrawer::askDelete()
         return;
     const QString id = m_project->id;
     const QString message = QStringLiteral("Are you sure you want to delete \"") + m_project->name
-                            + QStringLiteral("\"? This action cannot be undone.");
+        + QStringLiteral("\"? This action cannot be undone.");
     confirmDelete(QStringLiteral("Delete Project"), message, [this, id] {
         ProjectState &projects = m_projects;
         m_action->run([&projects, id] { return projects.deleteProject(id); }, m_host.close);

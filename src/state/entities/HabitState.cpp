@@ -62,7 +62,9 @@ QCoro::Task<bool> HabitState::createHabit(HabitInput input)
                     input.consistencyDays,
                     input.active};
     const auto change = m_list.insertFront(std::move(temporary));
-    const bool stored = (co_await settleChange(self, m_list, change, m_store.createHabit(input), m_context, "Failed to create habit: ")).has_value();
+    const bool stored =
+        (co_await settleChange(self, m_list, change, m_store.createHabit(input), m_context, "Failed to create habit: "))
+            .has_value();
     if (stored && self)
         co_await loadHabits();
     co_return stored;
@@ -73,7 +75,8 @@ QCoro::Task<bool> HabitState::updateHabit(QString id, HabitInput input)
     QPointer<HabitState> self(this);
     const auto change = m_list.update(id, [&input](const Habit &habit) { return applyingInput(habit, input); });
     const bool stored = (co_await settleChange(self, m_list, change, m_store.updateHabit(id, input), m_context,
-                              "Failed to update habit: ")).has_value();
+                                               "Failed to update habit: "))
+                            .has_value();
     if (stored && self)
         co_await loadHabits();
     co_return stored;
@@ -83,7 +86,9 @@ QCoro::Task<bool> HabitState::deleteHabit(QString id)
 {
     QPointer<HabitState> self(this);
     const auto change = m_list.remove(id);
-    const bool stored = (co_await settleChange(self, m_list, change, m_store.deleteHabit(id), m_context, "Failed to delete habit: ")).has_value();
+    const bool stored =
+        (co_await settleChange(self, m_list, change, m_store.deleteHabit(id), m_context, "Failed to delete habit: "))
+            .has_value();
     if (stored && self)
         co_await loadHabits();
     co_return stored;

@@ -31,7 +31,8 @@ QCoro::Task<bool> NoteState::createNote(QString title, QString body)
         std::nullopt};
     const auto change = m_list.insertFront(std::move(temporary));
     const bool stored = (co_await settleChange(self, m_list, change, m_store.createNote(title, body), m_context,
-                              "Failed to create note: ")).has_value();
+                                               "Failed to create note: "))
+                            .has_value();
     if (stored && self)
         co_await loadNotes();
     co_return stored;
@@ -49,7 +50,8 @@ QCoro::Task<bool> NoteState::updateNote(QString id, QString title, QString body)
         return edited;
     });
     const bool stored = (co_await settleChange(self, m_list, change, m_store.updateNote(id, title, body), m_context,
-                              "Failed to update note: ")).has_value();
+                                               "Failed to update note: "))
+                            .has_value();
     if (stored && self)
         co_await loadNotes();
     co_return stored;
@@ -59,7 +61,9 @@ QCoro::Task<bool> NoteState::deleteNote(QString id)
 {
     QPointer<NoteState> self(this);
     const auto change = m_list.remove(id);
-    const bool stored = (co_await settleChange(self, m_list, change, m_store.deleteNote(id), m_context, "Failed to delete note: ")).has_value();
+    const bool stored =
+        (co_await settleChange(self, m_list, change, m_store.deleteNote(id), m_context, "Failed to delete note: "))
+            .has_value();
     if (stored && self)
         co_await loadNotes();
     co_return stored;

@@ -37,7 +37,8 @@ QCoro::Task<bool> ProjectState::createProject(ProjectInput input)
                       std::nullopt};
     const auto change = m_list.insertFront(std::move(temporary));
     const bool stored = (co_await settleChange(self, m_list, change, m_store.createProject(input), m_context,
-                              "Failed to create project: ")).has_value();
+                                               "Failed to create project: "))
+                            .has_value();
     if (stored && self)
         co_await loadProjects();
     co_return stored;
@@ -48,7 +49,8 @@ QCoro::Task<bool> ProjectState::updateProject(QString id, ProjectInput input)
     QPointer<ProjectState> self(this);
     const auto change = m_list.update(id, [&input](const Project &project) { return applyingInput(project, input); });
     const bool stored = (co_await settleChange(self, m_list, change, m_store.updateProject(id, input), m_context,
-                              "Failed to update project: ")).has_value();
+                                               "Failed to update project: "))
+                            .has_value();
     if (stored && self)
         co_await loadProjects();
     co_return stored;
@@ -58,7 +60,9 @@ QCoro::Task<bool> ProjectState::deleteProject(QString id)
 {
     QPointer<ProjectState> self(this);
     const auto change = m_list.remove(id);
-    const bool stored = (co_await settleChange(self, m_list, change, m_store.deleteProject(id), m_context, "Failed to delete project: ")).has_value();
+    const bool stored = (co_await settleChange(self, m_list, change, m_store.deleteProject(id), m_context,
+                                               "Failed to delete project: "))
+                            .has_value();
     if (stored && self)
         co_await loadProjects();
     co_return stored;

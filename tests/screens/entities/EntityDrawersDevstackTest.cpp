@@ -48,10 +48,7 @@ protected:
     {
         return [this] { ++closes; };
     }
-    static void type(GlassTextField *field, const QString &text)
-    {
-        field->setText(text);
-    }
+    static void type(GlassTextField *field, const QString &text) { field->setText(text); }
     // Two quick clicks, then the wait until the write has answered.
     void doubleClickAndSettle(QAbstractButton *button, const std::function<bool()> &settled)
     {
@@ -130,7 +127,8 @@ TEST_F(EntityDrawersDevstack, AHabitIsDeletedOnlyAfterTheConfirmation)
     drawer.present(true, state->habitState().habits().value(0));
     QTest::mouseClick(drawer.deleteButton(), Qt::LeftButton);
     EXPECT_EQ(drawer.confirmation()->title(), "Delete Habit");
-    EXPECT_EQ(drawer.confirmation()->message(), "Are you sure you want to delete \"Walk\"? This action cannot be undone.");
+    EXPECT_EQ(drawer.confirmation()->message(),
+              "Are you sure you want to delete \"Walk\"? This action cannot be undone.");
     QTest::mouseClick(drawer.confirmation()->cancelButton(), Qt::LeftButton);
     EXPECT_EQ(storedHabits().size(), 1);
     QTest::mouseClick(drawer.deleteButton(), Qt::LeftButton);

@@ -13,11 +13,8 @@ QDateTime at(int day, int hour, int minute = 0)
 
 Project storedProject()
 {
-    return Project{"p1",         "Launch",
-                   "Ship it",    ProjectStatus::active,
-                   false,        "Goal",
-                   std::nullopt, at(2, 9),
-                   at(9, 9),     4};
+    return Project{"p1",     "Launch", "Ship it", ProjectStatus::active, false, "Goal", std::nullopt,
+                   at(2, 9), at(9, 9), 4};
 }
 
 Item taskOf(const QString &name, std::optional<QString> projectId, std::optional<QString> projectName)

@@ -12,8 +12,8 @@ namespace {
 
 Project projectOf(const QString &id, ProjectStatus status, std::optional<QString> description = std::nullopt)
 {
-    return Project{id,           id,           std::move(description), status,      false, std::nullopt,
-                   std::nullopt, std::nullopt, std::nullopt,           std::nullopt};
+    return Project{id,           id,           std::move(description), status,       false,
+                   std::nullopt, std::nullopt, std::nullopt,           std::nullopt, std::nullopt};
 }
 
 QStringList namesOf(const EntityCardList *list)
@@ -63,8 +63,8 @@ TEST(EntityListSection, SaysNoneOnlyOnceItsLoadHasAnswered)
     EXPECT_TRUE(section.hint()->isHidden()) << "stored rows may still be on their way";
     section.markLoaded();
     EXPECT_FALSE(section.hint()->isHidden());
-    section.setCards(noteCards({Note{"n", "u", QString(), "first line\nsecond", QDateTime(), std::nullopt,
-                                     std::nullopt, std::nullopt}}));
+    section.setCards(noteCards(
+        {Note{"n", "u", QString(), "first line\nsecond", QDateTime(), std::nullopt, std::nullopt, std::nullopt}}));
     EXPECT_TRUE(section.hint()->isHidden());
     EXPECT_EQ(section.cards()->cards().value(0).name, "Untitled");
     EXPECT_EQ(section.cards()->cards().value(0).detail, "first line");
