@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -105,6 +106,25 @@ void EntityDrawer::useBackHeader(const QString &title, std::function<void()> onB
         m_headerRow->addWidget(label, 0, Qt::AlignVCenter);
     }
     m_headerRow->addStretch(1);
+}
+
+bool EntityDrawer::markShown(bool shown)
+{
+    const bool opening = shown && !m_shown;
+    m_shown = shown;
+    if (opening)
+        ++m_showing;
+    return opening;
+}
+
+std::function<void()> EntityDrawer::closeForThisShowing(std::function<void()> close)
+{
+    const QPointer<EntityDrawer> self(this);
+    const quint64 showing = m_showing;
+    return [self, showing, close = std::move(close)] {
+        if (self && self->m_shown && self->m_showing == showing && close)
+            close();
+    };
 }
 
 void EntityDrawer::addButton(EntityButton *button)

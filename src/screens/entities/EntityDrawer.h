@@ -43,6 +43,12 @@ public:
     SymbolButton *closeButton() const { return m_close; }
     HeaderLink *backButton() const { return m_back; }
 
+    // Follows the drawer column; a showing that starts gives true.
+    bool markShown(bool shown);
+    // close, for a write started now: it runs only while this showing lasts,
+    // so a late answer never closes the drawer opened after it.
+    std::function<void()> closeForThisShowing(std::function<void()> close);
+
     QSize sizeHint() const override;
     // A labelled field: the label above the control.
     static QWidget *labelled(const QString &label, QWidget *control);
@@ -70,6 +76,8 @@ private:
     DeleteConfirmation *m_confirmation;
     std::function<void()> m_onEscape;
     int m_reportedHeight = -1;
+    bool m_shown = false;
+    quint64 m_showing = 0;
 };
 
 // The alert laid over a drawer before something is deleted.

@@ -112,8 +112,7 @@ bool HabitDrawer::isSaving() const
 
 void HabitDrawer::present(bool shown, const std::optional<Habit> &habit)
 {
-    const bool opening = shown && !m_shown;
-    m_shown = shown;
+    const bool opening = markShown(shown);
     if (shown)
         m_habit = habit;
     if (!opening)
@@ -150,9 +149,9 @@ void HabitDrawer::save()
     HabitState &habits = m_habits;
     if (m_editing) {
         const QString id = m_habit->id;
-        m_action->run([&habits, id, input] { return habits.updateHabit(id, input); }, m_close);
+        m_action->run([&habits, id, input] { return habits.updateHabit(id, input); }, closeForThisShowing(m_close));
     } else {
-        m_action->run([&habits, input] { return habits.createHabit(input); }, m_close);
+        m_action->run([&habits, input] { return habits.createHabit(input); }, closeForThisShowing(m_close));
     }
 }
 
@@ -165,7 +164,7 @@ void HabitDrawer::askDelete()
         + QStringLiteral("\"? This action cannot be undone.");
     confirmDelete(QStringLiteral("Delete Habit"), message, [this, id] {
         HabitState &habits = m_habits;
-        m_action->run([&habits, id] { return habits.deleteHabit(id); }, m_close);
+        m_action->run([&habits, id] { return habits.deleteHabit(id); }, closeForThisShowing(m_close));
     });
 }
 

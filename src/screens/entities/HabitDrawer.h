@@ -47,7 +47,6 @@ private:
     std::function<void()> m_close;
     HabitForm m_form;
     std::optional<Habit> m_habit;
-    bool m_shown = false;
     EntityAction *m_action;
     GlassTextField *m_name;
     GlassTextField *m_description;

@@ -57,8 +57,7 @@ NoteDrawer::NoteDrawer(NoteState &notes, bool editing, Host host, QWidget *paren
 
 void NoteDrawer::present(bool shown, const std::optional<Note> &note)
 {
-    const bool opening = shown && !m_shown;
-    m_shown = shown;
+    const bool opening = markShown(shown);
     if (shown)
         m_note = note;
     if (!opening || (m_editing && !note))
@@ -91,9 +90,11 @@ void NoteDrawer::save()
     const QString body = m_form.savedBody();
     if (m_editing) {
         const QString id = m_note->id;
-        m_action->run([&notes, id, title, body] { return notes.updateNote(id, title, body); }, m_host.close);
+        m_action->run([&notes, id, title, body] { return notes.updateNote(id, title, body); },
+                      closeForThisShowing(m_host.close));
     } else {
-        m_action->run([&notes, title, body] { return notes.createNote(title, body); }, m_host.close);
+        m_action->run([&notes, title, body] { return notes.createNote(title, body); },
+                      closeForThisShowing(m_host.close));
     }
 }
 
@@ -106,7 +107,7 @@ void NoteDrawer::askDelete()
                   QStringLiteral("Are you sure you want to delete this note? This action cannot be undone."),
                   [this, id] {
                       NoteState &notes = m_notes;
-                      m_action->run([&notes, id] { return notes.deleteNote(id); }, m_host.close);
+                      m_action->run([&notes, id] { return notes.deleteNote(id); }, closeForThisShowing(m_host.close));
                   });
 }
 

@@ -48,7 +48,6 @@ private:
     Host m_host;
     NoteForm m_form;
     std::optional<Note> m_note;
-    bool m_shown = false;
     EntityAction *m_action;
     GlassTextField *m_title;
     GlassTextField *m_body;

@@ -183,8 +183,7 @@ QWidget *ProjectFormDrawer::buildRangeBlock()
 
 void ProjectFormDrawer::present(bool shown, const std::optional<Project> &project)
 {
-    const bool opening = shown && !m_shown;
-    m_shown = shown;
+    const bool opening = markShown(shown);
     if (shown)
         m_project = project;
     if (!opening || (m_editing && !project))
@@ -235,9 +234,10 @@ void ProjectFormDrawer::save()
     const ProjectInput input = m_form.toInput();
     if (m_editing) {
         const QString id = m_project->id;
-        m_action->run([&projects, id, input] { return projects.updateProject(id, input); }, m_host.close);
+        m_action->run([&projects, id, input] { return projects.updateProject(id, input); },
+                      closeForThisShowing(m_host.close));
     } else {
-        m_action->run([&projects, input] { return projects.createProject(input); }, m_host.close);
+        m_action->run([&projects, input] { return projects.createProject(input); }, closeForThisShowing(m_host.close));
     }
 }
 
@@ -250,7 +250,7 @@ void ProjectFormDrawer::askDelete()
         + QStringLiteral("\"? This action cannot be undone.");
     confirmDelete(QStringLiteral("Delete Project"), message, [this, id] {
         ProjectState &projects = m_projects;
-        m_action->run([&projects, id] { return projects.deleteProject(id); }, m_host.close);
+        m_action->run([&projects, id] { return projects.deleteProject(id); }, closeForThisShowing(m_host.close));
     });
 }
 

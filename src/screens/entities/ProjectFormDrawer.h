@@ -67,7 +67,6 @@ private:
     Host m_host;
     Clock &m_clock;
     ProjectForm m_form;
-    bool m_shown = false;
     std::optional<Project> m_project;
     EntityAction *m_action;
     GlassTextField *m_name;
