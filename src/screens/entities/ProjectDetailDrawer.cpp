@@ -307,7 +307,8 @@ ProjectDetailDrawer::ProjectDetailDrawer(ProjectState &projects, Host host, std:
     auto *rangeLayout = new QHBoxLayout(rangeRow);
     rangeLayout->setContentsMargins(0, 0, 0, 0);
     rangeLayout->setSpacing(8);
-    rangeLayout->addWidget(new Swatch(14, 3));
+    m_rangeSwatch = new Swatch(14, 3);
+    rangeLayout->addWidget(m_rangeSwatch);
     rangeLayout->addWidget(m_range, 1);
     m_rangeBlock = new QWidget;
     auto *rangeColumn = new QVBoxLayout(m_rangeBlock);
@@ -383,9 +384,8 @@ void ProjectDetailDrawer::showProject(const std::optional<Project> &project, con
     const std::optional<QString> range = dateRangeText(shown);
     m_rangeBlock->setVisible(range.has_value());
     m_range->setText(range.value_or(QString()));
-    for (Swatch *swatch : m_rangeBlock->findChildren<Swatch *>())
-        swatch->setColors(paletteColor(projectColorLight(shown.colorIndex)),
-                          paletteColor(projectColor(shown.colorIndex)));
+    static_cast<Swatch *>(m_rangeSwatch)
+        ->setColors(paletteColor(projectColorLight(shown.colorIndex)), paletteColor(projectColor(shown.colorIndex)));
     const auto fill = [](QWidget *block, QLabel *label, const std::optional<QString> &value) {
         const bool shows = value && !value->isEmpty();
         block->setVisible(shows);

@@ -100,6 +100,7 @@ private:
     QLabel *m_name;
     QLabel *m_status;
     QWidget *m_statusDot;
+    QWidget *m_rangeSwatch;
     QLabel *m_range;
     QWidget *m_rangeBlock;
     QLabel *m_description;
