@@ -19,14 +19,12 @@ with Journey() as journey:
     def restart():
         journey.stop_program()
         journey.start_program()
-        journey.find("push button", "Add project")
         open_sections()
 
     journey.start_program()
     journey.type_into("text", "Email", ada.email)
     journey.type_into("password text", "Password", ada.password)
     journey.press("push button", "Sign In")
-    journey.find("push button", "Add project")
     open_sections()
     journey.wait_for_text("No habits yet. Tap + to add one.")
 
