@@ -41,7 +41,8 @@ void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel,
 
 DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn,
                                            TaskState &tasks, ItemStore &items, ProjectStore &projects,
-                                           SessionSource &session, StatsSource &stats, EntityStates entities)
+                                           SessionSource &session, StatsSource &stats,
+                                           std::optional<EntityStates> entities)
     : m_model(model)
     , m_sessions(sessions)
     , m_signIn(signIn)
@@ -82,9 +83,10 @@ QWidget *DesktopScreenFactory::fullPanel(ContentView &view, QWidget *parent)
     auto bodies = [&view, this](CollapsibleSection section) -> QWidget * {
         switch (section) {
         case CollapsibleSection::tasks: return buildTaskList(view, m_tasks, nullptr);
-        case CollapsibleSection::projects: return buildProjectsSection(view, m_entities, nullptr);
-        case CollapsibleSection::habits: return buildHabitsSection(view, m_entities, nullptr);
-        case CollapsibleSection::notes: return buildNotesSection(view, m_entities, nullptr);
+        case CollapsibleSection::projects:
+            return m_entities ? buildProjectsSection(view, *m_entities, nullptr) : nullptr;
+        case CollapsibleSection::habits: return m_entities ? buildHabitsSection(view, *m_entities, nullptr) : nullptr;
+        case CollapsibleSection::notes: return m_entities ? buildNotesSection(view, *m_entities, nullptr) : nullptr;
         default: return nullptr;
         }
     };
@@ -152,7 +154,7 @@ QWidget *DesktopScreenFactory::drawer(ContentView &view, panel::DrawerSlot slot,
 {
     if (slot == panel::DrawerSlot::taskEditor)
         return buildTaskEditor(view, m_tasks, m_items, m_projects, parent);
-    if (QWidget *entity = buildEntityDrawer(view, m_entities, slot, parent))
+    if (QWidget *entity = m_entities ? buildEntityDrawer(view, *m_entities, slot, parent) : nullptr)
         return entity;
     return PlaceholderScreenFactory::drawer(view, slot, parent);
 }

@@ -3,6 +3,8 @@
 #include "panel/placeholders/PlaceholderScreenFactory.h"
 #include "screens/entities/EntityScreens.h"
 
+#include <optional>
+
 namespace wenu {
 
 class ItemStore;
@@ -26,7 +28,7 @@ public:
     // is made over; the task editor reads the projects and subtasks itself.
     DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn, TaskState &tasks,
                          ItemStore &items, ProjectStore &projects, SessionSource &session, StatsSource &stats,
-                         EntityStates entities);
+                         std::optional<EntityStates> entities = std::nullopt);
 
     QWidget *loginPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *passwordReset(panel::ContentView &view, QWidget *parent) override;
@@ -50,7 +52,8 @@ private:
     ProjectStore &m_projects;
     SessionSource &m_session;
     StatsSource &m_stats;
-    EntityStates m_entities;
+    // Without them the projects, habits and notes slots stay placeholders.
+    std::optional<EntityStates> m_entities;
     UpdateService *m_updates = nullptr;
 };
 
