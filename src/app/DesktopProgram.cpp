@@ -101,8 +101,18 @@ struct DesktopProgram::Parts
     AppStatsSource stats{state.taskState(), state.workSessionState()};
     AppSessionSource session{state.taskState(), state.workSessionState(), state.focusState()};
     AppSessionHistory history{state.workSessionState()};
-    DesktopScreenFactory factory{model,   sessions, signIn, state.taskState(), supabase, supabase, session, stats,
-                                 history, {state.insightState(), insights, tokens}};
+    DesktopScreenFactory factory{model,
+                                 sessions,
+                                 signIn,
+                                 state.taskState(),
+                                 supabase,
+                                 supabase,
+                                 session,
+                                 stats,
+                                 history,
+                                 {state.insightState(), insights, tokens},
+                                 EntityStates{state.projectState(), state.habitState(), state.noteState(),
+                                              state.taskState()}};
     FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;

@@ -47,7 +47,7 @@ void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel,
 DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn,
                                            TaskState &tasks, ItemStore &items, ProjectStore &projects,
                                            SessionSource &session, StatsSource &stats, SessionHistorySource &history,
-                                           Assistant assistant)
+                                           Assistant assistant, std::optional<EntityStates> entities)
     : m_model(model)
     , m_sessions(sessions)
     , m_signIn(signIn)
@@ -58,6 +58,7 @@ DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionLis
     , m_stats(stats)
     , m_history(history)
     , m_assistant(assistant)
+    , m_entities(entities)
 { }
 
 QWidget *DesktopScreenFactory::loginPanel(ContentView &view, QWidget *parent)
@@ -83,13 +84,19 @@ QWidget *DesktopScreenFactory::fullPanel(ContentView &view, QWidget *parent)
         [&view] { view.panel().openPage(PanelPage::workSessionStats); },
         [&view] { view.panel().openPage(PanelPage::taskStats); },
         [&view] { view.panel().toggleInsightsDrawer(); },
+        [request] { request(PendingDrawer::of(PendingDrawer::Kind::habitAdd)); },
+        [request] { request(PendingDrawer::of(PendingDrawer::Kind::noteAdd)); },
     };
     auto bodies = [&view, this](CollapsibleSection section) -> QWidget * {
-        if (section == CollapsibleSection::tasks)
-            return buildTaskList(view, m_tasks, nullptr);
-        if (section == CollapsibleSection::workSessions)
-            return buildWorkSessionHistory(view, m_history, nullptr);
-        return nullptr;
+        switch (section) {
+        case CollapsibleSection::tasks: return buildTaskList(view, m_tasks, nullptr);
+        case CollapsibleSection::workSessions: return buildWorkSessionHistory(view, m_history, nullptr);
+        case CollapsibleSection::projects:
+            return m_entities ? buildProjectsSection(view, *m_entities, nullptr) : nullptr;
+        case CollapsibleSection::habits: return m_entities ? buildHabitsSection(view, *m_entities, nullptr) : nullptr;
+        case CollapsibleSection::notes: return m_entities ? buildNotesSection(view, *m_entities, nullptr) : nullptr;
+        default: return nullptr;
+        }
     };
     auto *full = new FullPanelView(&m_model, std::move(actions), bodies, parent);
     followChanges(view, m_sessions, full, [full, &view, this] {
@@ -168,6 +175,8 @@ QWidget *DesktopScreenFactory::drawer(ContentView &view, panel::DrawerSlot slot,
         return buildSettingsDrawer(
             view, *m_focus, *m_navigation,
             InstalledAppScan::desktopFileReader(DesktopFileCatalog::standardApplicationFolders()), parent);
+    if (QWidget *entity = m_entities ? buildEntityDrawer(view, *m_entities, slot, parent) : nullptr)
+        return entity;
     return PlaceholderScreenFactory::drawer(view, slot, parent);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/placeholders/PlaceholderScreenFactory.h"
+#include "screens/entities/EntityScreens.h"
 #include "screens/onboarding/OnboardingScreens.h"
 
 #include <optional>
@@ -27,8 +28,9 @@ class WorkSessionList;
 // The program's screens: the sign-in screens, the real mini and full panels,
 // fed from the shell's state and the view model, the footer, the update page,
 // the task screens, the work-session screens, the work-session history, the
-// statistics pages, the chat, the insights drawer, the onboarding and the
-// settings; the screens not built yet stay placeholders.
+// statistics pages, the chat, the insights drawer, the onboarding, the
+// settings and the projects, habits and notes screens; the screens not built
+// yet stay placeholders.
 class DesktopScreenFactory : public panel::PlaceholderScreenFactory
 {
 public:
@@ -45,7 +47,8 @@ public:
     // is made over; the task editor reads the projects and subtasks itself.
     DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn, TaskState &tasks,
                          ItemStore &items, ProjectStore &projects, SessionSource &session, StatsSource &stats,
-                         SessionHistorySource &history, Assistant assistant);
+                         SessionHistorySource &history, Assistant assistant,
+                         std::optional<EntityStates> entities = std::nullopt);
 
     QWidget *loginPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *passwordReset(panel::ContentView &view, QWidget *parent) override;
@@ -82,6 +85,8 @@ private:
     StatsSource &m_stats;
     SessionHistorySource &m_history;
     Assistant m_assistant;
+    // Without them the projects, habits and notes slots stay placeholders.
+    std::optional<EntityStates> m_entities;
     UpdateService *m_updates = nullptr;
     std::optional<OnboardingServices> m_onboarding;
     SettingsSource *m_settingsSource = nullptr;

@@ -83,6 +83,13 @@ FullPanelView::FullPanelView(PanelViewModel *model, Actions actions, SectionBody
                    if (m_model->openProjectAdd)
                        m_model->openProjectAdd();
                })});
+    // Habits and notes have no placeholder: they show only once a screen lists them.
+    if (QWidget *habits = bodies ? bodies(CollapsibleSection::habits) : nullptr)
+        addSection(CollapsibleSection::habits, habits,
+                   {sectionButton("plus", QStringLiteral("Add habit"), call(m_actions.onAddHabit))});
+    if (QWidget *notes = bodies ? bodies(CollapsibleSection::notes) : nullptr)
+        addSection(CollapsibleSection::notes, notes,
+                   {sectionButton("plus", QStringLiteral("Add note"), call(m_actions.onAddNote))});
     column->addWidget(m_spacer);
     column->addStretch();
 

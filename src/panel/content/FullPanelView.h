@@ -21,7 +21,8 @@ class PanelViewModel;
 class SectionHeaderButton;
 
 // The panel in full mode: the header over a scrolling column of the tasks,
-// work sessions and projects sections, each with its header buttons. Which
+// work sessions and projects sections, and the habits and notes sections when
+// the screens give them a body, each with its header buttons. Which
 // sections are open and which buttons are lit follow the view model.
 class FullPanelView : public QWidget
 {
@@ -49,6 +50,8 @@ public:
         std::function<void()> onOpenWorkSessionStats;
         std::function<void()> onOpenTaskStats;
         std::function<void()> onOpenNotifications;
+        std::function<void()> onAddHabit;
+        std::function<void()> onAddNote;
     };
     // Builds a section's body; the screens that own the lists plug in here.
     // Null: the section's placeholder.

@@ -48,7 +48,7 @@ QCoro::Task<> HabitState::loadHabitLogs(QDateTime date)
     }
 }
 
-QCoro::Task<> HabitState::createHabit(HabitInput input)
+QCoro::Task<bool> HabitState::createHabit(HabitInput input)
 {
     QPointer<HabitState> self(this);
     Habit temporary{temporaryId(),
@@ -62,28 +62,36 @@ QCoro::Task<> HabitState::createHabit(HabitInput input)
                     input.consistencyDays,
                     input.active};
     const auto change = m_list.insertFront(std::move(temporary));
-    if (co_await settleChange(self, m_list, change, m_store.createHabit(input), m_context, "Failed to create habit: ")
-        && self)
+    const bool stored =
+        (co_await settleChange(self, m_list, change, m_store.createHabit(input), m_context, "Failed to create habit: "))
+            .has_value();
+    if (stored && self)
         co_await loadHabits();
+    co_return stored;
 }
 
-QCoro::Task<> HabitState::updateHabit(QString id, HabitInput input)
+QCoro::Task<bool> HabitState::updateHabit(QString id, HabitInput input)
 {
     QPointer<HabitState> self(this);
     const auto change = m_list.update(id, [&input](const Habit &habit) { return applyingInput(habit, input); });
-    if (co_await settleChange(self, m_list, change, m_store.updateHabit(id, input), m_context,
-                              "Failed to update habit: ")
-        && self)
+    const bool stored = (co_await settleChange(self, m_list, change, m_store.updateHabit(id, input), m_context,
+                                               "Failed to update habit: "))
+                            .has_value();
+    if (stored && self)
         co_await loadHabits();
+    co_return stored;
 }
 
-QCoro::Task<> HabitState::deleteHabit(QString id)
+QCoro::Task<bool> HabitState::deleteHabit(QString id)
 {
     QPointer<HabitState> self(this);
     const auto change = m_list.remove(id);
-    if (co_await settleChange(self, m_list, change, m_store.deleteHabit(id), m_context, "Failed to delete habit: ")
-        && self)
+    const bool stored =
+        (co_await settleChange(self, m_list, change, m_store.deleteHabit(id), m_context, "Failed to delete habit: "))
+            .has_value();
+    if (stored && self)
         co_await loadHabits();
+    co_return stored;
 }
 
 } // namespace wenu

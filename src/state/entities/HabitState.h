@@ -39,9 +39,9 @@ public:
     QCoro::Task<> loadHabits();
     // The logs of every habit for the local calendar month that holds date.
     QCoro::Task<> loadHabitLogs(QDateTime date);
-    QCoro::Task<> createHabit(HabitInput input);
-    QCoro::Task<> updateHabit(QString id, HabitInput input);
-    QCoro::Task<> deleteHabit(QString id);
+    QCoro::Task<bool> createHabit(HabitInput input);
+    QCoro::Task<bool> updateHabit(QString id, HabitInput input);
+    QCoro::Task<bool> deleteHabit(QString id);
 
 Q_SIGNALS:
     void habitsChanged();

@@ -23,20 +23,22 @@ QCoro::Task<> NoteState::loadNotes()
     co_await reloadList(self, m_list, m_store.fetchNotes(), m_context, "Failed to load notes: ");
 }
 
-QCoro::Task<> NoteState::createNote(QString title, QString body)
+QCoro::Task<bool> NoteState::createNote(QString title, QString body)
 {
     QPointer<NoteState> self(this);
     Note temporary{
         temporaryId(), QStringLiteral("local"), title, body, m_context.clock.now(), std::nullopt, std::nullopt,
         std::nullopt};
     const auto change = m_list.insertFront(std::move(temporary));
-    if (co_await settleChange(self, m_list, change, m_store.createNote(title, body), m_context,
-                              "Failed to create note: ")
-        && self)
+    const bool stored = (co_await settleChange(self, m_list, change, m_store.createNote(title, body), m_context,
+                                               "Failed to create note: "))
+                            .has_value();
+    if (stored && self)
         co_await loadNotes();
+    co_return stored;
 }
 
-QCoro::Task<> NoteState::updateNote(QString id, QString title, QString body)
+QCoro::Task<bool> NoteState::updateNote(QString id, QString title, QString body)
 {
     QPointer<NoteState> self(this);
     const QDateTime now = m_context.clock.now();
@@ -47,19 +49,24 @@ QCoro::Task<> NoteState::updateNote(QString id, QString title, QString body)
         edited.updatedAt = now;
         return edited;
     });
-    if (co_await settleChange(self, m_list, change, m_store.updateNote(id, title, body), m_context,
-                              "Failed to update note: ")
-        && self)
+    const bool stored = (co_await settleChange(self, m_list, change, m_store.updateNote(id, title, body), m_context,
+                                               "Failed to update note: "))
+                            .has_value();
+    if (stored && self)
         co_await loadNotes();
+    co_return stored;
 }
 
-QCoro::Task<> NoteState::deleteNote(QString id)
+QCoro::Task<bool> NoteState::deleteNote(QString id)
 {
     QPointer<NoteState> self(this);
     const auto change = m_list.remove(id);
-    if (co_await settleChange(self, m_list, change, m_store.deleteNote(id), m_context, "Failed to delete note: ")
-        && self)
+    const bool stored =
+        (co_await settleChange(self, m_list, change, m_store.deleteNote(id), m_context, "Failed to delete note: "))
+            .has_value();
+    if (stored && self)
         co_await loadNotes();
+    co_return stored;
 }
 
 } // namespace wenu

@@ -25,9 +25,9 @@ public:
     const QList<Note> &notes() const { return m_notes; }
 
     QCoro::Task<> loadNotes();
-    QCoro::Task<> createNote(QString title, QString body);
-    QCoro::Task<> updateNote(QString id, QString title, QString body);
-    QCoro::Task<> deleteNote(QString id);
+    QCoro::Task<bool> createNote(QString title, QString body);
+    QCoro::Task<bool> updateNote(QString id, QString title, QString body);
+    QCoro::Task<bool> deleteNote(QString id);
 
 Q_SIGNALS:
     void notesChanged();

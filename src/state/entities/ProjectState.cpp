@@ -22,7 +22,7 @@ QCoro::Task<> ProjectState::loadProjects()
     co_await reloadList(self, m_list, m_store.fetchProjects(std::nullopt), m_context, "Failed to load projects: ");
 }
 
-QCoro::Task<> ProjectState::createProject(ProjectInput input)
+QCoro::Task<bool> ProjectState::createProject(ProjectInput input)
 {
     QPointer<ProjectState> self(this);
     Project temporary{temporaryId(),
@@ -36,29 +36,36 @@ QCoro::Task<> ProjectState::createProject(ProjectInput input)
                       std::nullopt,
                       std::nullopt};
     const auto change = m_list.insertFront(std::move(temporary));
-    if (co_await settleChange(self, m_list, change, m_store.createProject(input), m_context,
-                              "Failed to create project: ")
-        && self)
+    const bool stored = (co_await settleChange(self, m_list, change, m_store.createProject(input), m_context,
+                                               "Failed to create project: "))
+                            .has_value();
+    if (stored && self)
         co_await loadProjects();
+    co_return stored;
 }
 
-QCoro::Task<> ProjectState::updateProject(QString id, ProjectInput input)
+QCoro::Task<bool> ProjectState::updateProject(QString id, ProjectInput input)
 {
     QPointer<ProjectState> self(this);
     const auto change = m_list.update(id, [&input](const Project &project) { return applyingInput(project, input); });
-    if (co_await settleChange(self, m_list, change, m_store.updateProject(id, input), m_context,
-                              "Failed to update project: ")
-        && self)
+    const bool stored = (co_await settleChange(self, m_list, change, m_store.updateProject(id, input), m_context,
+                                               "Failed to update project: "))
+                            .has_value();
+    if (stored && self)
         co_await loadProjects();
+    co_return stored;
 }
 
-QCoro::Task<> ProjectState::deleteProject(QString id)
+QCoro::Task<bool> ProjectState::deleteProject(QString id)
 {
     QPointer<ProjectState> self(this);
     const auto change = m_list.remove(id);
-    if (co_await settleChange(self, m_list, change, m_store.deleteProject(id), m_context, "Failed to delete project: ")
-        && self)
+    const bool stored = (co_await settleChange(self, m_list, change, m_store.deleteProject(id), m_context,
+                                               "Failed to delete project: "))
+                            .has_value();
+    if (stored && self)
         co_await loadProjects();
+    co_return stored;
 }
 
 } // namespace wenu

@@ -26,9 +26,9 @@ public:
     const QList<Project> &projects() const { return m_projects; }
 
     QCoro::Task<> loadProjects();
-    QCoro::Task<> createProject(ProjectInput input);
-    QCoro::Task<> updateProject(QString id, ProjectInput input);
-    QCoro::Task<> deleteProject(QString id);
+    QCoro::Task<bool> createProject(ProjectInput input);
+    QCoro::Task<bool> updateProject(QString id, ProjectInput input);
+    QCoro::Task<bool> deleteProject(QString id);
 
 Q_SIGNALS:
     void projectsChanged();

@@ -1,0 +1,192 @@
+#include "screens/entities/EntityCardList.h"
+
+#include "panel/theme/Symbols.h"
+#include "panel/theme/Theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace wenu {
+
+namespace {
+
+constexpr int inset = 12;
+constexpr int chevronRoom = 10 + 12;
+constexpr int lineSpacing = 4;
+
+int textWidth(int cardWidth)
+{
+    return qMax(20, cardWidth - 2 * inset - chevronRoom);
+}
+
+} // namespace
+
+EntityCardList::EntityCardList(int spacing, std::function<void(const QString &)> onPress, QWidget *parent)
+    : QWidget(parent)
+    , m_spacing(spacing)
+    , m_onPress(std::move(onPress))
+{
+    installPaintedControlsAccessibility();
+    setMouseTracking(true);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void EntityCardList::setCards(const QList<EntityCard> &cards)
+{
+    if (cards == m_cards)
+        return;
+    m_cards = cards;
+    m_hovered = -1;
+    updateGeometry();
+    update();
+}
+
+int EntityCardList::cardHeight(const EntityCard &card, int width) const
+{
+    const QFontMetrics name(theme::font(14, QFont::Medium));
+    int height =
+        name.boundingRect(QRect(0, 0, textWidth(width), 100000), Qt::TextWordWrap | Qt::TextWrapAnywhere, card.name)
+            .height();
+    if (!card.detail.isEmpty())
+        height += lineSpacing + QFontMetrics(theme::font(12)).height();
+    return height + 2 * inset;
+}
+
+int EntityCardList::heightForWidth(int width) const
+{
+    int height = 0;
+    for (const EntityCard &card : m_cards)
+        height += cardHeight(card, width) + m_spacing;
+    return m_cards.isEmpty() ? 0 : height - m_spacing + 1;
+}
+
+QSize EntityCardList::sizeHint() const
+{
+    const int width = this->width() > 0 ? this->width() : 248;
+    return QSize(width, heightForWidth(width));
+}
+
+void EntityCardList::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateGeometry();
+}
+
+QRect EntityCardList::cardRect(int index) const
+{
+    int top = 1;
+    for (int i = 0; i < index; ++i)
+        top += cardHeight(m_cards.at(i), width()) + m_spacing;
+    return QRect(0, top, width(), cardHeight(m_cards.at(index), width()));
+}
+
+int EntityCardList::indexAt(const QPoint &point) const
+{
+    for (int i = 0; i < m_cards.size(); ++i) {
+        if (cardRect(i).contains(point))
+            return i;
+    }
+    return -1;
+}
+
+void EntityCardList::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFont nameFont = theme::font(14, QFont::Medium);
+    const QFont detailFont = theme::font(12);
+    for (int i = 0; i < m_cards.size(); ++i) {
+        const EntityCard &card = m_cards.at(i);
+        const bool hovered = i == m_hovered;
+        // The hovered card rises by a point.
+        const QRectF box = QRectF(cardRect(i)).translated(0, hovered ? -1 : 0).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(theme::white(hovered ? 0.2 : 0.1), 1));
+        painter.setBrush(theme::white(hovered ? 0.08 : 0.05));
+        painter.drawRoundedRect(box, 10, 10);
+
+        const QRect text(int(box.left()) + inset, int(box.top()) + inset, textWidth(width()),
+                         int(box.height()) - 2 * inset);
+        painter.setFont(nameFont);
+        painter.setPen(theme::white(card.done ? 0.6 : 1.0));
+        const QRect nameBox =
+            painter.fontMetrics().boundingRect(text, Qt::TextWordWrap | Qt::TextWrapAnywhere, card.name);
+        painter.drawText(text, Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop, card.name);
+        if (card.done) {
+            const int lineHeight = painter.fontMetrics().height();
+            for (int top = nameBox.top(); top + lineHeight <= nameBox.bottom() + 1; top += lineHeight)
+                painter.fillRect(QRectF(nameBox.left(), top + lineHeight / 2.0, nameBox.width(), 1), theme::white(0.4));
+        }
+        if (!card.detail.isEmpty()) {
+            painter.setFont(detailFont);
+            painter.setPen(theme::white(0.5));
+            const QFontMetrics metrics(detailFont);
+            QString line = card.detail;
+            line.replace(u'\n', u' ');
+            painter.drawText(QRect(text.left(), nameBox.bottom() + 1 + lineSpacing, text.width(), metrics.height()),
+                             Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(line, Qt::ElideRight, text.width()));
+        }
+        paintSymbol(painter, QStringLiteral("chevron.right"),
+                    QRectF(box.right() - inset - 10, box.center().y() - 5, 10, 10), theme::white(0.4), QFont::DemiBold);
+    }
+}
+
+void EntityCardList::mouseMoveEvent(QMouseEvent *event)
+{
+    const int hovered = indexAt(event->position().toPoint());
+    setCursor(hovered >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (hovered != m_hovered) {
+        m_hovered = hovered;
+        update();
+    }
+}
+
+void EntityCardList::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_hovered = -1;
+    update();
+}
+
+void EntityCardList::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int index = indexAt(event->position().toPoint());
+    if (index >= 0 && m_onPress)
+        m_onPress(m_cards.at(index).key);
+}
+
+QStringList EntityCardList::paintedChildren(const QString &parentKey) const
+{
+    QStringList keys;
+    if (parentKey.isEmpty()) {
+        for (const EntityCard &card : m_cards)
+            keys.append(card.key);
+    }
+    return keys;
+}
+
+std::optional<PaintedControl> EntityCardList::paintedControl(const QString &key) const
+{
+    for (int i = 0; i < m_cards.size(); ++i) {
+        if (m_cards.at(i).key != key)
+            continue;
+        PaintedControl control;
+        control.role = QAccessible::ListItem;
+        control.name = m_cards.at(i).name;
+        control.description = m_cards.at(i).detail;
+        control.rect = cardRect(i);
+        return control;
+    }
+    return std::nullopt;
+}
+
+void EntityCardList::pressPaintedControl(const QString &key)
+{
+    if (m_onPress && paintedControl(key))
+        m_onPress(key);
+}
+
+} // namespace wenu

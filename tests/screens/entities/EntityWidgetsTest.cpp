@@ -1,0 +1,87 @@
+#include "screens/entities/EntityCardList.h"
+#include "screens/entities/EntityDrawer.h"
+#include "screens/entities/EntitySections.h"
+#include "screens/entities/NoteDrawer.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+using namespace wenu;
+
+namespace {
+
+Project projectOf(const QString &id, ProjectStatus status, std::optional<QString> description = std::nullopt)
+{
+    return Project{id,           id,           std::move(description), status,       false,
+                   std::nullopt, std::nullopt, std::nullopt,           std::nullopt, std::nullopt};
+}
+
+QStringList namesOf(const EntityCardList *list)
+{
+    QStringList names;
+    for (const EntityCard &card : list->cards())
+        names << card.name;
+    return names;
+}
+
+} // namespace
+
+TEST(ProjectsSection, ShowsActiveCardsAndTheDoneGroupButNoPausedProjects)
+{
+    QStringList opened;
+    ProjectsSectionView section({{}, [&](const QString &id) { opened << id; }});
+    section.setProjects({projectOf("paused", ProjectStatus::paused)});
+    EXPECT_FALSE(section.hint()->isHidden()) << "only paused projects read as none";
+    EXPECT_EQ(section.hint()->text(), "No projects yet. Tap + to add one.");
+
+    section.setProjects({projectOf("a", ProjectStatus::active, "  "), projectOf("p", ProjectStatus::paused),
+                         projectOf("d1", ProjectStatus::done), projectOf("d2", ProjectStatus::done)});
+    EXPECT_TRUE(section.hint()->isHidden());
+    EXPECT_EQ(namesOf(section.activeCards()), QStringList{"a"});
+    EXPECT_EQ(section.activeCards()->cards().value(0).detail, "  ") << "a blank description still shows";
+    EXPECT_EQ(section.completedToggle()->accessibleName(), "Completed (2)");
+    EXPECT_TRUE(section.completedCards()->isHidden());
+    section.toggleCompleted();
+    EXPECT_FALSE(section.completedCards()->isHidden());
+    EXPECT_EQ(namesOf(section.completedCards()), (QStringList{"d1", "d2"}));
+    EXPECT_TRUE(section.completedCards()->cards().value(0).done);
+
+    section.completedCards()->pressPaintedControl("d2");
+    EXPECT_EQ(opened, QStringList{"d2"});
+}
+
+TEST(EntityListSection, SaysNoneOnlyOnceItsLoadHasAnswered)
+{
+    EntityListSection section(QStringLiteral("No notes yet. Tap + to add one."), [](const QString &) {});
+    int loads = 0;
+    QObject::connect(&section, &EntityListSection::loadRequested, [&] { ++loads; });
+    section.setAttribute(Qt::WA_DontShowOnScreen);
+    section.show();
+    section.hide();
+    section.show();
+    EXPECT_EQ(loads, 1) << "only the first showing loads";
+    EXPECT_TRUE(section.hint()->isHidden()) << "stored rows may still be on their way";
+    section.markLoaded();
+    EXPECT_FALSE(section.hint()->isHidden());
+    section.setCards(noteCards(
+        {Note{"n", "u", QString(), "first line\nsecond", QDateTime(), std::nullopt, std::nullopt, std::nullopt}}));
+    EXPECT_TRUE(section.hint()->isHidden());
+    EXPECT_EQ(section.cards()->cards().value(0).name, "Untitled");
+    EXPECT_EQ(section.cards()->cards().value(0).detail, "first line");
+}
+
+TEST(NoteDetailDrawer, ShowsTheLastChangeAndStandInsForEmptyTexts)
+{
+    const QDateTime created(QDate(2026, 3, 1), QTime(8, 5));
+    const QDateTime changed(QDate(2026, 3, 4), QTime(17, 45));
+    NoteDetailDrawer drawer({}, {});
+    drawer.showNote(Note{"n", "u", "  ", "", created, changed, "p1", std::nullopt}, created);
+    EXPECT_EQ(drawer.titleLabel()->text(), "  ") << "a title of spaces is shown as written";
+    EXPECT_EQ(drawer.bodyLabel()->text(), "No content");
+    EXPECT_EQ(drawer.dateLabel()->text(), "Mar 4, 2026 at 5:45 PM");
+    EXPECT_TRUE(drawer.projectLabel()->isHidden()) << "a project id without a name shows no badge";
+
+    drawer.showNote(std::nullopt, created);
+    EXPECT_EQ(drawer.titleLabel()->text(), "Untitled");
+    EXPECT_EQ(drawer.dateLabel()->text(), "Mar 1, 2026 at 8:05 AM");
+}
