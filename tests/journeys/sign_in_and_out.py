@@ -31,7 +31,9 @@ with Journey() as journey:
     journey.wait_for_text(", Ada Lovelace")
 
     journey.press("push button", "Account settings")
-    journey.press("push button", "Log out")
+    journey.press("push button", "Logout")
+    journey.wait_for_text("Are you sure you want to logout?")
+    journey.press("push button", "Logout")
     journey.wait_for_text("Welcome back")
     for theirs in ("Ada Lovelace", "tasks left", ada.email):
         journey.wait_until_gone(theirs)

@@ -46,6 +46,14 @@ protected:
             << state->accountState().errorMessage().value_or(QString()).toStdString();
     }
 
+    // The entity actions also say whether the write was stored.
+    void run(QCoro::Task<bool> task)
+    {
+        EXPECT_TRUE(QCoro::waitFor(std::move(task)));
+        EXPECT_FALSE(state->accountState().errorMessage())
+            << state->accountState().errorMessage().value_or(QString()).toStdString();
+    }
+
     static ItemInput taskInput(const QString &name)
     {
         ItemInput input{};

@@ -76,8 +76,9 @@ AccountSettingsPage::AccountSettingsPage(AccountSettings &page, Actions actions,
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    m_main->setAutoFillBackground(false);
     scroll->setWidget(m_main);
+    // After setWidget, which fills the page with the light window colour.
+    m_main->setAutoFillBackground(false);
     m_stack->addWidget(scroll);
 
     auto *column = new QVBoxLayout(m_main);

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -35,6 +36,8 @@ QScrollArea *listScroll(QWidget *list)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(list);
+    // setWidget fills the list's background with the light window colour; the drawer shows through instead.
+    list->setAutoFillBackground(false);
     return scroll;
 }
 
@@ -146,11 +149,17 @@ QWidget *AppSettingsDrawer::buildWebsitesTab()
                                 {},
                                 10,
                                 8});
-    onClick(m_add, [this] { m_drawer.addURL(); });
+    onClick(m_add, [this] {
+        const qsizetype before = m_drawer.websiteRows().size();
+        m_drawer.addURL();
+        if (m_drawer.websiteRows().size() > before)
+            showLastSite();
+    });
     addRow->addWidget(m_add);
     layout->addLayout(addRow);
     m_sites = new WebsiteListView(m_drawer);
-    layout->addWidget(listScroll(m_sites), 1);
+    m_sitesScroll = listScroll(m_sites);
+    layout->addWidget(m_sitesScroll, 1);
     return tab;
 }
 
@@ -177,6 +186,15 @@ QWidget *AppSettingsDrawer::buildIdleRow()
     palette.setColor(QPalette::Window, theme::white(0.05));
     widget->setPalette(palette);
     return widget;
+}
+
+// A site just added goes to the end of the list: bring it into view once the list has its new height.
+void AppSettingsDrawer::showLastSite()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] { m_sitesScroll->verticalScrollBar()->setValue(m_sitesScroll->verticalScrollBar()->maximum()); },
+        Qt::QueuedConnection);
 }
 
 void AppSettingsDrawer::refresh()

@@ -44,6 +44,7 @@ private:
     QWidget *buildWebsitesTab();
     QWidget *buildIdleRow();
     void refresh();
+    void showLastSite();
 
     DistractionSettings &m_drawer;
     std::function<void()> m_onClose;
@@ -57,6 +58,7 @@ private:
     GlassTextField *m_newURL;
     SettingsButton *m_add;
     WebsiteListView *m_sites;
+    QScrollArea *m_sitesScroll = nullptr;
     SettingsSwitch *m_idle;
 };
 

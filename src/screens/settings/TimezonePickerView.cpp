@@ -82,6 +82,7 @@ TimezonePickerView::TimezonePickerView(const QTimeZone &current, Clock &clock, s
         m_chips << chip;
     }
     m_strip->setWidget(chips);
+    chips->setAutoFillBackground(false);
     body->addWidget(m_strip);
     body->addStretch();
     layout->addLayout(body, 1);
