@@ -202,7 +202,7 @@ TEST_F(VoiceInputPage, AddressesTheMicrophoneFirstThenSpeechRecognition)
     for (const Case &c : cases) {
         permissions.microphone = c.microphone;
         permissions.speech = c.speech;
-        permissions.openedPanes.clear();
+        permissions.openedPanes = {}; // no kept allocation: an empty list compares without a null memcmp
         VoiceInputStep page(coordinator, permissions, clock);
         page.appear();
         EXPECT_EQ(page.pendingPermission(), c.pending);
