@@ -65,7 +65,8 @@ public:
     void setFigures(const SessionFigures &figures);
     const SessionFigures &figures() const { return m_figures; }
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // The cards split whatever width they get and elide their texts; only the height is fixed.
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
