@@ -15,6 +15,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace wenu {
 
 using namespace onboarding;
@@ -172,6 +174,25 @@ QHBoxLayout *buttonRow(QWidget *button, int bottom)
     return row;
 }
 
+// A permission page's buttons: the one that asks for the permission, Continue
+// once it is given, and Skip for now, then the page's bottom space.
+std::tuple<FilledButton *, FilledButton *, QuietButton *> addPermissionButtons(QBoxLayout *layout,
+                                                                               const QString &action,
+                                                                               const QString &symbol, int bottom,
+                                                                               QWidget *column)
+{
+    auto *ask = new FilledButton(action, theme::accent(), column);
+    ask->setSymbol(symbol);
+    auto *proceed = new FilledButton(QStringLiteral("Continue"), theme::systemGreen(), column);
+    layout->addLayout(buttonRow(ask, 0));
+    layout->addLayout(buttonRow(proceed, 0));
+    layout->addSpacing(12);
+    auto *skip = new QuietButton(QStringLiteral("Skip for now"), column);
+    layout->addWidget(skip, 0, Qt::AlignHCenter);
+    layout->addSpacing(bottom);
+    return {ask, proceed, skip};
+}
+
 } // namespace
 
 NotificationsPageView::NotificationsPageView(NotificationsStep &step, QWidget *parent)
@@ -202,15 +223,8 @@ NotificationsPageView::NotificationsPageView(NotificationsStep &step, QWidget *p
     m_granted = grantedLine(QStringLiteral("Notifications enabled"), column);
     layout->addWidget(m_granted);
     layout->addSpacing(12);
-    m_allow = new FilledButton(QStringLiteral("Allow Notifications"), theme::accent(), column);
-    m_allow->setSymbol(QStringLiteral("bell.badge.fill"));
-    m_continue = new FilledButton(QStringLiteral("Continue"), theme::systemGreen(), column);
-    layout->addLayout(buttonRow(m_allow, 0));
-    layout->addLayout(buttonRow(m_continue, 0));
-    layout->addSpacing(12);
-    m_skip = new QuietButton(QStringLiteral("Skip for now"), column);
-    layout->addWidget(m_skip, 0, Qt::AlignHCenter);
-    layout->addSpacing(32);
+    std::tie(m_allow, m_continue, m_skip) = addPermissionButtons(
+        layout, QStringLiteral("Allow Notifications"), QStringLiteral("bell.badge.fill"), 32, column);
 
     onClick(m_allow, [this] { m_step.requestPermission(); });
     onClick(m_continue, [this] { m_step.finish(); });
@@ -303,15 +317,8 @@ VoiceInputPageView::VoiceInputPageView(VoiceInputStep &step, QWidget *parent)
     privacy->addStretch(1);
     layout->addLayout(privacy);
     layout->addSpacing(12);
-    m_settings = new FilledButton(QString(), theme::accent(), column);
-    m_settings->setSymbol(QStringLiteral("gear"));
-    m_continue = new FilledButton(QStringLiteral("Continue"), theme::systemGreen(), column);
-    layout->addLayout(buttonRow(m_settings, 0));
-    layout->addLayout(buttonRow(m_continue, 0));
-    layout->addSpacing(12);
-    m_skip = new QuietButton(QStringLiteral("Skip for now"), column);
-    layout->addWidget(m_skip, 0, Qt::AlignHCenter);
-    layout->addSpacing(24);
+    std::tie(m_settings, m_continue, m_skip) =
+        addPermissionButtons(layout, QString(), QStringLiteral("gear"), 24, column);
 
     onClick(m_settings, [this] { m_step.openPermissionSettings(); });
     onClick(m_continue, [this] { m_step.finish(false); });
@@ -391,15 +398,8 @@ AccessibilityPageView::AccessibilityPageView(AccessibilityStep &step, QWidget *p
     m_granted = grantedLine(QStringLiteral("Accessibility enabled"), column);
     layout->addWidget(m_granted);
     layout->addSpacing(12);
-    m_settings = new FilledButton(QStringLiteral("Open Settings"), theme::accent(), column);
-    m_settings->setSymbol(QStringLiteral("gear"));
-    m_continue = new FilledButton(QStringLiteral("Continue"), theme::systemGreen(), column);
-    layout->addLayout(buttonRow(m_settings, 0));
-    layout->addLayout(buttonRow(m_continue, 0));
-    layout->addSpacing(12);
-    m_skip = new QuietButton(QStringLiteral("Skip for now"), column);
-    layout->addWidget(m_skip, 0, Qt::AlignHCenter);
-    layout->addSpacing(24);
+    std::tie(m_settings, m_continue, m_skip) =
+        addPermissionButtons(layout, QStringLiteral("Open Settings"), QStringLiteral("gear"), 24, column);
 
     onClick(m_settings, [this] { m_step.openSystemSettings(); });
     onClick(m_continue, [this] { m_step.finish(); });
