@@ -89,6 +89,13 @@ TEST_F(HistoryWidgetsTest, TheDrawerRenamesInPlaceAndRefusesAnEmptyName)
     EXPECT_EQ(drawer.nameText()->text(), "Afternoon Session");
     EXPECT_EQ(drawer.timelineView()->events().size(), 2);
     EXPECT_LE(drawer.sizeHint().height(), WorkSessionDrawer::maxHeight);
+    // Every part of the detail fits the drawer's width: none runs past its right edge.
+    QCoreApplication::processEvents();
+    for (const QWidget *part : {static_cast<const QWidget *>(drawer.editButton()),
+                                static_cast<const QWidget *>(drawer.timelineView())}) {
+        const QPoint right = part->mapTo(&drawer, QPoint(part->width(), 0));
+        EXPECT_LE(right.x(), drawer.width()) << part->metaObject()->className();
+    }
 
     QTest::mouseClick(drawer.editButton(), Qt::LeftButton);
     ASSERT_TRUE(drawer.nameField()->isVisible());
