@@ -1,5 +1,6 @@
 #include "devstack/core/AdminApi.h"
 
+#include "base/Log.h"
 #include "devstack/auth/AuthError.h"
 #include "devstack/auth/AuthStore.h"
 #include "devstack/auth/EmailAddress.h"
@@ -83,6 +84,8 @@ void AdminApi::registerRoutes(QHttpServer &server)
                      }
                      QString error;
                      if (!m_context.reset(&error)) {
+                         logLine(QStringLiteral("⚠️"), QStringLiteral("Devstack"),
+                                 QStringLiteral("Could not reset the database: %1").arg(escapedForLog(error)));
                          authError(request, StatusCode::InternalServerError, QStringLiteral("unexpected_failure"),
                                    QStringLiteral("Could not reset the database"))
                              .write(std::move(responder));

@@ -253,13 +253,21 @@ bool DevContext::userExists(const QString &userId)
 
 bool DevContext::reset(QString *error)
 {
-    QSqlQuery query(adminDatabase());
-    const bool ok = query.exec(QStringLiteral(
+    const QString truncateAll = QStringLiteral(
         "DO $$ DECLARE tables text; BEGIN "
         "SELECT string_agg(format('%I.%I', schemaname, tablename), ', ') INTO tables FROM pg_tables "
         "WHERE schemaname IN ('public', 'auth', 'assistant', 'realtime'); "
         "IF tables IS NOT NULL THEN EXECUTE 'TRUNCATE ' || tables || ' RESTART IDENTITY CASCADE'; END IF; "
-        "END $$"));
+        "END $$");
+    // A request still running from before the reset may hold a lock the truncate waits for while
+    // waiting on one the truncate took; PostgreSQL then cancels the truncate, which is safe to
+    // run again once the request has ended.
+    const QString deadlockDetected = QStringLiteral("40P01");
+    constexpr int attempts = 5;
+    QSqlQuery query(adminDatabase());
+    bool ok = query.exec(truncateAll);
+    for (int retry = 1; !ok && retry < attempts && query.lastError().nativeErrorCode() == deadlockDetected; ++retry)
+        ok = query.exec(truncateAll);
     if (!ok) {
         if (error)
             *error = query.lastError().text();

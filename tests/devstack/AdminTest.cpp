@@ -2,7 +2,14 @@
 // admin API does, the stand-in's settings, and unknown paths.
 #include "support/Devstack.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +124,61 @@ TEST(AdminEndpoints, StartEmptyAndAnswerUnknownPathsWithNotFound)
     devstack.dropRealtimeConnections();
     const auto reply = devstack.request("GET", QStringLiteral("/no/such/path"), {}, devstack.serviceHeaders());
     EXPECT_EQ(reply.status, 404);
+}
+
+// A request still running from a previous test holds a table the reset must
+// truncate and then waits for one the reset already holds. PostgreSQL breaks
+// the deadlock by failing the reset, which must try again instead of failing.
+TEST(AdminEndpoints, ResetOutlivesADeadlockWithAStillRunningRequest)
+{
+    Devstack devstack;
+    const Devstack::Database where = devstack.database();
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("still-running"));
+    database.setHostName(where.host);
+    database.setPort(where.port);
+    database.setDatabaseName(where.name);
+    database.setUserName(where.user);
+    ASSERT_TRUE(database.open()) << database.lastError().text().toStdString();
+    {
+        QSqlQuery running(database);
+        // The reset, waiting longer, is the one PostgreSQL picks to fail.
+        ASSERT_TRUE(running.exec(QStringLiteral("SET deadlock_timeout = '30s'")));
+        ASSERT_TRUE(running.exec(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(running.exec(QStringLiteral("SELECT count(*) FROM public.notes")));
+
+        QNetworkAccessManager network;
+        QNetworkRequest post(QUrl(devstack.baseUrl().toString() + QStringLiteral("/devstack/v1/reset")));
+        for (const auto &[name, value] : devstack.serviceHeaders())
+            post.setRawHeader(name, value);
+        QNetworkReply *reset = network.post(post, QByteArray());
+
+        // Once the reset waits for the notes, read a table it already holds.
+        QString held;
+        const QDeadlineTimer deadline(20000);
+        while (held.isEmpty() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            const QJsonArray rows = devstack.sql(QStringLiteral(
+                "SELECT format('%I.%I', n.nspname, c.relname) AS name FROM pg_locks l "
+                "JOIN pg_class c ON c.oid = l.relation JOIN pg_namespace n ON n.oid = c.relnamespace "
+                "WHERE l.granted AND l.mode = 'AccessExclusiveLock' AND c.relkind = 'r' "
+                "AND n.nspname IN ('public', 'auth') AND l.pid IN "
+                "(SELECT pid FROM pg_locks WHERE NOT granted AND relation = 'public.notes'::regclass) LIMIT 1"));
+            if (!rows.isEmpty())
+                held = rows.first()[QLatin1String("name")].toString();
+        }
+        ASSERT_FALSE(held.isEmpty()) << "the reset never waited for the notes";
+        EXPECT_TRUE(running.exec(QStringLiteral("SELECT count(*) FROM ") + held))
+            << running.lastError().text().toStdString();
+        ASSERT_TRUE(running.exec(QStringLiteral("COMMIT")));
+
+        while (!reset->isFinished() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(reset->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 204)
+            << reset->readAll().toStdString();
+    }
+    database.close();
+    database = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("still-running"));
 }
 
 } // namespace

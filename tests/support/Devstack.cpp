@@ -141,9 +141,9 @@ void Devstack::reset()
 {
     const Reply reply = adminRequest("POST", QStringLiteral("/devstack/v1/reset"));
     if (reply.status != 204)
-        devstackFailure(QStringLiteral("resetting the stand-in answered %1: %2")
+        devstackFailure(QStringLiteral("resetting the stand-in answered %1: %2\n%3")
                             .arg(reply.status)
-                            .arg(QString::fromUtf8(reply.body)));
+                            .arg(QString::fromUtf8(reply.body), QString::fromUtf8(serverOutput())));
 }
 
 void Devstack::stop()
