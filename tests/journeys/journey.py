@@ -41,6 +41,8 @@ SCREEN_WIDTH, SCREEN_HEIGHT = 1920, 1080
 # Generous: journeys run beside the whole suite on a loaded machine and under
 # the sanitizers.
 TIMEOUT = float(os.environ.get("WENU_JOURNEY_TIMEOUT", "45"))
+# Lines of the program's log a failure prints.
+PROGRAM_LOG_TAIL = 40
 POLL_INTERVAL = 0.1
 
 
@@ -622,6 +624,11 @@ class Journey:
             pass
         print(f"screenshot: {shot}\nprogram logs: {self.output}/wenu-desktop-*.log\n"
               f"devstack log: {self.devstack.log_path}", file=sys.stderr)
+        # A CI run keeps only what the test printed.
+        if self.program_log is not None:
+            with open(self.program_log, encoding="utf-8", errors="replace") as log:
+                tail = log.readlines()[-PROGRAM_LOG_TAIL:]
+            print(f"the end of {self.program_log}:\n" + "".join(tail), file=sys.stderr)
 
     # -- the program
 
