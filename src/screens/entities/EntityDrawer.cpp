@@ -1,6 +1,7 @@
 #include "screens/entities/EntityDrawer.h"
 
 #include "panel/controls/DrawerFrame.h"
+#include "panel/controls/DrawerHeightFit.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/theme/Geometry.h"
 #include "panel/theme/Theme.h"
@@ -61,7 +62,8 @@ EntityDrawer::EntityDrawer(const QString &accessibleName, int contentSpacing, QW
     m_headerRow->setContentsMargins(0, 0, 0, 0);
     m_content->setContentsMargins(0, 0, 0, 0);
     m_content->setSpacing(contentSpacing);
-    m_form->installEventFilter(this);
+    m_heightFit = new DrawerHeightFit(*this, *m_form);
+    connect(m_heightFit, &DrawerHeightFit::heightChanged, this, &EntityDrawer::heightChanged);
     m_scroll->setWidget(m_form);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -148,23 +150,7 @@ QSize EntityDrawer::sizeHint() const
     return QSize(theme::geometry::drawerWidth, qMin(maxHeight, natural));
 }
 
-void EntityDrawer::fitHeight()
-{
-    const int height = sizeHint().height();
-    if (height != this->height() && isVisible())
-        resize(width(), height);
-    if (height != m_reportedHeight) {
-        m_reportedHeight = height;
-        Q_EMIT heightChanged(height);
-    }
-}
 
-bool EntityDrawer::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_form && event->type() == QEvent::LayoutRequest)
-        QMetaObject::invokeMethod(this, &EntityDrawer::fitHeight, Qt::QueuedConnection);
-    return QWidget::eventFilter(watched, event);
-}
 
 void EntityDrawer::resizeEvent(QResizeEvent *event)
 {

@@ -11,6 +11,8 @@ class QVBoxLayout;
 
 namespace wenu {
 
+class DrawerHeightFit;
+
 class DeleteConfirmation;
 class EntityButton;
 class HeaderLink;
@@ -60,10 +62,8 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void fitHeight();
 
     QWidget *m_frame;
     QHBoxLayout *m_headerRow;
@@ -75,7 +75,7 @@ private:
     HeaderLink *m_back = nullptr;
     DeleteConfirmation *m_confirmation;
     std::function<void()> m_onEscape;
-    int m_reportedHeight = -1;
+    DrawerHeightFit *m_heightFit;
     bool m_shown = false;
     quint64 m_showing = 0;
 };

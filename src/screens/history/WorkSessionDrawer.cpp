@@ -2,6 +2,7 @@
 
 #include "panel/controls/AccessibleRole.h"
 #include "panel/controls/DrawerFrame.h"
+#include "panel/controls/DrawerHeightFit.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/theme/Geometry.h"
@@ -149,7 +150,8 @@ WorkSessionDrawer::WorkSessionDrawer(SessionDetail &detail, QWidget *parent)
     header->addWidget(m_close);
 
     m_body = buildBody();
-    m_body->installEventFilter(this);
+    m_heightFit = new DrawerHeightFit(*this, *m_body);
+    connect(m_heightFit, &DrawerHeightFit::heightChanged, this, &WorkSessionDrawer::heightChanged);
     m_scroll->setWidget(m_body);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -255,7 +257,7 @@ void WorkSessionDrawer::sync()
     m_delete->setEnabled(!m_detail.isDeleting());
     m_figures->setFigures(m_detail.figures());
     m_timeline->setSession(m_detail.durationSeconds(), m_detail.events());
-    fitHeight();
+    m_heightFit->fit();
 }
 
 void WorkSessionDrawer::playEntrance()
@@ -271,23 +273,7 @@ QSize WorkSessionDrawer::sizeHint() const
     return QSize(theme::geometry::drawerWidth, qMin(maxHeight, header + body));
 }
 
-void WorkSessionDrawer::fitHeight()
-{
-    const int height = sizeHint().height();
-    if (height != this->height() && isVisible())
-        resize(width(), height);
-    if (height != m_reportedHeight) {
-        m_reportedHeight = height;
-        Q_EMIT heightChanged(height);
-    }
-}
 
-bool WorkSessionDrawer::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_body && event->type() == QEvent::LayoutRequest)
-        QMetaObject::invokeMethod(this, &WorkSessionDrawer::fitHeight, Qt::QueuedConnection);
-    return QWidget::eventFilter(watched, event);
-}
 
 void WorkSessionDrawer::resizeEvent(QResizeEvent *event)
 {

@@ -8,6 +8,8 @@ class QStackedWidget;
 
 namespace wenu {
 
+class DrawerHeightFit;
+
 class GlassTextField;
 class PlainButton;
 class SessionDetail;
@@ -51,12 +53,10 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildBody();
     void sync();
-    void fitHeight();
 
     SessionDetail &m_detail;
     QWidget *m_frame;
@@ -73,7 +73,7 @@ private:
     QLabel *m_nameError = nullptr;
     SessionFiguresView *m_figures = nullptr;
     SessionTimelineView *m_timeline = nullptr;
-    int m_reportedHeight = -1;
+    DrawerHeightFit *m_heightFit;
 };
 
 } // namespace wenu

@@ -1,6 +1,7 @@
 #include "screens/tasks/TaskEditorDrawer.h"
 
 #include "panel/controls/DrawerFrame.h"
+#include "panel/controls/DrawerHeightFit.h"
 #include "panel/controls/GlassDatePicker.h"
 #include "panel/controls/GlassDropdown.h"
 #include "panel/controls/GlassHeaderButton.h"
@@ -134,7 +135,8 @@ TaskEditorDrawer::TaskEditorDrawer(TaskEditor &editor, QWidget *parent)
     header->addWidget(m_parentLink);
 
     m_form = buildForm();
-    m_form->installEventFilter(this);
+    m_heightFit = new DrawerHeightFit(*this, *m_form);
+    connect(m_heightFit, &DrawerHeightFit::heightChanged, this, &TaskEditorDrawer::heightChanged);
     m_scroll->setWidget(m_form);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -346,7 +348,7 @@ void TaskEditorDrawer::sync()
     m_submit->setEnabled(m_editor.canSubmit());
     m_delete->setVisible(m_editor.showsDelete());
     m_delete->setEnabled(m_editor.canDelete());
-    fitHeight();
+    m_heightFit->fit();
 }
 
 QSize TaskEditorDrawer::sizeHint() const
@@ -363,23 +365,7 @@ QSize TaskEditorDrawer::sizeHint() const
     return QSize(theme::geometry::drawerWidth, qMin(maxHeight, natural));
 }
 
-void TaskEditorDrawer::fitHeight()
-{
-    const int height = sizeHint().height();
-    if (height != this->height() && isVisible())
-        resize(width(), height);
-    if (height != m_reportedHeight) {
-        m_reportedHeight = height;
-        Q_EMIT heightChanged(height);
-    }
-}
 
-bool TaskEditorDrawer::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_form && event->type() == QEvent::LayoutRequest)
-        QMetaObject::invokeMethod(this, &TaskEditorDrawer::fitHeight, Qt::QueuedConnection);
-    return QWidget::eventFilter(watched, event);
-}
 
 void TaskEditorDrawer::resizeEvent(QResizeEvent *event)
 {

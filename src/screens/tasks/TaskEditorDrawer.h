@@ -10,6 +10,8 @@ class QVBoxLayout;
 
 namespace wenu {
 
+class DrawerHeightFit;
+
 class GlassDatePicker;
 class GlassDropdown;
 class GlassSegmentedPicker;
@@ -62,7 +64,6 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildForm();
@@ -70,7 +71,6 @@ private:
     void refill();
     void sync();
     void syncProjects();
-    void fitHeight();
     void placeFade();
 
     TaskEditor &m_editor;
@@ -98,7 +98,7 @@ private:
     TaskDrawerButton *m_delete;
     // Softens the form's lower edge while more of it lies below.
     QWidget *m_fade;
-    int m_reportedHeight = -1;
+    DrawerHeightFit *m_heightFit;
 };
 
 } // namespace wenu

@@ -1,0 +1,34 @@
+#include "panel/controls/DrawerHeightFit.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace wenu {
+
+DrawerHeightFit::DrawerHeightFit(QWidget &drawer, QWidget &content)
+    : QObject(&drawer)
+    , m_drawer(drawer)
+{
+    content.installEventFilter(this);
+}
+
+void DrawerHeightFit::fit()
+{
+    const int height = m_drawer.sizeHint().height();
+    if (height != m_drawer.height() && m_drawer.isVisible())
+        m_drawer.resize(m_drawer.width(), height);
+    if (height != m_reportedHeight) {
+        m_reportedHeight = height;
+        Q_EMIT heightChanged(height);
+    }
+}
+
+bool DrawerHeightFit::eventFilter(QObject *watched, QEvent *event)
+{
+    // After the layout has settled, so the size hints are the new ones.
+    if (event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &DrawerHeightFit::fit, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace wenu

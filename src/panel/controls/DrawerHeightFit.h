@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace wenu {
+
+// Keeps a drawer as tall as its sizeHint asks while its content's layout
+// changes, and reports each new height once, so the panel's hit area follows.
+class DrawerHeightFit : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Watches `content`; both outlive this object, which `drawer` owns.
+    DrawerHeightFit(QWidget &drawer, QWidget &content);
+
+    void fit();
+
+Q_SIGNALS:
+    void heightChanged(int height);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget &m_drawer;
+    int m_reportedHeight = -1;
+};
+
+} // namespace wenu
