@@ -4,6 +4,7 @@
 #include "panel/content/PanelViewModel.h"
 #include "panel/content/PlaceholderView.h"
 #include "panel/controls/CollapsibleSectionContainer.h"
+#include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
 
 #include <QHBoxLayout>
@@ -93,14 +94,7 @@ FullPanelView::FullPanelView(PanelViewModel *model, Actions actions, SectionBody
     column->addWidget(m_spacer);
     column->addStretch();
 
-    m_scroll->setWidget(m_column);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_column->setAutoFillBackground(false);
+    setSeeThroughContent(m_scroll, m_column);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);

@@ -2,6 +2,7 @@
 
 #include "panel/controls/DrawerFrame.h"
 #include "panel/controls/DrawerHeightFit.h"
+#include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/theme/Geometry.h"
 #include "panel/theme/Theme.h"
@@ -64,15 +65,7 @@ EntityDrawer::EntityDrawer(const QString &accessibleName, int contentSpacing, QW
     m_content->setSpacing(contentSpacing);
     m_heightFit = new DrawerHeightFit(*this, *m_form);
     connect(m_heightFit, &DrawerHeightFit::heightChanged, this, &EntityDrawer::heightChanged);
-    m_scroll->setWidget(m_form);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_form->setAutoFillBackground(false);
+    setSeeThroughContent(m_scroll, m_form);
     m_buttons->setSpacing(10);
 
     auto *column = new QVBoxLayout(this);

@@ -4,6 +4,7 @@
 #include "panel/controls/DrawerFrame.h"
 #include "panel/controls/DrawerHeightFit.h"
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/theme/Geometry.h"
 #include "panel/theme/Symbols.h"
@@ -152,14 +153,7 @@ WorkSessionDrawer::WorkSessionDrawer(SessionDetail &detail, QWidget *parent)
     m_body = buildBody();
     m_heightFit = new DrawerHeightFit(*this, *m_body);
     connect(m_heightFit, &DrawerHeightFit::heightChanged, this, &WorkSessionDrawer::heightChanged);
-    m_scroll->setWidget(m_body);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setAttribute(Qt::WA_TranslucentBackground);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    setSeeThroughContent(m_scroll, m_body);
     auto *fade = new QGraphicsOpacityEffect(m_scroll->viewport());
     m_scroll->viewport()->setGraphicsEffect(fade);
 

@@ -1,5 +1,6 @@
 #include "screens/onboarding/OnboardingKit.h"
 
+#include "panel/controls/SeeThroughScroll.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
@@ -43,15 +44,7 @@ QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, Q
 QScrollArea *pageScroll(QWidget *column, QWidget *parent)
 {
     auto *area = new QScrollArea(parent);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setAttribute(Qt::WA_TranslucentBackground);
-    area->viewport()->setAutoFillBackground(false);
-    area->setWidget(column);
-    // setWidget gives the content an opaque background of its own.
-    column->setAutoFillBackground(false);
+    setSeeThroughContent(area, column);
     return area;
 }
 

@@ -1,6 +1,7 @@
 #include "screens/signin/LoginOverlayWidget.h"
 
 #include "panel/controls/BlurCard.h"
+#include "panel/controls/SeeThroughScroll.h"
 #include "panel/theme/Theme.h"
 #include "screens/signin/ForgotPasswordOverlayView.h"
 #include "screens/signin/ForgotPasswordSheet.h"
@@ -95,15 +96,9 @@ LoginOverlayWidget::LoginOverlayWidget(LoginOverlayView::Services services, QWid
     for (qsizetype i = 1; i < reading.size(); ++i)
         setTabOrder(reading[i - 1], reading[i]);
 
-    m_scroll->setWidget(column);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
+    setSeeThroughContent(m_scroll, column);
     // Its fields take the keyboard; the scrolling area itself is no stop.
     m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->viewport()->setAttribute(Qt::WA_TranslucentBackground);
 
     onClick(m_google, [this] { m_view->signInWithGoogle(); });

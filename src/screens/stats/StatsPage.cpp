@@ -2,6 +2,7 @@
 
 #include "panel/controls/AccessibleRole.h"
 #include "panel/controls/PlainButton.h"
+#include "panel/controls/SeeThroughScroll.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
@@ -146,14 +147,7 @@ StatsPage::StatsPage(const QString &title, const EmptyFace &empty, QWidget *cont
     stack->addWidget(m_content);
     stack->addStretch(1);
 
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setAttribute(Qt::WA_TranslucentBackground);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setWidget(column);
-    column->setAutoFillBackground(false);
+    setSeeThroughContent(m_scroll, column);
     m_scroll->setGraphicsEffect(m_fade);
 
     onClick(m_back, std::move(onBack));

@@ -7,6 +7,7 @@
 #include "panel/controls/GlassHeaderButton.h"
 #include "panel/controls/GlassSegmentedPicker.h"
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/theme/GlassSurface.h"
 #include "panel/theme/Theme.h"
@@ -137,15 +138,7 @@ TaskEditorDrawer::TaskEditorDrawer(TaskEditor &editor, QWidget *parent)
     m_form = buildForm();
     m_heightFit = new DrawerHeightFit(*this, *m_form);
     connect(m_heightFit, &DrawerHeightFit::heightChanged, this, &TaskEditorDrawer::heightChanged);
-    m_scroll->setWidget(m_form);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_form->setAutoFillBackground(false);
+    setSeeThroughContent(m_scroll, m_form);
 
     auto *buttons = new QVBoxLayout;
     buttons->setSpacing(10);

@@ -1,6 +1,7 @@
 #include "screens/update/UpdateAvailableView.h"
 
 #include "panel/controls/PlainButton.h"
+#include "panel/controls/SeeThroughScroll.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
@@ -47,15 +48,7 @@ void setLabelColor(QLabel *label, const QColor &color)
 QScrollArea *clearScrollArea(QWidget *content, QWidget *parent)
 {
     auto *area = new QScrollArea(parent);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setAttribute(Qt::WA_TranslucentBackground);
-    area->viewport()->setAutoFillBackground(false);
-    area->setWidget(content);
-    // setWidget gives the content an opaque background of its own.
-    content->setAutoFillBackground(false);
+    setSeeThroughContent(area, content);
     return area;
 }
 
