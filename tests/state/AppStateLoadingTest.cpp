@@ -97,3 +97,23 @@ TEST_F(HabitLogLoading, AFailedHabitKeepsItsEntryAndTheLoopGoesOn)
     EXPECT_TRUE(state->habitState().habitLogs().contains("h3"));
     EXPECT_EQ(state->accountState().errorMessage(), "Failed to load habit logs: offline");
 }
+
+// A failed reload says why and keeps what the list showed; the sections rely
+// on the answer to tell "none stored" from "not known".
+TEST_F(HabitLogLoading, AFailedHabitOrNoteReloadKeepsTheListAndSaysWhy)
+{
+    Habit habit{};
+    habit.id = "h1";
+    EXPECT_CALL(backend.habitsAndNotes, fetchHabits())
+        .WillOnce(returnReady(ServiceResult<QList<Habit>>(QList{habit})))
+        .WillOnce(returnReady(ServiceResult<QList<Habit>>(backendFailure("offline"))));
+    EXPECT_TRUE(QCoro::waitFor(state->habitState().loadHabits()));
+    EXPECT_FALSE(QCoro::waitFor(state->habitState().loadHabits()));
+    EXPECT_EQ(state->habitState().habits().size(), 1);
+    EXPECT_EQ(state->accountState().errorMessage(), "Failed to load habits: offline");
+
+    EXPECT_CALL(backend.habitsAndNotes, fetchNotes())
+        .WillOnce(returnReady(ServiceResult<QList<Note>>(backendFailure("timed out"))));
+    EXPECT_FALSE(QCoro::waitFor(state->noteState().loadNotes()));
+    EXPECT_EQ(state->accountState().errorMessage(), "Failed to load notes: timed out");
+}

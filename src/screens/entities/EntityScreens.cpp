@@ -47,12 +47,16 @@ void reportHeight(DrawerColumn &drawers, EntityDrawer *drawer, DrawerSlot slot)
     });
 }
 
-// Runs after a list's load has answered, whatever the answer.
-QCoro::Task<> loadThenMark(std::function<QCoro::Task<>()> load, QPointer<EntityListSection> section)
+// Tells the section how its load ended; a failure is already in the panel's alert.
+QCoro::Task<> loadThenMark(std::function<QCoro::Task<bool>()> load, QPointer<EntityListSection> section)
 {
-    co_await load();
-    if (section)
+    const bool loaded = co_await load();
+    if (!section)
+        co_return;
+    if (loaded)
         section->markLoaded();
+    else
+        section->markLoadFailed();
 }
 
 QWidget *projectDrawer(panel::ContentView &view, EntityStates states, DrawerSlot slot, QWidget *parent)

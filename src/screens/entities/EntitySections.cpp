@@ -162,6 +162,12 @@ void EntityListSection::markLoaded()
     sync();
 }
 
+void EntityListSection::markLoadFailed()
+{
+    if (!m_loaded)
+        m_askedToLoad = false;
+}
+
 void EntityListSection::sync()
 {
     const bool empty = m_cards->cards().isEmpty();

@@ -71,6 +71,8 @@ public:
     void setCards(const QList<EntityCard> &cards);
     // The load asked for at the first showing has answered.
     void markLoaded();
+    // It failed: the section says nothing rather than "none", and asks again when next shown.
+    void markLoadFailed();
     QLabel *hint() const { return m_hint; }
     EntityCardList *cards() const { return m_cards; }
     bool hasAskedToLoad() const { return m_askedToLoad; }

@@ -16,10 +16,10 @@ HabitState::HabitState(HabitNoteStore &store, const StateContext &context, QObje
     , m_habitsSelectedDate(context.clock.now())
 { }
 
-QCoro::Task<> HabitState::loadHabits()
+QCoro::Task<bool> HabitState::loadHabits()
 {
     QPointer<HabitState> self(this);
-    co_await reloadList(self, m_list, m_store.fetchHabits(), m_context, "Failed to load habits: ");
+    co_return co_await reloadList(self, m_list, m_store.fetchHabits(), m_context, "Failed to load habits: ");
 }
 
 QCoro::Task<> HabitState::loadHabitLogs(QDateTime date)

@@ -36,7 +36,8 @@ public:
         publish(this, m_habitsSelectedDate, value, &HabitState::habitsSelectedDateChanged);
     }
 
-    QCoro::Task<> loadHabits();
+    // Whether the stored habits are now shown.
+    QCoro::Task<bool> loadHabits();
     // The logs of every habit for the local calendar month that holds date.
     QCoro::Task<> loadHabitLogs(QDateTime date);
     QCoro::Task<bool> createHabit(HabitInput input);

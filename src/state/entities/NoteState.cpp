@@ -17,10 +17,10 @@ NoteState::NoteState(HabitNoteStore &store, const StateContext &context, QObject
     })
 { }
 
-QCoro::Task<> NoteState::loadNotes()
+QCoro::Task<bool> NoteState::loadNotes()
 {
     QPointer<NoteState> self(this);
-    co_await reloadList(self, m_list, m_store.fetchNotes(), m_context, "Failed to load notes: ");
+    co_return co_await reloadList(self, m_list, m_store.fetchNotes(), m_context, "Failed to load notes: ");
 }
 
 QCoro::Task<bool> NoteState::createNote(QString title, QString body)

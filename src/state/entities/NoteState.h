@@ -24,7 +24,8 @@ public:
 
     const QList<Note> &notes() const { return m_notes; }
 
-    QCoro::Task<> loadNotes();
+    // Whether the stored notes are now shown.
+    QCoro::Task<bool> loadNotes();
     QCoro::Task<bool> createNote(QString title, QString body);
     QCoro::Task<bool> updateNote(QString id, QString title, QString body);
     QCoro::Task<bool> deleteNote(QString id);

@@ -70,6 +70,27 @@ TEST(EntityListSection, SaysNoneOnlyOnceItsLoadHasAnswered)
     EXPECT_EQ(section.cards()->cards().value(0).detail, "first line");
 }
 
+TEST(EntityListSection, AFailedLoadSaysNotNoneAndAsksAgainAtTheNextShowing)
+{
+    EntityListSection section(QStringLiteral("No habits yet. Tap + to add one."), [](const QString &) {});
+    int loads = 0;
+    QObject::connect(&section, &EntityListSection::loadRequested, [&] { ++loads; });
+    section.setAttribute(Qt::WA_DontShowOnScreen);
+    section.show();
+    section.markLoadFailed();
+    EXPECT_TRUE(section.hint()->isHidden()) << "the rows are unknown, not absent";
+    section.hide();
+    section.show();
+    EXPECT_EQ(loads, 2);
+
+    section.markLoaded();
+    section.markLoadFailed(); // a later refresh's failure leaves what the last load showed
+    section.hide();
+    section.show();
+    EXPECT_EQ(loads, 2);
+    EXPECT_FALSE(section.hint()->isHidden());
+}
+
 TEST(NoteDetailDrawer, ShowsTheLastChangeAndStandInsForEmptyTexts)
 {
     const QDateTime created(QDate(2026, 3, 1), QTime(8, 5));
