@@ -23,6 +23,8 @@ WorkSessionsSectionWidget::WorkSessionsSectionWidget(WorkSessionsSection &sectio
     , m_list(new WorkSessionListView(*m_model, historylook::highlight(), [&section](int row) { section.select(row); }))
     , m_message(new QLabel)
 {
+    // It may carry a server's error text: never markup.
+    m_message->setTextFormat(Qt::PlainText);
     m_message->setFont(theme::font(13));
     m_message->setWordWrap(true);
     m_message->setContentsMargins(0, 8, 0, 8);
