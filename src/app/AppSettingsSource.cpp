@@ -144,6 +144,7 @@ QCoro::Task<PermissionStatus> AppSettingsSource::readPermissions()
     const PocketSphinxModel::Paths model = PocketSphinxModel::Paths::usEnglish();
     status.speechRecognition = QFileInfo::exists(model.acousticModel) && QFileInfo::exists(model.languageModel);
     status.accessibility = m_services.accessibility.isTrusted();
+    status.featuresOff = m_services.featuresOff;
     co_return status;
 }
 

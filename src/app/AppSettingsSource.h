@@ -27,6 +27,8 @@ public:
         UpdateService &updates;
         NotificationService &notifications;
         AccessibilityTrust &accessibility;
+        // What the desktop keeps from the program, worded for the user.
+        QStringList featuresOff;
     };
 
     explicit AppSettingsSource(Services services, QObject *parent = nullptr);

@@ -17,6 +17,7 @@
 #include "app/PanelViewModelBinding.h"
 #include "app/SpeechDictation.h"
 #include "app/SystemOnboardingPermissions.h"
+#include "app/UnavailableFeatureTexts.h"
 #include "app/UpdateServiceStatus.h"
 #include "app/WorkSessionList.h"
 #include "assistant/InsightsService.h"
@@ -182,7 +183,8 @@ QWidget *DesktopProgram::buildContent(DesktopApplication &desktop, QWidget *pare
     m->update = std::make_unique<UpdateServiceStatus>(desktop.updates());
     m->settings = std::make_unique<AppSettingsSource>(
         AppSettingsSource::Services{m->supabase, m->realtime, m->state.accountState(), desktop.updates(),
-                                    desktop.notifications(), m->platform.accessibilityTrust()});
+                                    desktop.notifications(), m->platform.accessibilityTrust(),
+                                    featuresOffTexts(m->platform.unavailableFeatures())});
     m->factory.setSettings(*m->settings, m->state.focusState().settings(), m->state.navigationState());
     m->view = std::make_unique<panel::ContentView>(panel::ShellServices{
         m->panelState, *m->window, *m->update, m->insightsFeed, m->dictation, &m->onboardingStatus});

@@ -1,6 +1,6 @@
 """A signed-in user whose phone is connected marks an application and a website
 as distractions in the distraction settings, then, in the account settings,
-moves the time zone to UTC+9 and
+moves the time zone to UTC+9, checks the link to the phone with Test Sync and
 logs out."""
 
 from journey import Journey, wait_until
@@ -54,6 +54,12 @@ with Journey() as journey:
 
     wait_until("a zone nine hours ahead in the profile", lambda: stored_zone() != "Europe/Berlin")
     assert stored_zone().startswith("Asia/"), stored_zone()
+
+    # Test Sync reports what the realtime service acknowledged.
+    journey.press("push button", "Mobile Sync")
+    journey.wait_for_text("LIVE")
+    journey.press("push button", "Test Sync")
+    journey.wait_for_text("✓ Sent")
 
     # Logging out asks first, then shows the sign-in screen.
     journey.press("push button", "Logout")

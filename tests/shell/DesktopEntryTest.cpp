@@ -41,6 +41,7 @@ protected:
     OverlayWindowController overlay;
     NotificationCenter center;
     ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
+    bool programActive = false;
     DesktopEntry entry{{backend,
                         state,
                         onboarding,
@@ -50,7 +51,8 @@ protected:
                         center,
                         [this] { journal.calls.append(QStringLiteral("rearmUpdatePrompt")); },
                         QString(),
-                        {}},
+                        {},
+                        [this] { return programActive; }},
                        clock};
     LogRecorder log;
 };
@@ -184,4 +186,28 @@ TEST_F(DesktopEntryTest, SigningInAgainAfterSigningOutRunsThePostLoginPathAgain)
     journal.calls.clear();
     state.setAuthenticated(true);
     EXPECT_FALSE(journal.calls.contains(QStringLiteral("loadData"))) << "true to true is no sign-in";
+}
+
+TEST_F(DesktopEntryTest, ASignInInTheActivePanelConnectsTheRealtimeLinkAtOnce)
+{
+    // Signed in while the panel is the active window: no activation will follow.
+    programActive = true;
+    state.setAuthenticated(true);
+    EXPECT_EQ(journal.calls.count(QStringLiteral("ensureConnected")), 1) << journal.calls.join(u' ').toStdString();
+
+    // Signed in from the background: the next activation connects it.
+    state.setAuthenticated(false);
+    programActive = false;
+    journal.calls.clear();
+    state.setAuthenticated(true);
+    EXPECT_FALSE(journal.calls.contains(QStringLiteral("ensureConnected")));
+}
+
+TEST_F(DesktopEntryTest, ARestoredSessionStartsTheRealtimeLinkOnlyFromTheLaunch)
+{
+    programActive = true;
+    backend.user = SignedInUser{QStringLiteral("ada@example.com")};
+    QCoro::waitFor(entry.checkExistingSession());
+    EXPECT_EQ(journal.calls.count(QStringLiteral("startListening")), 1);
+    EXPECT_FALSE(journal.calls.contains(QStringLiteral("ensureConnected")));
 }

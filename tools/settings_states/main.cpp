@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     source.channelStatus = QStringLiteral("subscribed");
     source.permissions.notifications = true;
     source.permissions.accessibility = true;
-    source.permissions.featuresOff = {{QStringLiteral("Distraction detection"), QStringLiteral("no X11 session")}};
+    source.permissions.featuresOff = {QStringLiteral("Distraction detection is off: no X11 session")};
     source.updateAvailable = true;
     source.newVersion = QStringLiteral("2.1.0");
     source.failTimezoneSave = QStringLiteral("The network connection was lost.");

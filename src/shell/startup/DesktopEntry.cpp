@@ -89,8 +89,11 @@ void DesktopEntry::handleAuthenticationChange(bool before, bool now)
     openPanelInFull();
     m_services.overlay.makeKey();
     m_services.overlay.orderFront();
-    if (!m_restoringSession)
-        runPostLogin();
+    if (m_restoringSession)
+        return;
+    runPostLogin();
+    if (m_services.isActive && m_services.isActive())
+        handleBecameActive();
 }
 
 QCoro::Task<> DesktopEntry::runPostLogin()

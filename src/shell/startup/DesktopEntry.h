@@ -44,6 +44,10 @@ public:
         std::function<void()> rearmUpdatePrompt;
         QString googleScheme;
         DeepLinkRouter::Hooks linkHooks;
+        // Whether the program is the active application now. A sign-in in the
+        // panel happens in the active window, so no activation follows it to
+        // start the realtime link: it is started at once instead.
+        std::function<bool()> isActive;
     };
 
     explicit DesktopEntry(Services services, Clock &clock = Clock::current(), QObject *parent = nullptr);

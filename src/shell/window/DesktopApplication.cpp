@@ -175,7 +175,8 @@ bool DesktopApplication::start(const QStringList &arguments)
     m->entry = std::make_unique<DesktopEntry>(DesktopEntry::Services{
         m_wiring.backend, m_wiring.state, m_wiring.onboarding, m_wiring.insights, m->notifications, m->overlay,
         NotificationCenter::defaultCenter(), [this] { m->updates.setDismissedForSession(false); },
-        reversedClientScheme(googleClientId), linkHooks});
+        reversedClientScheme(googleClientId), linkHooks,
+        [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }});
     m->wrapper = std::make_unique<OverlayContentWrapper>(m->overlay, m_wiring.state, &m_wiring.onboarding);
     if (m_wiring.content)
         m->panel.hostContent(m_wiring.content(*this, &m->panel));

@@ -27,7 +27,7 @@ TEST(PermissionStatusTest, LinesAreTheFourPermissionsThenTheFeaturesThatAreOff)
     EXPECT_TRUE(lines[1].isEnabled);
     EXPECT_FALSE(lines[0].isEnabled);
 
-    status.featuresOff = {{QStringLiteral("Distraction detection"), QStringLiteral("no X11 session")}};
+    status.featuresOff = {QStringLiteral("Distraction detection is off: no X11 session")};
     lines = permissionLines(status);
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines.last().kind, PermissionLine::Kind::featureOff);

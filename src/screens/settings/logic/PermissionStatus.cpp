@@ -42,10 +42,10 @@ QList<PermissionLine> permissionLines(const PermissionStatus &status)
                                 QString::fromLatin1(row.icon),      QString::fromUtf8(row.title),
                                 QString::fromUtf8(row.description), status.isGranted(row.permission)};
     }
-    for (const FeatureOff &off : status.featuresOff) {
+    for (const QString &off : status.featuresOff) {
         PermissionLine line;
         line.kind = PermissionLine::Kind::featureOff;
-        line.title = off.feature + QStringLiteral(" is off: ") + off.reason;
+        line.title = off;
         lines << line;
     }
     return lines;

@@ -2,19 +2,11 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace wenu {
 
 enum class Permission { notifications, microphone, speechRecognition, accessibility };
-
-// A feature that cannot run and why, shown under the permissions.
-struct FeatureOff
-{
-    QString feature;
-    QString reason;
-
-    bool operator==(const FeatureOff &) const = default;
-};
 
 // What the desktop allows this program, as last read.
 struct PermissionStatus
@@ -23,7 +15,9 @@ struct PermissionStatus
     bool microphone = false;
     bool speechRecognition = false;
     bool accessibility = false;
-    QList<FeatureOff> featuresOff;
+    // Each feature the desktop keeps from the program and why, worded for the
+    // user ("Idle tracking is off: …"), shown under the permissions.
+    QStringList featuresOff;
 
     bool isGranted(Permission permission) const;
     // "Permission status - Notifications: true, Mic: false, Speech: false, Accessibility: true"
