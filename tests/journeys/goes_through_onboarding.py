@@ -3,9 +3,7 @@ passes the permission pages, makes a first task with the assistant, and starts
 the guided tour over the panel. Quit halfway through the tour, the program
 starts again at the step where it stopped and the tour ends for good."""
 
-import subprocess
-
-from journey import Journey, _pyatspi, wait_until
+from journey import Journey, wait_until
 
 with Journey() as journey:
     ada = journey.devstack.create_user("ada@example.test", "correct horse 7")
@@ -38,12 +36,8 @@ with Journey() as journey:
     journey.wait_for_text("Hi! I'm Wenu.")
     journey.type_into("text", "Type your task here...", "buy milk")
     journey.press("push button", "Send")
-    # The card's Confirm lives inside the conversation's list, where the
-    # accessibility tree offers rows but not their buttons: pressed by hand.
-    card = journey.find("list item", "Wenu. Here's what I came up with:. New Task: Buy groceries")
-    box = card.queryComponent().getExtents(_pyatspi().DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height - 30), "click", "1"],
-                   env=journey.desktop.environment, check=True)
+    journey.find("list item", "Wenu. Here's what I came up with:. New Task: Buy groceries")
+    journey.press("push button", "Confirm")
     journey.press("push button", "Continue")
     journey.wait_until_gone("Create Your First Task")
     assert journey.devstack.items_of(ada), "the assistant made no task"

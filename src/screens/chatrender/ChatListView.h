@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel/controls/PaintedControls.h"
+
 #include <QListView>
 #include <QPersistentModelIndex>
 #include <QUuid>
@@ -13,8 +15,10 @@ class ChatMessageDelegate;
 // The conversation as a list: a ChatListModel painted by a
 // ChatMessageDelegate, without scroll bars or selection, on the panel's glass.
 // Rows keep their height until their message changes, so a long conversation
-// scrolls without laying anything out.
-class ChatListView : public QListView
+// scrolls without laying anything out. Screen readers reach each row and the
+// button of its preview card through PaintedControls, the list's own cells
+// holding no widgets.
+class ChatListView : public QListView, public PaintedControls
 {
     Q_OBJECT
 public:
@@ -26,6 +30,11 @@ public:
 
     // Brings the bottom of the conversation into view, eased over 0.2 s when animated.
     void scrollToEnd(bool animated);
+
+    QAccessible::Role containerRole() const override { return QAccessible::List; }
+    QStringList paintedChildren(const QString &parentKey) const override;
+    std::optional<PaintedControl> paintedControl(const QString &key) const override;
+    void pressPaintedControl(const QString &key) override;
 
 Q_SIGNALS:
     // The Confirm button of the message's preview card was pressed.
@@ -40,6 +49,12 @@ protected:
 
 private:
     void syncWidgets();
+    void announceReorder();
+    // The row a key names; invalid once it has gone.
+    QModelIndex rowOfKey(const QString &key) const;
+    QString keyOfRow(int row) const;
+    // The preview card's button of the row, in the list's coordinates; empty without one.
+    QRect confirmRect(const QModelIndex &index) const;
 
     ChatListModel *m_model = nullptr;
     ChatMessageDelegate *m_delegate;

@@ -33,14 +33,14 @@ Look lookOf(ConfirmButtonState state, qreal hover)
 {
     switch (state) {
     case ConfirmButtonState::confirmed:
-        return {QStringLiteral("checkmark.circle.fill"), QStringLiteral("Confirmed"), theme::systemGreen(),
+        return {QStringLiteral("checkmark.circle.fill"), confirmButtonName(state), theme::systemGreen(),
                 Qt::transparent, theme::systemGreen(0.6)};
     case ConfirmButtonState::disabled:
-        return {QStringLiteral("checkmark"), QStringLiteral("Confirm"), theme::systemGray(), theme::systemGray(0.1),
+        return {QStringLiteral("checkmark"), confirmButtonName(state), theme::systemGray(), theme::systemGray(0.1),
                 theme::systemGray(0.3)};
     case ConfirmButtonState::active: break;
     }
-    return {QStringLiteral("checkmark"), QStringLiteral("Confirm"), theme::accent(),
+    return {QStringLiteral("checkmark"), confirmButtonName(state), theme::accent(),
             theme::mix(theme::accent(0.15), theme::accent(0.25), hover),
             theme::mix(theme::accent(0.5), theme::accent(0.7), hover)};
 }
@@ -52,6 +52,11 @@ ConfirmButtonState confirmButtonState(bool isConfirmed, bool isDisabled)
     if (isConfirmed)
         return ConfirmButtonState::confirmed;
     return isDisabled ? ConfirmButtonState::disabled : ConfirmButtonState::active;
+}
+
+QString confirmButtonName(ConfirmButtonState state)
+{
+    return state == ConfirmButtonState::confirmed ? QStringLiteral("Confirmed") : QStringLiteral("Confirm");
 }
 
 qreal confirmButtonHeight()
@@ -87,7 +92,7 @@ ConfirmButton::ConfirmButton(QWidget *parent)
     : PlainButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(QStringLiteral("Confirm"));
+    setAccessibleName(confirmButtonName(m_state));
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_state == ConfirmButtonState::active)
             Q_EMIT confirmed();
@@ -100,7 +105,7 @@ void ConfirmButton::setState(ConfirmButtonState state)
         return;
     m_state = state;
     setEnabled(state == ConfirmButtonState::active);
-    setAccessibleName(state == ConfirmButtonState::confirmed ? QStringLiteral("Confirmed") : QStringLiteral("Confirm"));
+    setAccessibleName(confirmButtonName(state));
     update();
 }
 

@@ -13,6 +13,8 @@ namespace wenu {
 enum class ConfirmButtonState { active, disabled, confirmed };
 
 ConfirmButtonState confirmButtonState(bool isConfirmed, bool isDisabled);
+// What the button reads, on screen and to a screen reader.
+QString confirmButtonName(ConfirmButtonState state);
 qreal confirmButtonHeight();
 // hover eases from 0 to 1 while the pointer is over an active button.
 void paintConfirmButton(QPainter &painter, const QRectF &rect, ConfirmButtonState state, qreal hover = 0);

@@ -1,5 +1,6 @@
 #include "screens/chatrender/TopicBox.h"
 
+#include "panel/controls/AccessibleRole.h"
 #include "panel/theme/Theme.h"
 #include "screens/chatrender/BlockLayout.h"
 
@@ -46,6 +47,8 @@ TopicBox::TopicBox(QWidget *parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // Before the name: naming makes the interface, and with it its role, when a screen reader listens.
+    setAccessibleRole(this, QAccessible::StaticText);
     setAccessibleName(QStringLiteral("Current Topic"));
 }
 

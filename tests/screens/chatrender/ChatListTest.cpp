@@ -12,6 +12,7 @@
 #include "devstack/assistant/AssistantReplies.h"
 #include "panel/theme/Animation.h"
 
+#include <QAccessibleActionInterface>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -204,6 +205,70 @@ TEST_F(ChatListViewTest, TheLatestPreviewGetsALiveButton)
     done.isPreviewConfirmed = true;
     model.updateMessage(done);
     EXPECT_EQ(liveButton(), nullptr) << "a confirmed card takes no more presses";
+}
+
+TEST_F(ChatListViewTest, ScreenReadersReachEveryRowAndPressTheCardsButton)
+{
+    const QDate today(2025, 3, 5);
+    const ChatMessage first = reply(replies::previewText(replies::oneTaskPlan(today).currentPreview()));
+    model.appendMessage(user("a task"));
+    model.appendMessage(first);
+    model.setLoadingDotsShown(true);
+    QSignalSpy confirmed(&view, &ChatListView::confirmRequested);
+
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), "Conversation");
+    ASSERT_EQ(list->childCount(), 3) << "the two messages and the typing dots";
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), "You. a task");
+    EXPECT_EQ(list->child(0)->childCount(), 0);
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), "Wenu. Here's what I came up with:. New Task: Buy groceries");
+    EXPECT_EQ(list->child(2)->text(QAccessible::Name), "Waiting for a reply");
+    ASSERT_EQ(list->child(1)->childCount(), 1);
+    QAccessibleInterface *button = list->child(1)->child(0);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), "Confirm");
+    EXPECT_FALSE(button->state().disabled);
+    ConfirmButton *live = liveButton();
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(button->rect(), QRect(live->mapToGlobal(QPoint(0, 0)), live->size())) << "where the button shows";
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(confirmed.size(), 1);
+    EXPECT_EQ(confirmed.front().front().toUuid(), first.id);
+
+    // Only the newest card's button takes a press; a confirmed one says so.
+    const ChatMessage second = reply(replies::previewText(replies::habitPlan().currentPreview()));
+    model.setLoadingDotsShown(false);
+    model.appendMessage(second);
+    const struct
+    {
+        const char *what;
+        QUuid id;
+        bool enabled;
+    } cases[] = {
+        {"an older card", first.id, false},
+        {"the newest card", second.id, true},
+    };
+    for (const auto &shown : cases) {
+        QAccessibleInterface *found = list->child(model.rowOf(shown.id))->child(0);
+        ASSERT_TRUE(found) << shown.what;
+        EXPECT_EQ(found->text(QAccessible::Name), "Confirm") << shown.what;
+        EXPECT_EQ(!found->state().disabled, shown.enabled) << shown.what;
+        EXPECT_EQ(!found->actionInterface()->actionNames().isEmpty(), shown.enabled) << shown.what;
+        found->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    ASSERT_EQ(confirmed.size(), 2);
+    EXPECT_EQ(confirmed.back().front().toUuid(), second.id);
+
+    ChatMessage done = second;
+    done.isPreviewConfirmed = true;
+    model.updateMessage(done);
+    QAccessibleInterface *newest = list->child(model.rowOf(second.id))->child(0);
+    EXPECT_EQ(newest->text(QAccessible::Name), "Confirmed");
+    EXPECT_TRUE(newest->state().disabled);
+    newest->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(confirmed.size(), 2) << "a confirmed card takes no more presses";
 }
 
 TEST_F(ChatListViewTest, RowsStackWithoutOverlapAsATypedReplyGrows)
