@@ -451,14 +451,57 @@ class Pointer:
         self._xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                                     ctypes.c_ulong]
         self._xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self._x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self._x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self._x11.XInternAtom.restype = ctypes.c_ulong
+        self._x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        window = ctypes.POINTER(ctypes.c_ulong)
+        number = ctypes.POINTER(ctypes.c_int)
+        self._x11.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, window, window, number, number, number,
+                                            number, ctypes.POINTER(ctypes.c_uint)]
+        self._x11.XGetWindowProperty.argtypes = [
+            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
+            ctypes.c_ulong, window, number, window, window, ctypes.POINTER(ctypes.POINTER(ctypes.c_ubyte))]
+        self._x11.XFree.argtypes = [ctypes.c_void_p]
         self._display = self._x11.XOpenDisplay(display_name.encode())
         if not self._display:
             raise JourneyFailure(f"cannot reach the X server {display_name}")
+        self._pid_atom = self._x11.XInternAtom(self._display, b"_NET_WM_PID", 0)
+        self._root = self._x11.XDefaultRootWindow(self._display)
 
     def move_to(self, x, y):
         # Screen -1: the one the pointer is on.
         self._xtst.XTestFakeMotionEvent(self._display, -1, int(x), int(y), 0)
         self._x11.XSync(self._display, 0)
+
+    def _process_of(self, window):
+        """The process id a window names, or None."""
+        kind, size, count, left = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.POINTER(ctypes.c_ubyte)()
+        if self._x11.XGetWindowProperty(self._display, window, self._pid_atom, 0, 1, 0, 6, ctypes.byref(kind),
+                                        ctypes.byref(size), ctypes.byref(count), ctypes.byref(left),
+                                        ctypes.byref(data)) != 0 or not data:
+            return None
+        pid = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0] if count.value == 1 else None
+        self._x11.XFree(data)
+        return pid
+
+    def process_under(self):
+        """The process id of the window the X server sends the pointer's clicks to (a
+        window's input shape counts), or None: the pointer is over no client's window."""
+        window = self._root
+        while True:
+            root, child = ctypes.c_ulong(), ctypes.c_ulong()
+            rx, ry, wx, wy, mask = ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_uint()
+            if not self._x11.XQueryPointer(self._display, window, ctypes.byref(root), ctypes.byref(child),
+                                           ctypes.byref(rx), ctypes.byref(ry), ctypes.byref(wx), ctypes.byref(wy),
+                                           ctypes.byref(mask)) or not child.value:
+                return None
+            window = child.value
+            # A window manager's frame holds the client's window: look deeper until one names its process.
+            pid = self._process_of(window)
+            if pid is not None:
+                return pid
 
     def press(self, button=1):
         self._xtst.XTestFakeButtonEvent(self._display, button, 1, 0)
@@ -811,9 +854,16 @@ class Journey:
             now = self._centre_of(role, name)
             still, last[0] = now == last[0], now
             return now if still and min(now) >= 0 else None
-        x, y = wait_until(f"[{role}] {name!r} to hold still", settled)
+        wait_until(f"[{role}] {name!r} to hold still", settled)
         pointer = self.pointer()
-        pointer.move_to(x, y)
+
+        # The window may be placed before the X server sends it input there (the compositor
+        # maps it, the program shapes its input in their own time): wait until it would. A
+        # control outside its window's real area fails here, rather than a click missing.
+        def over_program():
+            pointer.move_to(*self._centre_of(role, name))
+            return pointer.process_under() == self._program.pid
+        wait_until(f"the pointer over [{role}] {name!r} to reach the program", over_program)
         pointer.press()
         pointer.release()
 

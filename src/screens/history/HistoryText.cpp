@@ -1,5 +1,8 @@
 #include "screens/history/HistoryText.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace wenu {
 
 namespace {
@@ -47,18 +50,19 @@ qint64 timeLostSeconds(const WorkSessionWithDetails &session)
     return total;
 }
 
-QList<WorkSessionWithDetails> sessionsOnDays(const QList<WorkSessionWithDetails> &sessions,
-                                             const RangeCalendarDates &dates, const QTimeZone &zone)
+QList<WorkSessionWithDetails> sessionsOnDays(QList<WorkSessionWithDetails> sessions, const RangeCalendarDates &dates,
+                                             const QTimeZone &zone)
 {
-    const CalendarDayRange range = dayRangeOf(dates.selectedDate, dates.rangeEndDate);
-    const QDate first = localDay(range.start, zone);
-    const QDate last = localDay(range.end, zone);
+    // Instants compare without a zone conversion per session, and a list kept whole
+    // stays shared with the read's answer: a month of sessions is neither converted nor copied.
+    const DayBounds bounds = dayBoundsOf(dates, zone);
+    const auto onDays = [&bounds](const WorkSessionWithDetails &session) {
+        return bounds.from <= session.base.startTime && session.base.startTime < bounds.to;
+    };
+    if (std::all_of(sessions.cbegin(), sessions.cend(), onDays))
+        return sessions;
     QList<WorkSessionWithDetails> kept;
-    for (const WorkSessionWithDetails &session : sessions) {
-        const QDate day = localDay(session.base.startTime, zone);
-        if (first <= day && day <= last)
-            kept.append(session);
-    }
+    std::copy_if(sessions.cbegin(), sessions.cend(), std::back_inserter(kept), onDays);
     return kept;
 }
 

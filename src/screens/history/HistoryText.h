@@ -31,8 +31,7 @@ qint64 timeLostSeconds(const WorkSessionWithDetails &session);
 
 // The stored sessions whose start falls on the chosen day or range, both end
 // days included, in their order. Days are calendar days in zone.
-QList<WorkSessionWithDetails> sessionsOnDays(const QList<WorkSessionWithDetails> &sessions,
-                                             const RangeCalendarDates &dates,
+QList<WorkSessionWithDetails> sessionsOnDays(QList<WorkSessionWithDetails> sessions, const RangeCalendarDates &dates,
                                              const QTimeZone &zone = QTimeZone::systemTimeZone());
 // The instants that bound the read of those days: 00:00 of the first day up
 // to 00:00 of the day after the last, in zone.

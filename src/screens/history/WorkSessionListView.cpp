@@ -45,6 +45,10 @@ WorkSessionListView::WorkSessionListView(WorkSessionListModel &model, const QCol
     , m_onOpen(std::move(onOpen))
     , m_hover(new AnimatedValue(this))
     , m_unhover(new AnimatedValue(this))
+    // Measured once: a month's cards are placed by it on every paint and pointer move.
+    , m_cardHeight(int(std::ceil(padding
+                                 + std::max(QFontMetricsF(nameFont()).height(), QFontMetricsF(theme::font(11)).height())
+                                 + lineSpacing + QFontMetricsF(detailFont()).height() + padding)))
 {
     installPaintedControlsAccessibility();
     setAccessibleName(QStringLiteral("Work sessions"));
@@ -57,8 +61,7 @@ WorkSessionListView::WorkSessionListView(WorkSessionListModel &model, const QCol
 
 int WorkSessionListView::cardHeight() const
 {
-    const qreal first = std::max(QFontMetricsF(nameFont()).height(), QFontMetricsF(theme::font(11)).height());
-    return int(std::ceil(padding + first + lineSpacing + QFontMetricsF(detailFont()).height() + padding));
+    return m_cardHeight;
 }
 
 QRect WorkSessionListView::cardRect(int row) const
@@ -68,10 +71,11 @@ QRect WorkSessionListView::cardRect(int row) const
 
 std::optional<int> WorkSessionListView::cardAt(const QPoint &point) const
 {
-    for (int row = 0; row < m_model.rowCount(); ++row) {
-        if (cardRect(row).contains(point))
-            return row;
-    }
+    if (point.y() < topSpace)
+        return std::nullopt;
+    const int row = (point.y() - topSpace) / (cardHeight() + cardSpacing);
+    if (row < m_model.rowCount() && cardRect(row).contains(point))
+        return row;
     return std::nullopt;
 }
 
@@ -147,7 +151,10 @@ void WorkSessionListView::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     std::optional<int> raised;
-    for (int row = 0; row < m_model.rowCount(); ++row) {
+    const int pitch = cardHeight() + cardSpacing;
+    const int first = std::max(0, (event->rect().top() - topSpace) / pitch);
+    const int last = std::min(m_model.rowCount() - 1, (event->rect().bottom() + int(lift) - topSpace) / pitch);
+    for (int row = first; row <= last; ++row) {
         if (!cardRect(row).adjusted(0, -int(lift), 0, 0).intersects(event->rect()))
             continue;
         // The hovered card is drawn last, above its neighbours.

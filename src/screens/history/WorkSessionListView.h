@@ -60,6 +60,7 @@ private:
     std::optional<int> m_fading; // the card the pointer just left, easing back
     AnimatedValue *m_hover;
     AnimatedValue *m_unhover;
+    int m_cardHeight;
     int m_current = 0;
 };
 

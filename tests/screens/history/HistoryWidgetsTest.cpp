@@ -143,4 +143,33 @@ TEST_F(HistoryWidgetsTest, TheDeleteButtonWaitsForTheDeletion)
     EXPECT_TRUE(drawer.deleteButton()->isEnabled());
 }
 
+TEST_F(HistoryWidgetsTest, APointOnALongListFindsItsOwnCardAndAGapFindsNone)
+{
+    QList<WorkSessionWithDetails> sessions;
+    for (int i = 0; i < 40; ++i)
+        sessions.append(storedSession(QStringLiteral("s%1").arg(i), at(2026, 3, 12, 8, 0).addSecs(600 * i)));
+    source.stored = sessions;
+    source.setCalendarDates({at(2026, 3, 12, 12, 0), std::nullopt, now});
+    QStringList opened;
+    WorkSessionsSection section(
+        source, [&opened](const WorkSessionWithDetails &session) { opened << session.id; }, clock, berlin);
+    WorkSessionsSectionWidget widget(section);
+    widget.resize(288, 600);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+
+    const WorkSessionListView &list = *widget.list();
+    for (const int row : {0, 1, 20, 39}) {
+        const QRect card = list.cardRect(row);
+        for (const QPoint &point : {card.topLeft(), card.center(), card.bottomRight()})
+            EXPECT_EQ(list.cardAt(point), row) << "row " << row;
+        // Between this card and the next, and above the first.
+        EXPECT_EQ(list.cardAt(card.bottomLeft() + QPoint(0, 1)), std::nullopt) << "row " << row;
+        EXPECT_EQ(list.cardAt(card.topLeft() - QPoint(0, 1)), std::nullopt) << "row " << row;
+    }
+    EXPECT_EQ(list.cardAt(list.cardRect(40).center()), std::nullopt) << "past the last card";
+    QTest::mouseClick(widget.list(), Qt::LeftButton, {}, list.cardRect(39).center());
+    EXPECT_EQ(opened, QStringList({"s0"})) << "newest first: the last card is the earliest session";
+}
+
 } // namespace
