@@ -127,6 +127,23 @@ void ChatScreen::sync()
     m_welcomeText->setVisible(m_chat.showsWelcomeText());
     for (DefaultBehaviorButton *button : std::as_const(m_behaviors))
         button->setEnabled(m_chat.behaviorsEnabled());
+    syncShimmer();
+}
+
+bool ChatScreen::isShimmering() const
+{
+    return m_shimmer->isRunning();
+}
+
+void ChatScreen::syncShimmer()
+{
+    // Only the welcome buttons shimmer: a conversation on screen costs no frames.
+    if (isVisible() && m_chat.showsBehaviors()) {
+        if (!m_shimmer->isRunning())
+            m_shimmer->loop(0, 1, shimmerMs, QEasingCurve::Linear);
+    } else if (m_shimmer->isRunning() || m_shimmer->value() != 0) {
+        m_shimmer->setValue(0);
+    }
 }
 
 void ChatScreen::resizeEvent(QResizeEvent *event)
@@ -138,13 +155,13 @@ void ChatScreen::resizeEvent(QResizeEvent *event)
 void ChatScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_shimmer->loop(0, 1, shimmerMs, QEasingCurve::Linear);
+    syncShimmer();
 }
 
 void ChatScreen::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    m_shimmer->setValue(0);
+    syncShimmer();
 }
 
 } // namespace wenu

@@ -31,6 +31,7 @@ public:
     TopicBox *topicBox() const { return m_topic; }
     QWidget *welcome() const { return m_welcome; }
     QList<DefaultBehaviorButton *> behaviorButtons() const { return m_behaviors; }
+    bool isShimmering() const;
     ChatListView *conversation() const { return m_list; }
     ListeningOverlay *listeningOverlay() const { return m_listening; }
     void setListening(bool listening);
@@ -42,6 +43,7 @@ protected:
 
 private:
     void sync();
+    void syncShimmer();
 
     ChatView &m_chat;
     SymbolButton *m_back;

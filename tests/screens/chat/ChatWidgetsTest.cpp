@@ -71,6 +71,21 @@ TEST_F(ChatWidgetsTest, TheEmptyChatOffersTheBehavioursUntilOneStarts)
     EXPECT_TRUE(screen.topicBox()->texts().contains(QStringLiteral("Creating Tasks")));
 }
 
+// The welcome buttons' shimmer repaints every frame: it runs only while they are on screen.
+TEST_F(ChatWidgetsTest, OnlyTheShownWelcomeButtonsShimmer)
+{
+    AnimatedValue::setAnimationsEnabled(true);
+    ChatScreen screen(chat);
+    screen.resize(320, 640);
+    chat.setVisible(true);
+    screen.show();
+    EXPECT_TRUE(screen.isShimmering());
+    QTest::mouseClick(screen.behaviorButtons()[0], Qt::LeftButton);
+    EXPECT_FALSE(screen.isShimmering()) << "a conversation has replaced the buttons";
+    screen.hide();
+    EXPECT_FALSE(screen.isShimmering());
+}
+
 TEST_F(ChatWidgetsTest, TheBehavioursAreDisabledWhileAReplyIsAwaited)
 {
     // A server that takes the request and never answers.
