@@ -45,8 +45,9 @@ ChatListView::ChatListView(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
-    setAccessibleName(QStringLiteral("Conversation"));
+    // Before the name: naming makes the accessible interface, which must be ours.
     installPaintedControlsAccessibility();
+    setAccessibleName(QStringLiteral("Conversation"));
     connect(m_delegate, &ChatMessageDelegate::confirmRequested, this, &ChatListView::confirmRequested);
     connect(m_scroll, &AnimatedValue::valueChanged, this,
             [this](qreal value) { verticalScrollBar()->setValue(qRound(value)); });
