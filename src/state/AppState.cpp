@@ -112,7 +112,7 @@ void AppState::reload(SyncedTable table)
         break;
     case SyncedTable::habits:
         say("Habits changed on another device - refreshing");
-        runDetached<HabitState>(&m_habits, [](HabitState *habits) -> QCoro::Task<> { co_await habits->loadHabits(); });
+        runDetached<HabitState>(&m_habits, [](HabitState *habits) { return habits->loadHabits(); });
         break;
     case SyncedTable::habitLogs:
         say("Habit logs changed on another device - refreshing");
@@ -121,7 +121,7 @@ void AppState::reload(SyncedTable table)
         break;
     case SyncedTable::notes:
         say("Notes changed on another device - refreshing");
-        runDetached<NoteState>(&m_notes, [](NoteState *notes) -> QCoro::Task<> { co_await notes->loadNotes(); });
+        runDetached<NoteState>(&m_notes, [](NoteState *notes) { return notes->loadNotes(); });
         break;
     case SyncedTable::workSessions:
         say("Work sessions changed on another device - refreshing");

@@ -364,9 +364,13 @@ class Desktop:
 
     def _start_x_server(self):
         read, write = os.pipe()
-        self._processes.start(["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN, "-nolisten", "tcp"],
-                              pass_fds=(write,), env=self.environment, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
+        # Without -noreset the server resets whenever its last client leaves (the accessibility
+        # bus's launcher does, before the program connects) and refuses connections meanwhile:
+        # the program then cannot reach its display and aborts.
+        self._processes.start(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN, "-noreset", "-nolisten", "tcp"],
+            pass_fds=(write,), env=self.environment, stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(self._output, "xvfb.log"), "w"))
         os.close(write)
         self.environment["DISPLAY"] = ":" + read_line_from(read, "the X server")
 

@@ -107,13 +107,13 @@ TEST_F(HabitLogLoading, AFailedHabitOrNoteReloadKeepsTheListAndSaysWhy)
     EXPECT_CALL(backend.habitsAndNotes, fetchHabits())
         .WillOnce(returnReady(ServiceResult<QList<Habit>>(QList{habit})))
         .WillOnce(returnReady(ServiceResult<QList<Habit>>(backendFailure("offline"))));
-    EXPECT_TRUE(QCoro::waitFor(state->habitState().loadHabits()));
-    EXPECT_FALSE(QCoro::waitFor(state->habitState().loadHabits()));
+    EXPECT_TRUE(QCoro::waitFor(state->habitState().reloadHabits()));
+    EXPECT_FALSE(QCoro::waitFor(state->habitState().reloadHabits()));
     EXPECT_EQ(state->habitState().habits().size(), 1);
     EXPECT_EQ(state->accountState().errorMessage(), "Failed to load habits: offline");
 
     EXPECT_CALL(backend.habitsAndNotes, fetchNotes())
         .WillOnce(returnReady(ServiceResult<QList<Note>>(backendFailure("timed out"))));
-    EXPECT_FALSE(QCoro::waitFor(state->noteState().loadNotes()));
+    EXPECT_FALSE(QCoro::waitFor(state->noteState().reloadNotes()));
     EXPECT_EQ(state->accountState().errorMessage(), "Failed to load notes: timed out");
 }

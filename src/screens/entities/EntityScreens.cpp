@@ -191,7 +191,7 @@ QWidget *buildHabitsSection(panel::ContentView &view, EntityStates states, QWidg
     // The first showing loads the habits; the realtime refresh reloads them later.
     QObject::connect(section, &EntityListSection::loadRequested, section, [&habits, guard] {
         runDetached<HabitState>(&habits, [guard](HabitState *state) {
-            return loadThenMark([state] { return state->loadHabits(); }, guard);
+            return loadThenMark([state] { return state->reloadHabits(); }, guard);
         });
     });
     const auto sync = [section, &habits] { section->setCards(habitCards(habits.habits())); };
@@ -218,7 +218,7 @@ QWidget *buildNotesSection(panel::ContentView &view, EntityStates states, QWidge
     const QPointer<EntityListSection> guard(section);
     QObject::connect(section, &EntityListSection::loadRequested, section, [&notes, guard] {
         runDetached<NoteState>(
-            &notes, [guard](NoteState *state) { return loadThenMark([state] { return state->loadNotes(); }, guard); });
+            &notes, [guard](NoteState *state) { return loadThenMark([state] { return state->reloadNotes(); }, guard); });
     });
     const auto sync = [section, &notes] { section->setCards(noteCards(notes.notes())); };
     QObject::connect(&notes, &NoteState::notesChanged, section, sync);

@@ -16,7 +16,12 @@ HabitState::HabitState(HabitNoteStore &store, const StateContext &context, QObje
     , m_habitsSelectedDate(context.clock.now())
 { }
 
-QCoro::Task<bool> HabitState::loadHabits()
+QCoro::Task<> HabitState::loadHabits()
+{
+    co_await reloadHabits();
+}
+
+QCoro::Task<bool> HabitState::reloadHabits()
 {
     QPointer<HabitState> self(this);
     co_return co_await reloadList(self, m_list, m_store.fetchHabits(), m_context, "Failed to load habits: ");

@@ -36,8 +36,9 @@ public:
         publish(this, m_habitsSelectedDate, value, &HabitState::habitsSelectedDateChanged);
     }
 
-    // Whether the stored habits are now shown.
-    QCoro::Task<bool> loadHabits();
+    QCoro::Task<> loadHabits();
+    // The same; whether the stored habits are now shown.
+    QCoro::Task<bool> reloadHabits();
     // The logs of every habit for the local calendar month that holds date.
     QCoro::Task<> loadHabitLogs(QDateTime date);
     QCoro::Task<bool> createHabit(HabitInput input);

@@ -17,7 +17,12 @@ NoteState::NoteState(HabitNoteStore &store, const StateContext &context, QObject
     })
 { }
 
-QCoro::Task<bool> NoteState::loadNotes()
+QCoro::Task<> NoteState::loadNotes()
+{
+    co_await reloadNotes();
+}
+
+QCoro::Task<bool> NoteState::reloadNotes()
 {
     QPointer<NoteState> self(this);
     co_return co_await reloadList(self, m_list, m_store.fetchNotes(), m_context, "Failed to load notes: ");

@@ -24,8 +24,9 @@ public:
 
     const QList<Note> &notes() const { return m_notes; }
 
-    // Whether the stored notes are now shown.
-    QCoro::Task<bool> loadNotes();
+    QCoro::Task<> loadNotes();
+    // The same; whether the stored notes are now shown.
+    QCoro::Task<bool> reloadNotes();
     QCoro::Task<bool> createNote(QString title, QString body);
     QCoro::Task<bool> updateNote(QString id, QString title, QString body);
     QCoro::Task<bool> deleteNote(QString id);
