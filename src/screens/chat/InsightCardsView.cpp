@@ -228,10 +228,7 @@ void InsightCardsView::mouseReleaseEvent(QMouseEvent *event)
         if (!m_rects[i].contains(at) || m_cards[i].isSlidingOut)
             continue;
         // The strip only shows under the pointer, so a click on it always sees it.
-        if (dismissRect(i).contains(at))
-            Q_EMIT dismissed(m_cards[i].insight.id);
-        else
-            Q_EMIT activated(m_cards[i].insight);
+        press(i, dismissRect(i).contains(at));
         return;
     }
 }
@@ -359,10 +356,17 @@ void InsightCardsView::pressPaintedControl(const QString &key)
     const int index = indexOfKey(key);
     if (index < 0 || m_cards[index].isSlidingOut)
         return;
-    if (key.startsWith(QLatin1String("dismiss/")))
-        Q_EMIT dismissed(m_cards[index].insight.id);
+    press(index, key.startsWith(QLatin1String("dismiss/")));
+}
+
+void InsightCardsView::press(int index, bool dismiss)
+{
+    // A copy: the receivers may replace the cards, and with them what a reference would point to.
+    const DynamicInsight insight = m_cards[index].insight;
+    if (dismiss)
+        Q_EMIT dismissed(insight.id);
     else
-        Q_EMIT activated(m_cards[index].insight);
+        Q_EMIT activated(insight);
 }
 
 } // namespace wenu

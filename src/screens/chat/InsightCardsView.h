@@ -57,6 +57,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Emits for a copy of the card's insight.
+    void press(int index, bool dismiss);
     int cardHeight(const Card &card, int width) const;
     void relayout();
     void setHovered(int index);

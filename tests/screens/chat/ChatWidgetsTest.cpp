@@ -142,3 +142,25 @@ TEST_F(ChatWidgetsTest, InsightCardsOfferTheirCardAndDismissButtonToScreenReader
     EXPECT_EQ(activated[1][0].value<DynamicInsight>().id, QStringLiteral("a"));
     EXPECT_EQ(dismissed.size(), 1);
 }
+
+// A receiver that replaces the cards (the drawer does, as it syncs) still holds
+// the id it was given; the sanitizers catch a reference into the old cards.
+TEST_F(ChatWidgetsTest, ADismissThatReplacesTheCardsKeepsItsId)
+{
+    InsightCardsView cards;
+    cards.resize(240, 400);
+    const auto fill = [&cards] {
+        cards.setCards({{insight(QStringLiteral("a-rather-long-insight-id"), QStringLiteral("Water the plants")), false}});
+    };
+    fill();
+    cards.show();
+    QStringList received;
+    QObject::connect(&cards, &InsightCardsView::dismissed, &cards, [&](const QString &id) {
+        cards.setCards({});
+        received << id;
+        fill();
+    });
+    cards.pressPaintedControl(QStringLiteral("dismiss/a-rather-long-insight-id"));
+    QTest::mouseClick(&cards, Qt::LeftButton, {}, cards.dismissRect(0).center());
+    EXPECT_EQ(received, QStringList(2, QStringLiteral("a-rather-long-insight-id")));
+}
