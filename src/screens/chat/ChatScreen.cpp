@@ -34,8 +34,11 @@ ChatScreen::ChatScreen(ChatView &chat, QWidget *parent)
     , m_welcomeText(new EmphasisLabel(theme::font(14), theme::white(0.92)))
     , m_list(new ChatListView)
     , m_listening(new ListeningOverlay(this))
-    , m_shimmer(new AnimatedValue(this))
+    , m_shimmer(new AnimatedValue(nullptr))
 {
+    // Bound to no widget: each frame repaints the buttons alone, not the whole
+    // screen and the panel's glass behind it.
+    m_shimmer->setParent(this);
     setAccessibleName(QStringLiteral("Chat with Wenu"));
     m_back->setAccessibleName(QStringLiteral("Back"));
     m_back->setPadding(QMargins(10, 10, 10, 10));

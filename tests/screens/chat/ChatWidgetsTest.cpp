@@ -1,6 +1,7 @@
 // The chat and insights widgets, offscreen, over their logic objects. The chat
 // client has no token, so anything sent fails at once without a network.
 #include "support/FixedTokenSource.h"
+#include "support/ManualAnimationDriver.h"
 
 #include "assistant/ChatService.h"
 #include "assistant/InsightsService.h"
@@ -50,6 +51,22 @@ DynamicInsight insight(const QString &id, const QString &title)
     return insight;
 }
 
+// Counts the paint events a widget receives while it lives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 TEST_F(ChatWidgetsTest, TheEmptyChatOffersTheBehavioursUntilOneStarts)
@@ -84,6 +101,37 @@ TEST_F(ChatWidgetsTest, OnlyTheShownWelcomeButtonsShimmer)
     EXPECT_FALSE(screen.isShimmering()) << "a conversation has replaced the buttons";
     screen.hide();
     EXPECT_FALSE(screen.isShimmering());
+}
+
+// Each frame of the shimmer repaints the buttons it crosses and nothing around
+// them: a repainted screen costs the whole panel's glass without a compositor.
+TEST_F(ChatWidgetsTest, TheShimmerRepaintsOnlyTheWelcomeButtons)
+{
+    AnimatedValue::setAnimationsEnabled(true);
+    ManualAnimationDriver animations;
+    ChatScreen screen(chat);
+    screen.resize(320, 640);
+    chat.setVisible(true);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    ASSERT_TRUE(screen.isShimmering());
+    screen.repaint();
+
+    QWidget *back = nullptr;
+    for (SymbolButton *button : screen.findChildren<SymbolButton *>()) {
+        if (button->accessibleName() == QStringLiteral("Back"))
+            back = button;
+    }
+    ASSERT_NE(back, nullptr);
+    PaintCounter backPaints(back);
+    PaintCounter buttonPaints(screen.behaviorButtons()[0]);
+    for (int frame = 0; frame < 10; ++frame) {
+        animations.advanceBy(std::chrono::milliseconds(16));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(buttonPaints.count, 0) << "the buttons shimmer";
+    EXPECT_EQ(backPaints.count, 0) << "the header does not change";
 }
 
 TEST_F(ChatWidgetsTest, TheBehavioursAreDisabledWhileAReplyIsAwaited)
