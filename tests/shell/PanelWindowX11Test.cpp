@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,21 @@ private:
     QRect m_card;
 };
 
+// The panel's geometry when it is first shown, which is what its window is mapped with.
+class FirstShowWatch : public QObject
+{
+public:
+    std::optional<QRect> geometry;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !geometry && watched->objectName() == QLatin1String("WenuPanel"))
+            geometry = static_cast<QWidget *>(watched)->geometry();
+        return false;
+    }
+};
+
 QRegion regionOf(const std::optional<QList<QRect>> &rects)
 {
     QRegion region;
@@ -67,7 +83,9 @@ protected:
         state.onAuthenticationChange = [this](bool before, bool now) {
             desktop->entry().handleAuthenticationChange(before, now);
         };
+        qApp->installEventFilter(&firstShow);
         ASSERT_TRUE(desktop->start({QStringLiteral("wenu-desktop")}));
+        qApp->removeEventFilter(&firstShow);
         window = desktop->panel().winId();
         // On screen, and framed first when a window manager runs: it moves the window meanwhile.
         const bool managed = probe.hasWindowManager();
@@ -104,6 +122,7 @@ protected:
     std::unique_ptr<DesktopApplication> desktop;
     X11TestClient probe{qgetenv("DISPLAY")};
     unsigned long window = 0;
+    FirstShowWatch firstShow;
 };
 
 } // namespace
@@ -122,6 +141,32 @@ TEST_F(PanelWindowX11Test, CoversTheScreenAndTakesTheMouseInItsHitAreasInDeviceP
     overlay().setDrawerVisible(true);
     overlay().setDrawerHeight(400);
     EXPECT_TRUE(waitUntil([&] { return inputShape() == QRegion(device(QRectF(10, top, 600, 432))); }));
+}
+
+// A window manager may drop a resize that comes while it takes the window in
+// (weston's does), so the window is mapped at its full size; and when one
+// imposes a size of its own, the panel asks for the screen again.
+TEST_F(PanelWindowX11Test, IsMappedCoveringTheScreenAndTakesItBackWhenResized)
+{
+    EXPECT_EQ(firstShow.geometry, QApplication::primaryScreen()->geometry());
+
+    const QSize screen = probe.screenSize();
+    ASSERT_TRUE(waitUntil([&] { return probe.windowSize(window) == screen; }));
+    probe.resizeWindow(window, QSize(640, 480));
+    EXPECT_TRUE(
+        waitUntil([&] { return probe.windowSize(window) == screen && desktop->panel().size() * scale == screen; }));
+}
+
+// weston says the window is at the screen's corner while its frame holds it further in.
+TEST_F(PanelWindowX11Test, BelievesTheServerOverAWindowManagerOnWhereItIs)
+{
+    const QPoint truth = desktop->panel().geometry().topLeft();
+    int moves = 0;
+    QObject watching;
+    QObject::connect(desktop->panel().windowHandle(), &QWindow::xChanged, &watching, [&] { ++moves; });
+    probe.announceGeometry(window, QRect(QPoint(device(100), device(100)), probe.windowSize(window)));
+    EXPECT_TRUE(waitUntil([&] { return moves >= 2 && desktop->panel().geometry().topLeft() == truth; }))
+        << "told it is elsewhere, then where it is";
 }
 
 TEST_F(PanelWindowX11Test, WithoutACompositorTheVisibleShapeIsWhatIsDrawn)

@@ -227,6 +227,39 @@ void X11TestClient::claimCompositorSelection()
     sync();
 }
 
+QSize X11TestClient::windowSize(unsigned long window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(m_display, window, &attributes))
+        return {};
+    return QSize(attributes.width, attributes.height);
+}
+
+void X11TestClient::resizeWindow(unsigned long window, const QSize &size)
+{
+    XResizeWindow(m_display, window, unsigned(size.width()), unsigned(size.height()));
+    sync();
+}
+
+QSize X11TestClient::screenSize()
+{
+    return QSize(DisplayWidth(m_display, DefaultScreen(m_display)), DisplayHeight(m_display, DefaultScreen(m_display)));
+}
+
+void X11TestClient::announceGeometry(unsigned long window, const QRect &rect)
+{
+    XEvent event{};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.event = window;
+    event.xconfigure.window = window;
+    event.xconfigure.x = rect.x();
+    event.xconfigure.y = rect.y();
+    event.xconfigure.width = rect.width();
+    event.xconfigure.height = rect.height();
+    XSendEvent(m_display, window, False, StructureNotifyMask, &event);
+    sync();
+}
+
 QList<unsigned long> X11TestClient::viewableTopLevels()
 {
     Window root = 0, parent = 0;

@@ -74,6 +74,12 @@ public:
     std::optional<QList<QRect>> boundingShape(unsigned long window);
     // Plays a compositor: owns the screen's _NET_WM_CM selection.
     void claimCompositorSelection();
+    // The window's size as the server has it, and a resize asked for as another client would.
+    QSize windowSize(unsigned long window);
+    void resizeWindow(unsigned long window, const QSize &size);
+    QSize screenSize();
+    // Tells the window's client it is at rect, as a window manager's synthetic ConfigureNotify does.
+    void announceGeometry(unsigned long window, const QRect &rect);
     // The windows directly under the root that are mapped, bottom to top.
     QList<unsigned long> viewableTopLevels();
     // The child of the root that holds window.

@@ -216,7 +216,8 @@ void DesktopApplication::buildPanel()
     }
     connect(&m->overlay, &OverlayWindowController::changed, this, &DesktopApplication::placeContent);
     placeContent();
-    m->panel.show();
+    // Shows the panel only once it covers the screen: a window manager may drop a resize
+    // that reaches it while it is still taking the window in (weston's does).
     m->overlay.setupOverlay(m->panel);
 }
 

@@ -10,6 +10,9 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+// Xlib defines Expose as a macro.
+static constexpr QEvent::Type windowExposed = QEvent::Expose;
+
 #include <X11/Xlib.h>
 
 namespace wenu {
@@ -25,6 +28,9 @@ Display *qtX11Display()
 // Reading a repaint back per rectangle costs less than its bounding box,
 // unless there are many of them.
 constexpr int maxSeparateReads = 8;
+
+// A window manager that insists on a size of its own wins after this many asks.
+constexpr int maxRefits = 3;
 
 } // namespace
 
@@ -132,7 +138,40 @@ void PanelWidget::orderFront()
 
 void PanelWidget::fitTo(const QRect &screenGeometry)
 {
+    m_screenGeometry = screenGeometry;
+    m_refitsLeft = maxRefits;
     setGeometry(screenGeometry);
+}
+
+void PanelWidget::queueGeometryCheck()
+{
+    if (std::exchange(m_checkQueued, true))
+        return;
+    QMetaObject::invokeMethod(this, &PanelWidget::checkGeometry, Qt::QueuedConnection);
+}
+
+void PanelWidget::checkGeometry()
+{
+    m_checkQueued = false;
+    Display *display = qtX11Display();
+    if (!display || !isVisible() || m_screenGeometry.isEmpty())
+        return;
+    // Qt takes a resize it asked for as done, and believes a window manager's word on
+    // where the window is; the manager may have dropped the resize, or framed the window
+    // elsewhere than it says (weston does both), so the server has the last word.
+    const QRect actual = x11::windowGeometry(display, winId());
+    if (actual.isEmpty())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    const QSize wanted = devicePixelRects(QRegion(m_screenGeometry), ratio).value(0).size();
+    if (actual.size() != wanted && m_refitsLeft > 0) {
+        --m_refitsLeft;
+        x11::resize(display, winId(), wanted);
+        return;
+    }
+    const QRect believed = devicePixelRects(QRegion(geometry()), ratio).value(0);
+    if (actual != believed)
+        x11::announceGeometry(display, winId(), actual);
 }
 
 void PanelWidget::placeContent(const QRect &rect, bool visible)
@@ -158,6 +197,9 @@ void PanelWidget::hostContent(QWidget *content)
 void PanelWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // A size other than the one asked for comes from the window manager.
+    if (event->size() != m_screenGeometry.size())
+        queueGeometryCheck();
     if (m_content)
         m_content->setGeometry(rect());
     applyInputShape();
@@ -196,6 +238,11 @@ bool PanelWidget::handleWindowEvent(QEvent *event)
         Q_EMIT wheelScrolled(-delta.x(), -delta.y(), int(wheel->phase()), &swallow);
         return swallow;
     }
+    case windowExposed:
+    case QEvent::Move:
+        // Mapped, or told of a new place: the window manager has had its say by now.
+        queueGeometryCheck();
+        return false;
     case QEvent::MouseMove:
         Q_EMIT pointerMoved(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
         return false;

@@ -54,6 +54,8 @@ private:
     void noteRepaint(const QRegion &region);
     void updateVisibleShape();
     bool applyInputShape();
+    void queueGeometryCheck();
+    void checkGeometry();
 
     PanelPlaceholder *m_placeholder;
     QWidget *m_content = nullptr;
@@ -64,6 +66,9 @@ private:
     bool m_reading = false;
     bool m_boundingShaped = false;
     bool m_painted = false;
+    QRect m_screenGeometry; // what fitTo asked for
+    int m_refitsLeft = 0;
+    bool m_checkQueued = false;
 };
 
 } // namespace wenu

@@ -48,6 +48,44 @@ bool hasCompositor(Display *display)
     return XGetSelectionOwner(display, XInternAtom(display, name.constData(), False)) != None;
 }
 
+QRect windowGeometry(Display *display, unsigned long window)
+{
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    Window child = 0;
+    if (!XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth)
+        || !XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child))
+        return {};
+    return QRect(x, y, int(width), int(height));
+}
+
+void announceGeometry(Display *display, unsigned long window, const QRect &rect)
+{
+    XEvent event{};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.display = display;
+    event.xconfigure.event = window;
+    event.xconfigure.window = window;
+    event.xconfigure.x = rect.x();
+    event.xconfigure.y = rect.y();
+    event.xconfigure.width = rect.width();
+    event.xconfigure.height = rect.height();
+    event.xconfigure.above = None;
+    XSendEvent(display, window, False, StructureNotifyMask, &event);
+    XFlush(display);
+}
+
+void resize(Display *display, unsigned long window, const QSize &size)
+{
+    XResizeWindow(display, window, unsigned(size.width()), unsigned(size.height()));
+    XFlush(display);
+}
+
 void requestStickyUnlisted(Display *display, unsigned long window)
 {
     const Atom states[] = {XInternAtom(display, "_NET_WM_STATE_STICKY", False),

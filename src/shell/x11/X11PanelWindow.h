@@ -18,6 +18,15 @@ void setBoundingShape(_XDisplay *display, unsigned long window, const QList<QRec
 void clearBoundingShape(_XDisplay *display, unsigned long window);
 // A compositor owns the screen's _NET_WM_CM selection and blends translucent windows.
 bool hasCompositor(_XDisplay *display);
+// Where the window is on the root window and its size, as the X server has
+// them; a window manager may have kept either from what the toolkit asked
+// for. Empty when the server cannot tell.
+QRect windowGeometry(_XDisplay *display, unsigned long window);
+// Tells the window's own client where the window is, as a window manager's
+// synthetic ConfigureNotify does.
+void announceGeometry(_XDisplay *display, unsigned long window, const QRect &rect);
+// Asks the X server (or the window manager) for the window's size again.
+void resize(_XDisplay *display, unsigned long window, const QSize &size);
 // Before the window is first mapped: on every desktop, in no task bar or pager.
 void requestStickyUnlisted(_XDisplay *display, unsigned long window);
 // The child of the root window that holds window: itself, or a window manager's frame.
