@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 
 #include <ctime>
 #include <functional>
@@ -28,6 +30,23 @@ inline FrameTime timed(const std::function<void()> &work)
     const double cpu = threadCpuMs();
     work();
     return {timer.nsecsElapsed() / 1e6, threadCpuMs() - cpu};
+}
+
+// Runs what the event loop would run for a frame: the posted layout and paint requests.
+inline void flushFrame()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+}
+
+// A step and the frame it causes.
+inline FrameTime timedFrame(const std::function<void()> &step)
+{
+    return timed([&step] {
+        step();
+        flushFrame();
+    });
 }
 
 } // namespace wenu::bench

@@ -116,23 +116,6 @@ const std::vector<Choice> &choices()
     return all;
 }
 
-// Runs what the event loop would run for a frame: the posted layout and
-// paint requests.
-void flush()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
-}
-
-FrameTime timedFrame(const std::function<void()> &step)
-{
-    return bench::timed([&step] {
-        step();
-        flush();
-    });
-}
-
 void moveTo(QWidget *target, const QPoint &at)
 {
     QMouseEvent event(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -195,22 +178,23 @@ int main(int argc, char **argv)
         // Frames are timed once the window is on screen.
         for (int wait = 0; wait < 500 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++wait)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        flush();
+        bench::flushFrame();
         window.repaint();
 
         for (const Choice &choice : choices())
-            record(std::string("frame: ") + choice.name, timedFrame([&] { source.setCalendarDates(choice.dates); }));
+            record(std::string("frame: ") + choice.name,
+                   bench::timedFrame([&] { source.setCalendarDates(choice.dates); }));
 
         // The month's cards: scrolled 48 points a frame, about a fast flick, then
         // the pointer moved down the column over them 8 points a frame.
         source.setCalendarDates(choices()[2].dates);
-        flush();
+        bench::flushFrame();
         QScrollBar *bar = window.verticalScrollBar();
         for (int i = 0; i < 250; ++i)
-            record("scroll the month", timedFrame([&] { bar->setValue(bar->value() + 48); }));
+            record("scroll the month", bench::timedFrame([&] { bar->setValue(bar->value() + 48); }));
         WorkSessionListView *list = history->list();
         for (int i = 0; i < 100; ++i) {
-            record("pointer over the month's cards", timedFrame([&] {
+            record("pointer over the month's cards", bench::timedFrame([&] {
                        const QPoint at = list->mapFrom(column, QPoint(120, bar->value() + 8 * i));
                        moveTo(list, at);
                    }));

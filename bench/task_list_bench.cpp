@@ -74,23 +74,6 @@ QList<Item> tasksOfToday(const QDateTime &now)
     return items;
 }
 
-// Runs what the event loop would run for a frame: the posted layout and
-// paint requests.
-void flush()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
-}
-
-FrameTime timed(const std::function<void()> &step)
-{
-    return bench::timed([&step] {
-        step();
-        flush();
-    });
-}
-
 void send(QWidget *target, QEvent::Type type, const QPoint &at)
 {
     QMouseEvent event(type, at, target->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
@@ -137,35 +120,36 @@ int main(int argc, char **argv)
         // Frames are timed once the window is on screen.
         for (int wait = 0; wait < 500 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++wait)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        flush();
+        bench::flushFrame();
         window.repaint();
 
         // The state's list arrives: the rows are made, laid out and the first screenful painted.
-        record("open (10,000 tasks arrive)", timed([&] { tasks.showLoadedTasks(items); }));
+        record("open (10,000 tasks arrive)", bench::timedFrame([&] { tasks.showLoadedTasks(items); }));
 
-        record("filter: completed", timed([&] { section.selectFilterMode(TaskFilterMode::complete); }));
-        record("filter: open again", timed([&] { section.selectFilterMode(TaskFilterMode::incomplete); }));
-        record("filter: another day", timed([&] { section.tapDay(1); }));
-        record("filter: today again", timed([&] { section.tapDay(clock.now().toLocalTime().date().day()); }));
-        record("filter: recurring", timed([&] { section.selectFilterMode(TaskFilterMode::recurring); }));
-        record("filter: open again", timed([&] { section.selectFilterMode(TaskFilterMode::incomplete); }));
+        record("filter: completed", bench::timedFrame([&] { section.selectFilterMode(TaskFilterMode::complete); }));
+        record("filter: open again", bench::timedFrame([&] { section.selectFilterMode(TaskFilterMode::incomplete); }));
+        record("filter: another day", bench::timedFrame([&] { section.tapDay(1); }));
+        record("filter: today again",
+               bench::timedFrame([&] { section.tapDay(clock.now().toLocalTime().date().day()); }));
+        record("filter: recurring", bench::timedFrame([&] { section.selectFilterMode(TaskFilterMode::recurring); }));
+        record("filter: open again", bench::timedFrame([&] { section.selectFilterMode(TaskFilterMode::incomplete); }));
 
         // Scrolling 48 points a frame, about a fast flick, over 250 frames.
         QScrollBar *bar = window.verticalScrollBar();
         for (int i = 0; i < 250; ++i)
-            record("scroll", timed([&] { bar->setValue(bar->value() + 48); }));
+            record("scroll", bench::timedFrame([&] { bar->setValue(bar->value() + 48); }));
 
         // A row dragged down the list a few points a frame, the view following.
         TaskListView *view = list->list();
         const QPoint start = view->mapFrom(column, QPoint(100, bar->value() + 200));
-        record("drag", timed([&] { send(view, QEvent::MouseButtonPress, start); }));
+        record("drag", bench::timedFrame([&] { send(view, QEvent::MouseButtonPress, start); }));
         QPoint at = start;
         for (int i = 0; i < 200; ++i) {
             at += QPoint(0, 6);
             bar->setValue(bar->value() + 6);
-            record("drag", timed([&] { send(view, QEvent::MouseMove, at); }));
+            record("drag", bench::timedFrame([&] { send(view, QEvent::MouseMove, at); }));
         }
-        record("drag", timed([&] { send(view, QEvent::MouseButtonRelease, at); }));
+        record("drag", bench::timedFrame([&] { send(view, QEvent::MouseButtonRelease, at); }));
     }
 
     std::printf("%-28s %7s %10s %10s %10s %10s\n", "phase", "frames", "worst ms", "median ms", "worst cpu",
