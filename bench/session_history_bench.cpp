@@ -11,6 +11,7 @@
 
 #include "base/ManualClock.h"
 #include "bench/FrameTime.h"
+#include "bench/PanelColumnWindow.h"
 #include "panel/theme/Animation.h"
 #include "screens/history/HistoryText.h"
 #include "screens/history/WorkSessionListView.h"
@@ -162,24 +163,9 @@ int main(int argc, char **argv)
 
         source.setCalendarDates(choices().back().dates);
         WorkSessionsSection section(source, {}, clock, berlin);
-        // The panel's scrolling column, as tall as the full panel on a laptop.
-        QScrollArea window;
-        window.setWidgetResizable(true);
-        window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto *column = new QWidget;
-        auto *layout = new QVBoxLayout(column);
-        layout->setContentsMargins(16, 0, 16, 0);
         auto *history = new WorkSessionsSectionWidget(section);
-        layout->addWidget(history);
-        layout->addStretch();
-        window.setWidget(column);
-        window.resize(320, 900);
-        window.show();
-        // Frames are timed once the window is on screen.
-        for (int wait = 0; wait < 500 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++wait)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        bench::flushFrame();
-        window.repaint();
+        bench::PanelColumnWindow window(history);
+        window.showAndSettle();
 
         for (const Choice &choice : choices())
             record(std::string("frame: ") + choice.name,
@@ -195,7 +181,7 @@ int main(int argc, char **argv)
         WorkSessionListView *list = history->list();
         for (int i = 0; i < 100; ++i) {
             record("pointer over the month's cards", bench::timedFrame([&] {
-                       const QPoint at = list->mapFrom(column, QPoint(120, bar->value() + 8 * i));
+                       const QPoint at = list->mapFrom(window.widget(), QPoint(120, bar->value() + 8 * i));
                        moveTo(list, at);
                    }));
         }

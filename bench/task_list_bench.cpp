@@ -10,6 +10,7 @@
 #include "backend/fake/MemoryTaskStore.h"
 #include "base/SystemClock.h"
 #include "bench/FrameTime.h"
+#include "bench/PanelColumnWindow.h"
 #include "screens/tasks/TaskListSection.h"
 #include "screens/tasks/TaskListView.h"
 #include "screens/tasks/TaskListWidget.h"
@@ -104,24 +105,9 @@ int main(int argc, char **argv)
         tasks.setTasksRangeEndDate(std::nullopt);
         TaskListSection section(
             tasks, {[](const Item &) {}, [](const Item &, bool) {}, [](const QString &, qsizetype) {}}, clock);
-        // The panel's scrolling column, as tall as the full panel on a laptop.
-        QScrollArea window;
-        window.setWidgetResizable(true);
-        window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto *column = new QWidget;
-        auto *layout = new QVBoxLayout(column);
-        layout->setContentsMargins(16, 0, 16, 0);
         auto *list = new TaskListWidget(section);
-        layout->addWidget(list);
-        layout->addStretch();
-        window.setWidget(column);
-        window.resize(320, 900);
-        window.show();
-        // Frames are timed once the window is on screen.
-        for (int wait = 0; wait < 500 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++wait)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        bench::flushFrame();
-        window.repaint();
+        bench::PanelColumnWindow window(list);
+        window.showAndSettle();
 
         // The state's list arrives: the rows are made, laid out and the first screenful painted.
         record("open (10,000 tasks arrive)", bench::timedFrame([&] { tasks.showLoadedTasks(items); }));
@@ -141,7 +127,7 @@ int main(int argc, char **argv)
 
         // A row dragged down the list a few points a frame, the view following.
         TaskListView *view = list->list();
-        const QPoint start = view->mapFrom(column, QPoint(100, bar->value() + 200));
+        const QPoint start = view->mapFrom(window.widget(), QPoint(100, bar->value() + 200));
         record("drag", bench::timedFrame([&] { send(view, QEvent::MouseButtonPress, start); }));
         QPoint at = start;
         for (int i = 0; i < 200; ++i) {
