@@ -73,8 +73,9 @@ void SubscriberGroup::open()
                 return;
             ++*received;
             const qsizetype end = text.indexOf(QLatin1Char('"'), start + key.size());
-            m_latencies.push_back(at
-                                  - QStringView(text).mid(start + key.size(), end - start - key.size()).toLongLong());
+            const qint64 sent = QStringView(text).mid(start + key.size(), end - start - key.size()).toLongLong();
+            m_latencies.push_back(at - sent);
+            m_receipts.push_back(Receipt{sent, at});
         });
         socket->open(m_url);
     }

@@ -41,6 +41,13 @@ public:
     int completeCount(int broadcasts) const;
     int minimumReceived() const;
     const std::vector<qint64> &latencies() const { return m_latencies; }
+    // Each receipt's "sent" stamp and arrival, in the order they came.
+    struct Receipt
+    {
+        qint64 sent;
+        qint64 at;
+    };
+    const std::vector<Receipt> &receipts() const { return m_receipts; }
 
 private:
     QUrl m_url;
@@ -49,6 +56,7 @@ private:
     std::atomic<int> m_joined{0};
     std::deque<int> m_received;
     std::vector<qint64> m_latencies;
+    std::vector<Receipt> m_receipts;
 };
 
 } // namespace wenu::bench

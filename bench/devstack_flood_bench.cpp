@@ -2,9 +2,10 @@
 // receive a sender's broadcasts while a subscriber that never reads and a
 // flood of idle connections (more than the connection cap) try to wear the
 // stand-in down, and a bystander keeps reading over REST. Reports the fan-out
-// latency of the healthy subscribers (goal: p99 under 50 ms), the bystander's
-// latency, and what the limits did. Every loop is bounded in count and time,
-// and everything talks to 127.0.0.1 only.
+// latency of the healthy subscribers (goal: p99 under 50 ms), split into the
+// time to a broadcast's first copy and each reader thread's first-to-last
+// span, the bystander's latency, and what the limits did. Every loop is
+// bounded in count and time, and everything talks to 127.0.0.1 only.
 //
 //   devstack_flood_bench [--subscribers 1000] [--idle 3000] [--cap 2000]
 //                        [--broadcasts 100] [--interval-ms 50] [--seconds 60]
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -49,6 +51,62 @@ using wenu::bench::nowMicroseconds;
 using wenu::bench::percentiles;
 using wenu::bench::runUntil;
 using wenu::bench::SubscriberGroup;
+
+// Connections that open and then send nothing; lives on a thread of its own.
+class IdleFlood : public QObject
+{
+public:
+    void open(quint16 port, int count, const QDeadlineTimer &budget)
+    {
+        for (int i = 0; i < count && !budget.hasExpired(); ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->connectToHost(QStringLiteral("127.0.0.1"), port);
+            m_sockets.push_back(std::move(socket));
+            if (i % 200 == 199)
+                QCoreApplication::processEvents();
+        }
+    }
+    int openCount() const
+    {
+        return int(std::count_if(m_sockets.begin(), m_sockets.end(),
+                                 [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; }));
+    }
+    // The sockets belong to this thread: closed here.
+    void close() { m_sockets.clear(); }
+
+private:
+    std::vector<std::unique_ptr<QTcpSocket>> m_sockets;
+};
+
+// Where a broadcast's fan-out time goes: until its first copy arrives
+// anywhere (the stand-in taking it in, and one reader waking), and from a
+// reader thread's first copy to its last (the stand-in writing that thread's
+// share, and the thread reading it).
+struct ArrivalSplit
+{
+    std::vector<qint64> first;
+    std::vector<qint64> readerSpan;
+};
+
+ArrivalSplit splitArrivals(const std::vector<std::unique_ptr<SubscriberGroup>> &groups)
+{
+    std::map<qint64, qint64> firstAt; // by "sent"
+    ArrivalSplit split;
+    for (const auto &group : groups) {
+        std::map<qint64, std::pair<qint64, qint64>> span;
+        for (const SubscriberGroup::Receipt &receipt : group->receipts()) {
+            auto &range = span.try_emplace(receipt.sent, receipt.at, receipt.at).first->second;
+            range = {std::min(range.first, receipt.at), std::max(range.second, receipt.at)};
+            qint64 &first = firstAt.try_emplace(receipt.sent, receipt.at).first->second;
+            first = std::min(first, receipt.at);
+        }
+        for (const auto &[sent, range] : span)
+            split.readerSpan.push_back(range.second - range.first);
+    }
+    for (const auto &[sent, at] : firstAt)
+        split.first.push_back(at - sent);
+    return split;
+}
 
 // A websocket client frame (masked with a zero mask) for the raw slow subscriber.
 QByteArray clientTextFrame(const QByteArray &payload)
@@ -140,15 +198,16 @@ int run(int argc, char **argv)
     runUntil([&] { return (slowReceived += slow.readAll()).count("phx_reply") == 2; }, 5000);
     slow.setReadBufferSize(1);
 
-    // 3. The idle flood: more connections than the cap leaves room for.
-    std::vector<std::unique_ptr<QTcpSocket>> idle;
-    for (int i = 0; i < idleCount && !budget.hasExpired(); ++i) {
-        auto socket = std::make_unique<QTcpSocket>();
-        socket->connectToHost(QStringLiteral("127.0.0.1"), base.port());
-        idle.push_back(std::move(socket));
-        if (i % 200 == 199)
-            QCoreApplication::processEvents();
-    }
+    // 3. The idle flood: more connections than the cap leaves room for, on a
+    // thread of their own that sleeps once they are open. On the main thread,
+    // whose loop wakes for every reply to the sender and the bystander, each
+    // wake-up polled them all, in the processor share the readers need too.
+    IdleFlood idle;
+    QThread idleThread;
+    idle.moveToThread(&idleThread);
+    idleThread.start();
+    QMetaObject::invokeMethod(
+        &idle, [&] { idle.open(quint16(base.port()), idleCount, budget); }, Qt::BlockingQueuedConnection);
 
     // 4. The sender, and the bystander reading over REST meanwhile.
     QWebSocket sender;
@@ -190,12 +249,14 @@ int run(int argc, char **argv)
 
     const QString padding(500, QLatin1Char('p'));
     const QString bulk(100000, QLatin1Char('b'));
+    // 10 MB in all: more than the kernel buffers on the way and the limit hold together.
+    // Built once: the same 100 kB each tick, and this thread's time is the readers' too.
+    const QJsonObject filler{{"type", "broadcast"}, {"event", "bulk"}, {"payload", QJsonObject{{"pad", bulk}}}};
+    const QString bulkFrame = QString::fromUtf8(
+        QJsonDocument(QJsonObject{{"topic", bulkTopic}, {"event", "broadcast"}, {"payload", filler}, {"ref", "b"}})
+            .toJson(QJsonDocument::Compact));
     for (int i = 0; i < broadcasts && !budget.hasExpired(); ++i) {
-        // 10 MB in all: more than the kernel buffers on the way and the limit hold together.
-        const QJsonObject filler{{"type", "broadcast"}, {"event", "bulk"}, {"payload", QJsonObject{{"pad", bulk}}}};
-        sender.sendTextMessage(QString::fromUtf8(
-            QJsonDocument(QJsonObject{{"topic", bulkTopic}, {"event", "broadcast"}, {"payload", filler}, {"ref", "b"}})
-                .toJson(QJsonDocument::Compact)));
+        sender.sendTextMessage(bulkFrame);
         const QJsonObject payload{
             {"type", "broadcast"},
             {"event", "tick"},
@@ -225,16 +286,24 @@ int run(int argc, char **argv)
     slow.setReadBufferSize(0);
     runUntil([&] { return slow.state() != QAbstractSocket::ConnectedState; }, 5000);
     const bool slowCutOff = slow.state() != QAbstractSocket::ConnectedState;
-    const int idleOpen = int(std::count_if(
-        idle.begin(), idle.end(), [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; }));
+    int idleOpen = 0;
+    QMetaObject::invokeMethod(
+        &idle, [&] { idleOpen = idle.openCount(); }, Qt::BlockingQueuedConnection);
 
     std::printf("Fan-out to the healthy subscribers: %s\n", qPrintable(percentiles(fanOut)));
+    const ArrivalSplit split = splitArrivals(groups);
+    std::printf("  first copy of each broadcast to arrive: %s\n", qPrintable(percentiles(split.first)));
+    std::printf("  one reader thread, its first copy to its last: %s\n", qPrintable(percentiles(split.readerSpan)));
     std::printf("Subscribers that got every broadcast: %d of %d\n", complete, subscriberCount);
     std::printf("REST bystander during the flood: %s, %d errors\n", qPrintable(percentiles(bystander)),
                 bystanderErrors);
     std::printf("Slow subscriber cut off: %s\n", slowCutOff ? "yes" : "no");
     std::printf("Idle connections this side still sees open: %d of %d (cap %d)\n", idleOpen, idleCount, cap);
     const bool clean = complete == subscriberCount && bystanderErrors == 0 && slowCutOff;
+    QMetaObject::invokeMethod(
+        &idle, [&] { idle.close(); }, Qt::BlockingQueuedConnection);
+    idleThread.quit();
+    idleThread.wait();
     // Sockets belong to their threads, which have stopped: destroy them there.
     for (std::size_t i = 0; i < groups.size(); ++i) {
         threads[i]->start();
