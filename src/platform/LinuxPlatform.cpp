@@ -7,6 +7,7 @@
 #include "platform/SettingsUserDefaults.h"
 #include "platform/WaylandGlobals.h"
 #include "platform/WaylandIdleNotifier.h"
+#include "platform/WaylandToplevelWorkspace.h"
 #include "platform/X11AccessibilityTrust.h"
 #include "platform/X11Connection.h"
 #include "platform/X11IdleTime.h"
@@ -22,6 +23,11 @@ std::shared_ptr<X11Connection> x11ConnectionFor(SessionType session, const QByte
 {
     // XWayland's X server only sees the windows and input of other X clients.
     return session == SessionType::wayland ? nullptr : X11Connection::open(displayName);
+}
+
+QString unreachable()
+{
+    return QStringLiteral("the Wayland compositor did not answer");
 }
 
 QString featureWords(PlatformFeature feature)
@@ -58,20 +64,7 @@ void LinuxPlatform::chooseWaylandLayers(Clock &clock, const QProcessEnvironment 
 {
     const QByteArray socket = environment.value(QStringLiteral("WAYLAND_DISPLAY")).toLocal8Bit();
     const std::optional<QList<WaylandGlobal>> globals = WaylandGlobals::probe(socket);
-    const QString unreachable = QStringLiteral("the Wayland compositor did not answer");
-
-    // Which window is in front is only told by the wlroots and ext foreign-toplevel
-    // interfaces; Debian ships neither protocol, so this build cannot speak them.
-    if (!globals) {
-        reportUnavailable(PlatformFeature::frontApplication, unreachable);
-    } else if (WaylandGlobals::offers(*globals, "zwlr_foreign_toplevel_manager_v1")
-               || WaylandGlobals::offers(*globals, "ext_foreign_toplevel_list_v1")) {
-        reportUnavailable(PlatformFeature::frontApplication,
-                          QStringLiteral("Wenu cannot yet read the window list this Wayland desktop offers"));
-    } else {
-        reportUnavailable(PlatformFeature::frontApplication,
-                          QStringLiteral("this Wayland desktop does not let apps see which window is in front"));
-    }
+    chooseWaylandWorkspace(socket, globals);
 
     if (globals && WaylandGlobals::offers(*globals, "ext_idle_notifier_v1")) {
         if (std::unique_ptr<WaylandIdleNotifier> notifier = WaylandIdleNotifier::connectTo(socket, clock)) {
@@ -85,7 +78,31 @@ void LinuxPlatform::chooseWaylandLayers(Clock &clock, const QProcessEnvironment 
     }
     reportUnavailable(PlatformFeature::idleTime,
                       globals ? QStringLiteral("this Wayland desktop does not tell apps how long you have been away")
-                              : unreachable);
+                              : unreachable());
+}
+
+void LinuxPlatform::chooseWaylandWorkspace(const QByteArray &socket, const std::optional<QList<WaylandGlobal>> &globals)
+{
+    if (!globals)
+        return reportUnavailable(PlatformFeature::frontApplication, unreachable());
+    // Only the wlroots window list says which window is active; the ext one lists windows alone.
+    if (WaylandGlobals::offers(*globals, "zwlr_foreign_toplevel_manager_v1")) {
+        if (auto workspace = WaylandToplevelWorkspace::connectTo(socket, *m_catalog)) {
+            QObject::connect(workspace.get(), &WaylandToplevelWorkspace::lost, workspace.get(), [this] {
+                reportUnavailable(PlatformFeature::frontApplication,
+                                  QStringLiteral("the Wayland compositor stopped sending its window list"));
+            });
+            m_workspace = std::move(workspace);
+            return;
+        }
+        return reportUnavailable(PlatformFeature::frontApplication, unreachable());
+    }
+    if (WaylandGlobals::offers(*globals, "ext_foreign_toplevel_list_v1"))
+        return reportUnavailable(PlatformFeature::frontApplication,
+                                 QStringLiteral("this Wayland desktop lists windows but does not say which one is "
+                                                "in front"));
+    reportUnavailable(PlatformFeature::frontApplication,
+                      QStringLiteral("this Wayland desktop does not let apps see which window is in front"));
 }
 
 void LinuxPlatform::reportUnavailable(PlatformFeature feature, const QString &reason)

@@ -9,6 +9,7 @@
 #include "platform/InputActivityMonitor.h"
 #include "platform/PlatformFeature.h"
 #include "platform/UserDefaults.h"
+#include "platform/WaylandGlobals.h"
 #include "platform/Workspace.h"
 
 #include <memory>
@@ -21,8 +22,8 @@ class X11RawInput;
 // The Linux implementations of the platform layers, made together because the
 // X11 ones share one connection. In a Wayland session the X server is
 // XWayland, which sees none of the compositor's own windows and input, so the
-// X11 layers get no connection there; idle time comes from the compositor
-// where it offers it. Main thread only.
+// X11 layers get no connection there; idle time and the front application
+// come from the compositor where it offers them. Main thread only.
 class LinuxPlatform
 {
 public:
@@ -35,7 +36,8 @@ public:
     ~LinuxPlatform();
 
     SessionType session() const { return m_session; }
-    // What this desktop does not let the program see, each logged once when found.
+    // What this desktop does not let the program see, each logged once when
+    // found (the front application also when the compositor stops telling).
     const UnavailableFeatures &unavailableFeatures() const { return m_unavailable; }
 
     ApplicationCatalog &catalog() { return *m_catalog; }
@@ -48,6 +50,7 @@ public:
 
 private:
     void chooseWaylandLayers(Clock &clock, const QProcessEnvironment &environment);
+    void chooseWaylandWorkspace(const QByteArray &socket, const std::optional<QList<WaylandGlobal>> &globals);
     void reportUnavailable(PlatformFeature feature, const QString &reason);
 
     SessionType m_session;

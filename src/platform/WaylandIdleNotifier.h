@@ -10,14 +10,11 @@
 
 struct ext_idle_notification_v1;
 struct ext_idle_notifier_v1;
-struct wl_display;
 struct wl_seat;
-
-class QSocketNotifier;
 
 namespace wenu {
 
-class WaylandGlobals;
+class WaylandConnection;
 
 // Idle time from the compositor's ext-idle-notify-v1: it says when the user
 // has been idle for a second and when input resumes. It tells no kinds of
@@ -37,22 +34,18 @@ public:
     std::optional<double> secondsSince(InputKind kind) override;
 
 private:
-    WaylandIdleNotifier(wl_display *display, Clock &clock);
+    WaylandIdleNotifier(std::unique_ptr<WaylandConnection> connection, Clock &clock);
     bool subscribe();
-    void readEvents();
-    void markDead();
 
     static void idled(void *data, ext_idle_notification_v1 *);
     static void resumed(void *data, ext_idle_notification_v1 *);
 
-    wl_display *m_display;
+    // Declared first: it outlives the objects made on it.
+    std::unique_ptr<WaylandConnection> m_connection;
     Clock &m_clock;
-    std::unique_ptr<WaylandGlobals> m_globals;
     wl_seat *m_seat = nullptr;
     ext_idle_notifier_v1 *m_notifier = nullptr;
     ext_idle_notification_v1 *m_notification = nullptr;
-    QSocketNotifier *m_socket = nullptr;
-    bool m_alive = true;
     // When the compositor said the user went idle; absent while active.
     std::optional<Clock::Duration> m_idledAt;
 };

@@ -14,7 +14,7 @@ class Workspace : public QObject
 public:
     using QObject::QObject;
 
-    // False when the desktop cannot tell (no X server, pure Wayland).
+    // False when the desktop cannot tell (no X server, a Wayland desktop without a window list).
     virtual bool isAvailable() const = 0;
     // One record per running application instance with a window, the front one active.
     virtual QList<DesktopApp> runningApplications() = 0;

@@ -6,18 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <algorithm>
-
 namespace wenu {
-
-namespace {
-
-bool sameInstance(const DesktopApp &a, const DesktopApp &b)
-{
-    return a.appId == b.appId && a.processId == b.processId;
-}
-
-} // namespace
 
 X11Workspace::X11Workspace(std::shared_ptr<X11Connection> connection, ApplicationCatalog &catalog, QObject *parent)
     : Workspace(parent)
@@ -27,7 +16,7 @@ X11Workspace::X11Workspace(std::shared_ptr<X11Connection> connection, Applicatio
     if (!m_connection)
         return;
     m_handlerId = m_connection->addEventHandler([this](XEvent &event) {
-        if (m_reporting && event.type == PropertyNotify && event.xproperty.window == m_connection->rootWindow()
+        if (m_activations.isOn() && event.type == PropertyNotify && event.xproperty.window == m_connection->rootWindow()
             && event.xproperty.atom == m_connection->atom("_NET_ACTIVE_WINDOW"))
             onActiveWindowMaybeChanged();
     });
@@ -56,27 +45,14 @@ unsigned long X11Workspace::activeWindow()
 std::optional<DesktopApp> X11Workspace::appOfWindow(unsigned long window)
 {
     Display *display = m_connection->display();
-    // Window texts come from other clients: any bytes are taken as text, never trusted.
-    const QString applicationId =
-        QString::fromUtf8(readByteProperty(display, window, m_connection->atom("_GTK_APPLICATION_ID")));
     const QList<QByteArray> wmClass = readByteProperty(display, window, XA_WM_CLASS).split('\0');
-    const QString instance = QString::fromUtf8(wmClass.value(0));
-    const QString className = QString::fromUtf8(wmClass.value(1));
     const QList<unsigned long> pid = readCardinalProperty(display, window, m_connection->atom("_NET_WM_PID"));
-
-    DesktopApp app;
-    if (const auto entry = m_catalog.entryForWindow(applicationId, instance, className)) {
-        app.appId = entry->id;
-        app.name = entry->name;
-        app.iconName = entry->iconName;
-    } else {
-        app.appId = !applicationId.isEmpty() ? applicationId : className;
-        app.name = className;
-    }
-    app.processId = pid.isEmpty() ? 0 : qint64(pid.first());
-    if (app.appId.isEmpty() || app.name.isEmpty())
-        return std::nullopt;
-    return app;
+    return wenu::appOfWindow(m_catalog,
+                             {.applicationId = QString::fromUtf8(
+                                  readByteProperty(display, window, m_connection->atom("_GTK_APPLICATION_ID"))),
+                              .wmInstance = QString::fromUtf8(wmClass.value(0)),
+                              .wmClass = QString::fromUtf8(wmClass.value(1)),
+                              .processId = pid.isEmpty() ? 0 : qint64(pid.first())});
 }
 
 QList<DesktopApp> X11Workspace::runningApplications()
@@ -103,12 +79,7 @@ QList<DesktopApp> X11Workspace::runningApplications()
         if (!app)
             continue;
         app->isActive = window == active;
-        auto same =
-            std::find_if(apps.begin(), apps.end(), [&](const DesktopApp &other) { return sameInstance(other, *app); });
-        if (same == apps.end())
-            apps << *app;
-        else
-            same->isActive = same->isActive || app->isActive;
+        addRunningApp(apps, *app);
     }
     m_connection->dispatchQueuedEventsSoon();
     return apps;
@@ -116,24 +87,22 @@ QList<DesktopApp> X11Workspace::runningApplications()
 
 void X11Workspace::startActivationReports()
 {
-    if (!isAvailable() || m_reporting)
+    if (!isAvailable() || m_activations.isOn())
         return;
-    m_reporting = true;
     // Listen first and wait until the server has taken the mask: a switch made
     // in between would otherwise be lost. The application already in front is
     // not an activation.
     XSelectInput(m_connection->display(), m_connection->rootWindow(), PropertyChangeMask);
     XSync(m_connection->display(), False);
-    m_lastReported = appOfWindow(activeWindow());
+    m_activations.start(appOfWindow(activeWindow()));
     m_connection->dispatchQueuedEventsSoon();
 }
 
 void X11Workspace::stopActivationReports()
 {
-    if (!m_reporting)
+    if (!m_activations.isOn())
         return;
-    m_reporting = false;
-    m_lastReported.reset();
+    m_activations.stop();
     if (!isAvailable())
         return;
     XSelectInput(m_connection->display(), m_connection->rootWindow(), NoEventMask);
@@ -142,18 +111,8 @@ void X11Workspace::stopActivationReports()
 
 void X11Workspace::onActiveWindowMaybeChanged()
 {
-    std::optional<DesktopApp> app = appOfWindow(activeWindow());
-    if (!app) {
-        // Nothing identifiable in front: coming back to the same app is an activation again.
-        m_lastReported.reset();
-        return;
-    }
-    // Window managers rewrite the property for focus moves inside one application.
-    if (m_lastReported && sameInstance(*m_lastReported, *app))
-        return;
-    m_lastReported = app;
-    app->isActive = true;
-    Q_EMIT applicationActivated(*app);
+    if (const std::optional<DesktopApp> app = m_activations.activated(appOfWindow(activeWindow())))
+        Q_EMIT applicationActivated(*app);
 }
 
 } // namespace wenu

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ApplicationCatalog.h"
+#include "platform/WindowApps.h"
 #include "platform/Workspace.h"
 
 #include <memory>
@@ -33,8 +34,7 @@ private:
     std::shared_ptr<X11Connection> m_connection;
     ApplicationCatalog &m_catalog;
     int m_handlerId = 0;
-    bool m_reporting = false;
-    std::optional<DesktopApp> m_lastReported;
+    ActivationFilter m_activations;
 };
 
 } // namespace wenu

@@ -1,4 +1,4 @@
-#include "FakeIdleCompositor.h"
+#include "FakeCompositor.h"
 #include "base/ManualClock.h"
 #include "platform/DesktopSession.h"
 #include "platform/GnomeIdleMonitor.h"
@@ -167,7 +167,7 @@ protected:
 
 TEST_F(WaylandSessionTest, ProbeListsWhatTheCompositorOffers)
 {
-    FakeIdleCompositor compositor({.otherGlobals = {"zwlr_foreign_toplevel_manager_v1"}});
+    FakeCompositor compositor({.otherGlobals = {"zwlr_foreign_toplevel_manager_v1"}});
 
     const std::optional<QList<WaylandGlobal>> globals = WaylandGlobals::probe(compositor.socketName());
 
@@ -180,7 +180,7 @@ TEST_F(WaylandSessionTest, ProbeListsWhatTheCompositorOffers)
 
 TEST_F(WaylandSessionTest, IdleTimeFollowsTheCompositorsNotifications)
 {
-    FakeIdleCompositor compositor;
+    FakeCompositor compositor;
     const std::unique_ptr<WaylandIdleNotifier> idle = WaylandIdleNotifier::connectTo(compositor.socketName(), clock);
     ASSERT_TRUE(idle);
     EXPECT_EQ(compositor.requestedTimeouts(), QList<quint32>{1000});
@@ -204,8 +204,8 @@ TEST_F(WaylandSessionTest, IdleTimeFollowsTheCompositorsNotifications)
 
 TEST_F(WaylandSessionTest, NoIdleNotifierWithoutTheInterfaceOrASeat)
 {
-    FakeIdleCompositor withoutNotifier({.idleNotifier = false});
-    FakeIdleCompositor withoutSeat({.seat = false});
+    FakeCompositor withoutNotifier({.idleNotifier = false});
+    FakeCompositor withoutSeat({.seat = false});
     EXPECT_FALSE(WaylandIdleNotifier::connectTo(withoutNotifier.socketName(), clock));
     EXPECT_FALSE(WaylandIdleNotifier::connectTo(withoutSeat.socketName(), clock));
     EXPECT_FALSE(WaylandIdleNotifier::connectTo("wenu-no-compositor-here", clock));
@@ -244,25 +244,30 @@ TEST_F(WaylandSessionTest, PlatformSaysOnceWhatTheDesktopKeepsFromIt)
     const struct
     {
         const char *name;
-        std::optional<FakeIdleCompositor::Offers> compositor;
+        std::optional<FakeCompositor::Offers> compositor;
         bool gnome;
         UnavailableFeatures expected;
     } cases[] = {
-        {"idle notifier", FakeIdleCompositor::Offers{}, false, {{PlatformFeature::frontApplication, noWindows}}},
+        {"idle notifier", FakeCompositor::Offers{}, false, {{PlatformFeature::frontApplication, noWindows}}},
         {"GNOME",
-         FakeIdleCompositor::Offers{.idleNotifier = false},
+         FakeCompositor::Offers{.idleNotifier = false},
          true,
          {{PlatformFeature::frontApplication, noWindows}}},
         {"neither",
-         FakeIdleCompositor::Offers{.idleNotifier = false},
+         FakeCompositor::Offers{.idleNotifier = false},
          false,
          {{PlatformFeature::frontApplication, noWindows}, {PlatformFeature::idleTime, noIdle}}},
-        {"window list",
-         FakeIdleCompositor::Offers{.idleNotifier = false, .otherGlobals = {"ext_foreign_toplevel_list_v1"}},
+        {"windows listed without the front one",
+         FakeCompositor::Offers{.idleNotifier = false, .otherGlobals = {"ext_foreign_toplevel_list_v1"}},
          false,
          {{PlatformFeature::frontApplication,
-           QStringLiteral("Wenu cannot yet read the window list this Wayland desktop offers")},
+           QStringLiteral("this Wayland desktop lists windows but does not say which one is in front")},
           {PlatformFeature::idleTime, noIdle}}},
+        {"wlroots window list", FakeCompositor::Offers{.toplevelManager = true}, false, {}},
+        {"wlroots window list beside the ext one",
+         FakeCompositor::Offers{.toplevelManager = true, .otherGlobals = {"ext_foreign_toplevel_list_v1"}},
+         false,
+         {}},
         {"no compositor",
          std::nullopt,
          false,
@@ -272,7 +277,7 @@ TEST_F(WaylandSessionTest, PlatformSaysOnceWhatTheDesktopKeepsFromIt)
         SCOPED_TRACE(c.name);
         if (c.gnome)
             offerGnomeIdleMonitor(0);
-        std::optional<FakeIdleCompositor> compositor;
+        std::optional<FakeCompositor> compositor;
         if (c.compositor)
             compositor.emplace(*c.compositor);
         LogRecorder log;
@@ -290,7 +295,10 @@ TEST_F(WaylandSessionTest, PlatformSaysOnceWhatTheDesktopKeepsFromIt)
                 << log.lines.join(u'\n').toStdString();
         }
         // Nothing pretends to see the compositor's windows through XWayland.
-        EXPECT_FALSE(platform.workspace().isAvailable());
+        const bool frontKnown = std::none_of(c.expected.cbegin(), c.expected.cend(), [](const UnavailableFeature &off) {
+            return off.feature == PlatformFeature::frontApplication;
+        });
+        EXPECT_EQ(platform.workspace().isAvailable(), frontKnown);
         EXPECT_FALSE(platform.accessibilityTrust().isTrusted());
         const bool idleKnown = !c.expected.contains(UnavailableFeature{PlatformFeature::idleTime, noIdle})
             && !c.expected.contains(UnavailableFeature{PlatformFeature::idleTime, unreachable});
@@ -302,9 +310,29 @@ TEST_F(WaylandSessionTest, PlatformSaysOnceWhatTheDesktopKeepsFromIt)
     }
 }
 
+TEST_F(WaylandSessionTest, PlatformSaysOnceWhenTheWindowListEnds)
+{
+    FakeCompositor compositor({.toplevelManager = true});
+    compositor.activateWindow(compositor.openWindow("foot", "~"));
+    LogRecorder log;
+    LinuxPlatform platform(clock, {}, waylandSession(compositor.socketName()));
+    ASSERT_TRUE(platform.workspace().isAvailable());
+    EXPECT_EQ(platform.workspace().runningApplications().value(0).appId, "foot");
+
+    compositor.quit();
+    ASSERT_TRUE(waitUntil([&] { return !platform.workspace().isAvailable(); }));
+    const UnavailableFeature gone{PlatformFeature::frontApplication,
+                                  QStringLiteral("the Wayland compositor stopped sending its window list")};
+    EXPECT_EQ(platform.unavailableFeatures(), UnavailableFeatures{gone});
+    EXPECT_EQ(log.count(QStringLiteral("⚠️ [Platform] Wayland session: the front application is unavailable, as %1")
+                            .arg(gone.reason)),
+              1)
+        << log.lines.join(u'\n').toStdString();
+}
+
 TEST_F(WaylandSessionTest, AnX11SessionKeepsEveryFeature)
 {
-    FakeIdleCompositor compositor;
+    FakeCompositor compositor;
     // A named X server (a test's or a benchmark's) is watched even from a Wayland desktop.
     for (const QProcessEnvironment &environment :
          {environmentOf({{"XDG_SESSION_TYPE", "x11"}, {"DISPLAY", ":987"}}), waylandSession(compositor.socketName())}) {

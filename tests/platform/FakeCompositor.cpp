@@ -1,48 +1,27 @@
-#include "FakeIdleCompositor.h"
+#include "FakeCompositorServer.h"
 
 #include "platform/wayland/ext-idle-notify-v1-server-protocol.h"
 
-#include <wayland-server.h>
-
-#include <QMutex>
-#include <QThread>
-
-#include <atomic>
 #include <future>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-struct FakeIdleCompositor::Server
-{
-    wl_display *display = wl_display_create();
-    QByteArray socket;
-    QList<wl_interface> otherInterfaces;
-    QList<QByteArray> otherNames;
-    QList<wl_resource *> notifications;
-    QList<quint32> timeouts;
-    int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    QMutex mutex;
-    QList<std::function<void(Server &)>> tasks;
-    std::atomic<bool> running = true;
-    std::unique_ptr<QThread> thread;
-
-    static int runTasks(int fd, uint32_t, void *data)
-    {
-        auto *server = static_cast<Server *>(data);
-        uint64_t count = 0;
-        (void)!read(fd, &count, sizeof count);
-        QList<std::function<void(Server &)>> due;
-        {
-            QMutexLocker lock(&server->mutex);
-            due.swap(server->tasks);
-        }
-        for (const auto &task : due)
-            task(*server);
-        return 0;
-    }
-};
-
 namespace {
+
+int runTasks(int fd, uint32_t, void *data)
+{
+    auto *server = static_cast<FakeCompositor::Server *>(data);
+    uint64_t count = 0;
+    (void)!read(fd, &count, sizeof count);
+    QList<std::function<void(FakeCompositor::Server &)>> due;
+    {
+        QMutexLocker lock(&server->mutex);
+        due.swap(server->tasks);
+    }
+    for (const auto &task : due)
+        task(*server);
+    return 0;
+}
 
 void destroyResource(wl_client *, wl_resource *resource)
 {
@@ -53,12 +32,12 @@ const struct ext_idle_notification_v1_interface notificationImplementation = {de
 
 void getIdleNotification(wl_client *client, wl_resource *notifier, uint32_t id, uint32_t timeout, wl_resource *)
 {
-    auto *server = static_cast<FakeIdleCompositor::Server *>(wl_resource_get_user_data(notifier));
+    auto *server = static_cast<FakeCompositor::Server *>(wl_resource_get_user_data(notifier));
     wl_resource *notification = wl_resource_create(client, &ext_idle_notification_v1_interface, 1, id);
     server->notifications.append(notification);
     server->timeouts.append(timeout);
     wl_resource_set_implementation(notification, &notificationImplementation, server, [](wl_resource *gone) {
-        static_cast<FakeIdleCompositor::Server *>(wl_resource_get_user_data(gone))->notifications.removeAll(gone);
+        static_cast<FakeCompositor::Server *>(wl_resource_get_user_data(gone))->notifications.removeAll(gone);
     });
 }
 
@@ -84,15 +63,18 @@ void bindNothing(wl_client *client, void *, uint32_t, uint32_t)
 
 } // namespace
 
-FakeIdleCompositor::FakeIdleCompositor(Offers offers)
+FakeCompositor::FakeCompositor(Offers offers)
     : m_server(std::make_unique<Server>())
 {
     Server &server = *m_server;
+    server.wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     server.socket = wl_display_add_socket_auto(server.display);
     if (offers.seat)
         wl_global_create(server.display, &wl_seat_interface, 1, &server, bindSeat);
     if (offers.idleNotifier)
         wl_global_create(server.display, &ext_idle_notifier_v1_interface, 1, &server, bindNotifier);
+    if (offers.toplevelManager)
+        offerToplevelManager(server);
     server.otherNames = offers.otherGlobals;
     server.otherInterfaces.reserve(offers.otherGlobals.size());
     for (const QByteArray &name : std::as_const(server.otherNames)) {
@@ -100,7 +82,7 @@ FakeIdleCompositor::FakeIdleCompositor(Offers offers)
         wl_global_create(server.display, &server.otherInterfaces.last(), 1, &server, bindNothing);
     }
     wl_event_loop *loop = wl_display_get_event_loop(server.display);
-    wl_event_loop_add_fd(loop, server.wake, WL_EVENT_READABLE, &Server::runTasks, &server);
+    wl_event_loop_add_fd(loop, server.wake, WL_EVENT_READABLE, &runTasks, &server);
     server.thread.reset(QThread::create([&server, loop] {
         while (server.running) {
             wl_display_flush_clients(server.display);
@@ -110,13 +92,13 @@ FakeIdleCompositor::FakeIdleCompositor(Offers offers)
     server.thread->start();
 }
 
-FakeIdleCompositor::~FakeIdleCompositor()
+FakeCompositor::~FakeCompositor()
 {
     quit();
     close(m_server->wake);
 }
 
-void FakeIdleCompositor::onServer(const std::function<void(Server &)> &fn)
+void FakeCompositor::onServer(const std::function<void(Server &)> &fn)
 {
     if (!m_server->running)
         return;
@@ -133,19 +115,19 @@ void FakeIdleCompositor::onServer(const std::function<void(Server &)> &fn)
     done.get_future().wait();
 }
 
-QByteArray FakeIdleCompositor::socketName() const
+QByteArray FakeCompositor::socketName() const
 {
     return m_server->socket;
 }
 
-QList<quint32> FakeIdleCompositor::requestedTimeouts()
+QList<quint32> FakeCompositor::requestedTimeouts()
 {
     QList<quint32> timeouts;
     onServer([&](Server &server) { timeouts = server.timeouts; });
     return timeouts;
 }
 
-void FakeIdleCompositor::goIdle()
+void FakeCompositor::goIdle()
 {
     onServer([](Server &server) {
         for (wl_resource *notification : std::as_const(server.notifications))
@@ -153,7 +135,7 @@ void FakeIdleCompositor::goIdle()
     });
 }
 
-void FakeIdleCompositor::resume()
+void FakeCompositor::resume()
 {
     onServer([](Server &server) {
         for (wl_resource *notification : std::as_const(server.notifications))
@@ -161,7 +143,7 @@ void FakeIdleCompositor::resume()
     });
 }
 
-void FakeIdleCompositor::quit()
+void FakeCompositor::quit()
 {
     onServer([](Server &server) { server.running = false; });
     if (m_server->thread) {
