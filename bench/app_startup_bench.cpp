@@ -3,7 +3,7 @@
 // until the tasks are in the state, and the resident memory: when the tasks are
 // published (before the program returns freed memory), once they have settled
 // (beside the heap actually in use, which shows what the allocator keeps), and
-// the peak (VmHWM) up to then.
+// the peak (VmHWM) up to then; and what its shared libraries hold resident.
 //
 // Run under an X server with a session bus, e.g.:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" tests/shell/with-session-bus.sh build/bench/app_startup_bench [runs]
@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
@@ -39,6 +40,24 @@ long statusKilobytes(qint64 pid, const QByteArray &field)
     return -1;
 }
 
+// Resident kB per shared library of the process, from /proc/<pid>/smaps.
+std::map<QString, long> libraryKilobytes(qint64 pid)
+{
+    std::map<QString, long> libraries;
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return libraries;
+    QString current;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields[0].contains('-'))
+            current = fields[5].contains(".so") ? QString::fromUtf8(fields[5]) : QString();
+        else if (!current.isEmpty() && fields.value(0) == "Rss:")
+            libraries[current] += fields.value(1).toLong();
+    }
+    return libraries;
+}
+
 template <typename T>
 T median(std::vector<T> values)
 {
@@ -54,6 +73,7 @@ struct Run
     long residentKb = 0;
     long peakKb = 0;
     double heapMb = 0;
+    std::map<QString, long> libraries;
 };
 
 std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user)
@@ -90,6 +110,7 @@ std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user)
                 run.heapMb = line.split(' ').value(3).toDouble();
                 run.residentKb = statusKilobytes(process.processId(), "VmRSS");
                 run.peakKb = statusKilobytes(process.processId(), "VmHWM");
+                run.libraries = libraryKilobytes(process.processId());
                 loaded = true;
             }
         }
@@ -120,6 +141,8 @@ int main(int argc, char *argv[])
     std::vector<double> paint, load;
     std::vector<long> published, resident, peak;
     std::vector<double> heap;
+    std::vector<long> libraryCount, libraryKb;
+    std::map<QString, long> lastLibraries;
     for (int i = 0; i < runs; ++i) {
         const std::optional<Run> run = runOnce(dev, user);
         if (!run)
@@ -130,6 +153,12 @@ int main(int argc, char *argv[])
         resident.push_back(run->residentKb);
         peak.push_back(run->peakKb);
         heap.push_back(run->heapMb);
+        long sum = 0;
+        for (const auto &[path, kb] : run->libraries)
+            sum += kb;
+        libraryCount.push_back(long(run->libraries.size()));
+        libraryKb.push_back(sum);
+        lastLibraries = run->libraries;
     }
     std::printf("%d runs, %d tasks\n", runs, taskCount);
     std::printf("first paint after process start: median %.1f ms (min %.1f, max %.1f)\n", median(paint),
@@ -141,5 +170,13 @@ int main(int argc, char *argv[])
                 median(heap));
     std::printf("peak resident memory (VmHWM): median %.1f MB (max %.1f); goal 80 MB\n", double(median(peak)) / 1024.0,
                 double(*std::max_element(peak.begin(), peak.end())) / 1024.0);
+    std::printf("shared libraries settled: median %ld mapped, %.1f MB resident\n", median(libraryCount),
+                double(median(libraryKb)) / 1024.0);
+    std::vector<std::pair<long, QString>> biggest;
+    for (const auto &[path, kb] : lastLibraries)
+        biggest.emplace_back(kb, path);
+    std::sort(biggest.rbegin(), biggest.rend());
+    for (std::size_t i = 0; i < std::min<std::size_t>(biggest.size(), 12); ++i)
+        std::printf("  %6.1f MB %s\n", double(biggest[i].first) / 1024.0, qUtf8Printable(biggest[i].second));
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/AppSettingsSource.h"
 
-#include "assistant/PocketSphinxModel.h"
+#include "assistant/SpeechStack.h"
+#include "assistant/SpeechStackLoader.h"
 #include "backend/realtime/RealtimeChannel.h"
 #include "backend/service/RealtimeSyncService.h"
 #include "backend/service/SupabaseService.h"
@@ -9,10 +10,7 @@
 #include "shell/update/UpdateService.h"
 #include "state/account/AccountState.h"
 
-#include <QAudioDevice>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QMediaDevices>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -139,10 +137,10 @@ QCoro::Task<PermissionStatus> AppSettingsSource::readPermissions()
         co_return PermissionStatus{};
     PermissionStatus status;
     status.notifications = notifications.isAuthorized();
-    status.microphone = !QMediaDevices::audioInputs().isEmpty();
     // The recognizer can run when its US-English model is installed.
-    const PocketSphinxModel::Paths model = PocketSphinxModel::Paths::usEnglish();
-    status.speechRecognition = QFileInfo::exists(model.acousticModel) && QFileInfo::exists(model.languageModel);
+    const SpeechStack *speech = m_services.speech.stack();
+    status.microphone = speech && speech->hasAudioInput();
+    status.speechRecognition = speech && speech->isModelInstalled();
     status.accessibility = m_services.accessibility.isTrusted();
     status.featuresOff = m_services.featuresOff;
     co_return status;

@@ -8,6 +8,7 @@ class AccessibilityTrust;
 class AccountState;
 class NotificationService;
 class RealtimeSyncService;
+class SpeechStackLoader;
 class SupabaseService;
 class UpdateService;
 
@@ -27,6 +28,8 @@ public:
         UpdateService &updates;
         NotificationService &notifications;
         AccessibilityTrust &accessibility;
+        // Loaded when the permissions are first read.
+        SpeechStackLoader &speech;
         // What the desktop keeps from the program, worded for the user.
         QStringList featuresOff;
     };

@@ -21,7 +21,8 @@
 #include "app/UpdateServiceStatus.h"
 #include "app/WorkSessionList.h"
 #include "assistant/InsightsService.h"
-#include "assistant/PocketSphinxPlatform.h"
+#include "assistant/SpeechPlatform.h"
+#include "assistant/SpeechStackLoader.h"
 #include "backend/api/RealtimeNotifications.h"
 #include "backend/service/RealtimeSyncService.h"
 #include "backend/service/RealtimeWorkSessionBroadcaster.h"
@@ -91,7 +92,8 @@ struct DesktopProgram::Parts
     PanelStateAdapter panelState{state};
     AssistantInsightsFeed insightsFeed{insights};
     CoordinatorOnboardingStatus onboardingStatus{coordinator};
-    SpeechDictation dictation{[] { return std::make_unique<PocketSphinxPlatform>(); }};
+    SpeechStackLoader speech{SpeechStackLoader::besideProgram()};
+    SpeechDictation dictation{[this] { return speech.makePlatform(); }};
     PanelViewModel model;
     PanelViewModelBinding binding{state, model};
     WorkSessionList sessions;
@@ -174,16 +176,16 @@ QWidget *DesktopProgram::buildContent(DesktopApplication &desktop, QWidget *pare
     m->factory.setUpdateService(desktop.updates());
     m->permissions =
         std::make_unique<SystemOnboardingPermissions>(desktop.notifications(), m->platform.accessibilityTrust(),
-                                                      [] { return std::make_unique<PocketSphinxPlatform>(); });
+                                                      [this] { return m->speech.makePlatform(); });
     m->factory.setOnboarding(OnboardingServices{
         m->coordinator, *m->permissions,
         [this] { return std::make_unique<ChatServiceAssistant>(m->supabase.settings().assistantUrl, m->tokens); },
-        [] { return std::make_unique<SpeechDictation>([] { return std::make_unique<PocketSphinxPlatform>(); }); }});
+        [this] { return std::make_unique<SpeechDictation>([this] { return m->speech.makePlatform(); }); }});
     m->window = std::make_unique<OverlayWindowSync>(desktop.overlay());
     m->update = std::make_unique<UpdateServiceStatus>(desktop.updates());
     m->settings = std::make_unique<AppSettingsSource>(
         AppSettingsSource::Services{m->supabase, m->realtime, m->state.accountState(), desktop.updates(),
-                                    desktop.notifications(), m->platform.accessibilityTrust(),
+                                    desktop.notifications(), m->platform.accessibilityTrust(), m->speech,
                                     featuresOffTexts(m->platform.unavailableFeatures())});
     m->factory.setSettings(*m->settings, m->state.focusState().settings(), m->state.navigationState());
     m->view = std::make_unique<panel::ContentView>(panel::ShellServices{
