@@ -10,7 +10,7 @@
 // Each run starts signed_in_desktop afresh; its sign-in, which the program
 // itself does not do at start, is taken off the first-paint time.
 
-#include "support/Devstack.h"
+#include "bench/TenThousandTasks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int taskCount = 10'000;
+using wenu::bench::taskCount;
 
 // A field of the process's /proc status in kB, or -1.
 long statusKilobytes(qint64 pid, const QByteArray &field)
@@ -132,11 +132,7 @@ int main(int argc, char *argv[])
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     Devstack dev;
     const Devstack::User user = dev.createUser(QStringLiteral("bench@example.test"));
-    dev.sql(QStringLiteral("INSERT INTO public.items (user_id, type, name, description, priority, sort_index) "
-                           "SELECT ?::uuid, 'task', 'Task ' || g || ' of the quarterly plan', "
-                           "       CASE WHEN g % 2 = 0 THEN 'Details of task ' || g END, 1 + g % 3, g "
-                           "FROM generate_series(1, ?::int) g"),
-            {user.id, taskCount});
+    wenu::bench::addTasks(dev, user);
 
     std::vector<double> paint, load;
     std::vector<long> published, resident, peak;

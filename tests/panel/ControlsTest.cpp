@@ -166,6 +166,29 @@ TEST_F(ControlsTest, soundwaveBarsUseTheLastMotionFromIndexFive)
     EXPECT_TRUE(seven.isAnimating());
 }
 
+TEST(SoundwaveBarsMotion, barsRestWhileHiddenAndBounceAgainWhenShown)
+{
+    const auto running = [](const QWidget &bars) {
+        const auto values = bars.findChildren<AnimatedValue *>(Qt::FindDirectChildrenOnly);
+        return std::count_if(values.begin(), values.end(), [](const AnimatedValue *v) { return v->isRunning(); });
+    };
+    // Hidden directly, or with the window it sits in (the panel closing).
+    for (bool viaWindow : {false, true}) {
+        QWidget window;
+        auto *bars = new SoundwaveBars(5, theme::accent(), &window);
+        window.show();
+        ASSERT_EQ(running(*bars), 5);
+        QWidget *hidden = viaWindow ? &window : static_cast<QWidget *>(bars);
+        hidden->hide();
+        EXPECT_EQ(running(*bars), 0) << "via window " << viaWindow;
+        EXPECT_FALSE(bars->isAnimating());
+        for (int i = 0; i < bars->barCount(); ++i)
+            EXPECT_EQ(bars->barHeight(i), SoundwaveBars::motionOf(i).restHeight) << i;
+        hidden->show();
+        EXPECT_EQ(running(*bars), 5) << "via window " << viaWindow;
+    }
+}
+
 TEST_F(ControlsTest, sweepBandIsOutOfSightAtBothEnds)
 {
     EXPECT_DOUBLE_EQ(sweepOffset(100, 0), -60); // trailing edge on the leading edge

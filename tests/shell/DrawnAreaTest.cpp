@@ -62,3 +62,22 @@ TEST(DrawnArea, DevicePixelsGrowOutwardsAtAnyScale)
     EXPECT_EQ(devicePixelRects(QRegion(10, 0, 10, 1), 1.1), QList<QRect>({QRect(11, 0, 11, 2)}))
         << "11 stays 11, 22 stays 22, not rounded up by a floating-point hair";
 }
+
+TEST(DrawnArea, ReadsARepaintOutOfTheWholeWindowsImage)
+{
+    // The window as its backing store holds it: a card inside the repainted
+    // area and another outside it that the repaint must not add.
+    QImage window = transparent(QSize(100, 50));
+    QPainter(&window).fillRect(QRect(30, 20, 10, 10), Qt::white);
+    QPainter(&window).fillRect(QRect(80, 0, 10, 10), Qt::white);
+    DrawnArea area;
+    area.reset(QSize(100, 50));
+    area.update(window, QRect(20, 10, 40, 30), QPoint(0, 0));
+    EXPECT_EQ(area.region(), QRegion(30, 20, 10, 10));
+
+    // The same pixels from a copy of the area alone agree.
+    DrawnArea copied;
+    copied.reset(QSize(100, 50));
+    copied.update(window.copy(QRect(20, 10, 40, 30)), QRect(20, 10, 40, 30));
+    EXPECT_EQ(copied.region(), area.region());
+}

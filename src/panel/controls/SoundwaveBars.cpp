@@ -52,6 +52,15 @@ void SoundwaveBars::showEvent(QShowEvent *event)
     }
 }
 
+void SoundwaveBars::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Out of sight the loops would keep the animation timer and repaints going.
+    m_animating = false;
+    for (int i = 0; i < m_bars.size(); ++i)
+        m_bars[i]->setValue(motionOf(i).restHeight);
+}
+
 void SoundwaveBars::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -8,7 +8,7 @@ namespace wenu {
 
 class AnimatedValue;
 
-// A small row of level bars that start bouncing when first shown and never stop.
+// A small row of level bars that bounce while shown and rest while hidden.
 class SoundwaveBars : public QWidget
 {
     Q_OBJECT
@@ -31,6 +31,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -44,6 +44,14 @@ void ListeningOverlay::showEvent(QShowEvent *event)
         m_pulse->setValue(1); // without animations the tint rests fully shown
 }
 
+void ListeningOverlay::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Out of sight the loop would keep the animation timer and repaints going.
+    m_pulsing = false;
+    m_pulse->setValue(0);
+}
+
 void ListeningOverlay::paintEvent(QPaintEvent *)
 {
     const qreal opacity = m_pulse->value();

@@ -54,6 +54,15 @@ void LoadingDotsView::showEvent(QShowEvent *event)
     }
 }
 
+void LoadingDotsView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Out of sight the loops would keep the animation timer and repaints going.
+    m_animating = false;
+    for (AnimatedValue *dot : m_dots)
+        dot->setValue(0);
+}
+
 void LoadingDotsView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -11,9 +11,9 @@ void DrawnArea::reset(const QSize &size)
     m_rows.assign(size_t(std::max(0, size.height())), {});
 }
 
-void DrawnArea::update(const QImage &image, const QRect &area)
+void DrawnArea::update(const QImage &image, const QRect &area, QPoint origin)
 {
-    const QRect scan = area & QRect(QPoint(0, 0), m_size) & QRect(area.topLeft(), image.size());
+    const QRect scan = area & QRect(QPoint(0, 0), m_size) & QRect(origin, image.size());
     if (scan.isEmpty())
         return;
     const QImage pixels = image.format() == QImage::Format_ARGB32_Premultiplied
@@ -29,8 +29,8 @@ void DrawnArea::update(const QImage &image, const QRect &area)
             if (span.end > end)
                 next.push_back({std::max(span.begin, end), span.end});
         }
-        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y - area.top()));
-        auto drawn = [&](int x) { return qAlpha(line[x - area.left()]) != 0; };
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y - origin.y()));
+        auto drawn = [&](int x) { return qAlpha(line[x - origin.x()]) != 0; };
         for (int x = left; x < end;) {
             while (x < end && !drawn(x))
                 ++x;

@@ -17,7 +17,10 @@ public:
     void reset(const QSize &size);
     QSize size() const { return m_size; }
     // image holds the window's area as it is drawn now.
-    void update(const QImage &image, const QRect &area);
+    void update(const QImage &image, const QRect &area) { update(image, area, area.topLeft()); }
+    // The same from an image whose top left is at origin in the window, e.g.
+    // the whole window's: a large copy costs more than the scan.
+    void update(const QImage &image, const QRect &area, QPoint origin);
     QRegion region() const;
 
 private:

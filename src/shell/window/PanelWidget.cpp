@@ -3,6 +3,7 @@
 #include "shell/window/PanelPlaceholder.h"
 #include "shell/x11/X11PanelWindow.h"
 
+#include <QBackingStore>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -104,8 +105,18 @@ void PanelWidget::updateVisibleShape()
     const QList<QRect> areas = repainted.rectCount() <= maxSeparateReads
         ? QList<QRect>(repainted.begin(), repainted.end())
         : QList<QRect>{repainted.boundingRect()};
+    // A raster backing store already holds what the repaint drew: read in place,
+    // instead of drawing it again into a fresh image (a large one is mapped and
+    // faulted in anew each time), which cost more than the frame itself.
+    const auto *stored = backingStore() ? dynamic_cast<const QImage *>(backingStore()->paintDevice()) : nullptr;
+    const bool readStored = stored && stored->format() == QImage::Format_ARGB32_Premultiplied
+        && stored->size() == size() && devicePixelRatioF() == 1;
     m_reading = true;
     for (const QRect &area : areas) {
+        if (readStored) {
+            m_drawn.update(*stored, area, QPoint(0, 0));
+            continue;
+        }
         QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         render(&image, QPoint(), QRegion(area), QWidget::DrawChildren);

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace wenu;
@@ -94,6 +96,42 @@ TEST(LoadingDots, EachDotStartsItsPulseBehindTheOneBefore)
         EXPECT_EQ(runningDots(), 3);
     }
     Clock::setCurrent(nullptr);
+}
+
+int runningValues(const QWidget &widget)
+{
+    int running = 0;
+    for (const AnimatedValue *value : widget.findChildren<AnimatedValue *>(Qt::FindDirectChildrenOnly))
+        running += value->isRunning() ? 1 : 0;
+    return running;
+}
+
+TEST(Indicators, RestWhileHiddenAndPulseAgainWhenShown)
+{
+    // Hidden directly, or with the window they sit in (the panel closing).
+    struct Case
+    {
+        const char *name;
+        std::function<QWidget *(QWidget *parent)> make;
+        int values;
+    };
+    const Case cases[] = {
+        {"dots", [](QWidget *parent) { return new LoadingDotsView(LoadingDotsView::chatLook(), parent); }, 3},
+        {"overlay", [](QWidget *parent) { return new ListeningOverlay(parent); }, 1},
+    };
+    for (const Case &c : cases) {
+        for (bool viaWindow : {false, true}) {
+            QWidget window;
+            QWidget *indicator = c.make(&window);
+            window.show();
+            ASSERT_EQ(runningValues(*indicator), c.values) << c.name;
+            QWidget *hidden = viaWindow ? &window : indicator;
+            hidden->hide();
+            EXPECT_EQ(runningValues(*indicator), 0) << c.name << " via window " << viaWindow;
+            hidden->show();
+            EXPECT_EQ(runningValues(*indicator), c.values) << c.name << " via window " << viaWindow;
+        }
+    }
 }
 
 TEST(Indicators, WithoutAnimationsTheyRestInTheLookTheyPulseTo)
