@@ -196,11 +196,14 @@ TEST_F(AssistantBadReplyTest, BodiesThatNeverEndTimeOutOnTheClock)
     EXPECT_EQ(fetched.error(), AssistantError(TransportError::timedOut()));
     EXPECT_FALSE(insights.isLoading());
 
-    // No answer at all: the same.
+    // No answer at all: the same. A client of its own: Qt's network thread may
+    // still be tearing down the aborted fetch's connection, and that can close
+    // the next connection it opens before the removal, sent only once, goes out.
     server.clearRequests();
     server.respond(ScriptedHttpServer::Mode::keepOpen, {});
+    InsightsService remover{server.url().toString(), tokens, defaults};
     const auto removed =
-        expectTimeoutAfter(insights.removeInsight(QStringLiteral("a")), InsightsService::removeTimeout);
+        expectTimeoutAfter(remover.removeInsight(QStringLiteral("a")), InsightsService::removeTimeout);
     ASSERT_FALSE(removed);
     EXPECT_EQ(removed.error(), AssistantError(TransportError::timedOut()));
     EXPECT_EQ(qtWarnings, QStringList());

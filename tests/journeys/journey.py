@@ -26,6 +26,7 @@ import datetime
 import json
 import os
 import pwd
+import re
 import secrets
 import shutil
 import signal
@@ -771,22 +772,35 @@ class Journey:
             return found[0] if found else None
         return wait_until(f"[{role}] {name!r}", single, timeout)
 
-    def shown_texts(self):
-        """Every name, text and description on screen."""
+    def shown_texts(self, within=None):
+        """Every name, text and description on screen (or under the node within)."""
         texts = []
-        for node in showing_nodes(self._application()):
+        for node in showing_nodes(within or self._application()):
             try:
                 texts.extend(t for t in {name_of(node), text_of(node), description_of(node)} if t)
             except Exception:
                 continue
         return texts
 
-    def shows(self, text):
-        return any(text in shown for shown in self.shown_texts())
+    def shows(self, text, within=None):
+        return any(text in shown for shown in self.shown_texts(within))
 
-    def wait_for_text(self, text, timeout=TIMEOUT):
-        """Waits until some showing control names or shows text."""
-        wait_until(f"{text!r} on screen", lambda: self.shows(text), timeout)
+    def wait_for_text(self, text, timeout=TIMEOUT, within=None):
+        """Waits until some showing control names or shows text. A text shown only
+        for a moment is watched within its own part of the window: the whole tree
+        takes seconds to read on a busy machine, longer than the text stays."""
+        wait_until(f"{text!r} on screen", lambda: self.shows(text, within), timeout)
+
+    def wait_for_pattern(self, pattern, timeout=TIMEOUT):
+        """Waits until some showing text matches the regular expression (a clock
+        that ticks cannot be waited for at one exact second)."""
+        expression = re.compile(pattern)
+        wait_until(f"/{pattern}/ on screen",
+                   lambda: any(expression.search(shown) for shown in self.shown_texts()), timeout)
+
+    def parent_of(self, role, name):
+        """The node that holds a showing control: its card, for watching."""
+        return self.find(role, name).parent
 
     def wait_until_gone(self, text, timeout=TIMEOUT):
         wait_until(f"{text!r} to leave the screen", lambda: not self.shows(text), timeout)

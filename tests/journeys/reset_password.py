@@ -20,7 +20,9 @@ with Journey() as journey:
     journey.wait_for_text("Enter your new password below")
     journey.type_into("password text", "New Password", "remembered it")
     journey.type_into("password text", "Confirm Password", "remembered it")
+    card = journey.parent_of("push button", "Update Password")
     journey.press("push button", "Update Password")
-    journey.wait_for_text("Password updated successfully!")
+    # The card says so for a moment before it closes.
+    journey.wait_for_text("Password updated successfully!", within=card)
     journey.wait_until_gone("Enter your new password below")
     journey.wait_for_text(", Ada Lovelace")

@@ -18,7 +18,8 @@ with Journey() as journey:
     journey.press("push button", "Sign In")
     journey.wait_for_text("1 tasks left")
     journey.press("push button", "Start Work Session")
-    journey.wait_for_text("0:02, Write the weekly review")
+    # The clock has run: any second of the first minute, as the tree is read when it can be.
+    journey.wait_for_pattern(r"\b0:(0[1-9]|[1-5][0-9]), Write the weekly review")
 
     journey.desktop.bring_to_front(journey.desktop.open_window("spotify"))
     journey.wait_for_text("Spotify — Logging distraction in")
