@@ -2,6 +2,7 @@
 
 #include "panel/controls/AccessibleRole.h"
 #include "panel/controls/DrawerFrame.h"
+#include "panel/controls/DrawerHeightFit.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/theme/Geometry.h"
 #include "panel/theme/Symbols.h"
@@ -177,6 +178,8 @@ InsightsDrawerWidget::InsightsDrawerWidget(InsightsDrawer &drawer, std::function
     for (QWidget *widget : {m_loading, m_error, m_empty, static_cast<QWidget *>(m_cards)})
         contentLayout->addWidget(widget);
     contentLayout->addStretch();
+    m_heightFit = new DrawerHeightFit(*this, *content);
+    connect(m_heightFit, &DrawerHeightFit::heightChanged, this, &InsightsDrawerWidget::heightChanged);
     content->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->setWidget(content);
     content->setAutoFillBackground(false);
@@ -219,7 +222,7 @@ void InsightsDrawerWidget::sync()
     m_badge->setVisible(badge.has_value());
     m_badge->setText(badge.value_or(QString()));
     m_badge->setAccessibleName(badge ? *badge + QStringLiteral(" notifications") : QString());
-    fitHeight();
+    m_heightFit->fit();
 }
 
 QSize InsightsDrawerWidget::sizeHint() const
@@ -234,17 +237,6 @@ QSize InsightsDrawerWidget::sizeHint() const
     const int header = m_header->hasHeightForWidth() ? m_header->heightForWidth(inner) : m_header->sizeHint().height();
     const int natural = padding + header + blockSpacing + content + padding;
     return QSize(theme::geometry::drawerWidth, qMin(maxHeight, natural));
-}
-
-void InsightsDrawerWidget::fitHeight()
-{
-    const int height = sizeHint().height();
-    if (height != this->height() && isVisible())
-        resize(width(), height);
-    if (height != m_reportedHeight) {
-        m_reportedHeight = height;
-        Q_EMIT heightChanged(height);
-    }
 }
 
 void InsightsDrawerWidget::keyPressEvent(QKeyEvent *event)
