@@ -3,6 +3,7 @@
 #include "panel/controls/AccessibleRole.h"
 #include "panel/controls/DrawerFrame.h"
 #include "panel/controls/DrawerHeightFit.h"
+#include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/theme/Geometry.h"
 #include "panel/theme/Symbols.h"
@@ -180,15 +181,7 @@ InsightsDrawerWidget::InsightsDrawerWidget(InsightsDrawer &drawer, std::function
     contentLayout->addStretch();
     m_heightFit = new DrawerHeightFit(*this, *content);
     connect(m_heightFit, &DrawerHeightFit::heightChanged, this, &InsightsDrawerWidget::heightChanged);
-    content->setAttribute(Qt::WA_TranslucentBackground);
-    m_scroll->setWidget(content);
-    content->setAutoFillBackground(false);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
+    setSeeThroughContent(m_scroll, content);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(padding, padding, padding, padding);
