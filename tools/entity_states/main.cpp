@@ -4,6 +4,7 @@
 #include "panel/controls/GlassTextField.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/GlassSurface.h"
+#include "panel/controls/PillSwitch.h"
 #include "screens/entities/EntityControls.h"
 #include "screens/entities/EntitySections.h"
 #include "screens/entities/HabitDrawer.h"

@@ -1,5 +1,6 @@
 #include "screens/chat/ChatScreen.h"
 
+#include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
@@ -72,16 +73,7 @@ ChatScreen::ChatScreen(ChatView &chat, QWidget *parent)
     }
     welcomeLayout->addLayout(buttons);
     welcomeLayout->addStretch();
-    m_welcome->setAttribute(Qt::WA_TranslucentBackground);
-    m_welcomeScroll->setWidget(m_welcome);
-    // setWidget fills the widget's background; the panel's glass shows through instead.
-    m_welcome->setAutoFillBackground(false);
-    m_welcomeScroll->setWidgetResizable(true);
-    m_welcomeScroll->setFrameShape(QFrame::NoFrame);
-    m_welcomeScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_welcomeScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_welcomeScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
-    m_welcomeScroll->viewport()->setAutoFillBackground(false);
+    setSeeThroughContent(m_welcomeScroll, m_welcome);
 
     m_list->setChatModel(&m_chat.model());
     auto *layout = new QVBoxLayout(this);

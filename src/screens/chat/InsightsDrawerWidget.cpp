@@ -2,6 +2,8 @@
 
 #include "panel/controls/AccessibleRole.h"
 #include "panel/controls/DrawerFrame.h"
+#include "panel/controls/DrawerHeightFit.h"
+#include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/theme/Geometry.h"
 #include "panel/theme/Symbols.h"
@@ -177,15 +179,9 @@ InsightsDrawerWidget::InsightsDrawerWidget(InsightsDrawer &drawer, std::function
     for (QWidget *widget : {m_loading, m_error, m_empty, static_cast<QWidget *>(m_cards)})
         contentLayout->addWidget(widget);
     contentLayout->addStretch();
-    content->setAttribute(Qt::WA_TranslucentBackground);
-    m_scroll->setWidget(content);
-    content->setAutoFillBackground(false);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
+    m_heightFit = new DrawerHeightFit(*this, *content);
+    connect(m_heightFit, &DrawerHeightFit::heightChanged, this, &InsightsDrawerWidget::heightChanged);
+    setSeeThroughContent(m_scroll, content);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(padding, padding, padding, padding);
@@ -219,7 +215,7 @@ void InsightsDrawerWidget::sync()
     m_badge->setVisible(badge.has_value());
     m_badge->setText(badge.value_or(QString()));
     m_badge->setAccessibleName(badge ? *badge + QStringLiteral(" notifications") : QString());
-    fitHeight();
+    m_heightFit->fit();
 }
 
 QSize InsightsDrawerWidget::sizeHint() const
@@ -234,17 +230,6 @@ QSize InsightsDrawerWidget::sizeHint() const
     const int header = m_header->hasHeightForWidth() ? m_header->heightForWidth(inner) : m_header->sizeHint().height();
     const int natural = padding + header + blockSpacing + content + padding;
     return QSize(theme::geometry::drawerWidth, qMin(maxHeight, natural));
-}
-
-void InsightsDrawerWidget::fitHeight()
-{
-    const int height = sizeHint().height();
-    if (height != this->height() && isVisible())
-        resize(width(), height);
-    if (height != m_reportedHeight) {
-        m_reportedHeight = height;
-        Q_EMIT heightChanged(height);
-    }
 }
 
 void InsightsDrawerWidget::keyPressEvent(QKeyEvent *event)

@@ -10,6 +10,7 @@ class QScrollArea;
 
 namespace wenu {
 
+class DrawerHeightFit;
 class InsightCardsView;
 class InsightsDrawer;
 class SymbolButton;
@@ -46,7 +47,6 @@ protected:
 
 private:
     void sync();
-    void fitHeight();
 
     InsightsDrawer &m_drawer;
     std::function<void()> m_onClose;
@@ -61,7 +61,7 @@ private:
     QWidget *m_empty;
     QScrollArea *m_scroll;
     InsightCardsView *m_cards;
-    int m_reportedHeight = -1;
+    DrawerHeightFit *m_heightFit;
 };
 
 } // namespace wenu

@@ -1,6 +1,6 @@
 #include "screens/entities/EntityControls.h"
 
-#include "panel/theme/Animation.h"
+#include "panel/controls/FocusRing.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 
@@ -8,67 +8,11 @@
 
 namespace wenu {
 
-void paintEntityFocusRing(QPainter &painter, const QRectF &rect, qreal radius)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(theme::accent(0.9), 1.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(rect.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
-    painter.restore();
-}
-
 EntityButton::EntityButton(const QString &text, const QColor &tint, QWidget *parent)
-    : PlainButton(parent, theme::timing::hover)
-    , m_tint(tint)
+    : TintedButton(text, tint, parent)
 {
-    setText(text);
     setAccessibleName(text);
-    setFont(theme::font(13));
-    setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void EntityButton::setTint(const QColor &tint)
-{
-    m_tint = tint;
-    update();
-}
-
-void EntityButton::setSymbol(const QString &symbol)
-{
-    m_symbol = symbol;
-    update();
-}
-
-QSize EntityButton::sizeHint() const
-{
-    const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(text()) + 40, metrics.height() + 20);
-}
-
-void EntityButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(isEnabled() ? 1.0 : 0.5);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QColor opaque(m_tint.red(), m_tint.green(), m_tint.blue());
-    painter.setPen(QPen(theme::faded(opaque, 0.4 + 0.2 * hoverProgress()), 1));
-    painter.setBrush(theme::faded(opaque, 0.15));
-    painter.drawRoundedRect(box, 10, 10);
-    if (hasFocus())
-        paintEntityFocusRing(painter, rect(), 10);
-    painter.setFont(font());
-    const QFontMetrics metrics(font());
-    const int symbolWidth = m_symbol.isEmpty() ? 0 : 13 + 6;
-    const QString label = metrics.elidedText(text(), Qt::ElideRight, width() - 16 - symbolWidth);
-    const int labelWidth = metrics.horizontalAdvance(label);
-    const int left = (width() - labelWidth - symbolWidth) / 2;
-    if (!m_symbol.isEmpty())
-        paintSymbol(painter, m_symbol, QRectF(left, height() / 2.0 - 6.5, 13, 13), Qt::white);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(left + symbolWidth, 0, labelWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, label);
+    setPadding(20, 10);
 }
 
 ChoiceChip::ChoiceChip(Shape shape, const QString &text, const QString &accessibleName, const QColor &color,
@@ -121,7 +65,7 @@ void ChoiceChip::paintEvent(QPaintEvent *)
             painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 5, 5);
         }
         if (hasFocus())
-            paintEntityFocusRing(painter, box.adjusted(-2, -2, 2, 2), 7);
+            paintFocusRing(painter, box.adjusted(-2, -2, 2, 2), 7);
         return;
     }
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -130,42 +74,12 @@ void ChoiceChip::paintEvent(QPaintEvent *)
     const qreal radius = m_shape == Shape::dayCircle ? box.height() / 2 : 8;
     painter.drawRoundedRect(box, radius, radius);
     if (hasFocus())
-        paintEntityFocusRing(painter, rect(), radius);
+        paintFocusRing(painter, rect(), radius);
     QFont face = font();
     face.setWeight(on ? QFont::DemiBold : QFont::Normal);
     painter.setFont(face);
     painter.setPen(on ? theme::white() : theme::white(m_shape == Shape::dayCircle ? 0.5 : 0.6));
     painter.drawText(rect(), Qt::AlignCenter, text());
-}
-
-EntitySwitch::EntitySwitch(QWidget *parent)
-    : PlainButton(parent, theme::timing::hover)
-    , m_knob(new AnimatedValue(this))
-{
-    setCheckable(true);
-    setFocusPolicy(Qt::TabFocus);
-}
-
-void EntitySwitch::checkStateSet()
-{
-    PlainButton::checkStateSet();
-    m_knob->animateTo(isChecked() ? 1 : 0, theme::timing::openClose);
-}
-
-void EntitySwitch::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(0, 0, 30.4, 17.6).translated((width() - 30.4) / 2, (height() - 17.6) / 2);
-    const qreal on = m_knob->value();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(theme::mix(theme::white(0.2), theme::accent(), on));
-    painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-    const qreal knob = track.height() - 3;
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(QRectF(track.left() + 1.5 + (track.width() - knob - 3) * on, track.top() + 1.5, knob, knob));
-    if (hasFocus())
-        paintEntityFocusRing(painter, track.adjusted(-2, -2, 2, 2), track.height() / 2 + 2);
 }
 
 HeaderLink::HeaderLink(Look look, QWidget *parent)
@@ -209,7 +123,7 @@ void HeaderLink::paintEvent(QPaintEvent *)
     painter.setPen(color);
     painter.drawText(QRect(left + 16, 0, width() - left - 16, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     if (hasFocus())
-        paintEntityFocusRing(painter, rect(), m_look == Look::back ? 4 : 8);
+        paintFocusRing(painter, rect(), m_look == Look::back ? 4 : 8);
 }
 
 } // namespace wenu

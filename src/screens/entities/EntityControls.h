@@ -1,34 +1,20 @@
 #pragma once
 
 #include "panel/controls/PlainButton.h"
+#include "panel/controls/TintedButton.h"
 
 #include <QColor>
 
 namespace wenu {
 
-class AnimatedValue;
-
-// A full-width action of an entity drawer: its text (after a symbol, when it
-// has one) on a rounded rectangle tinted by its colour, outlined brighter
-// under the pointer; at half strength while it cannot be pressed.
-class EntityButton : public PlainButton
+// A full-width action of an entity drawer, with more room beside its text
+// than the task editor's.
+class EntityButton : public TintedButton
 {
     Q_OBJECT
 
 public:
     EntityButton(const QString &text, const QColor &tint, QWidget *parent = nullptr);
-    void setTint(const QColor &tint);
-    void setSymbol(const QString &symbol);
-    QColor tint() const { return m_tint; }
-    QString symbol() const { return m_symbol; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QColor m_tint;
-    QString m_symbol;
 };
 
 // A choice shown as a small painted face that is lit while chosen: a day
@@ -54,23 +40,6 @@ private:
     QColor m_outline;
 };
 
-// An on/off switch without a label, tinted by the accent while on.
-class EntitySwitch : public PlainButton
-{
-    Q_OBJECT
-
-public:
-    explicit EntitySwitch(QWidget *parent = nullptr);
-    QSize sizeHint() const override { return {40, 24}; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void checkStateSet() override;
-
-private:
-    AnimatedValue *m_knob;
-};
-
 // A header link: a symbol and a short text ("Back", "Edit"), brighter under the pointer.
 class HeaderLink : public PlainButton
 {
@@ -88,7 +57,5 @@ protected:
 private:
     Look m_look;
 };
-
-void paintEntityFocusRing(QPainter &painter, const QRectF &rect, qreal radius);
 
 } // namespace wenu

@@ -1,6 +1,7 @@
 #include "screens/entities/HabitDrawer.h"
 
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/PillSwitch.h"
 #include "panel/theme/Theme.h"
 #include "screens/entities/EntityAction.h"
 #include "screens/entities/EntityControls.h"
@@ -44,7 +45,7 @@ HabitDrawer::HabitDrawer(HabitState &habits, bool editing, std::function<void()>
     , m_action(new EntityAction(this))
     , m_name(new GlassTextField(QStringLiteral("Enter habit name..."), Qt::Horizontal))
     , m_description(new GlassTextField(QStringLiteral("Enter description..."), Qt::Vertical))
-    , m_active(new EntitySwitch)
+    , m_active(new PillSwitch({40, 24}))
     , m_save(
           new EntityButton(editing ? QStringLiteral("Save Changes") : QStringLiteral("Create Habit"), theme::accent()))
 {

@@ -10,9 +10,9 @@ namespace wenu {
 class ChoiceChip;
 class EntityAction;
 class EntityButton;
-class EntitySwitch;
 class GlassTextField;
 class HabitState;
+class PillSwitch;
 
 // The habit add drawer ("New Habit") and edit drawer ("Edit Habit"): name,
 // description, consistency days and the active switch. Each showing starts
@@ -32,7 +32,7 @@ public:
     GlassTextField *nameField() const { return m_name; }
     GlassTextField *descriptionField() const { return m_description; }
     const QList<ChoiceChip *> &dayChips() const { return m_days; }
-    EntitySwitch *activeSwitch() const { return m_active; }
+    PillSwitch *activeSwitch() const { return m_active; }
     EntityButton *saveButton() const { return m_save; }
     EntityButton *deleteButton() const { return m_delete; }
 
@@ -51,7 +51,7 @@ private:
     GlassTextField *m_name;
     GlassTextField *m_description;
     QList<ChoiceChip *> m_days;
-    EntitySwitch *m_active;
+    PillSwitch *m_active;
     EntityButton *m_save;
     EntityButton *m_delete = nullptr;
 };

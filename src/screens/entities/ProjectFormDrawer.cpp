@@ -4,6 +4,7 @@
 #include "model/ProjectPalette.h"
 #include "panel/controls/GlassDatePicker.h"
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/PillSwitch.h"
 #include "panel/theme/Theme.h"
 #include "screens/entities/EntityAction.h"
 #include "screens/entities/EntityControls.h"
@@ -53,7 +54,7 @@ ProjectFormDrawer::ProjectFormDrawer(ProjectState &projects, bool editing, Host 
     , m_action(new EntityAction(this))
     , m_name(new GlassTextField(QStringLiteral("Enter project name..."), Qt::Horizontal))
     , m_description(new GlassTextField(QStringLiteral("Enter description..."), Qt::Vertical))
-    , m_ranged(new EntitySwitch)
+    , m_ranged(new PillSwitch({40, 24}))
     , m_save(new EntityButton(editing ? QStringLiteral("Save Changes") : QStringLiteral("Create Project"),
                               theme::accent()))
 {

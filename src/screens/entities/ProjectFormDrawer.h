@@ -12,9 +12,9 @@ class ChoiceChip;
 class Clock;
 class EntityAction;
 class EntityButton;
-class EntitySwitch;
 class GlassDatePicker;
 class GlassTextField;
+class PillSwitch;
 class ProjectState;
 
 // A palette entry as a colour to paint with.
@@ -46,7 +46,7 @@ public:
     GlassTextField *nameField() const { return m_name; }
     GlassTextField *descriptionField() const { return m_description; }
     const QList<ChoiceChip *> &statusChips() const { return m_statuses; }
-    EntitySwitch *rangedSwitch() const { return m_ranged; }
+    PillSwitch *rangedSwitch() const { return m_ranged; }
     QWidget *rangeBlock() const { return m_range; }
     GlassDatePicker *startPicker() const { return m_start; }
     GlassDatePicker *endPicker() const { return m_end; }
@@ -72,7 +72,7 @@ private:
     GlassTextField *m_name;
     GlassTextField *m_description;
     QList<ChoiceChip *> m_statuses;
-    EntitySwitch *m_ranged;
+    PillSwitch *m_ranged;
     QWidget *m_range;
     GlassDatePicker *m_start;
     GlassDatePicker *m_end;

@@ -1,5 +1,6 @@
 #include "screens/settings/AccountSettingsPage.h"
 
+#include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/AccountCards.h"
@@ -71,14 +72,7 @@ AccountSettingsPage::AccountSettingsPage(AccountSettings &page, Actions actions,
 {
     setAccessibleName(QStringLiteral("Settings"));
     auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(m_main);
-    // After setWidget, which fills the page with the light window colour.
-    m_main->setAutoFillBackground(false);
+    setSeeThroughContent(scroll, m_main);
     m_stack->addWidget(scroll);
 
     auto *column = new QVBoxLayout(m_main);

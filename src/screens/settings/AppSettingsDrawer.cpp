@@ -3,6 +3,7 @@
 #include "panel/controls/DrawerFrame.h"
 #include "panel/controls/GlassSegmentedPicker.h"
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/AppListView.h"
@@ -30,14 +31,7 @@ constexpr int padding = 20;
 QScrollArea *listScroll(QWidget *list)
 {
     auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(list);
-    // setWidget fills the list's background with the light window colour; the drawer shows through instead.
-    list->setAutoFillBackground(false);
+    setSeeThroughContent(scroll, list);
     return scroll;
 }
 

@@ -5,6 +5,7 @@
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/RevealingContent.h"
 #include "panel/controls/SymbolButton.h"
+#include "panel/controls/TintedButton.h"
 #include "panel/theme/Symbols.h"
 #include "screens/tasks/SubtaskList.h"
 #include "screens/tasks/SubtaskRowsView.h"
@@ -175,9 +176,9 @@ QWidget *SubtaskSectionWidget::buildForm()
         m_priorities.append(mark);
     }
 
-    m_add = new TaskDrawerButton(QStringLiteral("Add Subtask"), tasklook::subtaskOrange());
+    m_add = new TintedButton(QStringLiteral("Add Subtask"), tasklook::subtaskOrange());
     m_add->setFont(theme::font(11, QFont::Medium));
-    m_add->setVerticalPadding(8);
+    m_add->setPadding(12, 8);
     onClick(m_add, [this] { m_subtasks.addSubtask(); });
 
     auto *column = new QVBoxLayout(form);

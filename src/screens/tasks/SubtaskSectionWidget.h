@@ -15,7 +15,7 @@ class RevealingContent;
 class SubtaskList;
 class SubtaskRowsView;
 class SymbolButton;
-class TaskDrawerButton;
+class TintedButton;
 
 // The editor's subtask block: its title with the count and the add toggle,
 // the inline add form, then the loading row, the subtasks or "No subtasks yet".
@@ -31,7 +31,7 @@ public:
     GlassDatePicker *dueDatePicker() const { return m_dueDate; }
     QLineEdit *estimateField() const { return m_estimate; }
     QList<SymbolButton *> priorityButtons() const { return m_priorities; }
-    TaskDrawerButton *addButton() const { return m_add; }
+    TintedButton *addButton() const { return m_add; }
     SubtaskRowsView *rows() const { return m_rows; }
     QLabel *countLabel() const { return m_count; }
     QLabel *emptyLabel() const { return m_empty; }
@@ -57,7 +57,7 @@ private:
     QLabel *m_warning;
     QLineEdit *m_estimate;
     QList<SymbolButton *> m_priorities;
-    TaskDrawerButton *m_add;
+    TintedButton *m_add;
     QLabel *m_error;
     QWidget *m_loading;
     SubtaskRowsView *m_rows;

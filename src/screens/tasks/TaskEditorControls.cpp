@@ -1,5 +1,6 @@
 #include "screens/tasks/TaskEditorControls.h"
 
+#include "panel/controls/FocusRing.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 
@@ -7,99 +8,6 @@
 #include <QPainterPath>
 
 namespace wenu {
-
-void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(theme::accent(0.9), 1.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(rect.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
-    painter.restore();
-}
-
-TaskDrawerButton::TaskDrawerButton(const QString &text, const QColor &tint, QWidget *parent)
-    : PlainButton(parent, theme::timing::hover)
-    , m_tint(tint)
-{
-    setText(text);
-    setFont(theme::font(13));
-    setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void TaskDrawerButton::setVerticalPadding(int padding)
-{
-    m_verticalPadding = padding;
-    updateGeometry();
-}
-
-void TaskDrawerButton::setStrengths(qreal fill, qreal outline, qreal hoverOutline)
-{
-    m_fill = fill;
-    m_outline = outline;
-    m_hoverOutline = hoverOutline;
-    update();
-}
-
-QSize TaskDrawerButton::sizeHint() const
-{
-    const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(text()) + 24, metrics.height() + 2 * m_verticalPadding);
-}
-
-void TaskDrawerButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(isEnabled() ? 1.0 : 0.5);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal outline = m_outline + (m_hoverOutline - m_outline) * hoverProgress();
-    painter.setPen(QPen(theme::faded(m_tint, outline), 1));
-    painter.setBrush(theme::faded(m_tint, m_fill));
-    painter.drawRoundedRect(box, 10, 10);
-    if (hasFocus())
-        paintFocusRing(painter, rect(), 10);
-    painter.setFont(font());
-    painter.setPen(Qt::white);
-    painter.drawText(rect(), Qt::AlignCenter, painter.fontMetrics().elidedText(text(), Qt::ElideRight, width() - 16));
-}
-
-ToggleSwitch::ToggleSwitch(QWidget *parent)
-    : PlainButton(parent, theme::timing::hover)
-    , m_knob(new AnimatedValue(this))
-{
-    setCheckable(true);
-    setFocusPolicy(Qt::TabFocus);
-}
-
-void ToggleSwitch::checkStateSet()
-{
-    PlainButton::checkStateSet();
-    m_knob->animateTo(isChecked() ? 1 : 0, theme::timing::openClose);
-}
-
-QSize ToggleSwitch::sizeHint() const
-{
-    return QSize(32, 20);
-}
-
-void ToggleSwitch::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(0, 0, 30.4, 17.6).translated((width() - 30.4) / 2, (height() - 17.6) / 2);
-    const qreal on = m_knob->value();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(theme::mix(theme::white(0.2), theme::accent(), on));
-    painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-    const qreal knob = track.height() - 3;
-    const qreal x = track.left() + 1.5 + (track.width() - knob - 3) * on;
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(QRectF(x, track.top() + 1.5, knob, knob));
-    if (hasFocus())
-        paintFocusRing(painter, track.adjusted(-2, -2, 2, 2), track.height() / 2 + 2);
-}
 
 WeekdayChip::WeekdayChip(const QString &letter, const QString &dayName, QWidget *parent)
     : PlainButton(parent, theme::timing::hover)

@@ -7,8 +7,10 @@
 #include "panel/controls/GlassHeaderButton.h"
 #include "panel/controls/GlassSegmentedPicker.h"
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/PillSwitch.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
+#include "panel/controls/TintedButton.h"
 #include "panel/theme/GlassSurface.h"
 #include "panel/theme/Theme.h"
 #include "screens/tasks/SubtaskSectionWidget.h"
@@ -111,8 +113,8 @@ TaskEditorDrawer::TaskEditorDrawer(TaskEditor &editor, QWidget *parent)
     , m_close(new SymbolButton(QStringLiteral("xmark"), 12, QFont::Medium))
     , m_parentLink(new ParentTaskLink)
     , m_scroll(new QScrollArea)
-    , m_submit(new TaskDrawerButton(QString(), theme::accent()))
-    , m_delete(new TaskDrawerButton(QStringLiteral("Delete Task"), theme::systemRed()))
+    , m_submit(new TintedButton(QString(), theme::accent()))
+    , m_delete(new TintedButton(QStringLiteral("Delete Task"), theme::systemRed()))
     , m_fade(new ScrollFade(this))
 {
     setAccessibleName(QStringLiteral("Task editor"));
@@ -217,7 +219,7 @@ QWidget *TaskEditorDrawer::buildForm()
         }
     });
 
-    m_recurring = new ToggleSwitch;
+    m_recurring = new PillSwitch({32, 20});
     m_recurring->setAccessibleName(QStringLiteral("Recurring Task"));
     onToggle(m_recurring, [this](bool on) { m_editor.setRecurring(on); });
     auto *recurrence = new QWidget;

@@ -17,11 +17,11 @@ class GlassDropdown;
 class GlassSegmentedPicker;
 class GlassTextField;
 class ParentTaskLink;
+class PillSwitch;
 class SubtaskSectionWidget;
 class SymbolButton;
-class TaskDrawerButton;
 class TaskEditor;
-class ToggleSwitch;
+class TintedButton;
 class WeekdayChip;
 
 // The task editor drawer on screen: title and close button, the parent link
@@ -46,15 +46,15 @@ public:
     GlassSegmentedPicker *typePicker() const { return m_type; }
     GlassSegmentedPicker *priorityPicker() const { return m_priority; }
     GlassDropdown *projectPicker() const { return m_project; }
-    ToggleSwitch *recurringSwitch() const { return m_recurring; }
+    PillSwitch *recurringSwitch() const { return m_recurring; }
     QList<WeekdayChip *> weekdayChips() const { return m_chips; }
     QWidget *dueDateSection() const { return m_dueSection; }
     GlassDatePicker *dueDatePicker() const { return m_dueDate; }
     GlassTextField *estimateField() const { return m_estimate; }
     GlassTextField *notesField() const { return m_notes; }
     SubtaskSectionWidget *subtaskSection() const { return m_subtasks; }
-    TaskDrawerButton *submitButton() const { return m_submit; }
-    TaskDrawerButton *deleteButton() const { return m_delete; }
+    TintedButton *submitButton() const { return m_submit; }
+    TintedButton *deleteButton() const { return m_delete; }
     QScrollArea *formScroll() const { return m_scroll; }
 
 Q_SIGNALS:
@@ -86,7 +86,7 @@ private:
     GlassDropdown *m_project;
     QHash<QString, QString> m_projectNames; // id → name, for the dropdown's rows
     QList<QString> m_projectIds;
-    ToggleSwitch *m_recurring;
+    PillSwitch *m_recurring;
     QWidget *m_chipRow;
     QList<WeekdayChip *> m_chips;
     QWidget *m_dueSection;
@@ -94,8 +94,8 @@ private:
     GlassTextField *m_estimate;
     GlassTextField *m_notes;
     SubtaskSectionWidget *m_subtasks;
-    TaskDrawerButton *m_submit;
-    TaskDrawerButton *m_delete;
+    TintedButton *m_submit;
+    TintedButton *m_delete;
     // Softens the form's lower edge while more of it lies below.
     QWidget *m_fade;
     DrawerHeightFit *m_heightFit;

@@ -12,12 +12,17 @@
 #include "screens/chat/ChatView.h"
 #include "screens/chat/DefaultBehaviorButton.h"
 #include "screens/chat/InsightCardsView.h"
+#include "screens/chat/InsightsDrawer.h"
+#include "screens/chat/InsightsDrawerWidget.h"
 #include "screens/chatrender/ChatListView.h"
 #include "screens/chatrender/TopicBox.h"
 #include "state/insights/InsightState.h"
 
+#include <QCoreApplication>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -211,4 +216,36 @@ TEST_F(ChatWidgetsTest, ADismissThatReplacesTheCardsKeepsItsId)
     cards.pressPaintedControl(QStringLiteral("dismiss/a-rather-long-insight-id"));
     QTest::mouseClick(&cards, Qt::LeftButton, {}, cards.dismissRect(0).center());
     EXPECT_EQ(received, QStringList(2, QStringLiteral("a-rather-long-insight-id")));
+}
+
+// The drawer follows its content: it grows with the cards and shrinks back,
+// reporting each new height once, so the panel's hit area never lags a step.
+TEST_F(ChatWidgetsTest, TheInsightsDrawerFitsItsHeightToItsCards)
+{
+    QTemporaryDir settingsDir;
+    QSettings defaults(settingsDir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+    InsightsService insights{QStringLiteral("http://127.0.0.1:9"), tokens, defaults};
+    InsightState state;
+    InsightsDrawer logic(insights, state, clock);
+    InsightsDrawerWidget drawer(logic, {});
+    logic.showLoaded({});
+    drawer.resize(drawer.sizeHint());
+    drawer.show();
+    QCoreApplication::processEvents();
+    const int empty = drawer.height();
+
+    QSignalSpy heights(&drawer, &InsightsDrawerWidget::heightChanged);
+    logic.showLoaded({insight(QStringLiteral("a"), QStringLiteral("Water the plants")),
+                      insight(QStringLiteral("b"), QStringLiteral("Call the bank"))});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(heights.size(), 1);
+    const int withCards = heights[0][0].toInt();
+    EXPECT_GT(withCards, empty);
+    EXPECT_EQ(drawer.height(), withCards);
+
+    logic.showLoaded({});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(heights.size(), 2);
+    EXPECT_EQ(heights[1][0].toInt(), empty);
+    EXPECT_EQ(drawer.height(), empty);
 }

@@ -1,5 +1,6 @@
 #include "panel/controls/GlassDatePicker.h"
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/PillSwitch.h"
 #include "screens/entities/EntityControls.h"
 #include "screens/entities/HabitDrawer.h"
 #include "screens/entities/NoteDrawer.h"
