@@ -1,5 +1,6 @@
 #include "screens/stats/StatsBackButton.h"
 
+#include "panel/controls/FocusRing.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 #include "screens/stats/StatsLook.h"
@@ -38,7 +39,7 @@ void StatsBackButton::paintEvent(QPaintEvent *)
     painter.setBrush(theme::white(isHovering() ? 0.15 : 0.1));
     painter.drawRoundedRect(rect(), radius, radius);
     if (hasFocus())
-        statslook::paintFocusRing(painter, rect(), radius);
+        paintFocusRing(painter, rect(), radius);
     paintSymbol(painter, QStringLiteral("chevron.left"), QRectF(padding, padding, symbolSide, symbolSide),
                 theme::white(), QFont::DemiBold);
 }

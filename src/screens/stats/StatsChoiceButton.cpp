@@ -1,5 +1,6 @@
 #include "screens/stats/StatsChoiceButton.h"
 
+#include "panel/controls/FocusRing.h"
 #include "panel/theme/Theme.h"
 #include "screens/stats/StatsLook.h"
 
@@ -80,7 +81,7 @@ void StatsChoiceButton::paintEvent(QPaintEvent *)
     painter.setBrush(fillColor());
     painter.drawRoundedRect(face, radius, radius);
     if (hasFocus())
-        statslook::paintFocusRing(painter, face, radius);
+        paintFocusRing(painter, face, radius);
 
     const QFont font = theme::font(m_look.fontSize, QFont::Medium);
     const QFontMetrics metrics(font);

@@ -66,14 +66,4 @@ void paintShareBar(QPainter &painter, const QRectF &track, qreal share, const QC
     painter.restore();
 }
 
-void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(theme::accent(0.9), 1.5));
-    painter.drawRoundedRect(rect.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
-    painter.restore();
-}
-
 } // namespace wenu::statslook

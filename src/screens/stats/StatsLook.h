@@ -25,7 +25,5 @@ void paintPanel(QPainter &painter, const QRectF &rect, qreal radius, qreal fillO
 // A progress bar: a white track at 0.1 and, over it, share of its width in
 // color, lighter at the top.
 void paintShareBar(QPainter &painter, const QRectF &track, qreal share, const QColor &color);
-// The ring a focused control shows while it has the keyboard.
-void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius);
 
 } // namespace wenu::statslook
