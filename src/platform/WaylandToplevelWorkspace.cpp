@@ -28,7 +28,7 @@ bool holdsActivated(const wl_array *state)
 
 void ignoreOutput(void *, zwlr_foreign_toplevel_handle_v1 *, wl_output *)
 { }
-void ignoreGeometry(void *, zwlr_foreign_toplevel_handle_v1 *, int32_t, int32_t, uint32_t, uint32_t)
+void ignoreParent(void *, zwlr_foreign_toplevel_handle_v1 *, zwlr_foreign_toplevel_handle_v1 *)
 { }
 
 } // namespace
@@ -95,9 +95,9 @@ void WaylandToplevelWorkspace::toplevelAdded(void *data, zwlr_foreign_toplevel_m
         &ignoreOutput,
         &ignoreOutput,
         &WaylandToplevelWorkspace::stateChanged,
-        &ignoreGeometry,
         &WaylandToplevelWorkspace::done,
         &WaylandToplevelWorkspace::closed,
+        &ignoreParent,
     };
     Toplevel &toplevel = self->m_toplevels.emplace_back();
     toplevel.owner = self;

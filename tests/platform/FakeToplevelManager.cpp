@@ -73,7 +73,8 @@ void sendActivation(const FakeToplevel &toplevel)
 
 void offerToplevelManager(Server &server)
 {
-    wl_global_create(server.display, &zwlr_foreign_toplevel_manager_v1_interface, 2, &server, bindManager);
+    // Offered at the latest version, as sway and labwc do; the client takes the one it knows.
+    wl_global_create(server.display, &zwlr_foreign_toplevel_manager_v1_interface, 3, &server, bindManager);
 }
 
 FakeToplevel *FakeCompositor::Server::toplevel(int id)
