@@ -115,6 +115,15 @@ void FakeCompositor::onServer(const std::function<void(Server &)> &fn)
     done.get_future().wait();
 }
 
+void FakeCompositor::onDisplay(const std::function<void(wl_display *)> &fn)
+{
+    onServer([&](Server &server) {
+        fn(server.display);
+        // What a library defers to the loop's idle time goes out with this turn's flush.
+        wl_event_loop_dispatch_idle(wl_display_get_event_loop(server.display));
+    });
+}
+
 QByteArray FakeCompositor::socketName() const
 {
     return m_server->socket;

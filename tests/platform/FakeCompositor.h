@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+struct wl_display;
+
 // A Wayland compositor on a thread of its own, offering what the platform
 // layers look for, each optional: a seat, ext_idle_notifier_v1, a window list
 // on zwlr_foreign_toplevel_manager_v1, and any other globals by name alone.
@@ -49,6 +51,10 @@ public:
 
     // Ends the compositor: every client's connection hangs up.
     void quit();
+
+    // Runs fn with the compositor's display on its thread, for a real
+    // compositor library to serve its globals there.
+    void onDisplay(const std::function<void(wl_display *)> &fn);
 
     // The compositor's state, touched on its thread only.
     struct Server;

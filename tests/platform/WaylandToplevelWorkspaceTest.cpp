@@ -1,5 +1,6 @@
 #include "platform/WaylandToplevelWorkspace.h"
 #include "FakeCompositor.h"
+#include "WlrootsToplevels.h"
 #include "base/ManualClock.h"
 #include "platform/DesktopFileCatalog.h"
 #include "support/AwaitTask.h"
@@ -193,3 +194,42 @@ TEST_F(WaylandToplevelTest, NoWorkspaceWithoutTheWindowList)
 }
 
 } // namespace
+
+// The list as a real compositor's library serves it: a wire format other than
+// the published one loses the connection here, which a fake built from the
+// same protocol file cannot show.
+TEST_F(WaylandToplevelTest, ReadsTheWindowListAsWlrootsServesIt)
+{
+    WlrootsToplevels wlroots;
+    if (!wlroots.unavailable().isEmpty())
+        GTEST_SKIP() << "wlroots is not installed: " << wlroots.unavailable().toStdString();
+    compositor.emplace(FakeCompositor::Offers{});
+    void *editor = nullptr;
+    void *browser = nullptr;
+    compositor->onDisplay([&](wl_display *display) {
+        wlroots.offerOn(display);
+        editor = wlroots.openWindow("org.gnome.TextEditor", "notes.txt");
+        browser = wlroots.openWindow("Firefox-esr", "News");
+        wlroots.setActivated(editor, true);
+    });
+    const auto workspace = connectAndListen();
+    ASSERT_TRUE(workspace);
+    // wlroots lists the newest window first.
+    EXPECT_EQ(describe(workspace->runningApplications()), "Firefox ESR, Text Editor*");
+    EXPECT_EQ(workspace->frontTitle(), "notes.txt");
+
+    compositor->onDisplay([&](wl_display *) {
+        wlroots.setActivated(editor, false);
+        wlroots.setActivated(browser, true);
+    });
+    ASSERT_TRUE(waitUntil([&] { return !activated.isEmpty(); }));
+    EXPECT_EQ(activatedNames(), QStringList({"Firefox ESR"}));
+
+    compositor->onDisplay([&](wl_display *) { wlroots.setTitle(browser, "Mail"); });
+    ASSERT_TRUE(waitUntil([&] { return workspace->frontTitle() == "Mail"; }));
+
+    compositor->onDisplay([&](wl_display *) { wlroots.closeWindow(editor); });
+    ASSERT_TRUE(waitUntil([&] { return describe(workspace->runningApplications()) == "Firefox ESR*"; }));
+    EXPECT_TRUE(workspace->isAvailable());
+    EXPECT_EQ(activatedNames(), QStringList({"Firefox ESR"}));
+}
