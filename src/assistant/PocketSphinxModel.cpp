@@ -6,6 +6,9 @@
 #include <QCoro/QCoroFuture>
 
 #include <pocketsphinx.h>
+#include <sphinxbase/err.h>
+
+#include <mutex>
 
 namespace wenu {
 
@@ -21,11 +24,17 @@ ps_decoder_t *loadDecoder(const PocketSphinxModel::Paths &paths, const PocketSph
     const QByteArray languageModel = paths.languageModel.toLocal8Bit();
     const QByteArray dictionary = paths.dictionary.toLocal8Bit();
     const QByteArray languageWeight = QByteArray::number(settings.languageWeight);
-    // The library's own progress log would flood standard error.
+    // The library keeps one log for the process: a log file per decoder made
+    // two loads side by side close the same file twice, corrupting the heap.
+    // Its progress log would flood standard error, so it is off, once.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { err_set_logfp(nullptr); });
+    static std::mutex loading;
+    const std::lock_guard lock(loading);
     cmd_ln_t *config =
         cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.constData(), "-lm", languageModel.constData(),
                     "-dict", dictionary.constData(), "-lw", languageWeight.constData(), "-dither",
-                    settings.dither ? "yes" : "no", "-logfn", "/dev/null", nullptr);
+                    settings.dither ? "yes" : "no", nullptr);
     if (!config)
         return nullptr;
     ps_decoder_t *decoder = ps_init(config);

@@ -1,4 +1,5 @@
 
+#include "assistant/PocketSphinxModel.h"
 #include "assistant/PocketSphinxPlatform.h"
 #include "assistant/QtAudioEngine.h"
 #include "assistant/SpeechRecognizer.h"
@@ -8,6 +9,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sphinxbase/err.h>
 
 #include <functional>
 #include <mutex>
@@ -164,6 +166,19 @@ TEST(PocketSphinxTest, TheModelHearsTheFixtureWhateverTheInputFormat)
 
     const QString again = transcribeFixture(monoPlatform, asItIs);
     EXPECT_TRUE(again.contains(heardWords)) << again.toStdString();
+}
+
+// The library's log belongs to the whole process: a load that opened its own
+// log file closed the one another load had just opened, twice over.
+TEST(PocketSphinxTest, ModelsLoadingSideBySideLeaveTheLibrarysLogAlone)
+{
+    PocketSphinxModel first(PocketSphinxModel::Paths::usEnglish(), PocketSphinxModel::DecoderSettings::dictation());
+    PocketSphinxModel second(PocketSphinxModel::Paths::usEnglish(), PocketSphinxModel::DecoderSettings::dictation());
+    first.startLoading();
+    second.startLoading();
+    EXPECT_TRUE(awaitTask(first.load()));
+    EXPECT_TRUE(awaitTask(second.load()));
+    EXPECT_EQ(err_get_logfp(), nullptr) << "logging is off, with no file of a decoder's own";
 }
 
 TEST(PocketSphinxTest, ADictationThroughTheRecognizerEndsWithATranscript)
