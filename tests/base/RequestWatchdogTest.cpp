@@ -40,6 +40,8 @@ Fetched fetch(FloodingHttpServer &server, bool busy = false)
     RequestWatchdog watchdog(reply.get(), RequestLimits{.maxBytes = cap});
     if (busy)
         server.floodWhileTheClientIsBusy();
+    else
+        server.release();
     EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
     return {watchdog.verdict(), watchdog.takeBody()};
 }

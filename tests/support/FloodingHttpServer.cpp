@@ -50,8 +50,18 @@ QUrl FloodingHttpServer::url(const QString &path) const
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
 }
 
+void FloodingHttpServer::release()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+    }
+    m_releasedChanged.notify_all();
+}
+
 void FloodingHttpServer::floodWhileTheClientIsBusy()
 {
+    release();
     (void)waitUntil([this] { return m_answering.load(); });
     std::unique_lock lock(m_mutex);
     m_settled.wait(lock, [this] { return m_done; });
@@ -97,6 +107,11 @@ void FloodingHttpServer::answer(int connection)
             return;
         pollfd wait = {connection, POLLIN, 0};
         ::poll(&wait, 1, pollMs);
+    }
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_released && !m_stopping)
+            m_releasedChanged.wait_for(lock, std::chrono::milliseconds(pollMs));
     }
     m_answering = true;
     if (!sendAll(connection, m_head.constData(), m_head.size()))

@@ -16,6 +16,9 @@
 // then `bodyBytes` of filler, made as it is sent by a thread of its own: the
 // server holds next to nothing however large the answer, and stops sending
 // when the client goes away. For what a hostile server can make a client hold.
+// Nothing is answered until the test lets it go: a client hands its network
+// thread the read bound just after a request starts, and a flood that beat it
+// there would measure the machine's scheduler, not the client.
 class FloodingHttpServer
 {
 public:
@@ -28,9 +31,12 @@ public:
     // Body bytes handed to the network so far, over all requests.
     qint64 bodyBytesSent() const { return m_sent; }
 
-    // Runs the event loop until a request is being answered, then holds this
-    // thread, the client's, as a busy program would, until the answer went out
-    // whole or the client's network stack stopped taking more of it.
+    // Lets requests be answered, from now on.
+    void release();
+    // Lets the answer go, runs the event loop until a request is being
+    // answered, then holds this thread, the client's, as a busy program would,
+    // until the answer went out whole or the client's network stack stopped
+    // taking more of it.
     void floodWhileTheClientIsBusy();
 
 private:
@@ -45,6 +51,8 @@ private:
     quint16 m_port = 0;
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_answering{false};
+    std::condition_variable m_releasedChanged;
+    bool m_released = false; // guarded by m_mutex
     std::atomic<qint64> m_sent{0};
     std::mutex m_mutex;
     std::condition_variable m_settled;
