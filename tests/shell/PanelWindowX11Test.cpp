@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <cmath>
 
 using namespace wenu;
@@ -221,13 +223,18 @@ TEST_F(PanelWindowX11Test, LeavesCtrlShiftEToTheProgramInFront)
 {
     const unsigned long editor = probe.mapWindow(QRect(device(200), device(100), device(300), device(200)));
     ASSERT_TRUE(waitUntil([&] { return probe.viewableTopLevels().contains(probe.topLevelOf(editor)); }));
+    // The panel took the focus when it showed the sign-in; the server may
+    // not have run that yet, and would run it after the editor's.
+    XSync(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display(), False);
     probe.focusWindow(editor);
+    ASSERT_EQ(probe.focusedWindow(), editor);
     probe.pressKeyWith({"Control_L", "Shift_L"}, "e");
     QList<unsigned int> received;
     EXPECT_TRUE(waitUntil([&] {
         received += probe.takeReceived(editor).keycodesWithControlShift;
         return received.contains(unsigned(probe.keycode("e")));
-    }));
+    })) << "focus on " << probe.focusedWindow() << ", the editor is " << editor << ", the panel "
+        << probe.topLevelOf(window);
 }
 
 TEST_F(PanelWindowX11Test, StaysAboveWindowsMappedAfterIt)

@@ -154,6 +154,14 @@ void X11TestClient::focusWindow(unsigned long window)
     sync();
 }
 
+unsigned long X11TestClient::focusedWindow()
+{
+    Window focused = None;
+    int revertTo = 0;
+    XGetInputFocus(m_display, &focused, &revertTo);
+    return focused;
+}
+
 unsigned long X11TestClient::keycode(const char *keysymName)
 {
     return XKeysymToKeycode(m_display, XStringToKeysym(keysymName));

@@ -51,6 +51,8 @@ public:
     void showWindowAt(unsigned long window, int x, int y);
     // Gives the window the keyboard focus.
     void focusWindow(unsigned long window);
+    // The window that has the keyboard focus now.
+    unsigned long focusedWindow();
     void pressAndReleaseKey(const char *keysymName);
     // Holds the modifier keys (keysym names) while the key goes down and up.
     void pressKeyWith(const QList<QByteArray> &modifiers, const char *keysymName);
