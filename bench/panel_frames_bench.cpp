@@ -30,6 +30,7 @@
 #include <QMetaEnum>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThread>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWindow>
@@ -55,7 +56,7 @@ struct Delivery
 };
 
 // Times the frames of one window (the end of each update request it handles)
-// and, while recording, every event delivery of 2 ms or more.
+// and, while recording, every event delivery of 2 ms or more on the main thread.
 class TimedApplication : public QApplication
 {
 public:
@@ -77,7 +78,8 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
-        if (!recording)
+        // Qt calls this on every thread; only the main thread's work delays a frame.
+        if (QThread::currentThread() != thread() || !recording)
             return QApplication::notify(receiver, event);
         // Read before the delivery, which may delete the receiver.
         const char *name = receiver->metaObject()->className();
@@ -160,7 +162,9 @@ void phase(TimedApplication &app, const char *name, const std::function<void()> 
     for (const Gap &gap : gaps)
         lengths.push_back(gap.ms());
     std::sort(lengths.begin(), lengths.end());
-    const auto over = [&lengths](double ms) { return std::count_if(lengths.begin(), lengths.end(), [ms](double l) { return l > ms; }); };
+    const auto over = [&lengths](double ms) {
+        return std::count_if(lengths.begin(), lengths.end(), [ms](double l) { return l > ms; });
+    };
     std::printf("\n%s: %zu frames in %.0f ms, main thread CPU %.0f ms\n", name, frames, wallMs, cpuMs);
     std::printf("  gap p50 %.1f ms, p99 %.1f ms, max %.1f ms; over 16.7 ms: %ld, over 33.4 ms: %ld\n",
                 percentile(lengths, 0.5), percentile(lengths, 0.99), lengths.empty() ? 0 : lengths.back(),
@@ -173,7 +177,8 @@ void phase(TimedApplication &app, const char *name, const std::function<void()> 
             if (d.startUs < gaps[g].toUs && d.startUs + d.tookUs > gaps[g].fromUs)
                 during.push_back(&d);
         }
-        std::sort(during.begin(), during.end(), [](const Delivery *a, const Delivery *b) { return a->tookUs > b->tookUs; });
+        std::sort(during.begin(), during.end(),
+                  [](const Delivery *a, const Delivery *b) { return a->tookUs > b->tookUs; });
         std::printf("  gap of %.1f ms:", gaps[g].ms());
         if (during.empty())
             std::printf(" no delivery of 2 ms or more (waiting for a core, or outside events)");

@@ -7,7 +7,23 @@ RequestWatchdog::RequestWatchdog(QNetworkReply *reply, const RequestLimits &limi
     : m_reply(reply)
     , m_limits(limits)
     , m_spare(spareCapacity)
-    , m_clock(clock)
+    , m_clock(&clock)
+{
+    watch(reply);
+    m_deadline = clock.singleShot(limits.deadline, reply, [this] { stop(Verdict::timedOut); });
+}
+
+RequestWatchdog::RequestWatchdog(QNetworkReply *reply, qint64 maxBytes, qsizetype spareCapacity,
+                                 std::function<void()> progressed)
+    : m_reply(reply)
+    , m_limits{.maxBytes = maxBytes}
+    , m_spare(spareCapacity)
+    , m_progressed(std::move(progressed))
+{
+    watch(reply);
+}
+
+void RequestWatchdog::watch(QNetworkReply *reply)
 {
     // Without a bound the reply buffers whatever the server sends, however
     // much, before anyone reads it. Qt 6.4 drops a bound set before a request
@@ -17,7 +33,6 @@ RequestWatchdog::RequestWatchdog(QNetworkReply *reply, const RequestLimits &limi
     QMetaObject::invokeMethod(
         reply, [reply] { reply->setReadBufferSize(readBufferBytes); }, Qt::QueuedConnection);
     arm();
-    m_deadline = m_clock.singleShot(limits.deadline, reply, [this] { stop(Verdict::timedOut); });
     m_connections << QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this] {
         m_reply->setReadBufferSize(readBufferBytes);
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
@@ -57,9 +72,13 @@ void RequestWatchdog::arm()
 {
     if (m_verdict != Verdict::none || !m_reply)
         return;
+    if (m_progressed) {
+        m_progressed();
+        return;
+    }
     if (m_idle)
         m_idle->cancel();
-    m_idle = m_clock.singleShot(m_limits.idleTimeout, m_reply, [this] { stop(Verdict::timedOut); });
+    m_idle = m_clock->singleShot(m_limits.idleTimeout, m_reply, [this] { stop(Verdict::timedOut); });
 }
 
 void RequestWatchdog::measure(qint64 bytes)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <coroutine>
+#include <functional>
 #include <memory>
 
 namespace wenu {
@@ -51,6 +52,9 @@ public:
     // ahead); the timers run on clock.
     RequestWatchdog(QNetworkReply *reply, const RequestLimits &limits, qsizetype spareCapacity = 0,
                     Clock &clock = Clock::current());
+    // Bounds the size only and calls progressed at every step of progress: for
+    // a reply on a worker thread whose time limits another thread keeps.
+    RequestWatchdog(QNetworkReply *reply, qint64 maxBytes, qsizetype spareCapacity, std::function<void()> progressed);
     RequestWatchdog(const RequestWatchdog &) = delete;
     RequestWatchdog &operator=(const RequestWatchdog &) = delete;
     ~RequestWatchdog();
@@ -62,6 +66,7 @@ public:
     QByteArray takeBody();
 
 private:
+    void watch(QNetworkReply *reply);
     void arm();
     void measure(qint64 bytes);
     void take();
@@ -72,7 +77,8 @@ private:
     QPointer<QNetworkReply> m_reply;
     RequestLimits m_limits;
     qsizetype m_spare = 0;
-    Clock &m_clock;
+    Clock *m_clock = nullptr;
+    std::function<void()> m_progressed;
     Clock::TimerPtr m_idle;
     Clock::TimerPtr m_deadline;
     QList<QMetaObject::Connection> m_connections;

@@ -2,6 +2,7 @@
 
 #include "backend/rest/RestResult.h"
 #include "backend/rest/TableQuery.h"
+#include "backend/rest/WorkerNetwork.h"
 
 #include "base/Clock.h"
 #include "base/RequestWatchdog.h"
@@ -14,6 +15,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -32,6 +34,7 @@ public:
     // network may be shared with other clients; without one the client makes its own.
     RestClient(const QUrl &baseUrl, const QString &anonKey, QNetworkAccessManager *network = nullptr,
                QObject *parent = nullptr);
+    ~RestClient() override;
 
     QUrl baseUrl() const { return m_baseUrl; }
 
@@ -51,12 +54,19 @@ public:
     // 200–299 (a redirect is not followed), a network failure, a time-out, an
     // answer too large or an invalid query (not sent) gives a BackendError.
     QCoro::Task<RestResult> send(TableQuery query, std::optional<QString> accessToken = std::nullopt);
+    // The same, sent and read on a thread of the client's own, where digest
+    // gets a successful answer before it is handed back: for answers too large
+    // to read here without costing frames. The limits hold as for send().
+    QCoro::Task<RestResult> sendAway(TableQuery query, std::optional<QString> accessToken,
+                                     WorkerNetwork::Digest digest);
 
 private:
     QUrl m_baseUrl;
     QString m_anonKey;
     QNetworkAccessManager *m_network = nullptr;
     RequestLimits m_limits;
+    // Made on the first sendAway(); its requests end with the client.
+    std::unique_ptr<WorkerNetwork> m_worker;
 };
 
 } // namespace wenu

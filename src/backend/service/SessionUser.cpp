@@ -23,6 +23,13 @@ QCoro::Task<ServiceReply> SessionUser::send(TableQuery query) const
     co_return co_await m_session->send(std::move(query));
 }
 
+QCoro::Task<ServiceReply> SessionUser::sendAway(TableQuery query, WorkerNetwork::Digest digest) const
+{
+    if (!m_session)
+        co_return ServiceError::cancelled();
+    co_return co_await m_session->send(std::move(query), std::move(digest));
+}
+
 QCoro::Task<ServiceResult<Done>> SessionUser::write(TableQuery query) const
 {
     const ServiceReply result = co_await send(std::move(query));

@@ -2,6 +2,7 @@
 
 #include "backend/api/AuthUser.h"
 #include "backend/api/ServiceError.h"
+#include "backend/rest/WorkerNetwork.h"
 #include "backend/service/ServiceRows.h"
 
 #include <QJsonObject>
@@ -28,6 +29,9 @@ public:
     const QString &id() const { return m_id; }
 
     QCoro::Task<ServiceReply> send(TableQuery query) const;
+    // The same, sent and read off the calling thread, where digest gets a
+    // successful answer: for answers too large to read here without costing frames.
+    QCoro::Task<ServiceReply> sendAway(TableQuery query, WorkerNetwork::Digest digest) const;
     // A request whose answer carries nothing the caller reads.
     QCoro::Task<ServiceResult<Done>> write(TableQuery query) const;
     // An update of exactly one row, which asks for that row's keyColumn back

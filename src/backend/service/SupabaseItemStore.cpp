@@ -10,6 +10,9 @@
 
 #include <QJsonArray>
 
+#include <memory>
+#include <optional>
+
 namespace wenu {
 
 namespace {
@@ -73,15 +76,24 @@ QCoro::Task<ServiceResult<Item>> insertItem(SessionUser user, ItemInsertPayload 
     co_return co_await writtenItem(user, std::move(row), announce);
 }
 
+// Read and decoded off this thread, so that a reload of thousands of items
+// costs it only the hand-over of the list.
 QCoro::Task<ServiceResult<QList<Item>>> readItems(SessionUser user)
 {
-    const ServiceReply reply = co_await user.send(itemList(user.id()));
+    auto items = std::make_shared<std::optional<Decoded<QList<Item>>>>();
+    const ServiceReply reply =
+        co_await user.sendAway(itemList(user.id()), [items, now = Clock::current().now()](RestResponse &response) {
+            // The body goes on that thread too.
+            *items = decodeItemList(std::exchange(response.body, QByteArray()), now);
+        });
     if (!reply)
         co_return ServiceError(reply.error());
-    Decoded<QList<Item>> items = co_await decodeItemListAway(reply.value().body);
-    if (!items)
-        co_return ServiceError(items.error());
-    co_return std::move(items).value();
+    if (!items->has_value())
+        co_return ServiceError::cancelled();
+    Decoded<QList<Item>> &decoded = **items;
+    if (!decoded)
+        co_return ServiceError(decoded.error());
+    co_return std::move(decoded).value();
 }
 
 QCoro::Task<ServiceResult<Item>> insertNewItem(SessionUser user, ItemInput input)

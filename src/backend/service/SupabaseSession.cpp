@@ -142,7 +142,7 @@ QCoro::Task<ServiceResult<QString>> SupabaseSession::signedInUserId()
     co_return co_await resolveUserId();
 }
 
-QCoro::Task<ServiceReply> SupabaseSession::send(TableQuery query)
+QCoro::Task<ServiceReply> SupabaseSession::send(TableQuery query, WorkerNetwork::Digest digest)
 {
     const QPointer<SupabaseSession> self(this);
     const auto current = co_await m_auth->currentSession();
@@ -151,7 +151,8 @@ QCoro::Task<ServiceReply> SupabaseSession::send(TableQuery query)
     if (!current || !current.value())
         co_return ServiceError(SupabaseError::notAuthenticated());
     const QString token = current.value()->accessToken;
-    RestResult result = co_await m_rest->send(std::move(query), token);
+    RestResult result = co_await (digest ? m_rest->sendAway(std::move(query), token, std::move(digest))
+                                         : m_rest->send(std::move(query), token));
     if (!self)
         co_return ServiceError::cancelled();
     if (!result)

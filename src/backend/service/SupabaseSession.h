@@ -2,6 +2,7 @@
 
 #include "backend/api/AuthUser.h"
 #include "backend/api/ServiceError.h"
+#include "backend/rest/WorkerNetwork.h"
 #include "backend/service/BackendSettings.h"
 #include "backend/service/ServiceRows.h"
 #include "backend/service/SessionUser.h"
@@ -80,7 +81,9 @@ private:
     QCoro::Task<ServiceResult<QString>> signedInUserId();
     // Sends query with the current session's token; notAuthenticated without
     // one, so that no read goes out anonymous and "succeeds" with no rows.
-    QCoro::Task<ServiceReply> send(TableQuery query);
+    // With a digest the request is sent and read on the REST client's worker
+    // thread, where digest gets a successful answer (RestClient::sendAway()).
+    QCoro::Task<ServiceReply> send(TableQuery query, WorkerNetwork::Digest digest = {});
     // Announces table through the installed broadcaster; never fails.
     QCoro::Task<> announce(QString table);
     void adoptRealtimeToken();
