@@ -75,10 +75,12 @@ QCoro::Task<ServiceResult<Item>> insertItem(SessionUser user, ItemInsertPayload 
 
 QCoro::Task<ServiceResult<QList<Item>>> readItems(SessionUser user)
 {
-    const ServiceReply reply = co_await user.send(itemList(user.id()));
+    ServiceReply reply = co_await user.send(itemList(user.id()));
     if (!reply)
         co_return ServiceError(reply.error());
-    Decoded<QList<Item>> items = co_await decodeItemListAway(reply.value().body);
+    // The decoder holds the only copy of the body, so that it goes before the
+    // items are published rather than with this frame.
+    Decoded<QList<Item>> items = co_await decodeItemListAway(std::move(reply.value().body));
     if (!items)
         co_return ServiceError(items.error());
     co_return std::move(items).value();
