@@ -3,10 +3,11 @@
 // until the tasks are in the state, and the resident memory: when the tasks are
 // published (before the program returns freed memory), once they have settled
 // (beside the heap actually in use, which shows what the allocator keeps), and
-// the peak (VmHWM) up to then; and what its shared libraries hold resident.
+// the peak (VmHWM) up to then; what each kind of mapping and each shared
+// library holds resident once settled.
 //
 // Run under an X server with a session bus, e.g.:
-//   xvfb-run -a -s "-screen 0 1920x1080x24" tests/shell/with-session-bus.sh build/bench/app_startup_bench [runs]
+//   xvfb-run -a -s "-screen 0 1920x1080x24" tests/shell/with-session-bus.sh build/bench/app_startup_bench [runs [--onboarded]]
 // Each run starts signed_in_desktop afresh; its sign-in, which the program
 // itself does not do at start, is taken off the first-paint time.
 
@@ -40,22 +41,53 @@ long statusKilobytes(qint64 pid, const QByteArray &field)
     return -1;
 }
 
-// Resident kB per shared library of the process, from /proc/<pid>/smaps.
-std::map<QString, long> libraryKilobytes(qint64 pid)
+// What the process holds resident, from /proc/<pid>/smaps: kB per shared
+// library, and kB per kind of mapping (the heap, anonymous maps such as thread
+// arenas, stacks and large blocks, shared memory such as the X server's image
+// of the window, other files such as fonts).
+struct Mappings
 {
     std::map<QString, long> libraries;
+    std::map<QString, long> kinds;
+};
+
+QString mappingKind(const QByteArray &path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("anonymous");
+    if (path == "[heap]")
+        return QStringLiteral("heap");
+    if (path.startsWith('['))
+        return QStringLiteral("stacks and kernel");
+    if (path.startsWith("/SYSV") || path.startsWith("/dev/shm") || path.startsWith("/memfd:"))
+        return QStringLiteral("shared memory");
+    if (path.contains(".so"))
+        return QStringLiteral("shared libraries");
+    return QStringLiteral("other files");
+}
+
+Mappings residentMappings(qint64 pid)
+{
+    Mappings mappings;
     QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
     if (!smaps.open(QIODevice::ReadOnly))
-        return libraries;
-    QString current;
+        return mappings;
+    QString library;
+    QString kind;
     for (const QByteArray &line : smaps.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 6 && fields[0].contains('-'))
-            current = fields[5].contains(".so") ? QString::fromUtf8(fields[5]) : QString();
-        else if (!current.isEmpty() && fields.value(0) == "Rss:")
-            libraries[current] += fields.value(1).toLong();
+        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':')) {
+            const QByteArray path = fields.size() >= 6 ? fields[5] : QByteArray();
+            kind = mappingKind(path);
+            library = path.contains(".so") ? QString::fromUtf8(path) : QString();
+        } else if (fields.value(0) == "Rss:") {
+            const long kb = fields.value(1).toLong();
+            mappings.kinds[kind] += kb;
+            if (!library.isEmpty())
+                mappings.libraries[library] += kb;
+        }
     }
-    return libraries;
+    return mappings;
 }
 
 template <typename T>
@@ -73,10 +105,10 @@ struct Run
     long residentKb = 0;
     long peakKb = 0;
     double heapMb = 0;
-    std::map<QString, long> libraries;
+    Mappings mappings;
 };
 
-std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user)
+std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user, bool onboarded)
 {
     QTemporaryDir home;
     QProcess process;
@@ -89,7 +121,10 @@ std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user)
     process.setProcessEnvironment(environment);
     QElapsedTimer timer;
     timer.start();
-    process.start(QStringLiteral(WENU_SIGNED_IN_DESKTOP), {user.email, user.password});
+    QStringList arguments{user.email, user.password};
+    if (onboarded)
+        arguments << QStringLiteral("--onboarded");
+    process.start(QStringLiteral(WENU_SIGNED_IN_DESKTOP), arguments);
     Run run;
     double signInMs = 0;
     bool loaded = false;
@@ -110,7 +145,7 @@ std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user)
                 run.heapMb = line.split(' ').value(3).toDouble();
                 run.residentKb = statusKilobytes(process.processId(), "VmRSS");
                 run.peakKb = statusKilobytes(process.processId(), "VmHWM");
-                run.libraries = libraryKilobytes(process.processId());
+                run.mappings = residentMappings(process.processId());
                 loaded = true;
             }
         }
@@ -130,6 +165,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    // Onboarded, the program opens on the panel rather than the onboarding.
+    const bool onboarded = argc > 2 && QByteArray(argv[2]) == "--onboarded";
     Devstack dev;
     const Devstack::User user = dev.createUser(QStringLiteral("bench@example.test"));
     wenu::bench::addTasks(dev, user);
@@ -139,8 +176,9 @@ int main(int argc, char *argv[])
     std::vector<double> heap;
     std::vector<long> libraryCount, libraryKb;
     std::map<QString, long> lastLibraries;
+    std::map<QString, std::vector<long>> kinds;
     for (int i = 0; i < runs; ++i) {
-        const std::optional<Run> run = runOnce(dev, user);
+        const std::optional<Run> run = runOnce(dev, user, onboarded);
         if (!run)
             return 1;
         paint.push_back(run->firstPaintMs);
@@ -150,13 +188,15 @@ int main(int argc, char *argv[])
         peak.push_back(run->peakKb);
         heap.push_back(run->heapMb);
         long sum = 0;
-        for (const auto &[path, kb] : run->libraries)
+        for (const auto &[path, kb] : run->mappings.libraries)
             sum += kb;
-        libraryCount.push_back(long(run->libraries.size()));
+        libraryCount.push_back(long(run->mappings.libraries.size()));
         libraryKb.push_back(sum);
-        lastLibraries = run->libraries;
+        lastLibraries = run->mappings.libraries;
+        for (const auto &[kind, kb] : run->mappings.kinds)
+            kinds[kind].push_back(kb);
     }
-    std::printf("%d runs, %d tasks\n", runs, taskCount);
+    std::printf("%d runs, %d tasks, %s\n", runs, taskCount, onboarded ? "onboarded" : "not onboarded");
     std::printf("first paint after process start: median %.1f ms (min %.1f, max %.1f)\n", median(paint),
                 *std::min_element(paint.begin(), paint.end()), *std::max_element(paint.begin(), paint.end()));
     std::printf("tasks in the state after process start: median %.1f ms\n", median(load));
@@ -168,6 +208,9 @@ int main(int argc, char *argv[])
                 double(*std::max_element(peak.begin(), peak.end())) / 1024.0);
     std::printf("shared libraries settled: median %ld mapped, %.1f MB resident\n", median(libraryCount),
                 double(median(libraryKb)) / 1024.0);
+    std::printf("resident memory settled by kind (medians):\n");
+    for (const auto &[kind, kb] : kinds)
+        std::printf("  %6.1f MB %s\n", double(median(kb)) / 1024.0, qUtf8Printable(kind));
     std::vector<std::pair<long, QString>> biggest;
     for (const auto &[path, kb] : lastLibraries)
         biggest.emplace_back(kb, path);

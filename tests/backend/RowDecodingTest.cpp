@@ -264,6 +264,36 @@ TEST(ItemRowReading, decodeItemsRejectsTheDocumentsTheRecordsReject)
     }
 }
 
+TEST(ItemRowReading, textsWithAndWithoutEscapesReadTheSameThroughRecordsAndItems)
+{
+    struct Case
+    {
+        const char *token; // the name's JSON text, with what follows it up to the comma
+        QString expected;
+    };
+    const Case cases[] = {
+        {R"("plain")", QStringLiteral("plain")},
+        {R"("")", QString()},
+        {"\"caf\xc3\xa9 \xe2\x9c\x93\"", QStringLiteral("caf\u00e9 \u2713")},
+        {R"("say \"hi\"")", QStringLiteral("say \"hi\"")},
+        {R"("ends in \\")", QStringLiteral("ends in \\")},
+        {R"("caf\u00e9\n")", QStringLiteral("caf\u00e9\n")},
+        {"\"spaced\" \t\r\n ", QStringLiteral("spaced")},
+        {R"("a \\" )", QStringLiteral("a \\")},
+    };
+    for (const Case &c : cases) {
+        const QByteArray json = QByteArrayLiteral(R"([{"id":"a","user_id":"u","type":"task","name":)") + c.token
+                                + R"(,"complete":false,"created_at":"2026-03-03T09:30:00+00:00"}])";
+        const Decoded<QList<ItemRecord>> records = decodeRows<ItemRecord>(json);
+        const Decoded<QList<Item>> items = decodeItems(json);
+        ASSERT_TRUE(records.ok()) << json.constData();
+        ASSERT_TRUE(items.ok()) << json.constData();
+        EXPECT_EQ(records.value().front().name, c.expected) << json.constData();
+        EXPECT_EQ(items.value().front().name, c.expected) << json.constData();
+        EXPECT_EQ(items.value().front().id, QStringLiteral("a")) << json.constData();
+    }
+}
+
 TEST(HabitLogReading, createdAtIsATimestampAndTheDayMustCarryItsDate)
 {
     const auto log = [](const QJsonValue &createdAt, const QJsonValue &calendarDays) {

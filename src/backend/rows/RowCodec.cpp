@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace wenu {
@@ -51,8 +52,33 @@ bool typeFailure(Value &value, simdjson::error_code error, simdjson::ondemand::j
     return false;
 }
 
+namespace {
+
+// The text between a string token's quotes when it holds no escape, else
+// nothing. The token may carry the whitespace that follows it.
+std::optional<std::string_view> plainString(std::string_view token)
+{
+    if (token.empty() || token.front() != '"' || token.find('\\') != std::string_view::npos)
+        return std::nullopt;
+    const std::size_t close = token.find_last_not_of(" \t\n\r");
+    if (close == 0 || close == std::string_view::npos || token[close] != '"')
+        return std::nullopt;
+    return token.substr(1, close - 1);
+}
+
+} // namespace
+
 bool read(Value &value, std::string_view &out, FieldFailure &failure)
 {
+    // Most texts hold no escape: read where they stand in the body, they spare
+    // the parser's string buffer a copy of every text of a large reply.
+    if (const std::optional<std::string_view> plain = plainString(value.raw_json_token())) {
+        simdjson::ondemand::raw_json_string raw;
+        if (value.get_raw_json_string().get(raw) == simdjson::SUCCESS) {
+            out = *plain;
+            return true;
+        }
+    }
     if (const auto error = value.get_string().get(out))
         return typeFailure(value, error, simdjson::ondemand::json_type::string, "a string", failure);
     return true;

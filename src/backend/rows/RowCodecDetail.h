@@ -79,7 +79,8 @@ QString invalidJson(simdjson::error_code error);
 bool typeFailure(Value &value, simdjson::error_code error, simdjson::ondemand::json_type wanted, const char *what,
                  FieldFailure &failure);
 
-// A text as it stands in the parser's buffer: valid until the next document.
+// A text as it stands in the body or the parser's buffer: valid until the
+// next document.
 bool read(Value &value, std::string_view &out, FieldFailure &failure);
 bool read(Value &value, QString &out, FieldFailure &failure);
 bool read(Value &value, qint64 &out, FieldFailure &failure);

@@ -52,8 +52,10 @@ Decoded<QList<Item>> decodeItemList(const QByteArray &body, const QDateTime &unp
 QCoro::Task<Decoded<QList<Item>>> decodeItemListAway(QByteArray body)
 {
     QDateTime now = Clock::current().now();
-    co_return co_await QtConcurrent::run(&decodingPool(), [body = std::move(body), now = std::move(now)] {
-        return decodeItemList(body, now);
+    co_return co_await QtConcurrent::run(&decodingPool(), [body = std::move(body), now = std::move(now)]() mutable {
+        // The body goes before the caller publishes the items.
+        const QByteArray text = std::move(body);
+        return decodeItemList(text, now);
     });
 }
 

@@ -16,11 +16,27 @@ namespace geometry = theme::geometry;
 DrawerColumnWidget::DrawerColumnWidget(ContentView &view, ScreenFactory &factory, QWidget *parent)
     : QWidget(parent)
     , m_view(view)
+    , m_factory(factory)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    m_untilBuilt = connect(&view.drawers(), &DrawerColumn::drawersChanged, this, [this] {
+        for (DrawerSlot slot : allDrawerSlots) {
+            if (m_view.drawers().isShown(slot))
+                return build();
+        }
+    });
+}
+
+void DrawerColumnWidget::build()
+{
+    // Twelve drawers cost a good part of the program's start, and none is seen
+    // before the first opens.
+    if (!m_drawers.empty())
+        return;
+    disconnect(m_untilBuilt);
     m_drawers.reserve(allDrawerSlots.size());
     for (DrawerSlot slot : allDrawerSlots) {
-        QWidget *widget = factory.drawer(view, slot, this);
+        QWidget *widget = m_factory.drawer(m_view, slot, this);
         auto *fade = new QGraphicsOpacityEffect(widget);
         fade->setOpacity(0);
         fade->setEnabled(false);
@@ -33,18 +49,19 @@ DrawerColumnWidget::DrawerColumnWidget(ContentView &view, ScreenFactory &factory
             connect(value, &AnimatedValue::valueChanged, this, [this, index] { place(m_drawers[index]); });
         m_drawers.push_back({slot, widget, fade, slide, opacity, false});
     }
-    connect(&view.drawers(), &DrawerColumn::drawersChanged, this, &DrawerColumnWidget::sync);
+    connect(&m_view.drawers(), &DrawerColumn::drawersChanged, this, &DrawerColumnWidget::sync);
     sync();
 }
 
-QWidget *DrawerColumnWidget::drawerWidget(DrawerSlot slot) const
+QWidget *DrawerColumnWidget::drawerWidget(DrawerSlot slot)
 {
+    build();
     return m_drawers[std::size_t(slot)].widget;
 }
 
 double DrawerColumnWidget::slideProgress(DrawerSlot slot) const
 {
-    return m_drawers[std::size_t(slot)].slide->value();
+    return m_drawers.empty() ? 0 : m_drawers[std::size_t(slot)].slide->value();
 }
 
 void DrawerColumnWidget::sync()

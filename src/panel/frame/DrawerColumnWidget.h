@@ -18,7 +18,8 @@ class ContentView;
 class ScreenFactory;
 
 // The drawer column on screen: all twelve drawers stacked at its top-left,
-// a hidden one slid out to the left by its width, transparent and deaf.
+// a hidden one slid out to the left by its width, transparent and deaf. The
+// drawers are built when the first opens, or when one is asked for.
 class DrawerColumnWidget : public QWidget
 {
     Q_OBJECT
@@ -26,7 +27,7 @@ class DrawerColumnWidget : public QWidget
 public:
     DrawerColumnWidget(ContentView &view, ScreenFactory &factory, QWidget *parent = nullptr);
 
-    QWidget *drawerWidget(DrawerSlot slot) const;
+    QWidget *drawerWidget(DrawerSlot slot);
     // How far the drawer is slid in, 0 (hidden) to 1 (in place).
     double slideProgress(DrawerSlot slot) const;
 
@@ -41,12 +42,15 @@ private:
         bool shown;
     };
 
+    void build();
     void sync();
     void place(Drawer &drawer);
     void reportHeight(const Drawer &drawer);
 
     ContentView &m_view;
+    ScreenFactory &m_factory;
     std::vector<Drawer> m_drawers;
+    QMetaObject::Connection m_untilBuilt;
 };
 
 } // namespace wenu::panel

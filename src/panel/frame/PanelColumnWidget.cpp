@@ -20,11 +20,6 @@ PanelColumnWidget::PanelColumnWidget(ContentView &view, ScreenFactory &factory, 
     : QWidget(parent)
     , m_view(view)
     , m_factory(factory)
-    , m_fullWindow(new QWidget(this))
-    , m_full(factory.fullPanel(view, m_fullWindow))
-    , m_mini(factory.miniPanel(view, this))
-    , m_chat(factory.chat(view, this))
-    , m_footer(factory.footer(view, this))
     , m_chatSlide(new AnimatedValue(this))
     , m_pageSlide(new AnimatedValue(this))
 {
@@ -32,13 +27,64 @@ PanelColumnWidget::PanelColumnWidget(ContentView &view, ScreenFactory &factory, 
         connect(value, &AnimatedValue::valueChanged, this, &PanelColumnWidget::relayout);
     setAttribute(Qt::WA_TranslucentBackground);
     connect(&view.panel(), &PanelColumn::changed, this, [this] {
+        buildOnceOpen();
         syncPages();
         relayout();
     });
     connect(&view, &ContentView::showingChatChanged, this,
             [this] { m_chatSlide->animateTo(m_view.showingChat() ? 1 : 0, theme::motion::chatSlide); });
+}
+
+void PanelColumnWidget::buildOnceOpen()
+{
+    if (isVisible() && m_view.state().panelMode() != PanelMode::closed)
+        build();
+}
+
+void PanelColumnWidget::build()
+{
+    // Nothing here is seen before the panel first opens, and the panels cost a
+    // good part of the program's start and, with thousands of tasks, of its memory.
+    if (m_full)
+        return;
+    m_fullWindow = new QWidget(this);
+    m_full = m_factory.fullPanel(m_view, m_fullWindow);
+    m_mini = m_factory.miniPanel(m_view, this);
+    m_chat = m_factory.chat(m_view, this);
+    m_footer = m_factory.footer(m_view, this);
+    for (QWidget *widget : {m_fullWindow, m_full, m_mini, m_chat, m_footer})
+        widget->show();
     syncPages();
     relayout();
+}
+
+void PanelColumnWidget::showEvent(QShowEvent *)
+{
+    buildOnceOpen();
+}
+
+QWidget *PanelColumnWidget::fullPanel()
+{
+    build();
+    return m_full;
+}
+
+QWidget *PanelColumnWidget::miniPanel()
+{
+    build();
+    return m_mini;
+}
+
+QWidget *PanelColumnWidget::chatWidget()
+{
+    build();
+    return m_chat;
+}
+
+QWidget *PanelColumnWidget::footer()
+{
+    build();
+    return m_footer;
 }
 
 QWidget *PanelColumnWidget::pageWidget(PanelPage page) const
@@ -54,6 +100,8 @@ void PanelColumnWidget::resizeEvent(QResizeEvent *)
 
 void PanelColumnWidget::syncPages()
 {
+    if (!m_full)
+        return;
     const PanelState &state = m_view.state();
     for (PanelPage page : pageOrder) {
         const bool shown = state.isPageShown(page);
@@ -73,6 +121,8 @@ void PanelColumnWidget::syncPages()
 
 void PanelColumnWidget::relayout()
 {
+    if (!m_full)
+        return;
     const PanelColumn &column = m_view.panel();
     // The frame animates the column's height towards the view's target.
     const double height = this->height();

@@ -24,26 +24,30 @@ class PanelColumnWidget : public QWidget
 public:
     PanelColumnWidget(ContentView &view, ScreenFactory &factory, QWidget *parent = nullptr);
 
-    QWidget *fullPanel() const { return m_full; }
-    QWidget *miniPanel() const { return m_mini; }
-    QWidget *chatWidget() const { return m_chat; }
-    QWidget *footer() const { return m_footer; }
+    // Built when the panel first opens, or when one is asked for.
+    QWidget *fullPanel();
+    QWidget *miniPanel();
+    QWidget *chatWidget();
+    QWidget *footer();
     QWidget *pageWidget(PanelPage page) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void build();
+    void buildOnceOpen();
     void syncPages();
     void relayout();
 
     ContentView &m_view;
     ScreenFactory &m_factory;
-    QWidget *m_fullWindow;
-    QWidget *m_full;
-    QWidget *m_mini;
-    QWidget *m_chat;
-    QWidget *m_footer;
+    QWidget *m_fullWindow = nullptr;
+    QWidget *m_full = nullptr;
+    QWidget *m_mini = nullptr;
+    QWidget *m_chat = nullptr;
+    QWidget *m_footer = nullptr;
     std::map<PanelPage, QWidget *> m_pages;
     AnimatedValue *m_chatSlide;
     AnimatedValue *m_pageSlide;

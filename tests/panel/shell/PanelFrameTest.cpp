@@ -20,6 +20,25 @@ using namespace wenu::panel::testing;
 
 namespace {
 
+// Counts what the frame builds, to see what waits for the panel to open.
+class CountingScreenFactory : public PlaceholderScreenFactory
+{
+public:
+    QWidget *fullPanel(ContentView &view, QWidget *parent) override
+    {
+        ++fullPanels;
+        return PlaceholderScreenFactory::fullPanel(view, parent);
+    }
+    QWidget *drawer(ContentView &view, DrawerSlot slot, QWidget *parent) override
+    {
+        ++drawers;
+        return PlaceholderScreenFactory::drawer(view, slot, parent);
+    }
+
+    int fullPanels = 0;
+    int drawers = 0;
+};
+
 class PanelFrameTest : public ShellFixture
 {
 protected:
@@ -56,7 +75,7 @@ protected:
         QTest::mouseClick(target, Qt::LeftButton);
     }
 
-    PlaceholderScreenFactory factory;
+    CountingScreenFactory factory;
     std::unique_ptr<PanelFrame> frame;
 };
 
@@ -95,6 +114,38 @@ TEST_F(PanelFrameTest, ShortcutOpensAndClosesThePanel)
     EXPECT_EQ(mode(), PanelMode::mini);
     QTest::keyClick(&f, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(mode(), PanelMode::closed);
+}
+
+TEST_F(PanelFrameTest, PanelsAndDrawersWaitForThePanelToOpen)
+{
+    PanelFrame &f = show();
+    EXPECT_EQ(factory.fullPanels, 0);
+    EXPECT_EQ(factory.drawers, 0);
+
+    state.setPanelMode(PanelMode::mini);
+    EXPECT_EQ(factory.fullPanels, 1);
+    EXPECT_TRUE(f.panelColumn()->miniPanel()->isVisible());
+    EXPECT_EQ(factory.drawers, 0);
+
+    // Built once: closing and opening again keeps them.
+    state.setPanelMode(PanelMode::closed);
+    state.setPanelMode(PanelMode::full);
+    EXPECT_EQ(factory.fullPanels, 1);
+    EXPECT_TRUE(f.panelColumn()->fullPanel()->isVisible());
+    EXPECT_FALSE(f.panelColumn()->miniPanel()->isVisible());
+
+    view->drawers().requestDrawer(PendingDrawer::of(PendingDrawer::Kind::settings));
+    EXPECT_EQ(factory.drawers, int(allDrawerSlots.size()));
+    view->drawers().requestDrawer(PendingDrawer::of(PendingDrawer::Kind::settings));
+    EXPECT_EQ(factory.drawers, int(allDrawerSlots.size()));
+}
+
+TEST_F(PanelFrameTest, SignedOutBuildsNeitherColumn)
+{
+    show(false);
+    state.setPanelMode(PanelMode::full);
+    EXPECT_EQ(factory.fullPanels, 0);
+    EXPECT_EQ(factory.drawers, 0);
 }
 
 TEST_F(PanelFrameTest, DrawerSlidesInAfterTheQueueDelay)
