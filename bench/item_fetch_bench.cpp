@@ -42,6 +42,9 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 
 #include <algorithm>
@@ -250,7 +253,9 @@ OwnPart timeOwnPart(RestClient &rest, FirstByteNetwork &network, const QElapsedT
         const RestResult reply = co_await rest.send(query, token);
         if (!reply)
             co_return false;
-        Decoded<QList<Item>> items = co_await decodeItemListAway(reply.value().body);
+        // Off this thread, as the program decodes it (there from its network thread).
+        Decoded<QList<Item>> items = co_await QtConcurrent::run(
+            [body = reply.value().body, now = Clock::current().now()] { return decodeItemListOnDecodingThread(body, now); });
         if (!items)
             co_return false;
         list.finishReload(ticket, std::move(items).value());

@@ -1,8 +1,5 @@
 #include "backend/service/ItemListDecoding.h"
 #include "base/ManualClock.h"
-#include "support/AwaitTask.h"
-
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -21,8 +18,8 @@ protected:
 };
 
 // A subtask's parent name comes from the list itself; rows whose time does
-// not parse get the caller's clock, not whatever the worker thread would read.
-TEST_F(ItemListDecoding, decodesOnAWorkerAndResumesOnTheCallingThread)
+// not parse get the caller's time, whichever thread decodes.
+TEST_F(ItemListDecoding, decodesOnItsThreadWithTheCallersTime)
 {
     const QByteArray json = R"([
         {"id":"p","user_id":"u1","type":"task","name":"Plan the trip","complete":false,
@@ -32,15 +29,8 @@ TEST_F(ItemListDecoding, decodesOnAWorkerAndResumesOnTheCallingThread)
         {"id":"o","user_id":"u1","type":"task","name":"Orphan","complete":false,
          "created_at":"2026-03-03T09:30:00Z","parent_item_id":"gone"}
     ])";
-    QThread *resumedOn = nullptr;
-    const auto decode = [&]() -> QCoro::Task<Decoded<QList<Item>>> {
-        Decoded<QList<Item>> items = co_await decodeItemListAway(json);
-        resumedOn = QThread::currentThread();
-        co_return items;
-    };
-    const Decoded<QList<Item>> items = awaitTask(decode());
+    const Decoded<QList<Item>> items = decodeItemListOnDecodingThread(json, now);
 
-    EXPECT_EQ(resumedOn, QThread::currentThread());
     ASSERT_TRUE(items.ok()) << items.error().message.toStdString();
     ASSERT_EQ(items.value().size(), 3);
     EXPECT_EQ(items.value()[0].parentTaskName, std::nullopt);
@@ -53,7 +43,7 @@ TEST_F(ItemListDecoding, decodesOnAWorkerAndResumesOnTheCallingThread)
 TEST_F(ItemListDecoding, passesAMalformedListOnAsAnError)
 {
     for (const QByteArray &json : {QByteArray("[{\"id\":"), QByteArray("{}"), QByteArray(R"([{"id":"i1"}])")}) {
-        const Decoded<QList<Item>> items = awaitTask(decodeItemListAway(json));
+        const Decoded<QList<Item>> items = decodeItemListOnDecodingThread(json, now);
         EXPECT_FALSE(items.ok()) << json.constData();
     }
 }

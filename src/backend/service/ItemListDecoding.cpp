@@ -1,13 +1,11 @@
 #include "backend/service/ItemListDecoding.h"
 
 #include "backend/rows/ItemConversion.h"
-#include "base/Clock.h"
 
 #include <QHash>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoro/QCoroFuture>
+#include <future>
+#include <utility>
 
 namespace wenu {
 
@@ -49,14 +47,18 @@ Decoded<QList<Item>> decodeItemList(const QByteArray &body, const QDateTime &unp
     return items;
 }
 
-QCoro::Task<Decoded<QList<Item>>> decodeItemListAway(QByteArray body)
+Decoded<QList<Item>> decodeItemListOnDecodingThread(QByteArray body, const QDateTime &unparsedTime)
 {
-    QDateTime now = Clock::current().now();
-    co_return co_await QtConcurrent::run(&decodingPool(), [body = std::move(body), now = std::move(now)]() mutable {
+    // Waited for through a promise: a QFuture's wait would run a decode not yet
+    // started on this thread instead, and leave the buffers here.
+    std::promise<Decoded<QList<Item>>> decoded;
+    std::future<Decoded<QList<Item>>> result = decoded.get_future();
+    decodingPool().start([&] {
         // The body goes before the caller publishes the items.
-        const QByteArray text = std::move(body);
-        return decodeItemList(text, now);
+        const QByteArray text = std::exchange(body, QByteArray());
+        decoded.set_value(decodeItemList(text, unparsedTime));
     });
+    return result.get();
 }
 
 } // namespace wenu

@@ -7,17 +7,15 @@
 #include <QDateTime>
 #include <QList>
 
-#include <QCoro/QCoroTask>
-
 namespace wenu {
 
 // A reply's item rows as items, each subtask with its parent's name; rows
 // whose created_at does not parse get unparsedTime.
 Decoded<QList<Item>> decodeItemList(const QByteArray &body, const QDateTime &unparsedTime);
 
-// The same on a worker thread, so that a reload of thousands of items costs the
-// caller's event loop no frame; resumes on the calling thread. The clock is read
-// here, on the calling thread.
-QCoro::Task<Decoded<QList<Item>>> decodeItemListAway(QByteArray body);
+// The same on the decoding thread, waiting for it: that thread ends soon after
+// its last decode, and frees the decoder's buffers (megabytes after a large
+// reload) with it, which a caller's thread that lives on would keep.
+Decoded<QList<Item>> decodeItemListOnDecodingThread(QByteArray body, const QDateTime &unparsedTime);
 
 } // namespace wenu

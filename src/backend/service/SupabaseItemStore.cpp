@@ -77,14 +77,14 @@ QCoro::Task<ServiceResult<Item>> insertItem(SessionUser user, ItemInsertPayload 
 }
 
 // Read and decoded off this thread, so that a reload of thousands of items
-// costs it only the hand-over of the list.
+// costs it only the hand-over of the list. The decoding thread is not the
+// network's, which lives on and would keep the decoder's buffers.
 QCoro::Task<ServiceResult<QList<Item>>> readItems(SessionUser user)
 {
     auto items = std::make_shared<std::optional<Decoded<QList<Item>>>>();
     const ServiceReply reply =
         co_await user.sendAway(itemList(user.id()), [items, now = Clock::current().now()](RestResponse &response) {
-            // The body goes on that thread too.
-            *items = decodeItemList(std::exchange(response.body, QByteArray()), now);
+            *items = decodeItemListOnDecodingThread(std::exchange(response.body, QByteArray()), now);
         });
     if (!reply)
         co_return ServiceError(reply.error());
