@@ -22,6 +22,9 @@ namespace {
 
 const QString anonKey = QStringLiteral("anon.key.value");
 const QString token = QStringLiteral("user.token");
+// The head of a 100,000-byte answer and its first byte: the rest comes as the test sends it.
+const QByteArray unfinishedAnswer =
+    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n[";
 
 // A ManualClock that counts the timers scheduled on it: a new idle timer is
 // how the caller shows it heard of the worker's progress.
@@ -164,7 +167,7 @@ TEST_F(SendAway, AMovingAnswerIsCutOffOnlyByTheDeadlineOrWhenItStops)
         QPointer<QTcpSocket> client;
         ScriptedHttpServer server([&](QTcpSocket *socket, const QByteArray &) {
             client = socket;
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n[");
+            socket->write(unfinishedAnswer);
         });
         RestClient rest(server.url(), anonKey);
         rest.setLimits(RequestLimits{.idleTimeout = 10s, .deadline = 60s, .maxBytes = maxAnswerBytes});
@@ -193,7 +196,7 @@ TEST_F(SendAway, AClientDestroyedMidAnswerGivesCancelled)
     QPointer<QTcpSocket> client;
     ScriptedHttpServer server([&](QTcpSocket *socket, const QByteArray &) {
         client = socket;
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n[");
+        socket->write(unfinishedAnswer);
         socket->write(QByteArray(50000, ' '));
     });
     auto rest = std::make_unique<RestClient>(server.url(), anonKey);
