@@ -71,8 +71,16 @@ void TaskListSection::refresh()
         ids.append(item.id);
         done.append(isDoneInRow(item, m_transient.contains(item.id)));
     }
+    // Told what changed since the list the model holds, it signals only that.
+    const TaskState::TasksChange &change = m_state.tasksChange();
+    std::optional<QList<qsizetype>> changedItems;
+    if (change.serial == m_tasksSerial)
+        changedItems.emplace();
+    else if (change.serial == m_tasksSerial + 1)
+        changedItems = change.delta.changedInPlace;
+    m_tasksSerial = change.serial;
     m_emptyText = filter.emptyStateText();
-    m_model.setRows(std::move(rows));
+    m_model.setRows(std::move(rows), changedItems);
     m_motion.sync(ids, done);
     Q_EMIT changed();
 }
