@@ -28,7 +28,7 @@
 #include "backend/service/ItemListDecoding.h"
 #include "backend/service/SupabaseService.h"
 #include "base/Log.h"
-#include "state/core/RecordList.h"
+#include "state/core/ListSync.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -237,30 +237,40 @@ struct OwnPart
 };
 
 // A reload as the program makes it, over rest: the read fetchItems() sends,
-// its decoding on the worker, the tasks published into a list as the task
-// state publishes them. A 1 ms timer shows how long the event loop is held.
+// its decoding on the worker, the rows compared with the list shown (which
+// shows them already, one row changed since, so that one row is published)
+// and published as the task state publishes them, through reloadList(). A
+// 1 ms timer shows how long the event loop is held.
 OwnPart timeOwnPart(RestClient &rest, FirstByteNetwork &network, const QElapsedTimer &clock, const TableQuery &query,
-                    const QString &token, int expected)
+                    const QString &token, int expected, QList<Item> &shown)
 {
-    QList<Item> shown;
-    RecordList<Item> list(shown, [&shown](QList<Item> rows) {
-        if (shown != rows)
-            shown = std::move(rows);
-    });
     qint64 publishedNs = -1;
-    const auto reload = [&]() -> QCoro::Task<bool> {
-        const auto ticket = list.beginReload();
+    RecordList<Item> list(shown, [&shown, &publishedNs, &clock](QList<Item> rows, const ListDelta &delta) {
+        if (delta.changedInPlace || shown != rows)
+            shown = std::move(rows);
+        publishedNs = clock.nsecsElapsed();
+    });
+    if (!shown.isEmpty()) {
+        QList<Item> changed = shown;
+        changed.first().name += u'.';
+        list.set(std::move(changed));
+        publishedNs = -1;
+    }
+    const auto fetch = [&]() -> QCoro::Task<ServiceResult<QList<Item>>> {
         const RestResult reply = co_await rest.send(query, token);
         if (!reply)
-            co_return false;
+            co_return ServiceError(reply.error());
         // Off this thread, as the program decodes it (there from its network thread).
         Decoded<QList<Item>> items = co_await QtConcurrent::run(
             [body = reply.value().body, now = Clock::current().now()] { return decodeItemListOnDecodingThread(body, now); });
         if (!items)
-            co_return false;
-        list.finishReload(ticket, std::move(items).value());
-        publishedNs = clock.nsecsElapsed();
-        co_return true;
+            co_return ServiceError(items.error());
+        co_return std::move(items).value();
+    };
+    QObject owner;
+    const StateContext context{Clock::current(), [](const QString &) {}};
+    const auto reload = [&]() -> QCoro::Task<bool> {
+        co_return co_await reloadList(QPointer<QObject>(&owner), list, fetch(), context, "");
     };
 
     qint64 lastTick = clock.nsecsElapsed();
@@ -278,7 +288,7 @@ OwnPart timeOwnPart(RestClient &rest, FirstByteNetwork &network, const QElapsedT
     ticks.start(1);
     const bool ok = QCoro::waitFor(reload());
     ticks.stop();
-    if (!ok || shown.size() != expected || network.firstByteNs() < 0)
+    if (!ok || shown.size() != expected || publishedNs < 0 || network.firstByteNs() < 0)
         throw std::runtime_error("the reload over the worker failed");
     // The stall that ended with the publishing itself.
     longest = std::max(longest, publishedNs - std::max(lastTick, network.firstByteNs()));
@@ -425,13 +435,14 @@ int main(int argc, char *argv[])
         if (!settings->jsPeer.isEmpty())
             peer.emplace(*settings, dev, user);
         Samples firstByte, transfer, decode, ownPart, ownStall, endToEnd, peerSelect, peerAfterFirstByte;
+        QList<Item> ownShown;
         qsizetype bodyBytes = 0;
         // Run 0 warms the connection, the stand-in and the caches and is not counted.
         for (int run = 0; run <= settings->runs; ++run) {
             const Fetched fetched = fetchRaw(service, query, *token);
             bodyBytes = fetched.body.size();
             const qint64 decodeNs = timeDecoding(fetched.body, settings->items);
-            const OwnPart own = timeOwnPart(ownRest, ownNetwork, ownClock, query, *token, settings->items);
+            const OwnPart own = timeOwnPart(ownRest, ownNetwork, ownClock, query, *token, settings->items, ownShown);
 
             QElapsedTimer clock;
             clock.start();

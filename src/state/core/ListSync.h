@@ -44,9 +44,14 @@ QCoro::Task<bool> reloadList(QPointer<Owner> owner, RecordList<Record> &list,
     auto prepared = std::make_shared<typename RecordList<Record>::PreparedReload>(
         list.prepareReload(ticket, std::move(rows)));
     co_await runAway([prepared] { prepared->compare(); });
-    if (!owner)
+    if (!owner) {
+        releaseAway(std::move(prepared));
         co_return false;
-    co_return list.finishReload(std::move(*prepared));
+    }
+    const bool shown = list.finishReload(prepared);
+    // Rows that were not shown, or the previous list, are freed there.
+    releaseAway(std::move(prepared));
+    co_return shown;
 }
 
 // Settles the optimistic change with the write's answer: a refusal rolls the

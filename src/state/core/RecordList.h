@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace wenu {
@@ -169,16 +170,16 @@ public:
         prepared.m_base = m_shown;
         return prepared;
     }
-    bool finishReload(PreparedReload prepared)
+    // What the reload leaves in prepared (rows not shown, the list it was
+    // compared with) is the caller's to free.
+    bool finishReload(const std::shared_ptr<PreparedReload> &prepared)
     {
-        if (prepared.m_version != m_version)
-            return finishReload(prepared.m_ticket, std::move(prepared.m_fetched));
-        if (prepared.m_ticket < m_mark)
+        if (prepared->m_version != m_version)
+            return finishReload(prepared->m_ticket, prepared->m_fetched);
+        if (prepared->m_ticket < m_mark)
             return false;
-        m_mark = prepared.m_ticket;
-        // The list shown is still the base, which this reference keeps alive till now.
-        prepared.m_base = {};
-        show(std::move(prepared.m_rows), std::move(prepared.m_delta));
+        m_mark = prepared->m_ticket;
+        show(prepared->m_rows, prepared->m_delta);
         return true;
     }
 

@@ -28,12 +28,17 @@ QThreadPool &awayPool()
 
 } // namespace
 
+void startAway(std::function<void()> work)
+{
+    awayPool().start(std::move(work));
+}
+
 QCoro::Task<> runAway(std::function<void()> work)
 {
     auto promise = std::make_shared<QPromise<void>>();
     QFuture<void> done = promise->future();
     promise->start();
-    awayPool().start([promise, work = std::move(work)] {
+    startAway([promise, work = std::move(work)] {
         work();
         promise->finish();
     });

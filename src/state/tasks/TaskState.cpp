@@ -2,6 +2,7 @@
 
 #include "state/core/ListSync.h"
 #include "state/core/TemporaryId.h"
+#include "state/core/WorkAway.h"
 
 #include <QPointer>
 
@@ -99,9 +100,13 @@ void TaskState::showTasks(QList<Item> tasks, ListDelta delta)
     } else {
         delta = ListDelta::unknown();
     }
-    m_tasks = std::move(tasks);
+    QList<Item> previous = std::exchange(m_tasks, std::move(tasks));
     m_tasksChange = {m_tasksChange.serial + 1, std::move(delta)};
     Q_EMIT tasksChanged();
+    // The readers have let the previous list go by now, so this is likely the
+    // last of it: thousands of items are freed off this thread.
+    if (previous.size() >= compareAwayFrom)
+        releaseAway(std::move(previous));
 }
 
 void TaskState::setPendingRecurring(const QString &id, bool pending)
