@@ -101,7 +101,7 @@ void TaskListModel::signalRows(const QList<int> &rows)
         Q_EMIT dataChanged(index(first), index(last));
 }
 
-void TaskListModel::setRows(Rows rows, const std::optional<QList<qsizetype>> &changedItems)
+bool TaskListModel::setRows(Rows rows, const std::optional<QList<qsizetype>> &changedItems)
 {
     const bool keep = sameIdsAs(rows);
     std::optional<QList<int>> changedRows;
@@ -122,6 +122,7 @@ void TaskListModel::setRows(Rows rows, const std::optional<QList<qsizetype>> &ch
     } else if (!m_visible.isEmpty()) {
         Q_EMIT dataChanged(index(0), index(int(m_visible.size()) - 1));
     }
+    return keep;
 }
 
 } // namespace wenu

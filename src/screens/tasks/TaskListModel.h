@@ -50,7 +50,8 @@ public:
     // names the positions in all whose item differs from the one the rows
     // had there before: only their rows, and the rows whose marks changed,
     // are signalled.
-    void setRows(Rows rows, const std::optional<QList<qsizetype>> &changedItems = std::nullopt);
+    // Whether the rows were kept.
+    bool setRows(Rows rows, const std::optional<QList<qsizetype>> &changedItems = std::nullopt);
 
 private:
     bool sameIdsAs(const Rows &rows) const;

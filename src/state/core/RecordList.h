@@ -236,14 +236,17 @@ private:
     }
     void show(QList<Record> records, ListDelta delta)
     {
-        ++m_version;
+        if (!delta.changesNothing())
+            ++m_version;
         m_publish(std::move(records), std::move(delta));
     }
     std::optional<Change> take(ChangeId id)
     {
         for (qsizetype i = 0; i < m_pending.size(); ++i) {
-            if (m_pending.at(i).id == id)
+            if (m_pending.at(i).id == id) {
+                ++m_version;
                 return m_pending.takeAt(i);
+            }
         }
         return std::nullopt;
     }
@@ -253,7 +256,8 @@ private:
     QList<Change> m_pending;
     quint64 m_serial = 0;
     quint64 m_mark = 0;
-    // Counts publications: a prepared reload finishes only on the list it was compared with.
+    // Counts changes of the list shown and of the pending changes: a prepared
+    // reload finishes only on what it was prepared with.
     quint64 m_version = 0;
 };
 
