@@ -242,12 +242,16 @@ struct OwnPart
 // and published as the task state publishes them, through reloadList(). A
 // 1 ms timer shows how long the event loop is held.
 OwnPart timeOwnPart(RestClient &rest, FirstByteNetwork &network, const QElapsedTimer &clock, const TableQuery &query,
-                    const QString &token, int expected, QList<Item> &shown)
+                    const QString &token, int expected, QList<Item> &shown, bool compareOnMain)
 {
     qint64 publishedNs = -1;
-    RecordList<Item> list(shown, [&shown, &publishedNs, &clock](QList<Item> rows, const ListDelta &delta) {
-        if (delta.changedInPlace || shown != rows)
-            shown = std::move(rows);
+    RecordList<Item> list(shown, [&](QList<Item> rows, const ListDelta &delta) {
+        if (delta.changesNothing() || (!delta.changedInPlace && shown == rows))
+            return;
+        QList<Item> previous = std::exchange(shown, std::move(rows));
+        // As the task state lets it go.
+        if (!compareOnMain)
+            releaseAway(std::move(previous));
         publishedNs = clock.nsecsElapsed();
     });
     if (!shown.isEmpty()) {
@@ -270,7 +274,11 @@ OwnPart timeOwnPart(RestClient &rest, FirstByteNetwork &network, const QElapsedT
     QObject owner;
     const StateContext context{Clock::current(), [](const QString &) {}};
     const auto reload = [&]() -> QCoro::Task<bool> {
-        co_return co_await reloadList(QPointer<QObject>(&owner), list, fetch(), context, "");
+        if (!compareOnMain)
+            co_return co_await reloadList(QPointer<QObject>(&owner), list, fetch(), context, "");
+        const auto ticket = list.beginReload();
+        ServiceResult<QList<Item>> rows = co_await fetch();
+        co_return rows && list.finishReload(ticket, std::move(rows).value());
     };
 
     qint64 lastTick = clock.nsecsElapsed();
@@ -300,6 +308,8 @@ struct Settings
     int runs = 5;
     int items = 10'000;
     QString jsPeer; // the folder of select_items.mjs; empty: no peer
+    // The reload's rows compared and the previous list freed on the event loop's thread, as before they went off it.
+    bool compareOnMain = false;
 };
 
 // The official client, run by the Node script in the peer folder: signed in
@@ -376,9 +386,13 @@ std::optional<Settings> parseSettings(const QCoreApplication &app)
         QStringLiteral("js-peer"),
         QStringLiteral("Folder of the official JavaScript client's peer script (npm installed)."),
         QStringLiteral("folder"));
-    parser.addOptions({runs, items, jsPeer});
+    const QCommandLineOption compareOnMain(
+        QStringLiteral("compare-on-main"),
+        QStringLiteral("Compare the reload's rows with the list shown on the event loop's thread, as before."));
+    parser.addOptions({runs, items, jsPeer, compareOnMain});
     parser.process(app);
     settings.jsPeer = parser.value(jsPeer);
+    settings.compareOnMain = parser.isSet(compareOnMain);
     bool runsOk = false;
     bool itemsOk = false;
     settings.runs = parser.value(runs).toInt(&runsOk);
@@ -442,7 +456,8 @@ int main(int argc, char *argv[])
             const Fetched fetched = fetchRaw(service, query, *token);
             bodyBytes = fetched.body.size();
             const qint64 decodeNs = timeDecoding(fetched.body, settings->items);
-            const OwnPart own = timeOwnPart(ownRest, ownNetwork, ownClock, query, *token, settings->items, ownShown);
+            const OwnPart own = timeOwnPart(ownRest, ownNetwork, ownClock, query, *token, settings->items, ownShown,
+                                            settings->compareOnMain);
 
             QElapsedTimer clock;
             clock.start();

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 
 using namespace wenu;
 
@@ -37,6 +38,19 @@ QList<Row> with(QList<Row> rows, qsizetype position, const QString &text)
 {
     rows[position].text = text;
     return rows;
+}
+
+// Where shown first differs from expected, readably; empty when it does not.
+std::string firstDifference(const QList<Row> &shown, const QList<Row> &expected)
+{
+    if (shown.size() != expected.size())
+        return "sizes " + std::to_string(shown.size()) + " and " + std::to_string(expected.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (!(shown.at(i) == expected.at(i)))
+            return "row " + shown.at(i).id.toStdString() + ": " + shown.at(i).text.toStdString() + " instead of "
+                + expected.at(i).text.toStdString();
+    }
+    return {};
 }
 
 Row renamed(const Row &row, const QString &text)
@@ -111,7 +125,7 @@ TEST(ListSyncTest, AReloadComparedAwayShowsItsRowsAndNamesTheChangedOnes)
     SyncedList synced;
     const QList<Row> reloaded = with(with(manyRows("old"), 3, "new"), 700, "new");
     EXPECT_TRUE(awaitTask(synced.reloadAnswering(reloaded)));
-    EXPECT_EQ(synced.shown, reloaded);
+    EXPECT_EQ(firstDifference(synced.shown, reloaded), "");
     ASSERT_TRUE(synced.lastDelta && synced.lastDelta->changedInPlace);
     EXPECT_EQ(*synced.lastDelta->changedInPlace, (QList<qsizetype>{3, 700}));
 }
@@ -166,7 +180,7 @@ TEST(ListSyncTest, AnEditRefusedDuringTheComparisonDoesNotReturnWithTheReload)
     synced.list.refuse(edit);
     gate.open();
     EXPECT_TRUE(awaitTask(std::move(reload)));
-    EXPECT_EQ(synced.shown, manyRows("reloaded"));
+    EXPECT_EQ(firstDifference(synced.shown, manyRows("reloaded")), "");
 }
 
 TEST(ListSyncTest, AReloadWhoseOwnerWentDuringTheComparisonTouchesNothing)
@@ -178,5 +192,5 @@ TEST(ListSyncTest, AReloadWhoseOwnerWentDuringTheComparisonTouchesNothing)
     owned.reset();
     gate.open();
     EXPECT_FALSE(awaitTask(std::move(reload)));
-    EXPECT_EQ(synced.shown, manyRows("old"));
+    EXPECT_EQ(firstDifference(synced.shown, manyRows("old")), "");
 }
