@@ -170,6 +170,19 @@ void phase(TimedApplication &app, const char *name, const std::function<void()> 
                 percentile(lengths, 0.5), percentile(lengths, 0.99), lengths.empty() ? 0 : lengths.back(),
                 long(over(16.7)), long(over(33.4)));
 
+    // The longest piece of work of the phase that is not a frame's own painting
+    // (a reload's hand-back, a timer): what the main thread was held for at once.
+    const Delivery *longestOther = nullptr;
+    for (const Delivery &d : app.slow) {
+        if (d.depth == 0 && d.type != QEvent::UpdateRequest && (!longestOther || d.tookUs > longestOther->tookUs))
+            longestOther = &d;
+    }
+    if (longestOther)
+        std::printf("  longest other delivery: %.1f ms %s to %s\n", double(longestOther->tookUs) / 1000,
+                    eventName(longestOther->type), longestOther->receiver);
+    else
+        std::printf("  longest other delivery: none of 2 ms or more\n");
+
     std::sort(gaps.begin(), gaps.end(), [](const Gap &a, const Gap &b) { return a.ms() > b.ms(); });
     for (size_t g = 0; g < std::min<size_t>(3, gaps.size()) && gaps[g].ms() > 16.7; ++g) {
         std::vector<const Delivery *> during;
