@@ -37,21 +37,27 @@ QCoro::Task<bool> reloadList(QPointer<Owner> owner, RecordList<Record> &list,
         co_return false;
     }
     QList<Record> rows = std::move(result).value();
-    if (rows.size() < compareAwayFrom)
-        co_return list.finishReload(ticket, std::move(rows));
-    if (!list.isCurrent(ticket))
-        co_return false;
-    auto prepared = std::make_shared<typename RecordList<Record>::PreparedReload>(
-        list.prepareReload(ticket, std::move(rows)));
-    co_await runAway([prepared] { prepared->compare(); });
-    if (!owner) {
+    // Another publication while the rows were compared (an edit, another
+    // reload) sends them back to be compared with what shows now; after a few
+    // tries they are compared here.
+    constexpr int comparisonsAway = 3;
+    for (int attempt = 0; attempt < comparisonsAway && rows.size() >= compareAwayFrom; ++attempt) {
+        if (!list.isCurrent(ticket))
+            co_return false;
+        auto prepared =
+            std::make_shared<typename RecordList<Record>::PreparedReload>(list.prepareReload(ticket, rows));
+        co_await runAway([prepared] { prepared->compare(); });
+        if (!owner) {
+            releaseAway(std::move(prepared));
+            co_return false;
+        }
+        const std::optional<bool> shown = list.finishPreparedReload(prepared);
+        // Rows that were not shown, or the previous list, are freed there.
         releaseAway(std::move(prepared));
-        co_return false;
+        if (shown)
+            co_return *shown;
     }
-    const bool shown = list.finishReload(prepared);
-    // Rows that were not shown, or the previous list, are freed there.
-    releaseAway(std::move(prepared));
-    co_return shown;
+    co_return list.finishReload(ticket, std::move(rows));
 }
 
 // Settles the optimistic change with the write's answer: a refusal rolls the

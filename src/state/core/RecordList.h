@@ -41,7 +41,6 @@ public:
         friend class RecordList;
         Ticket m_ticket = 0;
         quint64 m_version = 0;
-        QList<Record> m_fetched; // as the backend sent them
         QList<Record> m_rows;    // with the changes pending when prepared
         QList<Record> m_base;    // the list shown when prepared
         ListDelta m_delta;
@@ -155,29 +154,30 @@ public:
     }
 
     // The same reload in two steps, the comparison between them on any
-    // thread. Whatever was published meanwhile (an edit, its refusal, another
-    // reload) makes the finish start over from the fetched rows, as
-    // finishReload does; a reload gone stale meanwhile is dropped.
+    // thread. A reload gone stale meanwhile is dropped; whatever else was
+    // published meanwhile (an edit, its refusal, another reload) leaves the
+    // comparison out of date: then nothing is done, and the caller prepares
+    // again or finishes with finishReload.
     PreparedReload prepareReload(Ticket ticket, QList<Record> rows) const
     {
         PreparedReload prepared;
         prepared.m_ticket = ticket;
         prepared.m_version = m_version;
-        prepared.m_rows = rows;
+        prepared.m_rows = std::move(rows);
         for (const Change &change : std::as_const(m_pending))
             apply(prepared.m_rows, change);
-        prepared.m_fetched = std::move(rows);
         prepared.m_base = m_shown;
         return prepared;
     }
+    // Whether the rows were shown; none when the comparison is out of date.
     // What the reload leaves in prepared (rows not shown, the list it was
     // compared with) is the caller's to free.
-    bool finishReload(const std::shared_ptr<PreparedReload> &prepared)
+    std::optional<bool> finishPreparedReload(const std::shared_ptr<PreparedReload> &prepared)
     {
-        if (prepared->m_version != m_version)
-            return finishReload(prepared->m_ticket, prepared->m_fetched);
         if (prepared->m_ticket < m_mark)
             return false;
+        if (prepared->m_version != m_version)
+            return std::nullopt;
         m_mark = prepared->m_ticket;
         show(prepared->m_rows, prepared->m_delta);
         return true;
