@@ -28,7 +28,7 @@
 #include "backend/service/ItemListDecoding.h"
 #include "backend/service/SupabaseService.h"
 #include "base/Log.h"
-#include "state/core/RecordList.h"
+#include "state/core/ListSync.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -237,30 +237,48 @@ struct OwnPart
 };
 
 // A reload as the program makes it, over rest: the read fetchItems() sends,
-// its decoding on the worker, the tasks published into a list as the task
-// state publishes them. A 1 ms timer shows how long the event loop is held.
+// its decoding on the worker, the rows compared with the list shown (which
+// shows them already, one row changed since, so that one row is published)
+// and published as the task state publishes them, through reloadList(). A
+// 1 ms timer shows how long the event loop is held.
 OwnPart timeOwnPart(RestClient &rest, FirstByteNetwork &network, const QElapsedTimer &clock, const TableQuery &query,
-                    const QString &token, int expected)
+                    const QString &token, int expected, QList<Item> &shown, bool compareOnMain)
 {
-    QList<Item> shown;
-    RecordList<Item> list(shown, [&shown](QList<Item> rows) {
-        if (shown != rows)
-            shown = std::move(rows);
-    });
     qint64 publishedNs = -1;
-    const auto reload = [&]() -> QCoro::Task<bool> {
-        const auto ticket = list.beginReload();
+    RecordList<Item> list(shown, [&](QList<Item> rows, const ListDelta &delta) {
+        if (delta.changesNothing() || (!delta.changedInPlace && shown == rows))
+            return;
+        QList<Item> previous = std::exchange(shown, std::move(rows));
+        // As the task state lets it go.
+        if (!compareOnMain)
+            releaseAway(std::move(previous));
+        publishedNs = clock.nsecsElapsed();
+    });
+    if (!shown.isEmpty()) {
+        QList<Item> changed = shown;
+        changed.first().name += u'.';
+        list.set(std::move(changed));
+        publishedNs = -1;
+    }
+    const auto fetch = [&]() -> QCoro::Task<ServiceResult<QList<Item>>> {
         const RestResult reply = co_await rest.send(query, token);
         if (!reply)
-            co_return false;
+            co_return ServiceError(reply.error());
         // Off this thread, as the program decodes it (there from its network thread).
         Decoded<QList<Item>> items = co_await QtConcurrent::run(
             [body = reply.value().body, now = Clock::current().now()] { return decodeItemListOnDecodingThread(body, now); });
         if (!items)
-            co_return false;
-        list.finishReload(ticket, std::move(items).value());
-        publishedNs = clock.nsecsElapsed();
-        co_return true;
+            co_return ServiceError(items.error());
+        co_return std::move(items).value();
+    };
+    QObject owner;
+    const StateContext context{Clock::current(), [](const QString &) {}};
+    const auto reload = [&]() -> QCoro::Task<bool> {
+        if (!compareOnMain)
+            co_return co_await reloadList(QPointer<QObject>(&owner), list, fetch(), context, "");
+        const auto ticket = list.beginReload();
+        ServiceResult<QList<Item>> rows = co_await fetch();
+        co_return rows && list.finishReload(ticket, std::move(rows).value());
     };
 
     qint64 lastTick = clock.nsecsElapsed();
@@ -278,7 +296,7 @@ OwnPart timeOwnPart(RestClient &rest, FirstByteNetwork &network, const QElapsedT
     ticks.start(1);
     const bool ok = QCoro::waitFor(reload());
     ticks.stop();
-    if (!ok || shown.size() != expected || network.firstByteNs() < 0)
+    if (!ok || shown.size() != expected || publishedNs < 0 || network.firstByteNs() < 0)
         throw std::runtime_error("the reload over the worker failed");
     // The stall that ended with the publishing itself.
     longest = std::max(longest, publishedNs - std::max(lastTick, network.firstByteNs()));
@@ -290,6 +308,8 @@ struct Settings
     int runs = 5;
     int items = 10'000;
     QString jsPeer; // the folder of select_items.mjs; empty: no peer
+    // The reload's rows compared and the previous list freed on the event loop's thread, as before they went off it.
+    bool compareOnMain = false;
 };
 
 // The official client, run by the Node script in the peer folder: signed in
@@ -366,9 +386,13 @@ std::optional<Settings> parseSettings(const QCoreApplication &app)
         QStringLiteral("js-peer"),
         QStringLiteral("Folder of the official JavaScript client's peer script (npm installed)."),
         QStringLiteral("folder"));
-    parser.addOptions({runs, items, jsPeer});
+    const QCommandLineOption compareOnMain(
+        QStringLiteral("compare-on-main"),
+        QStringLiteral("Compare the reload's rows with the list shown on the event loop's thread, as before."));
+    parser.addOptions({runs, items, jsPeer, compareOnMain});
     parser.process(app);
     settings.jsPeer = parser.value(jsPeer);
+    settings.compareOnMain = parser.isSet(compareOnMain);
     bool runsOk = false;
     bool itemsOk = false;
     settings.runs = parser.value(runs).toInt(&runsOk);
@@ -425,13 +449,15 @@ int main(int argc, char *argv[])
         if (!settings->jsPeer.isEmpty())
             peer.emplace(*settings, dev, user);
         Samples firstByte, transfer, decode, ownPart, ownStall, endToEnd, peerSelect, peerAfterFirstByte;
+        QList<Item> ownShown;
         qsizetype bodyBytes = 0;
         // Run 0 warms the connection, the stand-in and the caches and is not counted.
         for (int run = 0; run <= settings->runs; ++run) {
             const Fetched fetched = fetchRaw(service, query, *token);
             bodyBytes = fetched.body.size();
             const qint64 decodeNs = timeDecoding(fetched.body, settings->items);
-            const OwnPart own = timeOwnPart(ownRest, ownNetwork, ownClock, query, *token, settings->items);
+            const OwnPart own = timeOwnPart(ownRest, ownNetwork, ownClock, query, *token, settings->items, ownShown,
+                                            settings->compareOnMain);
 
             QElapsedTimer clock;
             clock.start();

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 using namespace wenu;
@@ -169,6 +170,22 @@ void phase(TimedApplication &app, const char *name, const std::function<void()> 
     std::printf("  gap p50 %.1f ms, p99 %.1f ms, max %.1f ms; over 16.7 ms: %ld, over 33.4 ms: %ld\n",
                 percentile(lengths, 0.5), percentile(lengths, 0.99), lengths.empty() ? 0 : lengths.back(),
                 long(over(16.7)), long(over(33.4)));
+
+    // The longest piece of work of the phase that is not the panel's own (its
+    // frames and their shape): what else held the main thread at once, such as
+    // a reload's hand-back.
+    const char *panelClass = app.framed->metaObject()->className();
+    const Delivery *longestOther = nullptr;
+    for (const Delivery &d : app.slow) {
+        if (d.depth == 0 && d.type != QEvent::UpdateRequest && std::strcmp(d.receiver, panelClass) != 0
+            && (!longestOther || d.tookUs > longestOther->tookUs))
+            longestOther = &d;
+    }
+    if (longestOther)
+        std::printf("  longest delivery not to the panel: %.1f ms %s to %s\n", double(longestOther->tookUs) / 1000,
+                    eventName(longestOther->type), longestOther->receiver);
+    else
+        std::printf("  longest delivery not to the panel: none of 2 ms or more\n");
 
     std::sort(gaps.begin(), gaps.end(), [](const Gap &a, const Gap &b) { return a.ms() > b.ms(); });
     for (size_t g = 0; g < std::min<size_t>(3, gaps.size()) && gaps[g].ms() > 16.7; ++g) {

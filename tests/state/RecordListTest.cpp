@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace wenu;
 
 namespace {
@@ -100,4 +102,65 @@ TEST_F(RecordListTest, AReloadShowsTheChangesStillInFlight)
     const auto reload = list.beginReload();
     EXPECT_TRUE(list.finishReload(reload, {{"a", "1"}, {"b", "1"}, {"c", "1"}}));
     EXPECT_EQ(texts(shown), (QStringList{"t=new", "a=2", "c=1"}));
+}
+
+TEST(ListDeltaTest, ComparingNamesTheChangedPositionsOnlyWhileTheIdsKeepTheirOrder)
+{
+    const QList<Row> before{{"a", "1"}, {"b", "1"}, {"c", "1"}};
+    struct Case
+    {
+        const char *name;
+        QList<Row> after;
+        std::optional<QList<qsizetype>> changed; // none: unknown
+    };
+    const Case cases[] = {
+        {"the same rows", before, QList<qsizetype>{}},
+        {"one row changed", {{"a", "1"}, {"b", "2"}, {"c", "1"}}, QList<qsizetype>{1}},
+        {"the first and the last changed", {{"a", "2"}, {"b", "1"}, {"c", "2"}}, QList<qsizetype>{0, 2}},
+        {"two rows swapped", {{"a", "1"}, {"c", "1"}, {"b", "1"}}, std::nullopt},
+        {"a row moved and changed", {{"b", "2"}, {"a", "1"}, {"c", "1"}}, std::nullopt},
+        {"a row removed", {{"a", "1"}, {"c", "1"}}, std::nullopt},
+        {"a row added", {{"a", "1"}, {"b", "1"}, {"c", "1"}, {"d", "1"}}, std::nullopt},
+        {"a row replaced by another of the same text", {{"a", "1"}, {"x", "1"}, {"c", "1"}}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(compareLists(before, c.after).changedInPlace, c.changed);
+    }
+}
+
+TEST(RecordListDeltaTest, EachPublicationNamesTheRowsItChangedInPlace)
+{
+    QList<Row> shown{{"a", "1"}, {"b", "1"}};
+    std::optional<ListDelta> delta;
+    RecordList<Row> list{shown, [&](QList<Row> rows, ListDelta d) {
+                             shown = std::move(rows);
+                             delta = std::move(d);
+                         }};
+    RecordList<Row>::ChangeId edit = 0;
+    struct Case
+    {
+        const char *name;
+        std::function<void()> act;
+        std::optional<QList<qsizetype>> changed; // none: unknown
+    };
+    const Case cases[] = {
+        {"an edit", [&] { edit = list.update("b", [](const Row &r) { return renamed(r, "2"); }); },
+         QList<qsizetype>{1}},
+        {"its refusal", [&] { list.refuse(edit); }, QList<qsizetype>{1}},
+        {"a replaced record", [&] { list.replaceRecord("a", Row{"a", "3"}); }, QList<qsizetype>{0}},
+        {"a reload with one row changed", [&] { list.finishReload(list.beginReload(), {{"a", "3"}, {"b", "4"}}); },
+         QList<qsizetype>{1}},
+        {"a reload that reorders", [&] { list.finishReload(list.beginReload(), {{"b", "4"}, {"a", "3"}}); },
+         std::nullopt},
+        {"a creation", [&] { list.insertFront(Row{"t", "1"}); }, std::nullopt},
+        {"a removal", [&] { list.remove("a"); }, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        delta.reset();
+        c.act();
+        ASSERT_TRUE(delta);
+        EXPECT_EQ(delta->changedInPlace, c.changed);
+    }
 }

@@ -52,7 +52,17 @@ PanelHeader::PanelHeader(PanelViewModel *model, Actions actions, QWidget *parent
 
 void PanelHeader::setInput(const PanelHeaderInput &input)
 {
+    // Every change of the task list sets the input again; when what shows is the
+    // same, the header and its buttons are not painted again.
+    const bool same = input.profile.displayName == m_input.profile.displayName
+        && input.profile.workedSecondsToday == m_input.profile.workedSecondsToday
+        && input.tasksLeft == m_input.tasksLeft && input.notificationCount == m_input.notificationCount
+        && input.isUpdateAvailable == m_input.isUpdateAvailable;
     m_input = input;
+    if (same) {
+        setAccessibleName(greetingText().trimmed());
+        return;
+    }
     sync();
 }
 

@@ -20,12 +20,17 @@ QString greetingLine(const QDateTime &now, const QTimeZone &zone, const QString 
 
 int countTasksLeft(const QList<Item> &tasks, const QDateTime &now, const QTimeZone &zone)
 {
+    // Today's bounds once: converting each of thousands of dates into the zone costs a frame.
     const QDate today = now.toTimeZone(zone).date();
+    const qint64 start = today.startOfDay(zone).toMSecsSinceEpoch();
+    const qint64 end = today.addDays(1).startOfDay(zone).toMSecsSinceEpoch();
     int count = 0;
     for (const Item &task : tasks) {
         if (task.complete)
             continue;
-        if (!task.calendarDate || task.calendarDate->toTimeZone(zone).date() == today)
+        if (!task.calendarDate)
+            ++count;
+        else if (const qint64 at = task.calendarDate->toMSecsSinceEpoch(); start <= at && at < end)
             ++count;
     }
     return count;

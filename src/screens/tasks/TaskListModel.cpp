@@ -1,5 +1,7 @@
 #include "screens/tasks/TaskListModel.h"
 
+#include <algorithm>
+
 namespace wenu {
 
 TaskListModel::TaskListModel(QObject *parent)
@@ -47,9 +49,64 @@ bool TaskListModel::sameIdsAs(const Rows &rows) const
     return true;
 }
 
-void TaskListModel::setRows(Rows rows)
+std::optional<QList<int>> TaskListModel::rowsChangedBy(const Rows &rows, const QList<qsizetype> &changedItems) const
+{
+    if (rows.hideCheckmarks != m_hideCheckmarks)
+        return std::nullopt;
+    QList<int> changed;
+    // The rows stay, so the visible positions are the same as before.
+    for (const qsizetype position : changedItems) {
+        const auto found = std::lower_bound(m_visible.cbegin(), m_visible.cend(), position);
+        if (found != m_visible.cend() && *found == position)
+            changed.append(int(found - m_visible.cbegin()));
+    }
+    const auto markChanged = [&](const QString &id) {
+        if (const std::optional<int> row = rowOf(id))
+            changed.append(*row);
+    };
+    for (const QString &id : rows.transientCompleted) {
+        if (!m_transient.contains(id))
+            markChanged(id);
+    }
+    for (const QString &id : m_transient) {
+        if (!rows.transientCompleted.contains(id))
+            markChanged(id);
+    }
+    if (rows.editingId != m_editingId) {
+        for (const std::optional<QString> &id : {rows.editingId, m_editingId}) {
+            if (id)
+                markChanged(*id);
+        }
+    }
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    return changed;
+}
+
+void TaskListModel::signalRows(const QList<int> &rows)
+{
+    // Runs of neighbours as one signal each; beyond a few runs one span, so a
+    // view's work stays one pass whatever changed.
+    constexpr int mostRuns = 32;
+    QList<std::pair<int, int>> runs;
+    for (const int row : rows) {
+        if (!runs.isEmpty() && runs.last().second + 1 == row)
+            runs.last().second = row;
+        else
+            runs.append({row, row});
+    }
+    if (runs.size() > mostRuns)
+        runs = {{runs.first().first, runs.last().second}};
+    for (const auto &[first, last] : std::as_const(runs))
+        Q_EMIT dataChanged(index(first), index(last));
+}
+
+bool TaskListModel::setRows(Rows rows, const std::optional<QList<qsizetype>> &changedItems)
 {
     const bool keep = sameIdsAs(rows);
+    std::optional<QList<int>> changedRows;
+    if (keep && changedItems)
+        changedRows = rowsChangedBy(rows, *changedItems);
     if (!keep)
         beginResetModel();
     m_all = std::move(rows.all);
@@ -60,9 +117,12 @@ void TaskListModel::setRows(Rows rows)
     if (!keep) {
         m_rowOfId.clear();
         endResetModel();
+    } else if (changedRows) {
+        signalRows(*changedRows);
     } else if (!m_visible.isEmpty()) {
         Q_EMIT dataChanged(index(0), index(int(m_visible.size()) - 1));
     }
+    return keep;
 }
 
 } // namespace wenu

@@ -46,11 +46,18 @@ public:
         bool hideCheckmarks = false;
     };
     // Keeps the rows when the same items stay listed in the same order, so a
-    // view keeps its place; otherwise starts over.
-    void setRows(Rows rows);
+    // view keeps its place; otherwise starts over. changedItems, when known,
+    // names the positions in all whose item differs from the one the rows
+    // had there before: only their rows, and the rows whose marks changed,
+    // are signalled.
+    // Whether the rows were kept.
+    bool setRows(Rows rows, const std::optional<QList<qsizetype>> &changedItems = std::nullopt);
 
 private:
     bool sameIdsAs(const Rows &rows) const;
+    // The rows to signal, ascending, when the same rows stay; none: all of them.
+    std::optional<QList<int>> rowsChangedBy(const Rows &rows, const QList<qsizetype> &changedItems) const;
+    void signalRows(const QList<int> &rows);
 
     QList<Item> m_all;
     QList<qsizetype> m_visible;

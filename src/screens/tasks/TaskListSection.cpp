@@ -62,18 +62,31 @@ void TaskListSection::refresh()
     rows.editingId = m_editingId;
     rows.hideCheckmarks = settings.showRecurring;
 
-    QList<QString> ids;
     QList<bool> done;
-    ids.reserve(rows.visible.size());
     done.reserve(rows.visible.size());
     for (const qsizetype position : std::as_const(rows.visible)) {
         const Item &item = rows.all.at(position);
-        ids.append(item.id);
-        done.append(isDoneInRow(item, m_transient.contains(item.id)));
+        done.append(isDoneInRow(item, !m_transient.isEmpty() && m_transient.contains(item.id)));
     }
+    // Told what changed since the list the model holds, it signals only that.
+    const TaskState::TasksChange &change = m_state.tasksChange();
+    std::optional<QList<qsizetype>> changedItems;
+    if (change.serial == m_tasksSerial)
+        changedItems.emplace();
+    else if (change.serial == m_tasksSerial + 1)
+        changedItems = change.delta.changedInPlace;
+    m_tasksSerial = change.serial;
     m_emptyText = filter.emptyStateText();
-    m_model.setRows(std::move(rows));
-    m_motion.sync(ids, done);
+    if (m_model.setRows(std::move(rows), changedItems)) {
+        // The same rows: their ids, read for each of thousands, are not needed.
+        m_motion.syncSameRows(done);
+    } else {
+        QList<QString> ids;
+        ids.reserve(m_model.rowCount());
+        for (int row = 0; row < m_model.rowCount(); ++row)
+            ids.append(m_model.item(row).id);
+        m_motion.sync(ids, done);
+    }
     Q_EMIT changed();
 }
 

@@ -98,6 +98,8 @@ private:
     QString m_emptyText;
     // Set while the section writes several settings as one change.
     bool m_writing = false;
+    // The state's change of the task list the model last took.
+    quint64 m_tasksSerial = 0;
 };
 
 } // namespace wenu

@@ -73,11 +73,13 @@ void TaskListView::rowsReset()
     }
 }
 
-void TaskListView::rowsChanged()
+void TaskListView::rowsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
 {
     const TaskListModel &model = m_section.model();
+    const int first = qMax(0, topLeft.row());
+    const int last = qMin(bottomRight.row(), model.rowCount() - 1);
     bool heightsChange = false;
-    for (int row = 0; row < model.rowCount(); ++row) {
+    for (int row = first; row <= last; ++row) {
         TaskRowLook look = TaskRowLook::of(model.item(row));
         if (look == m_looks[row])
             continue;
@@ -86,11 +88,36 @@ void TaskListView::rowsChanged()
         m_sizes[row] = m_painter.sizeOf(look);
         m_looks[row] = std::move(look);
     }
-    if (heightsChange) {
-        forgetLayouts();
-        updateGeometry();
+    if (first > last)
+        return;
+    if (!heightsChange) {
+        update(rowRect(first).united(rowRect(last)).adjusted(0, -rowSpacing, 0, rowSpacing));
+        return;
     }
-    update();
+    const int totalBefore = layoutFor(width()).total;
+    refitLayouts(first, last);
+    if (layoutFor(width()).total != totalBefore)
+        updateGeometry();
+    // The rows below move with the changed ones.
+    update(QRect(0, rowRect(first).top() - rowSpacing, width(), height()));
+}
+
+void TaskListView::refitLayouts(int first, int last)
+{
+    const bool hide = m_section.model().hidesCheckmarks();
+    for (Layout &layout : m_layouts) {
+        if (layout.width < 0 || layout.tops.size() != m_looks.size())
+            continue;
+        const int inner = qMax(1, layout.width - 2 * listPadX);
+        for (int row = first; row <= last; ++row)
+            layout.heights[row] = m_painter.height(m_looks.at(row), m_sizes[row], inner, hide);
+        int top = layout.tops[first];
+        for (qsizetype row = first; row < m_looks.size(); ++row) {
+            layout.tops[row] = top;
+            top += layout.heights[row] + rowSpacing;
+        }
+        layout.total = top - rowSpacing + listPadY;
+    }
 }
 
 void TaskListView::forgetLayouts()

@@ -65,8 +65,11 @@ private:
     };
 
     void rowsReset();
-    void rowsChanged();
+    void rowsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void forgetLayouts();
+    // Lays the rows from first on out again in the layouts known, their
+    // heights taken anew up to last.
+    void refitLayouts(int first, int last);
     const Layout &layoutFor(int width) const;
     // The rows that meet rect, first to last; empty when none does.
     std::pair<int, int> rowsIn(const QRect &rect) const;

@@ -33,26 +33,31 @@ AnimatedValue *TaskRowMotion::animated(const QString &id, qreal initial)
     return value;
 }
 
+void TaskRowMotion::syncSameRows(const QList<bool> &done)
+{
+    for (qsizetype row = 0; row < done.size() && row < m_done.size(); ++row) {
+        if (done.at(row) != m_done.at(row))
+            completionChanged(m_ids.at(row), done.at(row));
+    }
+    m_done = done;
+}
+
 void TaskRowMotion::sync(const QList<QString> &ids, const QList<bool> &done)
 {
-    const bool sameRows = ids == m_ids;
-    if (sameRows) {
-        for (qsizetype row = 0; row < ids.size(); ++row) {
-            if (done.at(row) != m_done.at(row))
-                completionChanged(ids.at(row), done.at(row));
+    if (ids == m_ids) {
+        syncSameRows(done);
+        return;
+    }
+    // Only the few animated rows are looked for in the new list; one gone, or
+    // open now, rests.
+    for (auto it = m_animated.begin(); it != m_animated.end();) {
+        const qsizetype row = ids.indexOf(it.key());
+        if (row >= 0 && done.at(row)) {
+            ++it;
+            continue;
         }
-    } else {
-        // Only the few animated rows are looked for in the new list; one gone,
-        // or open now, rests.
-        for (auto it = m_animated.begin(); it != m_animated.end();) {
-            const qsizetype row = ids.indexOf(it.key());
-            if (row >= 0 && done.at(row)) {
-                ++it;
-                continue;
-            }
-            release(*it);
-            it = m_animated.erase(it);
-        }
+        release(*it);
+        it = m_animated.erase(it);
     }
     m_ids = ids;
     m_done = done;

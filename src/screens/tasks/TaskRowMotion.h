@@ -29,6 +29,8 @@ public:
     // anew animates only when the same rows are listed as before; any other
     // change of the list shows every row as it is, and forgets the rows gone.
     void sync(const QList<QString> &ids, const QList<bool> &done);
+    // The same rows as before, in the same order.
+    void syncSameRows(const QList<bool> &done);
 
     // 0 to 1, how much of the name is struck through.
     qreal strikeProgress(const QString &id, bool done) const;

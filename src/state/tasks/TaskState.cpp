@@ -2,6 +2,7 @@
 
 #include "state/core/ListSync.h"
 #include "state/core/TemporaryId.h"
+#include "state/core/WorkAway.h"
 
 #include <QPointer>
 
@@ -18,7 +19,7 @@ TaskState::TaskState(ItemStore &items, const StateContext &context, QObject *par
     : QObject(parent)
     , m_items(items)
     , m_context(context)
-    , m_list(m_tasks, [this](QList<Item> tasks) { publish(this, m_tasks, std::move(tasks), &TaskState::tasksChanged); })
+    , m_list(m_tasks, [this](QList<Item> tasks, ListDelta delta) { showTasks(std::move(tasks), std::move(delta)); })
 {
     // Each date field reads the clock itself.
     m_tasksSelectedDate = m_context.clock.now();
@@ -84,6 +85,28 @@ QCoro::Task<> TaskState::deleteTask(QString id)
     // On a failed reload the item stays removed: it is gone in the backend.
     if (self)
         co_await reloadTasksAfterWrite();
+}
+
+void TaskState::showTasks(QList<Item> tasks, ListDelta delta)
+{
+    // A known delta spares comparing thousands of items here; the few it names
+    // are checked, so that an edit to the same values signals nothing.
+    if (delta.changedInPlace && tasks.size() == m_tasks.size()) {
+        delta.changedInPlace->removeIf([&](qsizetype i) { return tasks.at(i) == m_tasks.at(i); });
+        if (delta.changesNothing())
+            return;
+    } else if (tasks == m_tasks) {
+        return;
+    } else {
+        delta = ListDelta::unknown();
+    }
+    QList<Item> previous = std::exchange(m_tasks, std::move(tasks));
+    m_tasksChange = {m_tasksChange.serial + 1, std::move(delta)};
+    Q_EMIT tasksChanged();
+    // The readers have let the previous list go by now, so this is likely the
+    // last of it: thousands of items are freed off this thread.
+    if (previous.size() >= compareAwayFrom)
+        releaseAway(std::move(previous));
 }
 
 void TaskState::setPendingRecurring(const QString &id, bool pending)

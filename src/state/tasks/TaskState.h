@@ -42,6 +42,14 @@ public:
     TaskState(ItemStore &items, const StateContext &context, QObject *parent = nullptr);
 
     const QList<Item> &tasks() const { return m_tasks; }
+    // What the last tasksChanged brought: serial counts the changes, so a
+    // reader that saw serial - 1 may take only what delta names.
+    struct TasksChange
+    {
+        quint64 serial = 0;
+        ListDelta delta;
+    };
+    const TasksChange &tasksChange() const { return m_tasksChange; }
     bool tasksShowCompleted() const { return m_tasksShowCompleted; }
     bool tasksCalendarExpanded() const { return m_tasksCalendarExpanded; }
     bool tasksShowRecurring() const { return m_tasksShowRecurring; }
@@ -105,6 +113,7 @@ private:
     QCoro::Task<bool> reloadTasksAfterWrite();
     QCoro::Task<> completeRecurring(Item item, QDateTime day);
     void setPendingRecurring(const QString &id, bool pending);
+    void showTasks(QList<Item> tasks, ListDelta delta);
     // Waits until the numbering of missing indexes sent so far was answered;
     // false when the state went meanwhile.
     QCoro::Task<bool> afterNumbering();
@@ -113,6 +122,7 @@ private:
     const StateContext &m_context;
 
     QList<Item> m_tasks;
+    TasksChange m_tasksChange;
     RecordList<Item> m_list;
     bool m_tasksShowCompleted = false;
     bool m_tasksCalendarExpanded = false;

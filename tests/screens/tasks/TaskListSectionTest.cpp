@@ -3,6 +3,9 @@
 #include "TaskScreenFixture.h"
 #include "support/ManualAnimationDriver.h"
 
+#include <algorithm>
+#include <functional>
+
 using namespace wenu;
 
 namespace {
@@ -55,6 +58,49 @@ TEST_F(TaskListSectionTest, ThePickerWritesTheStatesFlags)
     // Leaving the recurring mode (the filter button does) returns to the mode before it.
     tasks.setTasksShowRecurring(false);
     EXPECT_EQ(section.filterMode(), TaskFilterMode::incomplete);
+}
+
+TEST_F(TaskListSectionTest, AReloadSignalsOnlyTheRowsItChanged)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(QList<Item> &)> edit;
+        QList<std::pair<int, int>> signalled;
+        bool reset;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"a shown row renamed", [](QList<Item> &items) { items[1].name = "B2"; }, {{1, 1}}, false, {"A", "B"}},
+        {"a hidden row renamed", [](QList<Item> &items) { items[2].name = "finished"; }, {}, false, {"A", "B"}},
+        {"both shown rows changed", [](QList<Item> &items) { items[0].expectedMinutes = 5, items[1].name = "B3"; },
+         {{0, 1}}, false, {"A", "B"}},
+        {"a shown row completed", [](QList<Item> &items) { items[0].complete = true; }, {}, true, {"B"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.edit(store.items);
+        QList<std::pair<int, int>> signalled;
+        int resets = 0;
+        QObject listener;
+        QObject::connect(&section.model(), &QAbstractItemModel::dataChanged, &listener,
+                         [&](const QModelIndex &first, const QModelIndex &last) {
+                             signalled.append({first.row(), last.row()});
+                         });
+        QObject::connect(&section.model(), &QAbstractItemModel::modelReset, &listener, [&] { ++resets; });
+        awaitTask(tasks.refreshTasks());
+        EXPECT_EQ(signalled, c.signalled);
+        EXPECT_EQ(resets, c.reset ? 1 : 0);
+        EXPECT_EQ(rows(), c.rows);
+        // What the rows show is the published item, signalled or not.
+        for (int row = 0; row < section.model().rowCount(); ++row) {
+            const Item &shown = section.model().item(row);
+            const auto stored = std::find_if(tasks.tasks().cbegin(), tasks.tasks().cend(),
+                                             [&shown](const Item &item) { return item.id == shown.id; });
+            ASSERT_NE(stored, tasks.tasks().cend());
+            EXPECT_EQ(shown, *stored);
+        }
+    }
 }
 
 TEST_F(TaskListSectionTest, RowsReportTapsAndTheCompletionAskedFor)

@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
+
 using namespace wenu;
 
 namespace {
@@ -78,6 +80,37 @@ TEST_F(TaskListWidgetTest, ARowDraggedOntoAnotherMovesThere)
     QTest::mouseRelease(&list(), Qt::LeftButton, {}, QPoint(10, list().height() + 40));
     EXPECT_EQ(moves.size(), 1);
     EXPECT_FALSE(section.drag().isDragging());
+}
+
+TEST_F(TaskListWidgetTest, RowsAReloadChangedAreLaidOutAsAFreshListWould)
+{
+    const QString words = QStringLiteral("a name long enough to wrap onto more lines than one ").repeated(4);
+    struct Case
+    {
+        const char *name;
+        std::function<void(QList<Item> &)> edit;
+    };
+    const Case cases[] = {
+        {"a row grows", [&](QList<Item> &items) { items[1].name = words; }},
+        {"the last row shrinks", [](QList<Item> &items) { items[3].name = "short"; }},
+        {"two rows apart change", [&](QList<Item> &items) {
+             items[0].name = words;
+             items[2].expectedMinutes = 90;
+         }},
+        {"a row keeps its height", [](QList<Item> &items) { items[2].name = "D"; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.edit(store.items);
+        awaitTask(tasks.refreshTasks());
+        TaskListSection freshSection{tasks, recordingActions(), clock, berlin};
+        TaskListView fresh(freshSection);
+        const int width = list().width();
+        fresh.resize(width, fresh.heightForWidth(width));
+        EXPECT_EQ(list().heightForWidth(width), fresh.heightForWidth(width));
+        for (int row = 0; row < 4; ++row)
+            EXPECT_EQ(list().rowRect(row), fresh.rowRect(row)) << "row " << row;
+    }
 }
 
 TEST_F(TaskListWidgetTest, TheKeyboardWalksOpensAndCompletesRows)
