@@ -11,6 +11,7 @@
 #include "app/CoordinatorOnboarding.h"
 #include "app/CoordinatorOnboardingStatus.h"
 #include "app/DesktopScreenFactory.h"
+#include "app/FontConfigPreload.h"
 #include "app/FreedMemoryReturn.h"
 #include "app/OverlayWindowSync.h"
 #include "app/PanelStateAdapter.h"
@@ -70,6 +71,8 @@ struct DesktopProgram::Parts
         state.workSessionState().setWorkSessionBroadcaster(&broadcaster);
     }
 
+    // First, so that it overlaps all that is built before the panel's content.
+    FontConfigPreload fonts;
     SupabaseService &supabase;
     RealtimeSyncService &realtime;
     RealtimeNotifications notifications{NotificationCenter::defaultCenter()};
@@ -173,6 +176,7 @@ panel::PanelFrame *DesktopProgram::frame() const
 
 QWidget *DesktopProgram::buildContent(DesktopApplication &desktop, QWidget *parent)
 {
+    m->fonts.wait();
     m->factory.setUpdateService(desktop.updates());
     m->permissions =
         std::make_unique<SystemOnboardingPermissions>(desktop.notifications(), m->platform.accessibilityTrust(),

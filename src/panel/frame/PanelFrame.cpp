@@ -66,7 +66,6 @@ PanelFrame::PanelFrame(ContentView &view, ScreenFactory &factory, QWidget *paren
     : QWidget(parent)
     , m_view(view)
     , m_factory(factory)
-    , m_login(factory.loginPanel(view, this))
     , m_loading(new LoadingCard(this))
     , m_signedIn(new QWidget(this))
     , m_blurCard(new BlurCard(m_signedIn))
@@ -133,7 +132,13 @@ void PanelFrame::resizeEvent(QResizeEvent *)
 void PanelFrame::syncScreens()
 {
     const ScreenLayers screens = m_view.screens();
-    m_login->setVisible(screens.signIn);
+    if (screens.signIn && !m_login) {
+        // Off screen at the first paint, which waits while the session is checked.
+        m_login = m_factory.loginPanel(m_view, this);
+        m_login->lower();
+    }
+    if (m_login)
+        m_login->setVisible(screens.signIn);
     m_loading->setVisible(screens.loading);
     m_signedIn->setVisible(screens.signedIn != SignedInScreen::none);
     if (int(screens.signedIn) != m_lastSignedIn) {
@@ -196,8 +201,10 @@ void PanelFrame::relayout()
     const int width = geometry::panelWidth;
     const int height = int(m_height->value());
 
-    m_login->setGeometry(leading + int(m_loginOffset->value()), inset, width, m_login->sizeHint().height());
-    m_login->setAttribute(Qt::WA_TransparentForMouseEvents, !m_view.isLoginPanelVisible());
+    if (m_login) {
+        m_login->setGeometry(leading + int(m_loginOffset->value()), inset, width, m_login->sizeHint().height());
+        m_login->setAttribute(Qt::WA_TransparentForMouseEvents, !m_view.isLoginPanelVisible());
+    }
     m_loading->setGeometry(leading, inset, width, 150);
     m_loading->raise();
 

@@ -50,7 +50,7 @@ private:
 
     ContentView &m_view;
     ScreenFactory &m_factory;
-    QWidget *m_login;
+    QWidget *m_login = nullptr; // built when first shown
     LoadingCard *m_loading;
     QWidget *m_signedIn;
     BlurCard *m_blurCard;

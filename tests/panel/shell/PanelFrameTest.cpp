@@ -35,8 +35,17 @@ public:
         return PlaceholderScreenFactory::drawer(view, slot, parent);
     }
 
+    QWidget *loginPanel(ContentView &view, QWidget *parent) override
+    {
+        ++loginPanels;
+        login = PlaceholderScreenFactory::loginPanel(view, parent);
+        return login;
+    }
+
     int fullPanels = 0;
     int drawers = 0;
+    int loginPanels = 0;
+    QWidget *login = nullptr;
 };
 
 class PanelFrameTest : public ShellFixture
@@ -146,6 +155,29 @@ TEST_F(PanelFrameTest, SignedOutBuildsNeitherColumn)
     state.setPanelMode(PanelMode::full);
     EXPECT_EQ(factory.fullPanels, 0);
     EXPECT_EQ(factory.drawers, 0);
+}
+
+TEST_F(PanelFrameTest, SignInWaitsForTheSessionCheckAndStaysUnderTheOtherLayers)
+{
+    appear(false);
+    state.setIsCheckingSession(true);
+    frame = std::make_unique<PanelFrame>(*view, factory);
+    frame->resize(760, 720);
+    frame->show();
+    EXPECT_EQ(factory.loginPanels, 0);
+
+    state.setIsCheckingSession(false);
+    ASSERT_EQ(factory.loginPanels, 1);
+    EXPECT_TRUE(factory.login->isVisible());
+    // Built last, it must still lie under the signed-in layer, the alert and the loading card, as when built first.
+    const QObjectList layers = frame->children();
+    EXPECT_LT(layers.indexOf(factory.login), layers.indexOf(frame->signedInLayer()));
+
+    state.setIsAuthenticated(true);
+    EXPECT_FALSE(factory.login->isVisible());
+    state.setIsAuthenticated(false);
+    EXPECT_EQ(factory.loginPanels, 1);
+    EXPECT_TRUE(factory.login->isVisible());
 }
 
 TEST_F(PanelFrameTest, DrawerSlidesInAfterTheQueueDelay)
