@@ -1,9 +1,9 @@
 #include "backend/service/ItemListDecoding.h"
 
 #include "backend/rows/ItemConversion.h"
+#include "base/SingleThreadPool.h"
 
 #include <QHash>
-#include <QThreadPool>
 #include <future>
 #include <utility>
 
@@ -11,18 +11,11 @@ namespace wenu {
 
 namespace {
 
-// One thread of its own, so that a reload never waits behind long work on the
-// global pool (a speech model loading); decodes run one after the other. The
-// thread ends soon after, and with it the decoder's buffers it keeps.
+// Its own thread, which ends soon after a decode, and with it the decoder's
+// buffers it keeps.
 QThreadPool &decodingPool()
 {
-    static QThreadPool pool;
-    static const bool configured = [] {
-        pool.setMaxThreadCount(1);
-        pool.setExpiryTimeout(1000);
-        return true;
-    }();
-    Q_UNUSED(configured);
+    static SingleThreadPool pool;
     return pool;
 }
 

@@ -1,10 +1,11 @@
 #include "state/core/WorkAway.h"
 
+#include "base/SingleThreadPool.h"
+
 #include <QCoro/QCoroFuture>
 
 #include <QFuture>
 #include <QPromise>
-#include <QThreadPool>
 
 #include <memory>
 
@@ -12,17 +13,9 @@ namespace wenu {
 
 namespace {
 
-// Not the global pool, where long work (a speech model loading) could hold a
-// comparison back.
 QThreadPool &awayPool()
 {
-    static QThreadPool pool;
-    static const bool configured = [] {
-        pool.setMaxThreadCount(1);
-        pool.setExpiryTimeout(1000);
-        return true;
-    }();
-    Q_UNUSED(configured);
+    static SingleThreadPool pool;
     return pool;
 }
 
