@@ -1,6 +1,6 @@
 // The yardstick of panel_first_paint_bench: a bare frameless, translucent Qt
 // window over the whole screen, as the panel's window is, that prints
-// "first-paint" from its first paint event, as the program does.
+// "first-paint" once its first frame is painted and shown, as the program does.
 
 #include <QApplication>
 #include <QScreen>
@@ -10,6 +10,12 @@
 
 namespace {
 
+QEvent::Type firstFrameShown()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 class BareWindow : public QWidget
 {
 protected:
@@ -18,8 +24,15 @@ protected:
         if (m_painted)
             return;
         m_painted = true;
+        QCoreApplication::postEvent(this, new QEvent(firstFrameShown()), Qt::HighEventPriority);
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() != firstFrameShown())
+            return QWidget::event(event);
         std::fputs("first-paint\n", stdout);
         std::fflush(stdout);
+        return true;
     }
 
 private:

@@ -33,6 +33,12 @@ constexpr int maxSeparateReads = 8;
 // A window manager that insists on a size of its own wins after this many asks.
 constexpr int maxRefits = 3;
 
+QEvent::Type firstFrameShown()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 } // namespace
 
 PanelWidget::PanelWidget(QWidget *parent)
@@ -221,13 +227,19 @@ void PanelWidget::paintEvent(QPaintEvent *)
     if (m_painted)
         return;
     m_painted = true;
-    Q_EMIT firstPainted();
+    // This paint event is only the frame's first step: told once the whole
+    // frame, children too, is painted and shown, ahead of other queued work.
+    QCoreApplication::postEvent(this, new QEvent(firstFrameShown()), Qt::HighEventPriority);
 }
 
 bool PanelWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == windowHandle())
         return handleWindowEvent(event);
+    if (watched == this && event->type() == firstFrameShown()) {
+        Q_EMIT firstPainted();
+        return true;
+    }
     if (event->type() == QEvent::Paint && !m_reading) {
         const auto *widget = qobject_cast<QWidget *>(watched);
         if (widget && widget->window() == this)
