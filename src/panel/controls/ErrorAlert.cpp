@@ -78,6 +78,9 @@ void ErrorAlert::resizeEvent(QResizeEvent *)
 
 void ErrorAlert::placeButton()
 {
+    // Measuring the message costs text layout at start, when no alert shows: placed once shown.
+    if (isHidden())
+        return;
     const QRect card = cardRect();
     m_ok->setGeometry(card.left() + padding, card.bottom() - padding - buttonHeight + 1, card.width() - 2 * padding,
                       buttonHeight);

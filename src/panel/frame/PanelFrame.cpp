@@ -227,9 +227,12 @@ void PanelFrame::relayout()
     m_edgeTap->setVisible(m_view.showsEdgeTapArea());
     m_edgeTap->raise();
 
-    const QSize hint = m_swipeHint->sizeHint();
-    m_swipeHint->setGeometry(16, inset + 20, hint.width(), hint.height());
-    m_swipeHint->raise();
+    // Its size needs a font engine of its own, which the first frame does without.
+    if (!m_swipeHint->isHidden()) {
+        const QSize hint = m_swipeHint->sizeHint();
+        m_swipeHint->setGeometry(16, inset + 20, hint.width(), hint.height());
+        m_swipeHint->raise();
+    }
     if (m_pill) {
         // The pill's layer fills the window; the pill itself sits at its bottom-left corner.
         m_pill->setGeometry(rect().adjusted(4, 4, 0, 0));

@@ -64,6 +64,7 @@ bool TourOverlayView::eventFilter(QObject *watched, QEvent *event)
 void TourOverlayView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    place();
     raise();
     m_card->appear();
     Q_EMIT onScreenChanged(true);
@@ -98,6 +99,9 @@ QRect TourOverlayView::cardRect() const
 
 void TourOverlayView::place()
 {
+    // The button's size needs a font engine of its own, which start-up does without.
+    if (isHidden())
+        return;
     if (parentWidget())
         setGeometry(parentWidget()->rect());
     const QRect card = cardRect();

@@ -61,8 +61,7 @@ void printTo(FILE *stream, const QString &text)
 struct DesktopApplication::Parts
 {
     // Our own connection for global input and the stacking order; none without X11.
-    std::shared_ptr<X11Connection> x11 =
-        QGuiApplication::platformName() == QLatin1String("xcb") ? X11Connection::open() : nullptr;
+    std::shared_ptr<X11Connection> x11;
     QNetworkAccessManager network;
     DesktopUrlOpener opener;
     UpdateService updates{network, opener,
@@ -237,24 +236,31 @@ void DesktopApplication::placeContent()
 void DesktopApplication::connectInput()
 {
     m->swipes.start();
-    // Positions are read through Qt, in the panel's logical units whatever the scale.
-    auto followPointer = [this] { m->overlay.handleMouseMoved(QCursor::pos()); };
     connect(&m->panel, &PanelWidget::pointerMoved, &m->overlay, &OverlayWindowController::handleMouseMoved);
     connect(&m->panel, &PanelWidget::wheelScrolled, this, [this](double dx, double dy, int phase, bool *swallow) {
         const ScrollPhase scroll = scrollPhase(phase);
         *swallow = m->swipes.handleScroll(dx, dy, scroll, scroll == ScrollPhase::none);
     });
-    if (m->x11) {
-        m->input = std::make_unique<X11InputMonitor>(m->x11);
-        connect(m->input.get(), &X11InputMonitor::pointerMoved, this, followPointer);
-        connect(m->input.get(), &X11InputMonitor::scrolled, this, [this](double dx, double dy) {
-            // Over the panel the window's own wheel events count, and can be swallowed.
-            if (m->overlay.isClickThroughEnabled())
-                m->swipes.handleScroll(dx, dy, ScrollPhase::none, true);
-        });
-        m->keepAbove = std::make_unique<X11KeepAbove>(
-            m->x11, [this] { return static_cast<unsigned long>(m->panel.winId()); }, [this] { m->panel.orderFront(); });
-    }
+    // Opening our own X connection takes several milliseconds that the first frame need not wait for.
+    connect(&m->panel, &PanelWidget::firstPainted, this, &DesktopApplication::connectX11Input,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
+
+void DesktopApplication::connectX11Input()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !(m->x11 = X11Connection::open()))
+        return;
+    m->input = std::make_unique<X11InputMonitor>(m->x11);
+    // Positions are read through Qt, in the panel's logical units whatever the scale.
+    connect(m->input.get(), &X11InputMonitor::pointerMoved, this,
+            [this] { m->overlay.handleMouseMoved(QCursor::pos()); });
+    connect(m->input.get(), &X11InputMonitor::scrolled, this, [this](double dx, double dy) {
+        // Over the panel the window's own wheel events count, and can be swallowed.
+        if (m->overlay.isClickThroughEnabled())
+            m->swipes.handleScroll(dx, dy, ScrollPhase::none, true);
+    });
+    m->keepAbove = std::make_unique<X11KeepAbove>(
+        m->x11, [this] { return static_cast<unsigned long>(m->panel.winId()); }, [this] { m->panel.orderFront(); });
 }
 
 OverlayWindowController &DesktopApplication::overlay()

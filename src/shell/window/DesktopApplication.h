@@ -74,6 +74,7 @@ private:
     void buildPanel();
     void placeContent();
     void connectInput();
+    void connectX11Input();
 
     DesktopWiring m_wiring;
     std::unique_ptr<SingleInstance> m_instance;

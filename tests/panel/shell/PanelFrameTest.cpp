@@ -2,6 +2,7 @@
 #include "ShellFixture.h"
 #include "panel/controls/CTAButton.h"
 #include "panel/controls/ErrorAlert.h"
+#include "panel/controls/SwipeHintBubble.h"
 #include "panel/frame/DrawerColumnWidget.h"
 #include "panel/frame/PanelColumnWidget.h"
 #include "panel/placeholders/GlassButton.h"
@@ -10,6 +11,7 @@
 #include "panel/shell/ChatWiring.h"
 #include "panel/shell/DrawerColumn.h"
 #include "panel/theme/Animation.h"
+#include "panel/theme/Geometry.h"
 
 #include <QApplication>
 #include <QTest>
@@ -212,9 +214,32 @@ TEST_F(PanelFrameTest, AlertShowsOverAnyScreenAndOkClearsIt)
     state.setErrorMessage(QStringLiteral("Failed to load data: offline"));
     EXPECT_TRUE(alert->isVisible());
     EXPECT_EQ(alert->message(), QStringLiteral("Failed to load data: offline"));
+    // Its button sits on the card, centred over the panel's column.
+    const QRect ok = alert->okButton()->geometry();
+    EXPECT_GT(ok.width(), 100);
+    EXPECT_NEAR(ok.center().x(), theme::geometry::leadingPadding + theme::geometry::panelWidth / 2, 2);
     QTest::mouseClick(alert->okButton(), Qt::LeftButton);
     EXPECT_FALSE(state.errorMessage());
     EXPECT_FALSE(alert->isVisible());
+}
+
+TEST_F(PanelFrameTest, SwipeHintIsPlacedAndRaisedWhenItShows)
+{
+    onboarding.setIsLoading(false);
+    appear(true, true);
+    frame = std::make_unique<PanelFrame>(*view, factory);
+    frame->resize(760, 720);
+    frame->show();
+    auto *hint = frame->findChild<SwipeHintBubble *>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->isVisible());
+
+    view->drawers().openDrawer(PendingDrawer::of(PendingDrawer::Kind::settings));
+    view->handleLeftSwipe();
+    ASSERT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->geometry(), QRect(QPoint(16, int(view->topInset()) + 20), hint->sizeHint()));
+    const QObjectList layers = frame->children();
+    EXPECT_GT(layers.indexOf(hint), layers.indexOf(frame->signedInLayer()));
 }
 
 TEST_F(PanelFrameTest, PagesReplaceThePanelAndLoggingOutShowsTheSignIn)
