@@ -1,5 +1,6 @@
 // Frame times of the full panel's task list with 10,000 tasks: opening it,
-// changing its filter, scrolling through it and dragging a row across it.
+// changing its filter, scrolling through it, painting the rows in view again
+// and dragging a row across it.
 // Run by hand, under Xvfb or on the offscreen platform:
 //   xvfb-run -s "-screen 0 1920x1080x24" build/bench/task_list_bench [rounds]
 // A frame is one step's own work (the filter change, the scroll, the pointer
@@ -125,8 +126,14 @@ int main(int argc, char **argv)
         for (int i = 0; i < 250; ++i)
             record("scroll", bench::timedFrame([&] { bar->setValue(bar->value() + 48); }));
 
-        // A row dragged down the list a few points a frame, the view following.
+        // The rows in view painted again whole, as in the translucent panel,
+        // where a scroll or a changed row cannot reuse what is on screen.
         TaskListView *view = list->list();
+        for (int i = 0; i < 100; ++i)
+            record("rows in view repainted",
+                   bench::timedFrame([&] { view->update(view->visibleRegion().boundingRect()); }));
+
+        // A row dragged down the list a few points a frame, the view following.
         const QPoint start = view->mapFrom(window.widget(), QPoint(100, bar->value() + 200));
         record("drag", bench::timedFrame([&] { send(view, QEvent::MouseButtonPress, start); }));
         QPoint at = start;

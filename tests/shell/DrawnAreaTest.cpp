@@ -81,3 +81,38 @@ TEST(DrawnArea, ReadsARepaintOutOfTheWholeWindowsImage)
     copied.update(window.copy(QRect(20, 10, 40, 30)), QRect(20, 10, 40, 30));
     EXPECT_EQ(copied.region(), area.region());
 }
+
+TEST(DrawnArea, FindsRunsOfEveryLengthWhereverTheyStart)
+{
+    // Runs are skipped many pixels at a time: drawn and empty runs of lengths
+    // around that stride, starting anywhere, and a scan that starts off the
+    // image's left edge, must all come out pixel for pixel.
+    struct Case
+    {
+        const char *name;
+        QRect scan;
+    };
+    const Case cases[] = {
+        {"the whole window", QRect(0, 0, 120, 40)},
+        {"an area off the stride", QRect(5, 3, 97, 30)},
+    };
+    QImage window = transparent(QSize(120, 40));
+    QRegion expected;
+    for (int y = 0; y < window.height(); ++y) {
+        int x = y % 7;
+        for (int run = 1; x < window.width(); ++run) {
+            const int drawn = std::min(1 + (run * 5 + y) % 35, int(window.width()) - x);
+            for (int i = 0; i < drawn; ++i)
+                window.setPixel(x + i, y, qRgba(0, 0, 0, 1 + (i % 3) * 100));
+            expected += QRect(x, y, drawn, 1);
+            x += drawn + 1 + (run * 3 + y) % 19;
+        }
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawnArea area;
+        area.reset(window.size());
+        area.update(window, c.scan, QPoint(0, 0));
+        EXPECT_EQ(area.region(), expected & c.scan);
+    }
+}

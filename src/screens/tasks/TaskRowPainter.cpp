@@ -43,6 +43,7 @@ TaskRowPainter::TaskRowPainter()
     , m_tagFont(theme::font(10))
     , m_nameMetrics(m_nameFont)
     , m_estimateMetrics(m_estimateFont)
+    , m_tagMetrics(m_tagFont)
     , m_nameLine(QFontMetrics(m_nameFont).lineSpacing())
     , m_tagHeight(QFontMetrics(m_tagFont).height() + 2 * tagPadY)
 {
@@ -191,11 +192,13 @@ void TaskRowPainter::paint(QPainter &painter, const QRect &row, const TaskRowLoo
     x += priorityMarkSide;
     if (look.estimate) {
         x += markGap;
-        painter.setFont(m_estimateFont);
         painter.setPen(theme::white(0.4));
         const QFontMetricsF &small = m_estimateMetrics;
-        painter.drawText(QPointF(x, firstLineCenter + (small.ascent() - small.descent()) / 2.0), *look.estimate);
-        x += small.horizontalAdvance(*look.estimate);
+        const LaidText &estimate = estimateText(*look.estimate);
+        const QTextLine line = estimate.layout.lineAt(0);
+        // Where drawing at the baseline puts the line's top.
+        line.draw(&painter, QPointF(x, firstLineCenter + (small.ascent() - small.descent()) / 2.0 - line.ascent()));
+        x += estimate.advance;
     }
     if (look.showsRecurrence) {
         x += markGap;
@@ -209,8 +212,7 @@ void TaskRowPainter::paint(QPainter &painter, const QRect &row, const TaskRowLoo
     // With a badge beside it, a long project name leaves the badge half the line.
     int projectRight = text.right();
     if (look.subtaskBadge) {
-        const QFontMetrics metrics(m_tagFont);
-        const int badge = metrics.horizontalAdvance(*look.subtaskBadge) + 2 * tagPadX;
+        const int badge = int(tagText(*look.subtaskBadge, -1).advance) + 2 * tagPadX;
         projectRight = text.left() + qMax(text.width() / 2, text.width() - tagGap - badge);
     }
     const int afterTag =
@@ -299,17 +301,69 @@ int TaskRowPainter::paintTag(QPainter &painter, const QString &text, const QColo
 {
     if (x >= maxRight)
         return x;
-    const QFontMetrics metrics(m_tagFont);
-    const int room = maxRight - x - 2 * tagPadX;
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, qMax(0, room));
-    const QRectF tag(x, y, metrics.horizontalAdvance(shown) + 2 * tagPadX, m_tagHeight);
+    const LaidText &shown = tagText(text, qMax(0, maxRight - x - 2 * tagPadX));
+    const QRectF tag(x, y, shown.advance + 2 * tagPadX, m_tagHeight);
     QPainterPath path;
     path.addRoundedRect(tag, 6, 6);
     painter.fillPath(path, fill);
-    painter.setFont(m_tagFont);
     painter.setPen(theme::white(0.8));
-    painter.drawText(tag, Qt::AlignCenter, shown);
+    const QTextLine line = shown.layout.lineAt(0);
+    // Centred as drawText(tag, Qt::AlignCenter, …) centres a line: by its
+    // unrounded height, which QTextLine::height() rounds up.
+    if (line.isValid())
+        line.draw(&painter, QPointF(tag.x() + (tag.width() - line.horizontalAdvance()) / 2,
+                                    tag.y() + (tag.height() - line.ascent() - line.descent()) / 2));
     return int(tag.right());
+}
+
+namespace {
+
+// One line as QPainter's drawText lays it out: unwrapped, trailing spaces kept.
+void layOutLine(QTextLayout &layout)
+{
+    QTextOption option;
+    option.setAlignment(Qt::AlignLeft);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+}
+
+} // namespace
+
+const TaskRowPainter::LaidText &TaskRowPainter::tagText(const QString &text, int room) const
+{
+    const std::pair<QString, int> key{text, room};
+    if (const LaidText *known = m_tags.object(key))
+        return *known;
+    auto *made = new LaidText;
+    made->shown = room < 0 ? text : m_tagMetrics.elidedText(text, Qt::ElideRight, room);
+    made->advance = m_tagMetrics.horizontalAdvance(made->shown);
+    made->layout.setText(made->shown);
+    made->layout.setFont(m_tagFont);
+    layOutLine(made->layout);
+    m_tags.insert(key, made);
+    return *made;
+}
+
+const TaskRowPainter::LaidText &TaskRowPainter::estimateText(const QString &estimate) const
+{
+    if (const LaidText *known = m_estimateTexts.object(estimate))
+        return *known;
+    auto *made = new LaidText;
+    made->shown = estimate;
+    made->advance = m_estimateMetrics.horizontalAdvance(estimate);
+    made->layout.setText(estimate);
+    made->layout.setFont(m_estimateFont);
+    layOutLine(made->layout);
+    m_estimateTexts.insert(estimate, made);
+    return *made;
 }
 
 } // namespace wenu

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QRect>
 #include <QStaticText>
+#include <QTextLayout>
 
 #include <array>
 
@@ -78,12 +79,23 @@ private:
     void paintCheckbox(QPainter &painter, const QRect &box, const TaskRowState &state) const;
     void drawCheckbox(QPainter &painter, const QRect &box, const TaskRowState &state) const;
     int paintTag(QPainter &painter, const QString &text, const QColor &fill, int x, int y, int maxRight) const;
+    // A text laid out once, drawn as QPainter::drawText would lay it out each time.
+    struct LaidText
+    {
+        QString shown;
+        qreal advance = 0; // as the font's metrics measure shown (whole points for tags)
+        QTextLayout layout;
+    };
+    // A tag's text cut to room (negative: not cut).
+    const LaidText &tagText(const QString &text, int room) const;
+    const LaidText &estimateText(const QString &estimate) const;
 
     QFont m_nameFont;
     QFont m_estimateFont;
     QFont m_tagFont;
     QFontMetricsF m_nameMetrics;
     QFontMetricsF m_estimateMetrics;
+    QFontMetrics m_tagMetrics;
     int m_nameLine;
     int m_tagHeight;
     // Letter widths of the name font for U+0000 to U+024F, -1 until measured.
@@ -93,9 +105,12 @@ private:
     mutable QHash<QString, qreal> m_wordWidths;
     mutable QHash<QString, qreal> m_shapedWidths;
     mutable QHash<QString, int> m_estimateWidths;
+    mutable QCache<QString, LaidText> m_estimateTexts{64};
     // The rows in view are painted again and again; their names and checkboxes are kept ready.
     mutable QCache<std::pair<QString, int>, NameLines> m_names{512};
     mutable QHash<int, QPixmap> m_checkboxes;
+    // The meta line's tags in view, each text at the room it had.
+    mutable QCache<std::pair<QString, int>, LaidText> m_tags{1024};
 };
 
 } // namespace wenu

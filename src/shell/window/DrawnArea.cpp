@@ -11,6 +11,30 @@ void DrawnArea::reset(const QSize &size)
     m_rows.assign(size_t(std::max(0, size.height())), {});
 }
 
+namespace {
+
+// The first of line[from, end) whose alpha is zero (drawn false) or not (drawn
+// true). Whole blocks first: a block's loop has no early exit, so it is
+// vectorised, and a window is mostly long runs of one or the other.
+int skipRun(const QRgb *line, int from, int end, bool drawn)
+{
+    constexpr int block = 16;
+    const int expected = drawn ? block : 0;
+    int x = from;
+    for (; x + block <= end; x += block) {
+        int count = 0;
+        for (int k = 0; k < block; ++k)
+            count += qAlpha(line[x + k]) != 0 ? 1 : 0;
+        if (count != expected)
+            break;
+    }
+    while (x < end && (qAlpha(line[x]) != 0) == drawn)
+        ++x;
+    return x;
+}
+
+} // namespace
+
 void DrawnArea::update(const QImage &image, const QRect &area, QPoint origin)
 {
     const QRect scan = area & QRect(QPoint(0, 0), m_size) & QRect(origin, image.size());
@@ -21,34 +45,36 @@ void DrawnArea::update(const QImage &image, const QRect &area, QPoint origin)
         : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int left = scan.left();
     const int end = scan.right() + 1;
+    // Spans come in order (kept ones left of the scan, the scan's, kept ones
+    // right of it), so they merge as they come; the row's old storage is the
+    // next row's scratch, and a repaint allocates nothing once warm.
+    auto add = [this](Span span) {
+        if (!m_scratch.empty() && m_scratch.back().end >= span.begin)
+            m_scratch.back().end = std::max(m_scratch.back().end, span.end);
+        else
+            m_scratch.push_back(span);
+    };
     for (int y = scan.top(); y <= scan.bottom(); ++y) {
-        std::vector<Span> next;
-        for (const Span &span : m_rows[size_t(y)]) {
+        std::vector<Span> &row = m_rows[size_t(y)];
+        m_scratch.clear();
+        for (const Span &span : row) {
             if (span.begin < left)
-                next.push_back({span.begin, std::min(span.end, left)});
-            if (span.end > end)
-                next.push_back({std::max(span.begin, end), span.end});
+                add({span.begin, std::min(span.end, left)});
         }
-        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y - origin.y()));
-        auto drawn = [&](int x) { return qAlpha(line[x - origin.x()]) != 0; };
-        for (int x = left; x < end;) {
-            while (x < end && !drawn(x))
-                ++x;
-            const int begin = x;
-            while (x < end && drawn(x))
-                ++x;
+        const auto *line =
+            reinterpret_cast<const QRgb *>(pixels.constScanLine(y - origin.y())) + (left - origin.x());
+        const int width = end - left;
+        for (int x = 0; x < width;) {
+            const int begin = skipRun(line, x, width, false);
+            x = skipRun(line, begin, width, true);
             if (x > begin)
-                next.push_back({begin, x});
+                add({left + begin, left + x});
         }
-        std::sort(next.begin(), next.end(), [](const Span &a, const Span &b) { return a.begin < b.begin; });
-        std::vector<Span> merged;
-        for (const Span &span : next) {
-            if (!merged.empty() && merged.back().end >= span.begin)
-                merged.back().end = std::max(merged.back().end, span.end);
-            else
-                merged.push_back(span);
+        for (const Span &span : row) {
+            if (span.end > end)
+                add({std::max(span.begin, end), span.end});
         }
-        m_rows[size_t(y)] = std::move(merged);
+        row.swap(m_scratch);
     }
 }
 

@@ -34,6 +34,7 @@ private:
 
     QSize m_size;
     std::vector<std::vector<Span>> m_rows;
+    std::vector<Span> m_scratch;
 };
 
 // A region in the device pixels of a window scaled by ratio, every rectangle
