@@ -45,6 +45,10 @@ QList<Item> tasksOfToday(const QDateTime &now)
 {
     const QStringList words{"Write",   "the",    "weekly", "report",   "call",   "dentist", "water",  "plants",
                             "prepare", "slides", "for",    "Friday's", "review", "with",    "design", "team"};
+    // Instants in UTC, as the program reads them from the backend: a local-time
+    // date costs a zone lookup each time it is read as an instant.
+    const QDateTime created = now.toUTC();
+    const QDateTime today = now.date().startOfDay().toUTC();
     QList<Item> items;
     items.reserve(taskCount);
     for (int i = 0; i < taskCount; ++i) {
@@ -57,8 +61,8 @@ QList<Item> tasksOfToday(const QDateTime &now)
         item.name = name.join(' ') + QStringLiteral(" #%1").arg(i);
         item.type = ItemType::task;
         item.priority = Priority(i % 3);
-        item.createdAt = now;
-        item.calendarDate = now.date().startOfDay();
+        item.createdAt = created;
+        item.calendarDate = today;
         item.sortIndex = (i + 1) * 10000;
         if (i % 3 == 0)
             item.projectName = QStringLiteral("Project %1").arg(i % 40);
