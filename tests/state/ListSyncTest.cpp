@@ -1,3 +1,4 @@
+#include "TextRow.h"
 #include "state/core/ListSync.h"
 #include "state/core/WorkAway.h"
 
@@ -17,13 +18,6 @@
 using namespace wenu;
 
 namespace {
-
-struct Row
-{
-    QString id;
-    QString text;
-    bool operator==(const Row &) const = default;
-};
 
 // Long enough to be compared away from the main thread.
 QList<Row> manyRows(const QString &text)

@@ -1,3 +1,4 @@
+#include "TextRow.h"
 #include "state/core/RecordList.h"
 
 #include <gtest/gtest.h>
@@ -7,13 +8,6 @@
 using namespace wenu;
 
 namespace {
-
-struct Row
-{
-    QString id;
-    QString text;
-    bool operator==(const Row &) const = default;
-};
 
 QStringList texts(const QList<Row> &rows)
 {
