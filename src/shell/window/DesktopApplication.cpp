@@ -254,6 +254,9 @@ void DesktopApplication::connectX11Input()
     // Positions are read through Qt, in the panel's logical units whatever the scale.
     connect(m->input.get(), &X11InputMonitor::pointerMoved, this,
             [this] { m->overlay.handleMouseMoved(QCursor::pos()); });
+    // Moves made before it listened went unseen, and the panel's window need
+    // not lie under the pointer to report them: the edge state may be stale.
+    m->overlay.handleMouseMoved(QCursor::pos());
     connect(m->input.get(), &X11InputMonitor::scrolled, this, [this](double dx, double dy) {
         // Over the panel the window's own wheel events count, and can be swallowed.
         if (m->overlay.isClickThroughEnabled())
