@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/overlay/PanelWindow.h"
+#include "shell/window/BackingStorePrefault.h"
 #include "shell/window/DrawnArea.h"
 
 #include <QWidget>
@@ -69,6 +70,7 @@ private:
     QRect m_screenGeometry; // what fitTo asked for
     int m_refitsLeft = 0;
     bool m_checkQueued = false;
+    BackingStorePrefault m_prefault;
 };
 
 } // namespace wenu
