@@ -1,9 +1,11 @@
 #include "XvfbDisplay.h"
+#include "base/ManualClock.h"
 #include "shell/overlay/OverlayContentWrapper.h"
 #include "shell/overlay/OverlayWindowController.h"
 #include "shell/startup/DesktopEntry.h"
 #include "shell/window/DesktopApplication.h"
 #include "shell/window/PanelWidget.h"
+#include "shell/x11/X11KeepAbove.h"
 #include "support/AwaitTask.h"
 #include "support/LogRecorder.h"
 #include "support/ShellFakes.h"
@@ -244,6 +246,36 @@ TEST_F(PanelWindowX11Test, StaysAboveWindowsMappedAfterIt)
     ASSERT_TRUE(waitUntil([&] { return probe.viewableTopLevels().contains(probe.topLevelOf(other)); }));
     EXPECT_TRUE(waitUntil([&] { return probe.viewableTopLevels().last() == panelTop; }))
         << "the panel is raised over the new window";
+}
+
+// Another program that raises its window whenever something covers it, as the
+// panel does: neither would ever stop.
+TEST_F(PanelWindowX11Test, YieldsTheTopForAWhileToAWindowThatKeepsRaisingItself)
+{
+    ManualClock clock(QDateTime::currentDateTimeUtc());
+    Clock::setCurrent(&clock);
+    LogRecorder log;
+    const QString yielded = QStringLiteral(
+        "⚠️ [Panel] Another window keeps raising itself over the panel - leaving it on top for a while");
+    const unsigned long panelTop = probe.topLevelOf(window);
+    const unsigned long other = probe.mapWindow(QRect(QPoint(0, 0), QApplication::primaryScreen()->size() * scale));
+    const auto onTop = [&] { return probe.viewableTopLevels().value(probe.viewableTopLevels().size() - 1); };
+    ASSERT_TRUE(waitUntil([&] { return onTop() == panelTop; }));
+
+    // Time stands still: every raise falls in one fight window.
+    int raises = 0;
+    for (int round = 0; round <= X11KeepAbove::maxRaisesInFightWindow && !log.contains(yielded); ++round) {
+        probe.raiseWindow(probe.topLevelOf(other));
+        ASSERT_TRUE(waitUntil([&] { return onTop() == panelTop || log.contains(yielded); }));
+        if (onTop() == panelTop)
+            ++raises;
+    }
+    EXPECT_TRUE(log.contains(yielded));
+    EXPECT_LE(raises, X11KeepAbove::maxRaisesInFightWindow);
+    EXPECT_EQ(onTop(), probe.topLevelOf(other)) << "the other window stays on top";
+
+    clock.advance(X11KeepAbove::fightPause);
+    EXPECT_TRUE(waitUntil([&] { return onTop() == panelTop; })) << "back on top after the pause";
 }
 
 TEST_F(PanelWindowX11Test, ClicksOutsideTheHitAreasReachTheWindowBelow)

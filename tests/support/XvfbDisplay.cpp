@@ -148,6 +148,12 @@ void X11TestClient::showWindowAt(unsigned long window, int x, int y)
     sync();
 }
 
+void X11TestClient::raiseWindow(unsigned long window)
+{
+    XRaiseWindow(m_display, window);
+    sync();
+}
+
 void X11TestClient::focusWindow(unsigned long window)
 {
     XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);

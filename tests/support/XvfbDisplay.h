@@ -49,6 +49,8 @@ public:
     void setActiveWindow(unsigned long window);
     // Maps the window at x, y, as a window manager would show it.
     void showWindowAt(unsigned long window, int x, int y);
+    // Puts the window on top of its siblings.
+    void raiseWindow(unsigned long window);
     // Gives the window the keyboard focus.
     void focusWindow(unsigned long window);
     // The window that has the keyboard focus now.

@@ -1,5 +1,6 @@
 #include "shell/x11/X11KeepAbove.h"
 
+#include "base/Log.h"
 #include "platform/X11Connection.h"
 #include "shell/x11/X11PanelWindow.h"
 
@@ -46,12 +47,25 @@ void X11KeepAbove::check()
 {
     m_checkQueued = false;
     const unsigned long panel = m_panelWindow();
-    if (!panel || !m_connection->isAlive())
+    if (!panel || !m_connection->isAlive() || (m_pause && m_pause->isActive()))
         return;
     const bool covered = x11::isCoveredByManagedWindow(m_connection->display(), panel);
     m_connection->dispatchQueuedEventsSoon();
-    if (covered)
-        m_raise();
+    if (!covered)
+        return;
+    Clock &clock = Clock::current();
+    const Clock::Duration now = clock.monotonic();
+    while (!m_raises.isEmpty() && now - m_raises.first() >= fightWindow)
+        m_raises.removeFirst();
+    if (m_raises.size() >= maxRaisesInFightWindow) {
+        m_raises.clear();
+        logLine(QStringLiteral("⚠️"), QStringLiteral("Panel"),
+                QStringLiteral("Another window keeps raising itself over the panel - leaving it on top for a while"));
+        m_pause = clock.singleShot(fightPause, this, [this] { checkSoon(); });
+        return;
+    }
+    m_raises.append(now);
+    m_raise();
 }
 
 } // namespace wenu
