@@ -158,9 +158,6 @@ void PanelWidget::fitTo(const QRect &screenGeometry)
     m_screenGeometry = screenGeometry;
     m_refitsLeft = maxRefits;
     setGeometry(screenGeometry);
-    // Before the first frame; on X11 only, where the store is an image in shared memory.
-    if (!m_painted && backingStore() && QGuiApplication::platformName() == QLatin1String("xcb"))
-        m_prefault.start(*backingStore(), size());
 }
 
 void PanelWidget::queueGeometryCheck()
@@ -237,14 +234,8 @@ void PanelWidget::paintEvent(QPaintEvent *)
 
 bool PanelWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == windowHandle()) {
-        // Qt paints (and resizes the store) on an expose or a resize of the window.
-        if (event->type() == windowExposed || event->type() == QEvent::Resize)
-            m_prefault.finish();
+    if (watched == windowHandle())
         return handleWindowEvent(event);
-    }
-    if (watched == this && event->type() == QEvent::UpdateRequest)
-        m_prefault.finish();
     if (watched == this && event->type() == firstFrameShown()) {
         Q_EMIT firstPainted();
         return true;

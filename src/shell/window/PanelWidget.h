@@ -1,7 +1,6 @@
 #pragma once
 
 #include "shell/overlay/PanelWindow.h"
-#include "shell/window/BackingStorePrefault.h"
 #include "shell/window/DrawnArea.h"
 
 #include <QWidget>
@@ -70,7 +69,6 @@ private:
     QRect m_screenGeometry; // what fitTo asked for
     int m_refitsLeft = 0;
     bool m_checkQueued = false;
-    BackingStorePrefault m_prefault;
 };
 
 } // namespace wenu
