@@ -16,6 +16,9 @@ static constexpr QEvent::Type windowExposed = QEvent::Expose;
 
 #include <X11/Xlib.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace wenu {
 
 namespace {
@@ -37,6 +40,23 @@ QEvent::Type firstFrameShown()
 {
     static const auto type = QEvent::Type(QEvent::registerEventType());
     return type;
+}
+
+// Gives a new window's raster backing store its size now and maps in all of
+// its memory in one call. The first frame of a screen-sized translucent
+// window clears every pixel, and faulting that fresh shared memory in page by
+// page cost several times more than one call does.
+void populateBackingStore(QBackingStore &store, const QSize &size)
+{
+    store.resize(size);
+    const auto *image = dynamic_cast<const QImage *>(store.paintDevice());
+    if (!image || image->isNull())
+        return;
+    const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr begin = quintptr(image->constBits()) & ~(page - 1);
+    const quintptr end = quintptr(image->constBits()) + quintptr(image->sizeInBytes());
+    // Older kernels refuse it; the first frame then faults the pages in itself.
+    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
 }
 
 } // namespace
@@ -158,6 +178,9 @@ void PanelWidget::fitTo(const QRect &screenGeometry)
     m_screenGeometry = screenGeometry;
     m_refitsLeft = maxRefits;
     setGeometry(screenGeometry);
+    // Before the first frame, on X11, where the store is an image in shared memory.
+    if (!m_painted && backingStore() && QGuiApplication::platformName() == QLatin1String("xcb"))
+        populateBackingStore(*backingStore(), size());
 }
 
 void PanelWidget::queueGeometryCheck()
