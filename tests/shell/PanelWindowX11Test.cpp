@@ -259,7 +259,10 @@ TEST_F(PanelWindowX11Test, YieldsTheTopForAWhileToAWindowThatKeepsRaisingItself)
         "⚠️ [Panel] Another window keeps raising itself over the panel - leaving it on top for a while");
     const unsigned long panelTop = probe.topLevelOf(window);
     const unsigned long other = probe.mapWindow(QRect(QPoint(0, 0), QApplication::primaryScreen()->size() * scale));
-    const auto onTop = [&] { return probe.viewableTopLevels().value(probe.viewableTopLevels().size() - 1); };
+    const auto onTop = [&] {
+        const QList<unsigned long> stack = probe.viewableTopLevels();
+        return stack.isEmpty() ? 0 : stack.last();
+    };
     ASSERT_TRUE(waitUntil([&] {
         return probe.viewableTopLevels().contains(probe.topLevelOf(other)) && onTop() == panelTop;
     }));

@@ -42,6 +42,12 @@ QEvent::Type firstFrameShown()
     return type;
 }
 
+// What a raster backing store paints into; none for other kinds of store.
+const QImage *storedImage(QBackingStore *store)
+{
+    return store ? dynamic_cast<const QImage *>(store->paintDevice()) : nullptr;
+}
+
 // Gives a new window's raster backing store its size now and maps in all of
 // its memory in one call. The first frame of a screen-sized translucent
 // window clears every pixel, and faulting that fresh shared memory in page by
@@ -49,7 +55,7 @@ QEvent::Type firstFrameShown()
 void populateBackingStore(QBackingStore &store, const QSize &size)
 {
     store.resize(size);
-    const auto *image = dynamic_cast<const QImage *>(store.paintDevice());
+    const QImage *image = storedImage(&store);
     if (!image || image->isNull())
         return;
     const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
@@ -134,7 +140,7 @@ void PanelWidget::updateVisibleShape()
     // A raster backing store already holds what the repaint drew: read in place,
     // instead of drawing it again into a fresh image (a large one is mapped and
     // faulted in anew each time), which cost more than the frame itself.
-    const auto *stored = backingStore() ? dynamic_cast<const QImage *>(backingStore()->paintDevice()) : nullptr;
+    const QImage *stored = storedImage(backingStore());
     const bool readStored = stored && stored->format() == QImage::Format_ARGB32_Premultiplied
         && stored->size() == size() && devicePixelRatioF() == 1;
     m_reading = true;
@@ -179,7 +185,7 @@ void PanelWidget::fitTo(const QRect &screenGeometry)
     m_refitsLeft = maxRefits;
     setGeometry(screenGeometry);
     // Before the first frame, on X11, where the store is an image in shared memory.
-    if (!m_painted && backingStore() && QGuiApplication::platformName() == QLatin1String("xcb"))
+    if (!m_painted && backingStore() && qtX11Display())
         populateBackingStore(*backingStore(), size());
 }
 
