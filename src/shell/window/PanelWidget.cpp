@@ -1,5 +1,6 @@
 #include "shell/window/PanelWidget.h"
 
+#include "shell/window/BlankPageReturn.h"
 #include "shell/window/PanelPlaceholder.h"
 #include "shell/x11/X11PanelWindow.h"
 
@@ -80,8 +81,10 @@ PanelWidget::PanelWidget(QWidget *parent)
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     m_placeholder->hide();
     // The window exists from here on, so its hints are in place before it is first mapped.
-    if (Display *display = qtX11Display())
+    if (Display *display = qtX11Display()) {
         x11::requestStickyUnlisted(display, winId());
+        m_blankPages = new BlankPageReturn([this] { return storedImage(backingStore()); }, Clock::current(), this);
+    }
     // Every event of the panel's window, and every repaint of its widgets, passes here.
     qApp->installEventFilter(this);
 }
@@ -108,6 +111,8 @@ bool PanelWidget::applyInputShape()
 
 void PanelWidget::noteRepaint(const QRegion &region)
 {
+    if (m_blankPages)
+        m_blankPages->notePaint();
     m_repainted += region;
     if (m_shapeQueued)
         return;
@@ -265,6 +270,8 @@ bool PanelWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == windowHandle())
         return handleWindowEvent(event);
+    if (watched == this && event->type() == QEvent::UpdateRequest && m_blankPages)
+        m_blankPages->aboutToPaint();
     if (watched == this && event->type() == firstFrameShown()) {
         Q_EMIT firstPainted();
         return true;

@@ -7,6 +7,7 @@
 
 namespace wenu {
 
+class BlankPageReturn;
 class PanelPlaceholder;
 
 // The floating panel: a frameless, transparent window over the whole screen,
@@ -58,6 +59,7 @@ private:
     void checkGeometry();
 
     PanelPlaceholder *m_placeholder;
+    BlankPageReturn *m_blankPages = nullptr; // on X11, where the image is the server's shared memory
     QWidget *m_content = nullptr;
     QRegion m_inputRegion;
     DrawnArea m_drawn;
