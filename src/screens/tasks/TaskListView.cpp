@@ -49,17 +49,18 @@ TaskListView::TaskListView(TaskListSection &section, QWidget *parent)
     rowsReset();
 }
 
+TaskRowLook TaskListView::lookOf(int row) const
+{
+    return TaskRowLook::of(m_section.model().item(row));
+}
+
 void TaskListView::rowsReset()
 {
     const TaskListModel &model = m_section.model();
-    m_looks.clear();
     m_sizes.clear();
-    m_looks.reserve(model.rowCount());
     m_sizes.reserve(model.rowCount());
-    for (int row = 0; row < model.rowCount(); ++row) {
-        m_looks.append(TaskRowLook::of(model.item(row)));
-        m_sizes.append(m_painter.sizeOf(m_looks.last()));
-    }
+    for (int row = 0; row < model.rowCount(); ++row)
+        m_sizes.append(m_painter.sizeOf(lookOf(row)));
     forgetLayouts();
     m_hoverRow.reset();
     m_pressRow.reset();
@@ -75,49 +76,48 @@ void TaskListView::rowsReset()
 
 void TaskListView::rowsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
 {
-    const TaskListModel &model = m_section.model();
     const int first = qMax(0, topLeft.row());
-    const int last = qMin(bottomRight.row(), model.rowCount() - 1);
-    bool heightsChange = false;
-    for (int row = first; row <= last; ++row) {
-        TaskRowLook look = TaskRowLook::of(model.item(row));
-        if (look == m_looks[row])
-            continue;
-        heightsChange = heightsChange || look.name != m_looks[row].name || look.estimate != m_looks[row].estimate
-            || look.showsRecurrence != m_looks[row].showsRecurrence;
-        m_sizes[row] = m_painter.sizeOf(look);
-        m_looks[row] = std::move(look);
-    }
+    const int last = qMin(bottomRight.row(), rowCount() - 1);
     if (first > last)
         return;
-    if (!heightsChange) {
+    for (int row = first; row <= last; ++row)
+        m_sizes[row] = m_painter.sizeOf(lookOf(row));
+    const int totalBefore = layoutFor(width()).total;
+    if (!refitLayouts(first, last)) {
         update(rowRect(first).united(rowRect(last)).adjusted(0, -rowSpacing, 0, rowSpacing));
         return;
     }
-    const int totalBefore = layoutFor(width()).total;
-    refitLayouts(first, last);
     if (layoutFor(width()).total != totalBefore)
         updateGeometry();
     // The rows below move with the changed ones.
     update(QRect(0, rowRect(first).top() - rowSpacing, width(), height()));
 }
 
-void TaskListView::refitLayouts(int first, int last)
+bool TaskListView::refitLayouts(int first, int last)
 {
     const bool hide = m_section.model().hidesCheckmarks();
+    bool moved = false;
     for (Layout &layout : m_layouts) {
-        if (layout.width < 0 || layout.tops.size() != m_looks.size())
+        if (layout.width < 0 || layout.tops.size() != rowCount())
             continue;
         const int inner = qMax(1, layout.width - 2 * listPadX);
-        for (int row = first; row <= last; ++row)
-            layout.heights[row] = m_painter.height(m_looks.at(row), m_sizes[row], inner, hide);
+        bool heightChanged = false;
+        for (int row = first; row <= last; ++row) {
+            const int height = m_painter.height(lookOf(row), m_sizes[row], inner, hide);
+            heightChanged = heightChanged || height != layout.heights[row];
+            layout.heights[row] = height;
+        }
+        if (!heightChanged)
+            continue;
+        moved = true;
         int top = layout.tops[first];
-        for (qsizetype row = first; row < m_looks.size(); ++row) {
+        for (qsizetype row = first; row < layout.tops.size(); ++row) {
             layout.tops[row] = top;
             top += layout.heights[row] + rowSpacing;
         }
         layout.total = top - rowSpacing + listPadY;
     }
+    return moved;
 }
 
 void TaskListView::forgetLayouts()
@@ -129,23 +129,23 @@ void TaskListView::forgetLayouts()
 const TaskListView::Layout &TaskListView::layoutFor(int width) const
 {
     for (const Layout &known : m_layouts) {
-        if (known.width == width && known.tops.size() == m_looks.size())
+        if (known.width == width && known.tops.size() == rowCount())
             return known;
     }
     const bool hide = m_section.model().hidesCheckmarks();
     const int inner = qMax(1, width - 2 * listPadX);
     Layout layout;
     layout.width = width;
-    layout.tops.reserve(m_looks.size());
-    layout.heights.reserve(m_looks.size());
+    layout.tops.reserve(rowCount());
+    layout.heights.reserve(rowCount());
     int top = listPadY;
-    for (qsizetype row = 0; row < m_looks.size(); ++row) {
-        const int height = m_painter.height(m_looks.at(row), m_sizes[row], inner, hide);
+    for (int row = 0; row < rowCount(); ++row) {
+        const int height = m_painter.height(lookOf(row), m_sizes[row], inner, hide);
         layout.tops.append(top);
         layout.heights.append(height);
         top += height + rowSpacing;
     }
-    layout.total = m_looks.isEmpty() ? 0 : top - rowSpacing + listPadY;
+    layout.total = rowCount() == 0 ? 0 : top - rowSpacing + listPadY;
     // The older of the two makes room.
     std::swap(m_layouts[0], m_layouts[1]);
     m_layouts[0] = std::move(layout);
@@ -166,7 +166,7 @@ QSize TaskListView::sizeHint() const
         return QSize(width(), heightForWidth(width()));
     TaskRowPainter::RowSize empty{0, -1, 0};
     const int oneLine = m_painter.height(TaskRowLook{}, empty, 288, false);
-    return QSize(288, m_looks.isEmpty() ? 0 : int(m_looks.size()) * (oneLine + rowSpacing) - rowSpacing + 2 * listPadY);
+    return QSize(288, rowCount() == 0 ? 0 : rowCount() * (oneLine + rowSpacing) - rowSpacing + 2 * listPadY);
 }
 
 QSize TaskListView::minimumSizeHint() const
@@ -252,7 +252,7 @@ void TaskListView::paintEvent(QPaintEvent *event)
     const auto [first, last] = rowsIn(exposed.adjusted(0, -rowSpacing, 0, rowSpacing));
     for (int row = first; row <= last; ++row) {
         const QRect box = rowRect(row);
-        m_painter.paint(painter, box, m_looks[row], stateOf(row));
+        m_painter.paint(painter, box, lookOf(row), stateOf(row));
         const DropIndicator indicator = drag.indicatorFor(row, model.item(row).id);
         if (indicator != DropIndicator::none) {
             const int y = indicator == DropIndicator::above ? box.top() - 3 : box.bottom() + 2;
@@ -268,13 +268,13 @@ void TaskListView::paintEvent(QPaintEvent *event)
         surface.paint(painter, ghost);
         TaskRowState state = stateOf(*m_pressRow);
         state.opacity = 1;
-        m_painter.paint(painter, ghost, m_looks[*m_pressRow], state);
+        m_painter.paint(painter, ghost, lookOf(*m_pressRow), state);
     }
 }
 
 QRect TaskListView::ghostRect() const
 {
-    if (!m_dragging || !m_pressRow || *m_pressRow >= m_looks.size())
+    if (!m_dragging || !m_pressRow || *m_pressRow >= rowCount())
         return {};
     QRect ghost = rowRect(*m_pressRow);
     ghost.moveTop(qBound(0, m_dragPoint.y() - (m_pressPoint.y() - ghost.top()), height() - ghost.height()));
@@ -288,7 +288,7 @@ void TaskListView::dragChanged()
     QRect shown = ghostRect();
     const TaskDrag &drag = m_section.drag();
     for (const std::optional<qsizetype> row : {drag.dragSourceIndex(), drag.currentHoverIndex()}) {
-        if (row && *row < m_looks.size())
+        if (row && *row < rowCount())
             shown |= rowRect(int(*row)).adjusted(0, -rowSpacing, 0, rowSpacing);
     }
     update(m_dragShown | shown);
@@ -567,7 +567,7 @@ std::optional<PaintedControl> TaskListView::paintedControl(const QString &key) c
     control.name = item.name;
     if (isRow) {
         control.role = QAccessible::ListItem;
-        control.description = rowDescription(m_looks[*row]);
+        control.description = rowDescription(lookOf(*row));
         control.rect = rowRect(*row);
         control.focused = hasFocus() && m_current == *row;
     } else {

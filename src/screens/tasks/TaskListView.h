@@ -64,12 +64,17 @@ private:
         int total = 0;
     };
 
+    // A row's look is made from its item when it is needed rather than kept for
+    // every row: the item holds all of it, and the looks of 10,000 rows took a megabyte.
+    TaskRowLook lookOf(int row) const;
+    // The rows the view was last told of.
+    int rowCount() const { return int(m_sizes.size()); }
     void rowsReset();
     void rowsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void forgetLayouts();
-    // Lays the rows from first on out again in the layouts known, their
-    // heights taken anew up to last.
-    void refitLayouts(int first, int last);
+    // Takes the heights of the rows first to last anew in the layouts known,
+    // and lays the rows below out again where one changed; whether one did.
+    bool refitLayouts(int first, int last);
     const Layout &layoutFor(int width) const;
     // The rows that meet rect, first to last; empty when none does.
     std::pair<int, int> rowsIn(const QRect &rect) const;
@@ -89,8 +94,7 @@ private:
 
     TaskListSection &m_section;
     TaskRowPainter m_painter;
-    QList<TaskRowLook> m_looks;
-    mutable QList<TaskRowPainter::RowSize> m_sizes;
+    mutable QList<TaskRowPainter::RowSize> m_sizes; // one a row
     // The layout at the width shown and at the one the panel's layout last
     // asked about, which may differ for a moment.
     mutable std::array<Layout, 2> m_layouts;
