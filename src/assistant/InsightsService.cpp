@@ -7,8 +7,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSettings>
+
+#include <string_view>
 
 namespace wenu {
 
@@ -21,13 +22,43 @@ QByteArray compactJson(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+// Whether text starts with shape, where 'd' stands for an ASCII digit.
+bool startsWithShape(QStringView text, std::u16string_view shape)
+{
+    if (text.size() < qsizetype(shape.size()))
+        return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const char16_t c = text[qsizetype(i)].unicode();
+        if (shape[i] == u'd' ? (c < u'0' || c > u'9') : c != shape[i])
+            return false;
+    }
+    return true;
+}
+
+// Checked by hand: a regular expression here compiled the pattern engine in
+// at every start, for one reply.
+bool isInternetDateTimeWithFraction(QStringView text)
+{
+    constexpr std::u16string_view head = u"dddd-dd-ddTdd:dd:dd.";
+    if (!startsWithShape(text, head))
+        return false;
+    qsizetype end = qsizetype(head.size());
+    while (end < text.size() && startsWithShape(text.mid(end), u"d"))
+        ++end;
+    if (end == qsizetype(head.size()))
+        return false;
+    const QStringView zone = text.mid(end);
+    if (zone == u"Z")
+        return true;
+    return zone.size() == 6 && (zone.front() == u'+' || zone.front() == u'-')
+        && startsWithShape(zone.mid(1), u"dd:dd");
+}
+
 } // namespace
 
 std::optional<QDateTime> parseCachedAt(const QString &text)
 {
-    static const QRegularExpression internetDateTime(
-        QStringLiteral(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d+(Z|[+-]\d{2}:\d{2})$)"));
-    if (!internetDateTime.match(text).hasMatch())
+    if (!isInternetDateTimeWithFraction(text))
         return std::nullopt;
     return parseIsoDateTime(QStringView(text));
 }

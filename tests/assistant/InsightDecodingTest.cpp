@@ -175,6 +175,8 @@ TEST(CachedAtTest, NeedsAFractionOfASecondAndAZone)
     EXPECT_EQ(parseCachedAt(QStringLiteral("2025-01-10T09:00:00.5+01:00")),
               QDateTime(QDate(2025, 1, 10), QTime(8, 0, 0, 500), Qt::UTC));
     for (const char *text : {"2025-01-10T08:00:00Z", "2025-01-10T08:00:00.123", "2025-01-10 08:00:00.123Z",
-                             "2025-01-10", "", "yesterday", "2025-13-10T08:00:00.123Z"})
+                             "2025-01-10", "", "yesterday", "2025-13-10T08:00:00.123Z", "2025-01-10T08:00:00.Z",
+                             "2025-01-10T08:00:00.1+01:0", "2025-01-10T08:00:00.1+01:000", "2025-01-10T08:00:00.1*01:00",
+                             "2025-01-10T08:00:00.1Z ", "\u0662" "025-01-10T08:00:00.1Z"}) // a digit, but not ASCII
         EXPECT_FALSE(parseCachedAt(QString::fromUtf8(text))) << text;
 }
