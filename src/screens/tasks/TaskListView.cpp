@@ -54,6 +54,11 @@ TaskRowLook TaskListView::lookOf(int row) const
     return TaskRowLook::of(m_section.model().item(row));
 }
 
+QString TaskListView::nameOf(int row) const
+{
+    return TaskRowLook::flowingName(m_section.model().item(row).name);
+}
+
 void TaskListView::rowsReset()
 {
     const TaskListModel &model = m_section.model();
@@ -103,7 +108,7 @@ bool TaskListView::refitLayouts(int first, int last)
         const int inner = qMax(1, layout.width - 2 * listPadX);
         bool heightChanged = false;
         for (int row = first; row <= last; ++row) {
-            const int height = m_painter.height(lookOf(row), m_sizes[row], inner, hide);
+            const int height = m_painter.height(nameOf(row), m_sizes[row], inner, hide);
             heightChanged = heightChanged || height != layout.heights[row];
             layout.heights[row] = height;
         }
@@ -140,7 +145,7 @@ const TaskListView::Layout &TaskListView::layoutFor(int width) const
     layout.heights.reserve(rowCount());
     int top = listPadY;
     for (int row = 0; row < rowCount(); ++row) {
-        const int height = m_painter.height(lookOf(row), m_sizes[row], inner, hide);
+        const int height = m_painter.height(nameOf(row), m_sizes[row], inner, hide);
         layout.tops.append(top);
         layout.heights.append(height);
         top += height + rowSpacing;
@@ -165,7 +170,7 @@ QSize TaskListView::sizeHint() const
     if (testAttribute(Qt::WA_Resized))
         return QSize(width(), heightForWidth(width()));
     TaskRowPainter::RowSize empty{0, -1, 0};
-    const int oneLine = m_painter.height(TaskRowLook{}, empty, 288, false);
+    const int oneLine = m_painter.height(QString(), empty, 288, false);
     return QSize(288, rowCount() == 0 ? 0 : rowCount() * (oneLine + rowSpacing) - rowSpacing + 2 * listPadY);
 }
 

@@ -67,6 +67,8 @@ private:
     // A row's look is made from its item when it is needed rather than kept for
     // every row: the item holds all of it, and the looks of 10,000 rows took a megabyte.
     TaskRowLook lookOf(int row) const;
+    // Its name as the look has it, all a row's height needs besides its size.
+    QString nameOf(int row) const;
     // The rows the view was last told of.
     int rowCount() const { return int(m_sizes.size()); }
     void rowsReset();

@@ -16,9 +16,9 @@ bool isLineBreak(QChar c)
     return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
-// A stored name may hold line breaks; the row shows it as one flowing text.
-// Most names have none and are shared, not copied.
-QString flowingName(const QString &name)
+} // namespace
+
+QString TaskRowLook::flowingName(const QString &name)
 {
     if (std::none_of(name.cbegin(), name.cend(), isLineBreak))
         return name;
@@ -26,8 +26,6 @@ QString flowingName(const QString &name)
     std::replace_if(flowing.begin(), flowing.end(), isLineBreak, QChar(u' '));
     return flowing;
 }
-
-} // namespace
 
 TaskRowLook TaskRowLook::of(const Item &item)
 {

@@ -20,6 +20,9 @@ struct TaskRowLook
     Priority priority = Priority::medium;
 
     static TaskRowLook of(const Item &item);
+    // A stored name may hold line breaks; the row shows it as one flowing
+    // text. Most names have none and are shared, not copied.
+    static QString flowingName(const QString &name);
     bool operator==(const TaskRowLook &) const = default;
 };
 

@@ -133,9 +133,9 @@ TaskRowPainter::RowSize TaskRowPainter::sizeOf(const TaskRowLook &look) const
     return {quickWidth(look.name).value_or(-1), -1, marksWidth(look)};
 }
 
-int TaskRowPainter::height(const TaskRowLook &look, RowSize &size, int width, bool hideCheckmark) const
+int TaskRowPainter::height(const QString &name, RowSize &size, int width, bool hideCheckmark) const
 {
-    const int lines = nameLines(look.name, size, nameWidth(size.marksWidth, width, hideCheckmark));
+    const int lines = nameLines(name, size, nameWidth(size.marksWidth, width, hideCheckmark));
     return padY + lines * m_nameLine + lineGap + m_tagHeight + padY;
 }
 

@@ -52,8 +52,9 @@ public:
         int marksWidth = 0;
     };
     RowSize sizeOf(const TaskRowLook &look) const;
-    // size keeps what measuring learns for the next width.
-    int height(const TaskRowLook &look, RowSize &size, int width, bool hideCheckmark) const;
+    // A row's height needs only its name (its look's) and its size, which keeps
+    // what measuring learns for the next width.
+    int height(const QString &name, RowSize &size, int width, bool hideCheckmark) const;
     void paint(QPainter &painter, const QRect &row, const TaskRowLook &look, const TaskRowState &state) const;
 
     QRect checkboxRect(const QRect &row) const;

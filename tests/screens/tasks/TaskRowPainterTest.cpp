@@ -25,7 +25,7 @@ TaskRowLook rowWithEverything()
 QImage painted(const TaskRowPainter &painter, const TaskRowLook &look, int width)
 {
     TaskRowPainter::RowSize size = painter.sizeOf(look);
-    const QRect row(0, 0, width, painter.height(look, size, width, false));
+    const QRect row(0, 0, width, painter.height(look.name, size, width, false));
     QImage image(row.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::black);
     QPainter on(&image);
