@@ -11,6 +11,7 @@
 // Each run starts signed_in_desktop afresh; its sign-in, which the program
 // itself does not do at start, is taken off the first-paint time.
 
+#include "bench/HeldDisplay.h"
 #include "bench/TenThousandTasks.h"
 
 #include <QCoreApplication>
@@ -164,6 +165,7 @@ std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user, bool
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const wenu::bench::HeldDisplay display;
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     // Onboarded, the program opens on the panel rather than the onboarding.
     const bool onboarded = argc > 2 && QByteArray(argv[2]) == "--onboarded";

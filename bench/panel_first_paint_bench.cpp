@@ -9,6 +9,8 @@
 // Each run starts each program afresh (own runtime folder, so no running copy
 // takes over), waits for its "first-paint" line and reads VmRSS from /proc.
 
+#include "bench/HeldDisplay.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -101,6 +103,7 @@ struct Figures
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const wenu::bench::HeldDisplay display;
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s PATH/TO/wenu-panel-preview [runs]\n", argv[0]);
         return 2;
