@@ -9,8 +9,6 @@
 #include <QPointer>
 #include <QSettings>
 
-#include <string_view>
-
 namespace wenu {
 
 namespace {
@@ -22,43 +20,24 @@ QByteArray compactJson(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-// Whether text starts with shape, where 'd' stands for an ASCII digit.
-bool startsWithShape(QStringView text, std::u16string_view shape)
+// What the reply promises beyond what the ISO reader takes: a 'T', a fraction of
+// a second and "Z" or "±hh:mm". Checked by hand, as a regular expression here
+// compiled the pattern engine in at every start for one reply.
+bool hasCachedAtShape(QStringView text)
 {
-    if (text.size() < qsizetype(shape.size()))
+    if (text.size() < 22 || text[10] != u'T' || text[19] != u'.')
         return false;
-    for (std::size_t i = 0; i < shape.size(); ++i) {
-        const char16_t c = text[qsizetype(i)].unicode();
-        if (shape[i] == u'd' ? (c < u'0' || c > u'9') : c != shape[i])
-            return false;
-    }
-    return true;
-}
-
-// Checked by hand: a regular expression here compiled the pattern engine in
-// at every start, for one reply.
-bool isInternetDateTimeWithFraction(QStringView text)
-{
-    constexpr std::u16string_view head = u"dddd-dd-ddTdd:dd:dd.";
-    if (!startsWithShape(text, head))
-        return false;
-    qsizetype end = qsizetype(head.size());
-    while (end < text.size() && startsWithShape(text.mid(end), u"d"))
-        ++end;
-    if (end == qsizetype(head.size()))
-        return false;
-    const QStringView zone = text.mid(end);
-    if (zone == u"Z")
+    if (text.endsWith(u'Z'))
         return true;
-    return zone.size() == 6 && (zone.front() == u'+' || zone.front() == u'-')
-        && startsWithShape(zone.mid(1), u"dd:dd");
+    const QStringView zone = text.last(6);
+    return (zone[0] == u'+' || zone[0] == u'-') && zone[3] == u':';
 }
 
 } // namespace
 
 std::optional<QDateTime> parseCachedAt(const QString &text)
 {
-    if (!isInternetDateTimeWithFraction(text))
+    if (!hasCachedAtShape(text))
         return std::nullopt;
     return parseIsoDateTime(QStringView(text));
 }

@@ -10,11 +10,19 @@ namespace wenu {
 
 namespace {
 
-qsizetype firstWholePage(const uchar *data, qsizetype pageSize)
+// The pages [data, data + size) covers whole: where the first starts, and how many.
+struct WholePages
+{
+    qsizetype first = 0;
+    qsizetype count = 0;
+};
+
+WholePages wholePages(const uchar *data, qsizetype size, qsizetype pageSize)
 {
     const auto address = quintptr(data);
     const auto page = quintptr(pageSize);
-    return qsizetype((address + page - 1) / page * page - address);
+    const auto first = qsizetype((address + page - 1) / page * page - address);
+    return {first, size > first ? (size - first) / pageSize : 0};
 }
 
 bool isZero(const uchar *bytes, qsizetype size)
@@ -43,8 +51,7 @@ QList<PageRun> blankPageRuns(const uchar *data, qsizetype size, qsizetype pageSi
     QList<PageRun> runs;
     if (!data || size <= 0 || pageSize <= 0 || pageSize % qsizetype(sizeof(quint64)) != 0)
         return runs;
-    const qsizetype first = firstWholePage(data, pageSize);
-    const qsizetype count = size > first ? (size - first) / pageSize : 0;
+    const auto [first, count] = wholePages(data, size, pageSize);
     if (count == 0)
         return runs;
     // Reading a page of shared memory that was handed back gives it memory again.
@@ -60,6 +67,17 @@ QList<PageRun> blankPageRuns(const uchar *data, qsizetype size, qsizetype pageSi
             runs.push_back({begin, begin + pageSize});
     }
     return runs;
+}
+
+void mapInImageMemory(const QImage &image)
+{
+    if (image.isNull())
+        return;
+    const auto page = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr begin = quintptr(image.constBits()) & ~(page - 1);
+    const quintptr end = quintptr(image.constBits()) + quintptr(image.sizeInBytes());
+    // Older kernels refuse it; the pages are then faulted in as they are painted.
+    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
 }
 
 BlankPageReturn::BlankPageReturn(std::function<const QImage *()> image, Clock &clock, QObject *parent)
@@ -81,11 +99,8 @@ void BlankPageReturn::aboutToPaint()
     if (m_returnedBytes == 0)
         return;
     m_returnedBytes = 0;
-    const Pages whole = pages();
-    if (whole.count == 0)
-        return;
-    // Older kernels refuse it; the paint then faults the pages in itself.
-    madvise(whole.data + whole.first, std::size_t(whole.count * whole.pageSize), MADV_POPULATE_WRITE);
+    if (const QImage *image = m_image())
+        mapInImageMemory(*image);
     // Should nothing be painted after all, the pages still go back.
     notePaint();
 }
@@ -108,10 +123,10 @@ BlankPageReturn::Pages BlankPageReturn::pages() const
         return result;
     // Paints run on this thread too, so none is under way; bits() would detach the image.
     result.data = const_cast<uchar *>(image->constBits());
-    result.size = image->sizeInBytes();
     result.pageSize = qsizetype(sysconf(_SC_PAGESIZE));
-    result.first = firstWholePage(result.data, result.pageSize);
-    result.count = result.size > result.first ? (result.size - result.first) / result.pageSize : 0;
+    const auto [first, count] = wholePages(result.data, image->sizeInBytes(), result.pageSize);
+    result.first = first;
+    result.count = count;
     return result;
 }
 

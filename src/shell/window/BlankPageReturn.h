@@ -24,6 +24,10 @@ struct PageRun
 // them; a page without memory is not even read.
 QList<PageRun> blankPageRuns(const uchar *data, qsizetype size, qsizetype pageSize);
 
+// Maps in all of an image's memory in one call: a paint faulting fresh shared
+// memory in page by page costs several times more.
+void mapInImageMemory(const QImage &image);
+
 // Hands the pages of the panel's screen-sized image that hold only transparent
 // pixels back to the system once painting has paused: most of the screen shows
 // nothing, and its pixels would otherwise stay resident for good. A page handed
@@ -56,12 +60,11 @@ public:
 private:
     void check();
     void returnSlice(qsizetype firstPage);
-    // The whole pages of the image: its pixels, the page size, and where its
-    // first whole page starts.
+    // The whole pages of the image: its pixels, the page size, where its first
+    // whole page starts and how many there are.
     struct Pages
     {
         uchar *data = nullptr;
-        qsizetype size = 0;
         qsizetype pageSize = 0;
         qsizetype first = 0;
         qsizetype count = 0;

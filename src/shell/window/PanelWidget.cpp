@@ -17,9 +17,6 @@ static constexpr QEvent::Type windowExposed = QEvent::Expose;
 
 #include <X11/Xlib.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 namespace wenu {
 
 namespace {
@@ -50,20 +47,13 @@ const QImage *storedImage(QBackingStore *store)
 }
 
 // Gives a new window's raster backing store its size now and maps in all of
-// its memory in one call. The first frame of a screen-sized translucent
-// window clears every pixel, and faulting that fresh shared memory in page by
-// page cost several times more than one call does.
+// its memory: the first frame of a screen-sized translucent window clears
+// every pixel.
 void populateBackingStore(QBackingStore &store, const QSize &size)
 {
     store.resize(size);
-    const QImage *image = storedImage(&store);
-    if (!image || image->isNull())
-        return;
-    const quintptr page = quintptr(sysconf(_SC_PAGESIZE));
-    const quintptr begin = quintptr(image->constBits()) & ~(page - 1);
-    const quintptr end = quintptr(image->constBits()) + quintptr(image->sizeInBytes());
-    // Older kernels refuse it; the first frame then faults the pages in itself.
-    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+    if (const QImage *image = storedImage(&store))
+        mapInImageMemory(*image);
 }
 
 } // namespace
