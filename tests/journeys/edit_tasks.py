@@ -1,7 +1,8 @@
 """A user keeps tasks in the full panel: creates one with an estimate and a
 project, changes both, takes the project away again, moves one task above
 another and completes the new one. Each change is still there after the
-program starts again."""
+program starts again. A name long enough for two lines makes its row taller and
+moves the rows below, which still open where they are shown."""
 
 from journey import Journey, wait_until
 
@@ -61,6 +62,28 @@ with Journey() as journey:
     restart()
     fern = journey.find("list item", "Repot the fern")
     assert "No Project" in fern.description and "45m" in fern.description, fern.description
+
+    # A name that takes two lines pushes the next row down; a click where that
+    # row is shown now opens it. The short name brings the row back up.
+    first, second = [node.name for node in journey.find_all("list item")][:2]
+    top = journey.extents("list item", second).y
+
+    def rename(old, new):
+        edit(old)
+        journey.type_into("text", "Task Name", new)
+        journey.press("push button", "Save Changes")
+        journey.wait_until_gone("Edit Task")
+        journey.find("list item", new)
+
+    long_name = first + " on the balcony, along the hallway shelf and by the kitchen window"
+    rename(first, long_name)
+    wait_until("the next row to move down", lambda: journey.extents("list item", second).y > top)
+    journey.click("list item", second)
+    wait_until("the next row to open", lambda: journey.read("text", "Task Name") == second)
+    journey.press("push button", "Close")
+    journey.wait_until_gone("Edit Task")
+    rename(long_name, first)
+    wait_until("the next row to move back", lambda: journey.extents("list item", second).y == top)
 
     # "Pay the rent" dragged above "Water the plants".
     def order():

@@ -857,8 +857,12 @@ class Journey:
             self._pointer = Pointer(self.desktop.environment["DISPLAY"])
         return self._pointer
 
+    def extents(self, role, name):
+        """Where a control is shown on the desktop: x, y, width and height."""
+        return self.find(role, name).queryComponent().getExtents(_pyatspi().DESKTOP_COORDS)
+
     def _centre_of(self, role, name, across=2):
-        extents = self.find(role, name).queryComponent().getExtents(_pyatspi().DESKTOP_COORDS)
+        extents = self.extents(role, name)
         return extents.x + extents.width // across, extents.y + extents.height // 2
 
     def click(self, role, name):
