@@ -62,6 +62,8 @@ struct DesktopApplication::Parts
 {
     // Our own connection for global input and the stacking order; none without X11.
     std::shared_ptr<X11Connection> x11;
+    // First, so that its image is made and mapped in while the rest is built.
+    PanelWidget panel;
     QNetworkAccessManager network;
     DesktopUrlOpener opener;
     UpdateService updates{network, opener,
@@ -70,7 +72,6 @@ struct DesktopApplication::Parts
     NotificationService notifications{QDBusConnection::sessionBus(), ReminderSchedule(ReminderSchedule::defaultPath())};
     AppDelegate delegate{NotificationCenter::defaultCenter()};
     OverlayWindowController overlay;
-    PanelWidget panel;
     SwipeMonitor swipes;
     WakeMonitor wake;
     std::unique_ptr<X11InputMonitor> input;

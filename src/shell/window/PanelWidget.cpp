@@ -1,6 +1,7 @@
 #include "shell/window/PanelWidget.h"
 
 #include "shell/window/BlankPageReturn.h"
+#include "shell/window/ImagePrefault.h"
 #include "shell/window/PanelPlaceholder.h"
 #include "shell/x11/X11PanelWindow.h"
 
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -46,16 +48,6 @@ const QImage *storedImage(QBackingStore *store)
     return store ? dynamic_cast<const QImage *>(store->paintDevice()) : nullptr;
 }
 
-// Gives a new window's raster backing store its size now and maps in all of
-// its memory: the first frame of a screen-sized translucent window clears
-// every pixel.
-void populateBackingStore(QBackingStore &store, const QSize &size)
-{
-    store.resize(size);
-    if (const QImage *image = storedImage(&store))
-        mapInImageMemory(*image);
-}
-
 } // namespace
 
 PanelWidget::PanelWidget(QWidget *parent)
@@ -63,6 +55,7 @@ PanelWidget::PanelWidget(QWidget *parent)
               Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
                   | Qt::NoDropShadowWindowHint)
     , m_placeholder(new PanelPlaceholder(this))
+    , m_prefault(std::make_unique<ImagePrefault>())
 {
     setObjectName(QStringLiteral("WenuPanel"));
     setWindowTitle(QStringLiteral("Wenu"));
@@ -74,10 +67,15 @@ PanelWidget::PanelWidget(QWidget *parent)
     if (Display *display = qtX11Display()) {
         x11::requestStickyUnlisted(display, winId());
         m_blankPages = new BlankPageReturn([this] { return storedImage(backingStore()); }, Clock::current(), this);
+        // The panel covers the screen: its image can be made while the content is built.
+        if (QScreen *screen = this->screen())
+            prepareImage(screen->geometry().size());
     }
     // Every event of the panel's window, and every repaint of its widgets, passes here.
     qApp->installEventFilter(this);
 }
+
+PanelWidget::~PanelWidget() = default;
 
 void PanelWidget::setInputRegion(const QRegion &region)
 {
@@ -180,8 +178,20 @@ void PanelWidget::fitTo(const QRect &screenGeometry)
     m_refitsLeft = maxRefits;
     setGeometry(screenGeometry);
     // Before the first frame, on X11, where the store is an image in shared memory.
-    if (!m_painted && backingStore() && qtX11Display())
-        populateBackingStore(*backingStore(), size());
+    if (!m_painted && qtX11Display())
+        prepareImage(size());
+}
+
+void PanelWidget::prepareImage(const QSize &size)
+{
+    QBackingStore *store = backingStore();
+    if (!store)
+        return;
+    // The first frame of a screen-sized translucent window clears every pixel.
+    m_prefault->stop();
+    store->resize(size);
+    if (const QImage *image = storedImage(store))
+        m_prefault->start(*image);
 }
 
 void PanelWidget::queueGeometryCheck()
@@ -258,6 +268,10 @@ void PanelWidget::paintEvent(QPaintEvent *)
 
 bool PanelWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    // Qt paints, and makes its image anew, only after one of these.
+    if ((watched == windowHandle() && event->type() == windowExposed)
+        || (watched == this && event->type() == QEvent::UpdateRequest))
+        m_prefault->stop();
     if (watched == windowHandle())
         return handleWindowEvent(event);
     if (watched == this && event->type() == QEvent::UpdateRequest && m_blankPages)

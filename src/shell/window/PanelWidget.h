@@ -5,9 +5,12 @@
 
 #include <QWidget>
 
+#include <memory>
+
 namespace wenu {
 
 class BlankPageReturn;
+class ImagePrefault;
 class PanelPlaceholder;
 
 // The floating panel: a frameless, transparent window over the whole screen,
@@ -20,6 +23,7 @@ class PanelWidget : public QWidget, public PanelWindow
 
 public:
     explicit PanelWidget(QWidget *parent = nullptr);
+    ~PanelWidget() override;
 
     void setInputRegion(const QRegion &region) override;
     void makeKey() override;
@@ -57,9 +61,12 @@ private:
     bool applyInputShape();
     void queueGeometryCheck();
     void checkGeometry();
+    void prepareImage(const QSize &size);
 
     PanelPlaceholder *m_placeholder;
     BlankPageReturn *m_blankPages = nullptr; // on X11, where the image is the server's shared memory
+    // Reads the image until its first paint; stopped before the window, and its image, go.
+    std::unique_ptr<ImagePrefault> m_prefault;
     QWidget *m_content = nullptr;
     QRegion m_inputRegion;
     DrawnArea m_drawn;
