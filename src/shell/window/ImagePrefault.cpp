@@ -40,7 +40,8 @@ void ImagePrefault::start(const QImage &image)
     if (image.isNull())
         return;
     const bool same = image.constBits() == m_data && image.sizeInBytes() == m_size;
-    if (same && (m_done || (m_thread.joinable() && !m_stopping)))
+    // A thread not yet joined was not stopped: it is on this memory, or went through it.
+    if (same && (m_done || m_thread.joinable()))
         return;
     stop();
     m_data = image.constBits();
