@@ -32,14 +32,13 @@ qsizetype blankPagesIn(const QByteArray &bytes)
 
 // A screen-sized window image in shared memory, showing a panel column down
 // its left edge and nothing elsewhere.
-struct PanelImage
+struct PanelImage : SharedImage
 {
     static constexpr int width = 1920;
     static constexpr int height = 1080;
 
     PanelImage()
-        : memory(qsizetype(width) * height * 4)
-        , image(memory.data(), width, height, width * 4, QImage::Format_ARGB32_Premultiplied)
+        : SharedImage(width, height)
     {
         image.fill(Qt::transparent);
         for (int y = 0; y < height; ++y)
@@ -50,8 +49,6 @@ struct PanelImage
     // Counted in the copy: reading a page handed back would give it memory again.
     qsizetype blankPages() const { return blankPagesIn(shown); }
 
-    SharedPages memory;
-    QImage image;
     QByteArray shown;
 };
 

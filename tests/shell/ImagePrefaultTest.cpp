@@ -11,26 +11,13 @@ namespace {
 
 // An image over shared memory none of whose pages holds memory yet, as a
 // window's image is when the X server has just made it.
-struct FreshImage
+struct FreshImage : SharedImage
 {
-    static constexpr int width = 1024;
-    static constexpr int height = 512;
-
     FreshImage()
-        : memory(qsizetype(width) * height * 4)
-        , image(memory.data(), width, height, width * 4, QImage::Format_ARGB32_Premultiplied)
+        : SharedImage(1024, 512)
     {
-        dropAllPages();
+        memory.dropAllPages();
     }
-    qsizetype pages() const { return memory.size() / SharedPages::pageSize(); }
-    void dropAllPages()
-    {
-        for (qsizetype index = 0; index < pages(); ++index)
-            memory.dropPage(index);
-    }
-
-    SharedPages memory;
-    QImage image;
 };
 
 } // namespace
@@ -43,11 +30,11 @@ TEST(ImagePrefault, MapsInEveryPageOfTheImageAndLetsGoOfIt)
 
     ImagePrefault prefault;
     prefault.start(fresh.image);
-    EXPECT_TRUE(waitUntil([&] { return fresh.memory.residentPages() == fresh.pages(); }));
+    EXPECT_TRUE(waitUntil([&] { return fresh.memory.residentPages() == fresh.memory.pages(); }));
     prefault.stop();
 
     // Once stopped it reads nothing more, and memory it went through is not walked again.
-    fresh.dropAllPages();
+    fresh.memory.dropAllPages();
     prefault.start(fresh.image);
     prefault.stop();
     EXPECT_EQ(fresh.memory.residentPages(), 0);
@@ -60,5 +47,5 @@ TEST(ImagePrefault, StartsOverOnOtherMemory)
     ImagePrefault prefault;
     prefault.start(first.image);
     prefault.start(second.image);
-    EXPECT_TRUE(waitUntil([&] { return second.memory.residentPages() == second.pages(); }));
+    EXPECT_TRUE(waitUntil([&] { return second.memory.residentPages() == second.memory.pages(); }));
 }

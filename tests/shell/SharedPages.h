@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QtGlobal>
 
 #include <sys/mman.h>
@@ -37,8 +38,14 @@ public:
 
     uchar *data() const { return m_data; }
     qsizetype size() const { return m_size; }
+    qsizetype pages() const { return m_size / pageSize(); }
     // Takes the memory of a page away, as handing it back does.
     void dropPage(qsizetype index) { madvise(m_data + index * pageSize(), std::size_t(pageSize()), MADV_REMOVE); }
+    void dropAllPages()
+    {
+        for (qsizetype index = 0; index < pages(); ++index)
+            dropPage(index);
+    }
     bool isResident(qsizetype index) const
     {
         unsigned char flags = 0;
@@ -60,4 +67,16 @@ private:
     qsizetype m_size;
     int m_fd;
     uchar *m_data = nullptr;
+};
+
+// An image whose pixels are those shared pages, as a window's image is the X server's.
+struct SharedImage
+{
+    SharedImage(int width, int height)
+        : memory(qsizetype(width) * height * 4)
+        , image(memory.data(), width, height, width * 4, QImage::Format_ARGB32_Premultiplied)
+    { }
+
+    SharedPages memory;
+    QImage image;
 };

@@ -1,5 +1,7 @@
 #include "shell/window/BlankPageReturn.h"
 
+#include "shell/window/ImagePrefault.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -67,17 +69,6 @@ QList<PageRun> blankPageRuns(const uchar *data, qsizetype size, qsizetype pageSi
             runs.push_back({begin, begin + pageSize});
     }
     return runs;
-}
-
-void mapInImageMemory(const QImage &image)
-{
-    if (image.isNull())
-        return;
-    const auto page = quintptr(sysconf(_SC_PAGESIZE));
-    const quintptr begin = quintptr(image.constBits()) & ~(page - 1);
-    const quintptr end = quintptr(image.constBits()) + quintptr(image.sizeInBytes());
-    // Older kernels refuse it; the pages are then faulted in as they are painted.
-    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
 }
 
 BlankPageReturn::BlankPageReturn(std::function<const QImage *()> image, Clock &clock, QObject *parent)

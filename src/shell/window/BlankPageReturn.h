@@ -24,10 +24,6 @@ struct PageRun
 // them; a page without memory is not even read.
 QList<PageRun> blankPageRuns(const uchar *data, qsizetype size, qsizetype pageSize);
 
-// Maps in all of an image's memory in one call: a paint faulting fresh shared
-// memory in page by page costs several times more.
-void mapInImageMemory(const QImage &image);
-
 // Hands the pages of the panel's screen-sized image that hold only transparent
 // pixels back to the system once painting has paused: most of the screen shows
 // nothing, and its pixels would otherwise stay resident for good. A page handed

@@ -12,16 +12,38 @@ namespace {
 // Small enough steps that stop() does not wait on the kernel for long.
 constexpr quintptr pagesPerStep = 64;
 
-void prefault(quintptr begin, quintptr end, const std::atomic<bool> &stopping, std::atomic<bool> &done)
+quintptr pageSize()
 {
-    const auto page = quintptr(sysconf(_SC_PAGESIZE));
+    return quintptr(sysconf(_SC_PAGESIZE));
+}
+
+// The image's memory from the start of its first page.
+struct Span
+{
+    quintptr begin = 0;
+    quintptr end = 0;
+};
+
+Span pagesOf(const uchar *data, qsizetype size)
+{
+    return {quintptr(data) & ~(pageSize() - 1), quintptr(data) + quintptr(size)};
+}
+
+// Older kernels refuse it; the pages are then faulted in as they are first touched.
+void populate(quintptr begin, quintptr end)
+{
+    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+}
+
+void prefault(Span span, const std::atomic<bool> &stopping, std::atomic<bool> &done)
+{
+    const quintptr page = pageSize();
     const quintptr step = pagesPerStep * page;
-    for (quintptr at = begin & ~(page - 1); at < end; at += step) {
+    for (quintptr at = span.begin; at < span.end; at += step) {
         if (stopping.load(std::memory_order_relaxed))
             return;
-        const quintptr stepEnd = std::min(at + step, end);
-        // Older kernels refuse it; the reads below then fault the pages in.
-        madvise(reinterpret_cast<void *>(at), stepEnd - at, MADV_POPULATE_WRITE);
+        const quintptr stepEnd = std::min(at + step, span.end);
+        populate(at, stepEnd);
         for (quintptr byte = at; byte < stepEnd; byte += page)
             (void)*reinterpret_cast<const volatile uchar *>(byte);
     }
@@ -29,6 +51,14 @@ void prefault(quintptr begin, quintptr end, const std::atomic<bool> &stopping, s
 }
 
 } // namespace
+
+void mapInImageMemory(const QImage &image)
+{
+    if (image.isNull())
+        return;
+    const Span span = pagesOf(image.constBits(), image.sizeInBytes());
+    populate(span.begin, span.end);
+}
 
 ImagePrefault::~ImagePrefault()
 {
@@ -48,8 +78,7 @@ void ImagePrefault::start(const QImage &image)
     m_size = image.sizeInBytes();
     m_stopping = false;
     m_done = false;
-    const auto begin = quintptr(m_data);
-    m_thread = std::thread(prefault, begin, begin + quintptr(m_size), std::cref(m_stopping), std::ref(m_done));
+    m_thread = std::thread(prefault, pagesOf(m_data, m_size), std::cref(m_stopping), std::ref(m_done));
 }
 
 void ImagePrefault::stop()

@@ -7,6 +7,10 @@
 
 namespace wenu {
 
+// Maps in all of an image's memory in one call: a paint faulting fresh shared
+// memory in page by page costs several times more.
+void mapInImageMemory(const QImage &image);
+
 // Maps in and reads every page of an image on a thread of its own while the
 // program gets on with building its window. A page's first touch by the
 // program costs microseconds even after the kernel has mapped it in (on a
