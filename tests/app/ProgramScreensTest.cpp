@@ -22,6 +22,8 @@
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
 #include "screens/history/fake/FakeSessionHistory.h"
+#include "screens/signin/PasswordResetCard.h"
+#include "screens/signin/PasswordResetView.h"
 #include "screens/signin/SignInScreens.h"
 #include "screens/stats/StatsPage.h"
 #include "screens/stats/fake/FakeStatsSource.h"
@@ -38,6 +40,7 @@
 #include "support/FixedTokenSource.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/ScriptedHttpServer.h"
+#include "support/WidgetLayoutCheck.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -132,8 +135,8 @@ protected:
     QTemporaryDir settingsDir;
     QSettings defaults{settingsDir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
     InsightsService insightsService{server.url(QString()).toString(QUrl::StripTrailingSlash), tokens, defaults};
-    DesktopScreenFactory factory{model, sessions, signIn, tasks, store, store, session, stats,
-                                 history, {insightState, insightsService, tokens}};
+    DesktopScreenFactory factory{model, sessions, signIn, tasks,   store,
+                                 store, session,  stats,  history, {insightState, insightsService, tokens}};
     std::unique_ptr<panel::ContentView> view;
     std::unique_ptr<panel::PanelFrame> frame;
 };
@@ -253,4 +256,24 @@ TEST_F(ProgramScreensTest, TheStatisticsPagesTakeThePanelAndGoBack)
     }
     EXPECT_EQ(stats.taskRefreshes, 1);
     EXPECT_EQ(stats.recentLoads, QList<qint64>({100}));
+}
+
+TEST_F(ProgramScreensTest, TheResetCardGrowsForItsMessageAndKeepsItsFieldsWhole)
+{
+    panel::PanelFrame &f = showFrame();
+    state.setIsShowingPasswordReset(true);
+    const QList<PasswordResetCard *> cards = f.findChildren<PasswordResetCard *>();
+    ASSERT_EQ(cards.size(), 1);
+    PasswordResetCard *card = cards.front();
+    const int before = card->height();
+    for (QLineEdit *field : card->findChildren<QLineEdit *>())
+        QTest::keyClicks(field, QStringLiteral("abcde"));
+    for (QAbstractButton *button : card->findChildren<QAbstractButton *>()) {
+        if (button->accessibleName() == QStringLiteral("Update Password"))
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    drainEvents();
+    ASSERT_TRUE(card->view().errorMessage().has_value());
+    EXPECT_GT(card->height(), before) << "the card makes room for the message";
+    EXPECT_EQ(layoutFaults(*card), QStringList());
 }

@@ -6,6 +6,7 @@
 #include "panel/controls/SwipeHintBubble.h"
 #include "panel/frame/DrawerColumnWidget.h"
 #include "panel/frame/PanelColumnWidget.h"
+#include "panel/frame/PanelShortcut.h"
 #include "panel/frame/ScreenFactory.h"
 #include "panel/ports/InsightsFeed.h"
 #include "panel/ports/OnboardingStatus.h"
@@ -15,7 +16,6 @@
 #include "panel/shell/PanelGeometry.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
-#include "panel/frame/PanelShortcut.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -105,6 +105,11 @@ PanelFrame::PanelFrame(ContentView &view, ScreenFactory &factory, QWidget *paren
 
 bool PanelFrame::eventFilter(QObject *watched, QEvent *event)
 {
+    // The reset card asks for more height when a message shows: it is placed again at its new size.
+    if (event->type() == QEvent::LayoutRequest && watched == m_passwordReset) {
+        relayout();
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || !matchesPanelShortcut(*static_cast<QKeyEvent *>(event)))
         return false;
     const auto *widget = qobject_cast<QWidget *>(watched);

@@ -4,8 +4,8 @@
 #include "panel/format/DurationText.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
-#include "screens/sessiontimeline/WrappedLines.h"
 
 #include <QEasingCurve>
 #include <QPainter>

@@ -2,6 +2,7 @@
 
 #include "panel/format/DurationText.h"
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
 #include "screens/tasks/SubtaskList.h"
 
@@ -109,7 +110,7 @@ void SubtaskRowsView::paintEvent(QPaintEvent *)
         painter.setFont(nameFont);
         painter.setPen(theme::white(subtask.complete ? 0.4 : 0.85));
         const QFontMetrics metrics(nameFont);
-        const QString name = metrics.elidedText(subtask.name, Qt::ElideRight, qMax(0, right - left));
+        const QString name = elidedLine(nameFont, subtask.name, qMax(0, right - left));
         const QRect text(left, box.top(), metrics.horizontalAdvance(name), box.height());
         painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, name);
         if (subtask.complete)

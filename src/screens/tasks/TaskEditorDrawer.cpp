@@ -8,10 +8,10 @@
 #include "panel/controls/GlassSegmentedPicker.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/PillSwitch.h"
+#include "panel/controls/ScrollHint.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/controls/TintedButton.h"
-#include "panel/theme/GlassSurface.h"
 #include "panel/theme/Theme.h"
 #include "screens/tasks/SubtaskSectionWidget.h"
 #include "screens/tasks/TaskEditor.h"
@@ -23,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -71,38 +70,6 @@ QLineEdit *lineOf(GlassTextField *field)
     return qobject_cast<QLineEdit *>(field->editor());
 }
 
-constexpr int fadeHeight = 24;
-
-// The drawer's own material laid over the form's last points, growing from
-// clear to full, so that a form cut by the scroll view ends softly.
-class ScrollFade : public QWidget
-{
-public:
-    explicit ScrollFade(QWidget *drawer)
-        : QWidget(drawer)
-        , m_drawer(drawer)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QRectF material(mapFrom(m_drawer, QPoint(0, 0)), m_drawer->size());
-        for (int line = 0; line < height(); ++line) {
-            painter.save();
-            painter.setClipRect(QRect(0, line, width(), 1));
-            painter.setOpacity(qreal(line + 1) / height());
-            paintGlassMaterial(painter, material);
-            painter.restore();
-        }
-    }
-
-private:
-    QWidget *m_drawer;
-};
-
 } // namespace
 
 TaskEditorDrawer::TaskEditorDrawer(TaskEditor &editor, QWidget *parent)
@@ -115,7 +82,6 @@ TaskEditorDrawer::TaskEditorDrawer(TaskEditor &editor, QWidget *parent)
     , m_scroll(new QScrollArea)
     , m_submit(new TintedButton(QString(), theme::accent()))
     , m_delete(new TintedButton(QStringLiteral("Delete Task"), theme::systemRed()))
-    , m_fade(new ScrollFade(this))
 {
     setAccessibleName(QStringLiteral("Task editor"));
     m_frame->lower();
@@ -165,9 +131,7 @@ TaskEditorDrawer::TaskEditorDrawer(TaskEditor &editor, QWidget *parent)
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    m_fade->setFixedHeight(fadeHeight);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &TaskEditorDrawer::placeFade);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &TaskEditorDrawer::placeFade);
+    m_scrollHint = new ScrollHint(m_scroll, this);
     connect(&editor, &TaskEditor::formRefilled, this, &TaskEditorDrawer::refill);
     connect(&editor, &TaskEditor::changed, this, &TaskEditorDrawer::sync);
     refill();
@@ -360,22 +324,10 @@ QSize TaskEditorDrawer::sizeHint() const
     return QSize(theme::geometry::drawerWidth, qMin(maxHeight, natural));
 }
 
-
-
 void TaskEditorDrawer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_frame->setGeometry(rect());
-    placeFade();
-}
-
-void TaskEditorDrawer::placeFade()
-{
-    const QScrollBar *bar = m_scroll->verticalScrollBar();
-    const QRect viewport(m_scroll->mapTo(this, QPoint(0, 0)), m_scroll->size());
-    m_fade->setGeometry(viewport.left(), viewport.bottom() + 1 - fadeHeight, viewport.width(), fadeHeight);
-    m_fade->setVisible(bar->value() < bar->maximum());
-    m_fade->raise();
 }
 
 void TaskEditorDrawer::keyPressEvent(QKeyEvent *event)

@@ -2,10 +2,11 @@
 #include "panel/controls/GlassHeaderButton.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/PillSwitch.h"
+#include "panel/controls/ScrollHint.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/controls/TintedButton.h"
-#include "screens/tasks/SubtaskSectionWidget.h"
 #include "screens/rangecalendar/RangeCalendarView.h"
+#include "screens/tasks/SubtaskSectionWidget.h"
 #include "screens/tasks/TaskEditor.h"
 #include "screens/tasks/TaskEditorControls.h"
 #include "screens/tasks/TaskEditorDrawer.h"
@@ -13,6 +14,7 @@
 #include "screens/tasks/TaskListSection.h"
 #include "screens/tasks/TaskListView.h"
 #include "screens/tasks/TaskListWidget.h"
+#include "support/WidgetLayoutCheck.h"
 
 #include "TaskScreenFixture.h"
 
@@ -21,6 +23,8 @@
 #include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -93,7 +97,8 @@ TEST_F(TaskListWidgetTest, RowsAReloadChangedAreLaidOutAsAFreshListWould)
     const Case cases[] = {
         {"a row grows", [&](QList<Item> &items) { items[1].name = words; }},
         {"the last row shrinks", [](QList<Item> &items) { items[3].name = "short"; }},
-        {"two rows apart change", [&](QList<Item> &items) {
+        {"two rows apart change",
+         [&](QList<Item> &items) {
              items[0].name = words;
              items[2].expectedMinutes = 90;
          }},
@@ -319,6 +324,30 @@ TEST_F(TaskEditorDrawerTest, ADoubleClickOnAddSubtaskMakesOneSubtask)
     advance(100);
     EXPECT_EQ(store.createdSubtasks.size(), 1);
     EXPECT_EQ(editor.subtasks().subtasks().size(), 1);
+}
+
+TEST_F(TaskEditorDrawerTest, AFormTallerThanTheDrawerShowsThatItGoesOnBelow)
+{
+    store.delay = std::chrono::milliseconds(100);
+    editor.present(true, store.items.first(), std::nullopt);
+    advance(100);
+    QString notes;
+    for (int i = 0; i < 12; ++i)
+        notes += QStringLiteral("A line of notes\n");
+    drawer.notesField()->setText(notes);
+    drainEvents();
+    // As the drawer column places it.
+    drawer.resize(280, drawer.sizeHint().height());
+    drainEvents();
+    ASSERT_EQ(drawer.height(), TaskEditorDrawer::maxHeight);
+    QScrollArea *form = drawer.formScroll();
+    ASSERT_GT(form->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scrollHintFaults(*form, *drawer.scrollHint()), QStringList());
+    EXPECT_EQ(layoutFaults(drawer), QStringList());
+
+    form->verticalScrollBar()->setValue(form->verticalScrollBar()->maximum());
+    EXPECT_EQ(scrollHintFaults(*form, *drawer.scrollHint()), QStringList());
+    EXPECT_FALSE(drawer.scrollHint()->isVisible());
 }
 
 } // namespace
