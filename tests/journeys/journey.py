@@ -522,6 +522,41 @@ class Pointer:
             self._display = None
 
 
+class Keyboard:
+    """Keys pressed through XTEST, as fingers on a keyboard do: they go to the window
+    that has the X server's focus."""
+
+    def __init__(self, display_name):
+        self._x11 = ctypes.CDLL("libX11.so.6")
+        self._xtst = ctypes.CDLL("libXtst.so.6")
+        self._x11.XOpenDisplay.restype = ctypes.c_void_p
+        self._x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self._x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self._x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self._x11.XStringToKeysym.restype = ctypes.c_ulong
+        self._x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self._x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self._x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self._xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self._display = self._x11.XOpenDisplay(display_name.encode())
+        if not self._display:
+            raise JourneyFailure(f"cannot reach the X server {display_name}")
+
+    def press(self, key):
+        """Presses and releases a key by its X keysym name ("Return", "Tab", "a")."""
+        code = self._x11.XKeysymToKeycode(self._display, self._x11.XStringToKeysym(key.encode()))
+        if not code:
+            raise JourneyFailure(f"no key {key!r} on the keyboard")
+        for down in (1, 0):
+            self._xtst.XTestFakeKeyEvent(self._display, code, down, 0)
+            self._x11.XSync(self._display, 0)
+
+    def close(self):
+        if self._display:
+            self._x11.XCloseDisplay(self._display)
+            self._display = None
+
+
 # ---------------------------------------------------------------------------
 # The accessibility tree
 
@@ -630,6 +665,7 @@ class Journey:
         self._processes = Processes()
         self.desktop = Desktop(self._processes, self._workdir, self.output, session)
         self._pointer = None
+        self._keyboard = None
         self.devstack = Devstack(self.arguments.devstack, self.arguments.schema, self._processes, self.output)
         self._program = None
         self._launches = 0
@@ -658,6 +694,8 @@ class Journey:
     def _teardown(self):
         if self._pointer is not None:
             self._pointer.close()
+        if self._keyboard is not None:
+            self._keyboard.close()
         self._processes.stop_all()
         self.devstack.remove()
         shutil.rmtree(self._workdir, ignore_errors=True)
@@ -856,6 +894,12 @@ class Journey:
         if self._pointer is None:
             self._pointer = Pointer(self.desktop.environment["DISPLAY"])
         return self._pointer
+
+    def key(self, key):
+        """Presses a key (an X keysym name: "Return") where the keyboard's focus is."""
+        if self._keyboard is None:
+            self._keyboard = Keyboard(self.desktop.environment["DISPLAY"])
+        self._keyboard.press(key)
 
     def extents(self, role, name):
         """Where a control is shown on the desktop: x, y, width and height."""

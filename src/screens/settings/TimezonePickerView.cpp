@@ -146,7 +146,8 @@ void TimezonePickerView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(18, 18, 18));
-    painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    // The panel's own corners: the sheet covers the panel edge to edge.
+    painter.drawRoundedRect(QRectF(rect()), theme::radius::card, theme::radius::card);
 }
 
 } // namespace wenu

@@ -100,6 +100,43 @@ TEST_F(SettingsPageTest, PickerSavedUnchangedStoresTheHalfHourZone)
     EXPECT_EQ(QTimeZone(source.savedTimezones.last().toUtf8()).offsetFromUtc(clock.now()), 9 * 3600);
 }
 
+TEST_F(SettingsPageTest, ThePickerOpensWithTheChosenChipInTheMiddleAndFollowsTheChoice)
+{
+    struct Case
+    {
+        const char *zone;
+        const char *chip;
+        bool centred; // the chips at the strip's ends can only come into view
+    };
+    for (const Case &c : {Case{"America/New_York", "UTC-5", true}, Case{"Asia/Tokyo", "UTC+9", true},
+                          Case{"Pacific/Pago_Pago", "UTC-11", false}, Case{"Pacific/Kiritimati", "UTC+14", false}}) {
+        SCOPED_TRACE(c.zone);
+        source.timezone = std::optional<QString>(QString::fromLatin1(c.zone));
+        open();
+        if (!named(widget, QStringLiteral("Change timezone")))
+            named(widget, QStringLiteral("Timezone"))->click();
+        named(widget, QStringLiteral("Change timezone"))->click();
+        drainEvents();
+        const QWidget *chip = named(widget, QString::fromLatin1(c.chip));
+        ASSERT_TRUE(chip);
+        const QWidget *strip = chip->parentWidget()->parentWidget(); // the strip's viewport
+        const QRect shown(chip->mapTo(strip, QPoint(0, 0)), chip->size());
+        EXPECT_TRUE(strip->rect().contains(shown)) << "the chip is cut";
+        if (c.centred)
+            EXPECT_LE(std::abs(shown.center().x() - strip->rect().center().x()), 1);
+        named(widget, QStringLiteral("Cancel"))->click();
+        drainEvents();
+    }
+
+    named(widget, QStringLiteral("Change timezone"))->click();
+    drainEvents();
+    named(widget, QStringLiteral("UTC+3"))->click();
+    drainEvents();
+    const QWidget *chosen = named(widget, QStringLiteral("UTC+3"));
+    const QWidget *strip = chosen->parentWidget()->parentWidget();
+    EXPECT_LE(std::abs(chosen->mapTo(strip, chosen->rect().center()).x() - strip->rect().center().x()), 1);
+}
+
 class SettingsDrawerTest : public SettingsPageTest
 {
 protected:
