@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -13,7 +14,8 @@ namespace wenu {
 
 namespace {
 
-constexpr qreal chevronSize = 10;
+constexpr qreal chevronSize = 9;
+constexpr qreal badgeSize = 20;
 
 } // namespace
 
@@ -63,8 +65,20 @@ void ScrollHint::paintEvent(QPaintEvent *)
         paintGlassMaterial(painter, material);
         painter.restore();
     }
-    const QRectF chevron(width() / 2.0 - chevronSize / 2, hintHeight - chevronSize - 4, chevronSize, chevronSize);
-    paintSymbol(painter, QStringLiteral("chevron.down"), chevron, theme::white(0.7), QFont::DemiBold);
+    // The chevron in a small round badge of the material, so it never reads as part of a text under it.
+    const QRectF badge(width() / 2.0 - badgeSize / 2, hintHeight - badgeSize - 2, badgeSize, badgeSize);
+    QPainterPath round;
+    round.addEllipse(badge);
+    painter.save();
+    painter.setClipPath(round);
+    paintGlassMaterial(painter, material);
+    painter.restore();
+    painter.setPen(QPen(theme::white(0.2), 1));
+    painter.setBrush(theme::white(0.06));
+    painter.drawEllipse(badge.adjusted(0.5, 0.5, -0.5, -0.5));
+    const QRectF chevron(badge.center() - QPointF(chevronSize / 2, chevronSize / 2 - 1),
+                         QSizeF(chevronSize, chevronSize));
+    paintSymbol(painter, QStringLiteral("chevron.down"), chevron, theme::white(0.8), QFont::DemiBold);
 }
 
 } // namespace wenu

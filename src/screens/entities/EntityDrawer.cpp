@@ -73,6 +73,10 @@ EntityDrawer::EntityDrawer(const QString &accessibleName, int contentSpacing, QW
     m_heightFit->watch(*m_fixedBlock);
     connect(m_heightFit, &DrawerHeightFit::heightChanged, this, &EntityDrawer::heightChanged);
     setSeeThroughContent(m_scroll, m_form);
+    // The drawer's height comes from the form itself (sizeHint); the scroll
+    // view's own minimum, room for the bars it never shows, would squeeze the
+    // header and the fixed top of a short form.
+    m_scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     m_buttons->setSpacing(10);
 
     auto *column = new QVBoxLayout(this);

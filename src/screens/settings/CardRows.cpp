@@ -1,5 +1,7 @@
 #include "screens/settings/CardRows.h"
 
+#include "panel/controls/AccessibleRole.h"
+#include "panel/controls/ElidedLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/SettingsControls.h"
 #include "screens/settings/SettingsLook.h"
@@ -26,8 +28,15 @@ QWidget *captionRow(const QString &symbol, const QColor &symbolColor, const QStr
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(textLabel(caption, 10, QFont::Normal, theme::white(0.5)));
-    *value = textLabel(QString(), valueSize, QFont::Normal, theme::white());
-    (*value)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A long value (a name, an address) is cut with an ellipsis, never clipped.
+    auto *shown = new ElidedLabel;
+    shown->setFont(theme::font(valueSize));
+    QPalette palette = shown->palette();
+    palette.setColor(QPalette::WindowText, theme::white());
+    shown->setPalette(palette);
+    setAccessibleRole(shown, QAccessible::StaticText);
+    shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    *value = shown;
     texts->addWidget(*value);
     layout->addLayout(texts, 1);
     if (trailing)

@@ -1,6 +1,7 @@
 #include "screens/settings/SettingsLook.h"
 
 #include "panel/controls/AccessibleRole.h"
+#include "panel/controls/ElidedLabel.h"
 #include "panel/theme/Theme.h"
 
 #include <QLabel>
@@ -50,6 +51,10 @@ QLabel *textLabel(const QString &text, qreal size, QFont::Weight weight, const Q
 
 void setLabelText(QLabel *label, const QString &text)
 {
+    if (auto *elided = qobject_cast<ElidedLabel *>(label)) {
+        elided->setFullText(text);
+        return;
+    }
     if (label->text() == text)
         return;
     label->setText(text);

@@ -130,14 +130,15 @@ TEST(NoteDetailDrawer, EveryNoteShowsWholeInsideTheDrawer)
     };
     for (const Note &note : notes) {
         SCOPED_TRACE(note.id.toStdString());
-        NoteDetailDrawer drawer({}, {});
-        drawer.showNote(note, created);
-        // As the drawer column places it: as tall as it asks.
-        drawer.resize(drawer.sizeHint());
-        drawer.show();
-        drawer.resize(drawer.sizeHint());
-        EXPECT_EQ(layoutFaults(drawer), QStringList());
-        EXPECT_LE(drawer.height(), EntityDrawer::maxHeight);
+        // As the drawer column places it: a child as tall as it asks, whatever its layout's minimum.
+        QWidget column;
+        column.resize(400, 800);
+        auto *drawer = new NoteDetailDrawer({}, {}, &column);
+        drawer->showNote(note, created);
+        column.show();
+        drawer->setGeometry(QRect(QPoint(0, 0), drawer->sizeHint()));
+        EXPECT_EQ(layoutFaults(*drawer), QStringList());
+        EXPECT_LE(drawer->height(), EntityDrawer::maxHeight);
     }
 }
 
@@ -147,7 +148,10 @@ TEST(ProjectDetailDrawer, TasksBelowTheFoldShowThatTheDrawerGoesOnBelow)
     MemoryTaskStore store(clock);
     StateContext context(clock, [](const QString &) {});
     ProjectState projects(store, context);
-    ProjectDetailDrawer drawer(projects, {}, [] { return QDate(2026, 3, 4); });
+    QWidget column;
+    column.resize(400, 800);
+    ProjectDetailDrawer &drawer = *new ProjectDetailDrawer(
+        projects, {}, [] { return QDate(2026, 3, 4); }, &column);
     Project project = projectOf("p", ProjectStatus::active, QStringLiteral("Copy, pictures and the shop pages"));
     project.goal = QStringLiteral("Live before the spring sale");
     QList<Item> tasks;
@@ -161,9 +165,8 @@ TEST(ProjectDetailDrawer, TasksBelowTheFoldShowThatTheDrawerGoesOnBelow)
         tasks.append(task);
     }
     drawer.showProject(project, tasks);
-    drawer.resize(drawer.sizeHint());
-    drawer.show();
-    drawer.resize(drawer.sizeHint());
+    column.show();
+    drawer.setGeometry(QRect(QPoint(0, 0), drawer.sizeHint()));
     ASSERT_EQ(drawer.height(), EntityDrawer::maxHeight);
     QScrollArea *form = drawer.scroll();
     ASSERT_GT(form->verticalScrollBar()->maximum(), 0) << "the Completed group lies below the fold";

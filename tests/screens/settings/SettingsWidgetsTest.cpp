@@ -15,6 +15,7 @@
 #include "support/AwaitTask.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QTest>
 
 namespace wenu {
@@ -135,6 +136,22 @@ TEST_F(SettingsPageTest, ThePickerOpensWithTheChosenChipInTheMiddleAndFollowsThe
     const QWidget *chosen = named(widget, QStringLiteral("UTC+3"));
     const QWidget *strip = chosen->parentWidget()->parentWidget();
     EXPECT_LE(std::abs(chosen->mapTo(strip, chosen->rect().center()).x() - strip->rect().center().x()), 1);
+}
+
+TEST_F(SettingsPageTest, ALongDisplayNameIsCutWithAnEllipsisAndHeardWhole)
+{
+    const QString name = QStringLiteral("דנה כהן-לוי מהמשרד הראשי בתל אביב והסביבה הקרובה");
+    source.displayName = std::optional<QString>(name);
+    open();
+    QLabel *shown = nullptr;
+    for (QLabel *label : widget.findChildren<QLabel *>()) {
+        if (label->accessibleName() == name && label->isVisible())
+            shown = label;
+    }
+    ASSERT_TRUE(shown) << "the whole name for screen readers";
+    EXPECT_NE(shown->text(), name);
+    EXPECT_TRUE(shown->text().contains(QChar(0x2026)));
+    EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->text()), shown->contentsRect().width());
 }
 
 class SettingsDrawerTest : public SettingsPageTest
