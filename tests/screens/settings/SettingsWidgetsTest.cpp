@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 
 namespace wenu {
@@ -101,6 +102,30 @@ TEST_F(SettingsPageTest, PickerSavedUnchangedStoresTheHalfHourZone)
     EXPECT_EQ(QTimeZone(source.savedTimezones.last().toUtf8()).offsetFromUtc(clock.now()), 9 * 3600);
 }
 
+// The picker on screen (one closed before may wait for its deletion).
+TimezonePickerView *shownPicker(QWidget &page)
+{
+    for (TimezonePickerView *picker : page.findChildren<TimezonePickerView *>()) {
+        if (picker->isVisible())
+            return picker;
+    }
+    return nullptr;
+}
+
+// Where the picker's chip of this offset stands in its strip's visible part.
+std::optional<QRect> chipInStrip(QWidget &page, const QString &chip)
+{
+    TimezonePickerView *picker = shownPicker(page);
+    auto *strip = picker ? picker->findChild<QScrollArea *>() : nullptr;
+    if (!strip)
+        return std::nullopt;
+    for (QAbstractButton *button : strip->widget()->findChildren<QAbstractButton *>()) {
+        if (button->accessibleName() == chip)
+            return QRect(button->mapTo(strip->viewport(), QPoint(0, 0)), button->size());
+    }
+    return std::nullopt;
+}
+
 TEST_F(SettingsPageTest, ThePickerOpensWithTheChosenChipInTheMiddleAndFollowsTheChoice)
 {
     struct Case
@@ -109,6 +134,7 @@ TEST_F(SettingsPageTest, ThePickerOpensWithTheChosenChipInTheMiddleAndFollowsThe
         const char *chip;
         bool centred; // the chips at the strip's ends can only come into view
     };
+    const int middle = 320 / 2;
     for (const Case &c : {Case{"America/New_York", "UTC-5", true}, Case{"Asia/Tokyo", "UTC+9", true},
                           Case{"Pacific/Pago_Pago", "UTC-11", false}, Case{"Pacific/Kiritimati", "UTC+14", false}}) {
         SCOPED_TRACE(c.zone);
@@ -118,24 +144,25 @@ TEST_F(SettingsPageTest, ThePickerOpensWithTheChosenChipInTheMiddleAndFollowsThe
             named(widget, QStringLiteral("Timezone"))->click();
         named(widget, QStringLiteral("Change timezone"))->click();
         drainEvents();
-        const QWidget *chip = named(widget, QString::fromLatin1(c.chip));
-        ASSERT_TRUE(chip);
-        const QWidget *strip = chip->parentWidget()->parentWidget(); // the strip's viewport
-        const QRect shown(chip->mapTo(strip, QPoint(0, 0)), chip->size());
-        EXPECT_TRUE(strip->rect().contains(shown)) << "the chip is cut";
+        const std::optional<QRect> shown = chipInStrip(widget, QString::fromLatin1(c.chip));
+        ASSERT_TRUE(shown);
+        EXPECT_GE(shown->left(), 0) << "the chip is cut";
+        EXPECT_LE(shown->right(), 320) << "the chip is cut";
         if (c.centred)
-            EXPECT_LE(std::abs(shown.center().x() - strip->rect().center().x()), 1);
+            EXPECT_LE(std::abs(shown->center().x() - middle), 1);
         named(widget, QStringLiteral("Cancel"))->click();
         drainEvents();
     }
 
     named(widget, QStringLiteral("Change timezone"))->click();
     drainEvents();
-    named(widget, QStringLiteral("UTC+3"))->click();
+    ASSERT_TRUE(shownPicker(widget));
+    for (QAbstractButton *button : shownPicker(widget)->findChildren<QAbstractButton *>()) {
+        if (button->accessibleName() == QStringLiteral("UTC+3"))
+            button->click();
+    }
     drainEvents();
-    const QWidget *chosen = named(widget, QStringLiteral("UTC+3"));
-    const QWidget *strip = chosen->parentWidget()->parentWidget();
-    EXPECT_LE(std::abs(chosen->mapTo(strip, chosen->rect().center()).x() - strip->rect().center().x()), 1);
+    EXPECT_LE(std::abs(chipInStrip(widget, QStringLiteral("UTC+3"))->center().x() - middle), 1);
 }
 
 TEST_F(SettingsPageTest, ALongDisplayNameIsCutWithAnEllipsisAndHeardWhole)
