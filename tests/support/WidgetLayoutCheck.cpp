@@ -110,17 +110,16 @@ QStringList scrollHintFaults(const QAbstractScrollArea &area, const QWidget &hin
     QStringList faults;
     const QScrollBar *bar = area.verticalScrollBar();
     const bool more = bar->value() < bar->maximum();
-    if (hint.isVisible() != more)
-        faults << (more ? QStringLiteral("more lies below, but the hint is hidden")
-                        : QStringLiteral("nothing lies below, but the hint shows"));
-    if (!hint.isVisible())
+    if (hint.property("pointsDown").toBool() != more)
+        faults << (more ? QStringLiteral("more lies below, but the hint does not say so")
+                        : QStringLiteral("nothing lies below, but the hint points down"));
+    if (!more)
         return faults;
     const QRect edge = globalRect(area);
     const QRect shown = globalRect(hint);
-    if (shown.bottom() != edge.bottom() || shown.left() != edge.left() || shown.width() != edge.width())
-        faults << QStringLiteral("the hint (%1) is not on the area's lower edge (%2)")
-                      .arg(rectText(shown), rectText(edge));
-    if (shown.height() < hint.fontMetrics().height())
+    if (shown.top() != edge.bottom() + 1 || shown.left() != edge.left() || shown.width() != edge.width())
+        faults << QStringLiteral("the hint (%1) is not right under the area (%2)").arg(rectText(shown), rectText(edge));
+    if (shown.height() < 8)
         faults << QStringLiteral("the hint is only %1 px high").arg(shown.height());
     return faults;
 }

@@ -15,8 +15,8 @@ namespace wenu {
 QStringList layoutFaults(const QWidget &root);
 
 // What keeps a person from seeing that area's content goes on below: hint
-// must show over area's lower edge, as wide as it, exactly while more lies
-// below. Empty when all is well.
+// (a widget with the property pointsDown) must lie right under area, as wide
+// as it, and point down exactly while more lies below. Empty when all is well.
 QStringList scrollHintFaults(const QAbstractScrollArea &area, const QWidget &hint);
 
 } // namespace wenu

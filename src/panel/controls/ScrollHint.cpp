@@ -1,12 +1,10 @@
 #include "panel/controls/ScrollHint.h"
 
-#include "panel/theme/GlassSurface.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 
 #include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -14,71 +12,60 @@ namespace wenu {
 
 namespace {
 
-constexpr qreal chevronSize = 9;
-constexpr qreal badgeSize = 20;
+constexpr qreal chevronSize = 10;
 
 } // namespace
 
-ScrollHint::ScrollHint(QScrollArea *area, QWidget *drawer)
-    : QWidget(drawer)
+ScrollHint::ScrollHint(QScrollArea *area, QWidget *parent)
+    : QWidget(parent)
     , m_area(area)
-    , m_drawer(drawer)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedHeight(hintHeight);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     hide();
     const QScrollBar *bar = area->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &ScrollHint::follow);
     connect(bar, &QScrollBar::rangeChanged, this, &ScrollHint::follow);
     area->installEventFilter(this);
-    // Over the area, below whatever the drawer lays over itself later (an alert).
-    raise();
+}
+
+bool ScrollHint::pointsDown() const
+{
+    const QScrollBar *bar = m_area->verticalScrollBar();
+    return isVisible() && bar->value() < bar->maximum();
+}
+
+QSize ScrollHint::sizeHint() const
+{
+    return {0, rowHeight};
 }
 
 bool ScrollHint::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_area
-        && (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show
-            || event->type() == QEvent::Hide))
+    if (watched == m_area && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         follow();
     return QWidget::eventFilter(watched, event);
 }
 
 void ScrollHint::follow()
 {
-    const QScrollBar *bar = m_area->verticalScrollBar();
-    const QRect area(m_area->mapTo(m_drawer, QPoint(0, 0)), m_area->size());
-    setGeometry(area.left(), area.bottom() + 1 - hintHeight, area.width(), hintHeight);
-    setVisible(m_area->isVisible() && bar->value() < bar->maximum());
+    // Shown, the row takes its height from the view; it stays while the form
+    // would still not fit without it, so showing it never hides it again.
+    const int range = m_area->verticalScrollBar()->maximum();
+    const bool needed = isHidden() ? range > 0 : range > rowHeight;
+    if (needed == isHidden())
+        setVisible(needed);
+    update();
 }
 
 void ScrollHint::paintEvent(QPaintEvent *)
 {
+    if (!pointsDown())
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    // The drawer's own material, from clear at the top to full at the bottom, line by line.
-    const QRectF material(mapFrom(m_drawer, QPoint(0, 0)), m_drawer->size());
-    for (int line = 0; line < hintHeight; ++line) {
-        painter.save();
-        painter.setClipRect(QRect(0, line, width(), 1));
-        painter.setOpacity(qreal(line + 1) / hintHeight);
-        paintGlassMaterial(painter, material);
-        painter.restore();
-    }
-    // The chevron in a small round badge of the material, so it never reads as part of a text under it.
-    const QRectF badge(width() / 2.0 - badgeSize / 2, hintHeight - badgeSize - 2, badgeSize, badgeSize);
-    QPainterPath round;
-    round.addEllipse(badge);
-    painter.save();
-    painter.setClipPath(round);
-    paintGlassMaterial(painter, material);
-    painter.restore();
-    painter.setPen(QPen(theme::white(0.2), 1));
-    painter.setBrush(theme::white(0.06));
-    painter.drawEllipse(badge.adjusted(0.5, 0.5, -0.5, -0.5));
-    const QRectF chevron(badge.center() - QPointF(chevronSize / 2, chevronSize / 2 - 1),
-                         QSizeF(chevronSize, chevronSize));
-    paintSymbol(painter, QStringLiteral("chevron.down"), chevron, theme::white(0.8), QFont::DemiBold);
+    const QRectF chevron(width() / 2.0 - chevronSize / 2, (height() - chevronSize) / 2, chevronSize, chevronSize);
+    paintSymbol(painter, QStringLiteral("chevron.down"), chevron, theme::white(0.7), QFont::DemiBold);
 }
 
 } // namespace wenu

@@ -6,19 +6,23 @@ class QScrollArea;
 
 namespace wenu {
 
-// The sign that a drawer's scrolling form goes on below its lower edge: the
-// drawer's material fading in over the form's last points and a chevron in
-// the middle of them. It follows the form's scrolling, shows only while more
-// lies below, and leaves the pointer to the form under it.
+// The row under a drawer's scrolling form that shows whether the form goes on
+// below its view: a chevron while more lies below the view's lower edge,
+// nothing once the end shows. The row is there only while the form is taller
+// than its view, so scrolling never moves the drawer's other parts; the
+// drawer lays it out right under the form's view.
 class ScrollHint : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(bool pointsDown READ pointsDown)
 
 public:
-    // Lies over area's lower edge; drawer is the widget whose material shows behind area.
-    ScrollHint(QScrollArea *area, QWidget *drawer);
+    explicit ScrollHint(QScrollArea *area, QWidget *parent = nullptr);
 
-    static constexpr int hintHeight = 28;
+    static constexpr int rowHeight = 16;
+
+    bool pointsDown() const;
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -28,7 +32,6 @@ private:
     void follow();
 
     QScrollArea *m_area;
-    QWidget *m_drawer;
 };
 
 } // namespace wenu

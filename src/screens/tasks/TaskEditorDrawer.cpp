@@ -117,7 +117,12 @@ TaskEditorDrawer::TaskEditorDrawer(TaskEditor &editor, QWidget *parent)
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(blockSpacing);
     column->addLayout(header);
-    column->addWidget(m_scroll, 1);
+    m_scrollHint = new ScrollHint(m_scroll);
+    auto *form = new QVBoxLayout;
+    form->setSpacing(0);
+    form->addWidget(m_scroll, 1);
+    form->addWidget(m_scrollHint);
+    column->addLayout(form, 1);
     column->addLayout(buttons);
 
     // Reading order: the close button, the parent link, the form, then the buttons.
@@ -131,7 +136,6 @@ TaskEditorDrawer::TaskEditorDrawer(TaskEditor &editor, QWidget *parent)
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    m_scrollHint = new ScrollHint(m_scroll, this);
     connect(&editor, &TaskEditor::formRefilled, this, &TaskEditorDrawer::refill);
     connect(&editor, &TaskEditor::changed, this, &TaskEditorDrawer::sync);
     refill();

@@ -174,7 +174,7 @@ TEST(ProjectDetailDrawer, TasksBelowTheFoldShowThatTheDrawerGoesOnBelow)
     EXPECT_EQ(layoutFaults(drawer), QStringList());
 
     form->verticalScrollBar()->setValue(form->verticalScrollBar()->maximum());
-    EXPECT_FALSE(drawer.scrollHint()->isVisible());
+    EXPECT_FALSE(drawer.scrollHint()->pointsDown());
     EXPECT_EQ(layoutFaults(drawer), QStringList());
 }
 

@@ -347,7 +347,7 @@ TEST_F(TaskEditorDrawerTest, AFormTallerThanTheDrawerShowsThatItGoesOnBelow)
 
     form->verticalScrollBar()->setValue(form->verticalScrollBar()->maximum());
     EXPECT_EQ(scrollHintFaults(*form, *drawer.scrollHint()), QStringList());
-    EXPECT_FALSE(drawer.scrollHint()->isVisible());
+    EXPECT_FALSE(drawer.scrollHint()->pointsDown());
 }
 
 } // namespace
