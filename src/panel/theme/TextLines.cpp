@@ -29,7 +29,12 @@ bool endsRightToLeft(const QString &text)
 
 QString elidedLine(const QFont &font, const QString &text, double width)
 {
-    QString line = QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
+    return elidedLine(QFontMetricsF(font), text, width);
+}
+
+QString elidedLine(const QFontMetricsF &metrics, const QString &text, double width)
+{
+    QString line = metrics.elidedText(text, Qt::ElideRight, width);
     // The ellipsis is neutral and takes the line's direction; between a
     // right-to-left cut and the mark it joins the cut's run and stands at its end.
     if (line != text && line.endsWith(ellipsis) && endsRightToLeft(line.chopped(1)))

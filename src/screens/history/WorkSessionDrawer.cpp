@@ -8,6 +8,7 @@
 #include "panel/controls/SymbolButton.h"
 #include "panel/theme/Geometry.h"
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
 #include "screens/history/HistoryLook.h"
 #include "screens/history/SessionDetail.h"
@@ -69,8 +70,8 @@ protected:
         painter.setBrush(theme::white(lit ? 0.15 : 0.1));
         painter.drawRoundedRect(rect(), 10, 10);
         const QColor color = m_warns && lit ? historylook::warningRed() : theme::white(0.7);
-        paintSymbol(painter, m_symbol, QRectF(rect()).adjusted(10, 10, -10, -10), isEnabled() ? color : theme::white(0.3),
-                    QFont::Medium);
+        paintSymbol(painter, m_symbol, QRectF(rect()).adjusted(10, 10, -10, -10),
+                    isEnabled() ? color : theme::white(0.3), QFont::Medium);
     }
 
 private:
@@ -94,10 +95,7 @@ public:
         setAccessibleRole(this, QAccessible::StaticText);
     }
 
-    QSize sizeHint() const override
-    {
-        return {0, int(std::ceil(QFontMetricsF(font()).height())) + 20};
-    }
+    QSize sizeHint() const override { return {0, int(std::ceil(QFontMetricsF(font()).height())) + 20}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
@@ -110,8 +108,7 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         painter.setPen(Qt::white);
         const QRect inner = contentsRect();
-        painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, inner.width()));
+        painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, elidedLine(font(), text(), inner.width()));
     }
 };
 
@@ -199,12 +196,14 @@ QWidget *WorkSessionDrawer::buildBody()
     m_nameField = new GlassTextField(QStringLiteral("Give this session a name..."), Qt::Horizontal);
     m_nameField->editor()->setAccessibleName(QStringLiteral("Session Name"));
     caption->setBuddy(m_nameField->editor());
-    m_confirm = roundButton(QStringLiteral("checkmark"), QStringLiteral("Save name"), QFont::DemiBold,
-                            theme::systemGreen(0.3));
-    m_cancel = roundButton(QStringLiteral("xmark"), QStringLiteral("Cancel rename"), QFont::DemiBold, theme::white(0.1));
+    m_confirm =
+        roundButton(QStringLiteral("checkmark"), QStringLiteral("Save name"), QFont::DemiBold, theme::systemGreen(0.3));
+    m_cancel =
+        roundButton(QStringLiteral("xmark"), QStringLiteral("Cancel rename"), QFont::DemiBold, theme::white(0.1));
     onClick(m_confirm, [this] { m_detail.saveName(); });
     onClick(m_cancel, [this] { m_detail.cancelEditing(); });
-    connect(m_nameField, &GlassTextField::textChanged, this, [this](const QString &text) { m_detail.setNameDraft(text); });
+    connect(m_nameField, &GlassTextField::textChanged, this,
+            [this](const QString &text) { m_detail.setNameDraft(text); });
     if (auto *line = qobject_cast<QLineEdit *>(m_nameField->editor()))
         connect(line, &QLineEdit::returnPressed, this, [this] { m_detail.saveName(); });
     auto *editing = new QWidget;
@@ -266,8 +265,6 @@ QSize WorkSessionDrawer::sizeHint() const
     const int body = m_body->hasHeightForWidth() ? m_body->heightForWidth(inner) : m_body->sizeHint().height();
     return QSize(theme::geometry::drawerWidth, qMin(maxHeight, header + body));
 }
-
-
 
 void WorkSessionDrawer::resizeEvent(QResizeEvent *event)
 {

@@ -224,7 +224,7 @@ void SessionTimelineView::paintRow(QPainter &painter, int index, const QRectF &r
         painter.setFont(subtitleFont);
         painter.setPen(toneOf(event, 0.8));
         painter.drawText(QRectF(text.left(), y + 2, text.width(), subtitleHeight - 2), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(subtitleFont).elidedText(*look.subtitle, Qt::ElideRight, text.width()));
+                         elidedLine(subtitleFont, *look.subtitle, text.width()));
     }
     painter.restore();
 }
