@@ -442,9 +442,8 @@ class Desktop:
 # The pointer
 
 
-class Pointer:
-    """The pointer moved and pressed through XTEST, as a hand on a mouse does. It never
-    warps: XWayland without a seat ends on a pointer warp."""
+class _XTestDevice:
+    """A connection of its own to the X server, through which XTEST sends input."""
 
     def __init__(self, display_name):
         self._x11 = ctypes.CDLL("libX11.so.6")
@@ -453,6 +452,22 @@ class Pointer:
         self._x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
         self._x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self._x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self._display = self._x11.XOpenDisplay(display_name.encode())
+        if not self._display:
+            raise JourneyFailure(f"cannot reach the X server {display_name}")
+
+    def close(self):
+        if self._display:
+            self._x11.XCloseDisplay(self._display)
+            self._display = None
+
+
+class Pointer(_XTestDevice):
+    """The pointer moved and pressed through XTEST, as a hand on a mouse does. It never
+    warps: XWayland without a seat ends on a pointer warp."""
+
+    def __init__(self, display_name):
+        super().__init__(display_name)
         self._xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                                     ctypes.c_ulong]
         self._xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
@@ -468,9 +483,6 @@ class Pointer:
             ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
             ctypes.c_ulong, window, number, window, window, ctypes.POINTER(ctypes.POINTER(ctypes.c_ubyte))]
         self._x11.XFree.argtypes = [ctypes.c_void_p]
-        self._display = self._x11.XOpenDisplay(display_name.encode())
-        if not self._display:
-            raise JourneyFailure(f"cannot reach the X server {display_name}")
         self._pid_atom = self._x11.XInternAtom(self._display, b"_NET_WM_PID", 0)
         self._root = self._x11.XDefaultRootWindow(self._display)
 
@@ -516,31 +528,18 @@ class Pointer:
         self._xtst.XTestFakeButtonEvent(self._display, button, 0, 0)
         self._x11.XSync(self._display, 0)
 
-    def close(self):
-        if self._display:
-            self._x11.XCloseDisplay(self._display)
-            self._display = None
 
-
-class Keyboard:
+class Keyboard(_XTestDevice):
     """Keys pressed through XTEST, as fingers on a keyboard do: they go to the window
     that has the X server's focus."""
 
     def __init__(self, display_name):
-        self._x11 = ctypes.CDLL("libX11.so.6")
-        self._xtst = ctypes.CDLL("libXtst.so.6")
-        self._x11.XOpenDisplay.restype = ctypes.c_void_p
-        self._x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self._x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self._x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        super().__init__(display_name)
         self._x11.XStringToKeysym.restype = ctypes.c_ulong
         self._x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
         self._x11.XKeysymToKeycode.restype = ctypes.c_ubyte
         self._x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         self._xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        self._display = self._x11.XOpenDisplay(display_name.encode())
-        if not self._display:
-            raise JourneyFailure(f"cannot reach the X server {display_name}")
 
     def press(self, key):
         """Presses and releases a key by its X keysym name ("Return", "Tab", "a")."""
@@ -550,11 +549,6 @@ class Keyboard:
         for down in (1, 0):
             self._xtst.XTestFakeKeyEvent(self._display, code, down, 0)
             self._x11.XSync(self._display, 0)
-
-    def close(self):
-        if self._display:
-            self._x11.XCloseDisplay(self._display)
-            self._display = None
 
 
 # ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace wenu {
 
@@ -66,6 +67,17 @@ void ScrollHint::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF chevron(width() / 2.0 - chevronSize / 2, (height() - chevronSize) / 2, chevronSize, chevronSize);
     paintSymbol(painter, QStringLiteral("chevron.down"), chevron, theme::white(0.7), QFont::DemiBold);
+}
+
+QBoxLayout *formWithScrollHint(QScrollArea *area, ScrollHint *&hint)
+{
+    hint = new ScrollHint(area);
+    auto *form = new QVBoxLayout;
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(0);
+    form->addWidget(area, 1);
+    form->addWidget(hint);
+    return form;
 }
 
 } // namespace wenu

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QBoxLayout;
 class QScrollArea;
 
 namespace wenu {
@@ -33,5 +34,9 @@ private:
 
     QScrollArea *m_area;
 };
+
+// area with its hint row right under it, as a drawer lays out its form; the
+// layout takes the room left between the drawer's header and its buttons.
+QBoxLayout *formWithScrollHint(QScrollArea *area, ScrollHint *&hint);
 
 } // namespace wenu

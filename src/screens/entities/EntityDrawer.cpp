@@ -84,12 +84,7 @@ EntityDrawer::EntityDrawer(const QString &accessibleName, int contentSpacing, QW
     column->setSpacing(blockSpacing);
     column->addLayout(m_headerRow);
     column->addWidget(m_fixedBlock);
-    m_scrollHint = new ScrollHint(m_scroll);
-    auto *form = new QVBoxLayout;
-    form->setSpacing(0);
-    form->addWidget(m_scroll, 1);
-    form->addWidget(m_scrollHint);
-    column->addLayout(form, 1);
+    column->addLayout(formWithScrollHint(m_scroll, m_scrollHint), 1);
     column->addLayout(m_buttons);
     m_confirmation->hide();
 }

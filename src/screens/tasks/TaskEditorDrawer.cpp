@@ -117,12 +117,7 @@ TaskEditorDrawer::TaskEditorDrawer(TaskEditor &editor, QWidget *parent)
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(blockSpacing);
     column->addLayout(header);
-    m_scrollHint = new ScrollHint(m_scroll);
-    auto *form = new QVBoxLayout;
-    form->setSpacing(0);
-    form->addWidget(m_scroll, 1);
-    form->addWidget(m_scrollHint);
-    column->addLayout(form, 1);
+    column->addLayout(formWithScrollHint(m_scroll, m_scrollHint), 1);
     column->addLayout(buttons);
 
     // Reading order: the close button, the parent link, the form, then the buttons.

@@ -49,15 +49,14 @@ protected:
     FakeSessionSource source;
 };
 
-class PillViewTest : public WidgetsTest
+// The pill's layer over tasks of today.
+class PillLayerTest : public WidgetsTest
 {
 protected:
-    void SetUp() override
+    void showPill(const QList<Item> &tasks, qint64 elapsed)
     {
-        WidgetsTest::SetUp();
-        source.setTasks(
-            {today("a", "Write the report", 30), today("b", "Call the dentist", 15), today("c", "Plan the sprint")});
-        source.setElapsed(65);
+        source.setTasks(tasks);
+        source.setElapsed(elapsed);
         pill = std::make_unique<WorkSessionPill>(
             source, window, [] {}, clock);
         // The layer lies in the panel's window, as in the program.
@@ -65,14 +64,26 @@ protected:
         view = new PillView(*pill, &host);
         view->resize(900, 600);
         host.show();
-        window.setIsHoveringWorkSession(true);
-        clock.advance(3s);
     }
 
     panel::WindowSync window;
     std::unique_ptr<WorkSessionPill> pill;
     QWidget host;
     PillView *view = nullptr;
+};
+
+class PillViewTest : public PillLayerTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetsTest::SetUp();
+        showPill(
+            {today("a", "Write the report", 30), today("b", "Call the dentist", 15), today("c", "Plan the sprint")},
+            65);
+        window.setIsHoveringWorkSession(true);
+        clock.advance(3s);
+    }
 };
 
 TEST_F(PillViewTest, ThePillSitsAtTheBottomLeftAndOnlyItAndTheStopControlTakeThePointer)
@@ -192,19 +203,12 @@ TEST_F(PillViewTest, TheSqueezedQueueScrollsWithoutQtsArrows)
 
 // The pill as it opens in the program: the pointer comes to rest on the dot
 // and the animations run frame by frame.
-class PillOpeningTest : public WidgetsTest
+class PillOpeningTest : public PillLayerTest
 {
 protected:
     void SetUp() override
     {
-        source.setTasks({today("a", "Write the quarterly report for the board", 30), today("b", "Call the dentist")});
-        source.setElapsed(3725);
-        pill = std::make_unique<WorkSessionPill>(
-            source, window, [] {}, clock);
-        host.resize(900, 600);
-        view = new PillView(*pill, &host);
-        view->resize(900, 600);
-        host.show();
+        showPill({today("a", "Write the quarterly report for the board", 30), today("b", "Call the dentist")}, 3725);
         // Past the first two seconds, in which the pill stays open.
         for (int i = 0; i < 300 && (pill->isInitialPeriod() || pill->isExpanded()); ++i)
             frame();
@@ -218,10 +222,6 @@ protected:
     }
 
     ManualAnimationDriver animations;
-    panel::WindowSync window;
-    std::unique_ptr<WorkSessionPill> pill;
-    QWidget host;
-    PillView *view = nullptr;
 };
 
 TEST_F(PillOpeningTest, ThePillWidensWithItsClockWholeAndItsQueueIconClearOfThePointer)
