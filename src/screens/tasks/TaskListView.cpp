@@ -56,7 +56,7 @@ TaskRowLook TaskListView::lookOf(int row) const
 
 QString TaskListView::nameOf(int row) const
 {
-    return TaskRowLook::flowingName(m_section.model().item(row).name);
+    return TaskRowLook::shownName(m_section.model().item(row).name);
 }
 
 void TaskListView::rowsReset()
