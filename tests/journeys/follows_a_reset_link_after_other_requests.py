@@ -11,6 +11,7 @@ with Journey() as journey:
 
     journey.start_program()
     journey.press("push button", "Forgot Password?")
+    journey.wait_for_text("Enter your email and we'll send you a link to reset your password.")
     journey.type_into("text", "Email", ada.email)
     journey.press("push button", "Send Reset Link")
     journey.wait_for_text("Password reset email sent! Check your inbox.")
@@ -43,6 +44,7 @@ with Journey() as journey:
     journey.wait_for_text("Are you sure you want to logout?")
     journey.press("push button", "Logout")
     journey.press("push button", "Forgot Password?")
+    journey.wait_for_text("Enter your email and we'll send you a link to reset your password.")
     journey.type_into("text", "Email", ada.email)
     for _ in range(2):
         journey.press("push button", "Send Reset Link")

@@ -14,7 +14,7 @@ with Journey() as journey:
     profile_path = f"/rest/v1/profiles?user_id=eq.{user_id}"
     journey.devstack.request("PATCH", profile_path, {"timezone": "America/New_York"}, token=token)
     journey.devstack.request("PATCH", f"/rest/v1/items?user_id=eq.{user_id}&name=eq.Call%20the%20bank",
-                             {"expected_minutes": -5}, token=token)
+                             {"expected_time": -5}, token=token)
 
     journey.start_program()
     journey.type_into("text", "Email", ada.email)

@@ -569,7 +569,7 @@ std::optional<PaintedControl> TaskListView::paintedControl(const QString &key) c
         return std::nullopt;
     const Item &item = model.item(*row);
     PaintedControl control;
-    control.name = item.name;
+    control.name = nameOf(*row);
     if (isRow) {
         control.role = QAccessible::ListItem;
         control.description = rowDescription(lookOf(*row));
