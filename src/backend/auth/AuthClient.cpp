@@ -457,14 +457,14 @@ QCoro::Task<AuthResult<Done>> AuthClient::loadFlows()
             co_return AuthError::storage(stored.error());
         if (!m_flowsLoaded) { // not read meanwhile by a concurrent load
             m_flowsLoaded = true;
-            const PendingFlows read =
+            PendingFlows merged =
                 PendingFlows::fromText(stored.value().value_or(QByteArray()), now().toSecsSinceEpoch());
-            // Flows kept while the store was read are newer than those read.
-            for (auto flow = read.flows().crbegin(); flow != read.flows().crend(); ++flow) {
-                if (!std::any_of(m_flows.flows().cbegin(), m_flows.flows().cend(),
-                                 [&](const PkceFlow &kept) { return kept.verifier == flow->verifier; }))
-                    m_flows.add(*flow);
+            // Flows kept while the store could not be read are newer than those it holds.
+            for (auto flow = m_flows.flows().crbegin(); flow != m_flows.flows().crend(); ++flow) {
+                merged.remove(flow->verifier);
+                merged.add(*flow);
             }
+            m_flows = merged;
         }
     }
     if (m_flows.dropExpired(now().toSecsSinceEpoch()))
