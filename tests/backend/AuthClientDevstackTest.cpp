@@ -105,17 +105,6 @@ protected:
         const QList<PkceFlow> flows = pendingFlows();
         return flows.isEmpty() ? std::nullopt : std::optional<PkceFlow>(flows.first());
     }
-    // The link of the one e-mail of this kind sent to the address.
-    QUrl mailedLink(const QString &to, const QString &kind) const
-    {
-        QList<QUrl> links;
-        for (const QJsonValue &mail : devstack.emails()) {
-            if (mail["to"].toString() == to && mail["kind"].toString() == kind)
-                links.append(QUrl(mail["link"].toString()));
-        }
-        EXPECT_EQ(links.size(), 1) << kind.toStdString() << " e-mails to " << to.toStdString();
-        return links.value(0);
-    }
 
     int requestsTo(const QString &path, const QString &queryPart = {}) const
     {
@@ -487,7 +476,7 @@ TEST_F(AuthClientDevstack, EveryRoundTripUnderWayKeepsItsOwnVerifier)
     EXPECT_EQ(pendingFlows(), kept);
 
     const CallbackResult reset =
-        expectOk(awaitTask(client->sessionFromCallback(redirectOf(mailedLink(ada.email, "recovery")))));
+        expectOk(awaitTask(client->sessionFromCallback(redirectOf(devstack.mailedLink(ada.email, "recovery")))));
     EXPECT_EQ(reset.flow, AuthFlow::recovery);
     EXPECT_EQ(reset.session.user.id, ada.id);
     const CallbackResult signIn = expectOk(awaitTask(client->sessionFromCallback(redirectOf(google))));
@@ -495,7 +484,8 @@ TEST_F(AuthClientDevstack, EveryRoundTripUnderWayKeepsItsOwnVerifier)
     EXPECT_EQ(signIn.session.user.email, "google.user@devstack.local");
     // Mailed without a redirect, the confirmation lands on the service's site:
     // its verifier waits until the link expires.
-    EXPECT_FALSE(AuthCallback::isCallbackAddress(redirectOf(mailedLink(QStringLiteral("bob@example.test"), "signup"))));
+    EXPECT_FALSE(
+        AuthCallback::isCallbackAddress(redirectOf(devstack.mailedLink(QStringLiteral("bob@example.test"), "signup"))));
     ASSERT_EQ(pendingFlows().size(), 1);
     EXPECT_EQ(pendingFlows().first(), kept.at(1));
     expectOk(awaitTask(client->signInWithPassword(QStringLiteral("bob@example.test"), QStringLiteral("password123"))));
@@ -513,7 +503,7 @@ TEST_F(AuthClientDevstack, AVerifierOutlivesARestartButNotItsLink)
     store.setValue(AuthClient::pkceKey, PkceFlow{flow->verifier, AuthFlow::recovery}.toText());
 
     client = makeClient(devstack.baseUrl(), &store);
-    const QUrl callback = redirectOf(mailedLink(ada.email, "recovery"));
+    const QUrl callback = redirectOf(devstack.mailedLink(ada.email, "recovery"));
     EXPECT_EQ(expectOk(awaitTask(client->sessionFromCallback(callback))).flow, AuthFlow::recovery);
 
     expectOk(awaitTask(client->resetPasswordForEmail(ada.email)));

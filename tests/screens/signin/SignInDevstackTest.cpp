@@ -312,16 +312,6 @@ protected:
             return std::nullopt;
         return storedSession() ? storedSession()->user.email : std::nullopt;
     }
-    QUrl mailedLink(const QString &to, const QString &kind) const
-    {
-        QList<QUrl> links;
-        for (const QJsonValue &mail : devstack.emails()) {
-            if (mail["to"].toString() == to && mail["kind"].toString() == kind)
-                links.append(QUrl(mail["link"].toString()));
-        }
-        EXPECT_EQ(links.size(), 1) << kind.toStdString() << " e-mails to " << to.toStdString();
-        return links.value(0);
-    }
 
     NotificationCenter center;
     std::unique_ptr<RealtimeSyncService> realtime;
@@ -398,13 +388,13 @@ TEST_P(SignInLinksInEveryOrder, EveryLinkStillWorks)
             SCOPED_TRACE(nameOf(request));
             switch (request) {
             case Request::reset:
-                EXPECT_EQ(follow(redirectOf(mailedLink(reader.email, "recovery"))), reader.email);
+                EXPECT_EQ(follow(redirectOf(devstack.mailedLink(reader.email, "recovery"))), reader.email);
                 EXPECT_TRUE(journal.calls.contains("setShowingPasswordReset(1)"));
                 break;
             case Request::signUp: {
                 // Sent without a redirect, the confirmation lands on the service's site;
                 // the address confirmed, the password signs in.
-                redirectOf(mailedLink(newcomer, "signup"));
+                redirectOf(devstack.mailedLink(newcomer, "signup"));
                 newOverlay();
                 typeSignIn(newcomer, QStringLiteral("brand new one"));
                 const int before = signedIn;
