@@ -3,7 +3,7 @@ estimate told apart in the list, and moves the time zone picker away and back:
 New York, with its summer time, is what stays in the profile. Choosing the
 offset of the machine's own zone (Berlin, as the journeys run) stores that zone."""
 
-from journey import Journey
+from journey import Journey, name_of, wait_until
 
 with Journey() as journey:
     ada = journey.devstack.create_user("ada@example.test", "correct horse 7")
@@ -32,6 +32,9 @@ with Journey() as journey:
     journey.press("push button", "Change timezone")
     journey.wait_for_text("Set Timezone")
     journey.press("push button", "UTC-4")
+    # The sheet's pill names the chosen offset too: once it reads UTC-4, one UTC-5 is left.
+    wait_until("the pill to follow the chip",
+               lambda: [name_of(node) for node in journey.find_all("push button")].count("UTC-5") == 1)
     journey.press("push button", "UTC-5")
     journey.press("push button", "Save")
     journey.wait_for_text("Timezone saved!")
