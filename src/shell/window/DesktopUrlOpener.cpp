@@ -86,7 +86,8 @@ QCoro::Task<bool> DesktopUrlOpener::launch(QUrl url)
     QObject::connect(process, &QProcess::finished, process,
                      [process, watch, errors](int code, QProcess::ExitStatus status) {
                          const bool opened = status == QProcess::NormalExit && code == 0;
-                         if (!opened)
+                         // Past the grace period the address counts as handed over already.
+                         if (!opened && !watch->result())
                              logLine(QStringLiteral("⚠️"), tag,
                                      QStringLiteral("The launcher could not open the address: ")
                                          + escapedForLog(QString::fromUtf8(errors->trimmed())));
