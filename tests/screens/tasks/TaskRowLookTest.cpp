@@ -8,7 +8,7 @@ namespace {
 
 Item named(const QString &name, std::optional<qint64> expectedMinutes = std::nullopt)
 {
-    Item item;
+    Item item{};
     item.id = QStringLiteral("i");
     item.name = name;
     item.expectedMinutes = expectedMinutes;
