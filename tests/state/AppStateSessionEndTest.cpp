@@ -112,7 +112,7 @@ TEST_F(SessionEnd, AFailedEndStillStopsShowsTheErrorAndReloadsButTellsNoOne)
 
     EXPECT_EQ(state->accountState().errorMessage(), u"Failed to end work session: gone"_qs);
     EXPECT_FALSE(sessions().isWorkSessionActive());
-    EXPECT_EQ(sessions().activeWorkSession(), sessionRow(u"s1"_qs));
+    EXPECT_EQ(sessions().activeWorkSession(), startedRow(u"s1"_qs));
     expectStoppedTracking();
 }
 

@@ -68,16 +68,27 @@ protected:
         }
     }
 
+    // Seconds go by until the warning's countdown ends, then its row is stored.
+    void openRow(const std::function<bool()> &countedDown,
+                 const std::function<std::optional<WorkSessionDistraction>()> &row)
+    {
+        for (int i = 0; i < 10 && !countedDown(); ++i)
+            run(1);
+        ASSERT_TRUE(countedDown());
+        ASSERT_TRUE(waitUntil([&row] { return row().has_value(); }));
+    }
+
 public:
     // The points at which the program is killed.
     void beforeTheFirstMilestone() { run(25); }
+
 
     void inADistraction()
     {
         run(10);
         desktop.workspace.activate(spotify);
-        run(5);
-        ASSERT_TRUE(waitUntil([this] { return state->focusState().distraction().activeDistraction().has_value(); }));
+        DistractionGuard &guard = state->focusState().distraction();
+        openRow([&guard] { return guard.isActivelyDistracted(); }, [&guard] { return guard.activeDistraction(); });
         run(20);
     }
 
@@ -85,8 +96,8 @@ public:
     {
         run(40);
         desktop.idleTime.setSeconds(30.0);
-        run(4);
-        ASSERT_TRUE(waitUntil([this] { return state->focusState().idle().activeIdleDistraction().has_value(); }));
+        IdleGuard &guard = state->focusState().idle();
+        openRow([&guard] { return guard.isActivelyIdle(); }, [&guard] { return guard.activeIdleDistraction(); });
         run(10);
     }
 
