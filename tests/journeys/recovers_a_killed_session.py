@@ -24,7 +24,7 @@ with Journey() as journey:
     session = wait_until("the open session row", lambda: journey.devstack.work_sessions_of(ada))[0]
     wait_until("the open distraction row", lambda: journey.devstack.distractions_of(ada, session["id"]))
     # Some seconds into the distraction, then the program is gone at once.
-    journey.wait_for_pattern(r"\b0:(1[5-9]|[2-5][0-9]), Write the weekly review")
+    journey.wait_for_pattern(r"\b0:(2[0-9]|[3-5][0-9]), Spotify — Distraction Logged")
     journey.kill_program()
     stored = journey.devstack.work_sessions_of(ada)[0]
     if stored["end_time"] is not None or stored["duration_seconds"] is not None:
@@ -35,14 +35,15 @@ with Journey() as journey:
                           "Its time until then is saved.")
     journey.screenshot("ended-after-a-crash.png")
     ended = journey.devstack.work_sessions_of(ada)[0]
-    if ended["id"] != session["id"] or ended["duration_seconds"] is None or ended["duration_seconds"] < 15:
+    if ended["id"] != session["id"] or ended["duration_seconds"] is None or ended["duration_seconds"] < 20:
         raise AssertionError(f"the session was not ended with its time: {ended}")
     start = datetime.datetime.fromisoformat(ended["start_time"])
     end = datetime.datetime.fromisoformat(ended["end_time"])
     if abs((end - start).total_seconds() - ended["duration_seconds"]) > 0.001:
         raise AssertionError(f"end and duration disagree: {ended}")
     distraction = journey.devstack.distractions_of(ada, session["id"])[0]
-    if distraction["duration_seconds"] != ended["duration_seconds"] - distraction["timestamp_seconds"]:
+    if not distraction["duration_seconds"] or \
+            distraction["duration_seconds"] != ended["duration_seconds"] - distraction["timestamp_seconds"]:
         raise AssertionError(f"the distraction was not closed where the session stopped: {distraction}")
     journey.press("push button", "OK")
     journey.wait_until_gone("Wenu stopped unexpectedly")
