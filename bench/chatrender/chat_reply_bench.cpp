@@ -41,14 +41,15 @@ public:
     QCoro::Task<std::optional<QString>> accessToken() override { co_return QStringLiteral("bench-token"); }
 };
 
+// The answer's body, as the server sends it: about 31 bytes a task.
 QByteArray hostileAnswer(int tasks)
 {
     QString reply = QStringLiteral("Here is the plan you asked for. [PREVIEW]{\"type\":\"items\",\"items\":[");
-    reply.reserve(tasks * 34 + 200);
+    reply.reserve(tasks * 30 + 200);
     for (int i = 0; i < tasks; ++i) {
         if (i > 0)
             reply += QLatin1Char(',');
-        reply += QStringLiteral("{\"name\":\"Task %1\",\"priority\":\"high\"}").arg(i);
+        reply += QStringLiteral("{\"name\":\"Write page %1\"}").arg(i);
     }
     reply += QStringLiteral("]}[/PREVIEW]");
     return QJsonDocument(QJsonObject{{QStringLiteral("response"), reply},
@@ -143,7 +144,7 @@ Run measure(ChatView &chat, ScriptedHttpServer &server, int tasks, int replies, 
     for (int i = 1; i <= replies; ++i) {
         chat.textInputChanged(QStringLiteral("plan my year\n"));
         if (!waitForReplies(chat, i))
-            std::fprintf(stderr, "no reply came\n");
+            std::fprintf(stderr, "no preview came: %s\n", qPrintable(chat.messages().last().text.left(200)));
     }
     // The reply types out and its card is laid out and painted.
     runFor(2000);
@@ -205,9 +206,10 @@ int main(int argc, char **argv)
             settled.push_back(run.settledRiseMb);
             closed.push_back(run.afterCloseRiseMb);
         }
-        std::printf("%-30s stall %7.1f ms  peak +%6.1f MB  settled +%6.1f MB  after closing +%6.1f MB  "
-                    "(medians of %d)\n",
-                    c.name, median(stalls), median(peaks), median(settled), median(closed), rounds);
+        std::printf("%-30s answer %.2f MB: stall %7.1f ms  peak +%6.1f MB  settled +%6.1f MB  after closing "
+                    "+%6.1f MB  (medians of %d)\n",
+                    c.name, megabytes(hostileAnswer(c.tasks).size()), median(stalls), median(peaks), median(settled),
+                    median(closed), rounds);
     }
     std::printf("load average %s at the end\n", loadAverage().constData());
     return 0;
