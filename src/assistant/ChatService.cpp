@@ -166,8 +166,7 @@ QCoro::Task<AssistantResult<std::optional<QString>>> ChatService::performChatReq
     }
     if (answer.bodyIncomplete)
         co_return ServerError::invalidResponse();
-    const ChatAnswer reply =
-        co_await decodeAway<ChatAnswer>([body = answer.body] { return ChatAnswer::decode(body); });
+    const ChatAnswer reply = co_await decodeAway<ChatAnswer>([body = answer.body] { return ChatAnswer::decode(body); });
     if (!self)
         co_return TransportError::cancelled();
     if (!reply.isObject)

@@ -77,7 +77,8 @@ bool replacePrivateFile(const QString &path, const QByteArray &contents)
         return false;
     const QByteArray target = QFile::encodeName(path);
     const QByteArray temporary = target + ".new";
-    const int descriptor = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, fileMode);
+    const int descriptor =
+        ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, fileMode);
     if (descriptor < 0)
         return false;
     // A leftover of an earlier write may have been made with other rights.

@@ -58,7 +58,7 @@ std::optional<RunningSessionRecord> decode(const QByteArray &bytes)
         || elapsed.toInteger() < 0 || !lastRunningAt.isValid())
         return std::nullopt;
     RunningSessionRecord record{userId.toString(), sessionId.toString(), name.toString(), elapsed.toInteger(),
-                                lastRunningAt, std::nullopt, std::nullopt};
+                                lastRunningAt,     std::nullopt,         std::nullopt};
     if (json.contains(QLatin1String("openDistraction")))
         record.openDistraction = openRowFrom(json.value(QLatin1String("openDistraction")));
     if (json.contains(QLatin1String("openIdle")))

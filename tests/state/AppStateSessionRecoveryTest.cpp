@@ -98,9 +98,9 @@ TEST_F(SessionRecovery, TheRecordFollowsTheCountAndTheOpenRowsAndGoesWithTheEnd)
     switchTo(spotify);
     advance(5s);
     ASSERT_TRUE(distraction().activeDistraction());
-    EXPECT_EQ(record()->openDistraction,
-              (RunningSessionRecord::OpenRow{distraction().activeDistraction()->id,
-                                             distraction().distractionStartTime()}));
+    EXPECT_EQ(
+        record()->openDistraction,
+        (RunningSessionRecord::OpenRow{distraction().activeDistraction()->id, distraction().distractionStartTime()}));
     sessions().setWorkSessionName(QStringLiteral("Essay"));
     advance(1s);
     EXPECT_EQ(record()->name, QStringLiteral("Essay"));
@@ -167,9 +167,9 @@ TEST_F(SessionRecovery, ARecordWhoseSessionCouldNotBeEndedIsKeptForTheNextStart)
         ::testing::InSequence order;
         EXPECT_CALL(backend.workSessions, fetchWorkSession(sessionId))
             .WillOnce(returnReady(ServiceResult<std::optional<WorkSession>>(localRow())));
-        EXPECT_CALL(backend.workSessions, updateWorkSession(sessionId, std::optional<QString>(QString()),
-                                                            std::optional<QDateTime>(start.addSecs(30)),
-                                                            std::optional<qint64>(30)))
+        EXPECT_CALL(backend.workSessions,
+                    updateWorkSession(sessionId, std::optional<QString>(QString()),
+                                      std::optional<QDateTime>(start.addSecs(30)), std::optional<qint64>(30)))
             .WillOnce(returnReady(ServiceResult<WorkSession>(ended)));
         EXPECT_CALL(broadcaster, broadcastWorkSessionEnd(sessionId));
     }

@@ -82,7 +82,6 @@ public:
     // The points at which the program is killed.
     void beforeTheFirstMilestone() { run(25); }
 
-
     void inADistraction()
     {
         run(10);

@@ -101,19 +101,19 @@ DynamicInsight overdueInsight()
     const std::pair<const char *, const char *> rows[] = {
         {"File taxes", "2026-03-01"}, {"Call the bank", "2026-03-02"}, {"Renew the passport", "2026-03-03"}};
     for (const auto &[name, day] : rows) {
-        tasks.push_back(AnyCodable{AnyCodable::Object{{QStringLiteral("id"), AnyCodable{QString::fromUtf8(name)}},
-                                                      {QStringLiteral("name"), AnyCodable{QString::fromUtf8(name)}},
-                                                      {QStringLiteral("scheduled_date"),
-                                                       AnyCodable{QString::fromUtf8(day)}}}});
+        tasks.push_back(
+            AnyCodable{AnyCodable::Object{{QStringLiteral("id"), AnyCodable{QString::fromUtf8(name)}},
+                                          {QStringLiteral("name"), AnyCodable{QString::fromUtf8(name)}},
+                                          {QStringLiteral("scheduled_date"), AnyCodable{QString::fromUtf8(day)}}}});
     }
     made.action.context = AnyCodable::Object{{QStringLiteral("tasks"), AnyCodable{tasks}}};
     return made;
 }
 
-const QString previewReply = QStringLiteral(
-    "Here's what I came up with:\n[PREVIEW]\n{\"type\":\"items\",\"items\":[{\"name\":\"Buy groceries\","
-    "\"date\":\"2026-03-05\",\"description\":\"Pick up food for the week\",\"priority\":\"medium\","
-    "\"expected_minutes\":30,\"project_name\":\"No Project\"}]}\n[/PREVIEW]");
+const QString previewReply =
+    QStringLiteral("Here's what I came up with:\n[PREVIEW]\n{\"type\":\"items\",\"items\":[{\"name\":\"Buy groceries\","
+                   "\"date\":\"2026-03-05\",\"description\":\"Pick up food for the week\",\"priority\":\"medium\","
+                   "\"expected_minutes\":30,\"project_name\":\"No Project\"}]}\n[/PREVIEW]");
 
 // A reply of far more than a card holds: count tasks in a preview, or a day
 // review with count tasks done and half as many projects.
@@ -193,26 +193,20 @@ int main(int argc, char **argv)
     chat("behavior", token, [](ChatView &view) { view.handleBehaviorTap(defaultBehaviors()[0]); });
     chat("waiting", token, [](ChatView &view) { view.textInputChanged(QStringLiteral("Plan my afternoon\n")); });
     chat("error", noToken, [](ChatView &view) { view.textInputChanged(QStringLiteral("Plan my afternoon\n")); });
-    chat("preview", token, [](ChatView &view) {
-        ChatMessage user;
-        user.text = QStringLiteral("Add a task to buy groceries");
-        ChatMessage reply;
-        reply.role = ChatMessage::Role::assistant;
-        applyReply(reply, parseReplyBlocks(previewReply));
-        view.model().setMessages({user, reply});
-    });
-    const auto replyOnly = [](const QString &text) {
-        return [text](ChatView &view) {
+    // The user's message and the assistant's reply to it, shown whole.
+    const auto exchange = [](const QString &message, const QString &answer) {
+        return [message, answer](ChatView &view) {
             ChatMessage user;
-            user.text = QStringLiteral("Plan everything");
+            user.text = message;
             ChatMessage reply;
             reply.role = ChatMessage::Role::assistant;
-            applyReply(reply, parseReplyBlocks(text));
+            applyReply(reply, parseReplyBlocks(answer));
             view.model().setMessages({user, reply});
         };
     };
-    chat("preview-left-out", token, replyOnly(hugePreviewReply(100000)));
-    chat("review-left-out", token, replyOnly(hugeReviewReply(1000)));
+    chat("preview", token, exchange(QStringLiteral("Add a task to buy groceries"), previewReply));
+    chat("preview-left-out", token, exchange(QStringLiteral("Plan everything"), hugePreviewReply(100000)));
+    chat("review-left-out", token, exchange(QStringLiteral("Review my day"), hugeReviewReply(1000)));
     chat("insight", token, [](ChatView &view) {
         view.setActiveInsight(insight(QStringLiteral("water"), QStringLiteral("Plants need water"),
                                       QStringLiteral("The fern has not been watered for a week."),
@@ -233,16 +227,15 @@ int main(int argc, char **argv)
         arrange(logic);
         settle();
         widget.resize(widget.sizeHint());
-        ok = save(widget, folder.filePath(QStringLiteral("insights-%1-%2.png").arg(state, parser.value(suffix))))
-            && ok;
+        ok = save(widget, folder.filePath(QStringLiteral("insights-%1-%2.png").arg(state, parser.value(suffix)))) && ok;
     };
     drawer("cards", token, [](InsightsDrawer &logic) {
-        logic.showLoaded({overdueInsight(),
-                          insight(QStringLiteral("water"), QStringLiteral("Plants need water"),
-                                  QStringLiteral("The fern has not been watered for a week."),
-                                  QStringLiteral("Shall we plan a watering round?")),
-                          insight(QStringLiteral("long"), QString(120, QChar(u'L')), QString(400, QChar(u'w')),
-                                  QString())});
+        logic.showLoaded(
+            {overdueInsight(),
+             insight(QStringLiteral("water"), QStringLiteral("Plants need water"),
+                     QStringLiteral("The fern has not been watered for a week."),
+                     QStringLiteral("Shall we plan a watering round?")),
+             insight(QStringLiteral("long"), QString(120, QChar(u'L')), QString(400, QChar(u'w')), QString())});
     });
     drawer("loading", token, [](InsightsDrawer &logic) { logic.setPresented(true); });
     drawer("error", noToken, [](InsightsDrawer &logic) { logic.setPresented(true); });

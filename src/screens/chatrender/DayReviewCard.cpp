@@ -58,8 +58,8 @@ PaintedBlock taskSection(const Section &section, qreal width)
             parts.push_back(row);
         }
         if (total > reviewTasksShown)
-            parts.push_back(blocks::text(cardtext::moreCount(total - reviewTasksShown), theme::font(13),
-                                         theme::white(0.5), width));
+            parts.push_back(
+                blocks::text(cardtext::moreCount(total - reviewTasksShown), theme::font(13), theme::white(0.5), width));
     }
     return blocks::column(parts, 8);
 }
@@ -141,14 +141,14 @@ PaintedBlock layOutDayReviewCard(const ReviewData &review, qreal width)
                                              theme::accent(), inner - 16 - 8)},
                                8));
     rows.push_back(blocks::text(review.encouragement, theme::font(15), theme::white(0.9), inner));
-    rows.push_back(taskSection({QStringLiteral("checkmark.circle.fill"), QStringLiteral("Completed"),
-                                theme::systemGreen(), review.completedTasks, review.completedTasksLeftOut,
-                                QStringLiteral("No tasks completed yet")},
-                               inner));
-    rows.push_back(taskSection({QStringLiteral("hourglass"), QStringLiteral("Still To Do"), theme::systemOrange(),
-                                review.remainingTasks, review.remainingTasksLeftOut,
-                                QStringLiteral("All done for today!")},
-                               inner));
+    rows.push_back(
+        taskSection({QStringLiteral("checkmark.circle.fill"), QStringLiteral("Completed"), theme::systemGreen(),
+                     review.completedTasks, review.completedTasksLeftOut, QStringLiteral("No tasks completed yet")},
+                    inner));
+    rows.push_back(
+        taskSection({QStringLiteral("hourglass"), QStringLiteral("Still To Do"), theme::systemOrange(),
+                     review.remainingTasks, review.remainingTasksLeftOut, QStringLiteral("All done for today!")},
+                    inner));
     rows.push_back(statistics(review, inner));
     if (!review.projects.isEmpty())
         rows.push_back(projectsSection(review.projects, review.projectsLeftOut, inner));

@@ -73,8 +73,7 @@ PaintedBlock projectBlock(const PreviewData &preview, qreal width)
         const PaintedBlock count =
             blocks::row({blocks::symbol(QStringLiteral("checkmark.square"), 12, theme::accent(0.7)),
                          blocks::text(cardtext::taskCount(preview.items->size() + preview.itemsLeftOut),
-                                      theme::font(12, QFont::Medium),
-                                      theme::accent(0.7), inner - 12 - 6)},
+                                      theme::font(12, QFont::Medium), theme::accent(0.7), inner - 12 - 6)},
                         6);
         parts.push_back(blocks::padded(count, QMarginsF(0, 4, 0, 0)));
     }

@@ -15,6 +15,15 @@ void say(const QString &emoji, const QString &message)
     logLine(emoji, QStringLiteral("AppState"), message);
 }
 
+// The record stays: the next start tries again.
+void sayKept(const QString &failed, const QString &sessionId, const ServiceError &error)
+{
+    say(QStringLiteral("⚠️"),
+        QStringLiteral("Could not %1 work session %2 left running - trying again at the next "
+                       "start: %3")
+            .arg(failed, escapedForLog(sessionId), escapedForLog(error.description())));
+}
+
 QString endedNotice(int count)
 {
     if (count == 1)
@@ -33,17 +42,14 @@ void WorkSessionState::refreshRunningSessionRecord()
         || m_activeWorkSession->userId.isEmpty())
         return;
     const SessionOpenRows rows = m_environment.openRows();
-    const RunningSessionRecord record{m_activeWorkSession->userId,
-                                      m_activeWorkSession->id,
-                                      m_workSessionName,
-                                      m_workSessionElapsed,
-                                      m_context.clock.now(),
-                                      rows.distraction,
-                                      rows.idle};
+    const RunningSessionRecord record{
+        m_activeWorkSession->userId, m_activeWorkSession->id, m_workSessionName, m_workSessionElapsed,
+        m_context.clock.now(),       rows.distraction,        rows.idle};
     if (m_records->save(record) || std::exchange(m_recordWriteFailed, true))
         return;
-    say(QStringLiteral("⚠️"), QStringLiteral("Could not keep a record of the running work session: a crash now "
-                                            "would leave it open until it is ended by hand"));
+    say(QStringLiteral("⚠️"),
+        QStringLiteral("Could not keep a record of the running work session: a crash now "
+                       "would leave it open until it is ended by hand"));
 }
 
 void WorkSessionState::forgetRunningSessionRecord(const QString &sessionId)
@@ -77,14 +83,11 @@ QCoro::Task<> WorkSessionState::endSessionsLeftRunning(QString userId)
 QCoro::Task<bool> WorkSessionState::endSessionLeftRunning(RunningSessionRecord record)
 {
     const QPointer<WorkSessionState> self(this);
-    const QString shownId = escapedForLog(record.sessionId);
     const auto row = co_await m_store.fetchWorkSession(record.sessionId);
     if (!self)
         co_return false;
     if (!row) {
-        say(QStringLiteral("⚠️"), QStringLiteral("Could not check work session %1 left running - trying again at "
-                                                "the next start: %2")
-                                      .arg(shownId, escapedForLog(row.error().description())));
+        sayKept(QStringLiteral("check"), record.sessionId, row.error());
         co_return false;
     }
     // Gone, or ended since (on the phone, or by a write this program lost track of).
@@ -102,8 +105,9 @@ QCoro::Task<bool> WorkSessionState::endSessionLeftRunning(RunningSessionRecord r
         if (!self)
             co_return false;
         if (!closed)
-            say(QStringLiteral("⚠️"), QStringLiteral("Failed to update distraction duration: ")
-                                          + escapedForLog(closed.error().description()));
+            say(QStringLiteral("⚠️"),
+                QStringLiteral("Failed to update distraction duration: ")
+                    + escapedForLog(closed.error().description()));
     }
 
     const QDateTime endTime = row.value()->startTime.addSecs(record.elapsedSeconds);
@@ -112,9 +116,7 @@ QCoro::Task<bool> WorkSessionState::endSessionLeftRunning(RunningSessionRecord r
     if (!self)
         co_return false;
     if (!stored) {
-        say(QStringLiteral("⚠️"), QStringLiteral("Could not end work session %1 left running - trying again at "
-                                                "the next start: %2")
-                                      .arg(shownId, escapedForLog(stored.error().description())));
+        sayKept(QStringLiteral("end"), record.sessionId, stored.error());
         co_return false;
     }
     m_records->remove(record.sessionId);
@@ -123,10 +125,11 @@ QCoro::Task<bool> WorkSessionState::endSessionLeftRunning(RunningSessionRecord r
         if (!self)
             co_return true;
     }
-    say(QStringLiteral("🖥️"), QStringLiteral("Ended work session %1 left running when the program stopped, after "
-                                            "%2 s")
-                                  .arg(shownId)
-                                  .arg(record.elapsedSeconds));
+    say(QStringLiteral("🖥️"),
+        QStringLiteral("Ended work session %1 left running when the program stopped, after "
+                       "%2 s")
+            .arg(escapedForLog(record.sessionId))
+            .arg(record.elapsedSeconds));
     co_return true;
 }
 

@@ -1,11 +1,11 @@
 // Hostile replies: blocks far larger than a person can confirm are cut to what
 // a card shows, and the card says how much it left out.
 
+#include "screens/chatrender/ReplyBounds.h"
 #include "screens/chatrender/CardText.h"
 #include "screens/chatrender/DayReviewCard.h"
 #include "screens/chatrender/PreviewCard.h"
 #include "screens/chatrender/ReplyBlocks.h"
-#include "screens/chatrender/ReplyBounds.h"
 
 #include "support/AwaitTask.h"
 
@@ -106,12 +106,9 @@ TEST(ReplyBounds, LongTextsEndInAnEllipsisWithinTheirBound)
     const PreviewData &preview = *parsed.preview;
     const PreviewItem &first = preview.items->at(0);
     const std::pair<QString, qsizetype> texts[] = {
-        {preview.type, bounds::labelLength},
-        {*preview.projectDescription, bounds::textLength},
-        {*preview.timeline, bounds::labelLength},
-        {first.name, bounds::nameLength},
-        {*first.description, bounds::textLength},
-        {*first.body, bounds::textLength},
+        {preview.type, bounds::labelLength},      {*preview.projectDescription, bounds::textLength},
+        {*preview.timeline, bounds::labelLength}, {first.name, bounds::nameLength},
+        {*first.description, bounds::textLength}, {*first.body, bounds::textLength},
         {*first.date, bounds::labelLength},
     };
     for (const auto &[text, limit] : texts) {
@@ -151,7 +148,8 @@ TEST(ReplyBounds, CardsSayWhatWasLeftOut)
     EXPECT_TRUE(projectTexts.contains(QStringLiteral("100000 Tasks")));
     EXPECT_TRUE(projectTexts.contains(QStringLiteral("…and 99,950 more were not shown")));
 
-    const QStringList reviewTexts = layOutDayReviewCard(*parseReplyBlocks(reviewOf(100000, 3, 1000)).review, 288).texts();
+    const QStringList reviewTexts =
+        layOutDayReviewCard(*parseReplyBlocks(reviewOf(100000, 3, 1000)).review, 288).texts();
     EXPECT_TRUE(reviewTexts.contains(QStringLiteral("(100000)")));
     EXPECT_TRUE(reviewTexts.contains(QStringLiteral("+ 99995 more")));
     EXPECT_TRUE(reviewTexts.contains(QStringLiteral("…and 980 more were not shown")));
