@@ -112,7 +112,7 @@ public:
     // The same read for a screen that shows its own failure: the error's text
     // ("Failed to load work sessions: " and why) instead of the alert.
     QCoro::Task<Outcome<QList<WorkSessionWithDetails>, QString>> readWorkSessionsStartedBetween(QDateTime from,
-                                                                                                QDateTime to);
+                                                                                               QDateTime to);
     QCoro::Task<> deleteWorkSession(QString id);
     // Whether the name was stored; a failure is reported as every action's is.
     QCoro::Task<bool> renameWorkSession(QString id, QString name);
