@@ -45,9 +45,21 @@ QString privateDataFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
+// Makes each missing folder of path for the owner alone, as the base directory
+// specification asks of a missing data folder; existing ones stay as they are.
+bool createMissing(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return true;
+    const QString parent = QFileInfo(path).absolutePath();
+    if (parent == path || !createMissing(parent))
+        return false;
+    return ::mkdir(QFile::encodeName(path).constData(), folderMode) == 0 || errno == EEXIST;
+}
+
 bool makePrivateFolder(const QString &folder)
 {
-    if (folder.isEmpty() || !QDir().mkpath(folder))
+    if (folder.isEmpty() || !createMissing(QDir::cleanPath(QDir(folder).absolutePath())))
         return false;
     return changeMode(folder, folderMode);
 }

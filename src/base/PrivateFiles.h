@@ -10,8 +10,8 @@ namespace wenu {
 // may enter it (0700) or read its files (0600).
 QString privateDataFolder();
 
-// Makes folder with any missing parents and leaves it to its owner alone.
-// True when it is a folder afterwards.
+// Makes folder with any missing parents, each for its owner alone, and leaves
+// folder itself to its owner alone. True when it is a folder afterwards.
 bool makePrivateFolder(const QString &folder);
 
 // Narrows folder and everything under it to its owner, for what earlier

@@ -45,6 +45,7 @@ TEST_F(PrivateFiles, AReplacedFileIsTheOwnersAloneInAFolderOnlyTheOwnerEnters)
     EXPECT_EQ(contentsOf(path), "second");
     EXPECT_EQ(modeOf(path), mode_t(0600));
     EXPECT_EQ(modeOf(folder), mode_t(0700));
+    EXPECT_EQ(modeOf(home.path() + QStringLiteral("/data")), mode_t(0700)) << "a missing parent is made private too";
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("record.json")})
         << "no temporary file stays behind";
 }
