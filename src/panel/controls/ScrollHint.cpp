@@ -1,5 +1,6 @@
 #include "panel/controls/ScrollHint.h"
 
+#include "panel/controls/AccessibleRole.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 
@@ -22,6 +23,8 @@ ScrollHint::ScrollHint(QScrollArea *area, QWidget *parent)
     , m_area(area)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A screen reader, and the journeys' layout check, hear it as the form's scroll bar.
+    setAccessibleRole(this, QAccessible::ScrollBar);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     hide();
     const QScrollBar *bar = area->verticalScrollBar();

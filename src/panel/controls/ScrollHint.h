@@ -11,7 +11,8 @@ namespace wenu {
 // below its view: a chevron while more lies below the view's lower edge,
 // nothing once the end shows. The row is there only while the form is taller
 // than its view, so scrolling never moves the drawer's other parts; the
-// drawer lays it out right under the form's view.
+// drawer lays it out right under the form's view. Screen readers meet it as
+// the form's scroll bar.
 class ScrollHint : public QWidget
 {
     Q_OBJECT
