@@ -35,14 +35,15 @@
 #include "panel/shell/ContentView.h"
 #include "panel/theme/Theme.h"
 #include "platform/LinuxPlatform.h"
+#include "screens/history/AppSessionHistory.h"
 #include "screens/onboarding/OnboardingScreens.h"
 #include "screens/onboarding/TourOverlayView.h"
 #include "screens/signin/SignInScreens.h"
-#include "screens/history/AppSessionHistory.h"
 #include "screens/stats/AppStatsSource.h"
 #include "screens/worksession/AppSessionSource.h"
 #include "shell/input/SwipeMonitor.h"
 #include "shell/links/DeepLinkRouter.h"
+#include "shell/notifications/NotificationService.h"
 #include "shell/overlay/OverlayContentWrapper.h"
 #include "shell/overlay/OverlayWindowController.h"
 #include "shell/startup/DesktopEntry.h"
@@ -95,7 +96,7 @@ struct DesktopProgram::Parts
     PanelStateAdapter panelState{state};
     AssistantInsightsFeed insightsFeed{insights};
     CoordinatorOnboardingStatus onboardingStatus{coordinator};
-    SpeechStackLoader speech{SpeechStackLoader::besideProgram()};
+    SpeechStackLoader speech{SpeechStackLoader::forProgram()};
     SpeechDictation dictation{[this] { return speech.makePlatform(); }};
     PanelViewModel model;
     PanelViewModelBinding binding{state, model};
@@ -107,18 +108,18 @@ struct DesktopProgram::Parts
     AppStatsSource stats{state.taskState(), state.workSessionState()};
     AppSessionSource session{state.taskState(), state.workSessionState(), state.focusState()};
     AppSessionHistory history{state.workSessionState()};
-    DesktopScreenFactory factory{model,
-                                 sessions,
-                                 signIn,
-                                 state.taskState(),
-                                 supabase,
-                                 supabase,
-                                 session,
-                                 stats,
-                                 history,
-                                 {state.insightState(), insights, tokens},
-                                 EntityStates{state.projectState(), state.habitState(), state.noteState(),
-                                              state.taskState()}};
+    DesktopScreenFactory factory{
+        model,
+        sessions,
+        signIn,
+        state.taskState(),
+        supabase,
+        supabase,
+        session,
+        stats,
+        history,
+        {state.insightState(), insights, tokens},
+        EntityStates{state.projectState(), state.habitState(), state.noteState(), state.taskState()}};
     FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;
@@ -178,19 +179,17 @@ QWidget *DesktopProgram::buildContent(DesktopApplication &desktop, QWidget *pare
 {
     m->fonts.wait();
     m->factory.setUpdateService(desktop.updates());
-    m->permissions =
-        std::make_unique<SystemOnboardingPermissions>(desktop.notifications(), m->platform.accessibilityTrust(),
-                                                      [this] { return m->speech.makePlatform(); });
+    m->permissions = std::make_unique<SystemOnboardingPermissions>(
+        desktop.notifications(), m->platform.accessibilityTrust(), [this] { return m->speech.makePlatform(); });
     m->factory.setOnboarding(OnboardingServices{
         m->coordinator, *m->permissions,
         [this] { return std::make_unique<ChatServiceAssistant>(m->supabase.settings().assistantUrl, m->tokens); },
         [this] { return std::make_unique<SpeechDictation>([this] { return m->speech.makePlatform(); }); }});
     m->window = std::make_unique<OverlayWindowSync>(desktop.overlay());
     m->update = std::make_unique<UpdateServiceStatus>(desktop.updates());
-    m->settings = std::make_unique<AppSettingsSource>(
-        AppSettingsSource::Services{m->supabase, m->realtime, m->state.accountState(), desktop.updates(),
-                                    desktop.notifications(), m->platform.accessibilityTrust(), m->speech,
-                                    featuresOffTexts(m->platform.unavailableFeatures())});
+    m->settings = std::make_unique<AppSettingsSource>(AppSettingsSource::Services{
+        m->supabase, m->realtime, m->state.accountState(), desktop.updates(), desktop.notifications(),
+        m->platform.accessibilityTrust(), m->speech, featuresOffTexts(m->platform.unavailableFeatures())});
     m->factory.setSettings(*m->settings, m->state.focusState().settings(), m->state.navigationState());
     m->view = std::make_unique<panel::ContentView>(panel::ShellServices{
         m->panelState, *m->window, *m->update, m->insightsFeed, m->dictation, &m->onboardingStatus});
@@ -221,9 +220,21 @@ void DesktopProgram::connectContent(DesktopApplication &desktop)
     });
     connect(&entry.router(), &DeepLinkRouter::authCallbackFailed, this,
             [this](const QString &description) { m->signIn.googleCallbackFailed(description); });
+    connect(&m->supabase, &SupabaseService::waitingForKeyringChanged, this,
+            [this](bool waiting) { m->signIn.keyringPromptChanged(waiting); });
 
     connect(&m->notifications, &RealtimeNotifications::insightsChanged, &entry,
             [&entry] { entry.handleRealtimeInsightsUpdate(); });
+    // A click on one of our notifications brings the panel forward on what it announced.
+    OverlayWindowController &overlay = desktop.overlay();
+    connect(&desktop.notifications(), &NotificationService::opened, &view, [&view, &overlay](NotificationKind kind) {
+        if (kind == NotificationKind::newInsights)
+            view.openInsightsFromNotification();
+        else
+            view.openOnboardingFromNotification();
+        overlay.makeKey();
+        overlay.orderFront();
+    });
 
     OverlayContentWrapper &wrapper = desktop.contentWrapper();
     connect(&m->coordinator, &DesktopOnboardingCoordinator::isLoadingChanged, &wrapper,
@@ -240,7 +251,6 @@ void DesktopProgram::connectContent(DesktopApplication &desktop)
     showTour();
 
     WorkSessionState &sessions = m->state.workSessionState();
-    OverlayWindowController &overlay = desktop.overlay();
     connect(&sessions, &WorkSessionState::isWorkSessionActiveChanged, &overlay,
             [&overlay, &sessions] { overlay.setWorkSessionActive(sessions.isWorkSessionActive()); });
     connect(&sessions, &WorkSessionState::isWorkSessionCompletionVisibleChanged, &overlay, [&overlay, &sessions] {
