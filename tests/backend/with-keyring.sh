@@ -23,29 +23,8 @@ no-secret-service)
     DBUS_SESSION_BUS_ADDRESS="unix:path=$home/run/no-bus" "$@"
     ;;
 bus-without-keyring)
-    mkdir "$home/services"
-    for service in /usr/share/dbus-1/services/*.service; do
-        case $(basename "$service") in
-        org.freedesktop.secrets.service | org.freedesktop.impl.portal.Secret.service | org.gnome.keyring*) ;;
-        *) ln -s "$service" "$home/services/" ;;
-        esac
-    done
-    cat >"$home/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$home/run</listen>
-  <auth>EXTERNAL</auth>
-  <servicedir>$home/services</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-    dbus-run-session --config-file="$home/bus.conf" -- "$@"
+    config=$("$(dirname "$0")/../support/bus-without-keyring.sh" "$home/run")
+    dbus-run-session --config-file="$config" -- "$@"
     ;;
 locked-keyring)
     env -u DISPLAY -u WAYLAND_DISPLAY dbus-run-session -- sh -c '

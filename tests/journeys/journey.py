@@ -378,28 +378,9 @@ class Desktop:
 
     def _bus_without_keyring(self):
         """A session bus configuration that starts the desktop's services but no Secret Service."""
-        services = os.path.join(self.home, "bus-services")
-        os.makedirs(services)
-        for name in os.listdir("/usr/share/dbus-1/services"):
-            if not re.match(r"org\.freedesktop\.(secrets|impl\.portal\.Secret)\.service$|org\.gnome\.keyring", name):
-                os.symlink(os.path.join("/usr/share/dbus-1/services", name), os.path.join(services, name))
-        config = os.path.join(self.home, "bus.conf")
-        with open(config, "w") as written:
-            written.write(f"""<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir={self.environment["XDG_RUNTIME_DIR"]}</listen>
-  <auth>EXTERNAL</auth>
-  <servicedir>{services}</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-""")
-        return config
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "bus-without-keyring.sh")
+        return subprocess.run([script, self.environment["XDG_RUNTIME_DIR"]], check=True, capture_output=True,
+                              text=True).stdout.strip()
 
     def unlock_keyring(self):
         """Types the keyring's password into its unlock prompt and unlocks it, as the person would."""
