@@ -2,6 +2,7 @@
 #include "backend/service/RealtimeSyncService.h"
 #include "backend/service/SupabaseService.h"
 #include "platform/DesktopSession.h"
+#include "shell/notifications/NotificationService.h"
 #include "shell/startup/CommandLine.h"
 #include "shell/window/DesktopApplication.h"
 #include "shell/window/PanelWidget.h"
@@ -23,8 +24,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Wenu"));
     QCoreApplication::setApplicationName(QStringLiteral("WenuDesktop"));
     QCoreApplication::setApplicationVersion(QStringLiteral(WENU_VERSION));
-    // The installed desktop entry: the window's application id on Wayland.
-    QGuiApplication::setDesktopFileName(QStringLiteral("wenu-desktop"));
+    // The installed desktop entry, which the notifications name too: the
+    // window's application id on Wayland.
+    QGuiApplication::setDesktopFileName(wenu::NotificationService::desktopEntry);
     // The panel stays up while no other window is open.
     QApplication::setQuitOnLastWindowClosed(false);
 
