@@ -97,6 +97,12 @@ for wrong in --no-such-option "not an address"; do
         [ ! -s "$work/wrong.out" ] || fail "\"$wrong\" printed on standard output"
     done
 done
+# A malformed address is refused as a well-formed one is logged: its query may carry a sign-in code.
+status=0
+"$program" 'wenudesktop://auth/callback?code=SECRET123%zz' >"$work/malformed.log" 2>&1 || status=$?
+[ "$status" = 2 ] || fail "a malformed address ended with $status, not 2"
+grep -q 'unknown argument "wenudesktop://auth/callback"' "$work/malformed.log" || fail "the refusal does not name the address"
+if grep -q "SECRET123" "$work/malformed.log"; then fail "the malformed address's query was printed"; fi
 
 "$program" >"$work/first.log" 2>&1 &
 pid=$!

@@ -121,7 +121,7 @@ std::optional<int> DesktopApplication::answerCommandLine(const CommandLine &line
     case CommandLine::Action::showVersion: printTo(stdout, QStringLiteral("wenu-desktop %1\n").arg(version)); return 0;
     case CommandLine::Action::refuse:
         printTo(stderr,
-                QStringLiteral("wenu-desktop: unknown argument \"%1\"\n\n").arg(escapedForLog(line.refused))
+                QStringLiteral("wenu-desktop: unknown argument \"%1\"\n\n").arg(deepLinkLogText(line.refused))
                     + helpText());
         return 2;
     }
