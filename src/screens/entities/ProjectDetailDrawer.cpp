@@ -22,7 +22,6 @@ namespace {
 constexpr int rowHeight = 40;
 constexpr int rowSpacing = 6;
 constexpr int checkboxSide = 18;
-const QColor completedGreen(34, 197, 94);
 const QString checkboxSuffix = QStringLiteral(":done");
 
 QString statusText(ProjectStatus status)
@@ -33,16 +32,6 @@ QString statusText(ProjectStatus status)
     case ProjectStatus::done: break;
     }
     return QStringLiteral("Completed");
-}
-
-QColor statusColor(ProjectStatus status)
-{
-    switch (status) {
-    case ProjectStatus::active: return theme::accent();
-    case ProjectStatus::paused: return theme::systemOrange();
-    case ProjectStatus::done: break;
-    }
-    return completedGreen;
 }
 
 // A filled square or dot in one colour with an optional outline.
@@ -258,7 +247,7 @@ ProjectDetailDrawer::ProjectDetailDrawer(ProjectState &projects, Host host, std:
     , m_completedHeader(text(QString(), theme::font(12, QFont::Medium), 0.7))
     , m_completedEmpty(text(QStringLiteral("No completed tasks yet"), theme::font(12), 0.5))
     , m_createTask(new EntityButton(QStringLiteral("Create Task"), theme::accent()))
-    , m_statusButton(new EntityButton(QString(), completedGreen))
+    , m_statusButton(new EntityButton(QString(), projectStatusColor(ProjectStatus::done)))
 {
     useBackHeader(QString(), m_host.close);
     setEscapeAction(m_host.close);
@@ -380,7 +369,7 @@ void ProjectDetailDrawer::showProject(const std::optional<Project> &project, con
                                  std::nullopt, std::nullopt, std::nullopt, std::nullopt});
     m_name->setText(shown.name);
     m_status->setText(statusText(shown.status));
-    static_cast<Swatch *>(m_statusDot)->setColors(statusColor(shown.status), QColor());
+    static_cast<Swatch *>(m_statusDot)->setColors(projectStatusColor(shown.status), QColor());
     const std::optional<QString> range = dateRangeText(shown);
     m_rangeBlock->setVisible(range.has_value());
     m_range->setText(range.value_or(QString()));

@@ -28,14 +28,24 @@ struct StatusLook
 
 QList<StatusLook> statusLooks()
 {
-    return {{ProjectStatus::active, "Active", theme::accent()},
-            {ProjectStatus::paused, "Paused", theme::systemOrange()},
-            {ProjectStatus::done, "Done", QColor(34, 197, 94)}};
+    return {{ProjectStatus::active, "Active", projectStatusColor(ProjectStatus::active)},
+            {ProjectStatus::paused, "Paused", projectStatusColor(ProjectStatus::paused)},
+            {ProjectStatus::done, "Done", projectStatusColor(ProjectStatus::done)}};
 }
 
 const QStringList colorNames{"Red", "Orange", "Yellow", "Green", "Mint", "Teal", "Cyan", "Blue", "Indigo", "Purple"};
 
 } // namespace
+
+QColor projectStatusColor(ProjectStatus status)
+{
+    switch (status) {
+    case ProjectStatus::active: return theme::accent();
+    case ProjectStatus::paused: return theme::systemOrange();
+    case ProjectStatus::done: break;
+    }
+    return QColor::fromRgbF(34 / 255.0, 197 / 255.0, 94 / 255.0);
+}
 
 QColor paletteColor(const PaletteColor &entry)
 {

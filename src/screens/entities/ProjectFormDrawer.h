@@ -19,6 +19,8 @@ class ProjectState;
 
 // A palette entry as a colour to paint with.
 QColor paletteColor(const PaletteColor &entry);
+// A status's colour: the accent while active, orange while paused, green once done.
+QColor projectStatusColor(ProjectStatus status);
 
 // The project add drawer ("New Project") and edit drawer ("Edit Project"):
 // one project form of name, status (edit only), description and an optional

@@ -9,7 +9,6 @@
 #include "panel/theme/Geometry.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
-#include "screens/history/HistoryLook.h"
 #include "screens/history/SessionDetail.h"
 #include "screens/sessiontimeline/SessionFigures.h"
 #include "screens/sessiontimeline/SessionTimelineView.h"
@@ -68,9 +67,9 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(theme::white(lit ? 0.15 : 0.1));
         painter.drawRoundedRect(rect(), 10, 10);
-        const QColor color = m_warns && lit ? historylook::warningRed() : theme::white(0.7);
-        paintSymbol(painter, m_symbol, QRectF(rect()).adjusted(10, 10, -10, -10), isEnabled() ? color : theme::white(0.3),
-                    QFont::Medium);
+        const QColor color = m_warns && lit ? theme::warningRed() : theme::white(0.7);
+        paintSymbol(painter, m_symbol, QRectF(rect()).adjusted(10, 10, -10, -10),
+                    isEnabled() ? color : theme::white(0.3), QFont::Medium);
     }
 
 private:
@@ -94,10 +93,7 @@ public:
         setAccessibleRole(this, QAccessible::StaticText);
     }
 
-    QSize sizeHint() const override
-    {
-        return {0, int(std::ceil(QFontMetricsF(font()).height())) + 20};
-    }
+    QSize sizeHint() const override { return {0, int(std::ceil(QFontMetricsF(font()).height())) + 20}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
@@ -199,12 +195,14 @@ QWidget *WorkSessionDrawer::buildBody()
     m_nameField = new GlassTextField(QStringLiteral("Give this session a name..."), Qt::Horizontal);
     m_nameField->editor()->setAccessibleName(QStringLiteral("Session Name"));
     caption->setBuddy(m_nameField->editor());
-    m_confirm = roundButton(QStringLiteral("checkmark"), QStringLiteral("Save name"), QFont::DemiBold,
-                            theme::systemGreen(0.3));
-    m_cancel = roundButton(QStringLiteral("xmark"), QStringLiteral("Cancel rename"), QFont::DemiBold, theme::white(0.1));
+    m_confirm =
+        roundButton(QStringLiteral("checkmark"), QStringLiteral("Save name"), QFont::DemiBold, theme::systemGreen(0.3));
+    m_cancel =
+        roundButton(QStringLiteral("xmark"), QStringLiteral("Cancel rename"), QFont::DemiBold, theme::white(0.1));
     onClick(m_confirm, [this] { m_detail.saveName(); });
     onClick(m_cancel, [this] { m_detail.cancelEditing(); });
-    connect(m_nameField, &GlassTextField::textChanged, this, [this](const QString &text) { m_detail.setNameDraft(text); });
+    connect(m_nameField, &GlassTextField::textChanged, this,
+            [this](const QString &text) { m_detail.setNameDraft(text); });
     if (auto *line = qobject_cast<QLineEdit *>(m_nameField->editor()))
         connect(line, &QLineEdit::returnPressed, this, [this] { m_detail.saveName(); });
     auto *editing = new QWidget;
@@ -220,7 +218,7 @@ QWidget *WorkSessionDrawer::buildBody()
     m_nameRow->addWidget(editing);
     m_nameRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     nameSection->addWidget(m_nameRow);
-    m_nameError = textLabel(QString(), theme::font(11, QFont::Medium), historylook::warningRed());
+    m_nameError = textLabel(QString(), theme::font(11, QFont::Medium), theme::warningRed());
     m_nameError->setWordWrap(true);
     setAccessibleRole(m_nameError, QAccessible::StaticText);
     nameSection->addWidget(m_nameError);
@@ -266,8 +264,6 @@ QSize WorkSessionDrawer::sizeHint() const
     const int body = m_body->hasHeightForWidth() ? m_body->heightForWidth(inner) : m_body->sizeHint().height();
     return QSize(theme::geometry::drawerWidth, qMin(maxHeight, header + body));
 }
-
-
 
 void WorkSessionDrawer::resizeEvent(QResizeEvent *event)
 {

@@ -2,7 +2,6 @@
 
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
-#include "screens/history/HistoryLook.h"
 #include "screens/history/WorkSessionListModel.h"
 
 #include <QFontMetricsF>
@@ -46,9 +45,9 @@ WorkSessionListView::WorkSessionListView(WorkSessionListModel &model, const QCol
     , m_hover(new AnimatedValue(this))
     , m_unhover(new AnimatedValue(this))
     // Measured once: a month's cards are placed by it on every paint and pointer move.
-    , m_cardHeight(int(std::ceil(padding
-                                 + std::max(QFontMetricsF(nameFont()).height(), QFontMetricsF(theme::font(11)).height())
-                                 + lineSpacing + QFontMetricsF(detailFont()).height() + padding)))
+    , m_cardHeight(
+          int(std::ceil(padding + std::max(QFontMetricsF(nameFont()).height(), QFontMetricsF(theme::font(11)).height())
+                        + lineSpacing + QFontMetricsF(detailFont()).height() + padding)))
 {
     installPaintedControlsAccessibility();
     setAccessibleName(QStringLiteral("Work sessions"));
@@ -142,8 +141,7 @@ void WorkSessionListView::paintCard(QPainter &painter, int row, qreal hover) con
     part(dot, theme::font(13), theme::white(0.5));
     part(index.data(WorkSessionListModel::tasksRole).toString(), detailFont(), m_highlight);
     part(dot, theme::font(13), theme::white(0.5));
-    part(index.data(WorkSessionListModel::distractionsRole).toString(), detailFont(),
-         historylook::warningRed());
+    part(index.data(WorkSessionListModel::distractionsRole).toString(), detailFont(), theme::warningRed());
 }
 
 void WorkSessionListView::paintEvent(QPaintEvent *event)
@@ -256,10 +254,10 @@ std::optional<PaintedControl> WorkSessionListView::paintedControl(const QString 
         control.role = QAccessible::ListItem;
         control.name = index.data().toString();
         control.description = QStringLiteral("%1, %2, %3, %4")
-                                   .arg(index.data(WorkSessionListModel::timeRangeRole).toString(),
-                                        index.data(WorkSessionListModel::durationRole).toString(),
-                                        index.data(WorkSessionListModel::tasksRole).toString(),
-                                        index.data(WorkSessionListModel::distractionsRole).toString());
+                                  .arg(index.data(WorkSessionListModel::timeRangeRole).toString(),
+                                       index.data(WorkSessionListModel::durationRole).toString(),
+                                       index.data(WorkSessionListModel::tasksRole).toString(),
+                                       index.data(WorkSessionListModel::distractionsRole).toString());
         control.rect = cardRect(row);
         control.focused = hasFocus() && m_current == row;
         return control;

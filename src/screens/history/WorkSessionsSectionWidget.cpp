@@ -2,7 +2,6 @@
 
 #include "panel/controls/AccessibleRole.h"
 #include "panel/theme/Theme.h"
-#include "screens/history/HistoryLook.h"
 #include "screens/history/WorkSessionListModel.h"
 #include "screens/history/WorkSessionListView.h"
 #include "screens/history/WorkSessionsSection.h"
@@ -18,9 +17,9 @@ WorkSessionsSectionWidget::WorkSessionsSectionWidget(WorkSessionsSection &sectio
     : QWidget(parent)
     , m_section(section)
     , m_model(new WorkSessionListModel(section.clock(), section.zone(), this))
-    , m_calendar(new RangeCalendarView(section, historylook::highlight()))
+    , m_calendar(new RangeCalendarView(section, theme::highlight()))
     , m_calendarCard(new SessionCard(m_calendar, this, 12))
-    , m_list(new WorkSessionListView(*m_model, historylook::highlight(), [&section](int row) { section.select(row); }))
+    , m_list(new WorkSessionListView(*m_model, theme::highlight(), [&section](int row) { section.select(row); }))
     , m_message(new QLabel)
 {
     // It may carry a server's error text: never markup.

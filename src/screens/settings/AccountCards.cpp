@@ -19,11 +19,6 @@ using settingslook::textLabel;
 
 namespace {
 
-QColor green(qreal opacity = 1.0)
-{
-    return theme::systemGreen(opacity);
-}
-
 QVBoxLayout *column(QWidget *widget, int spacing)
 {
     auto *layout = new QVBoxLayout(widget);
@@ -66,7 +61,8 @@ AccountCardContent::AccountCardContent(AccountSettings &page, QWidget *parent)
     connect(m_field, &GlassTextField::textChanged, this,
             [this](const QString &text) { m_page.setEditingDisplayName(text); });
     fieldRow->addWidget(m_field, 1);
-    m_save = new SettingsButton({QStringLiteral("Save"), QStringLiteral("checkmark"), green(), green(0.15), 10, 4});
+    m_save = new SettingsButton(
+        {QStringLiteral("Save"), QStringLiteral("checkmark"), theme::systemGreen(), theme::systemGreen(0.15), 10, 4});
     onClick(m_save, [this] { m_page.saveDisplayName(); });
     m_cancel = new SettingsButton(
         {QStringLiteral("Cancel"), QStringLiteral("xmark"), theme::white(0.6), theme::white(0.1), 10, 4});
@@ -79,7 +75,7 @@ AccountCardContent::AccountCardContent(AccountSettings &page, QWidget *parent)
     layout->addWidget(m_editRow);
 
     m_saved = new SettingsBanner;
-    m_saved->show(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Display name saved!"), green());
+    m_saved->show(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Display name saved!"), theme::systemGreen());
     layout->addWidget(m_saved);
     layout->addWidget(cardDivider());
     layout->addWidget(
@@ -177,7 +173,8 @@ void TimezoneCardContent::refresh()
                        settingslook::distractionRed());
         m_banner->setVisible(true);
     } else if (m_page.showSaveSuccess()) {
-        m_banner->show(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Timezone saved!"), green());
+        m_banner->show(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Timezone saved!"),
+                       theme::systemGreen());
         m_banner->setVisible(true);
     } else {
         m_banner->setVisible(false);

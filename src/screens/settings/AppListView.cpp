@@ -146,7 +146,7 @@ void AppListView::paintApp(QPainter &painter, const Row &row) const
 {
     const RunningAppInfo &app = m_groups[row.group].apps[row.app];
     const bool distraction = m_drawer.categoryOf(app) == AppCategory::distraction;
-    const QColor tint = distraction ? settingslook::distractionRed() : settingslook::allowedGreen();
+    const QColor tint = distraction ? settingslook::distractionRed() : theme::sessionGreen();
     const QRect box = rowRect(row);
     painter.setPen(Qt::NoPen);
     painter.setBrush(theme::faded(tint, 0.08));

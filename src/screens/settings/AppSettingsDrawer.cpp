@@ -134,15 +134,8 @@ QWidget *AppSettingsDrawer::buildWebsitesTab()
     connect(m_newURL, &GlassTextField::textChanged, this,
             [this](const QString &text) { m_drawer.setNewURLInput(text); });
     addRow->addWidget(m_newURL, 1);
-    m_add = new SettingsButton({QStringLiteral("Add"),
-                                QStringLiteral("plus"),
-                                theme::white(),
-                                settingslook::allowedGreen(0.3),
-                                12,
-                                8,
-                                {},
-                                10,
-                                8});
+    m_add = new SettingsButton(
+        {QStringLiteral("Add"), QStringLiteral("plus"), theme::white(), theme::sessionGreen(0.3), 12, 8, {}, 10, 8});
     onClick(m_add, [this] {
         const qsizetype before = m_drawer.websiteRows().size();
         m_drawer.addURL();
@@ -186,8 +179,7 @@ QWidget *AppSettingsDrawer::buildIdleRow()
 void AppSettingsDrawer::showLastSite()
 {
     QMetaObject::invokeMethod(
-        this,
-        [this] { m_sitesScroll->verticalScrollBar()->setValue(m_sitesScroll->verticalScrollBar()->maximum()); },
+        this, [this] { m_sitesScroll->verticalScrollBar()->setValue(m_sitesScroll->verticalScrollBar()->maximum()); },
         Qt::QueuedConnection);
 }
 

@@ -81,7 +81,7 @@ void SettingsSwitch::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool on = isChecked();
-    const QColor color = on ? settingslook::allowedGreen() : m_offColor;
+    const QColor color = on ? theme::sessionGreen() : m_offColor;
     settingslook::paintSwitch(painter, QRectF(rect()), color, 18, on ? 8 : -8);
 }
 

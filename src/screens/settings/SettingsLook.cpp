@@ -8,19 +8,9 @@
 
 namespace wenu::settingslook {
 
-QColor allowedGreen(qreal opacity)
-{
-    return QColor::fromRgbF(74 / 255.0, 222 / 255.0, 128 / 255.0, opacity);
-}
-
 QColor distractionRed(qreal opacity)
 {
     return QColor::fromRgbF(239 / 255.0, 68 / 255.0, 68 / 255.0, opacity);
-}
-
-QColor enabledGreen(qreal opacity)
-{
-    return QColor::fromRgbF(52 / 255.0, 199 / 255.0, 89 / 255.0, opacity);
 }
 
 void paintSwitch(QPainter &painter, const QRectF &capsule, const QColor &color, qreal knobSide, qreal knobShift)

@@ -11,10 +11,9 @@ class QWidget;
 
 namespace wenu::settingslook {
 
-// Work and allowed sites; distractions and blocked sites; a granted permission.
-QColor allowedGreen(qreal opacity = 1.0);
+// Distractions and blocked sites (work and allowed ones take the theme's
+// session green).
 QColor distractionRed(qreal opacity = 1.0);
-QColor enabledGreen(qreal opacity = 1.0);
 
 // A capsule switch in one colour: fill at 0.15, outline at 0.4, a solid knob
 // shifted by knobShift from the centre (negative: left).

@@ -53,11 +53,11 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QColor tint = m_line.isEnabled ? settingslook::enabledGreen() : theme::accent();
+        const QColor tint = m_line.isEnabled ? theme::newVersionGreen() : theme::accent();
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setBrush(theme::white(isHovering() ? 0.08 : 0.04));
         painter.setPen(
-            QPen(m_line.isEnabled ? settingslook::enabledGreen(0.3) : theme::white(isHovering() ? 0.15 : 0.08), 1));
+            QPen(m_line.isEnabled ? theme::newVersionGreen(0.3) : theme::white(isHovering() ? 0.15 : 0.08), 1));
         painter.drawRoundedRect(box, 8, 8);
         painter.setPen(Qt::NoPen);
         painter.setBrush(theme::faded(tint, 0.15));
@@ -71,7 +71,7 @@ protected:
         painter.setFont(theme::font(10));
         painter.drawText(QRectF(44, 23, width() - 100, 14), Qt::AlignLeft | Qt::AlignVCenter, m_line.description);
         const QRectF capsule(width() - 10 - 36, (height() - 20) / 2.0, 36, 20);
-        painter.setBrush(m_line.isEnabled ? settingslook::enabledGreen() : theme::white(0.15));
+        painter.setBrush(m_line.isEnabled ? theme::newVersionGreen() : theme::white(0.15));
         painter.drawRoundedRect(capsule, 10, 10);
         painter.setBrush(theme::white());
         painter.drawEllipse(capsule.center() + QPointF(m_line.isEnabled ? 8 : -8, 0), 8, 8);

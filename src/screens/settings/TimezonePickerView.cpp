@@ -124,7 +124,7 @@ void TimezonePickerView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(18, 18, 18));
+    painter.setBrush(theme::sheetFill());
     painter.drawRoundedRect(QRectF(rect()), 12, 12);
 }
 

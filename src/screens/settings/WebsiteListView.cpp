@@ -100,7 +100,7 @@ void WebsiteListView::paintEvent(QPaintEvent *)
                         theme::white(0.5), QFont::DemiBold);
         }
         settingslook::paintSwitch(painter, QRectF(switchRect(i)),
-                                  row.isBlocked ? settingslook::distractionRed() : settingslook::allowedGreen(), 18,
+                                  row.isBlocked ? settingslook::distractionRed() : theme::sessionGreen(), 18,
                                   row.isBlocked ? -8 : 8);
     }
 }

@@ -23,7 +23,6 @@ namespace {
 constexpr int cardWidth = 340;
 constexpr int cardHeight = 360;
 constexpr int edgeMargin = 8;
-const QColor sheetBackground(18, 18, 18);
 
 // The sheet's card: the dark background, rounded.
 class SheetCard : public QWidget
@@ -38,7 +37,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        painter.fillPath(shape, sheetBackground);
+        painter.fillPath(shape, theme::sheetFill());
         painter.strokePath(shape, QPen(theme::white(0.12), 1));
     }
 };
@@ -69,7 +68,7 @@ ForgotPasswordSheet::ForgotPasswordSheet(std::unique_ptr<ForgotPasswordOverlayVi
     , m_error(new MessageRow(MessageRow::Kind::error, 11))
     , m_success(new MessageRow(MessageRow::Kind::success, 11))
     , m_email(new LabeledField(QStringLiteral("Email"), QStringLiteral("Enter your email"), LabeledField::Kind::email))
-    , m_send(new SignInButton(QStringLiteral("Send Reset Link"), {.fill = QColor(99, 102, 241)}))
+    , m_send(new SignInButton(QStringLiteral("Send Reset Link"), {.fill = theme::accentGradientEnd()}))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);

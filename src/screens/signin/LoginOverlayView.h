@@ -38,7 +38,6 @@ public:
 
     // An abandoned browser flow frees the Google button after this long.
     static constexpr Clock::Duration googleTimeout = std::chrono::minutes(2);
-    static constexpr int panelWidth = 320;
 
     explicit LoginOverlayView(Services services, QObject *parent = nullptr);
 

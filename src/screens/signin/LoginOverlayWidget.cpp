@@ -24,8 +24,6 @@ namespace wenu {
 
 namespace {
 
-const QColor primaryButton(99, 102, 241);
-
 QFrame *line()
 {
     auto *drawn = new QFrame;
@@ -61,7 +59,7 @@ LoginOverlayWidget::LoginOverlayWidget(LoginOverlayView::Services services, QWid
     , m_confirm(new LabeledField(QStringLiteral("Confirm Password"), QStringLiteral("Confirm your password"),
                                  LabeledField::Kind::password))
     , m_forgotRow(new QWidget)
-    , m_submit(new SignInButton(QStringLiteral("Sign In"), {.fill = primaryButton}))
+    , m_submit(new SignInButton(QStringLiteral("Sign In"), {.fill = theme::accentGradientEnd()}))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     auto *column = new QWidget;
@@ -224,7 +222,7 @@ QSize LoginOverlayWidget::sizeHint() const
 {
     const QScreen *shown = screen();
     const std::optional<int> frame = shown ? std::optional<int>(shown->availableGeometry().height()) : std::nullopt;
-    return QSize(LoginOverlayView::panelWidth, LoginOverlayView::overlayHeight(frame));
+    return QSize(theme::geometry::panelWidth, LoginOverlayView::overlayHeight(frame));
 }
 
 void LoginOverlayWidget::hideEvent(QHideEvent *event)

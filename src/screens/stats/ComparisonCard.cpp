@@ -111,7 +111,7 @@ void ComparisonCard::paintEvent(QPaintEvent *)
         painter.drawText(badgeRow, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("—"));
         return;
     }
-    const QColor color = badge->isGood ? statslook::successGreen() : statslook::warningRed();
+    const QColor color = badge->isGood ? theme::successGreen() : theme::warningRed();
     painter.setPen(color);
     painter.setFont(theme::font(10));
     const qreal arrowWidth = QFontMetricsF(painter.font()).horizontalAdvance(badge->arrow);

@@ -53,11 +53,11 @@ qreal FocusScoreCard::scoreShown() const
 QColor FocusScoreCard::scoreColor() const
 {
     switch (scoreBand(m_score->value())) {
-    case ScoreBand::good: return statslook::successGreen();
+    case ScoreBand::good: return theme::successGreen();
     case ScoreBand::fair: return theme::systemOrange();
-    case ScoreBand::poor: return statslook::warningRed();
+    case ScoreBand::poor: return theme::warningRed();
     }
-    return statslook::warningRed();
+    return theme::warningRed();
 }
 
 QSize FocusScoreCard::sizeHint() const
@@ -108,10 +108,10 @@ void FocusScoreCard::paintEvent(QPaintEvent *)
     const QFont figure = theme::font(11, QFont::Medium);
     const QList<Part> parts = {
         {QStringLiteral("Focused:"), label, theme::white(0.5)},
-        {m_data.focusedText, figure, statslook::successGreen(0.9)},
+        {m_data.focusedText, figure, theme::successGreen(0.9)},
         {QStringLiteral("•"), label, theme::white(0.3)},
         {QStringLiteral("Distracted:"), label, theme::white(0.5)},
-        {m_data.distractedText, figure, statslook::warningRed(0.9)},
+        {m_data.distractedText, figure, theme::warningRed(0.9)},
     };
     const qreal lineHeight = QFontMetricsF(label).height();
     qreal x = padding;

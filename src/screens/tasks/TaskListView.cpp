@@ -3,7 +3,6 @@
 #include "panel/theme/GlassSurface.h"
 #include "panel/theme/Theme.h"
 #include "screens/tasks/TaskListSection.h"
-#include "screens/tasks/TaskLook.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -262,7 +261,7 @@ void TaskListView::paintEvent(QPaintEvent *event)
         if (indicator != DropIndicator::none) {
             const int y = indicator == DropIndicator::above ? box.top() - 3 : box.bottom() + 2;
             painter.fillRect(QRect(box.left() + indicatorInset, y, box.width() - 2 * indicatorInset, 2),
-                             tasklook::highlight());
+                             theme::highlight());
         }
     }
 

@@ -5,7 +5,6 @@
 #include "screens/tasks/TaskFilterPicker.h"
 #include "screens/tasks/TaskListSection.h"
 #include "screens/tasks/TaskListView.h"
-#include "screens/tasks/TaskLook.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -49,7 +48,7 @@ TaskListWidget::TaskListWidget(TaskListSection &section, QWidget *parent)
     , m_section(section)
     , m_filterPanel(new RoundedBox(theme::white(0.06), theme::white(0.1), 1))
     , m_picker(new TaskFilterPicker([&section](TaskFilterMode mode) { section.selectFilterMode(mode); }))
-    , m_calendar(new RangeCalendarView(section, tasklook::highlight()))
+    , m_calendar(new RangeCalendarView(section, theme::highlight()))
     , m_list(new TaskListView(section))
     , m_empty(new RoundedBox(theme::white(0.05), theme::white(0.15), 1.2))
     , m_emptyText(new QLabel)
