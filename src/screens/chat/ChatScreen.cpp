@@ -21,7 +21,6 @@ namespace wenu {
 namespace {
 
 constexpr int padding = 16;
-constexpr int shimmerMs = 2500;
 
 } // namespace
 
@@ -135,7 +134,7 @@ void ChatScreen::syncShimmer()
     // Only the welcome buttons shimmer: a conversation on screen costs no frames.
     if (isVisible() && m_chat.showsBehaviors()) {
         if (!m_shimmer->isRunning())
-            m_shimmer->loop(0, 1, shimmerMs, QEasingCurve::Linear);
+            m_shimmer->loop(0, 1, theme::motion::chatShimmer);
     } else if (m_shimmer->isRunning() || m_shimmer->value() != 0) {
         m_shimmer->setValue(0);
     }

@@ -25,7 +25,6 @@ constexpr int lineGap = 6;
 constexpr qreal radius = 10;
 constexpr qreal lift = 2;
 constexpr qreal slideDistance = 50;
-constexpr int slideMs = 300;
 
 QColor warningCoral(qreal opacity = 1.0)
 {
@@ -90,8 +89,8 @@ QFont countFont()
 // The warning title's count and how far it moves the rest of the title.
 LeadingCount titleSplit(const DynamicInsight &insight, qreal *indent)
 {
-    LeadingCount split = isWarningInsight(insight) ? splitLeadingCount(insight.title)
-                                                   : LeadingCount{QString(), insight.title};
+    LeadingCount split =
+        isWarningInsight(insight) ? splitLeadingCount(insight.title) : LeadingCount{QString(), insight.title};
     *indent = split.count.isEmpty() ? 0 : QFontMetricsF(countFont()).horizontalAdvance(split.count) + 4;
     return split;
 }
@@ -120,7 +119,7 @@ void InsightCardsView::setCards(const QList<Card> &cards)
         if (card.isSlidingOut && !m_slides.contains(card.insight.id)) {
             auto *slide = new AnimatedValue(this);
             connect(slide, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
-            slide->animateTo(1, slideMs, QEasingCurve::InOutQuad);
+            slide->animateTo(1, theme::motion::insightSlideOut);
             m_slides.insert(card.insight.id, slide);
         }
     }
@@ -140,7 +139,8 @@ int InsightCardsView::cardHeight(const Card &card, int width) const
     qreal indent = 0;
     const LeadingCount split = titleSplit(card.insight, &indent);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const CardLine line = i == 0 ? CardLine{split.rest, lines[i].font, lines[i].color, lines[i].maxLines} : lines[i];
+        const CardLine line =
+            i == 0 ? CardLine{split.rest, lines[i].font, lines[i].color, lines[i].maxLines} : lines[i];
         height += lineHeight(line, textWidth - (i == 0 ? indent : 0));
     }
     return int(std::ceil(height + lineGap * (lines.size() - 1) + 2 * padding));

@@ -12,8 +12,6 @@ namespace wenu {
 
 namespace {
 
-constexpr int scrollMs = 200;
-
 const QString messagePrefix = QStringLiteral("message/");
 const QString confirmPrefix = QStringLiteral("confirm/");
 const QString liveTranscriptionKey = QStringLiteral("live");
@@ -82,7 +80,7 @@ void ChatListView::scrollToEnd(bool animated)
         return;
     }
     m_scroll->setValue(bar->value());
-    m_scroll->animateTo(bar->maximum(), scrollMs, QEasingCurve::InOutQuad);
+    m_scroll->animateTo(bar->maximum(), theme::motion::chatScroll);
 }
 
 void ChatListView::resizeEvent(QResizeEvent *event)

@@ -21,7 +21,6 @@ constexpr int lineSpacing = 10;
 constexpr int cardSpacing = 10;
 constexpr int topSpace = 4;
 constexpr qreal lift = 2;
-constexpr int hoverMs = 150;
 const QString cardPrefix = QStringLiteral("session:");
 
 QFont nameFont()
@@ -173,12 +172,12 @@ void WorkSessionListView::setHovered(std::optional<int> row)
     if (m_hovered) {
         m_fading = m_hovered;
         m_unhover->setValue(m_hover->value());
-        m_unhover->animateTo(0, hoverMs, QEasingCurve::InOutQuad);
+        m_unhover->animateTo(0, theme::motion::hover);
     }
     m_hovered = row;
     m_hover->setValue(0);
     if (row)
-        m_hover->animateTo(1, hoverMs, QEasingCurve::InOutQuad);
+        m_hover->animateTo(1, theme::motion::hover);
     setCursor(row ? Qt::PointingHandCursor : Qt::ArrowCursor);
     update();
 }

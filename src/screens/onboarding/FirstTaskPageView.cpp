@@ -38,7 +38,7 @@ public:
         if (waiting != m_waiting) {
             m_waiting = waiting;
             if (waiting)
-                m_spin->loop(0, 360, 900, QEasingCurve::Linear);
+                m_spin->loop(0, 360, theme::motion::spinnerTurn);
             else
                 m_spin->setValue(0);
         }

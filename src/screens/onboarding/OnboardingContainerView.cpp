@@ -70,7 +70,7 @@ public:
     }
 
 protected:
-    void showEvent(QShowEvent *) override { m_spin->loop(0, 360, 900, QEasingCurve::Linear); }
+    void showEvent(QShowEvent *) override { m_spin->loop(0, 360, theme::motion::spinnerTurn); }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);

@@ -165,7 +165,7 @@ void FilledButton::setBusy(bool busy)
         return;
     m_busy = busy;
     if (busy)
-        m_spin->loop(0, 360, 900, QEasingCurve::Linear);
+        m_spin->loop(0, 360, theme::motion::spinnerTurn);
     else
         m_spin->setValue(0);
     update();

@@ -176,10 +176,8 @@ QHBoxLayout *buttonRow(QWidget *button, int bottom)
 
 // A permission page's buttons: the one that asks for the permission, Continue
 // once it is given, and Skip for now, then the page's bottom space.
-std::tuple<FilledButton *, FilledButton *, QuietButton *> addPermissionButtons(QBoxLayout *layout,
-                                                                               const QString &action,
-                                                                               const QString &symbol, int bottom,
-                                                                               QWidget *column)
+std::tuple<FilledButton *, FilledButton *, QuietButton *>
+addPermissionButtons(QBoxLayout *layout, const QString &action, const QString &symbol, int bottom, QWidget *column)
 {
     auto *ask = new FilledButton(action, theme::accent(), column);
     ask->setSymbol(symbol);
@@ -223,8 +221,8 @@ NotificationsPageView::NotificationsPageView(NotificationsStep &step, QWidget *p
     m_granted = grantedLine(QStringLiteral("Notifications enabled"), column);
     layout->addWidget(m_granted);
     layout->addSpacing(12);
-    std::tie(m_allow, m_continue, m_skip) = addPermissionButtons(
-        layout, QStringLiteral("Allow Notifications"), QStringLiteral("bell.badge.fill"), 32, column);
+    std::tie(m_allow, m_continue, m_skip) = addPermissionButtons(layout, QStringLiteral("Allow Notifications"),
+                                                                 QStringLiteral("bell.badge.fill"), 32, column);
 
     onClick(m_allow, [this] { m_step.requestPermission(); });
     onClick(m_continue, [this] { m_step.finish(); });
@@ -255,8 +253,8 @@ void NotificationsPageView::sync()
     m_allow->setBusy(m_step.isRequesting());
     m_continue->setVisible(allowed);
     m_skip->setVisible(!allowed);
-    m_sampleIn->animateTo(m_step.isSampleShown() ? 1 : 0, m_step.isSampleShown() ? 500 : 300,
-                          m_step.isSampleShown() ? QEasingCurve::OutBack : QEasingCurve::InQuad);
+    m_sampleIn->animateTo(m_step.isSampleShown() ? 1 : 0,
+                          m_step.isSampleShown() ? theme::motion::sampleIn : theme::motion::sampleOut);
 }
 
 VoiceInputPageView::VoiceInputPageView(VoiceInputStep &step, QWidget *parent)

@@ -14,8 +14,6 @@ namespace {
 constexpr int padding = statslook::cardPadding;
 constexpr int rowGap = 12;
 constexpr int barHeight = 8;
-constexpr int entranceMs = 800;
-constexpr int changeMs = 500;
 
 QFont scoreFont()
 {
@@ -41,7 +39,7 @@ void FocusScoreCard::setData(const FocusScoreData &data)
     setAccessibleDescription(scoreText(data.score) + QStringLiteral(", Focused: ") + data.focusedText
                              + QStringLiteral(", Distracted: ") + data.distractedText);
     if (m_hasAppeared && scoreChanged)
-        m_score->animateTo(data.score, changeMs, QEasingCurve::InOutQuad);
+        m_score->animateTo(data.score, theme::motion::figureChange);
     update();
 }
 
@@ -73,7 +71,7 @@ void FocusScoreCard::showEvent(QShowEvent *event)
     if (m_hasAppeared)
         return;
     m_hasAppeared = true;
-    m_score->animateTo(m_data.score, entranceMs, QEasingCurve::OutCubic);
+    m_score->animateTo(m_data.score, theme::motion::figureEntrance);
 }
 
 void FocusScoreCard::paintEvent(QPaintEvent *)

@@ -45,7 +45,7 @@ protected:
     void showEvent(QShowEvent *event) override
     {
         QWidget::showEvent(event);
-        m_turn->loop(0, 360, 900, QEasingCurve::Linear);
+        m_turn->loop(0, 360, theme::motion::spinnerTurn);
     }
     void hideEvent(QHideEvent *event) override
     {

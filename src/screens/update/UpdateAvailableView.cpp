@@ -226,7 +226,7 @@ public:
         m_installing = installing;
         setEnabled(!installing);
         if (installing)
-            m_spin->loop(0, 360, 900, QEasingCurve::Linear);
+            m_spin->loop(0, 360, theme::motion::spinnerTurn);
         else
             m_spin->setValue(0);
         update();

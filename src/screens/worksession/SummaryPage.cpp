@@ -6,10 +6,10 @@
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
-#include "screens/worksession/SessionSource.h"
 #include "screens/sessiontimeline/SessionFigures.h"
 #include "screens/sessiontimeline/SessionTimeline.h"
 #include "screens/sessiontimeline/SessionTimelineView.h"
+#include "screens/worksession/SessionSource.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -161,7 +161,7 @@ void SummaryPage::showEvent(QShowEvent *event)
     QScrollArea::showEvent(event);
     if (std::exchange(m_started, true))
         return;
-    m_clock.singleShot(200ms, this, [this] { m_timeline->start(); });
+    m_clock.singleShot(theme::motion::timelineEntranceDelay, this, [this] { m_timeline->start(); });
 }
 
 void SummaryPage::resizeEvent(QResizeEvent *event)
