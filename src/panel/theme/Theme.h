@@ -124,8 +124,31 @@ constexpr int fieldInsetX = 12;
 constexpr int fieldInsetY = 8;
 } // namespace spacing
 
+// A text's face in the panel's typeface: a size in points (logical pixels) and a weight.
+struct TextStyle
+{
+    qreal size;
+    QFont::Weight weight = QFont::Normal;
+};
+
+// The texts the screens share, by role.
+namespace text {
+constexpr TextStyle pageTitle{28, QFont::Bold}; // a full page's title (the update page)
+constexpr TextStyle drawerTitle{20, QFont::Medium}; // a drawer's title row
+constexpr TextStyle title{18, QFont::DemiBold}; // a page's or a detail's own title
+constexpr TextStyle heading{14, QFont::DemiBold}; // a card's or a section's heading
+constexpr TextStyle body{13};
+constexpr TextStyle bodyStrong{13, QFont::DemiBold};
+constexpr TextStyle fieldLabel{12, QFont::Medium}; // the caption above a form field
+constexpr TextStyle detail{12};
+constexpr TextStyle caption{11};
+constexpr TextStyle captionStrong{11, QFont::Medium};
+constexpr TextStyle footnote{10};
+} // namespace text
+
 // The panel's one typeface at a size in points (logical pixels) and weight.
 QFont font(qreal size, QFont::Weight weight = QFont::Normal);
+QFont font(const TextStyle &style);
 // A fixed-pitch face for figures that must line up (version numbers).
 QFont monospaceFont(qreal size, QFont::Weight weight = QFont::Normal);
 // Makes the panel's typeface the whole program's, so that no widget falls back

@@ -1,6 +1,7 @@
 #include "screens/entities/NoteDrawer.h"
 
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/entities/EntityAction.h"
 #include "screens/entities/EntityControls.h"
@@ -113,10 +114,10 @@ void NoteDrawer::askDelete()
 
 NoteDetailDrawer::NoteDetailDrawer(std::function<void()> close, std::function<void()> edit, QWidget *parent)
     : EntityDrawer(QStringLiteral("Note"), 14, parent)
-    , m_title(text(QString(), theme::font(18, QFont::DemiBold), 1))
-    , m_date(text(QString(), theme::font(11), 0.5))
-    , m_project(text(QString(), theme::font(11, QFont::Medium), 1))
-    , m_body(text(QString(), theme::font(14), 0.85))
+    , m_title(new TextLabel(QString(), theme::text::title, theme::white(1)))
+    , m_date(new TextLabel(QString(), theme::text::caption, theme::white(0.5)))
+    , m_project(new TextLabel(QString(), theme::text::captionStrong, theme::white(1)))
+    , m_body(new TextLabel(QString(), {14}, theme::white(0.85)))
     , m_edit(new HeaderLink(HeaderLink::Look::edit))
 {
     useBackHeader(QString(), close);

@@ -1,6 +1,7 @@
 #include "screens/entities/ProjectDetailDrawer.h"
 
 #include "model/ProjectPalette.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 #include "screens/entities/EntityAction.h"
@@ -234,18 +235,18 @@ ProjectDetailDrawer::ProjectDetailDrawer(ProjectState &projects, Host host, std:
     , m_projects(projects)
     , m_host(std::move(host))
     , m_action(new EntityAction(this))
-    , m_name(text(QString(), theme::font(18, QFont::DemiBold), 1))
-    , m_status(text(QString(), theme::font(14, QFont::Medium), 1))
-    , m_range(text(QString(), theme::font(14, QFont::Medium), 1))
-    , m_description(text(QString(), theme::font(14), 0.85))
-    , m_goal(text(QString(), theme::font(14), 0.85))
-    , m_timeline(text(QString(), theme::font(14), 0.85))
-    , m_noTasks(text(QStringLiteral("No tasks yet"), theme::font(13), 0.5))
+    , m_name(new TextLabel(QString(), theme::text::title, theme::white(1)))
+    , m_status(new TextLabel(QString(), {14, QFont::Medium}, theme::white(1)))
+    , m_range(new TextLabel(QString(), {14, QFont::Medium}, theme::white(1)))
+    , m_description(new TextLabel(QString(), {14}, theme::white(0.85)))
+    , m_goal(new TextLabel(QString(), {14}, theme::white(0.85)))
+    , m_timeline(new TextLabel(QString(), {14}, theme::white(0.85)))
+    , m_noTasks(new TextLabel(QStringLiteral("No tasks yet"), theme::text::body, theme::white(0.5)))
     , m_groups(new QWidget)
-    , m_todoHeader(text(QString(), theme::font(12, QFont::Medium), 0.7))
-    , m_todoEmpty(text(QStringLiteral("All tasks completed!"), theme::font(12), 0.5))
-    , m_completedHeader(text(QString(), theme::font(12, QFont::Medium), 0.7))
-    , m_completedEmpty(text(QStringLiteral("No completed tasks yet"), theme::font(12), 0.5))
+    , m_todoHeader(new TextLabel(QString(), theme::text::fieldLabel, theme::white(0.7)))
+    , m_todoEmpty(new TextLabel(QStringLiteral("All tasks completed!"), theme::text::detail, theme::white(0.5)))
+    , m_completedHeader(new TextLabel(QString(), theme::text::fieldLabel, theme::white(0.7)))
+    , m_completedEmpty(new TextLabel(QStringLiteral("No completed tasks yet"), theme::text::detail, theme::white(0.5)))
     , m_createTask(new EntityButton(QStringLiteral("Create Task"), theme::accent()))
     , m_statusButton(new EntityButton(QString(), projectStatusColor(ProjectStatus::done)))
 {
@@ -288,7 +289,7 @@ ProjectDetailDrawer::ProjectDetailDrawer(ProjectState &projects, Host host, std:
     auto *statusColumn = new QVBoxLayout(statusBlock);
     statusColumn->setContentsMargins(0, 0, 0, 0);
     statusColumn->setSpacing(4);
-    statusColumn->addWidget(text(QStringLiteral("Status"), theme::font(12, QFont::Medium), 0.7));
+    statusColumn->addWidget(new TextLabel(QStringLiteral("Status"), theme::text::fieldLabel, theme::white(0.7)));
     statusColumn->addWidget(statusRow);
     content()->addWidget(statusBlock);
 
@@ -303,7 +304,7 @@ ProjectDetailDrawer::ProjectDetailDrawer(ProjectState &projects, Host host, std:
     auto *rangeColumn = new QVBoxLayout(m_rangeBlock);
     rangeColumn->setContentsMargins(0, 0, 0, 0);
     rangeColumn->setSpacing(4);
-    rangeColumn->addWidget(text(QStringLiteral("Date Range"), theme::font(12, QFont::Medium), 0.7));
+    rangeColumn->addWidget(new TextLabel(QStringLiteral("Date Range"), theme::text::fieldLabel, theme::white(0.7)));
     rangeColumn->addWidget(rangeRow);
     content()->addWidget(m_rangeBlock);
     m_descriptionBlock = block(QStringLiteral("Description"), m_description);
@@ -356,7 +357,7 @@ QWidget *ProjectDetailDrawer::block(const QString &label, QLabel *value)
     auto *column = new QVBoxLayout(widget);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(text(label, theme::font(12, QFont::Medium), 0.7));
+    column->addWidget(new TextLabel(label, theme::text::fieldLabel, theme::white(0.7)));
     column->addWidget(value);
     return widget;
 }

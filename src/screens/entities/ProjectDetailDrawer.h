@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/controls/PaintedControls.h"
+#include "panel/controls/TextLabel.h"
 #include "screens/entities/EntityDrawer.h"
 #include "screens/entities/EntityForms.h"
 
@@ -97,25 +98,25 @@ private:
     Host m_host;
     std::optional<Project> m_project;
     EntityAction *m_action;
-    QLabel *m_name;
-    QLabel *m_status;
+    TextLabel *m_name;
+    TextLabel *m_status;
     QWidget *m_statusDot;
     QWidget *m_rangeSwatch;
-    QLabel *m_range;
+    TextLabel *m_range;
     QWidget *m_rangeBlock;
-    QLabel *m_description;
+    TextLabel *m_description;
     QWidget *m_descriptionBlock;
-    QLabel *m_goal;
+    TextLabel *m_goal;
     QWidget *m_goalBlock;
-    QLabel *m_timeline;
+    TextLabel *m_timeline;
     QWidget *m_timelineBlock;
-    QLabel *m_noTasks;
+    TextLabel *m_noTasks;
     QWidget *m_groups;
-    QLabel *m_todoHeader;
-    QLabel *m_todoEmpty;
+    TextLabel *m_todoHeader;
+    TextLabel *m_todoEmpty;
     ProjectTaskRows *m_todo;
-    QLabel *m_completedHeader;
-    QLabel *m_completedEmpty;
+    TextLabel *m_completedHeader;
+    TextLabel *m_completedEmpty;
     ProjectTaskRows *m_completed;
     EntityButton *m_createTask;
     EntityButton *m_statusButton;

@@ -5,6 +5,7 @@
 #include "panel/controls/GlassDatePicker.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/PillSwitch.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/entities/EntityAction.h"
 #include "screens/entities/EntityControls.h"
@@ -110,8 +111,9 @@ ProjectFormDrawer::ProjectFormDrawer(ProjectState &projects, bool editing, Host 
     toggleRow->setContentsMargins(0, 0, 0, 0);
     auto *labels = new QVBoxLayout;
     labels->setSpacing(2);
-    labels->addWidget(text(QStringLiteral("Ranged Project"), theme::font(12, QFont::Medium), 1));
-    QLabel *hint = text(QStringLiteral("Display as a timeline bar with date range"), theme::font(11), 0.5);
+    labels->addWidget(new TextLabel(QStringLiteral("Ranged Project"), theme::text::fieldLabel, theme::white(1)));
+    QLabel *hint = new TextLabel(QStringLiteral("Display as a timeline bar with date range"), theme::text::caption,
+                                 theme::white(0.5));
     hint->setWordWrap(true);
     labels->addWidget(hint);
     toggleRow->addLayout(labels, 1);
@@ -155,7 +157,8 @@ QWidget *ProjectFormDrawer::buildRangeBlock()
         m_form.endDate = date;
         sync();
     });
-    m_warning = text(QStringLiteral("End date must be after start date"), theme::font(11), 1);
+    m_warning =
+        new TextLabel(QStringLiteral("End date must be after start date"), theme::text::caption, theme::white(1));
     QPalette palette = m_warning->palette();
     palette.setColor(QPalette::WindowText, theme::systemRed());
     m_warning->setPalette(palette);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ProjectPalette.h"
+#include "panel/controls/TextLabel.h"
 #include "screens/entities/EntityDrawer.h"
 #include "screens/entities/EntityForms.h"
 
@@ -78,7 +79,7 @@ private:
     QWidget *m_range;
     GlassDatePicker *m_start;
     GlassDatePicker *m_end;
-    QLabel *m_warning;
+    TextLabel *m_warning;
     QList<ChoiceChip *> m_swatches;
     EntityButton *m_save;
     EntityButton *m_delete = nullptr;

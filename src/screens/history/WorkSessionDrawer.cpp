@@ -33,16 +33,6 @@ constexpr int headerTop = 16;
 constexpr int headerBottom = 8;
 constexpr int fadeHeight = 40;
 
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(text);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 // A header button: its symbol on a rounded square that lightens under the
 // pointer; the delete button's symbol also turns red.
 class HeaderButton : public PlainButton
@@ -141,7 +131,7 @@ WorkSessionDrawer::WorkSessionDrawer(SessionDetail &detail, QWidget *parent)
     auto *header = new QHBoxLayout;
     header->setContentsMargins(16, headerTop, 16, headerBottom);
     header->setSpacing(10);
-    header->addWidget(textLabel(QStringLiteral("Session Details"), theme::font(18, QFont::DemiBold), Qt::white));
+    header->addWidget(new TextLabel(QStringLiteral("Session Details"), theme::text::title, Qt::white));
     header->addStretch(1);
     header->addWidget(m_delete);
     header->addWidget(m_close);
@@ -176,7 +166,7 @@ QWidget *WorkSessionDrawer::buildBody()
     // The name section.
     auto *nameSection = new QVBoxLayout;
     nameSection->setSpacing(8);
-    QLabel *caption = textLabel(QStringLiteral("Session Name"), theme::font(12, QFont::Medium), theme::white(0.7));
+    QLabel *caption = new TextLabel(QStringLiteral("Session Name"), theme::text::fieldLabel, theme::white(0.7));
     nameSection->addWidget(caption);
 
     m_nameText = new NameBox;
@@ -218,9 +208,8 @@ QWidget *WorkSessionDrawer::buildBody()
     m_nameRow->addWidget(editing);
     m_nameRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     nameSection->addWidget(m_nameRow);
-    m_nameError = textLabel(QString(), theme::font(11, QFont::Medium), theme::warningRed());
+    m_nameError = new TextLabel(QString(), theme::text::captionStrong, theme::warningRed());
     m_nameError->setWordWrap(true);
-    setAccessibleRole(m_nameError, QAccessible::StaticText);
     nameSection->addWidget(m_nameError);
     column->addLayout(nameSection);
 
@@ -244,7 +233,6 @@ void WorkSessionDrawer::sync()
     m_nameText->setText(name);
     m_nameText->setAccessibleName(name);
     m_nameError->setText(m_detail.nameError());
-    m_nameError->setAccessibleName(m_detail.nameError());
     m_nameError->setVisible(!m_detail.nameError().isEmpty());
     m_delete->setEnabled(!m_detail.isDeleting());
     m_figures->setFigures(m_detail.figures());

@@ -9,6 +9,7 @@ namespace wenu {
 class ChatListView;
 class FirstTaskChat;
 class GlassTextField;
+class TextLabel;
 namespace onboarding {
 class FilledButton;
 }
@@ -37,7 +38,7 @@ private:
     void sync();
 
     FirstTaskChat &m_chat;
-    QLabel *m_subtitle;
+    TextLabel *m_subtitle;
     ChatListView *m_list;
     onboarding::FilledButton *m_speak;
     QWidget *m_inputRow;

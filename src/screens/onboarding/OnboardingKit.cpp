@@ -1,6 +1,7 @@
 #include "screens/onboarding/OnboardingKit.h"
 
 #include "panel/controls/SeeThroughScroll.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
@@ -27,19 +28,6 @@ void fillRounded(QPainter &painter, const QRectF &rect, qreal radius, const QCol
 }
 
 } // namespace
-
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent, Qt::Alignment alignment)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setAlignment(alignment);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QScrollArea *pageScroll(QWidget *column, QWidget *parent)
 {
@@ -265,7 +253,8 @@ QWidget *instructionRow(const QString &number, const QString &text, int circle, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(new NumberCircle(number, circle, fontSize - 1, row), 0, Qt::AlignTop);
-    layout->addWidget(textLabel(text, theme::font(fontSize), theme::white(0.7), row, Qt::AlignLeft | Qt::AlignTop), 1);
+    layout->addWidget((new TextLabel(text, {fontSize}, theme::white(0.7), row))->wrapping(Qt::AlignLeft | Qt::AlignTop),
+                      1);
     return row;
 }
 
@@ -275,8 +264,8 @@ TintedBox *instructionBox(const QString &heading, const QStringList &steps, int 
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(14, 14, 14, 14);
     layout->setSpacing(10);
-    layout->addWidget(
-        textLabel(heading, theme::font(13, QFont::DemiBold), theme::white(0.8), box, Qt::AlignLeft | Qt::AlignTop));
+    layout->addWidget((new TextLabel(heading, theme::text::bodyStrong, theme::white(0.8), box))
+                          ->wrapping(Qt::AlignLeft | Qt::AlignTop));
     for (qsizetype i = 0; i < steps.size(); ++i)
         layout->addWidget(instructionRow(QString::number(i + 1), steps[i], circle, fontSize, box));
     return box;
@@ -290,7 +279,7 @@ QWidget *grantedLine(const QString &text, QWidget *parent)
     layout->setSpacing(8);
     layout->addStretch(1);
     layout->addWidget(new SymbolMark(QStringLiteral("checkmark.circle.fill"), theme::systemGreen(), 16, row));
-    QLabel *label = textLabel(text, theme::font(13), theme::systemGreen(), row);
+    QLabel *label = (new TextLabel(text, theme::text::body, theme::systemGreen(), row))->wrapping();
     label->setWordWrap(false);
     layout->addWidget(label);
     layout->addStretch(1);

@@ -18,8 +18,6 @@ class AnimatedValue;
 // The pieces every onboarding page is made of, in the panel's theme.
 namespace onboarding {
 
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent,
-                  Qt::Alignment alignment = Qt::AlignHCenter);
 // A page's column inside a scroll area without bars, so a short panel never cuts it.
 QScrollArea *pageScroll(QWidget *column, QWidget *parent);
 // The page's column of content, its margins and spacing given.

@@ -9,6 +9,7 @@ namespace wenu {
 class AccessibilityStep;
 class AnimatedValue;
 class NotificationsStep;
+class TextLabel;
 class VoiceInputStep;
 namespace onboarding {
 class FilledButton;
@@ -64,8 +65,8 @@ private:
     QWidget *m_microphoneRow;
     QWidget *m_speechRow;
     QWidget *m_instructions;
-    QLabel *m_heading;
-    QLabel *m_toggleLine;
+    TextLabel *m_heading;
+    TextLabel *m_toggleLine;
     onboarding::FilledButton *m_settings;
     onboarding::FilledButton *m_continue;
     onboarding::QuietButton *m_skip;

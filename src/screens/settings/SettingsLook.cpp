@@ -1,9 +1,7 @@
 #include "screens/settings/SettingsLook.h"
 
-#include "panel/controls/AccessibleRole.h"
 #include "panel/theme/Theme.h"
 
-#include <QLabel>
 #include <QPainter>
 
 namespace wenu::settingslook {
@@ -23,27 +21,6 @@ void paintSwitch(QPainter &painter, const QRectF &capsule, const QColor &color, 
     painter.setBrush(color);
     const QPointF centre = capsule.center() + QPointF(knobShift, 0);
     painter.drawEllipse(centre, knobSide / 2, knobSide / 2);
-}
-
-QLabel *textLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setFont(theme::font(size, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setTextFormat(Qt::PlainText);
-    setAccessibleRole(label, QAccessible::StaticText);
-    setLabelText(label, text);
-    return label;
-}
-
-void setLabelText(QLabel *label, const QString &text)
-{
-    if (label->text() == text)
-        return;
-    label->setText(text);
-    label->setAccessibleName(text);
 }
 
 } // namespace wenu::settingslook

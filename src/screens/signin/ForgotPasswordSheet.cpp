@@ -1,13 +1,13 @@
 #include "screens/signin/ForgotPasswordSheet.h"
 
 #include "panel/controls/SymbolButton.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 #include "screens/signin/ForgotPasswordOverlayView.h"
 #include "screens/signin/LabeledField.h"
 #include "screens/signin/MessageRow.h"
 #include "screens/signin/SignInButton.h"
-#include "screens/signin/SignInLook.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -79,13 +79,13 @@ ForgotPasswordSheet::ForgotPasswordSheet(std::unique_ptr<ForgotPasswordOverlayVi
     closeButton->setAccessibleName(QStringLiteral("Close"));
     closeButton->setFocusPolicy(Qt::TabFocus);
     auto *header = new QHBoxLayout;
-    header->addWidget(signInLabel(QStringLiteral("Reset Password"), 18, QFont::DemiBold, Qt::white));
+    header->addWidget(new TextLabel(QStringLiteral("Reset Password"), theme::text::title, Qt::white));
     header->addStretch();
     header->addWidget(closeButton);
 
     auto *explanation =
-        signInLabel(QStringLiteral("Enter your email and we'll send you a link to reset your password."), 12,
-                    QFont::Normal, theme::white(0.6));
+        new TextLabel(QStringLiteral("Enter your email and we'll send you a link to reset your password."),
+                      theme::text::detail, theme::white(0.6));
     explanation->setAlignment(Qt::AlignHCenter);
     explanation->setWordWrap(true);
     auto *intro = new QVBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "panel/controls/BlurCard.h"
 #include "panel/controls/SeeThroughScroll.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/signin/ForgotPasswordOverlayView.h"
 #include "screens/signin/ForgotPasswordSheet.h"
@@ -9,7 +10,6 @@
 #include "screens/signin/LinkButton.h"
 #include "screens/signin/MessageRow.h"
 #include "screens/signin/SignInButton.h"
-#include "screens/signin/SignInLook.h"
 #include "screens/signin/WenuLogo.h"
 
 #include <QHBoxLayout>
@@ -124,7 +124,7 @@ QWidget *LoginOverlayWidget::buildHeader()
     layout->setContentsMargins(0, 0, 0, 8);
     layout->setSpacing(14 - 12); // the logo keeps 12 of room for its shadow
     layout->addWidget(new WenuLogo(80, 18, true), 0, Qt::AlignHCenter);
-    m_title = signInLabel(QString(), 22, QFont::Bold, Qt::white);
+    m_title = new TextLabel(QString(), {22, QFont::Bold}, Qt::white);
     m_title->setAlignment(Qt::AlignHCenter);
     m_title->setWordWrap(true);
     layout->addWidget(m_title);
@@ -138,7 +138,7 @@ QWidget *LoginOverlayWidget::buildDivider()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     layout->addWidget(line(), 1, Qt::AlignVCenter);
-    layout->addWidget(signInLabel(QStringLiteral("or"), 12, QFont::Normal, theme::white(0.5)));
+    layout->addWidget(new TextLabel(QStringLiteral("or"), theme::text::detail, theme::white(0.5)));
     layout->addWidget(line(), 1, Qt::AlignVCenter);
     return divider;
 }
@@ -149,7 +149,7 @@ QWidget *LoginOverlayWidget::buildModeRow()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    m_modePrompt = signInLabel(QString(), 12, QFont::Normal, theme::white(0.6));
+    m_modePrompt = new TextLabel(QString(), theme::text::detail, theme::white(0.6));
     m_modeLink = new LinkButton(QString(), 12, QFont::DemiBold, theme::accent());
     layout->addStretch();
     layout->addWidget(m_modePrompt);

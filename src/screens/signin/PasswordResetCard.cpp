@@ -1,5 +1,6 @@
 #include "screens/signin/PasswordResetCard.h"
 
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/GlassSurface.h"
 #include "panel/theme/Theme.h"
 #include "screens/signin/LabeledField.h"
@@ -55,9 +56,9 @@ PasswordResetCard::PasswordResetCard(std::unique_ptr<PasswordResetView> view, QW
     header->setContentsMargins(0, 24, 0, 24);
     header->setSpacing(16);
     header->addWidget(new WenuLogo(50, 11, false), 0, Qt::AlignHCenter);
-    header->addWidget(centred(signInLabel(QStringLiteral("Reset Password"), 22, QFont::Bold, Qt::white)));
+    header->addWidget(centred(new TextLabel(QStringLiteral("Reset Password"), {22, QFont::Bold}, Qt::white)));
     header->addWidget(
-        centred(signInLabel(QStringLiteral("Enter your new password below"), 13, QFont::Normal, theme::white(0.6))));
+        centred(new TextLabel(QStringLiteral("Enter your new password below"), theme::text::body, theme::white(0.6))));
 
     auto *fields = new QVBoxLayout;
     fields->setContentsMargins(24, 0, 24, 0);

@@ -2,6 +2,7 @@
 
 #include "panel/controls/PlainButton.h"
 #include "panel/controls/SeeThroughScroll.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
@@ -22,27 +23,6 @@ namespace {
 constexpr int columnInset = 32;
 constexpr int blockSpacing = 24;
 constexpr int notesMaxHeight = 150;
-
-QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent,
-              Qt::Alignment alignment = Qt::AlignHCenter)
-{
-    auto *result = new QLabel(text, parent);
-    result->setFont(font);
-    result->setAlignment(alignment);
-    result->setWordWrap(true);
-    result->setTextFormat(Qt::PlainText);
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
-    return result;
-}
-
-void setLabelColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 
 // A scroll area that shows its content on the panel's glass, without scroll bars.
 QScrollArea *clearScrollArea(QWidget *content, QWidget *parent)
@@ -195,14 +175,14 @@ private:
 };
 
 // A tinted row: a symbol and a message in the tint's colour.
-TintedCard *messageRow(const QString &symbol, const QColor &color, QLabel **text, QWidget *parent)
+TintedCard *messageRow(const QString &symbol, const QColor &color, TextLabel **text, QWidget *parent)
 {
     auto *row = new TintedCard(theme::faded(color, 0.12), theme::faded(color, 0.3), 10, parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(8);
     layout->addWidget(new SymbolIcon(symbol, color, 16, row), 0, Qt::AlignTop);
-    *text = label(QString(), theme::font(12), color, row, Qt::AlignLeft | Qt::AlignVCenter);
+    *text = (new TextLabel(QString(), theme::text::detail, color, row))->wrapping(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(*text, 1);
     return row;
 }
@@ -335,10 +315,11 @@ UpdateAvailableView::UpdateAvailableView(Actions actions, QWidget *parent)
     auto *headingLayout = new QVBoxLayout(heading);
     headingLayout->setContentsMargins(0, 0, 0, 0);
     headingLayout->setSpacing(8);
-    m_title = label(QString(), theme::font(28, QFont::Bold), Qt::white, heading);
+    m_title = (new TextLabel(QString(), theme::text::pageTitle, Qt::white, heading))->wrapping();
     headingLayout->addWidget(m_title);
     headingLayout->addWidget(
-        label(QStringLiteral("A new version of Wenu is ready"), theme::font(16), theme::white(0.6), heading));
+        (new TextLabel(QStringLiteral("A new version of Wenu is ready"), {16}, theme::white(0.6), heading))
+            ->wrapping());
     layout->addWidget(heading);
 
     m_versions = new VersionsCard(column);
@@ -348,10 +329,13 @@ UpdateAvailableView::UpdateAvailableView(Actions actions, QWidget *parent)
     auto *notesLayout = new QVBoxLayout(notesCard);
     notesLayout->setContentsMargins(16, 14, 16, 14);
     notesLayout->setSpacing(8);
-    notesLayout->addWidget(
-        label(QStringLiteral("What's New"), theme::font(14, QFont::DemiBold), Qt::white, notesCard, Qt::AlignLeft));
-    m_notes = label(QString(), theme::font(13), theme::white(0.8), nullptr, Qt::AlignLeft | Qt::AlignTop);
-    m_notes->setTextFormat(Qt::RichText); // plain text with 4 points between lines
+    notesLayout->addWidget((new TextLabel(QStringLiteral("What's New"), theme::text::heading, Qt::white, notesCard))
+                               ->wrapping(Qt::AlignLeft));
+    m_notes = (new TextLabel(QString(), theme::text::body, theme::white(0.8), nullptr))
+                  ->wrapping(Qt::AlignLeft | Qt::AlignTop);
+    // Plain text with 4 points between lines. The member is a QLabel, so a screen
+    // reader hears Qt's name for it: the text without the markup.
+    m_notes->setTextFormat(Qt::RichText);
     m_notesScroll = clearScrollArea(m_notes, notesCard);
     m_notesFade = new QGraphicsOpacityEffect(m_notesScroll);
     m_notesFade->setEnabled(false);
@@ -372,7 +356,7 @@ UpdateAvailableView::UpdateAvailableView(Actions actions, QWidget *parent)
     buttonLayout->addWidget(m_skip);
     layout->addWidget(buttons);
 
-    QLabel *warningText = nullptr;
+    TextLabel *warningText = nullptr;
     m_warning = messageRow(QStringLiteral("exclamationmark.triangle.fill"), theme::updateRequiredOrange(), &warningText,
                            column);
     warningText->setText(QStringLiteral("This update is required to continue using Wenu"));
@@ -400,7 +384,7 @@ void UpdateAvailableView::setInput(const Input &input)
 {
     m_input = input;
     m_title->setText(input.title);
-    setLabelColor(m_title, input.forced ? theme::updateRequiredOrange() : QColor(Qt::white));
+    m_title->setColor(input.forced ? theme::updateRequiredOrange() : QColor(Qt::white));
     static_cast<VersionsCard *>(m_versions)->setVersions(input.currentVersion, input.newVersion);
     QString notes = input.releaseNotes.toHtmlEscaped();
     notes.replace(QLatin1Char('\n'), QStringLiteral("<br>"));

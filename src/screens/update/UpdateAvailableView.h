@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel/controls/TextLabel.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -61,13 +63,13 @@ private:
 
     Input m_input;
     QScrollArea *m_scroll;
-    QLabel *m_title;
+    TextLabel *m_title;
     QWidget *m_versions;
     QLabel *m_notes;
     QScrollArea *m_notesScroll;
     QGraphicsOpacityEffect *m_notesFade;
     QWidget *m_error;
-    QLabel *m_errorText;
+    TextLabel *m_errorText;
     QAbstractButton *m_update;
     QAbstractButton *m_skip;
     QWidget *m_warning;

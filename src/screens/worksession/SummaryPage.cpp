@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/PlainButton.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
@@ -25,18 +26,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int fadeHeight = 40;
-
-QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    // Names come from the user's devices: never markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 // The round-cornered back button with its chevron.
 class BackButton : public PlainButton
@@ -96,14 +85,14 @@ SummaryPage::SummaryPage(SessionSource &source, std::function<void()> onBack, Cl
     header->setSpacing(10);
     header->setContentsMargins(0, 0, 0, 8);
     header->addWidget(m_back);
-    header->addWidget(label(QStringLiteral("Session Complete"), theme::font(18, QFont::DemiBold), Qt::white, content));
+    header->addWidget(new TextLabel(QStringLiteral("Session Complete"), theme::text::title, Qt::white, content));
     header->addStretch(1);
     column->addLayout(header);
 
     auto *nameBlock = new QVBoxLayout;
     nameBlock->setSpacing(8);
     QLabel *nameLabel =
-        label(QStringLiteral("Session Name"), theme::font(12, QFont::Medium), theme::white(0.7), content);
+        new TextLabel(QStringLiteral("Session Name"), theme::text::fieldLabel, theme::white(0.7), content);
     nameBlock->addWidget(nameLabel);
     nameBlock->addWidget(m_name);
     m_name->editor()->setAccessibleName(QStringLiteral("Session Name"));
