@@ -6,6 +6,7 @@
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
+#include "panel/controls/TileButton.h"
 #include "panel/theme/Geometry.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
@@ -35,37 +36,13 @@ constexpr int fadeHeight = 40;
 
 // A header button: its symbol on a rounded square that lightens under the
 // pointer; the delete button's symbol also turns red.
-class HeaderButton : public PlainButton
+TileButton *headerButton(const QString &symbol, const QString &name, bool warns)
 {
-public:
-    HeaderButton(const QString &symbol, const QString &name, bool warns)
-        : m_symbol(symbol)
-        , m_warns(warns)
-    {
-        setAccessibleName(name);
-        setFixedSize(32, 32);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const bool lit = isHovering() || hasFocus();
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(theme::white(lit ? 0.15 : 0.1));
-        painter.drawRoundedRect(rect(), 10, 10);
-        const QColor color = m_warns && lit ? theme::warningRed() : theme::white(0.7);
-        paintSymbol(painter, m_symbol, QRectF(rect()).adjusted(10, 10, -10, -10),
-                    isEnabled() ? color : theme::white(0.3), QFont::Medium);
-    }
-
-private:
-    QString m_symbol;
-    bool m_warns;
-};
+    auto *button = new TileButton(symbol, name, 32);
+    button->setSymbolColors(theme::white(0.7), warns ? theme::warningRed() : theme::white(0.7));
+    button->setSymbolWeight(QFont::Medium);
+    return button;
+}
 
 // The name as it reads while not being edited, on its rounded box.
 class NameBox : public QLabel
@@ -119,8 +96,8 @@ WorkSessionDrawer::WorkSessionDrawer(SessionDetail &detail, QWidget *parent)
     : QWidget(parent)
     , m_detail(detail)
     , m_frame(new DrawerFrame(this))
-    , m_delete(new HeaderButton(QStringLiteral("trash"), QStringLiteral("Delete session"), true))
-    , m_close(new HeaderButton(QStringLiteral("xmark"), QStringLiteral("Close"), false))
+    , m_delete(headerButton(QStringLiteral("trash"), QStringLiteral("Delete session"), true))
+    , m_close(headerButton(QStringLiteral("xmark"), QStringLiteral("Close"), false))
     , m_scroll(new QScrollArea)
 {
     setAccessibleName(QStringLiteral("Session Details"));

@@ -179,7 +179,7 @@ QHBoxLayout *buttonRow(QWidget *button, int bottom)
 
 // A permission page's buttons: the one that asks for the permission, Continue
 // once it is given, and Skip for now, then the page's bottom space.
-std::tuple<FilledButton *, FilledButton *, QuietButton *>
+std::tuple<FilledButton *, FilledButton *, TextButton *>
 addPermissionButtons(QBoxLayout *layout, const QString &action, const QString &symbol, int bottom, QWidget *column)
 {
     auto *ask = new FilledButton(action, theme::accent(), column);
@@ -188,7 +188,7 @@ addPermissionButtons(QBoxLayout *layout, const QString &action, const QString &s
     layout->addLayout(buttonRow(ask, 0));
     layout->addLayout(buttonRow(proceed, 0));
     layout->addSpacing(12);
-    auto *skip = new QuietButton(QStringLiteral("Skip for now"), column);
+    auto *skip = quietButton(QStringLiteral("Skip for now"), column);
     layout->addWidget(skip, 0, Qt::AlignHCenter);
     layout->addSpacing(bottom);
     return {ask, proceed, skip};

@@ -2,12 +2,12 @@
 
 #include "panel/controls/BlurCard.h"
 #include "panel/controls/SeeThroughScroll.h"
+#include "panel/controls/TextButton.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/signin/ForgotPasswordOverlayView.h"
 #include "screens/signin/ForgotPasswordSheet.h"
 #include "screens/signin/LabeledField.h"
-#include "screens/signin/LinkButton.h"
 #include "screens/signin/MessageRow.h"
 #include "screens/signin/SignInButton.h"
 #include "screens/signin/WenuLogo.h"
@@ -73,7 +73,8 @@ LoginOverlayWidget::LoginOverlayWidget(LoginOverlayView::Services services, QWid
     stack->addWidget(m_google);
     stack->addWidget(buildDivider());
 
-    auto *forgot = new LinkButton(QStringLiteral("Forgot Password?"), 11, QFont::Normal, theme::accent());
+    auto *forgot = new TextButton(QStringLiteral("Forgot Password?"), theme::text::caption, theme::accent(),
+                                  theme::mix(theme::accent(), Qt::white, 0.3));
     auto *forgotLayout = new QHBoxLayout(m_forgotRow);
     forgotLayout->setContentsMargins(0, 0, 0, 0);
     forgotLayout->addStretch();
@@ -150,7 +151,8 @@ QWidget *LoginOverlayWidget::buildModeRow()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     m_modePrompt = new TextLabel(QString(), theme::text::detail, theme::white(0.6));
-    m_modeLink = new LinkButton(QString(), 12, QFont::DemiBold, theme::accent());
+    m_modeLink =
+        new TextButton(QString(), {12, QFont::DemiBold}, theme::accent(), theme::mix(theme::accent(), Qt::white, 0.3));
     layout->addStretch();
     layout->addWidget(m_modePrompt);
     layout->addWidget(m_modeLink);

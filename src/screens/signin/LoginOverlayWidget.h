@@ -14,9 +14,9 @@ namespace wenu {
 
 class ForgotPasswordSheet;
 class LabeledField;
-class LinkButton;
 class MessageRow;
 class SignInButton;
+class TextButton;
 class TextLabel;
 
 // The sign-in overlay on screen: shows its LoginOverlayView and forwards
@@ -64,7 +64,7 @@ private:
     QWidget *m_forgotRow;
     SignInButton *m_submit;
     TextLabel *m_modePrompt = nullptr;
-    LinkButton *m_modeLink = nullptr;
+    TextButton *m_modeLink = nullptr;
     QPointer<ForgotPasswordSheet> m_sheet;
 };
 

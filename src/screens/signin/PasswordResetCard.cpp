@@ -1,10 +1,10 @@
 #include "screens/signin/PasswordResetCard.h"
 
+#include "panel/controls/TextButton.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/GlassSurface.h"
 #include "panel/theme/Theme.h"
 #include "screens/signin/LabeledField.h"
-#include "screens/signin/LinkButton.h"
 #include "screens/signin/MessageRow.h"
 #include "screens/signin/PasswordResetView.h"
 #include "screens/signin/SignInButton.h"
@@ -47,7 +47,8 @@ PasswordResetCard::PasswordResetCard(std::unique_ptr<PasswordResetView> view, QW
     , m_update(new SignInButton(
           QStringLiteral("Update Password"),
           {.fill = theme::accent(), .dimmedOpacity = 0.6, .dimsFillOnly = false, .spinnerOnly = true, .height = 44}))
-    , m_cancel(new LinkButton(QStringLiteral("Cancel"), 13, QFont::Normal, theme::white(0.6)))
+    , m_cancel(new TextButton(QStringLiteral("Cancel"), theme::text::body, theme::white(0.6),
+                              theme::mix(theme::white(0.6), Qt::white, 0.3)))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(QStringLiteral("Reset Password"));

@@ -4,10 +4,10 @@
 #include "panel/controls/PlainButton.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/TextLabel.h"
+#include "panel/controls/TileButton.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
-#include "screens/stats/StatsBackButton.h"
 #include "screens/stats/StatsLook.h"
 
 #include <QGraphicsOpacityEffect>
@@ -109,11 +109,12 @@ private:
 StatsPage::StatsPage(const QString &title, const EmptyFace &empty, QWidget *content, std::function<void()> onBack,
                      QWidget *parent)
     : QWidget(parent)
-    , m_back(new StatsBackButton)
+    , m_back(new TileButton(QStringLiteral("chevron.left"), QStringLiteral("Back"), 35))
     , m_scroll(new QScrollArea(this))
     , m_fade(new QGraphicsOpacityEffect(m_scroll))
     , m_content(content)
 {
+    m_back->setFocusRinged(true);
     setAttribute(Qt::WA_TranslucentBackground);
     auto *column = new QWidget;
     column->setAttribute(Qt::WA_TranslucentBackground);

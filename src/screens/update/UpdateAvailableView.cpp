@@ -1,9 +1,12 @@
 #include "screens/update/UpdateAvailableView.h"
 
+#include "panel/controls/ChipButton.h"
+#include "panel/controls/FilledButton.h"
 #include "panel/controls/PlainButton.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Animation.h"
+#include "panel/theme/GlassSurface.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 
@@ -30,16 +33,6 @@ QScrollArea *clearScrollArea(QWidget *content, QWidget *parent)
     auto *area = new QScrollArea(parent);
     setSeeThroughContent(area, content);
     return area;
-}
-
-void fillRounded(QPainter &painter, const QRectF &rect, qreal radius, const QBrush &fill, const QColor &outline)
-{
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    painter.fillPath(path, fill);
-    if (outline.alpha() > 0)
-        painter.strokePath(path, QPen(outline, 1));
 }
 
 // A symbol as a small widget of its own, for the rows.
@@ -83,12 +76,12 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF tile(8, 4, 80, 80);
         for (int i = 1; i <= 6; ++i)
-            fillRounded(painter, tile.translated(0, 2).adjusted(-i, -i + 2, i, i + 2), 18 + i, theme::black(0.035),
-                        Qt::transparent);
+            paintRoundedFill(painter, tile.translated(0, 2).adjusted(-i, -i + 2, i, i + 2), 18 + i, theme::black(0.035),
+                             Qt::transparent);
         QLinearGradient gradient(tile.topLeft(), tile.bottomRight());
         gradient.setColorAt(0, theme::accent());
         gradient.setColorAt(1, theme::accentGradientEnd());
-        fillRounded(painter, tile, 18, gradient, theme::white(0.25));
+        paintRoundedFill(painter, tile, 18, gradient, theme::white(0.25));
         painter.setFont(theme::font(44, QFont::Bold));
         painter.setPen(Qt::white);
         painter.drawText(tile, Qt::AlignCenter, QStringLiteral("W"));
@@ -115,7 +108,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        fillRounded(painter, rect(), 14, theme::white(0.06), theme::white(0.1));
+        paintRoundedFill(painter, rect(), 14, theme::white(0.06), theme::white(0.1));
         const qreal half = (width() - 40) / 2.0;
         const QRectF left(0, 0, half, height());
         const QRectF right(width() - half, 0, half, height());
@@ -165,7 +158,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        fillRounded(painter, rect(), m_radius, m_fill, m_outline);
+        paintRoundedFill(painter, rect(), m_radius, m_fill, m_outline);
     }
 
 private:
@@ -188,112 +181,17 @@ TintedCard *messageRow(const QString &symbol, const QColor &color, TextLabel **t
 }
 
 // "Update Now": the accent gradient, a down arrow or, while installing, a spinner.
-class UpdateNowButton : public PlainButton
+FilledButton *updateNowButton(QWidget *parent)
 {
-public:
-    explicit UpdateNowButton(QWidget *parent)
-        : PlainButton(parent)
-        , m_spin(new AnimatedValue(this))
-    {
-        setText(QStringLiteral("Update Now"));
-        setCursor(Qt::PointingHandCursor);
-        setFixedHeight(46);
-    }
-    void setInstalling(bool installing)
-    {
-        if (installing == m_installing)
-            return;
-        m_installing = installing;
-        setEnabled(!installing);
-        if (installing)
-            m_spin->loop(0, 360, theme::motion::spinnerTurn);
-        else
-            m_spin->setValue(0);
-        update();
-    }
-    bool isInstalling() const { return m_installing; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        QLinearGradient gradient(0, 0, width(), 0);
-        gradient.setColorAt(0, theme::accent());
-        gradient.setColorAt(1, theme::accentGradientEnd());
-        painter.setOpacity(isEnabled() ? 1.0 : 0.7);
-        fillRounded(painter, rect(), 12, gradient, theme::white(0.1 + 0.15 * hoverProgress()));
-        const QFont font = theme::font(15, QFont::DemiBold);
-        const qreal textWidth = QFontMetricsF(font).horizontalAdvance(text());
-        const qreal start = (width() - textWidth - 26) / 2.0;
-        const QRectF icon(start, height() / 2.0 - 9, 18, 18);
-        if (m_installing) {
-            painter.save();
-            painter.translate(icon.center());
-            painter.rotate(m_spin->value());
-            painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
-            painter.drawArc(QRectF(-7, -7, 14, 14), 0, 270 * 16);
-            painter.restore();
-        } else {
-            paintSymbol(painter, QStringLiteral("arrow.down.circle.fill"), icon, Qt::white, QFont::DemiBold);
-        }
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(QRectF(start + 26, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-
-private:
-    bool m_installing = false;
-    AnimatedValue *m_spin;
-};
-
-// "Skip for now": the same width, quieter.
-class QuietButton : public PlainButton
-{
-public:
-    explicit QuietButton(const QString &text, QWidget *parent)
-        : PlainButton(parent)
-    {
-        setText(text);
-        setCursor(Qt::PointingHandCursor);
-        setFixedHeight(42);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        fillRounded(painter, rect(), 12, theme::white(0.06 + 0.04 * hoverProgress()), theme::white(0.12));
-        painter.setFont(theme::font(14, QFont::Medium));
-        painter.setPen(theme::white(0.75 + 0.25 * hoverProgress()));
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
-
-// The "Later" pill in the page's top trailing corner.
-class LaterPill : public PlainButton
-{
-public:
-    explicit LaterPill(QWidget *parent)
-        : PlainButton(parent)
-    {
-        setText(QStringLiteral("Later"));
-        setCursor(Qt::PointingHandCursor);
-        const int textWidth = QFontMetrics(theme::font(12, QFont::Medium)).horizontalAdvance(text());
-        setFixedSize(10 + 14 + 5 + textWidth + 12, 28);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        fillRounded(painter, rect(), height() / 2.0, theme::white(0.1 + 0.06 * hoverProgress()), theme::white(0.15));
-        paintSymbol(painter, QStringLiteral("clock"), QRectF(10, height() / 2.0 - 7, 14, 14), theme::white(0.85),
-                    QFont::Medium);
-        painter.setFont(theme::font(12, QFont::Medium));
-        painter.setPen(theme::white(0.85));
-        painter.drawText(QRectF(29, 0, width() - 29, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-};
+    auto *button = new FilledButton(QStringLiteral("Update Now"), theme::accent(), parent);
+    button->setGradientEnd(theme::accentGradientEnd());
+    button->setOutline(0.1, 0.25);
+    button->setSymbol(QStringLiteral("arrow.down.circle.fill"));
+    button->setMarkSide(18);
+    button->setDisabledOpacity(0.7);
+    button->setFixedHeight(46);
+    return button;
+}
 
 } // namespace
 
@@ -350,8 +248,10 @@ UpdateAvailableView::UpdateAvailableView(Actions actions, QWidget *parent)
     auto *buttonLayout = new QVBoxLayout(buttons);
     buttonLayout->setContentsMargins(0, 0, 0, 0);
     buttonLayout->setSpacing(12);
-    m_update = new UpdateNowButton(buttons);
-    m_skip = new QuietButton(QStringLiteral("Skip for now"), buttons);
+    m_update = updateNowButton(buttons);
+    // "Skip for now": the same width, quieter.
+    m_skip = new ChipButton(QStringLiteral("Skip for now"), QString(),
+                            {{14, QFont::Medium}, 12, 0.06, 0.1, 0.12, 0.75, 1.0}, 42, buttons);
     buttonLayout->addWidget(m_update);
     buttonLayout->addWidget(m_skip);
     layout->addWidget(buttons);
@@ -363,7 +263,9 @@ UpdateAvailableView::UpdateAvailableView(Actions actions, QWidget *parent)
     layout->addWidget(m_warning);
     layout->addStretch(1);
 
-    m_later = new LaterPill(this);
+    // The "Later" pill in the page's top trailing corner.
+    m_later = new ChipButton(QStringLiteral("Later"), QStringLiteral("clock"),
+                             {theme::text::fieldLabel, -1, 0.1, 0.16, 0.15, 0.85, 0.85, 10, 5}, 28, this);
     onClick(m_update, std::move(actions.updateNow));
     onClick(m_skip, std::move(actions.skipForNow));
     onClick(m_later, std::move(actions.later));
@@ -392,7 +294,8 @@ void UpdateAvailableView::setInput(const Input &input)
     fitNotes();
     m_errorText->setText(input.errorMessage.value_or(QString()));
     m_error->setVisible(input.errorMessage.has_value());
-    static_cast<UpdateNowButton *>(m_update)->setInstalling(input.installing);
+    m_update->setBusy(input.installing);
+    m_update->setEnabled(!input.installing);
     m_skip->setVisible(!input.forced);
     m_later->setVisible(!input.forced);
     m_warning->setVisible(input.forced);

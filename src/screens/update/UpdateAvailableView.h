@@ -2,6 +2,8 @@
 
 #include "panel/controls/TextLabel.h"
 
+#include "panel/controls/FilledButton.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -70,7 +72,7 @@ private:
     QGraphicsOpacityEffect *m_notesFade;
     QWidget *m_error;
     TextLabel *m_errorText;
-    QAbstractButton *m_update;
+    FilledButton *m_update;
     QAbstractButton *m_skip;
     QWidget *m_warning;
     QAbstractButton *m_later;

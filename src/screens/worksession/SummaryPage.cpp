@@ -4,6 +4,7 @@
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/PlainButton.h"
 #include "panel/controls/TextLabel.h"
+#include "panel/controls/TileButton.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
@@ -27,32 +28,6 @@ namespace {
 
 constexpr int fadeHeight = 40;
 
-// The round-cornered back button with its chevron.
-class BackButton : public PlainButton
-{
-public:
-    explicit BackButton(QWidget *parent)
-        : PlainButton(parent)
-    {
-        setAccessibleName(QStringLiteral("Back"));
-        setFixedSize(33, 33);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(theme::white(isHovering() || hasFocus() ? 0.15 : 0.1));
-        painter.drawRoundedRect(rect(), 10, 10);
-        paintSymbol(painter, QStringLiteral("chevron.left"), QRectF(rect()).adjusted(10, 10, -10, -10), Qt::white,
-                    QFont::DemiBold);
-    }
-};
-
 } // namespace
 
 SummaryPage::SummaryPage(SessionSource &source, std::function<void()> onBack, Clock &clock, QWidget *parent)
@@ -61,11 +36,12 @@ SummaryPage::SummaryPage(SessionSource &source, std::function<void()> onBack, Cl
     , m_onBack(std::move(onBack))
     , m_clock(clock)
     , m_commits(source)
-    , m_back(new BackButton(nullptr))
+    , m_back(new TileButton(QStringLiteral("chevron.left"), QStringLiteral("Back"), 33))
     , m_name(new GlassTextField(QStringLiteral("Give this session a name..."), Qt::Horizontal))
     , m_figures(new SessionFiguresView(SessionFiguresView::summaryCaptions()))
     , m_timeline(new SessionTimelineView)
 {
+    m_back->setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
