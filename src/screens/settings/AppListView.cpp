@@ -1,5 +1,6 @@
 #include "screens/settings/AppListView.h"
 
+#include "panel/controls/PillSwitch.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/SettingsLook.h"
@@ -166,7 +167,7 @@ void AppListView::paintApp(QPainter &painter, const Row &row) const
     const QString name = QFontMetrics(painter.font())
                              .elidedText(app.localizedName, Qt::ElideRight, qMax(0, switchBox.left() - 12 - left));
     painter.drawText(QRect(left, box.top(), switchBox.left() - left, box.height()), Qt::AlignVCenter, name);
-    settingslook::paintSwitch(painter, QRectF(switchBox), tint, 18, distraction ? -10 : 10);
+    paintSwitch(painter, QRectF(switchBox), tintedSwitch(tint), tintedKnob(QRectF(switchBox), distraction ? -10 : 10));
 }
 
 void AppListView::mouseReleaseEvent(QMouseEvent *event)

@@ -3,6 +3,7 @@
 #include "panel/controls/DrawerFrame.h"
 #include "panel/controls/GlassSegmentedPicker.h"
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/PillSwitch.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/controls/TextLabel.h"
@@ -164,8 +165,11 @@ QWidget *AppSettingsDrawer::buildIdleRow()
     detail->setWordWrap(true);
     texts->addWidget(detail);
     layout->addLayout(texts, 1);
-    m_idle = new SettingsSwitch(QStringLiteral("Track Idle Time"));
-    m_idle->setOffColor(theme::white(0.5));
+    m_idle = new PillSwitch(QSize(44, 24));
+    m_idle->setTints(theme::sessionGreen(), theme::white(0.5));
+    m_idle->setFixedSize(m_idle->sizeHint());
+    m_idle->setFocusPolicy(Qt::NoFocus);
+    m_idle->setAccessibleName(QStringLiteral("Track Idle Time"));
     onToggle(m_idle, [this](bool) { m_drawer.toggleIdleTracking(); });
     layout->addWidget(m_idle);
     widget->setAutoFillBackground(true);

@@ -1,5 +1,6 @@
 #include "screens/settings/StatusCards.h"
 
+#include "panel/controls/PillSwitch.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
@@ -69,10 +70,11 @@ protected:
         painter.setFont(theme::font(10));
         painter.drawText(QRectF(44, 23, width() - 100, 14), Qt::AlignLeft | Qt::AlignVCenter, m_line.description);
         const QRectF capsule(width() - 10 - 36, (height() - 20) / 2.0, 36, 20);
-        painter.setBrush(m_line.isEnabled ? theme::newVersionGreen() : theme::white(0.15));
-        painter.drawRoundedRect(capsule, 10, 10);
-        painter.setBrush(theme::white());
-        painter.drawEllipse(capsule.center() + QPointF(m_line.isEnabled ? 8 : -8, 0), 8, 8);
+        const QPointF knob = capsule.center() + QPointF(m_line.isEnabled ? 8 : -8, 0);
+        paintSwitch(painter, capsule,
+                    {m_line.isEnabled ? theme::newVersionGreen() : theme::white(0.15), theme::white(), Qt::transparent,
+                     theme::white(0.5)},
+                    QRectF(knob.x() - 8, knob.y() - 8, 16, 16));
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "screens/settings/WebsiteListView.h"
 
+#include "panel/controls/PillSwitch.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/SettingsLook.h"
@@ -99,9 +100,9 @@ void WebsiteListView::paintEvent(QPaintEvent *)
             paintSymbol(painter, QStringLiteral("xmark"), QRectF(deleteRect(i)).adjusted(5, 5, -5, -5),
                         theme::white(0.5), QFont::DemiBold);
         }
-        settingslook::paintSwitch(painter, QRectF(switchRect(i)),
-                                  row.isBlocked ? settingslook::distractionRed() : theme::sessionGreen(), 18,
-                                  row.isBlocked ? -8 : 8);
+        paintSwitch(painter, QRectF(switchRect(i)),
+                    tintedSwitch(row.isBlocked ? settingslook::distractionRed() : theme::sessionGreen()),
+                    tintedKnob(QRectF(switchRect(i)), row.isBlocked ? -8 : 8));
     }
 }
 
