@@ -23,7 +23,8 @@ namespace {
 constexpr int rowHeight = 40;
 constexpr int rowSpacing = 6;
 constexpr int checkboxSide = 18;
-const QString checkboxSuffix = QStringLiteral(":done");
+const QString taskPart = QStringLiteral("task");
+const QString checkboxPart = QStringLiteral("done");
 
 QString statusText(ProjectStatus status)
 {
@@ -181,52 +182,47 @@ void ProjectTaskRows::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
-QStringList ProjectTaskRows::paintedChildren(const QString &parentKey) const
+int ProjectTaskRows::paintedRowCount() const
 {
-    QStringList keys;
-    if (parentKey.isEmpty()) {
-        for (const Item &task : m_tasks)
-            keys << task.id << task.id + checkboxSuffix;
-    }
-    return keys;
+    return int(m_tasks.size());
 }
 
-std::optional<PaintedControl> ProjectTaskRows::paintedControl(const QString &key) const
+QString ProjectTaskRows::paintedRowKey(int row) const
 {
-    for (int row = 0; row < m_tasks.size(); ++row) {
-        const Item &task = m_tasks.at(row);
-        PaintedControl control;
-        if (key == task.id) {
-            control.role = QAccessible::ListItem;
-            control.name = task.name;
-            control.description = metaText(task);
-            control.rect = rowRect(row);
-            return control;
-        }
-        if (key == task.id + checkboxSuffix) {
-            control.role = QAccessible::CheckBox;
-            control.name = QStringLiteral("Complete ") + task.name;
-            control.rect = checkboxRect(row);
-            control.checkable = true;
-            control.checked = task.complete;
-            return control;
-        }
-    }
-    return std::nullopt;
+    return m_tasks.at(row).id;
 }
 
-void ProjectTaskRows::pressPaintedControl(const QString &key)
+QStringList ProjectTaskRows::paintedParts(int) const
 {
-    for (const Item &task : std::as_const(m_tasks)) {
-        if (key == task.id && m_actions.onOpen) {
-            m_actions.onOpen(task);
-            return;
-        }
-        if (key == task.id + checkboxSuffix && m_actions.onToggle) {
-            m_actions.onToggle(task, !task.complete);
-            return;
-        }
+    return {taskPart, checkboxPart};
+}
+
+std::optional<PaintedControl> ProjectTaskRows::paintedPart(int row, const QString &part) const
+{
+    const Item &task = m_tasks.at(row);
+    PaintedControl control;
+    if (part == taskPart) {
+        control.role = QAccessible::ListItem;
+        control.name = task.name;
+        control.description = metaText(task);
+        control.rect = rowRect(row);
+        return control;
     }
+    control.role = QAccessible::CheckBox;
+    control.name = QStringLiteral("Complete ") + task.name;
+    control.rect = checkboxRect(row);
+    control.checkable = true;
+    control.checked = task.complete;
+    return control;
+}
+
+void ProjectTaskRows::pressPaintedPart(int row, const QString &part)
+{
+    const Item &task = m_tasks.at(row);
+    if (part == taskPart && m_actions.onOpen)
+        m_actions.onOpen(task);
+    else if (part == checkboxPart && m_actions.onToggle)
+        m_actions.onToggle(task, !task.complete);
 }
 
 ProjectDetailDrawer::ProjectDetailDrawer(ProjectState &projects, Host host, std::function<QDate()> today,

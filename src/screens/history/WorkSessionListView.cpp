@@ -21,7 +21,7 @@ constexpr int lineSpacing = 10;
 constexpr int cardSpacing = 10;
 constexpr int topSpace = 4;
 constexpr qreal lift = 2;
-const QString cardPrefix = QStringLiteral("session:");
+const QString cardPart = QStringLiteral("session");
 
 QFont nameFont()
 {
@@ -233,43 +233,41 @@ void WorkSessionListView::focusOutEvent(QFocusEvent *event)
     update();
 }
 
-QStringList WorkSessionListView::paintedChildren(const QString &parentKey) const
+int WorkSessionListView::paintedRowCount() const
 {
-    if (!parentKey.isEmpty())
-        return {};
-    QStringList keys;
-    for (int row = 0; row < m_model.rowCount(); ++row)
-        keys.append(cardPrefix + m_model.index(row).data(WorkSessionListModel::idRole).toString());
-    return keys;
+    return m_model.rowCount();
 }
 
-std::optional<PaintedControl> WorkSessionListView::paintedControl(const QString &key) const
+QString WorkSessionListView::paintedRowKey(int row) const
 {
-    for (int row = 0; row < m_model.rowCount(); ++row) {
-        const QModelIndex index = m_model.index(row);
-        if (cardPrefix + index.data(WorkSessionListModel::idRole).toString() != key)
-            continue;
-        PaintedControl control;
-        control.role = QAccessible::ListItem;
-        control.name = index.data().toString();
-        control.description = QStringLiteral("%1, %2, %3, %4")
-                                  .arg(index.data(WorkSessionListModel::timeRangeRole).toString(),
-                                       index.data(WorkSessionListModel::durationRole).toString(),
-                                       index.data(WorkSessionListModel::tasksRole).toString(),
-                                       index.data(WorkSessionListModel::distractionsRole).toString());
-        control.rect = cardRect(row);
-        control.focused = hasFocus() && m_current == row;
-        return control;
-    }
-    return std::nullopt;
+    return m_model.index(row).data(WorkSessionListModel::idRole).toString();
 }
 
-void WorkSessionListView::pressPaintedControl(const QString &key)
+QStringList WorkSessionListView::paintedParts(int) const
 {
-    for (int row = 0; row < m_model.rowCount(); ++row) {
-        if (cardPrefix + m_model.index(row).data(WorkSessionListModel::idRole).toString() == key && m_onOpen)
-            m_onOpen(row);
-    }
+    return {cardPart};
+}
+
+std::optional<PaintedControl> WorkSessionListView::paintedPart(int row, const QString &) const
+{
+    const QModelIndex index = m_model.index(row);
+    PaintedControl control;
+    control.role = QAccessible::ListItem;
+    control.name = index.data().toString();
+    control.description = QStringLiteral("%1, %2, %3, %4")
+                              .arg(index.data(WorkSessionListModel::timeRangeRole).toString(),
+                                   index.data(WorkSessionListModel::durationRole).toString(),
+                                   index.data(WorkSessionListModel::tasksRole).toString(),
+                                   index.data(WorkSessionListModel::distractionsRole).toString());
+    control.rect = cardRect(row);
+    control.focused = hasFocus() && m_current == row;
+    return control;
+}
+
+void WorkSessionListView::pressPaintedPart(int row, const QString &)
+{
+    if (m_onOpen)
+        m_onOpen(row);
 }
 
 } // namespace wenu
