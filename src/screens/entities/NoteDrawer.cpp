@@ -116,7 +116,7 @@ NoteDetailDrawer::NoteDetailDrawer(std::function<void()> close, std::function<vo
     : EntityDrawer(QStringLiteral("Note"), 14, parent)
     , m_title(new TextLabel(QString(), theme::text::title, theme::white(1)))
     , m_date(new TextLabel(QString(), theme::text::caption, theme::white(0.5)))
-    , m_project(new TextLabel(QString(), theme::text::captionStrong, theme::white(1)))
+    , m_project(new TextLabel(QString(), theme::text::captionStrong, theme::accent(0.8)))
     , m_body(new TextLabel(QString(), {14}, theme::white(0.85)))
     , m_edit(new HeaderLink(HeaderLink::Look::edit))
 {
@@ -127,11 +127,9 @@ NoteDetailDrawer::NoteDetailDrawer(std::function<void()> close, std::function<vo
     m_title->setWordWrap(true);
     m_body->setWordWrap(true);
     m_body->setTextInteractionFlags(Qt::NoTextInteraction);
-    QPalette projectPalette = m_project->palette();
-    projectPalette.setColor(QPalette::WindowText, theme::accent(0.8));
-    m_project->setPalette(projectPalette);
     m_project->setContentsMargins(6, 3, 6, 3);
-    m_project->setStyleSheet(QStringLiteral("background: rgba(117, 164, 241, 38); border-radius: 4px;"));
+    m_project->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 4px;").arg(theme::accent(0.15).name(QColor::HexArgb)));
 
     auto *info = new QHBoxLayout;
     info->setSpacing(12);
@@ -171,9 +169,7 @@ void NoteDetailDrawer::showNote(const std::optional<Note> &note, const QDateTime
     QFont bodyFont = theme::font(14);
     bodyFont.setItalic(empty);
     m_body->setFont(bodyFont);
-    QPalette palette = m_body->palette();
-    palette.setColor(QPalette::WindowText, theme::white(empty ? 0.4 : 0.85));
-    m_body->setPalette(palette);
+    m_body->setColor(theme::white(empty ? 0.4 : 0.85));
     m_body->setText(empty ? QStringLiteral("No content") : shown.body);
 }
 

@@ -158,10 +158,7 @@ QWidget *ProjectFormDrawer::buildRangeBlock()
         sync();
     });
     m_warning =
-        new TextLabel(QStringLiteral("End date must be after start date"), theme::text::caption, theme::white(1));
-    QPalette palette = m_warning->palette();
-    palette.setColor(QPalette::WindowText, theme::systemRed());
-    m_warning->setPalette(palette);
+        new TextLabel(QStringLiteral("End date must be after start date"), theme::text::caption, theme::systemRed());
 
     auto *grid = new QWidget;
     auto *rows = new QVBoxLayout(grid);

@@ -45,7 +45,7 @@ SubtaskSectionWidget::SubtaskSectionWidget(SubtaskList &subtasks, QWidget *paren
     , m_subtasks(subtasks)
     , m_count(new TextLabel(QString(), theme::text::caption, theme::white(0.5)))
     , m_toggle(new SymbolButton(QStringLiteral("plus"), 11, QFont::Medium))
-    , m_error(new TextLabel(QString(), theme::text::caption, theme::white(1)))
+    , m_error(new TextLabel(QString(), theme::text::caption, theme::systemRed()))
     , m_loading(new QWidget)
     , m_rows(new SubtaskRowsView(subtasks))
     , m_empty(new TextLabel(QStringLiteral("No subtasks yet"), theme::text::caption, theme::white(0.4)))
@@ -74,9 +74,6 @@ SubtaskSectionWidget::SubtaskSectionWidget(SubtaskList &subtasks, QWidget *paren
     loading->addStretch();
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setContentsMargins(0, 8, 0, 8);
-    QPalette red = m_error->palette();
-    red.setColor(QPalette::WindowText, theme::systemRed());
-    m_error->setPalette(red);
     m_error->setWordWrap(true);
 
     auto *column = new QVBoxLayout(this);

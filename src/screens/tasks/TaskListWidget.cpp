@@ -1,5 +1,6 @@
 #include "screens/tasks/TaskListWidget.h"
 
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/rangecalendar/RangeCalendarView.h"
 #include "screens/tasks/TaskFilterPicker.h"
@@ -51,7 +52,7 @@ TaskListWidget::TaskListWidget(TaskListSection &section, QWidget *parent)
     , m_calendar(new RangeCalendarView(section, theme::highlight()))
     , m_list(new TaskListView(section))
     , m_empty(new RoundedBox(theme::white(0.05), theme::white(0.15), 1.2))
-    , m_emptyText(new QLabel)
+    , m_emptyText(new TextLabel(QString(), theme::text::body, theme::white(0.6)))
 {
     auto *panel = new QVBoxLayout(m_filterPanel);
     panel->setContentsMargins(12, 12, 12, 12);
@@ -59,11 +60,7 @@ TaskListWidget::TaskListWidget(TaskListSection &section, QWidget *parent)
     panel->addWidget(m_picker);
     panel->addWidget(m_calendar);
 
-    m_emptyText->setFont(theme::font(13));
     m_emptyText->setWordWrap(true);
-    QPalette palette = m_emptyText->palette();
-    palette.setColor(QPalette::WindowText, theme::white(0.6));
-    m_emptyText->setPalette(palette);
     auto *empty = new QVBoxLayout(m_empty);
     empty->setContentsMargins(16, 12, 16, 12);
     empty->addWidget(m_emptyText);
