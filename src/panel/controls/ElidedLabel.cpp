@@ -7,53 +7,58 @@
 
 namespace wenu {
 
-ElidedLabel::ElidedLabel(QWidget *parent)
-    : QLabel(parent)
+ElidedLabel::ElidedLabel(const theme::TextStyle &style, const QColor &color, QWidget *parent)
+    : TextLabel(QString(), style, color, parent)
 {
-    setTextFormat(Qt::PlainText);
     setWordWrap(false);
 }
 
 void ElidedLabel::setFullText(const QString &text)
 {
-    if (text == m_fullText && !text.isEmpty())
-        return;
     m_fullText = text;
     setAccessibleName(text);
     elide();
     updateGeometry();
 }
 
+void ElidedLabel::setElideMode(Qt::TextElideMode mode)
+{
+    m_mode = mode;
+    elide();
+}
+
 QSize ElidedLabel::sizeHint() const
 {
     const QMargins margins = contentsMargins();
     return QSize(QFontMetrics(font()).horizontalAdvance(m_fullText) + margins.left() + margins.right(),
-                 QLabel::sizeHint().height());
+                 TextLabel::sizeHint().height());
 }
 
 QSize ElidedLabel::minimumSizeHint() const
 {
-    return QSize(0, QLabel::minimumSizeHint().height());
+    return QSize(0, TextLabel::minimumSizeHint().height());
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent *event)
 {
-    QLabel::resizeEvent(event);
+    TextLabel::resizeEvent(event);
     elide();
 }
 
 void ElidedLabel::changeEvent(QEvent *event)
 {
-    QLabel::changeEvent(event);
+    TextLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         elide();
 }
 
 void ElidedLabel::elide()
 {
-    const QString shown = elidedLine(font(), m_fullText, contentsRect().width());
+    const int width = contentsRect().width();
+    const QString shown = m_mode == Qt::ElideMiddle ? QFontMetrics(font()).elidedText(m_fullText, m_mode, width)
+                                                    : elidedLine(font(), m_fullText, width);
     if (text() != shown)
-        QLabel::setText(shown);
+        setText(shown);
 }
 
 } // namespace wenu

@@ -1,21 +1,24 @@
 #pragma once
 
-#include <QLabel>
+#include "panel/controls/TextLabel.h"
 
 namespace wenu {
 
-// A one-line label that shows as much of its text as its width holds, with
-// an ellipsis where the text is cut (at the left end of a name in a
-// right-to-left script); a screen reader hears the whole text.
-class ElidedLabel : public QLabel
+// A one-line text label that shows as much of its text as its width holds,
+// with an ellipsis where the text is cut: at the end (at the left end of a
+// name in a right-to-left script) or in the middle; a screen reader hears the
+// whole text.
+class ElidedLabel : public TextLabel
 {
     Q_OBJECT
 
 public:
-    explicit ElidedLabel(QWidget *parent = nullptr);
+    ElidedLabel(const theme::TextStyle &style, const QColor &color, QWidget *parent = nullptr);
 
     void setFullText(const QString &text);
     QString fullText() const { return m_fullText; }
+    // Qt::ElideRight (the default) or Qt::ElideMiddle, for an address or a zone.
+    void setElideMode(Qt::TextElideMode mode);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -28,6 +31,7 @@ private:
     void elide();
 
     QString m_fullText;
+    Qt::TextElideMode m_mode = Qt::ElideRight;
 };
 
 } // namespace wenu

@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace wenu {
 
 class DrawerHeightFit;
+class TextLabel;
 
 class DeleteConfirmation;
 class EntityButton;
@@ -60,7 +61,6 @@ public:
     QSize sizeHint() const override;
     // A labelled field: the label above the control.
     static QWidget *labelled(const QString &label, QWidget *control);
-    static QLabel *text(const QString &text, const QFont &font, qreal opacity);
 
 Q_SIGNALS:
     void heightChanged(int height);
@@ -106,8 +106,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QLabel *m_title;
-    QLabel *m_message;
+    TextLabel *m_title;
+    TextLabel *m_message;
     EntityButton *m_cancel;
     EntityButton *m_delete;
     QWidget *m_card;

@@ -28,7 +28,7 @@ constexpr int tagGap = 6;
 QColor titleColor(TitleTone tone)
 {
     switch (tone) {
-    case TitleTone::editing: return tasklook::highlight();
+    case TitleTone::editing: return theme::highlight();
     case TitleTone::done: return theme::white(0.5);
     case TitleTone::hovered: return theme::white(0.7);
     case TitleTone::normal: return Qt::white;
@@ -217,7 +217,7 @@ void TaskRowPainter::paint(QPainter &painter, const QRect &row, const TaskRowLoo
         projectRight = text.left() + qMax(text.width() / 2, text.width() - tagGap - badge);
     }
     const int afterTag =
-        paintTag(painter, look.projectLabel, tasklook::highlight(0.25), text.left(), tagTop, projectRight);
+        paintTag(painter, look.projectLabel, theme::highlight(0.25), text.left(), tagTop, projectRight);
     if (look.subtaskBadge)
         paintTag(painter, *look.subtaskBadge, tasklook::subtaskOrange(0.12), afterTag + tagGap, tagTop, text.right());
     painter.restore();
