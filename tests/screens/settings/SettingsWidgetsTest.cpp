@@ -1,11 +1,13 @@
 #include "base/ManualClock.h"
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/ScrollHint.h"
 #include "panel/controls/PillSwitch.h"
 #include "panel/theme/Animation.h"
 #include "platform/fake/FakeUserDefaults.h"
 #include "screens/settings/AccountSettingsPage.h"
 #include "screens/settings/AppListView.h"
 #include "screens/settings/AppSettingsDrawer.h"
+#include "screens/settings/WebsiteListView.h"
 #include "screens/settings/SettingsControls.h"
 #include "screens/settings/TimezonePickerView.h"
 #include "screens/settings/fake/FakeSettingsSource.h"
@@ -14,10 +16,12 @@
 #include "state/focus/FocusSettings.h"
 #include "state/navigation/NavigationState.h"
 #include "support/AwaitTask.h"
+#include "support/WidgetLayoutCheck.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace wenu {
@@ -234,6 +238,44 @@ TEST_F(SettingsDrawerTest, IdleSwitchShowsAndChangesTheStoredFlag)
     idle->click();
     EXPECT_FALSE(idle->isChecked());
     EXPECT_EQ(defaults.boolValue(FocusSettings::idleTrackingEnabledKey), false);
+}
+
+TEST_F(SettingsDrawerTest, ListsLongerThanTheDrawerShowThatTheyScroll)
+{
+    // The websites, with the default ones and more: a list with its scroll bar.
+    openDrawer();
+    for (int i = 0; i < 12; ++i) {
+        logic.setNewURLInput(QStringLiteral("site%1.example.org").arg(i));
+        logic.addURL();
+    }
+    logic.setSelectedTab(1);
+    drainEvents();
+    auto *sites = qobject_cast<QScrollArea *>(drawer.findChild<WebsiteListView *>()->parentWidget()->parentWidget());
+    ASSERT_TRUE(sites);
+    ASSERT_GT(sites->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(sites->verticalScrollBar()->isVisible()) << "the website list shows its scroll indicator";
+
+    // The applications, whose list shows no indicator: the hint row under it.
+    InstalledAppScan many{[] {
+        QList<RunningAppInfo> apps;
+        for (int i = 0; i < 40; ++i)
+            apps.append({QStringLiteral("org.example.App%1").arg(i), QStringLiteral("App %1").arg(i), {}, 0, false});
+        return apps;
+    }};
+    DistractionSettings manyLogic{settings, navigation, many};
+    AppSettingsDrawer full{manyLogic, [] {}};
+    manyLogic.loadInstalledApps();
+    ASSERT_TRUE(waitUntil([&] { return !many.isScanning(); }));
+    manyLogic.setSelectedTab(0);
+    full.resize(280, 600);
+    full.show();
+    drainEvents();
+    auto *apps = qobject_cast<QScrollArea *>(full.findChild<AppListView *>()->parentWidget()->parentWidget());
+    ASSERT_TRUE(apps);
+    ASSERT_GT(apps->verticalScrollBar()->maximum(), 0);
+    const auto *hint = full.findChild<ScrollHint *>();
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(scrollHintFaults(*apps, *hint), QStringList());
 }
 
 } // namespace
