@@ -1,10 +1,10 @@
 #include "screens/settings/AppSettingsDrawer.h"
 
 #include "panel/controls/DrawerFrame.h"
+#include "panel/controls/GlassScrollBar.h"
 #include "panel/controls/GlassSegmentedPicker.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/PillSwitch.h"
-#include "panel/controls/GlassScrollBar.h"
 #include "panel/controls/ScrollHint.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
