@@ -31,6 +31,19 @@ QByteArray header(const QHttpServerRequest &request, const QByteArray &name)
 }
 
 // Prefer: return=representation|minimal (a write returns nothing unless asked).
+// The method of one of the routes' requests as its request line names it.
+QString methodName(QHttpServerRequest::Method method)
+{
+    using Method = QHttpServerRequest::Method;
+    switch (method) {
+    case Method::Get: return QStringLiteral("GET");
+    case Method::Post: return QStringLiteral("POST");
+    case Method::Patch: return QStringLiteral("PATCH");
+    case Method::Delete: return QStringLiteral("DELETE");
+    default: return QString();
+    }
+}
+
 bool wantsRepresentation(const QHttpServerRequest &request)
 {
     for (const QByteArray &part : header(request, "Prefer").split(',')) {
@@ -197,6 +210,10 @@ void RestApi::registerRoutes(QHttpServer &server)
                  QHttpServerRequest::Method::Get | QHttpServerRequest::Method::Post | QHttpServerRequest::Method::Patch
                      | QHttpServerRequest::Method::Delete,
                  [this](const QString &table, const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+                     if (m_context.refusals().take(methodName(request.method()), request.url().path())) {
+                         RestError::unavailable().toResponse().write(std::move(responder));
+                         return;
+                     }
                      if (request.method() == QHttpServerRequest::Method::Get) {
                          read(table, request, std::move(responder));
                          return;

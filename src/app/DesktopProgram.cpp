@@ -35,10 +35,10 @@
 #include "panel/shell/ContentView.h"
 #include "panel/theme/Theme.h"
 #include "platform/LinuxPlatform.h"
+#include "screens/history/AppSessionHistory.h"
 #include "screens/onboarding/OnboardingScreens.h"
 #include "screens/onboarding/TourOverlayView.h"
 #include "screens/signin/SignInScreens.h"
-#include "screens/history/AppSessionHistory.h"
 #include "screens/stats/AppStatsSource.h"
 #include "screens/worksession/AppSessionSource.h"
 #include "shell/input/SwipeMonitor.h"
@@ -107,18 +107,17 @@ struct DesktopProgram::Parts
     AppStatsSource stats{state.taskState(), state.workSessionState()};
     AppSessionSource session{state.taskState(), state.workSessionState(), state.focusState()};
     AppSessionHistory history{state.workSessionState()};
-    DesktopScreenFactory factory{model,
-                                 sessions,
-                                 signIn,
-                                 state.taskState(),
-                                 supabase,
-                                 supabase,
-                                 session,
-                                 stats,
-                                 history,
-                                 {state.insightState(), insights, tokens},
-                                 EntityStates{state.projectState(), state.habitState(), state.noteState(),
-                                              state.taskState()}};
+    DesktopScreenFactory factory{
+        model,
+        sessions,
+        signIn,
+        state.taskState(),
+        state.projectState(),
+        session,
+        stats,
+        history,
+        {state.insightState(), insights, tokens},
+        EntityStates{state.projectState(), state.habitState(), state.noteState(), state.taskState()}};
     FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;
@@ -178,19 +177,17 @@ QWidget *DesktopProgram::buildContent(DesktopApplication &desktop, QWidget *pare
 {
     m->fonts.wait();
     m->factory.setUpdateService(desktop.updates());
-    m->permissions =
-        std::make_unique<SystemOnboardingPermissions>(desktop.notifications(), m->platform.accessibilityTrust(),
-                                                      [this] { return m->speech.makePlatform(); });
+    m->permissions = std::make_unique<SystemOnboardingPermissions>(
+        desktop.notifications(), m->platform.accessibilityTrust(), [this] { return m->speech.makePlatform(); });
     m->factory.setOnboarding(OnboardingServices{
         m->coordinator, *m->permissions,
         [this] { return std::make_unique<ChatServiceAssistant>(m->supabase.settings().assistantUrl, m->tokens); },
         [this] { return std::make_unique<SpeechDictation>([this] { return m->speech.makePlatform(); }); }});
     m->window = std::make_unique<OverlayWindowSync>(desktop.overlay());
     m->update = std::make_unique<UpdateServiceStatus>(desktop.updates());
-    m->settings = std::make_unique<AppSettingsSource>(
-        AppSettingsSource::Services{m->supabase, m->realtime, m->state.accountState(), desktop.updates(),
-                                    desktop.notifications(), m->platform.accessibilityTrust(), m->speech,
-                                    featuresOffTexts(m->platform.unavailableFeatures())});
+    m->settings = std::make_unique<AppSettingsSource>(AppSettingsSource::Services{
+        m->supabase, m->realtime, m->state.accountState(), desktop.updates(), desktop.notifications(),
+        m->platform.accessibilityTrust(), m->speech, featuresOffTexts(m->platform.unavailableFeatures())});
     m->factory.setSettings(*m->settings, m->state.focusState().settings(), m->state.navigationState());
     m->view = std::make_unique<panel::ContentView>(panel::ShellServices{
         m->panelState, *m->window, *m->update, m->insightsFeed, m->dictation, &m->onboardingStatus});

@@ -1,5 +1,6 @@
 #include "screens/tasks/TaskEditor.h"
 #include "state/core/StateContext.h"
+#include "state/entities/ProjectState.h"
 #include "state/tasks/TaskState.h"
 
 #include "support/SupabaseServiceFixture.h"
@@ -8,9 +9,8 @@ using namespace wenu;
 
 namespace {
 
-// The editor and the task state over the real client and a fresh stand-in,
-// with Ada signed in; the editor's saves go through the state as the drawer
-// column sends them.
+// The editor and the task and project states over the real client and a
+// fresh stand-in, with Ada signed in.
 class TaskEditorDevstack : public SupabaseServiceDevstack
 {
 protected:
@@ -19,23 +19,15 @@ protected:
         SupabaseServiceDevstack::SetUp();
         signIn(createUser(QStringLiteral("ada@example.test")));
         tasks = std::make_unique<TaskState>(*service, context);
-        editor = std::make_unique<TaskEditor>(
-            *tasks, *service, *service,
-            TaskEditor::Host{[this](ItemInput input, std::optional<Item> edited) -> QCoro::Task<bool> {
-                                 const qsizetype before = errors.size();
-                                 if (edited)
-                                     co_await tasks->updateTask(edited->id, std::move(input));
-                                 else
-                                     co_await tasks->createTask(std::move(input));
-                                 co_return errors.size() == before;
-                             },
-                             [](Item) -> QCoro::Task<bool> { co_return false; }, [] {}, [](const Item &) {}},
-            clock);
+        projects = std::make_unique<ProjectState>(*service, context);
+        editor =
+            std::make_unique<TaskEditor>(*tasks, *projects, TaskEditor::Host{[] {}, [] {}, [](const Item &) {}}, clock);
     }
 
     void TearDown() override
     {
         editor.reset();
+        projects.reset();
         tasks.reset();
         EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
         SupabaseServiceDevstack::TearDown();
@@ -68,6 +60,7 @@ protected:
     QStringList errors;
     StateContext context{clock, [this](const QString &message) { errors << message; }};
     std::unique_ptr<TaskState> tasks;
+    std::unique_ptr<ProjectState> projects;
     std::unique_ptr<TaskEditor> editor;
 };
 
