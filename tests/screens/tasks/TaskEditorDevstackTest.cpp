@@ -5,6 +5,8 @@
 
 #include "support/SupabaseServiceFixture.h"
 
+#include <QJsonArray>
+
 using namespace wenu;
 
 namespace {
@@ -130,6 +132,39 @@ TEST_F(TaskEditorDevstack, ASubtaskIsAddedUnderTheEditedTask)
     EXPECT_EQ(kitchen.projectId, home.id);
     EXPECT_EQ(kitchen.expectedMinutes, 30);
     settle([this] { return tasks->tasks().size() == 2; });
+}
+
+TEST_F(TaskEditorDevstack, ASaveOnTheSameDayLooksNoDayUp)
+{
+    const auto dayLookups = [this] {
+        int count = 0;
+        for (const QJsonValue &request : devstack.requestLog())
+            count += request[QStringLiteral("path")].toString() == QStringLiteral("/rest/v1/calendar_days");
+        return count;
+    };
+    editor->present(true, std::nullopt, std::nullopt);
+    editor->setName("Water the plants");
+    editor->submit();
+    settle([this] { return !editor->isSubmitting(); });
+    const Item plants = stored("Water the plants");
+    EXPECT_GT(dayLookups(), 0) << "a new task finds or makes its day";
+
+    editor->present(false, std::nullopt, std::nullopt);
+    editor->present(true, plants, std::nullopt);
+    editor->setName("Water the ferns");
+    devstack.clearRequestLog();
+    editor->submit();
+    settle([this] { return !editor->isSubmitting(); });
+    EXPECT_EQ(dayLookups(), 0);
+    EXPECT_EQ(stored("Water the ferns").calendarDate, plants.calendarDate);
+
+    editor->present(false, std::nullopt, std::nullopt);
+    editor->present(true, stored("Water the ferns"), std::nullopt);
+    editor->setDueDate(plants.calendarDate->addDays(1));
+    editor->submit();
+    settle([this] { return !editor->isSubmitting(); });
+    EXPECT_GT(dayLookups(), 0);
+    EXPECT_EQ(stored("Water the ferns").calendarDate->date(), plants.calendarDate->date().addDays(1));
 }
 
 } // namespace
