@@ -95,32 +95,27 @@ QCoro::Task<ServiceResult<QList<Item>>> TaskState::fetchSubtasks(QString parentI
 
 QCoro::Task<WriteResult<Item>> TaskState::createSubtask(SubtaskInput input)
 {
-    QPointer<TaskState> self(this);
-    const ServiceResult<Item> created = co_await m_items.createSubtask(std::move(input));
-    if (!self)
-        co_return WriteRefusal::whenCancelled();
-    if (!created) {
-        logLine(QStringLiteral("❌"),
-                QStringLiteral("Failed to create subtask: ") + escapedForLog(created.error().description()));
-        co_return refusalOf("Failed to create subtask: ", created.error());
-    }
-    runDetached<TaskState>(this, [stored = created.value()](TaskState *state) { return state->reloadShowing(stored); });
-    co_return created.value();
+    co_return co_await writeSubtask(m_items.createSubtask(std::move(input)), "Failed to create subtask: ");
 }
 
 QCoro::Task<WriteResult<>> TaskState::toggleSubtask(Item subtask)
 {
+    co_return storedOrRefused(
+        co_await writeSubtask(m_items.toggleItemComplete(subtask.id, !subtask.complete), "Failed to toggle subtask: "));
+}
+
+QCoro::Task<WriteResult<Item>> TaskState::writeSubtask(QCoro::Task<ServiceResult<Item>> write, const char *phrase)
+{
     QPointer<TaskState> self(this);
-    const ServiceResult<Item> toggled = co_await m_items.toggleItemComplete(subtask.id, !subtask.complete);
+    const ServiceResult<Item> written = co_await std::move(write);
     if (!self)
         co_return WriteRefusal::whenCancelled();
-    if (!toggled) {
-        logLine(QStringLiteral("❌"),
-                QStringLiteral("Failed to toggle subtask: ") + escapedForLog(toggled.error().description()));
-        co_return refusalOf("Failed to toggle subtask: ", toggled.error());
+    if (!written) {
+        logLine(QStringLiteral("❌"), QString::fromUtf8(phrase) + escapedForLog(written.error().description()));
+        co_return refusalOf(phrase, written.error());
     }
-    runDetached<TaskState>(this, [stored = toggled.value()](TaskState *state) { return state->reloadShowing(stored); });
-    co_return Done{};
+    runDetached<TaskState>(this, [stored = written.value()](TaskState *state) { return state->reloadShowing(stored); });
+    co_return written.value();
 }
 
 QCoro::Task<> TaskState::reloadShowing(Item stored)

@@ -124,6 +124,9 @@ private:
     // Reloads after a write; false (and the message set) when the read failed.
     QCoro::Task<bool> reloadTasksAfterWrite();
     QCoro::Task<> completeRecurring(Item item, QDateTime day);
+    // A subtask's write, refused with phrase + the error; a stored one sets off
+    // the reload of the tasks.
+    QCoro::Task<WriteResult<Item>> writeSubtask(QCoro::Task<ServiceResult<Item>> write, const char *phrase);
     // The reload after a stored subtask write; when it fails, the record as stored.
     QCoro::Task<> reloadShowing(Item stored);
     // After a failed reload: a stored record in its place, or at the end.
