@@ -37,27 +37,42 @@ with Journey() as journey:
     for empty in ("projects", "habits", "notes"):
         journey.wait_for_text(f"No {empty} yet. Tap + to add one.")
 
-    # A task: stored once, the editor closed, the reload's failure in the alert.
-    journey.press("push button", "Add task")
-    journey.find("label", "Add Task")
-    journey.type_into("text", "Task Name", "Repot the fern")
-    journey.devstack.refuse_next("GET", "/rest/v1/items")
-    journey.press("push button", "Create Task")
-    journey.wait_until_gone("Add Task")
-    journey.wait_for_text("Failed to refresh tasks")
-    journey.screenshot("task-stored-reload-refused.png")
-    assert stored("items").count("Repot the fern") == 1, stored("items")
-    assert listed("Repot the fern") == 1
-    dismiss("Failed to refresh tasks")
+    def save(field, name, button, refused):
+        """Types the name and saves while the backend refuses the request named
+        ("GET items": the reload after the write)."""
+        method, table = refused.split()
+        journey.type_into("text", field, name)
+        journey.devstack.refuse_next(method, f"/rest/v1/{table}")
+        journey.press("push button", button)
 
-    # A subtask of it: the same, and the form closes.
+    # A task, a project, a habit and a note: each stored once, its drawer closed,
+    # the reload's failure in the alert.
+    kinds = [
+        ("Add task", "Add Task", "Task Name", "Repot the fern", "items", "name", "Create Task",
+         "Failed to refresh tasks"),
+        ("Add project", "New Project", "Project Name", "Garden", "projects", "name", "Create Project",
+         "Failed to load projects"),
+        ("Add habit", "New Habit", "Habit Name", "Stretch", "habit_definitions", "name", "Create Habit",
+         "Failed to load habits"),
+        ("Add note", "New Note", "Title", "Seeds", "notes", "title", "Create Note", "Failed to load notes"),
+    ]
+    for add, title, field, name, table, column, create, failure in kinds:
+        journey.press("push button", add)
+        journey.find("label", title)
+        save(field, name, create, f"GET {table}")
+        journey.wait_until_gone(title)
+        journey.wait_for_text(failure)
+        journey.screenshot(f"{table}-stored-reload-refused.png")
+        assert stored(table, column).count(name) == 1, stored(table, column)
+        assert listed(name) == 1
+        dismiss(failure)
+
+    # A subtask of the task: the same, and the form closes.
     journey.press("list item", "Repot the fern")
     journey.find("label", "Edit Task")
     journey.wait_for_text("No subtasks yet")
     journey.press("push button", "Add subtask")
-    journey.type_into("text", "Subtask name", "Buy soil")
-    journey.devstack.refuse_next("GET", "/rest/v1/items")
-    journey.press("push button", "Add Subtask")
+    save("Subtask name", "Buy soil", "Add Subtask", "GET items")
     journey.wait_for_text("Failed to refresh tasks")
     journey.wait_until_gone("Subtask name")
     journey.screenshot("subtask-stored-reload-refused.png")
@@ -69,9 +84,7 @@ with Journey() as journey:
     # A task whose save is refused: nothing stored, the editor keeps the typing.
     journey.press("push button", "Add task")
     journey.find("label", "Add Task")
-    journey.type_into("text", "Task Name", "Pay the rent")
-    journey.devstack.refuse_next("POST", "/rest/v1/items")
-    journey.press("push button", "Create Task")
+    save("Task Name", "Pay the rent", "Create Task", "POST items")
     journey.wait_for_text("Could not create task")
     journey.screenshot("task-refused.png")
     assert journey.shows("Add Task")
@@ -82,27 +95,6 @@ with Journey() as journey:
     journey.wait_until_gone("Add Task")
     journey.find("list item", "Pay the rent")
     assert stored("items").count("Pay the rent") == 1, stored("items")
-
-    # A project, a habit and a note, each with its reload refused.
-    entities = [
-        ("Add project", "New Project", "Project Name", "Garden", "projects", "name", "Create Project",
-         "Failed to load projects"),
-        ("Add habit", "New Habit", "Habit Name", "Stretch", "habit_definitions", "name", "Create Habit",
-         "Failed to load habits"),
-        ("Add note", "New Note", "Title", "Seeds", "notes", "title", "Create Note", "Failed to load notes"),
-    ]
-    for add, title, field, name, table, column, create, failure in entities:
-        journey.press("push button", add)
-        journey.find("label", title)
-        journey.type_into("text", field, name)
-        journey.devstack.refuse_next("GET", f"/rest/v1/{table}")
-        journey.press("push button", create)
-        journey.wait_until_gone(title)
-        journey.wait_for_text(failure)
-        journey.screenshot(f"{table}-stored-reload-refused.png")
-        assert stored(table, column).count(name) == 1, stored(table, column)
-        assert listed(name) == 1
-        dismiss(failure)
 
     # The project listed after its failed reload is the stored row: an edit reaches it.
     journey.press("list item", "Garden")
