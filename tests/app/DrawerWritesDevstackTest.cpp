@@ -219,6 +219,8 @@ TEST_P(DrawerWrites, AReloadRefusedAfterAStoredWriteLeavesOneRowAndClosesTheDraw
     open();
     devstack.refuseNext("GET", restPath());
     typeAndSave(QStringLiteral("Water the plants"));
+    // The subtask's form closes before the reload behind it has ended.
+    ASSERT_TRUE(waitUntil([this] { return state->accountState().errorMessage().has_value(); }));
 
     const QStringList stored = storedIds(QStringLiteral("Water the plants"));
     EXPECT_EQ(stored.size(), 1);
