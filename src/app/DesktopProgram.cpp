@@ -30,11 +30,13 @@
 #include "backend/service/SupabaseOnboardingProfileStore.h"
 #include "backend/service/SupabaseService.h"
 #include "base/NotificationCenter.h"
+#include "base/PrivateFiles.h"
 #include "panel/content/PanelViewModel.h"
 #include "panel/frame/PanelFrame.h"
 #include "panel/shell/ContentView.h"
 #include "panel/theme/Theme.h"
 #include "platform/LinuxPlatform.h"
+#include "platform/RunningSessionFolder.h"
 #include "screens/history/AppSessionHistory.h"
 #include "screens/onboarding/OnboardingScreens.h"
 #include "screens/onboarding/TourOverlayView.h"
@@ -69,6 +71,7 @@ struct DesktopProgram::Parts
               [&program](DesktopApplication &app, QWidget *parent) { return program.buildContent(app, parent); }})
     {
         state.workSessionState().setWorkSessionBroadcaster(&broadcaster);
+        state.setRunningSessionRecords(&sessionRecords);
     }
 
     // First, so that it overlaps all that is built before the panel's content.
@@ -80,6 +83,7 @@ struct DesktopProgram::Parts
     // both outlive the state.
     LinuxPlatform platform{Clock::current()};
     RealtimeWorkSessionBroadcaster broadcaster{realtime};
+    RunningSessionFolder sessionRecords;
     AppState state{supabase, notifications, FocusPlatform::of(platform)};
     SupabaseOnboardingProfileStore profileStore{supabase};
     DesktopOnboardingCoordinator coordinator{profileStore};
@@ -146,6 +150,8 @@ DesktopProgram::~DesktopProgram()
 
 bool DesktopProgram::start(const QStringList &arguments)
 {
+    // Earlier versions left the folder and its files readable by everyone.
+    keepPrivate(privateDataFolder());
     if (!m->desktop.start(arguments))
         return false;
     m->view->handleAppear();
@@ -216,8 +222,9 @@ void DesktopProgram::connectContent(DesktopApplication &desktop)
         view.handleSceneActivated();
         m->signIn.programActivated(m->state.accountState().isAuthenticated());
     });
-    connect(&entry.router(), &DeepLinkRouter::authCallbackFailed, this,
-            [this](const QString &description) { m->signIn.googleCallbackFailed(description); });
+    connect(
+        &entry.router(), &DeepLinkRouter::authCallbackFailed, this,
+        [this](const QString &description, bool linkSpent) { m->signIn.authCallbackFailed(description, linkSpent); });
 
     connect(&m->notifications, &RealtimeNotifications::insightsChanged, &entry,
             [&entry] { entry.handleRealtimeInsightsUpdate(); });
@@ -247,6 +254,11 @@ void DesktopProgram::connectContent(DesktopApplication &desktop)
             [this, &sessions] { m->sessions.setSessions(sessions.workSessions()); });
 
     connect(&m->state.taskState(), &TaskState::tasksChanged, &m->freedMemory, &FreedMemoryReturn::schedule);
+    // A closed chat lets go of its conversation; a long reply's decoding used megabytes.
+    connect(&view, &panel::ContentView::showingChatChanged, &m->freedMemory, [this, &view] {
+        if (!view.showingChat())
+            m->freedMemory.schedule();
+    });
 }
 
 } // namespace wenu
