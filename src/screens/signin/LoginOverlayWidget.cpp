@@ -54,6 +54,7 @@ LoginOverlayWidget::LoginOverlayWidget(LoginOverlayView::Services services, QWid
                                  .spinnerOnly = true}))
     , m_error(new MessageRow(MessageRow::Kind::error, 11))
     , m_success(new MessageRow(MessageRow::Kind::success, 11))
+    , m_keyringWait(new MessageRow(MessageRow::Kind::waiting, 11))
     , m_name(new LabeledField(QStringLiteral("Name"), QStringLiteral("Enter your name"), LabeledField::Kind::text))
     , m_email(new LabeledField(QStringLiteral("Email"), QStringLiteral("Enter your email"), LabeledField::Kind::email))
     , m_password(new LabeledField(QStringLiteral("Password"), QStringLiteral("Enter your password"),
@@ -84,9 +85,9 @@ LoginOverlayWidget::LoginOverlayWidget(LoginOverlayView::Services services, QWid
     auto *form = new QVBoxLayout;
     form->setSpacing(14);
     for (QWidget *part :
-         {static_cast<QWidget *>(m_error), static_cast<QWidget *>(m_success), static_cast<QWidget *>(m_name),
-          static_cast<QWidget *>(m_email), static_cast<QWidget *>(m_password), static_cast<QWidget *>(m_confirm),
-          m_forgotRow, static_cast<QWidget *>(m_submit)})
+         {static_cast<QWidget *>(m_error), static_cast<QWidget *>(m_success), static_cast<QWidget *>(m_keyringWait),
+          static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_email), static_cast<QWidget *>(m_password),
+          static_cast<QWidget *>(m_confirm), m_forgotRow, static_cast<QWidget *>(m_submit)})
         form->addWidget(part);
     stack->addLayout(form);
     stack->addWidget(buildModeRow());
@@ -184,6 +185,7 @@ void LoginOverlayWidget::sync()
     m_google->setEnabled(view.canStartGoogle());
     m_error->setMessage(view.errorMessage());
     m_success->setMessage(view.successMessage());
+    m_keyringWait->setMessage(view.keyringWaitMessage());
     m_name->setVisible(signUp);
     m_confirm->setVisible(signUp);
     m_forgotRow->setVisible(!signUp);

@@ -56,6 +56,7 @@ private:
     SignInButton *m_google;
     MessageRow *m_error;
     MessageRow *m_success;
+    MessageRow *m_keyringWait;
     LabeledField *m_name;
     LabeledField *m_email;
     LabeledField *m_password;
