@@ -39,7 +39,6 @@ public:
 
     // An abandoned browser flow frees the Google button after this long.
     static constexpr Clock::Duration googleTimeout = std::chrono::minutes(2);
-    static constexpr int panelWidth = 320;
     static inline const QString spentLinkMessage =
         QStringLiteral("This link has expired or was already used. Please request a new one.");
     static inline const QString linkFailedMessage = QStringLiteral("The link could not sign you in. Please try again.");
