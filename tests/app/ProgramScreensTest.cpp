@@ -21,9 +21,8 @@
 #include "panel/shell/PanelColumn.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
-#include "screens/history/fake/FakeSessionHistory.h"
-#include "panel/frame/PanelColumnWidget.h"
 #include "platform/fake/FakeUserDefaults.h"
+#include "screens/history/fake/FakeSessionHistory.h"
 #include "screens/settings/AccountSettingsPage.h"
 #include "screens/settings/TimezonePickerView.h"
 #include "screens/settings/fake/FakeSettingsSource.h"
@@ -36,9 +35,10 @@
 #include "screens/worksession/fake/FakeSessionSource.h"
 #include "shell/update/UpdateService.h"
 #include "state/core/StateContext.h"
+#include "state/entities/ProjectState.h"
 #include "state/focus/FocusSettings.h"
-#include "state/navigation/NavigationState.h"
 #include "state/insights/InsightState.h"
+#include "state/navigation/NavigationState.h"
 #include "state/tasks/TaskState.h"
 #include "support/AppcastFixtures.h"
 #include "support/AwaitTask.h"
@@ -135,6 +135,7 @@ protected:
     MemoryTaskStore store{clock};
     StateContext context{clock, [](const QString &) {}};
     TaskState tasks{store, context};
+    ProjectState projects{store, context};
     FakeSessionSource session;
     FakeSessionHistory history;
     InsightState insightState;
@@ -142,8 +143,8 @@ protected:
     QTemporaryDir settingsDir;
     QSettings defaults{settingsDir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
     InsightsService insightsService{server.url(QString()).toString(QUrl::StripTrailingSlash), tokens, defaults};
-    DesktopScreenFactory factory{model, sessions, signIn, tasks,   store,
-                                 store, session,  stats,  history, {insightState, insightsService, tokens}};
+    DesktopScreenFactory factory{
+        model, sessions, signIn, tasks, projects, session, stats, history, {insightState, insightsService, tokens}};
     std::unique_ptr<panel::ContentView> view;
     std::unique_ptr<panel::PanelFrame> frame;
 };
