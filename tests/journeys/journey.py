@@ -522,6 +522,71 @@ class Pointer:
             self._display = None
 
 
+class Keyboard:
+    """Keys pressed and released through XTEST, as fingers on a keyboard do: they go to
+    the window with the X server's input focus, nowhere else."""
+
+    # Keysym names of the characters whose name is not the character itself.
+    NAMED = {" ": "space", "@": "at", ".": "period", ",": "comma", "-": "minus", "_": "underscore",
+             "!": "exclam", "?": "question", "'": "apostrophe", ":": "colon", "/": "slash", "+": "plus",
+             "\n": "Return", "\t": "Tab"}
+    MODIFIERS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L"}
+
+    def __init__(self, display_name):
+        self._x11 = ctypes.CDLL("libX11.so.6")
+        self._xtst = ctypes.CDLL("libXtst.so.6")
+        self._x11.XOpenDisplay.restype = ctypes.c_void_p
+        self._x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self._x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self._x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self._x11.XStringToKeysym.restype = ctypes.c_ulong
+        self._x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self._x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self._x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self._x11.XKeycodeToKeysym.restype = ctypes.c_ulong
+        self._x11.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
+        self._xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self._display = self._x11.XOpenDisplay(display_name.encode())
+        if not self._display:
+            raise JourneyFailure(f"cannot reach the X server {display_name}")
+
+    def _keycode(self, name):
+        keysym = self._x11.XStringToKeysym(name.encode())
+        code = self._x11.XKeysymToKeycode(self._display, keysym) if keysym else 0
+        if not code:
+            raise JourneyFailure(f"no key gives {name!r}")
+        # A keysym on the key's second level needs Shift.
+        return code, self._x11.XKeycodeToKeysym(self._display, code, 0) != keysym
+
+    def _send(self, code, down):
+        self._xtst.XTestFakeKeyEvent(self._display, code, 1 if down else 0, 0)
+
+    def chord(self, keys):
+        """Presses a combination such as "Tab", "shift+Tab", "ctrl+shift+e" or "alt+Down"."""
+        *modifiers, key = keys.split("+")
+        code, shifted = self._keycode(key)
+        held = [self._keycode(self.MODIFIERS[m.lower()])[0] for m in modifiers]
+        if shifted and "shift" not in (m.lower() for m in modifiers):
+            held.append(self._keycode("Shift_L")[0])
+        for modifier in held:
+            self._send(modifier, True)
+        self._send(code, True)
+        self._send(code, False)
+        for modifier in reversed(held):
+            self._send(modifier, False)
+        self._x11.XSync(self._display, 0)
+
+    def type(self, text):
+        """Types text key by key (printable ASCII)."""
+        for character in text:
+            self.chord(self.NAMED.get(character, character))
+
+    def close(self):
+        if self._display:
+            self._x11.XCloseDisplay(self._display)
+            self._display = None
+
+
 # ---------------------------------------------------------------------------
 # The accessibility tree
 
@@ -605,6 +670,43 @@ def describe(node, depth=0):
     return lines
 
 
+class BusWatch:
+    """Listens on the accessibility bus, as any process on it may, and keeps what the
+    program's events carry: (event type, role of its source, the data it carries).
+    Listening makes the toolkit send those events at all."""
+
+    def __init__(self, kinds):
+        self._kinds = kinds
+        self._seen = []
+
+    def _record(self, event):
+        try:
+            role = role_of(event.source)
+        except Exception:
+            role = ""
+        self._seen.append((event.type, role, str(event.any_data) if event.any_data is not None else ""))
+
+    def __enter__(self):
+        _pyatspi().Registry.registerEventListener(self._record, *self._kinds)
+        return self
+
+    def __exit__(self, *_):
+        _pyatspi().Registry.deregisterEventListener(self._record, *self._kinds)
+        return False
+
+    def events(self):
+        """What arrived so far, once the events waiting on the bus are dispatched."""
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+        return list(self._seen)
+
+    def clear(self):
+        self.events()
+        self._seen.clear()
+
+
 # ---------------------------------------------------------------------------
 # The journey
 
@@ -630,6 +732,7 @@ class Journey:
         self._processes = Processes()
         self.desktop = Desktop(self._processes, self._workdir, self.output, session)
         self._pointer = None
+        self._keyboard = None
         self.devstack = Devstack(self.arguments.devstack, self.arguments.schema, self._processes, self.output)
         self._program = None
         self._launches = 0
@@ -658,6 +761,8 @@ class Journey:
     def _teardown(self):
         if self._pointer is not None:
             self._pointer.close()
+        if self._keyboard is not None:
+            self._keyboard.close()
         self._processes.stop_all()
         self.devstack.remove()
         shutil.rmtree(self._workdir, ignore_errors=True)
@@ -900,6 +1005,61 @@ class Journey:
             pointer.move_to(x0, y0 + (y1 - y0) * i // 12)
         pointer.move_to(x1, y1)
         pointer.release()
+
+    def keyboard(self):
+        """The desktop's keyboard, opened on first use."""
+        if self._keyboard is None:
+            self._keyboard = Keyboard(self.desktop.environment["DISPLAY"])
+        return self._keyboard
+
+    def key(self, keys, then_focused=None):
+        """Presses a key or combination ("Tab", "shift+Tab", "Return", "ctrl+shift+e"); when
+        then_focused gives (role, name), waits until that control has the keyboard focus."""
+        self.keyboard().chord(keys)
+        if then_focused is not None:
+            self.wait_for_focus(*then_focused, after=keys)
+
+    def type_keys(self, text):
+        """Types text into the control with the keyboard focus, key by key."""
+        self.keyboard().type(text)
+
+    def focused(self):
+        """(role, name) of the showing control with the keyboard focus, or None."""
+        focused_state = _pyatspi().STATE_FOCUSED
+        found = None
+        # A control's wrappers read as focused with it: the innermost, last in the tree's order, is it.
+        for node in showing_nodes(self._application()):
+            try:
+                if node.getState().contains(focused_state):
+                    found = role_of(node), name_of(node)
+            except Exception:
+                continue
+        return found
+
+    def wait_for_focus(self, role, name, after=None):
+        """Waits until the control of this role and name has the keyboard focus."""
+        seen = [None]
+
+        def arrived():
+            seen[0] = self.focused()
+            return seen[0] == (role, name)
+        try:
+            wait_until(f"[{role}] {name!r} to have the focus", arrived)
+        except JourneyFailure:
+            step = f" after {after!r}" if after else ""
+            raise JourneyFailure(f"the focus is on {seen[0]}{step}, not on [{role}] {name!r}") from None
+
+    def watch_bus(self, *kinds):
+        """with journey.watch_bus("object:text-changed") as bus: … bus.events()"""
+        return BusWatch(kinds or ("object:text-changed", "object:property-change", "object:text-caret-moved"))
+
+    def character_count(self, role, name):
+        """How many characters a field holds, whatever it shows of them."""
+        return self.find(role, name).queryText().characterCount
+
+    def wait_until_typed(self, role, name, count):
+        """Waits until a field holds count characters (keys arrive through the X server)."""
+        wait_until(f"[{role}] {name!r} to hold {count} characters", lambda: self.character_count(role, name) == count)
 
     def screenshot(self, file_name):
         path = os.path.join(self.output, file_name)

@@ -81,6 +81,7 @@ for variable in WENU_BACKEND_URL WENU_BACKEND_ANON_KEY WENU_ASSISTANT_URL WENU_G
     WENU_NATIVE_WAYLAND; do
     echo "$help" | grep -q "$variable" || fail "--help does not mention $variable"
 done
+echo "$help" | grep -q "Ctrl+Shift+E" || fail "--help does not name the panel's shortcut"
 if "$program" --no-such-option >/dev/null 2>&1; then fail "an unknown option was accepted"; fi
 
 "$program" >"$work/first.log" 2>&1 &

@@ -14,6 +14,7 @@ PillSwitch::PillSwitch(const QSize &sizeHint, QWidget *parent)
 {
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
+    setPaintsOwnFocusRing();
 }
 
 void PillSwitch::checkStateSet()

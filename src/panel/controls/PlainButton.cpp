@@ -1,6 +1,10 @@
 #include "panel/controls/PlainButton.h"
 
+#include "panel/controls/FocusRing.h"
+
 #include <QEnterEvent>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QSignalBlocker>
 
 namespace wenu {
@@ -11,7 +15,7 @@ PlainButton::PlainButton(QWidget *parent, int hoverDurationMs)
     , m_hover(new AnimatedValue(this))
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
 }
 
@@ -29,6 +33,27 @@ void PlainButton::leaveEvent(QEvent *event)
 
 void PlainButton::paintEvent(QPaintEvent *)
 { }
+
+bool PlainButton::event(QEvent *event)
+{
+    const bool handled = QAbstractButton::event(event);
+    // Over whatever the subclass painted, so every look gets the same ring.
+    if (event->type() == QEvent::Paint && hasFocus() && m_focusRingRadius >= 0) {
+        QPainter painter(this);
+        paintFocusRing(painter, rect(), m_focusRingRadius);
+    }
+    return handled;
+}
+
+void PlainButton::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier
+        && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
 
 void onClick(QAbstractButton *button, std::function<void()> action)
 {

@@ -224,7 +224,7 @@ std::optional<PaintedControl> ChatListView::paintedControl(const QString &key) c
             return std::nullopt;
         const ChatMessage &message = *m_model->messageAt(index.row());
         const ConfirmButtonState state = confirmButtonState(
-            message.isPreviewConfirmed, !message.isPreviewConfirmed && !m_model->isLatestPreview(index.row()));
+            message.isPreviewConfirmed, !message.isPreviewConfirmed && !m_model->canConfirmPreview(index.row()));
         control.name = confirmButtonName(state);
         control.enabled = state == ConfirmButtonState::active;
         const QWidget *live = indexWidget(index);

@@ -12,7 +12,9 @@ namespace wenu {
 LabeledField::LabeledField(const QString &label, const QString &placeholder, Kind kind, QWidget *parent)
     : QWidget(parent)
     , m_label(new QLabel(label, this))
-    , m_field(new GlassTextField(placeholder, Qt::Horizontal, this))
+    , m_field(new GlassTextField(
+          placeholder, kind == Kind::password ? GlassTextField::Content::password : GlassTextField::Content::text,
+          this))
     , m_editor(qobject_cast<QLineEdit *>(m_field->editor()))
 {
     m_label->setFont(theme::font(11));
@@ -27,10 +29,7 @@ LabeledField::LabeledField(const QString &label, const QString &placeholder, Kin
     case Kind::email:
         m_editor->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
         break;
-    case Kind::password:
-        // Masked on screen and to assistive technology, kept out of the clipboard.
-        m_editor->setEchoMode(QLineEdit::Password);
-        break;
+    case Kind::password: break;
     }
     connect(m_editor, &QLineEdit::textChanged, this, &LabeledField::textChanged);
 

@@ -22,6 +22,7 @@ StatsBackButton::StatsBackButton(QWidget *parent)
 {
     setAccessibleName(QStringLiteral("Back"));
     setFocusPolicy(Qt::TabFocus);
+    setPaintsOwnFocusRing();
     setFixedSize(sizeHint());
 }
 
