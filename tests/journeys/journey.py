@@ -1027,11 +1027,14 @@ class Journey:
         """(role, name) of the showing control with the keyboard focus, or None."""
         focused_state = _pyatspi().STATE_FOCUSED
         found = None
-        # A control's wrappers read as focused with it: the innermost, last in the tree's order, is it.
+        # A control's wrappers, and a multi-line field's viewport inside it, read as
+        # focused with it: the control is the innermost that is no bare filler.
         for node in showing_nodes(self._application()):
             try:
                 if node.getState().contains(focused_state):
-                    found = role_of(node), name_of(node)
+                    seen = role_of(node), name_of(node)
+                    if found is None or seen[0] != "filler" or found[0] == "filler":
+                        found = seen
             except Exception:
                 continue
         return found

@@ -44,64 +44,38 @@ protected:
     QVBoxLayout *layout = new QVBoxLayout(&window);
 };
 
-// What a text change of one of Qt's line edits sends towards the bridge, and
-// what the guard lets through of it.
-struct SeenEvent
-{
-    QObject *source;
-    QString text;
-    bool withheld;
-};
-std::vector<SeenEvent> *recording = nullptr;
-
-void record(QAccessibleEvent *event)
-{
-    QString text;
-    if (event->type() == QAccessible::TextInserted)
-        text = static_cast<QAccessibleTextInsertEvent *>(event)->textInserted();
-    else if (event->type() == QAccessible::TextRemoved)
-        text = static_cast<QAccessibleTextRemoveEvent *>(event)->textRemoved();
-    else if (event->type() == QAccessible::TextUpdated)
-        text = static_cast<QAccessibleTextUpdateEvent *>(event)->textInserted();
-    else
-        return;
-    recording->push_back({event->object(), text, carriesConcealedText(*event)});
-}
-
-TEST_F(KeyboardTest, aPasswordsTypingNeverReachesTheBusWhilePlainTextDoes)
+// Qt sends these only with a screen reader on the bus (the journey
+// keeps_passwords_off_the_bus watches the real one); here they are made as
+// Qt's line edit makes them.
+TEST_F(KeyboardTest, thePasswordGuardWithholdsEveryTextChangeOfAConcealedField)
 {
     auto *email = add<GlassTextField>(QStringLiteral("Email"), GlassTextField::Content::text);
     auto *password = add<GlassTextField>(QStringLiteral("Password"), GlassTextField::Content::password);
-    showActive();
-    std::vector<SeenEvent> seen;
-    recording = &seen;
-    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(record);
+    QLineEdit plainQtEdit(&window);
+    plainQtEdit.setEchoMode(QLineEdit::PasswordEchoOnEdit);
+    QWidget *concealed = password->editor();
+    QWidget *plain = email->editor();
 
-    for (GlassTextField *field : {email, password}) {
-        field->setFocus();
-        QTest::keyClicks(field->editor(), QStringLiteral("qz j"));
-        QTest::keyClick(field->editor(), Qt::Key_Backspace);
-        field->setText(QStringLiteral("replaced"));
-    }
-    QAccessible::installUpdateHandler(before);
-    recording = nullptr;
+    QAccessibleTextInsertEvent inserted(concealed, 0, QStringLiteral("qz"));
+    QAccessibleTextRemoveEvent removed(concealed, 1, QStringLiteral("z"));
+    QAccessibleTextUpdateEvent replaced(concealed, 0, QStringLiteral("q"), QStringLiteral("replaced"));
+    QAccessibleValueChangeEvent value(concealed, QStringLiteral("replaced"));
+    QAccessibleTextInsertEvent anyConcealedEdit(&plainQtEdit, 0, QStringLiteral("qz"));
+    for (const QAccessibleEvent *event :
+         std::initializer_list<const QAccessibleEvent *>{&inserted, &removed, &replaced, &value, &anyConcealedEdit})
+        EXPECT_TRUE(carriesConcealedText(*event)) << int(event->type());
 
-    int plainCarried = 0;
-    int concealedSent = 0;
-    for (const SeenEvent &event : seen) {
-        if (event.source == email->editor()) {
-            EXPECT_FALSE(event.withheld) << event.text.toStdString();
-            plainCarried += !event.text.isEmpty();
-        } else if (event.source == password->editor()) {
-            // Qt's own events carry the password; the guard keeps every one of them.
-            EXPECT_TRUE(event.withheld) << event.text.toStdString();
-            ++concealedSent;
-        }
-    }
-    EXPECT_GE(plainCarried, 5) << "typed, removed and replaced text of a plain field is announced";
-    EXPECT_GE(concealedSent, 5);
+    QAccessibleTextInsertEvent plainTyping(plain, 0, QStringLiteral("ada"));
+    QAccessibleTextCursorEvent caret(concealed, 2);
+    QAccessibleEvent focus(concealed, QAccessible::Focus);
+    QAccessibleEvent nameChanged(concealed, QAccessible::NameChanged);
+    for (const QAccessibleEvent *event :
+         std::initializer_list<const QAccessibleEvent *>{&plainTyping, &caret, &focus, &nameChanged})
+        EXPECT_FALSE(carriesConcealedText(*event)) << int(event->type());
+
+    password->setText(QStringLiteral("replaced"));
     EXPECT_EQ(password->text(), "replaced");
-    EXPECT_EQ(qobject_cast<QLineEdit *>(password->editor())->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(concealed)->echoMode(), QLineEdit::Password);
 }
 
 TEST_F(KeyboardTest, tabLeavesAMultiLineFieldInsteadOfTypingATab)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace wenu;
 using namespace std::chrono_literals;
 
@@ -80,6 +83,37 @@ TEST_F(OverlayWindowControllerTest, KeyStatusFollowsTheWritesThatAskForIt)
     EXPECT_EQ(otherJournal.calls, QStringList({QStringLiteral("orderFront"), QStringLiteral("makeKey")}));
     early.setupOverlay(window);
     EXPECT_TRUE(journal.calls.size() == 2) << "a second setup does nothing";
+}
+
+TEST_F(OverlayWindowControllerTest, AClosingPanelHandsTheKeyboardBackUnlessSomethingOfItStillWantsIt)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(OverlayWindowController &)> alsoShown;
+        bool handsBack;
+    };
+    const std::vector<Case> cases{
+        {"nothing else", [](OverlayWindowController &) {}, true},
+        {"a drawer left open", [](OverlayWindowController &c) { c.setDrawerVisible(true); }, false},
+        {"the sign-in", [](OverlayWindowController &c) { c.setLoginVisible(true); }, false},
+        {"the onboarding", [](OverlayWindowController &c) { c.setOnboardingVisible(true); }, false},
+        {"the work-session pill", [](OverlayWindowController &c) { c.setWorkSessionActive(true); }, false},
+    };
+    for (const Case &c : cases) {
+        Journal calls;
+        FakePanelWindow panel(calls);
+        OverlayWindowController overlay;
+        overlay.setupOverlay(panel);
+        overlay.setPanelMode(PanelMode::mini);
+        c.alsoShown(overlay);
+        calls.calls.clear();
+        overlay.setPanelMode(PanelMode::closed);
+        overlay.setPanelMode(PanelMode::closed);
+        EXPECT_EQ(calls.calls.count(QStringLiteral("resignKey")), c.handsBack ? 1 : 0) << c.what;
+    }
+    controller.setPanelMode(PanelMode::closed);
+    EXPECT_TRUE(journal.calls.isEmpty()) << "a panel that stays closed resigns nothing";
 }
 
 TEST_F(OverlayWindowControllerTest, TheWholeScreenTakesClicksOnlyWhileTheTourCardIsReallyShown)

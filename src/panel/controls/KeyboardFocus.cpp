@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 namespace wenu {
 
 bool takesTabFocus(const QWidget *widget)
@@ -31,6 +33,38 @@ bool focusFirstIn(QWidget *container)
         return false;
     first->setFocus(Qt::TabFocusReason);
     return true;
+}
+
+void releaseHiddenFocus(QWidget *part)
+{
+    QWidget *focused = part ? part->window()->focusWidget() : nullptr;
+    if (focused && !focused->isVisible() && (focused == part || part->isAncestorOf(focused)))
+        focused->clearFocus();
+}
+
+void setReadingOrder(const QList<QWidget *> &parts)
+{
+    // Qt moves a widget whose focus proxy is a child of its own together with
+    // every stop inside it; a group of controls gets such a proxy for the move.
+    std::vector<QWidget *> lent;
+    for (QWidget *part : parts) {
+        if (!part || part->focusPolicy() != Qt::NoFocus || part->focusProxy())
+            continue;
+        for (QWidget *next = part->nextInFocusChain(); next && next != part; next = next->nextInFocusChain()) {
+            if (part->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus)) {
+                part->setFocusPolicy(Qt::TabFocus);
+                part->setFocusProxy(next);
+                lent.push_back(part);
+                break;
+            }
+        }
+    }
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        QWidget::setTabOrder(parts[i - 1], parts[i]);
+    for (QWidget *part : lent) {
+        part->setFocusProxy(nullptr);
+        part->setFocusPolicy(Qt::NoFocus);
+    }
 }
 
 } // namespace wenu

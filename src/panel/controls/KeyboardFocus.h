@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 class QWidget;
 
 namespace wenu {
@@ -12,5 +14,12 @@ bool takesTabFocus(const QWidget *widget);
 QWidget *firstTabStopIn(QWidget *container);
 // Gives the keyboard focus to that control; false when there is none.
 bool focusFirstIn(QWidget *container);
+// Qt leaves the focus on a control whose container it hides when no other
+// control of the window can take it, where it would still take keys: this
+// takes it away from anything inside part that is no longer shown.
+void releaseHiddenFocus(QWidget *part);
+// Tab goes through the parts in this order, each part with all its own stops
+// in theirs; a part may be a single control, a field or a group of controls.
+void setReadingOrder(const QList<QWidget *> &parts);
 
 } // namespace wenu

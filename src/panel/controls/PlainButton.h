@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/theme/Animation.h"
+#include "panel/theme/Theme.h"
 
 #include <QAbstractButton>
 
@@ -42,7 +43,7 @@ private:
     bool m_hovering = false;
     int m_hoverDurationMs;
     AnimatedValue *m_hover;
-    qreal m_focusRingRadius = 8;
+    qreal m_focusRingRadius = theme::radius::glass;
 };
 
 // Runs action on every click of button; an absent action makes the click do nothing.

@@ -104,8 +104,10 @@ void DrawerColumnWidget::place(Drawer &drawer)
     drawer.fade->setEnabled(opacity < 1);
     drawer.fade->setOpacity(opacity);
     drawer.widget->setAttribute(Qt::WA_TransparentForMouseEvents, !drawer.shown);
-    if (!drawer.shown && slide <= 0 && opacity <= 0)
+    if (!drawer.shown && slide <= 0 && opacity <= 0) {
         drawer.widget->hide();
+        releaseHiddenFocus(drawer.widget);
+    }
 }
 
 void DrawerColumnWidget::takeFocus(Drawer &drawer)

@@ -1,5 +1,6 @@
 #include "panel/frame/PanelColumnWidget.h"
 
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/frame/ScreenFactory.h"
 #include "panel/shell/ContentView.h"
 #include "panel/shell/PanelColumn.h"
@@ -160,6 +161,7 @@ void PanelColumnWidget::relayout()
     m_footer->setGeometry(0, int(height - geometry::footerHeight), width, geometry::footerHeight);
     m_footer->setVisible(!column.isPageShowing());
     m_footer->raise();
+    releaseHiddenFocus(this);
 }
 
 } // namespace wenu::panel

@@ -205,6 +205,7 @@ void PanelFrame::syncPanelColumnShown()
     const bool slidAway = m_view.state().panelMode() == PanelMode::closed && !m_view.showingChat()
         && m_offset->value() <= panelPeekOffset(PanelMode::closed, false, true) + 0.5;
     m_panelColumn->setVisible(m_view.screens().signedIn == SignedInScreen::mainLayout && !slidAway);
+    releaseHiddenFocus(m_panelColumn);
     if (m_focusContentOnceShown)
         focusContentOnceShown();
 }

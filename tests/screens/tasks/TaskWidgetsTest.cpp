@@ -4,8 +4,8 @@
 #include "panel/controls/PillSwitch.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/controls/TintedButton.h"
-#include "screens/tasks/SubtaskSectionWidget.h"
 #include "screens/rangecalendar/RangeCalendarView.h"
+#include "screens/tasks/SubtaskSectionWidget.h"
 #include "screens/tasks/TaskEditor.h"
 #include "screens/tasks/TaskEditorControls.h"
 #include "screens/tasks/TaskEditorDrawer.h"
@@ -15,6 +15,7 @@
 #include "screens/tasks/TaskListWidget.h"
 
 #include "TaskScreenFixture.h"
+#include "support/TabOrder.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -93,7 +94,8 @@ TEST_F(TaskListWidgetTest, RowsAReloadChangedAreLaidOutAsAFreshListWould)
     const Case cases[] = {
         {"a row grows", [&](QList<Item> &items) { items[1].name = words; }},
         {"the last row shrinks", [](QList<Item> &items) { items[3].name = "short"; }},
-        {"two rows apart change", [&](QList<Item> &items) {
+        {"two rows apart change",
+         [&](QList<Item> &items) {
              items[0].name = words;
              items[2].expectedMinutes = 90;
          }},
@@ -263,6 +265,26 @@ TEST_F(TaskEditorDrawerTest, EscapeClosesTheDrawer)
     QTest::keyClick(line(drawer.nameField()), Qt::Key_Escape);
     QTest::mouseClick(drawer.closeButton(), Qt::LeftButton);
     EXPECT_EQ(closes, 2);
+}
+
+TEST_F(TaskEditorDrawerTest, TabWalksTheFormInReadingOrderAndOutOfTheNotes)
+{
+    editor.present(true, store.items.first(), std::nullopt);
+    QApplication::setActiveWindow(&drawer);
+    const QStringList form{"Close", "Task Name", "Type", "Priority", "Work", "Recurring Task"};
+    const QStringList rest{"Estimated Time (minutes)", "Notes (Optional)", "Add subtask", "Save Changes",
+                           "Delete Task"};
+    QStringList walked = keys::tabStopNames(drawer.closeButton(), &drawer);
+    ASSERT_GE(walked.size(), form.size() + rest.size() + 1) << walked.join(", ").toStdString();
+    EXPECT_EQ(walked.mid(0, form.size()), form) << walked.join(", ").toStdString();
+    // Between them the due date, whose face names the day.
+    EXPECT_EQ(walked.mid(form.size() + 1), rest) << walked.join(", ").toStdString();
+
+    // Tab in the notes types nothing and leaves them.
+    drawer.notesField()->setFocus();
+    QTest::keyClick(drawer.notesField()->editor(), Qt::Key_Tab);
+    EXPECT_TRUE(drawer.subtaskSection()->addToggle()->hasFocus());
+    EXPECT_EQ(drawer.notesField()->text(), QString());
 }
 
 TEST_F(TaskEditorDrawerTest, ChoosingNoProjectAndEmptyingTheEstimateClearThem)
