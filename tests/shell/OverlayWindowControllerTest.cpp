@@ -2,6 +2,7 @@
 #include "shell/overlay/OverlayContentWrapper.h"
 
 #include "base/ManualClock.h"
+#include "support/AwaitTask.h"
 #include "support/ShellFakes.h"
 
 #include <gtest/gtest.h>
@@ -110,10 +111,19 @@ TEST_F(OverlayWindowControllerTest, AClosingPanelHandsTheKeyboardBackUnlessSomet
         calls.calls.clear();
         overlay.setPanelMode(PanelMode::closed);
         overlay.setPanelMode(PanelMode::closed);
+        drainEvents();
         EXPECT_EQ(calls.calls.count(QStringLiteral("resignKey")), c.handsBack ? 1 : 0) << c.what;
     }
     controller.setPanelMode(PanelMode::closed);
+    drainEvents();
     EXPECT_TRUE(journal.calls.isEmpty()) << "a panel that stays closed resigns nothing";
+
+    // A session's start closes the panel first and shows the pill after.
+    controller.setPanelMode(PanelMode::full);
+    controller.setPanelMode(PanelMode::closed);
+    controller.setWorkSessionActive(true);
+    drainEvents();
+    EXPECT_TRUE(journal.calls.isEmpty());
 }
 
 TEST_F(OverlayWindowControllerTest, TheWholeScreenTakesClicksOnlyWhileTheTourCardIsReallyShown)

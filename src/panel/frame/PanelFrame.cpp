@@ -164,7 +164,17 @@ void PanelFrame::syncScreens()
     if (screens.workSessionPill && !m_pill) {
         m_pill = m_factory.workSessionPill(m_view, this);
         m_pill->show();
+        // A session started from the panel goes on at the pill, which takes the
+        // keyboard back from wherever the closing panel had handed it.
+        if (QWidget *focused = window()->focusWidget(); !focused || m_signedIn->isAncestorOf(focused)) {
+            focusFirstIn(m_pill);
+            m_view.window().makeKeyWindow(false);
+        }
     } else if (!screens.workSessionPill && m_pill) {
+        if (m_pill->isAncestorOf(window()->focusWidget()) || m_pill == window()->focusWidget()) {
+            window()->focusWidget()->clearFocus();
+            m_focusContentOnceShown = true;
+        }
         m_pill->deleteLater();
         m_pill = nullptr;
     }

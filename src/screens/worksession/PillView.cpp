@@ -1,18 +1,20 @@
 #include "screens/worksession/PillView.h"
 
 #include "panel/controls/AccessibleRole.h"
+#include "panel/controls/FocusRing.h"
 #include "panel/controls/VisualEffectBlur.h"
 #include "panel/format/DurationText.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
+#include "screens/sessiontimeline/WrappedLines.h"
 #include "screens/worksession/PillControls.h"
 #include "screens/worksession/QueueDrag.h"
 #include "screens/worksession/QueuePanel.h"
 #include "screens/worksession/SessionTexts.h"
 #include "screens/worksession/WorkSessionPill.h"
-#include "screens/sessiontimeline/WrappedLines.h"
 
+#include <QApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -120,6 +122,13 @@ PillView::PillView(WorkSessionPill &pill, QWidget *parent)
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("Work session"));
     setAccessibleRole(this, QAccessible::Grouping);
+    // Closed, the pill is one stop of its own; the focus on it opens it, and
+    // Tab goes on to its controls.
+    setFocusPolicy(Qt::TabFocus);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        m_pill.setKeyboardInside(now && (now == this || isAncestorOf(now)));
+        update();
+    });
     for (AnimatedValue *value : {m_slide, m_width, m_height, m_content, m_stopShown, m_stopWidth, m_strike, m_taskFade})
         connect(value, &AnimatedValue::valueChanged, this, &PillView::relayout);
     connect(&pill, &WorkSessionPill::changed, this, &PillView::follow);
@@ -352,6 +361,8 @@ void PillView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = pillRect();
     paintFrame(painter, pill);
+    if (hasFocus())
+        paintFocusRing(painter, pill, std::min(m_pill.frame().radius, pill.height() / 2));
     if (m_content->value() <= 0.01)
         return;
     painter.save();

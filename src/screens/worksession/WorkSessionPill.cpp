@@ -147,6 +147,17 @@ void WorkSessionPill::expandPill()
     Q_EMIT changed();
 }
 
+void WorkSessionPill::setKeyboardInside(bool inside)
+{
+    if (std::exchange(m_keyboardInside, inside) == inside)
+        return;
+    if (inside)
+        expandPill();
+    else
+        scheduleAutoCollapse();
+    Q_EMIT changed();
+}
+
 void WorkSessionPill::scheduleAutoCollapse()
 {
     if (m_isInitialPeriod)
@@ -162,7 +173,7 @@ void WorkSessionPill::scheduleAutoCollapse()
 void WorkSessionPill::autoCollapseCheck()
 {
     const FocusWarnings warnings = m_source.warnings();
-    if (m_window.isHoveringWorkSession() || m_banner || warnings.isShowingDistractionWarning
+    if (m_window.isHoveringWorkSession() || m_keyboardInside || m_banner || warnings.isShowingDistractionWarning
         || warnings.isShowingIdleWarning || warnings.isActivelyDistracted || warnings.isActivelyIdle)
         return;
     m_isHoveringQueueIcon = false;
