@@ -78,6 +78,8 @@ SummaryPage::SummaryPage(SessionSource &source, std::function<void()> onBack, Cl
     , m_timeline(new SessionTimelineView)
 {
     setFrameShape(QFrame::NoFrame);
+    // The page is no control of its own: Tab goes straight to what it holds.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);

@@ -127,6 +127,21 @@ TEST_F(TaskListWidgetTest, TheKeyboardWalksOpensAndCompletesRows)
     EXPECT_EQ(taps, QStringList{"long"});
 }
 
+TEST_F(TaskListWidgetTest, AltWithAnArrowMovesTheRowWhereADragWould)
+{
+    list().setFocus();
+    QTest::keyClick(&list(), Qt::Key_Down);
+    QTest::keyClick(&list(), Qt::Key_Up, Qt::AltModifier);
+    QTest::keyClick(&list(), Qt::Key_Up, Qt::AltModifier); // the first row goes no higher
+    EXPECT_EQ(moves, (QList<std::pair<QString, qsizetype>>{{"B", 0}}));
+    EXPECT_EQ(list().currentRow(), 0) << "the focus goes with the row";
+
+    QTest::keyClick(&list(), Qt::Key_End);
+    QTest::keyClick(&list(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(moves.size(), 1) << "nor the last one lower";
+    EXPECT_FALSE(section.drag().isDragging());
+}
+
 TEST_F(TaskListWidgetTest, RowsAreListItemsWithCheckboxesForScreenReaders)
 {
     section.setTransientCompleted({"B"});
