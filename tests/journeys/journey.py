@@ -1019,6 +1019,21 @@ class Journey:
         if then_focused is not None:
             self.wait_for_focus(*then_focused, after=keys)
 
+    def tab_to(self, role, name, backwards=False, limit=40):
+        """Presses Tab (Shift+Tab) until the control of this role and name has the focus,
+        reading the focus after every key: each stop on the way must be named."""
+        for _ in range(limit):
+            if self.focused() == (role, name):
+                return
+            before = self.focused()
+            self.keyboard().chord("shift+Tab" if backwards else "Tab")
+            # The focus moves when the program has taken the key.
+            wait_until("the focus to move on", lambda: self.focused() != before, timeout=TIMEOUT)
+            stop = self.focused()
+            if stop is None or not stop[1]:
+                raise JourneyFailure(f"Tab stopped at an unnamed {stop} on the way to [{role}] {name!r}")
+        raise JourneyFailure(f"{limit} Tabs did not reach [{role}] {name!r}; the focus is on {self.focused()}")
+
     def type_keys(self, text):
         """Types text into the control with the keyboard focus, key by key."""
         self.keyboard().type(text)
