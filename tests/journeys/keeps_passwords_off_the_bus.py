@@ -56,6 +56,7 @@ with Journey() as journey:
         journey.wait_for_text("Welcome back")
 
         journey.press("push button", "Forgot Password?")
+        journey.wait_for_text("Enter your email and we'll send you a link to reset your password.")
         journey.type_into("text", "Email", ada.email)
         journey.press("push button", "Send Reset Link")
         journey.wait_for_text("Password reset email sent! Check your inbox.")

@@ -34,13 +34,19 @@ void PlainButton::leaveEvent(QEvent *event)
 void PlainButton::paintEvent(QPaintEvent *)
 { }
 
+QRectF PlainButton::focusRingRect() const
+{
+    return rect();
+}
+
 bool PlainButton::event(QEvent *event)
 {
     const bool handled = QAbstractButton::event(event);
     // Over whatever the subclass painted, so every look gets the same ring.
     if (event->type() == QEvent::Paint && hasFocus() && m_focusRingRadius >= 0) {
         QPainter painter(this);
-        paintFocusRing(painter, rect(), m_focusRingRadius);
+        const QRectF ring = focusRingRect();
+        paintFocusRing(painter, ring, qMin(m_focusRingRadius, qMin(ring.width(), ring.height()) / 2));
     }
     return handled;
 }

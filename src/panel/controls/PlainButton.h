@@ -4,6 +4,7 @@
 #include "panel/theme/Theme.h"
 
 #include <QAbstractButton>
+#include <QRectF>
 
 #include <functional>
 
@@ -32,6 +33,8 @@ Q_SIGNALS:
     void hoveringChanged(bool hovering);
 
 protected:
+    // Where the focus ring goes: the whole button unless its look is smaller.
+    virtual QRectF focusRingRect() const;
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
