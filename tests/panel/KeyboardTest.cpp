@@ -1,5 +1,6 @@
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/KeyboardFocus.h"
+#include "panel/controls/PaintedControls.h"
 #include "panel/controls/PasswordGuard.h"
 #include "panel/controls/PlainButton.h"
 #include "panel/theme/Animation.h"
@@ -138,6 +139,70 @@ TEST_F(KeyboardTest, theFirstTabStopSkipsHiddenDisabledAndUnfocusableParts)
     field->hide();
     EXPECT_EQ(firstTabStopIn(&window), nullptr);
     EXPECT_FALSE(focusFirstIn(&window));
+}
+
+// A row of painted controls: a heading, two buttons and a check box whose
+// second button is disabled.
+class PaintedRow : public QWidget, public PaintedControls
+{
+public:
+    explicit PaintedRow(QWidget *parent)
+        : QWidget(parent)
+    {
+        installPaintedControlsAccessibility();
+        addPaintedControlsKeyboard(this);
+    }
+    QSize sizeHint() const override { return {280, 40}; }
+    QStringList paintedChildren(const QString &parentKey) const override
+    {
+        return parentKey.isEmpty() ? QStringList{"heading", "open", "off", "done"} : QStringList{};
+    }
+    std::optional<PaintedControl> paintedControl(const QString &key) const override
+    {
+        const int index = int(paintedChildren({}).indexOf(key));
+        if (index < 0)
+            return std::nullopt;
+        PaintedControl control;
+        control.name = key;
+        control.rect = QRect(index * 70, 0, 60, 40);
+        control.role =
+            key == "heading" ? QAccessible::StaticText : (key == "done" ? QAccessible::CheckBox : QAccessible::Button);
+        control.enabled = key != "off";
+        return control;
+    }
+    void pressPaintedControl(const QString &key) override { pressed << key; }
+
+    QStringList pressed;
+};
+
+TEST_F(KeyboardTest, aPaintedListIsOneStopWhoseArrowsWalkItsControls)
+{
+    auto *before = add<GlassTextField>(QStringLiteral("Before"), Qt::Horizontal);
+    auto *row = add<PaintedRow>();
+    showActive();
+    before->setFocus();
+    QTest::keyClick(before->editor(), Qt::Key_Tab);
+    ASSERT_TRUE(row->hasFocus());
+    EXPECT_EQ(keyboardPaintedKey(row), "open") << "a heading takes no stop";
+
+    QTest::keyClick(row, Qt::Key_Down);
+    EXPECT_EQ(keyboardPaintedKey(row), "done") << "nor a disabled control";
+    QTest::keyClick(row, Qt::Key_Down);
+    EXPECT_EQ(keyboardPaintedKey(row), "done");
+    QTest::keyClick(row, Qt::Key_Space);
+    QTest::keyClick(row, Qt::Key_Home);
+    QTest::keyClick(row, Qt::Key_Return);
+    EXPECT_EQ(row->pressed, QStringList({"done", "open"}));
+
+    // Screen readers hear the control the keyboard is on as the focused one.
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(row);
+    ASSERT_EQ(list->childCount(), 4);
+    EXPECT_TRUE(list->child(1)->state().focused);
+    EXPECT_FALSE(list->child(3)->state().focused);
+    const QImage ringed = row->grab().toImage();
+    before->setFocus();
+    EXPECT_FALSE(list->child(1)->state().focused);
+    EXPECT_NE(row->grab().toImage(), ringed) << "the ring shows only while the list has the focus";
 }
 
 } // namespace

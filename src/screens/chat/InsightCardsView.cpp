@@ -90,8 +90,8 @@ QFont countFont()
 // The warning title's count and how far it moves the rest of the title.
 LeadingCount titleSplit(const DynamicInsight &insight, qreal *indent)
 {
-    LeadingCount split = isWarningInsight(insight) ? splitLeadingCount(insight.title)
-                                                   : LeadingCount{QString(), insight.title};
+    LeadingCount split =
+        isWarningInsight(insight) ? splitLeadingCount(insight.title) : LeadingCount{QString(), insight.title};
     *indent = split.count.isEmpty() ? 0 : QFontMetricsF(countFont()).horizontalAdvance(split.count) + 4;
     return split;
 }
@@ -109,6 +109,8 @@ InsightCardsView::InsightCardsView(QWidget *parent)
 {
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("Notifications"));
+    installPaintedControlsAccessibility();
+    addPaintedControlsKeyboard(this);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -140,7 +142,8 @@ int InsightCardsView::cardHeight(const Card &card, int width) const
     qreal indent = 0;
     const LeadingCount split = titleSplit(card.insight, &indent);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const CardLine line = i == 0 ? CardLine{split.rest, lines[i].font, lines[i].color, lines[i].maxLines} : lines[i];
+        const CardLine line =
+            i == 0 ? CardLine{split.rest, lines[i].font, lines[i].color, lines[i].maxLines} : lines[i];
         height += lineHeight(line, textWidth - (i == 0 ? indent : 0));
     }
     return int(std::ceil(height + lineGap * (lines.size() - 1) + 2 * padding));
