@@ -46,21 +46,28 @@ void setReadingOrder(const QList<QWidget *> &parts)
 {
     // Qt moves a widget whose focus proxy is a child of its own together with
     // every stop inside it; a group of controls gets such a proxy for the move.
+    // A part without a stop of its own (a banner) takes no place in the order.
     std::vector<QWidget *> lent;
+    QList<QWidget *> ordered;
     for (QWidget *part : parts) {
-        if (!part || part->focusPolicy() != Qt::NoFocus || part->focusProxy())
+        if (!part)
             continue;
+        if (part->focusPolicy() != Qt::NoFocus || part->focusProxy()) {
+            ordered.append(part);
+            continue;
+        }
         for (QWidget *next = part->nextInFocusChain(); next && next != part; next = next->nextInFocusChain()) {
             if (part->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus)) {
                 part->setFocusPolicy(Qt::TabFocus);
                 part->setFocusProxy(next);
                 lent.push_back(part);
+                ordered.append(part);
                 break;
             }
         }
     }
-    for (qsizetype i = 1; i < parts.size(); ++i)
-        QWidget::setTabOrder(parts[i - 1], parts[i]);
+    for (qsizetype i = 1; i < ordered.size(); ++i)
+        QWidget::setTabOrder(ordered[i - 1], ordered[i]);
     for (QWidget *part : lent) {
         part->setFocusProxy(nullptr);
         part->setFocusPolicy(Qt::NoFocus);

@@ -68,6 +68,7 @@ AppSettingsDrawer::AppSettingsDrawer(DistractionSettings &drawer, std::function<
     OptionList tabs{{qint64(0), qint64(1)},
                     [](const QVariant &tab) { return DistractionSettings::settingsTabLabel(tab.toLongLong()); }};
     m_tabs = new GlassSegmentedPicker(QVariant(m_drawer.selectedTab()), tabs, theme::accent());
+    m_tabs->setAccessibleName(QStringLiteral("Apps or websites"));
     connect(m_tabs, &GlassSegmentedPicker::selectionChanged, this,
             [this](const QVariant &tab) { m_drawer.setSelectedTab(tab.toLongLong()); });
     layout->addWidget(m_tabs);
@@ -186,8 +187,7 @@ QWidget *AppSettingsDrawer::buildIdleRow()
 void AppSettingsDrawer::showLastSite()
 {
     QMetaObject::invokeMethod(
-        this,
-        [this] { m_sitesScroll->verticalScrollBar()->setValue(m_sitesScroll->verticalScrollBar()->maximum()); },
+        this, [this] { m_sitesScroll->verticalScrollBar()->setValue(m_sitesScroll->verticalScrollBar()->maximum()); },
         Qt::QueuedConnection);
 }
 

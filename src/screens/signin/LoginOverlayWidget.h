@@ -65,6 +65,7 @@ private:
     QLabel *m_modePrompt = nullptr;
     LinkButton *m_modeLink = nullptr;
     QPointer<ForgotPasswordSheet> m_sheet;
+    QPointer<QWidget> m_sheetOpener;
 };
 
 } // namespace wenu
