@@ -1034,6 +1034,23 @@ class Journey:
                 raise JourneyFailure(f"Tab stopped at an unnamed {stop} on the way to [{role}] {name!r}")
         raise JourneyFailure(f"{limit} Tabs did not reach [{role}] {name!r}; the focus is on {self.focused()}")
 
+    def tab_cycle(self, limit=60):
+        """Presses Tab until the focus comes back to where it started; gives the stops on the
+        way, in order. Every stop must be named."""
+        start = self.focused()
+        stops = [start]
+        for _ in range(limit):
+            before = self.focused()
+            self.keyboard().chord("Tab")
+            wait_until("the focus to move on", lambda: self.focused() != before, timeout=TIMEOUT)
+            stop = self.focused()
+            if stop is None or not stop[1]:
+                raise JourneyFailure(f"Tab stopped at an unnamed {stop} after {stops}")
+            if stop == start:
+                return stops
+            stops.append(stop)
+        raise JourneyFailure(f"{limit} Tabs did not come back to {start}: {stops}")
+
     def type_keys(self, text):
         """Types text into the control with the keyboard focus, key by key."""
         self.keyboard().type(text)
