@@ -707,6 +707,31 @@ class BusWatch:
         self._seen.clear()
 
 
+class FocusWatch:
+    """The last control the toolkit announced as focused on the accessibility bus."""
+
+    def __init__(self):
+        self._latest = None
+        _pyatspi().Registry.registerEventListener(self._record, "object:state-changed:focused")
+
+    def _record(self, event):
+        if event.detail1:
+            self._latest = event.source
+
+    def latest(self):
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+        return self._latest
+
+    def close(self):
+        try:
+            _pyatspi().Registry.deregisterEventListener(self._record, "object:state-changed:focused")
+        except Exception:
+            pass
+
+
 # ---------------------------------------------------------------------------
 # The journey
 
@@ -733,6 +758,7 @@ class Journey:
         self.desktop = Desktop(self._processes, self._workdir, self.output, session)
         self._pointer = None
         self._keyboard = None
+        self._focus = None
         self.devstack = Devstack(self.arguments.devstack, self.arguments.schema, self._processes, self.output)
         self._program = None
         self._launches = 0
@@ -763,6 +789,8 @@ class Journey:
             self._pointer.close()
         if self._keyboard is not None:
             self._keyboard.close()
+        if self._focus is not None:
+            self._focus.close()
         self._processes.stop_all()
         self.devstack.remove()
         shutil.rmtree(self._workdir, ignore_errors=True)
@@ -1057,11 +1085,24 @@ class Journey:
 
     def focused(self):
         """(role, name) of the showing control with the keyboard focus, or None."""
+        # Where the toolkit last said the focus went, as a screen reader follows it; the
+        # whole tree is read only while it has said nothing that still holds.
+        candidate = self._focus_watch().latest()
+        if candidate is not None:
+            try:
+                if is_showing(candidate) and candidate.getState().contains(_pyatspi().STATE_FOCUSED):
+                    return self._innermost_focused(candidate)
+            except Exception:
+                pass
+        return self._innermost_focused(self._application())
+
+    def _innermost_focused(self, root):
         focused_state = _pyatspi().STATE_FOCUSED
         found = None
         # A control's wrappers, and a multi-line field's viewport inside it, read as
-        # focused with it: the control is the innermost that is no bare filler.
-        for node in showing_nodes(self._application()):
+        # focused with it, and a painted list's row inside the list: the control is the
+        # innermost that is no bare filler.
+        for node in showing_nodes(root):
             try:
                 if node.getState().contains(focused_state):
                     seen = role_of(node), name_of(node)
@@ -1070,6 +1111,11 @@ class Journey:
             except Exception:
                 continue
         return found
+
+    def _focus_watch(self):
+        if self._focus is None:
+            self._focus = FocusWatch()
+        return self._focus
 
     def wait_for_focus(self, role, name, after=None):
         """Waits until the control of this role and name has the keyboard focus."""

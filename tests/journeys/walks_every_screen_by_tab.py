@@ -66,8 +66,11 @@ with Journey() as journey:
     journey.tab_to("push button", "Work session calendar")
     journey.key("space")
 
-    open_and_walk(journey, "Work session statistics", "the session statistics", ["Back", "Week", "Month"],
-                  first_focus=("push button", "Back"))
+    # A group of choices is one stop, at its chosen one; the arrows choose another.
+    open_and_walk(journey, "Work session statistics", "the session statistics",
+                  ["Back", "Week", "Previous period", "Hours Worked"], first_focus=("push button", "Back"))
+    journey.tab_to("radio button", "Week")
+    journey.key("Right", then_focused=("radio button", "Month"))
     journey.screenshot("statistics.png")
     journey.tab_to("push button", "Back")
     journey.key("space")
