@@ -442,9 +442,8 @@ class Desktop:
 # The pointer
 
 
-class Pointer:
-    """The pointer moved and pressed through XTEST, as a hand on a mouse does. It never
-    warps: XWayland without a seat ends on a pointer warp."""
+class XTestDevice:
+    """A connection of its own to the X server, for input faked through XTEST."""
 
     def __init__(self, display_name):
         self._x11 = ctypes.CDLL("libX11.so.6")
@@ -453,6 +452,22 @@ class Pointer:
         self._x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
         self._x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self._x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self._display = self._x11.XOpenDisplay(display_name.encode())
+        if not self._display:
+            raise JourneyFailure(f"cannot reach the X server {display_name}")
+
+    def close(self):
+        if self._display:
+            self._x11.XCloseDisplay(self._display)
+            self._display = None
+
+
+class Pointer(XTestDevice):
+    """The pointer moved and pressed through XTEST, as a hand on a mouse does. It never
+    warps: XWayland without a seat ends on a pointer warp."""
+
+    def __init__(self, display_name):
+        super().__init__(display_name)
         self._xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                                     ctypes.c_ulong]
         self._xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
@@ -468,9 +483,6 @@ class Pointer:
             ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
             ctypes.c_ulong, window, number, window, window, ctypes.POINTER(ctypes.POINTER(ctypes.c_ubyte))]
         self._x11.XFree.argtypes = [ctypes.c_void_p]
-        self._display = self._x11.XOpenDisplay(display_name.encode())
-        if not self._display:
-            raise JourneyFailure(f"cannot reach the X server {display_name}")
         self._pid_atom = self._x11.XInternAtom(self._display, b"_NET_WM_PID", 0)
         self._root = self._x11.XDefaultRootWindow(self._display)
 
@@ -516,13 +528,7 @@ class Pointer:
         self._xtst.XTestFakeButtonEvent(self._display, button, 0, 0)
         self._x11.XSync(self._display, 0)
 
-    def close(self):
-        if self._display:
-            self._x11.XCloseDisplay(self._display)
-            self._display = None
-
-
-class Keyboard:
+class Keyboard(XTestDevice):
     """Keys pressed and released through XTEST, as fingers on a keyboard do: they go to
     the window with the X server's input focus, nowhere else."""
 
@@ -533,12 +539,7 @@ class Keyboard:
     MODIFIERS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L"}
 
     def __init__(self, display_name):
-        self._x11 = ctypes.CDLL("libX11.so.6")
-        self._xtst = ctypes.CDLL("libXtst.so.6")
-        self._x11.XOpenDisplay.restype = ctypes.c_void_p
-        self._x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self._x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self._x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        super().__init__(display_name)
         self._x11.XStringToKeysym.restype = ctypes.c_ulong
         self._x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
         self._x11.XKeysymToKeycode.restype = ctypes.c_ubyte
@@ -546,9 +547,6 @@ class Keyboard:
         self._x11.XKeycodeToKeysym.restype = ctypes.c_ulong
         self._x11.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
         self._xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        self._display = self._x11.XOpenDisplay(display_name.encode())
-        if not self._display:
-            raise JourneyFailure(f"cannot reach the X server {display_name}")
 
     def _keycode(self, name):
         keysym = self._x11.XStringToKeysym(name.encode())
@@ -580,12 +578,6 @@ class Keyboard:
         """Types text key by key (printable ASCII)."""
         for character in text:
             self.chord(self.NAMED.get(character, character))
-
-    def close(self):
-        if self._display:
-            self._x11.XCloseDisplay(self._display)
-            self._display = None
-
 
 # ---------------------------------------------------------------------------
 # The accessibility tree
@@ -1129,6 +1121,18 @@ class Journey:
         except JourneyFailure:
             step = f" after {after!r}" if after else ""
             raise JourneyFailure(f"the focus is on {seen[0]}{step}, not on [{role}] {name!r}") from None
+
+    def follow_a_reset_link(self, user):
+        """Asks for a reset e-mail on the sign-in form and follows its link back into the
+        program, as the browser would; the password-reset card then shows."""
+        self.press("push button", "Forgot Password?")
+        self.wait_for_text("Enter your email and we'll send you a link to reset your password.")
+        self.type_into("text", "Email", user.email)
+        self.press("push button", "Send Reset Link")
+        self.wait_for_text("Password reset email sent! Check your inbox.")
+        self.press("push button", "Close")
+        self.open_address(self.devstack.open_link(self.devstack.mailed_link(user.email, "recovery")))
+        self.wait_for_text("Enter your new password below")
 
     def watch_bus(self, *kinds):
         """with journey.watch_bus("object:text-changed") as bus: … bus.events()"""

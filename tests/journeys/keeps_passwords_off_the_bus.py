@@ -55,14 +55,7 @@ with Journey() as journey:
         journey.press("push button", "Sign In")
         journey.wait_for_text("Welcome back")
 
-        journey.press("push button", "Forgot Password?")
-        journey.wait_for_text("Enter your email and we'll send you a link to reset your password.")
-        journey.type_into("text", "Email", ada.email)
-        journey.press("push button", "Send Reset Link")
-        journey.wait_for_text("Password reset email sent! Check your inbox.")
-        journey.press("push button", "Close")
-        journey.open_address(journey.devstack.open_link(journey.devstack.mailed_link(ada.email, "recovery")))
-        journey.wait_for_text("Enter your new password below")
+        journey.follow_a_reset_link(ada)
         for field in ("New Password", "Confirm Password"):
             assert_concealed(type_and_watch(journey, bus, "password text", field, SECRETS["New Password"]),
                              SECRETS["New Password"], f"the reset card, {field}")
