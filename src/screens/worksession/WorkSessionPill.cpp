@@ -562,6 +562,16 @@ void WorkSessionPill::handleQueueDragEnded()
     Q_EMIT changed();
 }
 
+void WorkSessionPill::moveQueueTask(int index, int by)
+{
+    const QList<Item> remaining = remainingQueue();
+    const int target = index + by;
+    if (by == 0 || index < 0 || index >= remaining.size() || target < 0 || target >= remaining.size())
+        return;
+    if (const std::optional<qint64> full = queue::fullListIndex(m_source.tasks(), remaining, target))
+        reorder(remaining.at(index).id, *full);
+}
+
 QCoro::Task<> WorkSessionPill::reorder(QString taskId, qint64 index)
 {
     const QPointer<WorkSessionPill> self(this);

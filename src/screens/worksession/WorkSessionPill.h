@@ -125,6 +125,9 @@ public:
     void handleQueueRowHover(const QString &taskId, bool inside);
     void handleQueueDragChanged(const QString &taskId, int index, double translation);
     void handleQueueDragEnded();
+    // The keyboard's drag: the queue's row at index onto its neighbour above
+    // (by -1) or below (by 1), as a drop there would move it.
+    void moveQueueTask(int index, int by);
 
 Q_SIGNALS:
     // Anything shown changed.
