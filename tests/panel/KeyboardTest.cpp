@@ -1,7 +1,7 @@
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/PaintedControls.h"
-#include "panel/controls/PasswordGuard.h"
+#include "panel/controls/AccessibilityEventGuard.h"
 #include "panel/controls/PlainButton.h"
 #include "panel/theme/Animation.h"
 
@@ -48,7 +48,7 @@ protected:
 // Qt sends these only with a screen reader on the bus (the journey
 // keeps_passwords_off_the_bus watches the real one); here they are made as
 // Qt's line edit makes them.
-TEST_F(KeyboardTest, thePasswordGuardWithholdsEveryTextChangeOfAConcealedField)
+TEST_F(KeyboardTest, theEventGuardWithholdsEveryTextChangeOfAConcealedField)
 {
     auto *email = add<GlassTextField>(QStringLiteral("Email"), GlassTextField::Content::text);
     auto *password = add<GlassTextField>(QStringLiteral("Password"), GlassTextField::Content::password);

@@ -1,6 +1,6 @@
 #include "panel/controls/GlassTextField.h"
 
-#include "panel/controls/PasswordGuard.h"
+#include "panel/controls/AccessibilityEventGuard.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/GlassSurface.h"
 #include "panel/theme/Theme.h"
@@ -38,6 +38,7 @@ GlassTextField::GlassTextField(const QString &placeholder, Qt::Orientation axis,
     , m_axis(axis)
     , m_focus(new AnimatedValue(this))
 {
+    installAccessibilityEventGuard();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(theme::spacing::fieldInsetX, theme::spacing::fieldInsetY, theme::spacing::fieldInsetX,
                                theme::spacing::fieldInsetY);
@@ -77,7 +78,6 @@ GlassTextField::GlassTextField(const QString &placeholder, Content content, QWid
 {
     if (content != Content::password)
         return;
-    guardPasswordsOnAccessibilityBus();
     // Masked on screen and to assistive technology, kept out of the clipboard.
     m_line->setEchoMode(QLineEdit::Password);
 }

@@ -1,18 +1,33 @@
-#include "panel/controls/PasswordGuard.h"
+#include "panel/controls/AccessibilityEventGuard.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace wenu {
 
 namespace {
 
 QAccessible::UpdateHandler previousHandler = nullptr;
+// What the bus last heard take the focus.
+QPointer<QObject> announcedFocus;
 
-void passPasswordlessEvents(QAccessibleEvent *event)
+bool reportsCaretBeforeFocus(const QAccessibleEvent &event)
 {
-    if (carriesConcealedText(*event))
+    const QAccessible::Event type = event.type();
+    if (type != QAccessible::TextCaretMoved && type != QAccessible::TextSelectionChanged)
+        return false;
+    QObject *source = event.object();
+    return source && source == QApplication::focusWidget() && source != announcedFocus;
+}
+
+void guardEvent(QAccessibleEvent *event)
+{
+    if (carriesConcealedText(*event) || reportsCaretBeforeFocus(*event))
         return;
+    if (event->type() == QAccessible::Focus)
+        announcedFocus = event->object();
     if (previousHandler) {
         previousHandler(event);
         return;
@@ -21,7 +36,7 @@ void passPasswordlessEvents(QAccessibleEvent *event)
     // offers no other way there than stepping aside for this one event.
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(passPasswordlessEvents);
+    QAccessible::installUpdateHandler(guardEvent);
 }
 
 } // namespace
@@ -36,10 +51,10 @@ bool carriesConcealedText(const QAccessibleEvent &event)
     return edit && edit->echoMode() != QLineEdit::Normal;
 }
 
-void guardPasswordsOnAccessibilityBus()
+void installAccessibilityEventGuard()
 {
     static const bool installed = [] {
-        previousHandler = QAccessible::installUpdateHandler(passPasswordlessEvents);
+        previousHandler = QAccessible::installUpdateHandler(guardEvent);
         return true;
     }();
     (void)installed;
