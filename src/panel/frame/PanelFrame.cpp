@@ -142,6 +142,7 @@ void PanelFrame::syncScreens()
     // Signed in by keyboard, the person goes on from the panel's first control.
     if (m_login && m_login->isVisible() && !screens.signIn && m_login->isAncestorOf(QApplication::focusWidget()))
         m_focusContentOnceShown = true;
+    const bool loginWasShown = m_login && m_login->isVisible();
     if (screens.signIn && !m_login) {
         // Off screen at the first paint, which waits while the session is checked.
         m_login = m_factory.loginPanel(m_view, this);
@@ -150,7 +151,7 @@ void PanelFrame::syncScreens()
     if (m_login) {
         m_login->setVisible(screens.signIn);
         // The form takes the keyboard as it comes, wherever the window's focus was.
-        if (screens.signIn && !m_login->isAncestorOf(window()->focusWidget()))
+        if (screens.signIn && !loginWasShown && !m_login->isAncestorOf(window()->focusWidget()))
             focusFirstIn(m_login);
     }
     m_loading->setVisible(screens.loading);
@@ -182,9 +183,17 @@ void PanelFrame::syncScreens()
         m_passwordReset = new DimmedBackdrop([this] { m_view.dismissPasswordReset(); }, this);
         m_factory.passwordReset(m_view, m_passwordReset);
         m_passwordReset->show();
+        // The dialog over everything has the keyboard while it shows.
+        focusFirstIn(m_passwordReset);
     } else if (!screens.passwordReset && m_passwordReset) {
+        const bool hadFocus = m_passwordReset->isAncestorOf(window()->focusWidget());
+        m_passwordReset->hide();
         m_passwordReset->deleteLater();
         m_passwordReset = nullptr;
+        if (hadFocus && m_login && m_login->isVisible())
+            focusFirstIn(m_login);
+        else if (hadFocus)
+            m_focusContentOnceShown = true;
     }
     relayout();
 }

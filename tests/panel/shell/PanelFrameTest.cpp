@@ -179,6 +179,23 @@ TEST_F(PanelFrameTest, ADrawerTakesTheKeyboardAndEscapeHandsItBackToWhatOpenedIt
     EXPECT_EQ(QApplication::focusWidget(), opener);
 }
 
+TEST_F(PanelFrameTest, ThePasswordResetDialogHasTheKeyboardWhileItShows)
+{
+    PanelFrame &f = show(false);
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(factory.loginField->hasFocus());
+    state.setIsShowingPasswordReset(true);
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_FALSE(factory.login->isAncestorOf(focused)) << "the dialog over everything has it";
+    // Other changes of the view leave it there.
+    state.setPanelMode(PanelMode::mini);
+    EXPECT_EQ(QApplication::focusWidget(), focused);
+
+    state.setIsShowingPasswordReset(false);
+    EXPECT_TRUE(factory.loginField->hasFocus());
+}
+
 TEST_F(PanelFrameTest, SignedInByKeyboardThePersonGoesOnFromThePanelsFirstControl)
 {
     PanelFrame &f = show(false);
