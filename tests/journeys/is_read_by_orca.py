@@ -44,10 +44,15 @@ with Journey() as journey:
     speech = Speech(os.path.join(journey.output, "orca.log"))
     journey.start_helper(["orca", "--replace", "--debug-file", os.path.join(journey.output, "orca.log")])
     speech.wait_for("Screen reader on.")
-    speech.wait_for("Continue with Google push button")
+    # Orca has found the program's window; what had the focus before it started it may not say.
+    speech.wait_for("Wenu.")
 
     journey.key("Tab", then_focused=("text", "Email"))
     speech.wait_for("Email")
+    journey.key("shift+Tab", then_focused=("push button", "Continue with Google"))
+    speech.wait_for("Continue with Google push button")
+    journey.key("Tab", then_focused=("text", "Email"))
+    speech.wait_for("Email text")
     journey.type_keys(ada.email)
     journey.key("Tab", then_focused=("password text", "Password"))
     before_password = speech.wait_for("Password")
