@@ -849,11 +849,6 @@ class Journey:
                                         stdout=open(log, "w"), stderr=subprocess.STDOUT)
         return process, log
 
-    def start_helper(self, command):
-        """Starts another program on the journey's desktop (a screen reader); it ends with the journey."""
-        return self._processes.start(command, env=self.desktop.environment, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-
     def stop_program(self):
         """Ends the program as the desktop does at log-out."""
         if self._program is not None:
