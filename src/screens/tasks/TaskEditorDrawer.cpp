@@ -11,6 +11,7 @@
 #include "panel/controls/PillSwitch.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/controls/TintedButton.h"
 #include "panel/theme/GlassSurface.h"
 #include "panel/theme/Theme.h"
@@ -35,16 +36,6 @@ namespace {
 
 constexpr int padding = 20;
 constexpr int blockSpacing = 16;
-
-QLabel *textLabel(const QString &text, const QFont &font, qreal opacity)
-{
-    auto *label = new QLabel(text);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, theme::white(opacity));
-    label->setPalette(palette);
-    return label;
-}
 
 OptionList itemTypeOptions()
 {
@@ -110,7 +101,7 @@ TaskEditorDrawer::TaskEditorDrawer(TaskEditor &editor, QWidget *parent)
     : QWidget(parent)
     , m_editor(editor)
     , m_frame(new DrawerFrame(this))
-    , m_title(textLabel(QString(), theme::font(20, QFont::Medium), 1))
+    , m_title(new TextLabel(QString(), theme::text::drawerTitle, theme::white(1)))
     , m_close(new SymbolButton(QStringLiteral("xmark"), 12, QFont::Medium))
     , m_parentLink(new ParentTaskLink)
     , m_scroll(new QScrollArea)
@@ -181,7 +172,7 @@ QWidget *TaskEditorDrawer::section(const QString &label, QWidget *control)
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(textLabel(label, theme::font(12, QFont::Medium), 0.7));
+    column->addWidget(new TextLabel(label, theme::text::fieldLabel, theme::white(0.7)));
     column->addWidget(control);
     return block;
 }
@@ -226,7 +217,7 @@ QWidget *TaskEditorDrawer::buildForm()
     auto *recurrence = new QWidget;
     auto *switchRow = new QHBoxLayout;
     switchRow->setContentsMargins(0, 0, 0, 0);
-    switchRow->addWidget(textLabel(QStringLiteral("Recurring Task"), theme::font(12, QFont::Medium), 0.7));
+    switchRow->addWidget(new TextLabel(QStringLiteral("Recurring Task"), theme::text::fieldLabel, theme::white(0.7)));
     switchRow->addStretch();
     switchRow->addWidget(m_recurring);
     m_chipRow = new QWidget;
