@@ -169,7 +169,6 @@ QWidget *AppSettingsDrawer::buildIdleRow()
     m_idle = new PillSwitch(QSize(44, 24));
     m_idle->setTints(theme::sessionGreen(), theme::white(0.5));
     m_idle->setFixedSize(m_idle->sizeHint());
-    m_idle->setFocusPolicy(Qt::NoFocus);
     m_idle->setAccessibleName(QStringLiteral("Track Idle Time"));
     onToggle(m_idle, [this](bool) { m_drawer.toggleIdleTracking(); });
     layout->addWidget(m_idle);
