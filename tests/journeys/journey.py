@@ -1183,7 +1183,7 @@ class Journey:
     def tab_cycle(self, limit=60):
         """Presses Tab until the focus comes back to where it started; gives the stops on the
         way, in order. Every stop must be named."""
-        start = self.focused()
+        start = wait_until("a control to have the focus", self.focused)
         stops = [start]
         for _ in range(limit):
             before = self.focused()

@@ -44,7 +44,8 @@ with Journey() as journey:
                                  ("Notes", "Add note", "a new note")):
         journey.tab_to("push button", section)
         journey.key("space")
-        open_and_walk(journey, add, screen, ["Close"])
+        # A drawer takes the focus as it opens.
+        open_and_walk(journey, add, screen, ["Close"], first_focus=("push button", "Close"))
         journey.screenshot(f"{section.lower()}-drawer.png")
         journey.key("Escape", then_focused=("push button", add))
     journey.tab_to("push button", "Projects")
@@ -55,7 +56,7 @@ with Journey() as journey:
     journey.tab_to("push button", "Filter tasks")
     journey.key("space")
 
-    open_and_walk(journey, "Notifications", "the insights", ["Close"])
+    open_and_walk(journey, "Notifications", "the insights", ["Close"], first_focus=("push button", "Close"))
     journey.key("Escape", then_focused=("push button", "Notifications"))
 
     journey.tab_to("push button", "Work Sessions")
