@@ -37,6 +37,7 @@ AppListView::AppListView(DistractionSettings &drawer, QWidget *parent)
     , m_drawer(drawer)
 {
     installPaintedControlsAccessibility();
+    addPaintedControlsKeyboard(this);
     setAccessibleName(QStringLiteral("Applications"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     rebuild();

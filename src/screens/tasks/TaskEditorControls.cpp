@@ -17,6 +17,7 @@ WeekdayChip::WeekdayChip(const QString &letter, const QString &dayName, QWidget 
     setAccessibleName(dayName);
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
+    setPaintsOwnFocusRing();
 }
 
 QSize WeekdayChip::sizeHint() const
@@ -43,6 +44,7 @@ ParentTaskLink::ParentTaskLink(QWidget *parent)
     : PlainButton(parent, theme::timing::hover)
 {
     setFocusPolicy(Qt::TabFocus);
+    setPaintsOwnFocusRing();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
