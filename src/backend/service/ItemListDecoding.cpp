@@ -4,7 +4,9 @@
 #include "base/SingleThreadPool.h"
 
 #include <QHash>
+
 #include <future>
+#include <optional>
 #include <utility>
 
 namespace wenu {
@@ -19,24 +21,34 @@ QThreadPool &decodingPool()
     return pool;
 }
 
-} // namespace
-
-Decoded<QList<Item>> decodeItemList(const QByteArray &body, const QDateTime &unparsedTime)
+// Each subtask gets its parent's name.
+void nameParents(QList<Item> &items)
 {
-    Decoded<QList<Item>> items = decodeItems(body, unparsedTime);
-    if (!items)
-        return items;
     QHash<QString, QString> names;
-    names.reserve(items.value().size());
-    for (const Item &item : std::as_const(items.value()))
+    names.reserve(items.size());
+    for (const Item &item : std::as_const(items))
         names.insert(item.id, item.name);
-    for (Item &item : items.value()) {
+    for (Item &item : items) {
         if (!item.parentItemId)
             continue;
         const auto parent = names.constFind(*item.parentItemId);
         if (parent != names.cend())
             item.parentTaskName = *parent;
     }
+}
+
+DecodingError streamError(const QString &problem)
+{
+    return {QStringLiteral("Could not decode the response: it %1").arg(problem), -1, {}};
+}
+
+} // namespace
+
+Decoded<QList<Item>> decodeItemList(const QByteArray &body, const QDateTime &unparsedTime)
+{
+    Decoded<QList<Item>> items = decodeItems(body, unparsedTime);
+    if (items)
+        nameParents(items.value());
     return items;
 }
 
@@ -52,6 +64,82 @@ Decoded<QList<Item>> decodeItemListOnDecodingThread(QByteArray body, const QDate
         decoded.set_value(decodeItemList(text, unparsedTime));
     });
     return result.get();
+}
+
+// The decoding thread's part of a stream: only that thread touches it.
+struct ItemListStream::Decoding
+{
+    QList<Item> items;
+    std::optional<DecodingError> error;
+    std::promise<void> done;
+};
+
+ItemListStream::ItemListStream(QDateTime unparsedTime)
+    : m_unparsedTime(std::move(unparsedTime))
+    , m_decoding(std::make_shared<Decoding>())
+{ }
+
+ItemListStream::~ItemListStream() = default;
+
+void ItemListStream::append(QByteArrayView piece)
+{
+    m_runs.append(piece);
+    if (m_runs.wholeRowBytes() >= runBytes)
+        decodeRun();
+}
+
+void ItemListStream::decodeRun()
+{
+    decodingPool().start([decoding = m_decoding, run = m_runs.takeRun(), time = m_unparsedTime]() mutable {
+        if (decoding->error)
+            return;
+        Decoded<QList<Item>> items = decodeItems(std::exchange(run, QByteArray()), time);
+        if (!items) {
+            // Counted from the first row of the answer, as a whole decode counts.
+            DecodingError error = items.error();
+            if (error.row >= 0) {
+                const QString was = QStringLiteral("row %1").arg(error.row);
+                error.row += decoding->items.size();
+                if (const qsizetype at = error.message.indexOf(was); at >= 0)
+                    error.message.replace(at, was.size(), QStringLiteral("row %1").arg(error.row));
+            }
+            decoding->error = std::move(error);
+            decoding->items = {};
+            return;
+        }
+        if (decoding->items.isEmpty())
+            decoding->items = std::move(items).value();
+        else
+            decoding->items.append(std::move(items).value());
+    });
+}
+
+Decoded<QList<Item>> ItemListStream::finish(QByteArray rest)
+{
+    append(rest);
+    rest = QByteArray();
+    // No array (an error object, an empty answer): decoded whole, for the same message.
+    if (m_runs.shape() == RowArrayRuns::Shape::unknown || m_runs.shape() == RowArrayRuns::Shape::notAnArray)
+        return decodeItemListOnDecodingThread(m_runs.wholeAnswer(), m_unparsedTime);
+    if (m_runs.isClosed())
+        decodeRun();
+    const std::shared_ptr<Decoding> decoding = m_decoding;
+    std::future<void> done = decoding->done.get_future();
+    decodingPool().start([decoding] {
+        if (!decoding->error)
+            nameParents(decoding->items);
+        decoding->done.set_value();
+    });
+    done.get();
+    if (m_runs.shape() == RowArrayRuns::Shape::malformed)
+        return streamError(QStringLiteral("is not valid JSON (its rows are not a list of objects)"));
+    if (!m_runs.isClosed())
+        return streamError(QStringLiteral("is not valid JSON (it ends inside the list)"));
+    if (decoding->error)
+        return *decoding->error;
+    // The items go from the decoding thread's part to the caller: that part
+    // is dropped there or here, whichever lets go last, and holds nothing then.
+    return std::exchange(decoding->items, {});
 }
 
 } // namespace wenu

@@ -12,8 +12,11 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace wenu {
 
@@ -101,6 +104,11 @@ ProjectTaskRows::ProjectTaskRows(Actions actions, std::function<QDate()> today, 
 void ProjectTaskRows::setTasks(const QList<Item> &tasks)
 {
     m_tasks = tasks;
+    // Screen readers ask by key, once for each of the rows.
+    m_rowOfId.clear();
+    m_rowOfId.reserve(m_tasks.size());
+    for (int row = 0; row < m_tasks.size(); ++row)
+        m_rowOfId.insert(m_tasks.at(row).id, row);
     updateGeometry();
     update();
 }
@@ -132,13 +140,17 @@ QString ProjectTaskRows::metaText(const Item &task) const
     return parts.join(QStringLiteral("   "));
 }
 
-void ProjectTaskRows::paintEvent(QPaintEvent *)
+void ProjectTaskRows::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QFont nameFont = theme::font(13, QFont::Medium);
     const QFont metaFont = theme::font(10);
-    for (int row = 0; row < m_tasks.size(); ++row) {
+    // Only the rows in the exposed band: a busy project lists thousands.
+    const int pitch = rowHeight + rowSpacing;
+    const int first = std::max(0, event->rect().top() / pitch);
+    const int last = std::min(int(m_tasks.size()) - 1, event->rect().bottom() / pitch);
+    for (int row = first; row <= last; ++row) {
         const Item &task = m_tasks.at(row);
         const QRect box = rowRect(row);
         painter.setPen(Qt::NoPen);
@@ -203,40 +215,39 @@ QStringList ProjectTaskRows::paintedChildren(const QString &parentKey) const
 
 std::optional<PaintedControl> ProjectTaskRows::paintedControl(const QString &key) const
 {
-    for (int row = 0; row < m_tasks.size(); ++row) {
-        const Item &task = m_tasks.at(row);
-        PaintedControl control;
-        if (key == task.id) {
-            control.role = QAccessible::ListItem;
-            control.name = task.name;
-            control.description = metaText(task);
-            control.rect = rowRect(row);
-            return control;
-        }
-        if (key == task.id + checkboxSuffix) {
-            control.role = QAccessible::CheckBox;
-            control.name = QStringLiteral("Complete ") + task.name;
-            control.rect = checkboxRect(row);
-            control.checkable = true;
-            control.checked = task.complete;
-            return control;
-        }
+    const bool isCheckbox = key.endsWith(checkboxSuffix);
+    const auto found = m_rowOfId.constFind(isCheckbox ? key.chopped(checkboxSuffix.size()) : key);
+    if (found == m_rowOfId.cend())
+        return std::nullopt;
+    const int row = *found;
+    const Item &task = m_tasks.at(row);
+    PaintedControl control;
+    if (!isCheckbox) {
+        control.role = QAccessible::ListItem;
+        control.name = task.name;
+        control.description = metaText(task);
+        control.rect = rowRect(row);
+        return control;
     }
-    return std::nullopt;
+    control.role = QAccessible::CheckBox;
+    control.name = QStringLiteral("Complete ") + task.name;
+    control.rect = checkboxRect(row);
+    control.checkable = true;
+    control.checked = task.complete;
+    return control;
 }
 
 void ProjectTaskRows::pressPaintedControl(const QString &key)
 {
-    for (const Item &task : std::as_const(m_tasks)) {
-        if (key == task.id && m_actions.onOpen) {
-            m_actions.onOpen(task);
-            return;
-        }
-        if (key == task.id + checkboxSuffix && m_actions.onToggle) {
-            m_actions.onToggle(task, !task.complete);
-            return;
-        }
-    }
+    const bool isCheckbox = key.endsWith(checkboxSuffix);
+    const auto found = m_rowOfId.constFind(isCheckbox ? key.chopped(checkboxSuffix.size()) : key);
+    if (found == m_rowOfId.cend())
+        return;
+    const Item task = m_tasks.at(*found);
+    if (!isCheckbox && m_actions.onOpen)
+        m_actions.onOpen(task);
+    else if (isCheckbox && m_actions.onToggle)
+        m_actions.onToggle(task, !task.complete);
 }
 
 ProjectDetailDrawer::ProjectDetailDrawer(ProjectState &projects, Host host, std::function<QDate()> today,

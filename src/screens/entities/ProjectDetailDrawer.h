@@ -4,6 +4,8 @@
 #include "screens/entities/EntityDrawer.h"
 #include "screens/entities/EntityForms.h"
 
+#include <QHash>
+
 #include <optional>
 
 namespace wenu {
@@ -51,6 +53,7 @@ private:
     Actions m_actions;
     std::function<QDate()> m_today;
     QList<Item> m_tasks;
+    QHash<QString, int> m_rowOfId;
 };
 
 // One project read-only: name, status, date range, description, goal,

@@ -1,0 +1,374 @@
+// The real program's full panel, signed in on the devstack with many tasks
+// (10,000 unless told: 1,000 and 50,000 are the other sizes the goals name),
+// twelve projects and a month of work sessions, watched from another X
+// connection as a desktop's other programs see it (bench/FrameWatch.h): a
+// ping every 5 ms that the GUI thread answers (its longest round trip is the
+// longest stall) and the window's damage events (its frames). Each screen
+// and drawer is opened by a click through XTEST on its control, as a person
+// opens it: the first frame is the first damage after the button's release
+// outside the button itself, and the stall the longest round trip in the 1.5 s
+// after it; then it is closed again. Last the tasks reload three times and
+// the task list scrolls by the wheel for three seconds. Goals: the first frame
+// within 16.7 ms of the press, no stall over 16.7 ms.
+//
+// Run under an X server with a session bus, e.g.:
+//   xvfb-run -a -s "-screen 0 1920x1080x24" tests/shell/with-session-bus.sh build/bench/screen_open_bench [tasks
+//   [rounds]]
+
+#include "bench/FrameWatch.h"
+#include "bench/MonotonicMicroseconds.h"
+
+#include "app/DesktopProgram.h"
+#include "backend/auth/InMemorySessionStore.h"
+#include "backend/service/RealtimeSyncService.h"
+#include "backend/service/SupabaseService.h"
+#include "base/NotificationCenter.h"
+#include "panel/controls/PaintedControls.h"
+#include "screens/tasks/TaskListView.h"
+#include "shell/window/DesktopApplication.h"
+#include "shell/window/PanelWidget.h"
+#include "state/AppState.h"
+#include "support/Devstack.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <QWindow>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+using namespace wenu;
+using bench::nowMicroseconds;
+
+namespace {
+
+constexpr int settleMs = 1500;
+
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+template <typename Condition>
+bool waitUntil(Condition condition, int ms)
+{
+    const qint64 end = nowMicroseconds() + qint64(ms) * 1000;
+    while (!condition() && nowMicroseconds() < end)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return condition();
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(u' ', 0, 2) : QString();
+}
+
+// Twelve projects, a month of work sessions and count open tasks without a day
+// (so all are listed today), two thirds of them in a project.
+void seed(const Devstack &dev, const Devstack::User &user, int count)
+{
+    dev.sql(QStringLiteral("INSERT INTO public.projects (user_id, name, description) "
+                           "SELECT ?::uuid, 'Project ' || g, 'Goals of project ' || g FROM generate_series(1, 12) g"),
+            {user.id});
+    dev.sql(QStringLiteral("WITH p AS (SELECT array_agg(id ORDER BY name) AS ids FROM public.projects "
+                           "           WHERE user_id = ?::uuid) "
+                           "INSERT INTO public.items (user_id, type, name, description, priority, sort_index, "
+                           "    project_id, complete) "
+                           "SELECT ?::uuid, 'task', 'Task ' || g || ' of the quarterly plan', "
+                           "       CASE WHEN g % 2 = 0 THEN 'Details of task ' || g END, 1 + g % 3, g, "
+                           "       CASE WHEN g % 3 <> 0 THEN p.ids[1 + g % 12] END, g % 7 = 0 "
+                           "FROM generate_series(1, ?::int) g, p"),
+            {user.id, user.id, count});
+    dev.sql(QStringLiteral("INSERT INTO public.work_sessions (user_id, name, start_time, end_time, "
+                           "    duration_seconds) "
+                           "SELECT ?::uuid, 'Session ' || g, now() - g * interval '7 hours', "
+                           "       now() - g * interval '7 hours' + interval '50 minutes', 3000 "
+                           "FROM generate_series(1, 100) g"),
+            {user.id});
+    dev.sql(QStringLiteral("UPDATE public.profiles SET desktop_onboarding_completed = true WHERE user_id = ?::uuid"),
+            {user.id});
+}
+
+QCoro::Task<bool> signedIn(SupabaseService &supabase, const Devstack::User &user)
+{
+    co_return (co_await supabase.signIn(user.email, user.password)).ok();
+}
+
+// A control as a person sees it: a showing widget named name (its accessible
+// name or its button text), else a painted control of that name.
+std::optional<QRect> globalRectOf(QWidget &top, const QString &name)
+{
+    const QList<QWidget *> widgets = top.findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisible())
+            continue;
+        const auto *button = qobject_cast<QAbstractButton *>(widget);
+        if (widget->accessibleName() == name || (button && button->text() == name))
+            return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    }
+    for (QWidget *widget : widgets) {
+        auto *painted = dynamic_cast<PaintedControls *>(widget);
+        if (!painted || !widget->isVisible())
+            continue;
+        const QStringList keys = painted->paintedChildren({});
+        for (qsizetype i = 0; i < std::min<qsizetype>(keys.size(), 200); ++i) {
+            const std::optional<PaintedControl> control = painted->paintedControl(keys[i]);
+            if (control && control->name == name)
+                return QRect(widget->mapToGlobal(control->rect.topLeft()), control->rect.size());
+        }
+    }
+    return std::nullopt;
+}
+
+// Clicks and keys through XTEST, as the pointer and keyboard send them.
+class Input
+{
+public:
+    Input()
+        : m_display(XOpenDisplay(nullptr))
+    { }
+    ~Input()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool isOpen() const { return m_display; }
+
+    void moveTo(QPoint point)
+    {
+        XTestFakeMotionEvent(m_display, -1, point.x(), point.y(), 0);
+        XFlush(m_display);
+    }
+    // The press and the release; when the release went out.
+    qint64 click()
+    {
+        XTestFakeButtonEvent(m_display, 1, True, 0);
+        XFlush(m_display);
+        runFor(30);
+        XTestFakeButtonEvent(m_display, 1, False, 0);
+        XFlush(m_display);
+        return nowMicroseconds();
+    }
+    void wheel(bool down)
+    {
+        const unsigned button = down ? 5 : 4;
+        XTestFakeButtonEvent(m_display, button, True, 0);
+        XTestFakeButtonEvent(m_display, button, False, 0);
+        XFlush(m_display);
+    }
+    void key(KeySym symbol)
+    {
+        const KeyCode code = XKeysymToKeycode(m_display, symbol);
+        XTestFakeKeyEvent(m_display, code, True, 0);
+        XTestFakeKeyEvent(m_display, code, False, 0);
+        XFlush(m_display);
+    }
+
+private:
+    Display *m_display;
+};
+
+struct Figures
+{
+    std::vector<double> firstFrameMs; // -1: none came
+    std::vector<double> stallMs;
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// One screen or drawer and how a person opens and leaves it.
+struct Step
+{
+    const char *what;
+    QString opener;
+    std::function<void()> beforehand; // not timed: what leads to the opener
+    std::function<void()> close;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Wenu"));
+    QCoreApplication::setApplicationName(QStringLiteral("WenuDesktop"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    const int taskCount = argc > 1 ? std::max(1, atoi(argv[1])) : 10'000;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const QString loadBefore = loadAverage();
+
+    Devstack dev;
+    const Devstack::User user = dev.createUser(QStringLiteral("screens@example.test"));
+    seed(dev, user, taskCount);
+    qputenv("WENU_BACKEND_URL", dev.baseUrl().toString().toUtf8());
+    qputenv("WENU_BACKEND_ANON_KEY", dev.anonKey().toUtf8());
+    qputenv("WENU_ASSISTANT_URL", dev.baseUrl().toString().toUtf8());
+
+    InMemorySessionStore store;
+    SupabaseService supabase(BackendSettings::fromEnvironment(), &store);
+    RealtimeSyncService realtime(supabase, NotificationCenter::defaultCenter());
+    if (!QCoro::waitFor(signedIn(supabase, user))) {
+        std::fprintf(stderr, "sign-in failed\n");
+        return 1;
+    }
+    DesktopProgram program(supabase, realtime);
+    if (!program.start({argv[0]}))
+        return program.exitCode();
+    AppState &state = program.state();
+    if (!waitUntil([&] { return state.taskState().tasks().size() >= taskCount; }, 120'000)) {
+        std::fprintf(stderr, "the tasks did not arrive\n");
+        return 1;
+    }
+    state.navigationState().setPanelMode(PanelMode::full);
+    PanelWidget &panel = program.desktop().panel();
+    TaskListView *list = nullptr;
+    waitUntil([&] { return (list = panel.findChild<TaskListView *>()) && list->isVisible(); }, 10'000);
+    if (!list) {
+        std::fprintf(stderr, "no task list in the full panel\n");
+        return 1;
+    }
+    runFor(2000); // the panel's opening and the loads after sign-in
+
+    Input input;
+    bench::FrameWatch watch(xcb_window_t(panel.windowHandle()->winId()));
+    if (!input.isOpen() || !watch.isWatching()) {
+        std::fprintf(stderr, "no X server to click and watch on\n");
+        return 1;
+    }
+    const QPoint windowOrigin = panel.windowHandle()->position();
+
+    // Presses a control, untimed; whether it showed.
+    const auto press = [&](const QString &name) {
+        const std::optional<QRect> control = globalRectOf(panel, name);
+        if (!control) {
+            std::fprintf(stderr, "no control \"%s\" shows\n", qUtf8Printable(name));
+            return false;
+        }
+        input.moveTo(control->center());
+        runFor(200);
+        input.click();
+        runFor(800);
+        return true;
+    };
+    const auto back = [&] { press(QStringLiteral("Back")); };
+    const auto escape = [&] {
+        input.key(XK_Escape);
+        runFor(800);
+    };
+    const auto tasksSection = [&] { press(QStringLiteral("Tasks")); };
+    // The sections below the task list open once, reached with the tasks shut.
+    tasksSection();
+    press(QStringLiteral("Work Sessions"));
+    press(QStringLiteral("Projects"));
+    tasksSection();
+
+    const QString firstTask = state.taskState().tasks().first().name;
+    // The screens reached with the task list open, then those below it, with it shut.
+    const std::vector<Step> steps{
+        {"task editor (Add task)", QStringLiteral("Add task"), {}, escape},
+        {"task editor (a task's row)", firstTask, {}, escape},
+        {"task statistics", QStringLiteral("Task statistics"), {}, back},
+        {"account settings", QStringLiteral("Account settings"), {}, escape},
+        {"chat", QStringLiteral("Chat"), {}, escape},
+        {"project detail (Project 1)", QStringLiteral("Project 1"), tasksSection, escape},
+        {"project add", QStringLiteral("Add project"), {}, escape},
+        {"distraction settings", QStringLiteral("Distraction settings"), {}, escape},
+        {"work-session statistics", QStringLiteral("Work session statistics"), {}, back},
+    };
+
+    std::map<const char *, Figures> figures;
+    for (int round = 0; round < rounds; ++round) {
+        for (const Step &step : steps) {
+            if (step.beforehand)
+                step.beforehand();
+            const std::optional<QRect> control = globalRectOf(panel, step.opener);
+            if (!control) {
+                std::fprintf(stderr, "no control \"%s\" shows\n", qUtf8Printable(step.opener));
+                figures[step.what].firstFrameMs.push_back(-1);
+                continue;
+            }
+            input.moveTo(control->center());
+            runFor(300); // its hover look
+            const qint64 released = input.click();
+            runFor(settleMs);
+            const qint64 frame = watch.firstDamageAfterUs(released, control->translated(-windowOrigin));
+            figures[step.what].firstFrameMs.push_back(frame < 0 ? -1 : double(frame - released) / 1000);
+            figures[step.what].stallMs.push_back(
+                double(watch.longestRoundTripUs(released, released + qint64(settleMs) * 1000)) / 1000);
+            step.close();
+            runFor(500);
+        }
+        tasksSection();
+    }
+
+    // Reloads and scrolling, the panel showing the task list.
+    Figures reload;
+    for (int i = 0; i < 3 * rounds; ++i) {
+        const qint64 start = nowMicroseconds();
+        QCoro::waitFor(state.taskState().refreshTasks());
+        runFor(500);
+        reload.stallMs.push_back(double(watch.longestRoundTripUs(start, nowMicroseconds())) / 1000);
+    }
+    Figures scroll;
+    const QRect listArea(list->mapToGlobal(QPoint(0, 0)), list->visibleRegion().boundingRect().size());
+    input.moveTo(listArea.center());
+    runFor(300);
+    int scrollFrames = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const qint64 start = nowMicroseconds();
+        QTimer step;
+        step.setTimerType(Qt::PreciseTimer);
+        int ticks = 0;
+        QObject::connect(&step, &QTimer::timeout, [&] { input.wheel((ticks++ / 60) % 2 == 0); });
+        step.start(16);
+        runFor(3000);
+        step.stop();
+        scroll.stallMs.push_back(double(watch.longestRoundTripUs(start, nowMicroseconds())) / 1000);
+        scrollFrames += watch.damagesBetween(start, nowMicroseconds());
+        runFor(500);
+    }
+
+    std::printf("%d tasks in the state, %d rounds, load average %s before, %s after\n",
+                int(state.taskState().tasks().size()), rounds, qPrintable(loadBefore), qPrintable(loadAverage()));
+    std::printf("%-30s %22s %26s\n", "", "first frame (median, max)", "longest stall (median, max)");
+    const auto line = [](const char *what, const Figures &f) {
+        std::vector<double> frames = f.firstFrameMs;
+        const bool missed = std::count(frames.begin(), frames.end(), -1.0) > 0;
+        std::string first = "—";
+        if (!frames.empty()) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%s%.1f, %.1f ms", missed ? "(some none) " : "", median(frames),
+                          *std::max_element(frames.begin(), frames.end()));
+            first = text;
+        }
+        std::printf("  %-28s %22s %15.1f, %.1f ms\n", what, first.c_str(), median(f.stallMs),
+                    f.stallMs.empty() ? 0.0 : *std::max_element(f.stallMs.begin(), f.stallMs.end()));
+    };
+    for (const Step &step : steps)
+        line(step.what, figures[step.what]);
+    line("reload of the tasks", reload);
+    line("scrolling the task list", scroll);
+    std::printf("  (scrolling: %d damage events in %d s)\n", scrollFrames, 3 * rounds);
+    std::printf("goals: first frame within 16.7 ms, no stall over 16.7 ms\n");
+    return 0;
+}
