@@ -234,7 +234,8 @@ OwnPart timeReload(SupabaseService &service, int expected, QList<Item> &shown)
         list.set(std::move(changed));
     }
     QObject owner;
-    const StateContext context{Clock::current(), [](const QString &) {}};
+    const StateContext context{Clock::current(),
+                               [](const QString &error) { std::fprintf(stderr, "%s\n", qUtf8Printable(error)); }};
     qint64 lastTick = 0;
     qint64 longest = 0;
     QTimer ticks;

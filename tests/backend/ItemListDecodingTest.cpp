@@ -93,7 +93,9 @@ TEST_F(ItemListDecoding, aListArrivingInPiecesDecodesAsTheWholeOne)
     ASSERT_TRUE(whole.ok()) << whole.error().message.toStdString();
     ASSERT_EQ(whole.value().size(), 2400);
     ASSERT_EQ(whole.value()[2392].parentTaskName, whole.value()[2391].name);
-    for (const qsizetype pieceBytes : {1, 7, 4096, 65536, 300000}) {
+    // The whole list at once closes it in the piece that makes a run.
+    for (const qsizetype pieceBytes : {qsizetype(1), qsizetype(7), qsizetype(4096), qsizetype(65536),
+                                       qsizetype(300000), json.size()}) {
         const Decoded<QList<Item>> items = streamed(json, pieceBytes, now);
         ASSERT_TRUE(items.ok()) << pieceBytes << ": " << items.error().message.toStdString();
         EXPECT_EQ(items.value(), whole.value()) << pieceBytes;

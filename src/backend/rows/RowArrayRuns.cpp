@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace wenu {
 
 namespace {
@@ -11,6 +15,23 @@ namespace {
 bool isBlank(char c)
 {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// The next quote from `from` on, or -1. Most texts of a row are a few words,
+// so a call of memchr for each would cost more than the search.
+qsizetype nextQuote(const char *data, qsizetype from, qsizetype size)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(block, quote)))
+            return i + __builtin_ctz(unsigned(found));
+    }
+#endif
+    const void *found = std::memchr(data + i, '"', std::size_t(size - i));
+    return found ? static_cast<const char *>(found) - data : -1;
 }
 
 } // namespace
@@ -32,12 +53,11 @@ void RowArrayRuns::scan(qsizetype from)
     while (i < size && m_shape != Shape::malformed) {
         if (m_inString) {
             // The closing quote is the first one after an even run of backslashes.
-            const void *quote = std::memchr(data + i, '"', std::size_t(size - i));
-            if (!quote) {
+            const qsizetype at = nextQuote(data, i, size);
+            if (at < 0) {
                 i = size;
                 break;
             }
-            const qsizetype at = static_cast<const char *>(quote) - data;
             qsizetype backslashes = 0;
             while (data[at - 1 - backslashes] == '\\')
                 ++backslashes;
@@ -114,17 +134,23 @@ void RowArrayRuns::scan(qsizetype from)
 
 QByteArray RowArrayRuns::takeRun()
 {
-    QByteArray run;
-    const qsizetype rows = m_cut - m_rowsStart;
-    run.reserve(rows + 2 + rowDecoderPadding);
-    run.append('[');
-    run.append(m_pending.constData() + m_rowsStart, rows);
-    run.append(']');
-    // What the rows taken held goes now; a row still arriving stays.
-    const qsizetype taken = m_next;
-    m_pending = m_pending.sliced(taken);
-    m_scanned -= taken;
-    m_rowsStart = m_cut = m_next = 0;
+    if (m_cut == m_rowsStart) {
+        QByteArray none;
+        none.reserve(2 + rowDecoderPadding);
+        return none.append("[]");
+    }
+    // The rows are handed over where they stand, framed by the bracket before
+    // them and one in place of the comma after them; the row still arriving
+    // moves to a buffer of its own, behind a byte that becomes its bracket.
+    QByteArray rest = QByteArrayView(m_pending).sliced(m_next).toByteArray().prepend(' ');
+    QByteArray run = std::exchange(m_pending, std::move(rest));
+    run[m_rowsStart - 1] = '[';
+    run[m_cut] = ']';
+    run.truncate(m_cut + 1);
+    if (run.capacity() < run.size() + rowDecoderPadding)
+        run.reserve(run.size() + rowDecoderPadding);
+    m_scanned -= m_next - 1;
+    m_rowsStart = m_cut = m_next = 1;
     return run;
 }
 
