@@ -94,8 +94,8 @@ TEST_F(ItemListDecoding, aListArrivingInPiecesDecodesAsTheWholeOne)
     ASSERT_EQ(whole.value().size(), 2400);
     ASSERT_EQ(whole.value()[2392].parentTaskName, whole.value()[2391].name);
     // The whole list at once closes it in the piece that makes a run.
-    for (const qsizetype pieceBytes : {qsizetype(1), qsizetype(7), qsizetype(4096), qsizetype(65536),
-                                       qsizetype(300000), json.size()}) {
+    for (const qsizetype pieceBytes :
+         {qsizetype(1), qsizetype(7), qsizetype(4096), qsizetype(65536), qsizetype(300000), json.size()}) {
         const Decoded<QList<Item>> items = streamed(json, pieceBytes, now);
         ASSERT_TRUE(items.ok()) << pieceBytes << ": " << items.error().message.toStdString();
         EXPECT_EQ(items.value(), whole.value()) << pieceBytes;
@@ -105,6 +105,39 @@ TEST_F(ItemListDecoding, aListArrivingInPiecesDecodesAsTheWholeOne)
         ASSERT_TRUE(items.ok()) << empty.constData();
         EXPECT_TRUE(items.value().isEmpty());
     }
+}
+
+// A reload's rows that come back as shown share the shown ones' texts; the
+// list is the one a fresh decode gives, parents' names included.
+TEST_F(ItemListDecoding, aReloadSharesTheTextsOfTheRowsThatCameBackUnchanged)
+{
+    const QByteArray before = itemRows(2400);
+    const QList<Item> shown = decodeItemList(before, now).value();
+    // Row 5 renamed, row 8's parent one that is not there, row 2391 (the parent of row 2392) gone.
+    QByteArray after = before;
+    after.replace(R"("name":"5 path)", R"("name":"5 renamed path)");
+    after.replace(R"("parent_item_id":"i7")", R"("parent_item_id":"gone")");
+    const qsizetype parentAt = after.indexOf(R"({"id":"i2391")");
+    after.remove(parentAt, after.indexOf('}', after.indexOf(R"("calendar_days")", parentAt)) + 3 - parentAt);
+    const Decoded<QList<Item>> fresh = decodeItemList(after, now);
+    ASSERT_TRUE(fresh.ok()) << fresh.error().message.toStdString();
+    ASSERT_EQ(fresh.value().size(), 2399);
+    ASSERT_EQ(fresh.value()[2391].id, "i2392");
+    EXPECT_EQ(fresh.value()[2391].parentTaskName, std::nullopt);
+    ASSERT_EQ(shown[8].parentTaskName, shown[7].name);
+    EXPECT_EQ(fresh.value()[8].parentTaskName, std::nullopt);
+
+    ItemListStream stream(now, shown);
+    stream.append(after);
+    const Decoded<QList<Item>> items = stream.finish();
+    ASSERT_TRUE(items.ok()) << items.error().message.toStdString();
+    EXPECT_EQ(items.value(), fresh.value());
+    EXPECT_TRUE(items.value()[0].name.isSharedWith(shown[0].name));
+    EXPECT_TRUE(items.value()[2000].name.isSharedWith(shown[2000].name));
+    EXPECT_FALSE(items.value()[5].name.isSharedWith(shown[5].name));
+    EXPECT_EQ(items.value()[5].name, "5 renamed path C:\\dir\\");
+    // Past the row gone, places differ from the list shown: nothing is shared there.
+    EXPECT_FALSE(items.value()[2395].name.isSharedWith(shown[2396].name));
 }
 
 TEST_F(ItemListDecoding, aListArrivingInPiecesFailsWhereTheWholeOneFails)

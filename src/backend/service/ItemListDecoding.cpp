@@ -21,7 +21,7 @@ QThreadPool &decodingPool()
     return pool;
 }
 
-// Each subtask gets its parent's name.
+// Each subtask gets its parent's name, every other item none.
 void nameParents(QList<Item> &items)
 {
     QHash<QString, QString> names;
@@ -29,11 +29,27 @@ void nameParents(QList<Item> &items)
     for (const Item &item : std::as_const(items))
         names.insert(item.id, item.name);
     for (Item &item : items) {
-        if (!item.parentItemId)
-            continue;
-        const auto parent = names.constFind(*item.parentItemId);
+        const auto parent = item.parentItemId ? names.constFind(*item.parentItemId) : names.cend();
         if (parent != names.cend())
             item.parentTaskName = *parent;
+        else if (item.parentTaskName)
+            item.parentTaskName = std::nullopt;
+    }
+}
+
+// Rows that came back as they were shown become copies of the shown ones: the
+// texts are shared, and the ones just made go at once. The parent's name is
+// taken too for the comparison; the whole list names the parents again.
+void shareUnchanged(QList<Item> &run, qsizetype first, const QList<Item> &shown)
+{
+    for (qsizetype i = 0; i < run.size() && first + i < shown.size(); ++i) {
+        const Item &was = shown.at(first + i);
+        Item &item = run[i];
+        if (item.id != was.id)
+            continue;
+        item.parentTaskName = was.parentTaskName;
+        if (item == was)
+            item = was;
     }
 }
 
@@ -69,15 +85,18 @@ Decoded<QList<Item>> decodeItemListOnDecodingThread(QByteArray body, const QDate
 // The decoding thread's part of a stream: only that thread touches it.
 struct ItemListStream::Decoding
 {
+    QList<Item> shown;
     QList<Item> items;
     std::optional<DecodingError> error;
     std::promise<void> done;
 };
 
-ItemListStream::ItemListStream(QDateTime unparsedTime)
+ItemListStream::ItemListStream(QDateTime unparsedTime, QList<Item> shown)
     : m_unparsedTime(std::move(unparsedTime))
     , m_decoding(std::make_shared<Decoding>())
-{ }
+{
+    m_decoding->shown = std::move(shown);
+}
 
 ItemListStream::~ItemListStream() = default;
 
@@ -107,6 +126,7 @@ void ItemListStream::decodeRun()
             decoding->items = {};
             return;
         }
+        shareUnchanged(items.value(), decoding->items.size(), decoding->shown);
         if (decoding->items.isEmpty())
             decoding->items = std::move(items).value();
         else
@@ -128,6 +148,7 @@ Decoded<QList<Item>> ItemListStream::finish(QByteArray rest)
     decodingPool().start([decoding] {
         if (!decoding->error)
             nameParents(decoding->items);
+        decoding->shown = {};
         decoding->done.set_value();
     });
     done.get();

@@ -25,11 +25,13 @@ Decoded<QList<Item>> decodeItemListOnDecodingThread(QByteArray body, const QDate
 // The same for an answer that arrives in pieces: each run of whole rows is
 // decoded on the decoding thread while the rest is on its way, and dropped
 // once decoded, so that a large reply is never held whole beside its items.
-// Used from one thread, the one that reads the answer.
+// A row equal to the one at its place in shown (the list a reload replaces)
+// becomes a copy of that one, sharing its texts. Used from one thread, the
+// one that reads the answer.
 class ItemListStream
 {
 public:
-    explicit ItemListStream(QDateTime unparsedTime);
+    explicit ItemListStream(QDateTime unparsedTime, QList<Item> shown = {});
     ItemListStream(const ItemListStream &) = delete;
     ItemListStream &operator=(const ItemListStream &) = delete;
     ~ItemListStream();
