@@ -24,6 +24,7 @@
 #include "backend/service/SupabaseService.h"
 #include "base/NotificationCenter.h"
 #include "panel/controls/PaintedControls.h"
+#include "panel/shell/ContentView.h"
 #include "screens/tasks/TaskListView.h"
 #include "shell/window/DesktopApplication.h"
 #include "shell/window/PanelWidget.h"
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QSet>
 #include <QTimer>
 #include <QWindow>
 
@@ -257,43 +259,38 @@ int main(int argc, char *argv[])
     }
     const QPoint windowOrigin = panel.windowHandle()->position();
 
-    // Presses a control, untimed; whether it showed.
-    const auto press = [&](const QString &name) {
-        const std::optional<QRect> control = globalRectOf(panel, name);
-        if (!control) {
-            std::fprintf(stderr, "no control \"%s\" shows\n", qUtf8Printable(name));
-            return false;
-        }
-        input.moveTo(control->center());
-        runFor(200);
-        input.click();
-        runFor(800);
-        return true;
-    };
-    const auto back = [&] { press(QStringLiteral("Back")); };
-    const auto escape = [&] {
-        input.key(XK_Escape);
+    // Leaving a screen is not timed: the state closes them all.
+    NavigationState &navigation = state.navigationState();
+    const auto close = [&] {
+        navigation.closeAllDrawers();
+        navigation.setIsShowingTaskStats(false);
+        navigation.setIsShowingWorkSessionStats(false);
+        navigation.setIsShowingAccountSettings(false);
+        program.view()->setShowingChat(false);
         runFor(800);
     };
-    const auto tasksSection = [&] { press(QStringLiteral("Tasks")); };
-    // The sections below the task list open once, reached with the tasks shut.
-    tasksSection();
-    press(QStringLiteral("Work Sessions"));
-    press(QStringLiteral("Projects"));
-    tasksSection();
+    // The screens below the task list are reached with it shut.
+    const auto sections = [&](bool tasksOpen) {
+        QSet<CollapsibleSection> open{CollapsibleSection::workSessions, CollapsibleSection::projects};
+        if (tasksOpen)
+            open.insert(CollapsibleSection::tasks);
+        navigation.setExpandedSections(open);
+        runFor(800);
+    };
+    sections(true);
 
     const QString firstTask = state.taskState().tasks().first().name;
     // The screens reached with the task list open, then those below it, with it shut.
     const std::vector<Step> steps{
-        {"task editor (Add task)", QStringLiteral("Add task"), {}, escape},
-        {"task editor (a task's row)", firstTask, {}, escape},
-        {"task statistics", QStringLiteral("Task statistics"), {}, back},
-        {"account settings", QStringLiteral("Account settings"), {}, escape},
-        {"chat", QStringLiteral("Chat"), {}, escape},
-        {"project detail (Project 1)", QStringLiteral("Project 1"), tasksSection, escape},
-        {"project add", QStringLiteral("Add project"), {}, escape},
-        {"distraction settings", QStringLiteral("Distraction settings"), {}, escape},
-        {"work-session statistics", QStringLiteral("Work session statistics"), {}, back},
+        {"task editor (Add task)", QStringLiteral("Add task"), {}, close},
+        {"task editor (a task's row)", firstTask, {}, close},
+        {"task statistics", QStringLiteral("Task statistics"), {}, close},
+        {"account settings", QStringLiteral("Account settings"), {}, close},
+        {"chat", QStringLiteral("Chat"), {}, close},
+        {"project detail (Project 1)", QStringLiteral("Project 1"), [&] { sections(false); }, close},
+        {"project add", QStringLiteral("Add project"), {}, close},
+        {"distraction settings", QStringLiteral("Distraction settings"), {}, close},
+        {"work-session statistics", QStringLiteral("Work session statistics"), {}, close},
     };
 
     std::map<const char *, Figures> figures;
@@ -316,9 +313,8 @@ int main(int argc, char *argv[])
             figures[step.what].stallMs.push_back(
                 double(watch.longestRoundTripUs(released, released + qint64(settleMs) * 1000)) / 1000);
             step.close();
-            runFor(500);
         }
-        tasksSection();
+        sections(true);
     }
 
     // Reloads and scrolling, the panel showing the task list.
