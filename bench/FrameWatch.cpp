@@ -144,4 +144,27 @@ int FrameWatch::damagesBetween(qint64 fromUs, qint64 toUs) const
                              [&](const Damage &damage) { return damage.atUs >= fromUs && damage.atUs <= toUs; }));
 }
 
+std::vector<FrameWatch::Damage> FrameWatch::damages(qint64 fromUs, qint64 toUs) const
+{
+    const std::lock_guard lock(m_mutex);
+    std::vector<Damage> found;
+    for (const Damage &damage : m_damages) {
+        if (damage.atUs >= fromUs && damage.atUs <= toUs)
+            found.push_back(damage);
+    }
+    return found;
+}
+
+std::vector<FrameWatch::Ping> FrameWatch::pings(qint64 fromUs, qint64 toUs) const
+{
+    const std::lock_guard lock(m_mutex);
+    std::vector<Ping> found;
+    for (const Ping &ping : m_pings) {
+        if (ping.sentUs >= fromUs && ping.sentUs <= toUs)
+            found.push_back(ping);
+    }
+    return found;
+}
+
 } // namespace wenu::bench
+

@@ -310,6 +310,16 @@ int main(int argc, char *argv[])
             runFor(settleMs);
             const qint64 frame = watch.firstDamageAfterUs(released, control->translated(-windowOrigin));
             figures[step.what].firstFrameMs.push_back(frame < 0 ? -1 : double(frame - released) / 1000);
+            if (qEnvironmentVariableIsSet("WENU_BENCH_TRACE")) {
+                std::printf("%s: button %d,%d %dx%d\n", step.what, control->x() - windowOrigin.x(),
+                            control->y() - windowOrigin.y(), control->width(), control->height());
+                for (const bench::FrameWatch::Ping &ping : watch.pings(released - 20'000, released + 120'000))
+                    std::printf("  ping %+.1f ms: %.1f ms\n", double(ping.sentUs - released) / 1000,
+                                double(ping.roundTripUs) / 1000);
+                for (const bench::FrameWatch::Damage &damage : watch.damages(released - 50'000, released + 120'000))
+                    std::printf("  %+.1f ms %d,%d %dx%d\n", double(damage.atUs - released) / 1000, damage.area.x(),
+                                damage.area.y(), damage.area.width(), damage.area.height());
+            }
             figures[step.what].stallMs.push_back(
                 double(watch.longestRoundTripUs(released, released + qint64(settleMs) * 1000)) / 1000);
             step.close();

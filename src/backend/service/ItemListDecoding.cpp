@@ -4,6 +4,8 @@
 #include "base/SingleThreadPool.h"
 
 #include <QHash>
+#include <QScopeGuard>
+#include <QSemaphore>
 
 #include <future>
 #include <optional>
@@ -21,17 +23,19 @@ QThreadPool &decodingPool()
     return pool;
 }
 
-// Each subtask gets its parent's name, every other item none.
+// Each subtask gets its parent's name, every other item none. The table holds
+// views of the ids and places, so that a list of tens of thousands of items
+// does not grow by a copy of each id and name while it is named.
 void nameParents(QList<Item> &items)
 {
-    QHash<QString, QString> names;
-    names.reserve(items.size());
-    for (const Item &item : std::as_const(items))
-        names.insert(item.id, item.name);
+    QHash<QStringView, qsizetype> places;
+    places.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        places.insert(items.at(i).id, i);
     for (Item &item : items) {
-        const auto parent = item.parentItemId ? names.constFind(*item.parentItemId) : names.cend();
-        if (parent != names.cend())
-            item.parentTaskName = *parent;
+        const auto parent = item.parentItemId ? places.constFind(*item.parentItemId) : places.cend();
+        if (parent != places.cend())
+            item.parentTaskName = items.at(*parent).name;
         else if (item.parentTaskName)
             item.parentTaskName = std::nullopt;
     }
@@ -89,6 +93,9 @@ struct ItemListStream::Decoding
     QList<Item> items;
     std::optional<DecodingError> error;
     std::promise<void> done;
+    // Runs on their way to the decoding thread: a reader faster than the
+    // decoding waits, and memory holds a few runs, not the reply.
+    QSemaphore runsAhead{3};
 };
 
 ItemListStream::ItemListStream(QDateTime unparsedTime, QList<Item> shown)
@@ -109,7 +116,9 @@ void ItemListStream::append(QByteArrayView piece)
 
 void ItemListStream::decodeRun()
 {
+    m_decoding->runsAhead.acquire();
     decodingPool().start([decoding = m_decoding, run = m_runs.takeRun(), time = m_unparsedTime]() mutable {
+        const auto freeSlot = qScopeGuard([&decoding] { decoding->runsAhead.release(); });
         if (decoding->error)
             return;
         Decoded<QList<Item>> items = decodeItems(std::exchange(run, QByteArray()), time);
