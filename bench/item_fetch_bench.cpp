@@ -213,7 +213,7 @@ struct OwnPart
 };
 
 // A reload as the program makes it (TaskState::refreshTasks()): the service's
-// fetchItemsSharing(), read on its network thread and decoded on the decoding thread,
+// fetchItems(), read on its network thread and decoded on the decoding thread,
 // then compared with the list shown, which shows the rows already with one
 // changed since, so that they are published, through reloadList(). A 1 ms
 // timer shows how long the event loop is held.
@@ -250,8 +250,7 @@ OwnPart timeReload(SupabaseService &service, int expected, QList<Item> &shown)
     const qint64 cpuBefore = processCpuNs();
     clock.start();
     ticks.start(1);
-    const bool ok = QCoro::waitFor(
-        reloadList(QPointer<QObject>(&owner), list, service.fetchItemsSharing(list.records()), context, ""));
+    const bool ok = QCoro::waitFor(reloadList(QPointer<QObject>(&owner), list, service.fetchItems(), context, ""));
     const qint64 cpu = processCpuNs() - cpuBefore;
     ticks.stop();
     if (!ok || shown.size() != expected || publishedNs < 0)

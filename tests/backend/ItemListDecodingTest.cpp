@@ -87,11 +87,11 @@ Decoded<QList<Item>> streamed(const QByteArray &json, qsizetype pieceBytes, cons
 // as it does whole: the same items, subtasks named by parents of earlier runs.
 TEST_F(ItemListDecoding, aListArrivingInPiecesDecodesAsTheWholeOne)
 {
-    const QByteArray json = itemRows(2400);
+    const QByteArray json = itemRows(10000);
     ASSERT_GT(json.size(), 2 * ItemListStream::runBytes);
     const Decoded<QList<Item>> whole = decodeItemList(json, now);
     ASSERT_TRUE(whole.ok()) << whole.error().message.toStdString();
-    ASSERT_EQ(whole.value().size(), 2400);
+    ASSERT_EQ(whole.value().size(), 10000);
     ASSERT_EQ(whole.value()[2392].parentTaskName, whole.value()[2391].name);
     // The whole list at once closes it in the piece that makes a run.
     for (const qsizetype pieceBytes :
@@ -107,47 +107,14 @@ TEST_F(ItemListDecoding, aListArrivingInPiecesDecodesAsTheWholeOne)
     }
 }
 
-// A reload's rows that come back as shown share the shown ones' texts; the
-// list is the one a fresh decode gives, parents' names included.
-TEST_F(ItemListDecoding, aReloadSharesTheTextsOfTheRowsThatCameBackUnchanged)
-{
-    const QByteArray before = itemRows(2400);
-    const QList<Item> shown = decodeItemList(before, now).value();
-    // Row 5 renamed, row 8's parent one that is not there, row 2391 (the parent of row 2392) gone.
-    QByteArray after = before;
-    after.replace(R"("name":"5 path)", R"("name":"5 renamed path)");
-    after.replace(R"("parent_item_id":"i7")", R"("parent_item_id":"gone")");
-    const qsizetype parentAt = after.indexOf(R"({"id":"i2391")");
-    after.remove(parentAt, after.indexOf('}', after.indexOf(R"("calendar_days")", parentAt)) + 3 - parentAt);
-    const Decoded<QList<Item>> fresh = decodeItemList(after, now);
-    ASSERT_TRUE(fresh.ok()) << fresh.error().message.toStdString();
-    ASSERT_EQ(fresh.value().size(), 2399);
-    ASSERT_EQ(fresh.value()[2391].id, "i2392");
-    EXPECT_EQ(fresh.value()[2391].parentTaskName, std::nullopt);
-    ASSERT_EQ(shown[8].parentTaskName, shown[7].name);
-    EXPECT_EQ(fresh.value()[8].parentTaskName, std::nullopt);
-
-    ItemListStream stream(now, shown);
-    stream.append(after);
-    const Decoded<QList<Item>> items = stream.finish();
-    ASSERT_TRUE(items.ok()) << items.error().message.toStdString();
-    EXPECT_EQ(items.value(), fresh.value());
-    EXPECT_TRUE(items.value()[0].name.isSharedWith(shown[0].name));
-    EXPECT_TRUE(items.value()[2000].name.isSharedWith(shown[2000].name));
-    EXPECT_FALSE(items.value()[5].name.isSharedWith(shown[5].name));
-    EXPECT_EQ(items.value()[5].name, "5 renamed path C:\\dir\\");
-    // Past the row gone, places differ from the list shown: nothing is shared there.
-    EXPECT_FALSE(items.value()[2395].name.isSharedWith(shown[2396].name));
-}
-
 TEST_F(ItemListDecoding, aListArrivingInPiecesFailsWhereTheWholeOneFails)
 {
     const QByteArray row = itemRows(1).sliced(2).chopped(3); // one row alone
     // The row that breaks is counted from the answer's first, whatever run it came in.
-    const QByteArray broken = itemRows(2400, 2000);
+    const QByteArray broken = itemRows(10000, 9000);
     const Decoded<QList<Item>> whole = decodeItemList(broken, now);
     ASSERT_FALSE(whole.ok());
-    ASSERT_EQ(whole.error().row, 2000);
+    ASSERT_EQ(whole.error().row, 9000);
     for (const qsizetype pieceBytes : {3, 65536}) {
         const Decoded<QList<Item>> items = streamed(broken, pieceBytes, now);
         ASSERT_FALSE(items.ok());

@@ -20,14 +20,6 @@ public:
     virtual ~ItemStore() = default;
 
     virtual QCoro::Task<ServiceResult<QList<Item>>> fetchItems() = 0;
-    // The same for a reload of the list shown: rows that come back unchanged
-    // may share shown's texts instead of holding copies of their own, so that
-    // the two lists do not cost twice until the old one goes.
-    virtual QCoro::Task<ServiceResult<QList<Item>>> fetchItemsSharing(QList<Item> shown)
-    {
-        Q_UNUSED(shown);
-        return fetchItems();
-    }
     // The signed-in user's item with that id; absent when the user has none.
     virtual QCoro::Task<ServiceResult<std::optional<Item>>> fetchItem(QString id) = 0;
     virtual QCoro::Task<ServiceResult<Item>> createItem(ItemInput input) = 0;

@@ -41,22 +41,6 @@ void nameParents(QList<Item> &items)
     }
 }
 
-// Rows that came back as they were shown become copies of the shown ones: the
-// texts are shared, and the ones just made go at once. The parent's name is
-// taken too for the comparison; the whole list names the parents again.
-void shareUnchanged(QList<Item> &run, qsizetype first, const QList<Item> &shown)
-{
-    for (qsizetype i = 0; i < run.size() && first + i < shown.size(); ++i) {
-        const Item &was = shown.at(first + i);
-        Item &item = run[i];
-        if (item.id != was.id)
-            continue;
-        item.parentTaskName = was.parentTaskName;
-        if (item == was)
-            item = was;
-    }
-}
-
 DecodingError streamError(const QString &problem)
 {
     return {QStringLiteral("Could not decode the response: it %1").arg(problem), -1, {}};
@@ -89,7 +73,6 @@ Decoded<QList<Item>> decodeItemListOnDecodingThread(QByteArray body, const QDate
 // The decoding thread's part of a stream: only that thread touches it.
 struct ItemListStream::Decoding
 {
-    QList<Item> shown;
     QList<Item> items;
     std::optional<DecodingError> error;
     std::promise<void> done;
@@ -98,12 +81,10 @@ struct ItemListStream::Decoding
     QSemaphore runsAhead{3};
 };
 
-ItemListStream::ItemListStream(QDateTime unparsedTime, QList<Item> shown)
+ItemListStream::ItemListStream(QDateTime unparsedTime)
     : m_unparsedTime(std::move(unparsedTime))
     , m_decoding(std::make_shared<Decoding>())
-{
-    m_decoding->shown = std::move(shown);
-}
+{ }
 
 ItemListStream::~ItemListStream() = default;
 
@@ -135,7 +116,6 @@ void ItemListStream::decodeRun()
             decoding->items = {};
             return;
         }
-        shareUnchanged(items.value(), decoding->items.size(), decoding->shown);
         if (decoding->items.isEmpty())
             decoding->items = std::move(items).value();
         else
@@ -157,7 +137,6 @@ Decoded<QList<Item>> ItemListStream::finish(QByteArray rest)
     decodingPool().start([decoding] {
         if (!decoding->error)
             nameParents(decoding->items);
-        decoding->shown = {};
         decoding->done.set_value();
     });
     done.get();

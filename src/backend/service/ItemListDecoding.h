@@ -25,13 +25,11 @@ Decoded<QList<Item>> decodeItemListOnDecodingThread(QByteArray body, const QDate
 // The same for an answer that arrives in pieces: each run of whole rows is
 // decoded on the decoding thread while the rest is on its way, and dropped
 // once decoded, so that a large reply is never held whole beside its items.
-// A row equal to the one at its place in shown (the list a reload replaces)
-// becomes a copy of that one, sharing its texts. Used from one thread, the
-// one that reads the answer.
+// Used from one thread, the one that reads the answer.
 class ItemListStream
 {
 public:
-    explicit ItemListStream(QDateTime unparsedTime, QList<Item> shown = {});
+    explicit ItemListStream(QDateTime unparsedTime);
     ItemListStream(const ItemListStream &) = delete;
     ItemListStream &operator=(const ItemListStream &) = delete;
     ~ItemListStream();
@@ -41,8 +39,9 @@ public:
     // the decoding thread: the items, as decodeItemList() gives them.
     Decoded<QList<Item>> finish(QByteArray rest = {});
 
-    // Runs of at least this many bytes go to the decoding thread.
-    static constexpr qsizetype runBytes = 256 * 1024;
+    // Runs of at least this many bytes go to the decoding thread: fewer and
+    // longer runs cost less work, more memory while they wait.
+    static constexpr qsizetype runBytes = 1024 * 1024;
 
     struct Decoding;
 

@@ -80,9 +80,9 @@ QCoro::Task<ServiceResult<Item>> insertItem(SessionUser user, ItemInsertPayload 
 // costs it only the hand-over of the list. The rows are decoded run by run on
 // the decoding thread as they arrive (not the network's, which lives on and
 // would keep the decoder's buffers), so the reply is never held whole.
-QCoro::Task<ServiceResult<QList<Item>>> readItems(SessionUser user, QList<Item> shown)
+QCoro::Task<ServiceResult<QList<Item>>> readItems(SessionUser user)
 {
-    auto stream = std::make_shared<ItemListStream>(Clock::current().now(), std::move(shown));
+    auto stream = std::make_shared<ItemListStream>(Clock::current().now());
     auto items = std::make_shared<std::optional<Decoded<QList<Item>>>>();
     const ServiceReply reply = co_await user.sendAway(
         itemList(user.id()),
@@ -259,12 +259,7 @@ SupabaseItemStore::SupabaseItemStore(SupabaseSession &session)
 
 QCoro::Task<ServiceResult<QList<Item>>> SupabaseItemStore::fetchItems()
 {
-    return m_session.asUser(&readItems, QList<Item>());
-}
-
-QCoro::Task<ServiceResult<QList<Item>>> SupabaseItemStore::fetchItemsSharing(QList<Item> shown)
-{
-    return m_session.asUser(&readItems, std::move(shown));
+    return m_session.asUser(&readItems);
 }
 
 QCoro::Task<ServiceResult<std::optional<Item>>> SupabaseItemStore::fetchItem(QString id)

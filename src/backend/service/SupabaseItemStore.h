@@ -17,7 +17,6 @@ public:
     explicit SupabaseItemStore(SupabaseSession &session);
 
     QCoro::Task<ServiceResult<QList<Item>>> fetchItems() override;
-    QCoro::Task<ServiceResult<QList<Item>>> fetchItemsSharing(QList<Item> shown) override;
     QCoro::Task<ServiceResult<std::optional<Item>>> fetchItem(QString id) override;
     QCoro::Task<ServiceResult<Item>> createItem(ItemInput input) override;
     QCoro::Task<ServiceResult<Item>> updateItem(QString id, ItemInput input) override;

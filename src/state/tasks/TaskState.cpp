@@ -29,9 +29,7 @@ TaskState::TaskState(ItemStore &items, const StateContext &context, QObject *par
 QCoro::Task<> TaskState::refreshTasks()
 {
     QPointer<TaskState> self(this);
-    if (co_await reloadList(self, m_list, m_items.fetchItemsSharing(m_list.records()), m_context,
-                            "Failed to refresh tasks: ")
-        && self)
+    if (co_await reloadList(self, m_list, m_items.fetchItems(), m_context, "Failed to refresh tasks: ") && self)
         assignMissingSortIndexes();
 }
 
@@ -39,8 +37,7 @@ QCoro::Task<bool> TaskState::reloadTasksAfterWrite()
 {
     QPointer<TaskState> self(this);
     // The write stands; only the list is stale, so a retry must not repeat it.
-    const bool shown = co_await reloadList(self, m_list, m_items.fetchItemsSharing(m_list.records()), m_context,
-                                           "Failed to refresh tasks: ");
+    const bool shown = co_await reloadList(self, m_list, m_items.fetchItems(), m_context, "Failed to refresh tasks: ");
     if (shown && self)
         assignMissingSortIndexes();
     co_return shown;
