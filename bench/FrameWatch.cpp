@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace wenu::bench {
 
@@ -24,6 +25,16 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
     const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
     std::free(reply);
     return value;
+}
+
+// The events whose time lies from fromUs up to toUs.
+template <typename Event>
+std::vector<Event> between(const std::vector<Event> &events, qint64 Event::*at, qint64 fromUs, qint64 toUs)
+{
+    std::vector<Event> found;
+    std::copy_if(events.begin(), events.end(), std::back_inserter(found),
+                 [&](const Event &event) { return event.*at >= fromUs && event.*at <= toUs; });
+    return found;
 }
 
 } // namespace
@@ -147,24 +158,13 @@ int FrameWatch::damagesBetween(qint64 fromUs, qint64 toUs) const
 std::vector<FrameWatch::Damage> FrameWatch::damages(qint64 fromUs, qint64 toUs) const
 {
     const std::lock_guard lock(m_mutex);
-    std::vector<Damage> found;
-    for (const Damage &damage : m_damages) {
-        if (damage.atUs >= fromUs && damage.atUs <= toUs)
-            found.push_back(damage);
-    }
-    return found;
+    return between(m_damages, &Damage::atUs, fromUs, toUs);
 }
 
 std::vector<FrameWatch::Ping> FrameWatch::pings(qint64 fromUs, qint64 toUs) const
 {
     const std::lock_guard lock(m_mutex);
-    std::vector<Ping> found;
-    for (const Ping &ping : m_pings) {
-        if (ping.sentUs >= fromUs && ping.sentUs <= toUs)
-            found.push_back(ping);
-    }
-    return found;
+    return between(m_pings, &Ping::sentUs, fromUs, toUs);
 }
 
 } // namespace wenu::bench
-

@@ -45,6 +45,7 @@ public:
     qint64 firstDamageAfterUs(qint64 fromUs, const QRect &ignored) const;
     // Damage events from fromUs up to toUs.
     int damagesBetween(qint64 fromUs, qint64 toUs) const;
+    // What came from fromUs up to toUs, for a trace.
     std::vector<Damage> damages(qint64 fromUs, qint64 toUs) const;
     std::vector<Ping> pings(qint64 fromUs, qint64 toUs) const;
 

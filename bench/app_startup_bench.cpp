@@ -7,7 +7,8 @@
 // library holds resident once settled.
 //
 // Run under an X server with a session bus, e.g.:
-//   xvfb-run -a -s "-screen 0 1920x1080x24" tests/shell/with-session-bus.sh build/bench/app_startup_bench [runs [--onboarded] [--every-screen] [--tasks N]]
+//   xvfb-run -a -s "-screen 0 1920x1080x24" tests/shell/with-session-bus.sh build/bench/app_startup_bench [runs
+//   [--onboarded] [--every-screen] [--tasks N]]
 // Each run starts signed_in_desktop afresh; its sign-in, which the program
 // itself does not do at start, is taken off the first-paint time.
 
@@ -216,7 +217,9 @@ int main(int argc, char *argv[])
             kinds[kind].push_back(kb);
     }
     std::printf("%d runs, %d tasks, %s\n", runs, taskCount,
-                everyScreen ? "every screen opened once" : onboarded ? "onboarded" : "not onboarded");
+                everyScreen     ? "every screen opened once"
+                    : onboarded ? "onboarded"
+                                : "not onboarded");
     std::printf("first paint after process start: median %.1f ms (min %.1f, max %.1f)\n", median(paint),
                 *std::min_element(paint.begin(), paint.end()), *std::max_element(paint.begin(), paint.end()));
     std::printf("tasks in the state after process start: median %.1f ms\n", median(load));

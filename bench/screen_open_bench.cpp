@@ -17,23 +17,16 @@
 
 #include "bench/FrameWatch.h"
 #include "bench/MonotonicMicroseconds.h"
+#include "bench/SignedInPanel.h"
 
-#include "app/DesktopProgram.h"
-#include "backend/auth/InMemorySessionStore.h"
-#include "backend/service/RealtimeSyncService.h"
-#include "backend/service/SupabaseService.h"
-#include "base/NotificationCenter.h"
 #include "panel/controls/PaintedControls.h"
 #include "panel/shell/ContentView.h"
 #include "screens/tasks/TaskListView.h"
-#include "shell/window/DesktopApplication.h"
 #include "shell/window/PanelWidget.h"
 #include "state/AppState.h"
-#include "support/Devstack.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QSet>
 #include <QTimer>
@@ -52,26 +45,11 @@
 
 using namespace wenu;
 using bench::nowMicroseconds;
+using bench::runFor;
 
 namespace {
 
 constexpr int settleMs = 1500;
-
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-template <typename Condition>
-bool waitUntil(Condition condition, int ms)
-{
-    const qint64 end = nowMicroseconds() + qint64(ms) * 1000;
-    while (!condition() && nowMicroseconds() < end)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return condition();
-}
 
 QString loadAverage()
 {
@@ -103,11 +81,6 @@ void seed(const Devstack &dev, const Devstack::User &user, int count)
             {user.id});
     dev.sql(QStringLiteral("UPDATE public.profiles SET desktop_onboarding_completed = true WHERE user_id = ?::uuid"),
             {user.id});
-}
-
-QCoro::Task<bool> signedIn(SupabaseService &supabase, const Devstack::User &user)
-{
-    co_return (co_await supabase.signIn(user.email, user.password)).ok();
 }
 
 // A control as a person sees it: a showing widget named name (its accessible
@@ -212,9 +185,6 @@ struct Step
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Wenu"));
-    QCoreApplication::setApplicationName(QStringLiteral("WenuDesktop"));
-    QApplication::setQuitOnLastWindowClosed(false);
     const int taskCount = argc > 1 ? std::max(1, atoi(argv[1])) : 10'000;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     const QString loadBefore = loadAverage();
@@ -222,33 +192,13 @@ int main(int argc, char *argv[])
     Devstack dev;
     const Devstack::User user = dev.createUser(QStringLiteral("screens@example.test"));
     seed(dev, user, taskCount);
-    qputenv("WENU_BACKEND_URL", dev.baseUrl().toString().toUtf8());
-    qputenv("WENU_BACKEND_ANON_KEY", dev.anonKey().toUtf8());
-    qputenv("WENU_ASSISTANT_URL", dev.baseUrl().toString().toUtf8());
-
-    InMemorySessionStore store;
-    SupabaseService supabase(BackendSettings::fromEnvironment(), &store);
-    RealtimeSyncService realtime(supabase, NotificationCenter::defaultCenter());
-    if (!QCoro::waitFor(signedIn(supabase, user))) {
-        std::fprintf(stderr, "sign-in failed\n");
+    bench::SignedInPanel signedIn;
+    if (!signedIn.start(dev, user, argv[0], taskCount))
         return 1;
-    }
-    DesktopProgram program(supabase, realtime);
-    if (!program.start({argv[0]}))
-        return program.exitCode();
-    AppState &state = program.state();
-    if (!waitUntil([&] { return state.taskState().tasks().size() >= taskCount; }, 120'000)) {
-        std::fprintf(stderr, "the tasks did not arrive\n");
-        return 1;
-    }
-    state.navigationState().setPanelMode(PanelMode::full);
-    PanelWidget &panel = program.desktop().panel();
-    TaskListView *list = nullptr;
-    waitUntil([&] { return (list = panel.findChild<TaskListView *>()) && list->isVisible(); }, 10'000);
-    if (!list) {
-        std::fprintf(stderr, "no task list in the full panel\n");
-        return 1;
-    }
+    DesktopProgram &program = signedIn.program();
+    AppState &state = signedIn.state();
+    PanelWidget &panel = signedIn.panel();
+    TaskListView *list = &signedIn.list();
     runFor(2000); // the panel's opening and the loads after sign-in
 
     Input input;

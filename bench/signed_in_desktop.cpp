@@ -20,9 +20,9 @@
 #include "backend/service/SupabaseService.h"
 #include "base/Clock.h"
 #include "base/NotificationCenter.h"
+#include "panel/shell/ContentView.h"
 #include "shell/window/DesktopApplication.h"
 #include "shell/window/PanelWidget.h"
-#include "panel/shell/ContentView.h"
 #include "state/AppState.h"
 
 #include <QApplication>
