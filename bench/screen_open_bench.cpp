@@ -243,9 +243,14 @@ int main(int argc, char *argv[])
         {"work-session statistics", QStringLiteral("Work session statistics"), {}, close},
     };
 
+    // WENU_BENCH_ONLY=text runs only the steps whose name holds text (for a profile of one).
+    const QString only = qEnvironmentVariable("WENU_BENCH_ONLY");
+    const auto wanted = [&](const char *what) { return only.isEmpty() || QString::fromUtf8(what).contains(only); };
     std::map<const char *, Figures> figures;
     for (int round = 0; round < rounds; ++round) {
         for (const Step &step : steps) {
+            if (!wanted(step.what))
+                continue;
             if (step.beforehand)
                 step.beforehand();
             const std::optional<QRect> control = globalRectOf(panel, step.opener);
@@ -279,7 +284,7 @@ int main(int argc, char *argv[])
 
     // Reloads and scrolling, the panel showing the task list.
     Figures reload;
-    for (int i = 0; i < 3 * rounds; ++i) {
+    for (int i = 0; i < (wanted("reload of the tasks") ? 3 * rounds : 0); ++i) {
         const qint64 start = nowMicroseconds();
         QCoro::waitFor(state.taskState().refreshTasks());
         runFor(500);
@@ -290,7 +295,7 @@ int main(int argc, char *argv[])
     input.moveTo(listArea.center());
     runFor(300);
     int scrollFrames = 0;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < (wanted("scrolling the task list") ? rounds : 0); ++round) {
         const qint64 start = nowMicroseconds();
         QTimer step;
         step.setTimerType(Qt::PreciseTimer);
@@ -320,11 +325,16 @@ int main(int argc, char *argv[])
         std::printf("  %-28s %22s %15.1f, %.1f ms\n", what, first.c_str(), median(f.stallMs),
                     f.stallMs.empty() ? 0.0 : *std::max_element(f.stallMs.begin(), f.stallMs.end()));
     };
-    for (const Step &step : steps)
-        line(step.what, figures[step.what]);
-    line("reload of the tasks", reload);
-    line("scrolling the task list", scroll);
-    std::printf("  (scrolling: %d damage events in %d s)\n", scrollFrames, 3 * rounds);
+    for (const Step &step : steps) {
+        if (figures.count(step.what))
+            line(step.what, figures[step.what]);
+    }
+    if (!reload.stallMs.empty())
+        line("reload of the tasks", reload);
+    if (!scroll.stallMs.empty()) {
+        line("scrolling the task list", scroll);
+        std::printf("  (scrolling: %d damage events in %d s)\n", scrollFrames, 3 * rounds);
+    }
     std::printf("goals: first frame within 16.7 ms, no stall over 16.7 ms\n");
     return 0;
 }

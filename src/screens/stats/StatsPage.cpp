@@ -1,6 +1,7 @@
 #include "screens/stats/StatsPage.h"
 
 #include "panel/controls/AccessibleRole.h"
+#include "panel/controls/FootFade.h"
 #include "panel/controls/PlainButton.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/TextLabel.h"
@@ -10,10 +11,8 @@
 #include "panel/theme/Theme.h"
 #include "screens/stats/StatsLook.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -111,7 +110,6 @@ StatsPage::StatsPage(const QString &title, const EmptyFace &empty, QWidget *cont
     : QWidget(parent)
     , m_back(new TileButton(QStringLiteral("chevron.left"), QStringLiteral("Back"), 35))
     , m_scroll(new QScrollArea(this))
-    , m_fade(new QGraphicsOpacityEffect(m_scroll))
     , m_content(content)
 {
     m_back->setFocusRinged(true);
@@ -138,7 +136,8 @@ StatsPage::StatsPage(const QString &title, const EmptyFace &empty, QWidget *cont
     stack->addStretch(1);
 
     setSeeThroughContent(m_scroll, column);
-    m_scroll->setGraphicsEffect(m_fade);
+    // Whatever scrolls through the lowest 40 points fades out.
+    new FootFade(m_scroll, fadeHeight);
 
     onClick(m_back, std::move(onBack));
     showState(StatsScreenState::loading);
@@ -161,11 +160,6 @@ void StatsPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_scroll->setGeometry(rect());
-    // Whatever scrolls through the lowest 40 points fades out.
-    QLinearGradient fade(0, height() - fadeHeight, 0, height());
-    fade.setColorAt(0, Qt::black);
-    fade.setColorAt(1, Qt::transparent);
-    m_fade->setOpacityMask(fade);
 }
 
 } // namespace wenu

@@ -7,7 +7,6 @@
 #include <functional>
 
 class QAbstractButton;
-class QGraphicsOpacityEffect;
 class QScrollArea;
 
 namespace wenu {
@@ -45,7 +44,6 @@ private:
     StatsScreenState m_state = StatsScreenState::loading;
     TileButton *m_back;
     QScrollArea *m_scroll;
-    QGraphicsOpacityEffect *m_fade;
     QWidget *m_loading;
     QWidget *m_empty;
     QWidget *m_content;
