@@ -107,6 +107,35 @@ TEST_F(ItemListDecoding, aListArrivingInPiecesDecodesAsTheWholeOne)
     }
 }
 
+// Long rows are read many bytes at a time: quotes, brackets and backslashes
+// at every place of such a block, and rows ending at any of them, still cut
+// only between rows.
+TEST_F(ItemListDecoding, aListArrivingInPiecesCutsOnlyBetweenRowsWhereverItsTextsFall)
+{
+    QByteArray json = "[";
+    for (int row = 0; row < 5000; ++row) {
+        if (row > 0)
+            json += ',';
+        const int shift = row % 130;
+        const QByteArray pad(shift, 'x');
+        const QByteArray tricky = shift % 3 == 0 ? R"(}],\"{[)" : shift % 3 == 1 ? R"(\\\\)" : "]}]}";
+        json += R"({"id":"s)" + QByteArray::number(row) + R"(","user_id":"u1","type":"task","name":")" + pad + tricky
+            + R"(","description":")" + QByteArray(200, 'd') + tricky + pad
+            + R"(","complete":false,"created_at":"2026-03-03T09:30:00Z","consistency_days":[1,3],)"
+            + R"("projects":{"name":")" + tricky + R"("}})";
+    }
+    json += "]";
+    const Decoded<QList<Item>> whole = decodeItemList(json, now);
+    ASSERT_TRUE(whole.ok()) << whole.error().message.toStdString();
+    ASSERT_EQ(whole.value().size(), 5000);
+    ASSERT_GT(json.size(), 2 * ItemListStream::runBytes);
+    for (const qsizetype pieceBytes : {qsizetype(63), qsizetype(64), qsizetype(100), qsizetype(4096)}) {
+        const Decoded<QList<Item>> items = streamed(json, pieceBytes, now);
+        ASSERT_TRUE(items.ok()) << pieceBytes << ": " << items.error().message.toStdString();
+        EXPECT_EQ(items.value(), whole.value()) << pieceBytes;
+    }
+}
+
 TEST_F(ItemListDecoding, aListArrivingInPiecesFailsWhereTheWholeOneFails)
 {
     const QByteArray row = itemRows(1).sliced(2).chopped(3); // one row alone

@@ -2,6 +2,8 @@
 
 #include "backend/rows/RowCodec.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -34,6 +36,74 @@ qsizetype nextQuote(const char *data, qsizetype from, qsizetype size)
     return found ? static_cast<const char *>(found) - data : -1;
 }
 
+// Which of 64 bytes are quotes, backslashes, opening and closing brackets.
+struct BlockBits
+{
+    std::uint64_t quotes = 0;
+    std::uint64_t backslashes = 0;
+    std::uint64_t opens = 0;
+    std::uint64_t closes = 0;
+};
+
+#if defined(__SSE2__)
+BlockBits blockBits(const char *data)
+{
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    // '[' and ']' are '{' and '}' but for one bit.
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    BlockBits bits;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + 16 * part));
+        const __m128i folded = _mm_or_si128(block, caseBit);
+        const auto mask = [part](__m128i equal) {
+            return std::uint64_t(unsigned(_mm_movemask_epi8(equal))) << (16 * part);
+        };
+        bits.quotes |= mask(_mm_cmpeq_epi8(block, quote));
+        bits.backslashes |= mask(_mm_cmpeq_epi8(block, backslash));
+        bits.opens |= mask(_mm_cmpeq_epi8(folded, open));
+        bits.closes |= mask(_mm_cmpeq_epi8(folded, close));
+    }
+    return bits;
+}
+#endif
+
+// Inside a row, most of the reply is read 64 bytes at a time: a block with no
+// backslash whose closing brackets cannot bring the depth down to the array's
+// own only moves the depth and the string state, found from its bit masks.
+// Whether the block at i was read so.
+bool skipBlockInsideRow(const char *data, qsizetype i, qsizetype size, int &depth, bool &inString)
+{
+#if defined(__SSE2__)
+    if (depth < 2 || i + 64 > size || (i > 0 && data[i - 1] == '\\'))
+        return false;
+    const BlockBits bits = blockBits(data + i);
+    if (bits.backslashes)
+        return false;
+    // Every byte from an opening quote up to its closing one.
+    std::uint64_t quoted = bits.quotes;
+    for (int shift = 1; shift < 64; shift *= 2)
+        quoted ^= quoted << shift;
+    if (inString)
+        quoted = ~quoted;
+    const int closes = std::popcount(bits.closes & ~quoted);
+    if (closes >= depth - 1)
+        return false;
+    depth += std::popcount(bits.opens & ~quoted) - closes;
+    inString = (std::popcount(bits.quotes) % 2 != 0) != inString;
+    return true;
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(i);
+    Q_UNUSED(size);
+    Q_UNUSED(depth);
+    Q_UNUSED(inString);
+    return false;
+#endif
+}
+
 } // namespace
 
 void RowArrayRuns::append(QByteArrayView bytes)
@@ -50,7 +120,16 @@ void RowArrayRuns::scan(qsizetype from)
     const char *data = m_pending.constData();
     const qsizetype size = m_pending.size();
     qsizetype i = from;
+    // A block that could not be skipped is read byte by byte to its end.
+    qsizetype bytewiseUntil = i;
     while (i < size && m_shape != Shape::malformed) {
+        if (i >= bytewiseUntil) {
+            if (skipBlockInsideRow(data, i, size, m_depth, m_inString)) {
+                i += 64;
+                continue;
+            }
+            bytewiseUntil = i + 64;
+        }
         if (m_inString) {
             // The closing quote is the first one after an even run of backslashes.
             const qsizetype at = nextQuote(data, i, size);
