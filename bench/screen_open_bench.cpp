@@ -28,6 +28,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
 #include <QWindow>
@@ -243,9 +244,9 @@ int main(int argc, char *argv[])
         {"work-session statistics", QStringLiteral("Work session statistics"), {}, close},
     };
 
-    // WENU_BENCH_ONLY=text runs only the steps whose name holds text (for a profile of one).
-    const QString only = qEnvironmentVariable("WENU_BENCH_ONLY");
-    const auto wanted = [&](const char *what) { return only.isEmpty() || QString::fromUtf8(what).contains(only); };
+    // WENU_BENCH_ONLY=pattern runs only the steps whose name matches it (for a profile of a few).
+    const QRegularExpression only(qEnvironmentVariable("WENU_BENCH_ONLY"));
+    const auto wanted = [&](const char *what) { return QString::fromUtf8(what).contains(only); };
     std::map<const char *, Figures> figures;
     for (int round = 0; round < rounds; ++round) {
         for (const Step &step : steps) {

@@ -22,49 +22,42 @@ DrawerColumnWidget::DrawerColumnWidget(ContentView &view, ScreenFactory &factory
     , m_factory(factory)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    m_untilBuilt = connect(&view.drawers(), &DrawerColumn::drawersChanged, this, [this] {
-        for (DrawerSlot slot : allDrawerSlots) {
-            if (m_view.drawers().isShown(slot))
-                return build();
-        }
-    });
+    m_drawers.reserve(allDrawerSlots.size());
+    for (DrawerSlot slot : allDrawerSlots)
+        m_drawers.push_back({slot});
+    connect(&view.drawers(), &DrawerColumn::drawersChanged, this, &DrawerColumnWidget::sync);
 }
 
-void DrawerColumnWidget::build()
+void DrawerColumnWidget::build(Drawer &drawer)
 {
-    // Twelve drawers cost a good part of the program's start, and none is seen
-    // before the first opens.
-    if (!m_drawers.empty())
+    // Each drawer is built when it first opens: built together, the twelve
+    // cost the first opening a frame and more, and most are never seen.
+    if (drawer.widget)
         return;
-    disconnect(m_untilBuilt);
-    m_drawers.reserve(allDrawerSlots.size());
-    for (DrawerSlot slot : allDrawerSlots) {
-        QWidget *widget = m_factory.drawer(m_view, slot, this);
-        auto *fade = new QGraphicsOpacityEffect(widget);
-        fade->setOpacity(0);
-        fade->setEnabled(false);
-        widget->setGraphicsEffect(fade);
-        widget->hide();
-        const std::size_t index = m_drawers.size();
-        auto *slide = new AnimatedValue(this);
-        auto *opacity = new AnimatedValue(this);
-        for (AnimatedValue *value : {slide, opacity})
-            connect(value, &AnimatedValue::valueChanged, this, [this, index] { place(m_drawers[index]); });
-        m_drawers.push_back({slot, widget, fade, slide, opacity, false});
-    }
-    connect(&m_view.drawers(), &DrawerColumn::drawersChanged, this, &DrawerColumnWidget::sync);
-    sync();
+    drawer.widget = m_factory.drawer(m_view, drawer.slot, this);
+    drawer.fade = new QGraphicsOpacityEffect(drawer.widget);
+    drawer.fade->setOpacity(0);
+    drawer.fade->setEnabled(false);
+    drawer.widget->setGraphicsEffect(drawer.fade);
+    drawer.widget->hide();
+    drawer.slide = new AnimatedValue(this);
+    drawer.opacity = new AnimatedValue(this);
+    const std::size_t index = std::size_t(drawer.slot);
+    for (AnimatedValue *value : {drawer.slide, drawer.opacity})
+        connect(value, &AnimatedValue::valueChanged, this, [this, index] { place(m_drawers[index]); });
 }
 
 QWidget *DrawerColumnWidget::drawerWidget(DrawerSlot slot)
 {
-    build();
-    return m_drawers[std::size_t(slot)].widget;
+    Drawer &drawer = m_drawers[std::size_t(slot)];
+    build(drawer);
+    return drawer.widget;
 }
 
 double DrawerColumnWidget::slideProgress(DrawerSlot slot) const
 {
-    return m_drawers.empty() ? 0 : m_drawers[std::size_t(slot)].slide->value();
+    const AnimatedValue *slide = m_drawers[std::size_t(slot)].slide;
+    return slide ? slide->value() : 0;
 }
 
 void DrawerColumnWidget::sync()
@@ -73,6 +66,7 @@ void DrawerColumnWidget::sync()
         const bool shown = m_view.drawers().isShown(drawer.slot);
         if (shown == drawer.shown)
             continue;
+        build(drawer);
         drawer.shown = shown;
         const DrawerPresentation how = presentation(drawer.slot);
         const theme::Motion fade = how.fade.value_or(theme::motion::drawerClose);

@@ -19,8 +19,8 @@ class ContentView;
 class ScreenFactory;
 
 // The drawer column on screen: all twelve drawers stacked at its top-left,
-// a hidden one slid out to the left by its width, transparent and deaf. The
-// drawers are built when the first opens, or when one is asked for.
+// a hidden one slid out to the left by its width, transparent and deaf. Each
+// drawer is built when it first opens, or when it is asked for.
 class DrawerColumnWidget : public QWidget
 {
     Q_OBJECT
@@ -36,11 +36,11 @@ private:
     struct Drawer
     {
         DrawerSlot slot;
-        QWidget *widget;
-        QGraphicsOpacityEffect *fade;
-        AnimatedValue *slide;
-        AnimatedValue *opacity;
-        bool shown;
+        QWidget *widget = nullptr; // null until it first opens or is asked for
+        QGraphicsOpacityEffect *fade = nullptr;
+        AnimatedValue *slide = nullptr;
+        AnimatedValue *opacity = nullptr;
+        bool shown = false;
         // What had the keyboard focus when the drawer opened; it gets it back.
         QPointer<QWidget> opener = {};
     };
@@ -50,7 +50,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void build();
+    void build(Drawer &drawer);
     void sync();
     void place(Drawer &drawer);
     void reportHeight(const Drawer &drawer);
@@ -60,7 +60,6 @@ private:
     ContentView &m_view;
     ScreenFactory &m_factory;
     std::vector<Drawer> m_drawers;
-    QMetaObject::Connection m_untilBuilt;
 };
 
 } // namespace wenu::panel

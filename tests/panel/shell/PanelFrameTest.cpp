@@ -226,10 +226,14 @@ TEST_F(PanelFrameTest, PanelsAndDrawersWaitForThePanelToOpen)
     EXPECT_TRUE(f.panelColumn()->fullPanel()->isVisible());
     EXPECT_FALSE(f.panelColumn()->miniPanel()->isVisible());
 
+    // Each drawer is built as it first opens, once.
     view->drawers().requestDrawer(PendingDrawer::of(PendingDrawer::Kind::settings));
-    EXPECT_EQ(factory.drawers, int(allDrawerSlots.size()));
+    EXPECT_EQ(factory.drawers, 1);
     view->drawers().requestDrawer(PendingDrawer::of(PendingDrawer::Kind::settings));
-    EXPECT_EQ(factory.drawers, int(allDrawerSlots.size()));
+    EXPECT_EQ(factory.drawers, 1);
+    view->drawers().closeDrawers();
+    view->drawers().requestDrawer(PendingDrawer::of(PendingDrawer::Kind::settings));
+    EXPECT_EQ(factory.drawers, 1);
 }
 
 TEST_F(PanelFrameTest, SignedOutBuildsNeitherColumn)
