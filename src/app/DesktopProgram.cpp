@@ -108,7 +108,7 @@ struct DesktopProgram::Parts
     BackendSignIn signInBackend{supabase};
     DesktopUrlOpener browser;
     SignInScreens signIn{{signInBackend, browser, [this] { state.accountState().setIsAuthenticated(true); },
-                          supabase.settings().googleClientId}};
+                          [this] { (void)desktop.googleSignIn(); }}};
     AppStatsSource stats{state.taskState(), state.workSessionState()};
     AppSessionSource session{state.taskState(), state.workSessionState(), state.focusState()};
     AppSessionHistory history{state.workSessionState()};

@@ -120,7 +120,7 @@ protected:
     WorkSessionList sessions;
     FakeSignInBackend signInBackend;
     RecordingUrlOpener signInBrowser;
-    SignInScreens signIn{{signInBackend, signInBrowser, [] {}, QString()}};
+    SignInScreens signIn{{signInBackend, signInBrowser, [] {}, [] {}}};
     FakeStatsSource stats;
     MemoryTaskStore store{clock};
     StateContext context{clock, [](const QString &) {}};
@@ -132,8 +132,8 @@ protected:
     QTemporaryDir settingsDir;
     QSettings defaults{settingsDir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
     InsightsService insightsService{server.url(QString()).toString(QUrl::StripTrailingSlash), tokens, defaults};
-    DesktopScreenFactory factory{model, sessions, signIn, tasks, store, store, session, stats,
-                                 history, {insightState, insightsService, tokens}};
+    DesktopScreenFactory factory{model, sessions, signIn, tasks,   store,
+                                 store, session,  stats,  history, {insightState, insightsService, tokens}};
     std::unique_ptr<panel::ContentView> view;
     std::unique_ptr<panel::PanelFrame> frame;
 };

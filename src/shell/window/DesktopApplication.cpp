@@ -77,7 +77,8 @@ struct DesktopApplication::Parts
     WakeMonitor wake;
     std::unique_ptr<X11InputMonitor> input;
     std::unique_ptr<X11KeepAbove> keepAbove;
-    // Made by the first callback on its scheme.
+    const QString googleClientId = setting("WENU_GOOGLE_CLIENT_ID", WENU_DEFAULT_GOOGLE_CLIENT_ID);
+    // Made on first use (googleSignIn()).
     std::unique_ptr<GoogleSignInService> google;
     std::unique_ptr<DesktopEntry> entry;
     std::unique_ptr<OverlayContentWrapper> wrapper;
@@ -155,12 +156,9 @@ bool DesktopApplication::start(const QStringList &arguments)
     }
     m = std::make_unique<Parts>();
 
-    const QString googleClientId = setting("WENU_GOOGLE_CLIENT_ID", WENU_DEFAULT_GOOGLE_CLIENT_ID);
-    DeepLinkRouter::Hooks linkHooks{[this, googleClientId](const QUrl &url) {
-                                        if (!m->google)
-                                            m->google = std::make_unique<GoogleSignInService>(googleClientId);
+    DeepLinkRouter::Hooks linkHooks{[this](const QUrl &url) {
                                         // Its answer changes nothing here.
-                                        (void)m->google->handleUrl(url);
+                                        (void)googleSignIn().handleUrl(url);
                                     },
                                     [this] {
                                         m->overlay.makeKey();
@@ -169,7 +167,7 @@ bool DesktopApplication::start(const QStringList &arguments)
     m->entry = std::make_unique<DesktopEntry>(DesktopEntry::Services{
         m_wiring.backend, m_wiring.state, m_wiring.onboarding, m_wiring.insights, m->notifications, m->overlay,
         NotificationCenter::defaultCenter(), [this] { m->updates.setDismissedForSession(false); },
-        reversedClientScheme(googleClientId), linkHooks,
+        reversedClientScheme(m->googleClientId), linkHooks,
         [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }});
     m->wrapper = std::make_unique<OverlayContentWrapper>(m->overlay, m_wiring.state, &m_wiring.onboarding);
     if (m_wiring.content)
@@ -284,6 +282,12 @@ NotificationService &DesktopApplication::notifications()
 DesktopEntry &DesktopApplication::entry()
 {
     return *m->entry;
+}
+GoogleSignInService &DesktopApplication::googleSignIn()
+{
+    if (!m->google)
+        m->google = std::make_unique<GoogleSignInService>(m->googleClientId);
+    return *m->google;
 }
 OverlayContentWrapper &DesktopApplication::contentWrapper()
 {

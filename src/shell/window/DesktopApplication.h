@@ -11,6 +11,7 @@ namespace wenu {
 
 struct CommandLine;
 class DesktopEntry;
+class GoogleSignInService;
 class InsightsSource;
 class NotificationService;
 class OnboardingProgress;
@@ -70,6 +71,9 @@ public:
     NotificationService &notifications();
     DesktopEntry &entry();
     OverlayContentWrapper &contentWrapper();
+    // The program's one Google sign-in client, made on first use: by a callback
+    // on its scheme or by a browser sign-in about to start. After start().
+    GoogleSignInService &googleSignIn();
 
 private:
     struct Parts;
