@@ -1,6 +1,7 @@
 #include "screens/onboarding/OnboardingKit.h"
 
 #include "panel/controls/SeeThroughScroll.h"
+#include "panel/controls/SymbolMark.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/GlassSurface.h"
@@ -79,27 +80,6 @@ void SymbolBadge::paintEvent(QPaintEvent *)
     paintSymbol(painter, m_symbol, box, m_color, QFont::DemiBold);
 }
 
-SymbolMark::SymbolMark(const QString &symbol, const QColor &color, int size, QWidget *parent)
-    : QWidget(parent)
-    , m_symbol(symbol)
-    , m_color(color)
-{
-    setFixedSize(size, size);
-}
-
-void SymbolMark::setSymbol(const QString &symbol, const QColor &color)
-{
-    m_symbol = symbol;
-    m_color = color;
-    update();
-}
-
-void SymbolMark::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    paintSymbol(painter, m_symbol, QRectF(rect()), m_color, QFont::DemiBold);
-}
-
 TextButton *quietButton(const QString &text, QWidget *parent)
 {
     auto *button = new TextButton(text, theme::text::body, theme::white(0.5), theme::white(0.8), parent);
@@ -174,7 +154,8 @@ QWidget *grantedLine(const QString &text, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     layout->addStretch(1);
-    layout->addWidget(new SymbolMark(QStringLiteral("checkmark.circle.fill"), theme::systemGreen(), 16, row));
+    layout->addWidget(
+        new SymbolMark(QStringLiteral("checkmark.circle.fill"), theme::systemGreen(), 16, QFont::DemiBold, row));
     QLabel *label = (new TextLabel(text, theme::text::body, theme::systemGreen(), row))->wrapping();
     label->setWordWrap(false);
     layout->addWidget(label);

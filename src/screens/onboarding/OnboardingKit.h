@@ -55,21 +55,6 @@ private:
     int m_symbolSize;
 };
 
-// A symbol alone.
-class SymbolMark : public QWidget
-{
-public:
-    SymbolMark(const QString &symbol, const QColor &color, int size, QWidget *parent);
-    void setSymbol(const QString &symbol, const QColor &color);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_symbol;
-    QColor m_color;
-};
-
 // "Skip for now" and the like: quiet text that brightens under the pointer.
 TextButton *quietButton(const QString &text, QWidget *parent);
 

@@ -1,5 +1,6 @@
 #include "screens/onboarding/PermissionPageViews.h"
 
+#include "panel/controls/SymbolMark.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
@@ -124,7 +125,7 @@ public:
         layout->addWidget(m_badge);
         layout->addWidget(
             (new TextLabel(title, theme::text::body, Qt::white, this))->wrapping(Qt::AlignLeft | Qt::AlignVCenter), 1);
-        m_mark = new SymbolMark(QString(), Qt::transparent, 20, this);
+        m_mark = new SymbolMark(QString(), Qt::transparent, 20, QFont::DemiBold, this);
         layout->addWidget(m_mark);
         m_symbol = symbol;
     }
@@ -159,7 +160,7 @@ QWidget *compactFeatureRow(const QString &symbol, const QString &title, const QS
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    layout->addWidget(new SymbolMark(symbol, theme::accent(), 18, row), 0, Qt::AlignTop);
+    layout->addWidget(new SymbolMark(symbol, theme::accent(), 18, QFont::DemiBold, row), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
     texts->addWidget((new TextLabel(title, {12, QFont::DemiBold}, Qt::white, row))->wrapping(Qt::AlignLeft));
@@ -297,7 +298,8 @@ VoiceInputPageView::VoiceInputPageView(VoiceInputStep &step, QWidget *parent)
     auto *hint = new QHBoxLayout;
     hint->setContentsMargins(0, 4, 0, 0);
     hint->setSpacing(6);
-    hint->addWidget(new SymbolMark(QStringLiteral("exclamationmark.circle.fill"), theme::systemOrange(), 12, box));
+    hint->addWidget(
+        new SymbolMark(QStringLiteral("exclamationmark.circle.fill"), theme::systemOrange(), 12, QFont::DemiBold, box));
     hint->addWidget((new TextLabel(QStringLiteral("The system requires a restart after enabling permissions"),
                                    theme::text::caption, theme::systemOrange(0.9), box))
                         ->wrapping(Qt::AlignLeft),
@@ -311,7 +313,8 @@ VoiceInputPageView::VoiceInputPageView(VoiceInputStep &step, QWidget *parent)
     auto *privacy = new QHBoxLayout;
     privacy->setSpacing(8);
     privacy->addStretch(1);
-    privacy->addWidget(new SymbolMark(QStringLiteral("lock.shield"), theme::systemGreen(), 14, column));
+    privacy->addWidget(
+        new SymbolMark(QStringLiteral("lock.shield"), theme::systemGreen(), 14, QFont::DemiBold, column));
     QLabel *privacyText = (new TextLabel(QStringLiteral("Your voice data stays on your device"), theme::text::detail,
                                          theme::white(0.5), column))
                               ->wrapping();

@@ -1,6 +1,7 @@
 #include "screens/settings/AccountCards.h"
 
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/SymbolMark.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/CardRows.h"

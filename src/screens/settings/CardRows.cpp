@@ -1,5 +1,6 @@
 #include "screens/settings/CardRows.h"
 
+#include "panel/controls/SymbolMark.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/SettingsControls.h"
@@ -11,6 +12,13 @@
 
 namespace wenu {
 
+SymbolMark *rowMark(const QString &symbol, const QColor &color)
+{
+    auto *mark = new SymbolMark(symbol, color, 12);
+    mark->setFrameSize({20, 16});
+    return mark;
+}
+
 QWidget *captionRow(const QString &symbol, const QColor &symbolColor, const QString &caption, TextLabel **value,
                     qreal valueSize, SymbolMark **mark, QWidget *trailing)
 {
@@ -18,7 +26,7 @@ QWidget *captionRow(const QString &symbol, const QColor &symbolColor, const QStr
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    auto *icon = new SymbolMark(symbol, symbolColor);
+    auto *icon = rowMark(symbol, symbolColor);
     if (mark)
         *mark = icon;
     layout->addWidget(icon);
