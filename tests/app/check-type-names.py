@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Fails when two different types share one name in a linked program.
+"""Fails when two different types share one name in a linked program, or when
+a type's name matches a pattern the program must not hold.
 
 Two classes of the same qualified name in one binary break the one-definition
 rule: the linker keeps one copy of their inline members and vtables, and code
@@ -10,9 +11,12 @@ inside it), and the file that defines it. One name defined in two files is
 reported with both. Types in an anonymous namespace or inside a function have
 no linkage and may repeat.
 
-Usage: check-type-names.py PROGRAM...
+Usage: check-type-names.py [--forbid REGEX]... PROGRAM...
+(--forbid Placeholder: the program builds every screen itself and holds no
+stand-in for one.)
 """
 
+import argparse
 import collections
 import os
 import re
@@ -75,7 +79,7 @@ def definitions(program):
     return found
 
 
-def main(programs):
+def main(programs, forbidden):
     failed = False
     for program in programs:
         found = definitions(program)
@@ -89,10 +93,18 @@ def main(programs):
             for file in sorted(files):
                 print(f"    {file}")
         failed = failed or bool(doubled)
-        if not doubled:
+        for pattern in forbidden:
+            for name in sorted(n for n in found if re.search(pattern, n)):
+                print(f"{os.path.basename(program)}: {name} matches {pattern!r}, defined in {sorted(found[name])[0]}")
+                failed = True
+        if not failed:
             print(f"{os.path.basename(program)}: {len(found)} type names, each defined once")
     return 1 if failed else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    arguments = argparse.ArgumentParser(description="Two types of one name, or a forbidden one, in a program.")
+    arguments.add_argument("--forbid", action="append", default=[], metavar="REGEX")
+    arguments.add_argument("programs", nargs="+")
+    options = arguments.parse_args()
+    sys.exit(main(options.programs, options.forbid))

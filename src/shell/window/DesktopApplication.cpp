@@ -2,7 +2,6 @@
 
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
-#include "panel/theme/Geometry.h"
 #include "platform/X11Connection.h"
 #include "shell/input/SwipeMonitor.h"
 #include "shell/links/AppDelegate.h"
@@ -17,7 +16,6 @@
 #include "shell/startup/WakeMonitor.h"
 #include "shell/update/UpdateService.h"
 #include "shell/window/DesktopUrlOpener.h"
-#include "shell/window/PanelPlaceholder.h"
 #include "shell/window/PanelWidget.h"
 #include "shell/x11/X11InputMonitor.h"
 #include "shell/x11/X11KeepAbove.h"
@@ -170,8 +168,7 @@ bool DesktopApplication::start(const QStringList &arguments)
         reversedClientScheme(m->googleClientId), linkHooks,
         [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }});
     m->wrapper = std::make_unique<OverlayContentWrapper>(m->overlay, m_wiring.state, &m_wiring.onboarding);
-    if (m_wiring.content)
-        m->panel.hostContent(m_wiring.content(*this, &m->panel));
+    m->panel.hostContent(m_wiring.content(*this, &m->panel));
 
     buildPanel();
     connectInput();
@@ -206,24 +203,9 @@ void DesktopApplication::buildPanel()
         connect(screen, &QScreen::geometryChanged, this, measure);
         connect(screen, &QScreen::availableGeometryChanged, this, measure);
     }
-    connect(&m->overlay, &OverlayWindowController::changed, this, &DesktopApplication::placeContent);
-    placeContent();
     // Shows the panel only once it covers the screen: a window manager may drop a resize
     // that reaches it while it is still taking the window in (weston's does).
     m->overlay.setupOverlay(m->panel);
-}
-
-void DesktopApplication::placeContent()
-{
-    if (m->panel.hostsContent())
-        return;
-    const PanelLayoutState &layout = m->overlay.layout();
-    const double height = layout.panelMode == PanelMode::full ? m->overlay.usableScreenHeight() - 10 : 150;
-    m->panel.placeContent(
-        QRect(theme::geometry::leadingPadding, int(m->overlay.topPadding()), theme::geometry::panelWidth, int(height)),
-        layout.panelMode != PanelMode::closed);
-    m->panel.placeholder().setStatusText(layout.isInLoginMode ? QStringLiteral("Signed out")
-                                                              : QStringLiteral("Starting…"));
 }
 
 void DesktopApplication::connectInput()

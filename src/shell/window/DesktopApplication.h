@@ -35,9 +35,9 @@ struct DesktopWiring
     ShellState &state;
     OnboardingProgress &onboarding;
     InsightsSource &insights;
-    // Builds the panel's content before the panel first shows; without it a
-    // placeholder shows and the state's panel mode must reach the window
-    // controller some other way. The content keeps the window controller current.
+    // Builds the panel's content before the panel first shows. The content
+    // keeps the window controller current (the program's panel), or the state
+    // does (the shell's preview, on its stand-in panel).
     std::function<QWidget *(DesktopApplication &desktop, QWidget *parent)> content;
 };
 
@@ -79,7 +79,6 @@ private:
     struct Parts;
 
     void buildPanel();
-    void placeContent();
     void connectInput();
     void connectX11Input();
 
