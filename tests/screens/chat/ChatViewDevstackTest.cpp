@@ -261,10 +261,12 @@ TEST_F(ChatViewDevstackTest, ConfirmWaitsUntilTheChatIsReadyAndCarriesOutThePrev
     // An echo leaves the preview pending on the server; Confirm waits for its reply.
     chat.textInputChanged(QStringLiteral("say: one moment\n"));
     ASSERT_EQ(chat.chatPhase(), ChatPhase::waiting);
+    EXPECT_FALSE(chat.model().canConfirmPreview(chat.model().rowOf(preview))) << "shown and read as disabled";
     chat.confirmPreview(preview);
     EXPECT_EQ(calls.stops, 0);
     EXPECT_FALSE(chat.model().message(preview)->isPreviewConfirmed);
     waitForReply();
+    EXPECT_TRUE(chat.model().canConfirmPreview(chat.model().rowOf(preview)));
 
     chat.confirmPreview(preview);
     EXPECT_EQ(calls.stops, 1);
