@@ -52,32 +52,12 @@ void TintedBox::paintEvent(QPaintEvent *)
     paintRoundedFill(painter, rect(), m_radius, m_fill, m_outline);
 }
 
-SymbolBadge::SymbolBadge(const QString &symbol, const QColor &color, int diameter, int symbolSize, QWidget *parent)
-    : QWidget(parent)
-    , m_symbol(symbol)
-    , m_color(color)
-    , m_symbolSize(symbolSize)
+SymbolMark *symbolBadge(const QString &symbol, const QColor &color, int diameter, int symbolSize, QWidget *parent)
 {
-    setFixedSize(diameter, diameter);
-}
-
-void SymbolBadge::setSymbol(const QString &symbol, const QColor &color)
-{
-    m_symbol = symbol;
-    m_color = color;
-    update();
-}
-
-void SymbolBadge::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(theme::faded(m_color, 0.15));
-    painter.drawEllipse(QRectF(rect()));
-    const QRectF box(width() / 2.0 - m_symbolSize / 2.0, height() / 2.0 - m_symbolSize / 2.0, m_symbolSize,
-                     m_symbolSize);
-    paintSymbol(painter, m_symbol, box, m_color, QFont::DemiBold);
+    auto *badge = new SymbolMark(symbol, color, symbolSize, QFont::DemiBold, parent);
+    badge->setFrameSize({diameter, diameter});
+    badge->setDisc(0.15);
+    return badge;
 }
 
 TextButton *quietButton(const QString &text, QWidget *parent)

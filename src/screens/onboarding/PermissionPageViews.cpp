@@ -121,7 +121,7 @@ public:
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(10, 10, 10, 10);
         layout->setSpacing(12);
-        m_badge = new SymbolBadge(symbol, theme::accent(), 32, 16, this);
+        m_badge = symbolBadge(symbol, theme::accent(), 32, 16, this);
         layout->addWidget(m_badge);
         layout->addWidget(
             (new TextLabel(title, theme::text::body, Qt::white, this))->wrapping(Qt::AlignLeft | Qt::AlignVCenter), 1);
@@ -149,7 +149,7 @@ public:
 private:
     QString m_title;
     QString m_symbol;
-    SymbolBadge *m_badge;
+    SymbolMark *m_badge;
     SymbolMark *m_mark;
 };
 
@@ -268,7 +268,7 @@ VoiceInputPageView::VoiceInputPageView(VoiceInputStep &step, QWidget *parent)
     QVBoxLayout *layout = buildColumn(this);
     QWidget *column = layout->parentWidget();
     layout->addSpacing(64);
-    m_badge = new SymbolBadge(QStringLiteral("mic.fill"), theme::accent(), 80, 36, column);
+    m_badge = symbolBadge(QStringLiteral("mic.fill"), theme::accent(), 80, 36, column);
     layout->addWidget(m_badge, 0, Qt::AlignHCenter);
     layout->addSpacing(28);
     addTitleBlock(layout, QStringLiteral("Voice Input"),
@@ -373,7 +373,7 @@ AccessibilityPageView::AccessibilityPageView(AccessibilityStep &step, QWidget *p
     QVBoxLayout *layout = buildColumn(this);
     QWidget *column = layout->parentWidget();
     layout->addSpacing(64);
-    m_badge = new SymbolBadge(QStringLiteral("hand.point.up.braille.fill"), theme::accent(), 70, 32, column);
+    m_badge = symbolBadge(QStringLiteral("hand.point.up.braille.fill"), theme::accent(), 70, 32, column);
     layout->addWidget(m_badge, 0, Qt::AlignHCenter);
     layout->addSpacing(20);
     addTitleBlock(layout, QStringLiteral("Enable Accessibility"),
