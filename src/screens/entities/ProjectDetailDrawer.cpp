@@ -2,6 +2,7 @@
 
 #include "model/ProjectPalette.h"
 #include "panel/controls/TextLabel.h"
+#include "panel/format/TaskNameText.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 #include "screens/entities/EntityAction.h"
@@ -147,7 +148,7 @@ void ProjectTaskRows::paintEvent(QPaintEvent *)
         painter.setFont(nameFont);
         painter.setPen(theme::white(task.complete ? 0.5 : 1.0));
         const QFontMetrics metrics(nameFont);
-        const QString name = metrics.elidedText(task.name, Qt::ElideRight, qMax(0, right - left));
+        const QString name = metrics.elidedText(shownTaskName(task.name), Qt::ElideRight, qMax(0, right - left));
         const QRect nameRect(left, box.top() + 6, metrics.horizontalAdvance(name), metrics.height());
         painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name);
         if (task.complete)
@@ -203,13 +204,13 @@ std::optional<PaintedControl> ProjectTaskRows::paintedPart(int row, const QStrin
     PaintedControl control;
     if (part == taskPart) {
         control.role = QAccessible::ListItem;
-        control.name = task.name;
+        control.name = shownTaskName(task.name);
         control.description = metaText(task);
         control.rect = rowRect(row);
         return control;
     }
     control.role = QAccessible::CheckBox;
-    control.name = QStringLiteral("Complete ") + task.name;
+    control.name = QStringLiteral("Complete ") + shownTaskName(task.name);
     control.rect = checkboxRect(row);
     control.checkable = true;
     control.checked = task.complete;
