@@ -1,9 +1,11 @@
 #include "screens/settings/AppSettingsDrawer.h"
 
 #include "panel/controls/DrawerFrame.h"
+#include "panel/controls/GlassScrollBar.h"
 #include "panel/controls/GlassSegmentedPicker.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/PillSwitch.h"
+#include "panel/controls/ScrollHint.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/controls/TextLabel.h"
@@ -69,6 +71,7 @@ AppSettingsDrawer::AppSettingsDrawer(DistractionSettings &drawer, std::function<
     OptionList tabs{{qint64(0), qint64(1)},
                     [](const QVariant &tab) { return DistractionSettings::settingsTabLabel(tab.toLongLong()); }};
     m_tabs = new GlassSegmentedPicker(QVariant(m_drawer.selectedTab()), tabs, theme::accent());
+    m_tabs->setAccessibleName(QStringLiteral("Apps or websites"));
     connect(m_tabs, &GlassSegmentedPicker::selectionChanged, this,
             [this](const QVariant &tab) { m_drawer.setSelectedTab(tab.toLongLong()); });
     layout->addWidget(m_tabs);
@@ -113,7 +116,9 @@ QWidget *AppSettingsDrawer::buildAppsTab()
     layout->addLayout(search);
 
     m_apps = new AppListView(m_drawer);
-    layout->addWidget(listScroll(m_apps), 1);
+    // The application list shows no scroll indicator: the hint row under it says it goes on.
+    ScrollHint *hint = nullptr;
+    layout->addLayout(formWithScrollHint(listScroll(m_apps), hint), 1);
     return tab;
 }
 
@@ -147,6 +152,7 @@ QWidget *AppSettingsDrawer::buildWebsitesTab()
     layout->addLayout(addRow);
     m_sites = new WebsiteListView(m_drawer);
     m_sitesScroll = listScroll(m_sites);
+    useGlassScrollBar(m_sitesScroll);
     layout->addWidget(m_sitesScroll, 1);
     return tab;
 }
@@ -168,7 +174,6 @@ QWidget *AppSettingsDrawer::buildIdleRow()
     m_idle = new PillSwitch(QSize(44, 24));
     m_idle->setTints(theme::sessionGreen(), theme::white(0.5));
     m_idle->setFixedSize(m_idle->sizeHint());
-    m_idle->setFocusPolicy(Qt::NoFocus);
     m_idle->setAccessibleName(QStringLiteral("Track Idle Time"));
     onToggle(m_idle, [this](bool) { m_drawer.toggleIdleTracking(); });
     layout->addWidget(m_idle);

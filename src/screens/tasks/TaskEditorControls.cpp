@@ -3,6 +3,7 @@
 #include "panel/controls/FocusRing.h"
 #include "panel/controls/Spinner.h"
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
 
 #include <QPainter>
@@ -17,6 +18,7 @@ WeekdayChip::WeekdayChip(const QString &letter, const QString &dayName, QWidget 
     setAccessibleName(dayName);
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
+    setPaintsOwnFocusRing();
 }
 
 QSize WeekdayChip::sizeHint() const
@@ -43,6 +45,7 @@ ParentTaskLink::ParentTaskLink(QWidget *parent)
     : PlainButton(parent, theme::timing::hover)
 {
     setFocusPolicy(Qt::TabFocus);
+    setPaintsOwnFocusRing();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -75,7 +78,7 @@ void ParentTaskLink::paintEvent(QPaintEvent *)
     const QFont medium = theme::font(11, QFont::Medium);
     painter.setFont(medium);
     const int nameLeft = text.right() + 1 + 4;
-    const QString name = QFontMetrics(medium).elidedText(m_name, Qt::ElideRight, qMax(0, width() - nameLeft));
+    const QString name = elidedLine(medium, m_name, qMax(0, width() - nameLeft));
     painter.drawText(QRect(nameLeft, 0, width() - nameLeft, height()), Qt::AlignVCenter | Qt::AlignLeft, name);
     if (hasFocus())
         paintFocusRing(painter, rect(), 4);

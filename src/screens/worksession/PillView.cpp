@@ -1,19 +1,21 @@
 #include "screens/worksession/PillView.h"
 
 #include "panel/controls/AccessibleRole.h"
+#include "panel/controls/FocusRing.h"
 #include "panel/controls/VisualEffectBlur.h"
 #include "panel/format/DurationText.h"
 #include "panel/format/TaskNameText.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
-#include "screens/sessiontimeline/WrappedLines.h"
 #include "screens/worksession/PillControls.h"
 #include "screens/worksession/QueueDrag.h"
 #include "screens/worksession/QueuePanel.h"
 #include "screens/worksession/SessionTexts.h"
 #include "screens/worksession/WorkSessionPill.h"
 
+#include <QApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -117,11 +119,18 @@ PillView::PillView(WorkSessionPill &pill, QWidget *parent)
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("Work session"));
     setAccessibleRole(this, QAccessible::Grouping);
+    // Closed, the pill is one stop of its own; the focus on it opens it, and
+    // Tab goes on to its controls.
+    setFocusPolicy(Qt::TabFocus);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        m_pill.setKeyboardInside(now && (now == this || isAncestorOf(now)));
+        update();
+    });
     for (AnimatedValue *value : {m_slide, m_width, m_height, m_content, m_stopShown, m_stopWidth, m_strike, m_taskFade})
         connect(value, &AnimatedValue::valueChanged, this, &PillView::relayout);
     connect(&pill, &WorkSessionPill::changed, this, &PillView::follow);
     connect(m_checkbox, &QAbstractButton::clicked, &pill, &WorkSessionPill::completeCurrentTask);
-    connect(m_queueIcon, &PlainButton::hoveringChanged, &pill, &WorkSessionPill::handleQueueIconHover);
+    connect(m_queueIcon, &QueueIconButton::pointerOverChanged, &pill, &WorkSessionPill::handleQueueIconHover);
     connect(m_queueIcon, &QAbstractButton::clicked, &pill, &WorkSessionPill::toggleQueue);
     connect(m_stop, &StopControl::pointerMoved, &pill, &WorkSessionPill::handleStopHover);
     connect(m_stop, &QAbstractButton::clicked, &pill, &WorkSessionPill::endSessionFromPill);
@@ -224,7 +233,7 @@ QRectF PillView::rowRect() const
     const QRectF pill = pillRect();
     const double rowHeight = m_pill.row() == PillRow::notificationBanner ? 80 : 44;
     const double top = m_pill.isQueueExpanded() ? pill.bottom() - rowHeight : pill.center().y() - rowHeight / 2;
-    return QRectF(pill.center().x() - m_rowWidth / 2, top, m_rowWidth, rowHeight);
+    return QRectF(pill.left() + std::max(0.0, (pill.width() - m_rowWidth) / 2), top, m_rowWidth, rowHeight);
 }
 
 PillView::RowLayout PillView::layoutRow() const
@@ -277,7 +286,7 @@ PillView::RowLayout PillView::layoutRow() const
             const QFont nameFont = theme::font(14, QFont::Medium);
             const QString name = shownTaskName(task->name);
             const double nameWidth = std::min(maxNameWidth, std::ceil(advance(nameFont, name)));
-            layout.nameText = QFontMetricsF(nameFont).elidedText(name, Qt::ElideRight, nameWidth);
+            layout.nameText = elidedLine(nameFont, name, nameWidth);
             layout.name = QRectF(x, 0, nameWidth, 44);
             x += nameWidth;
         } else {
@@ -349,6 +358,8 @@ void PillView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = pillRect();
     paintFrame(painter, pill);
+    if (hasFocus())
+        paintFocusRing(painter, pill, std::min(m_pill.frame().radius, pill.height() / 2));
     if (m_content->value() <= 0.01)
         return;
     painter.save();
@@ -455,9 +466,8 @@ void PillView::paintWarning(QPainter &painter, const QRectF &row, const RowLayou
     const QFont sourceFont = theme::font(13, QFont::Medium);
     painter.setFont(sourceFont);
     painter.setPen(Qt::white);
-    const QString source = distraction
-        ? QFontMetricsF(sourceFont).elidedText(warnings.distractionSourceName, Qt::ElideRight, maxSourceWidth)
-        : QStringLiteral("Idle");
+    const QString source =
+        distraction ? elidedLine(sourceFont, warnings.distractionSourceName, maxSourceWidth) : QStringLiteral("Idle");
     painter.drawText(QRectF(x, row.top(), layout.sourceWidth + 1, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      source);
     x += layout.sourceWidth + 6;

@@ -2,6 +2,7 @@
 #include "panel/controls/GlassHeaderButton.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/PillSwitch.h"
+#include "panel/controls/ScrollHint.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/controls/TintedButton.h"
 #include "screens/rangecalendar/RangeCalendarView.h"
@@ -13,14 +14,18 @@
 #include "screens/tasks/TaskListSection.h"
 #include "screens/tasks/TaskListView.h"
 #include "screens/tasks/TaskListWidget.h"
+#include "support/WidgetLayoutCheck.h"
 
 #include "TaskScreenFixture.h"
+#include "support/TabOrder.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -124,6 +129,21 @@ TEST_F(TaskListWidgetTest, TheKeyboardWalksOpensAndCompletesRows)
     QTest::keyClick(&list(), Qt::Key_Return);
     EXPECT_EQ(toggles, (QList<std::pair<QString, bool>>{{"B", true}}));
     EXPECT_EQ(taps, QStringList{"long"});
+}
+
+TEST_F(TaskListWidgetTest, AltWithAnArrowMovesTheRowWhereADragWould)
+{
+    list().setFocus();
+    QTest::keyClick(&list(), Qt::Key_Down);
+    QTest::keyClick(&list(), Qt::Key_Up, Qt::AltModifier);
+    QTest::keyClick(&list(), Qt::Key_Up, Qt::AltModifier); // the first row goes no higher
+    EXPECT_EQ(moves, (QList<std::pair<QString, qsizetype>>{{"B", 0}}));
+    EXPECT_EQ(list().currentRow(), 0) << "the focus goes with the row";
+
+    QTest::keyClick(&list(), Qt::Key_End);
+    QTest::keyClick(&list(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(moves.size(), 1) << "nor the last one lower";
+    EXPECT_FALSE(section.drag().isDragging());
 }
 
 TEST_F(TaskListWidgetTest, RowsAreListItemsWithCheckboxesForScreenReaders)
@@ -267,6 +287,26 @@ TEST_F(TaskEditorDrawerTest, EscapeClosesTheDrawer)
     EXPECT_EQ(closes, 2);
 }
 
+TEST_F(TaskEditorDrawerTest, TabWalksTheFormInReadingOrderAndOutOfTheNotes)
+{
+    editor.present(true, store.items.first(), std::nullopt);
+    QApplication::setActiveWindow(&drawer);
+    const QStringList form{"Close", "Task Name", "Type", "Priority", "Work", "Recurring Task"};
+    const QStringList rest{"Estimated Time (minutes)", "Notes (Optional)", "Add subtask", "Save Changes",
+                           "Delete Task"};
+    QStringList walked = keys::tabStopNames(drawer.closeButton(), &drawer);
+    ASSERT_GE(walked.size(), form.size() + rest.size() + 1) << walked.join(", ").toStdString();
+    EXPECT_EQ(walked.mid(0, form.size()), form) << walked.join(", ").toStdString();
+    // Between them the due date, whose face names the day.
+    EXPECT_EQ(walked.mid(form.size() + 1), rest) << walked.join(", ").toStdString();
+
+    // Tab in the notes types nothing and leaves them.
+    drawer.notesField()->setFocus();
+    QTest::keyClick(drawer.notesField()->editor(), Qt::Key_Tab);
+    EXPECT_TRUE(drawer.subtaskSection()->addToggle()->hasFocus());
+    EXPECT_EQ(drawer.notesField()->text(), QString());
+}
+
 TEST_F(TaskEditorDrawerTest, ChoosingNoProjectAndEmptyingTheEstimateClearThem)
 {
     editor.present(true, store.items.first(), std::nullopt);
@@ -321,6 +361,30 @@ TEST_F(TaskEditorDrawerTest, ADoubleClickOnAddSubtaskMakesOneSubtask)
     advance(100);
     EXPECT_EQ(store.createdSubtasks.size(), 1);
     EXPECT_EQ(editor.subtasks().subtasks().size(), 1);
+}
+
+TEST_F(TaskEditorDrawerTest, AFormTallerThanTheDrawerShowsThatItGoesOnBelow)
+{
+    store.delay = std::chrono::milliseconds(100);
+    editor.present(true, store.items.first(), std::nullopt);
+    advance(100);
+    QString notes;
+    for (int i = 0; i < 12; ++i)
+        notes += QStringLiteral("A line of notes\n");
+    drawer.notesField()->setText(notes);
+    drainEvents();
+    // As the drawer column places it.
+    drawer.resize(280, drawer.sizeHint().height());
+    drainEvents();
+    ASSERT_EQ(drawer.height(), TaskEditorDrawer::maxHeight);
+    QScrollArea *form = drawer.formScroll();
+    ASSERT_GT(form->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scrollHintFaults(*form, *drawer.scrollHint()), QStringList());
+    EXPECT_EQ(layoutFaults(drawer), QStringList());
+
+    form->verticalScrollBar()->setValue(form->verticalScrollBar()->maximum());
+    EXPECT_EQ(scrollHintFaults(*form, *drawer.scrollHint()), QStringList());
+    EXPECT_FALSE(drawer.scrollHint()->pointsDown());
 }
 
 } // namespace
