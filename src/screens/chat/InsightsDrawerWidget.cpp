@@ -125,9 +125,9 @@ InsightsDrawerWidget::InsightsDrawerWidget(InsightsDrawer &drawer, std::function
     m_retry = new QPushButton(QStringLiteral("Try Again"));
     m_retry->setFont(theme::font(12, QFont::Medium));
     m_retry->setCursor(Qt::PointingHandCursor);
-    m_retry->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: rgba(255, 255, 255, 26); border: none; "
+    m_retry->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; "
                                           "border-radius: 6px; padding: 4px 12px; }")
-                               .arg(theme::accent().name()));
+                               .arg(theme::accent().name(), theme::white(0.1).name(QColor::HexArgb)));
     onClick(m_retry, [this] { m_drawer.retry(); });
     m_error = stateBlock(
         {new SymbolMark(QStringLiteral("exclamationmark.triangle"), theme::systemOrange(), 24), m_errorText, m_retry});
