@@ -147,6 +147,16 @@ TEST(Symbols, EveryNameTheSourcesWriteIsDrawn)
                       << paths.join(QStringLiteral(", ")).toStdString();
 }
 
+// A one-word name cannot be told from other text in the sources, so the ones
+// the screens paint are kept here, beside the widget tests that paint them.
+TEST(Symbols, TheOneWordNamesTheScreensPaintAreDrawn)
+{
+    for (const char *name :
+         {"bell", "calendar", "checklist", "checkmark", "circle", "clock", "folder", "gear", "gearshape", "globe",
+          "hourglass", "keyboard", "minus", "pencil", "plus", "sparkles", "trash", "waveform", "xmark"})
+        EXPECT_TRUE(isKnownSymbol(QString::fromLatin1(name))) << name;
+}
+
 TEST(Symbols, TheLiteralsOfASourceAreReadAsTheCompilerReadsThem)
 {
     const QString source = QStringLiteral(R"cpp(
