@@ -2,14 +2,16 @@
 // held in memory instead of the keyring: for the start-up benchmark and the
 // screenshot script. Not part of the program.
 //
-//   signed_in_desktop EMAIL PASSWORD [--task NAME]... [--profile-name NAME] [--onboarded]
+//   signed_in_desktop EMAIL PASSWORD [--task NAME]... [--profile-name NAME] [--onboarded] [--start-session]
 //
 // Reads the backend from the WENU_* environment like the program. Signs in,
 // adds the given tasks, sets the profile's name, marks the onboarding done when
 // asked, then starts the program and prints "signed-in MS"
 // (the sign-in's own time), "first-paint", "loaded N" (the tasks in the state
 // once loading ended) and, three seconds after the last load, "settled N
-// heap-in-use MB" (the bytes malloc has handed out) on standard output.
+// heap-in-use MB" (the bytes malloc has handed out) on standard output. With
+// --start-session a work session starts once the first load ended, as the
+// footer's button starts it (the panel closes first), and "session-started" is printed when it runs.
 
 #include "app/DesktopProgram.h"
 #include "backend/auth/InMemorySessionStore.h"
@@ -18,6 +20,8 @@
 #include "backend/service/SupabaseService.h"
 #include "base/Clock.h"
 #include "base/NotificationCenter.h"
+#include "panel/shell/ContentView.h"
+#include "panel/shell/PanelColumn.h"
 #include "shell/window/DesktopApplication.h"
 #include "shell/window/PanelWidget.h"
 #include "state/AppState.h"
@@ -28,6 +32,7 @@
 #include <QJsonObject>
 
 #include <cstdio>
+#include <utility>
 
 #include <malloc.h>
 
@@ -74,7 +79,9 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList arguments = app.arguments();
     if (arguments.size() < 3) {
-        std::fprintf(stderr, "usage: %s EMAIL PASSWORD [--task NAME]... [--profile-name NAME] [--onboarded]\n",
+        std::fprintf(stderr,
+                     "usage: %s EMAIL PASSWORD [--task NAME]... [--profile-name NAME] [--onboarded] "
+                     "[--start-session]\n",
                      argv[0]);
         return 2;
     }
@@ -87,6 +94,7 @@ int main(int argc, char *argv[])
     if (!QCoro::waitFor(succeeds(supabase.signIn(arguments[1], arguments[2]))))
         return 1;
     say("signed-in " + QByteArray::number(double(signIn.nsecsElapsed()) / 1e6, 'f', 1));
+    bool startSession = false;
     for (int i = 3; i < arguments.size(); ++i) {
         const QString &option = arguments[i];
         const QString value = arguments.value(i + 1);
@@ -107,6 +115,8 @@ int main(int argc, char *argv[])
             ok = userId
                 && QCoro::waitFor(succeeds(profiles.updateProfile(
                     *userId, QJsonObject{{QStringLiteral("desktop_onboarding_completed"), true}})));
+        } else if (option == QLatin1String("--start-session")) {
+            startSession = true;
         } else {
             std::fprintf(stderr, "unknown option %s\n", qUtf8Printable(option));
             return 2;
@@ -130,12 +140,19 @@ int main(int argc, char *argv[])
         if (account.isLoading())
             return;
         say("loaded " + QByteArray::number(program.state().taskState().tasks().size()));
+        if (std::exchange(startSession, false) && program.view())
+            program.view()->panel().startWorkSessionTapped();
         if (settled)
             settled->cancel();
         settled = Clock::current().singleShot(settleTime, &program, [&program] {
             say("settled " + QByteArray::number(program.state().taskState().tasks().size()) + " heap-in-use "
                 + QByteArray::number(double(mallinfo2().uordblks) / 1048576.0, 'f', 1));
         });
+    });
+    WorkSessionState &session = program.state().workSessionState();
+    QObject::connect(&session, &WorkSessionState::isWorkSessionActiveChanged, [&session] {
+        if (session.isWorkSessionActive())
+            say("session-started");
     });
     if (!program.start({arguments[0]}))
         return program.exitCode();
