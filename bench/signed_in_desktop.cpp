@@ -3,6 +3,7 @@
 // screenshot script. Not part of the program.
 //
 //   signed_in_desktop EMAIL PASSWORD [--task NAME]... [--profile-name NAME] [--onboarded] [--start-session]
+//                     [--open-chat]
 //
 // Reads the backend from the WENU_* environment like the program. Signs in,
 // adds the given tasks, sets the profile's name, marks the onboarding done when
@@ -12,6 +13,8 @@
 // heap-in-use MB" (the bytes malloc has handed out) on standard output. With
 // --start-session a work session starts once the first load ended, as the
 // footer's button starts it (the panel closes first), and "session-started" is printed when it runs.
+// With --open-chat the footer's chat button is pressed once settled, and
+// "chat-settled N heap-in-use MB" printed five seconds later.
 
 #include "app/DesktopProgram.h"
 #include "backend/auth/InMemorySessionStore.h"
@@ -20,6 +23,7 @@
 #include "backend/service/SupabaseService.h"
 #include "base/Clock.h"
 #include "base/NotificationCenter.h"
+#include "panel/shell/ChatWiring.h"
 #include "panel/shell/ContentView.h"
 #include "panel/shell/PanelColumn.h"
 #include "shell/window/DesktopApplication.h"
@@ -81,7 +85,7 @@ int main(int argc, char *argv[])
     if (arguments.size() < 3) {
         std::fprintf(stderr,
                      "usage: %s EMAIL PASSWORD [--task NAME]... [--profile-name NAME] [--onboarded] "
-                     "[--start-session]\n",
+                     "[--start-session] [--open-chat]\n",
                      argv[0]);
         return 2;
     }
@@ -95,6 +99,7 @@ int main(int argc, char *argv[])
         return 1;
     say("signed-in " + QByteArray::number(double(signIn.nsecsElapsed()) / 1e6, 'f', 1));
     bool startSession = false;
+    bool openChat = false;
     for (int i = 3; i < arguments.size(); ++i) {
         const QString &option = arguments[i];
         const QString value = arguments.value(i + 1);
@@ -117,6 +122,8 @@ int main(int argc, char *argv[])
                     *userId, QJsonObject{{QStringLiteral("desktop_onboarding_completed"), true}})));
         } else if (option == QLatin1String("--start-session")) {
             startSession = true;
+        } else if (option == QLatin1String("--open-chat")) {
+            openChat = true;
         } else {
             std::fprintf(stderr, "unknown option %s\n", qUtf8Printable(option));
             return 2;
@@ -144,9 +151,16 @@ int main(int argc, char *argv[])
             program.view()->panel().startWorkSessionTapped();
         if (settled)
             settled->cancel();
-        settled = Clock::current().singleShot(settleTime, &program, [&program] {
+        settled = Clock::current().singleShot(settleTime, &program, [&program, &openChat] {
             say("settled " + QByteArray::number(program.state().taskState().tasks().size()) + " heap-in-use "
                 + QByteArray::number(double(mallinfo2().uordblks) / 1048576.0, 'f', 1));
+            if (!std::exchange(openChat, false) || !program.view())
+                return;
+            program.view()->chat().chatButtonTapped();
+            Clock::current().singleShot(std::chrono::seconds(5), &program, [&program] {
+                say("chat-settled " + QByteArray::number(program.state().taskState().tasks().size()) + " heap-in-use "
+                    + QByteArray::number(double(mallinfo2().uordblks) / 1048576.0, 'f', 1));
+            });
         });
     });
     WorkSessionState &session = program.state().workSessionState();
