@@ -112,8 +112,15 @@ public:
             co_return QStringLiteral("Failed to load work sessions: ") + result.error().localizedDescription();
         co_return std::move(result).value();
     }
-    QCoro::Task<bool> renameSession(QString, QString) override { co_return false; }
-    QCoro::Task<> deleteSession(QString) override { co_return; }
+    // The benchmark only reads.
+    QCoro::Task<WriteResult<>> renameSession(QString, QString) override
+    {
+        co_return WriteRefusal{QStringLiteral("not in the benchmark")};
+    }
+    QCoro::Task<WriteResult<>> deleteSession(QString) override
+    {
+        co_return WriteRefusal{QStringLiteral("not in the benchmark")};
+    }
 
 private:
     SupabaseService &m_service;

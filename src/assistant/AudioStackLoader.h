@@ -13,7 +13,7 @@ class AudioStackLoader : public ProgramModule
 public:
     static constexpr const char *moduleFileName = "wenu-audio.so";
 
-    explicit AudioStackLoader(QString modulePath = besideProgram(moduleFileName));
+    explicit AudioStackLoader(QString modulePath = forProgram(moduleFileName));
 
     // Null when the module is missing or unusable.
     AudioStack *stack();

@@ -25,7 +25,7 @@ class OnDemandSpeechPlatform final : public SpeechPlatform
 public:
     // audio must outlive the platform.
     explicit OnDemandSpeechPlatform(
-        AudioStackLoader &audio, QString speechModule = ProgramModule::besideProgram(SpeechStackLoader::moduleFileName),
+        AudioStackLoader &audio, QString speechModule = ProgramModule::forProgram(SpeechStackLoader::moduleFileName),
         PocketSphinxPaths paths = PocketSphinxPaths::usEnglish(),
         PocketSphinxDecoderSettings settings = PocketSphinxDecoderSettings::dictation());
     // Waits for a load under way.

@@ -14,9 +14,13 @@ ProgramModule::ProgramModule(QString modulePath, const char *entryName, QString 
     , m_feature(std::move(feature))
 { }
 
-QString ProgramModule::besideProgram(const char *moduleFileName)
+QString ProgramModule::forProgram(const char *moduleFileName)
 {
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QString::fromLatin1(moduleFileName));
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    const QString beside = programFolder.absoluteFilePath(QString::fromLatin1(moduleFileName));
+    const QString installed = QDir::cleanPath(programFolder.absoluteFilePath(
+        QStringLiteral(WENU_MODULE_DIR_FROM_PROGRAM "/") + QString::fromLatin1(moduleFileName)));
+    return !QFileInfo::exists(beside) && QFileInfo::exists(installed) ? installed : beside;
 }
 
 QFunctionPointer ProgramModule::entry()

@@ -17,8 +17,10 @@ public:
     ProgramModule(const ProgramModule &) = delete;
     ProgramModule &operator=(const ProgramModule &) = delete;
 
-    // The module of that name beside the running program, never one found on a search path.
-    static QString besideProgram(const char *moduleFileName);
+    // The running program's module of that name, never one found on a search
+    // path: beside the program (a build tree), else in the program's library
+    // folder as installed.
+    static QString forProgram(const char *moduleFileName);
 
     const QString &path() const { return m_path; }
     bool isLoaded() const { return m_library.isLoaded(); }

@@ -13,7 +13,7 @@ class SpeechStackLoader : public ProgramModule
 public:
     static constexpr const char *moduleFileName = "wenu-speech.so";
 
-    explicit SpeechStackLoader(QString modulePath = besideProgram(moduleFileName));
+    explicit SpeechStackLoader(QString modulePath = forProgram(moduleFileName));
 
     // Null when the module is missing or unusable.
     SpeechStack *stack();

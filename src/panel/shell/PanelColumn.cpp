@@ -52,6 +52,10 @@ double PanelColumn::pageHeight(PanelPage page, double height)
 {
     if (page == PanelPage::workSessionStats || page == PanelPage::taskStats)
         return height - 20;
+    // The settings' sheets (the time zone picker, the logout question) cover
+    // the panel to its lower edge; one that stopped short would show a seam.
+    if (page == PanelPage::accountSettings)
+        return height;
     return height - theme::geometry::footerHeight + 30;
 }
 
@@ -103,6 +107,14 @@ void PanelColumn::toggleInsightsDrawer()
         },
         theme::motion::afterDrawersClosed);
     m_view.updateDrawerVisibility();
+}
+
+void PanelColumn::openInsightsDrawer()
+{
+    if (m_state.panelMode() != PanelMode::full)
+        m_view.changePanelMode(PanelMode::full, theme::motion::modeChange);
+    if (!m_view.drawers().isShown(DrawerSlot::insights))
+        toggleInsightsDrawer();
 }
 
 void PanelColumn::expandFromMini()

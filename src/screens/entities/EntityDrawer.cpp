@@ -2,8 +2,10 @@
 
 #include "panel/controls/DrawerFrame.h"
 #include "panel/controls/DrawerHeightFit.h"
+#include "panel/controls/ScrollHint.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Geometry.h"
 #include "panel/theme/Theme.h"
 #include "screens/entities/EntityControls.h"
@@ -26,24 +28,13 @@ constexpr int blockSpacing = 16;
 
 } // namespace
 
-QLabel *EntityDrawer::text(const QString &text, const QFont &font, qreal opacity)
-{
-    auto *label = new QLabel(text);
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, theme::white(opacity));
-    label->setPalette(palette);
-    return label;
-}
-
 QWidget *EntityDrawer::labelled(const QString &label, QWidget *control)
 {
     auto *block = new QWidget;
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(text(label, theme::font(12, QFont::Medium), 0.7));
+    column->addWidget(new TextLabel(label, theme::text::fieldLabel, theme::white(0.7)));
     column->addWidget(control);
     return block;
 }
@@ -52,6 +43,8 @@ EntityDrawer::EntityDrawer(const QString &accessibleName, int contentSpacing, QW
     : QWidget(parent)
     , m_frame(new DrawerFrame(this))
     , m_headerRow(new QHBoxLayout)
+    , m_fixedBlock(new QWidget)
+    , m_fixedTop(new QVBoxLayout(m_fixedBlock))
     , m_scroll(new QScrollArea)
     , m_form(new QWidget)
     , m_content(new QVBoxLayout(m_form))
@@ -63,16 +56,25 @@ EntityDrawer::EntityDrawer(const QString &accessibleName, int contentSpacing, QW
     m_headerRow->setContentsMargins(0, 0, 0, 0);
     m_content->setContentsMargins(0, 0, 0, 0);
     m_content->setSpacing(contentSpacing);
+    m_fixedTop->setContentsMargins(0, 0, 0, 0);
+    m_fixedTop->setSpacing(contentSpacing);
+    m_fixedBlock->hide();
     m_heightFit = new DrawerHeightFit(*this, *m_form);
+    m_heightFit->watch(*m_fixedBlock);
     connect(m_heightFit, &DrawerHeightFit::heightChanged, this, &EntityDrawer::heightChanged);
     setSeeThroughContent(m_scroll, m_form);
+    // The drawer's height comes from the form itself (sizeHint); the scroll
+    // view's own minimum, room for the bars it never shows, would squeeze the
+    // header and the fixed top of a short form.
+    m_scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     m_buttons->setSpacing(10);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(blockSpacing);
     column->addLayout(m_headerRow);
-    column->addWidget(m_scroll, 1);
+    column->addWidget(m_fixedBlock);
+    column->addLayout(formWithScrollHint(m_scroll, m_scrollHint), 1);
     column->addLayout(m_buttons);
     m_confirmation->hide();
 }
@@ -86,7 +88,7 @@ void EntityDrawer::useTitleHeader(const QString &title, std::function<void()> on
     m_close->setFocusPolicy(Qt::TabFocus);
     onClick(m_close, onClose);
     m_onEscape = std::move(onClose);
-    m_headerRow->addWidget(text(title, theme::font(20, QFont::Medium), 1), 1);
+    m_headerRow->addWidget(new TextLabel(title, theme::text::drawerTitle, theme::white(1)), 1);
     m_headerRow->addWidget(m_close, 0, Qt::AlignVCenter);
 }
 
@@ -96,11 +98,23 @@ void EntityDrawer::useBackHeader(const QString &title, std::function<void()> onB
     onClick(m_back, onBack);
     m_headerRow->addWidget(m_back, 0, Qt::AlignVCenter);
     if (!title.isEmpty()) {
-        QLabel *label = text(title, theme::font(14, QFont::Medium), 0.5);
+        QLabel *label = new TextLabel(title, {14, QFont::Medium}, theme::white(0.5));
         label->setContentsMargins(8, 0, 0, 0);
         m_headerRow->addWidget(label, 0, Qt::AlignVCenter);
     }
     m_headerRow->addStretch(1);
+}
+
+void EntityDrawer::addFixedTop(QWidget *widget)
+{
+    m_fixedTop->addWidget(widget);
+    m_fixedBlock->show();
+}
+
+void EntityDrawer::addFixedTop(QLayout *layout)
+{
+    m_fixedTop->addLayout(layout);
+    m_fixedBlock->show();
 }
 
 bool EntityDrawer::markShown(bool shown)
@@ -137,13 +151,14 @@ QSize EntityDrawer::sizeHint() const
 {
     const int inner = theme::geometry::drawerWidth - 2 * padding;
     const int form = m_form->hasHeightForWidth() ? m_form->heightForWidth(inner) : m_form->sizeHint().height();
-    const int header = m_headerRow->sizeHint().height();
+    int header = m_headerRow->sizeHint().height();
+    if (m_fixedTop->count() > 0)
+        header += blockSpacing
+            + (m_fixedTop->hasHeightForWidth() ? m_fixedTop->heightForWidth(inner) : m_fixedTop->sizeHint().height());
     const int buttons = m_buttons->count() ? m_buttons->sizeHint().height() + blockSpacing : 0;
     const int natural = padding + header + blockSpacing + form + buttons + padding;
     return QSize(theme::geometry::drawerWidth, qMin(maxHeight, natural));
 }
-
-
 
 void EntityDrawer::resizeEvent(QResizeEvent *event)
 {
@@ -163,8 +178,8 @@ void EntityDrawer::keyPressEvent(QKeyEvent *event)
 
 DeleteConfirmation::DeleteConfirmation(QWidget *parent)
     : QWidget(parent)
-    , m_title(EntityDrawer::text(QString(), theme::font(14, QFont::DemiBold), 1))
-    , m_message(EntityDrawer::text(QString(), theme::font(12), 0.8))
+    , m_title(new TextLabel(QString(), theme::text::heading, theme::white(1)))
+    , m_message(new TextLabel(QString(), theme::text::detail, theme::white(0.8)))
     , m_cancel(new EntityButton(QStringLiteral("Cancel"), theme::white()))
     , m_delete(new EntityButton(QStringLiteral("Delete"), theme::systemRed()))
     , m_card(new QWidget(this))

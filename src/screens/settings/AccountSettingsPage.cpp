@@ -1,7 +1,9 @@
 #include "screens/settings/AccountSettingsPage.h"
 
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/AccountCards.h"
 #include "screens/settings/SettingsCardWidget.h"
@@ -12,6 +14,7 @@
 #include "screens/settings/logic/AccountSettings.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -19,8 +22,6 @@
 #include <QVBoxLayout>
 
 namespace wenu {
-
-using settingslook::textLabel;
 
 namespace {
 
@@ -36,11 +37,11 @@ public:
         layout->setContentsMargins(24, 24, 24, 24);
         layout->setSpacing(12);
         layout->addStretch();
-        QLabel *title = textLabel(QStringLiteral("Logout"), 15, QFont::DemiBold, theme::white());
+        QLabel *title = new TextLabel(QStringLiteral("Logout"), {15, QFont::DemiBold}, theme::white());
         title->setAlignment(Qt::AlignCenter);
         layout->addWidget(title);
         QLabel *message =
-            textLabel(QStringLiteral("Are you sure you want to logout?"), 12, QFont::Normal, theme::white(0.7));
+            new TextLabel(QStringLiteral("Are you sure you want to logout?"), theme::text::detail, theme::white(0.7));
         message->setAlignment(Qt::AlignCenter);
         message->setWordWrap(true);
         layout->addWidget(message);
@@ -88,7 +89,7 @@ AccountSettingsPage::AccountSettingsPage(AccountSettings &page, Actions actions,
     back->setAccessibleName(QStringLiteral("Back"));
     onClick(back, m_actions.back);
     header->addWidget(back);
-    header->addWidget(textLabel(QStringLiteral("Settings"), 18, QFont::DemiBold, theme::white()));
+    header->addWidget(new TextLabel(QStringLiteral("Settings"), theme::text::title, theme::white()));
     header->addStretch();
     column->addLayout(header);
 
@@ -155,8 +156,7 @@ void AccountSettingsPage::openTimezonePicker()
     m_overlay = new TimezonePickerView(
         m_page.selectedTimezone(), m_clock, [this](const QTimeZone &zone) { m_page.saveTimezone(zone); },
         [this] { closeOverlay(); });
-    m_stack->addWidget(m_overlay);
-    m_stack->setCurrentWidget(m_overlay);
+    showOverlay(m_overlay);
 }
 
 void AccountSettingsPage::askToLogout()
@@ -167,8 +167,24 @@ void AccountSettingsPage::askToLogout()
                                            closeOverlay();
                                            m_actions.logout();
                                        });
-    m_stack->addWidget(m_overlay);
-    m_stack->setCurrentWidget(m_overlay);
+    showOverlay(m_overlay);
+}
+
+void AccountSettingsPage::showOverlay(QWidget *overlay)
+{
+    m_overlayOpener = window()->focusWidget();
+    m_stack->addWidget(overlay);
+    m_stack->setCurrentWidget(overlay);
+    focusFirstIn(overlay);
+}
+
+void AccountSettingsPage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_overlay) {
+        closeOverlay();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void AccountSettingsPage::closeOverlay()
@@ -179,6 +195,10 @@ void AccountSettingsPage::closeOverlay()
     m_overlay->hide();
     m_overlay->deleteLater();
     m_overlay = nullptr;
+    if (takesTabFocus(m_overlayOpener))
+        m_overlayOpener->setFocus(Qt::OtherFocusReason);
+    else
+        focusFirstIn(m_main);
 }
 
 } // namespace wenu

@@ -1,9 +1,11 @@
 #include "screens/settings/TimezonePickerView.h"
 
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/SettingsControls.h"
 #include "screens/settings/SettingsLook.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -12,9 +14,6 @@
 #include <QVBoxLayout>
 
 namespace wenu {
-
-using settingslook::setLabelText;
-using settingslook::textLabel;
 
 TimezonePickerView::TimezonePickerView(const QTimeZone &current, Clock &clock, std::function<void(QTimeZone)> onSave,
                                        std::function<void()> onClose, QWidget *parent)
@@ -39,7 +38,7 @@ TimezonePickerView::TimezonePickerView(const QTimeZone &current, Clock &clock, s
     });
     header->addWidget(cancel);
     header->addStretch();
-    header->addWidget(textLabel(QStringLiteral("Set Timezone"), 15, QFont::DemiBold, theme::white()));
+    header->addWidget(new TextLabel(QStringLiteral("Set Timezone"), {15, QFont::DemiBold}, theme::white()));
     header->addStretch();
     header->addWidget(save);
     layout->addLayout(header);
@@ -50,13 +49,13 @@ TimezonePickerView::TimezonePickerView(const QTimeZone &current, Clock &clock, s
     auto *timeRow = new QHBoxLayout;
     timeRow->setSpacing(4);
     timeRow->addStretch();
-    m_time = textLabel(QString(), 48, QFont::Light, theme::white());
-    m_period = textLabel(QString(), 18, QFont::Medium, theme::accent());
+    m_time = new TextLabel(QString(), {48, QFont::Light}, theme::white());
+    m_period = new TextLabel(QString(), {18, QFont::Medium}, theme::accent());
     timeRow->addWidget(m_time, 0, Qt::AlignBaseline);
     timeRow->addWidget(m_period, 0, Qt::AlignBaseline);
     timeRow->addStretch();
     body->addLayout(timeRow);
-    m_date = textLabel(QString(), 15, QFont::Normal, theme::white(0.6));
+    m_date = new TextLabel(QString(), {15}, theme::white(0.6));
     m_date->setAlignment(Qt::AlignCenter);
     body->addWidget(m_date);
     m_offset = new SettingsButton({QString(), {}, theme::white(), theme::accent(0.3), 12, 16, {}, 14, 6});
@@ -68,6 +67,8 @@ TimezonePickerView::TimezonePickerView(const QTimeZone &current, Clock &clock, s
     m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_strip->setFixedHeight(44);
+    // Tab goes to its chips, which it scrolls into view; the strip is no stop of its own.
+    m_strip->setFocusPolicy(Qt::NoFocus);
     m_strip->viewport()->setAutoFillBackground(false);
     auto *chips = new QWidget;
     chips->setAutoFillBackground(false);
@@ -83,6 +84,9 @@ TimezonePickerView::TimezonePickerView(const QTimeZone &current, Clock &clock, s
     }
     m_strip->setWidget(chips);
     chips->setAutoFillBackground(false);
+    // The selected chip stands in the middle as soon as the strip and its chips have their sizes.
+    m_strip->viewport()->installEventFilter(this);
+    chips->installEventFilter(this);
     body->addWidget(m_strip);
     body->addStretch();
     layout->addLayout(body, 1);
@@ -100,9 +104,9 @@ void TimezonePickerView::select(int hours)
 void TimezonePickerView::refresh()
 {
     const ZoneClockTexts texts = m_picker.clockTexts();
-    setLabelText(m_time, texts.time);
-    setLabelText(m_period, texts.dayPeriod);
-    setLabelText(m_date, texts.longDate);
+    m_time->setText(texts.time);
+    m_period->setText(texts.dayPeriod);
+    m_date->setText(texts.longDate);
     SettingsButton::Look pill = m_offset->look();
     pill.title = m_picker.utcOffsetString();
     m_offset->setLook(pill);
@@ -114,9 +118,26 @@ void TimezonePickerView::refresh()
         look.fill = selected ? theme::accent() : theme::white(0.1);
         m_chips[i]->setLook(look);
         m_chips[i]->setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
-        if (selected)
-            m_strip->ensureWidgetVisible(m_chips[i], m_strip->width() / 2, 0);
     }
+    centreSelectedChip();
+}
+
+void TimezonePickerView::centreSelectedChip()
+{
+    const qsizetype index = TimezonePicker::hourOffsets().indexOf(m_picker.selectedHourOffset());
+    if (index < 0)
+        return;
+    const SettingsButton *chip = m_chips[index];
+    const int centre = chip->geometry().center().x();
+    m_strip->horizontalScrollBar()->setValue(centre - m_strip->viewport()->width() / 2);
+}
+
+bool TimezonePickerView::eventFilter(QObject *watched, QEvent *event)
+{
+    // After the strip has taken the new sizes into its scroll range.
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &TimezonePickerView::centreSelectedChip, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void TimezonePickerView::paintEvent(QPaintEvent *)
@@ -124,8 +145,9 @@ void TimezonePickerView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(18, 18, 18));
-    painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    painter.setBrush(theme::sheetFill());
+    // The panel's own corners: the sheet covers the panel edge to edge.
+    painter.drawRoundedRect(QRectF(rect()), theme::radius::card, theme::radius::card);
 }
 
 } // namespace wenu

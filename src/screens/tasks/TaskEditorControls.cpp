@@ -2,6 +2,7 @@
 
 #include "panel/controls/FocusRing.h"
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
 
 #include <QPainter>
@@ -16,6 +17,7 @@ WeekdayChip::WeekdayChip(const QString &letter, const QString &dayName, QWidget 
     setAccessibleName(dayName);
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
+    setPaintsOwnFocusRing();
 }
 
 QSize WeekdayChip::sizeHint() const
@@ -42,6 +44,7 @@ ParentTaskLink::ParentTaskLink(QWidget *parent)
     : PlainButton(parent, theme::timing::hover)
 {
     setFocusPolicy(Qt::TabFocus);
+    setPaintsOwnFocusRing();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -74,7 +77,7 @@ void ParentTaskLink::paintEvent(QPaintEvent *)
     const QFont medium = theme::font(11, QFont::Medium);
     painter.setFont(medium);
     const int nameLeft = text.right() + 1 + 4;
-    const QString name = QFontMetrics(medium).elidedText(m_name, Qt::ElideRight, qMax(0, width() - nameLeft));
+    const QString name = elidedLine(medium, m_name, qMax(0, width() - nameLeft));
     painter.drawText(QRect(nameLeft, 0, width() - nameLeft, height()), Qt::AlignVCenter | Qt::AlignLeft, name);
     if (hasFocus())
         paintFocusRing(painter, rect(), 4);
@@ -90,7 +93,7 @@ ActivitySpinner::ActivitySpinner(QWidget *parent)
 void ActivitySpinner::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_turn->loop(0, 360, 900, QEasingCurve::Linear);
+    m_turn->loop(0, 360, theme::motion::spinnerTurn);
 }
 
 void ActivitySpinner::hideEvent(QHideEvent *event)

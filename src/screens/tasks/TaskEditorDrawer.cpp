@@ -7,11 +7,13 @@
 #include "panel/controls/GlassHeaderButton.h"
 #include "panel/controls/GlassSegmentedPicker.h"
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/PillSwitch.h"
+#include "panel/controls/ScrollHint.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/controls/TintedButton.h"
-#include "panel/theme/GlassSurface.h"
 #include "panel/theme/Theme.h"
 #include "screens/tasks/SubtaskSectionWidget.h"
 #include "screens/tasks/TaskEditor.h"
@@ -23,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -34,16 +35,6 @@ namespace {
 
 constexpr int padding = 20;
 constexpr int blockSpacing = 16;
-
-QLabel *textLabel(const QString &text, const QFont &font, qreal opacity)
-{
-    auto *label = new QLabel(text);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, theme::white(opacity));
-    label->setPalette(palette);
-    return label;
-}
 
 OptionList itemTypeOptions()
 {
@@ -71,51 +62,18 @@ QLineEdit *lineOf(GlassTextField *field)
     return qobject_cast<QLineEdit *>(field->editor());
 }
 
-constexpr int fadeHeight = 24;
-
-// The drawer's own material laid over the form's last points, growing from
-// clear to full, so that a form cut by the scroll view ends softly.
-class ScrollFade : public QWidget
-{
-public:
-    explicit ScrollFade(QWidget *drawer)
-        : QWidget(drawer)
-        , m_drawer(drawer)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QRectF material(mapFrom(m_drawer, QPoint(0, 0)), m_drawer->size());
-        for (int line = 0; line < height(); ++line) {
-            painter.save();
-            painter.setClipRect(QRect(0, line, width(), 1));
-            painter.setOpacity(qreal(line + 1) / height());
-            paintGlassMaterial(painter, material);
-            painter.restore();
-        }
-    }
-
-private:
-    QWidget *m_drawer;
-};
-
 } // namespace
 
 TaskEditorDrawer::TaskEditorDrawer(TaskEditor &editor, QWidget *parent)
     : QWidget(parent)
     , m_editor(editor)
     , m_frame(new DrawerFrame(this))
-    , m_title(textLabel(QString(), theme::font(20, QFont::Medium), 1))
+    , m_title(new TextLabel(QString(), theme::text::drawerTitle, theme::white(1)))
     , m_close(new SymbolButton(QStringLiteral("xmark"), 12, QFont::Medium))
     , m_parentLink(new ParentTaskLink)
     , m_scroll(new QScrollArea)
     , m_submit(new TintedButton(QString(), theme::accent()))
     , m_delete(new TintedButton(QStringLiteral("Delete Task"), theme::systemRed()))
-    , m_fade(new ScrollFade(this))
 {
     setAccessibleName(QStringLiteral("Task editor"));
     m_frame->lower();
@@ -151,23 +109,20 @@ TaskEditorDrawer::TaskEditorDrawer(TaskEditor &editor, QWidget *parent)
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(blockSpacing);
     column->addLayout(header);
-    column->addWidget(m_scroll, 1);
+    column->addLayout(formWithScrollHint(m_scroll, m_scrollHint), 1);
     column->addLayout(buttons);
 
     // Reading order: the close button, the parent link, the form, then the buttons.
     // The pickers' faces take the keyboard too.
     for (QWidget *face : {static_cast<QWidget *>(m_project->header()), static_cast<QWidget *>(m_dueDate->header())})
         face->setFocusPolicy(Qt::TabFocus);
-    QList<QWidget *> order{m_close, m_parentLink, m_name->editor(), m_project->header(), m_recurring};
+    QList<QWidget *> order{m_close,    m_parentLink,        m_name->editor(), m_type,
+                           m_priority, m_project->header(), m_recurring};
     for (WeekdayChip *chip : std::as_const(m_chips))
         order.append(chip);
-    order << m_dueDate->header() << m_estimate->editor() << m_notes->editor() << m_submit << m_delete;
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    order << m_dueDate->header() << m_estimate->editor() << m_notes->editor() << m_subtasks << m_submit << m_delete;
+    setReadingOrder(order);
 
-    m_fade->setFixedHeight(fadeHeight);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &TaskEditorDrawer::placeFade);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &TaskEditorDrawer::placeFade);
     connect(&editor, &TaskEditor::formRefilled, this, &TaskEditorDrawer::refill);
     connect(&editor, &TaskEditor::changed, this, &TaskEditorDrawer::sync);
     refill();
@@ -180,7 +135,7 @@ QWidget *TaskEditorDrawer::section(const QString &label, QWidget *control)
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(textLabel(label, theme::font(12, QFont::Medium), 0.7));
+    column->addWidget(new TextLabel(label, theme::text::fieldLabel, theme::white(0.7)));
     column->addWidget(control);
     return block;
 }
@@ -225,7 +180,7 @@ QWidget *TaskEditorDrawer::buildForm()
     auto *recurrence = new QWidget;
     auto *switchRow = new QHBoxLayout;
     switchRow->setContentsMargins(0, 0, 0, 0);
-    switchRow->addWidget(textLabel(QStringLiteral("Recurring Task"), theme::font(12, QFont::Medium), 0.7));
+    switchRow->addWidget(new TextLabel(QStringLiteral("Recurring Task"), theme::text::fieldLabel, theme::white(0.7)));
     switchRow->addStretch();
     switchRow->addWidget(m_recurring);
     m_chipRow = new QWidget;
@@ -360,22 +315,10 @@ QSize TaskEditorDrawer::sizeHint() const
     return QSize(theme::geometry::drawerWidth, qMin(maxHeight, natural));
 }
 
-
-
 void TaskEditorDrawer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_frame->setGeometry(rect());
-    placeFade();
-}
-
-void TaskEditorDrawer::placeFade()
-{
-    const QScrollBar *bar = m_scroll->verticalScrollBar();
-    const QRect viewport(m_scroll->mapTo(this, QPoint(0, 0)), m_scroll->size());
-    m_fade->setGeometry(viewport.left(), viewport.bottom() + 1 - fadeHeight, viewport.width(), fadeHeight);
-    m_fade->setVisible(bar->value() < bar->maximum());
-    m_fade->raise();
 }
 
 void TaskEditorDrawer::keyPressEvent(QKeyEvent *event)

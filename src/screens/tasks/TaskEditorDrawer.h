@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel/controls/TextLabel.h"
+
 #include <QHash>
 #include <QList>
 #include <QWidget>
@@ -18,6 +20,7 @@ class GlassSegmentedPicker;
 class GlassTextField;
 class ParentTaskLink;
 class PillSwitch;
+class ScrollHint;
 class SubtaskSectionWidget;
 class SymbolButton;
 class TaskEditor;
@@ -56,6 +59,7 @@ public:
     TintedButton *submitButton() const { return m_submit; }
     TintedButton *deleteButton() const { return m_delete; }
     QScrollArea *formScroll() const { return m_scroll; }
+    ScrollHint *scrollHint() const { return m_scrollHint; }
 
 Q_SIGNALS:
     // The drawer's content wants another height.
@@ -71,11 +75,10 @@ private:
     void refill();
     void sync();
     void syncProjects();
-    void placeFade();
 
     TaskEditor &m_editor;
     QWidget *m_frame;
-    QLabel *m_title;
+    TextLabel *m_title;
     SymbolButton *m_close;
     ParentTaskLink *m_parentLink;
     QScrollArea *m_scroll;
@@ -96,8 +99,7 @@ private:
     SubtaskSectionWidget *m_subtasks;
     TintedButton *m_submit;
     TintedButton *m_delete;
-    // Softens the form's lower edge while more of it lies below.
-    QWidget *m_fade;
+    ScrollHint *m_scrollHint;
     DrawerHeightFit *m_heightFit;
 };
 

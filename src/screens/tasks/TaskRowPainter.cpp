@@ -1,6 +1,7 @@
 #include "screens/tasks/TaskRowPainter.h"
 
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "screens/tasks/TaskLook.h"
 
 #include <QFontMetrics>
@@ -27,7 +28,7 @@ constexpr int tagGap = 6;
 QColor titleColor(TitleTone tone)
 {
     switch (tone) {
-    case TitleTone::editing: return tasklook::highlight();
+    case TitleTone::editing: return theme::highlight();
     case TitleTone::done: return theme::white(0.5);
     case TitleTone::hovered: return theme::white(0.7);
     case TitleTone::normal: return Qt::white;
@@ -216,7 +217,7 @@ void TaskRowPainter::paint(QPainter &painter, const QRect &row, const TaskRowLoo
         projectRight = text.left() + qMax(text.width() / 2, text.width() - tagGap - badge);
     }
     const int afterTag =
-        paintTag(painter, look.projectLabel, tasklook::highlight(0.25), text.left(), tagTop, projectRight);
+        paintTag(painter, look.projectLabel, theme::highlight(0.25), text.left(), tagTop, projectRight);
     if (look.subtaskBadge)
         paintTag(painter, *look.subtaskBadge, tasklook::subtaskOrange(0.12), afterTag + tagGap, tagTop, text.right());
     painter.restore();
@@ -245,7 +246,7 @@ const TaskRowPainter::NameLines &TaskRowPainter::nameLayout(const QString &name,
         const int end = line.textStart() + line.textLength();
         QString shown = name.mid(line.textStart(), line.textLength());
         if (last && end < name.size())
-            shown = metrics.elidedText(name.mid(line.textStart()), Qt::ElideRight, available);
+            shown = elidedLine(metrics, name.mid(line.textStart()), available);
         else if (shown.endsWith(u' '))
             shown.chop(1);
         QStaticText text(shown);
@@ -311,8 +312,9 @@ int TaskRowPainter::paintTag(QPainter &painter, const QString &text, const QColo
     // Centred as drawText(tag, Qt::AlignCenter, …) centres a line: by its
     // unrounded height, which QTextLine::height() rounds up.
     if (line.isValid())
-        line.draw(&painter, QPointF(tag.x() + (tag.width() - line.horizontalAdvance()) / 2,
-                                    tag.y() + (tag.height() - line.ascent() - line.descent()) / 2));
+        line.draw(&painter,
+                  QPointF(tag.x() + (tag.width() - line.horizontalAdvance()) / 2,
+                          tag.y() + (tag.height() - line.ascent() - line.descent()) / 2));
     return int(tag.right());
 }
 
@@ -343,7 +345,7 @@ const TaskRowPainter::LaidText &TaskRowPainter::tagText(const QString &text, int
     if (const LaidText *known = m_tags.object(key))
         return *known;
     auto *made = new LaidText;
-    made->shown = room < 0 ? text : m_tagMetrics.elidedText(text, Qt::ElideRight, room);
+    made->shown = room < 0 ? text : elidedLine(m_tagMetrics, text, room);
     made->advance = m_tagMetrics.horizontalAdvance(made->shown);
     made->layout.setText(made->shown);
     made->layout.setFont(m_tagFont);

@@ -6,6 +6,7 @@
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 
+#include <QCursor>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -57,12 +58,45 @@ QueueIconButton::QueueIconButton(QWidget *parent)
 {
     setAccessibleName(QStringLiteral("Task queue"));
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+}
+
+void QueueIconButton::setPointerOver(bool over)
+{
+    if (std::exchange(m_pointerOver, over) != over)
+        Q_EMIT pointerOverChanged(over);
+}
+
+void QueueIconButton::mouseMoveEvent(QMouseEvent *event)
+{
+    PlainButton::mouseMoveEvent(event);
+    setPointerOver(rect().contains(event->position().toPoint()));
+}
+
+void QueueIconButton::leaveEvent(QEvent *event)
+{
+    PlainButton::leaveEvent(event);
+    setPointerOver(false);
+}
+
+void QueueIconButton::hideEvent(QHideEvent *event)
+{
+    PlainButton::hideEvent(event);
+    setPointerOver(false);
+}
+
+void QueueIconButton::moveEvent(QMoveEvent *event)
+{
+    PlainButton::moveEvent(event);
+    // A pointer at rest that the icon slid away from leaves it without a leave event.
+    if (m_pointerOver && !rect().contains(mapFromGlobal(QCursor::pos())))
+        setPointerOver(false);
 }
 
 void QueueIconButton::setLit(bool lit)
 {
     if (m_lit->target() != (lit ? 1.0 : 0.0))
-        m_lit->animateTo(lit ? 1.0 : 0.0, theme::timing::hover);
+        m_lit->animateTo(lit ? 1.0 : 0.0, theme::motion::hover);
 }
 
 void QueueIconButton::paintEvent(QPaintEvent *)
@@ -94,11 +128,11 @@ void StopControl::setLook(bool widened, bool shining, double shinePosition)
 {
     m_widened = widened;
     if (m_label->target() != (widened ? 1.0 : 0.0))
-        m_label->animateTo(widened ? 1.0 : 0.0, theme::Motion{theme::Curve::spring, std::chrono::milliseconds(350)});
+        m_label->animateTo(widened ? 1.0 : 0.0, theme::motion::heightSpring);
     if (m_shine->target() != (shining ? 1.0 : 0.0))
-        m_shine->animateTo(shining ? 1.0 : 0.0, theme::timing::hover);
+        m_shine->animateTo(shining ? 1.0 : 0.0, theme::motion::hover);
     if (m_shinePosition->target() != shinePosition)
-        m_shinePosition->animateTo(shinePosition, 100, QEasingCurve::Linear);
+        m_shinePosition->animateTo(shinePosition, theme::motion::pillShineFollow);
 }
 
 void StopControl::mouseMoveEvent(QMouseEvent *event)

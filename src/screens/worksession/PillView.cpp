@@ -1,19 +1,21 @@
 #include "screens/worksession/PillView.h"
 
 #include "panel/controls/AccessibleRole.h"
+#include "panel/controls/FocusRing.h"
 #include "panel/controls/VisualEffectBlur.h"
 #include "panel/format/DurationText.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/QuietPainting.h"
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
-#include "screens/sessiontimeline/WrappedLines.h"
 #include "screens/worksession/PillControls.h"
 #include "screens/worksession/QueueDrag.h"
 #include "screens/worksession/QueuePanel.h"
 #include "screens/worksession/SessionTexts.h"
 #include "screens/worksession/WorkSessionPill.h"
 
+#include <QApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,10 +24,6 @@
 #include <cmath>
 
 namespace wenu {
-
-using namespace std::chrono_literals;
-using theme::Curve;
-using theme::Motion;
 
 namespace {
 
@@ -123,11 +121,18 @@ PillView::PillView(WorkSessionPill &pill, QWidget *parent)
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("Work session"));
     setAccessibleRole(this, QAccessible::Grouping);
+    // Closed, the pill is one stop of its own; the focus on it opens it, and
+    // Tab goes on to its controls.
+    setFocusPolicy(Qt::TabFocus);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        m_pill.setKeyboardInside(now && (now == this || isAncestorOf(now)));
+        update();
+    });
     for (AnimatedValue *value : {m_slide, m_width, m_height, m_content, m_stopShown, m_stopWidth, m_strike, m_taskFade})
         connect(value, &AnimatedValue::valueChanged, this, &PillView::relayout);
     connect(&pill, &WorkSessionPill::changed, this, &PillView::follow);
     connect(m_checkbox, &QAbstractButton::clicked, &pill, &WorkSessionPill::completeCurrentTask);
-    connect(m_queueIcon, &PlainButton::hoveringChanged, &pill, &WorkSessionPill::handleQueueIconHover);
+    connect(m_queueIcon, &QueueIconButton::pointerOverChanged, &pill, &WorkSessionPill::handleQueueIconHover);
     connect(m_queueIcon, &QAbstractButton::clicked, &pill, &WorkSessionPill::toggleQueue);
     connect(m_stop, &StopControl::pointerMoved, &pill, &WorkSessionPill::handleStopHover);
     connect(m_stop, &QAbstractButton::clicked, &pill, &WorkSessionPill::endSessionFromPill);
@@ -157,43 +162,42 @@ void PillView::follow()
     m_pill.setMeasuredContentWidth(layout.width);
 
     const PillFrame frame = m_pill.frame();
-    const Motion spring{Curve::spring, 400ms};
     if (m_width->target() != frame.width)
-        m_width->animateTo(frame.width, spring);
+        m_width->animateTo(frame.width, theme::motion::pillResize);
     if (m_height->target() != frame.height)
-        m_height->animateTo(frame.height, spring);
+        m_height->animateTo(frame.height, theme::motion::pillResize);
     const double slide = m_pill.hasSlidIn() ? 0 : slideDistance;
     if (m_slide->target() != slide)
-        m_slide->animateTo(slide, m_pill.hasSlidIn() ? Motion{Curve::easeOut, 400ms} : Motion{Curve::easeIn, 350ms});
+        m_slide->animateTo(slide, m_pill.hasSlidIn() ? theme::motion::pillSlideIn : theme::motion::pillSlideOut);
     const double content = m_pill.showPillContent() && m_pill.isExpanded() && m_pill.hasSlidIn() ? 1 : 0;
     if (m_content->target() != content) {
         // Content leaves at once and comes in over 0.2 s.
         if (content > 0)
-            m_content->animateTo(content, Motion{Curve::easeInOut, 200ms});
+            m_content->animateTo(content, theme::motion::pillContent);
         else
             m_content->setValue(0);
     }
     const double stop = m_pill.showStopButton() ? 1 : 0;
     if (m_stopShown->target() != stop)
-        m_stopShown->animateTo(stop, Motion{Curve::spring, 350ms});
+        m_stopShown->animateTo(stop, theme::motion::heightSpring);
     m_stop->setLook(m_pill.isStopHovering(), m_pill.isHoveringStopArea() && m_pill.stopButtonCanHover(),
                     m_pill.stopButtonHoverPosition());
     const double stopWidth = m_stop->targetWidth();
     if (m_stopWidth->target() != stopWidth)
-        m_stopWidth->animateTo(stopWidth, Motion{Curve::spring, 350ms});
+        m_stopWidth->animateTo(stopWidth, theme::motion::heightSpring);
     const double strike = m_pill.checkboxChecked() ? 1 : 0;
     if (m_strike->target() != strike) {
         if (strike > 0)
-            m_strike->animateTo(strike, Motion{Curve::easeInOut, 200ms});
+            m_strike->animateTo(strike, theme::motion::pillStrike);
         else
             m_strike->setValue(0);
     }
     const double fade = m_pill.fadeOutTask() ? 1 : 0;
     if (m_taskFade->target() != fade)
-        m_taskFade->animateTo(fade, Motion{Curve::easeInOut, 250ms});
+        m_taskFade->animateTo(fade, theme::motion::pillTaskFade);
     const double glow = m_pill.isHovering() && m_pill.isExpanded() ? 1 : 0;
     if (m_glow->target() != glow)
-        m_glow->animateTo(glow, Motion{Curve::easeInOut, 500ms});
+        m_glow->animateTo(glow, theme::motion::pillGlow);
     m_checkbox->setTicked(m_pill.checkboxChecked());
     m_queueIcon->setLit(m_pill.isQueueExpanded() || m_pill.isHoveringQueueIcon());
     if (m_pill.isQueueExpanded())
@@ -231,7 +235,7 @@ QRectF PillView::rowRect() const
     const QRectF pill = pillRect();
     const double rowHeight = m_pill.row() == PillRow::notificationBanner ? 80 : 44;
     const double top = m_pill.isQueueExpanded() ? pill.bottom() - rowHeight : pill.center().y() - rowHeight / 2;
-    return QRectF(pill.center().x() - m_rowWidth / 2, top, m_rowWidth, rowHeight);
+    return QRectF(pill.left() + std::max(0.0, (pill.width() - m_rowWidth) / 2), top, m_rowWidth, rowHeight);
 }
 
 PillView::RowLayout PillView::layoutRow() const
@@ -283,7 +287,7 @@ PillView::RowLayout PillView::layoutRow() const
             x += 18 + 8;
             const QFont nameFont = theme::font(14, QFont::Medium);
             const double nameWidth = std::min(maxNameWidth, std::ceil(advance(nameFont, task->name)));
-            layout.nameText = QFontMetricsF(nameFont).elidedText(task->name, Qt::ElideRight, nameWidth);
+            layout.nameText = elidedLine(nameFont, task->name, nameWidth);
             layout.name = QRectF(x, 0, nameWidth, 44);
             x += nameWidth;
         } else {
@@ -355,6 +359,8 @@ void PillView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = pillRect();
     paintFrame(painter, pill);
+    if (hasFocus())
+        paintFocusRing(painter, pill, std::min(m_pill.frame().radius, pill.height() / 2));
     if (m_content->value() <= 0.01)
         return;
     painter.save();
@@ -489,9 +495,8 @@ void PillView::paintWarning(QPainter &painter, const QRectF &row, const RowLayou
     const QFont sourceFont = theme::font(13, QFont::Medium);
     painter.setFont(sourceFont);
     painter.setPen(Qt::white);
-    const QString source = distraction
-        ? QFontMetricsF(sourceFont).elidedText(warnings.distractionSourceName, Qt::ElideRight, maxSourceWidth)
-        : QStringLiteral("Idle");
+    const QString source =
+        distraction ? elidedLine(sourceFont, warnings.distractionSourceName, maxSourceWidth) : QStringLiteral("Idle");
     painter.drawText(QRectF(x, row.top(), layout.sourceWidth + 1, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      source);
     x += layout.sourceWidth + 6;

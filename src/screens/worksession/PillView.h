@@ -35,6 +35,9 @@ public:
     QueuePanel *queuePanel() const { return m_queue; }
     // The natural width of the row the pill shows, padding included.
     double rowWidth() const { return m_rowWidth; }
+    // Where the row is drawn now: from the pill's leading edge while the pill
+    // is narrower than the row, so the clock never slides under the edge.
+    QRectF rowRect() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -63,7 +66,6 @@ private:
     RowLayout layoutRow() const;
     void follow();
     void relayout();
-    QRectF rowRect() const;
     void paintFrame(QPainter &painter, const QRectF &pill);
     static void paintFrameLook(QPainter &painter, const FrameLook &look);
     void paintRow(QPainter &painter, const QRectF &row, const RowLayout &layout);

@@ -1,11 +1,14 @@
 #include "screens/worksession/QueuePanel.h"
 
+#include "panel/controls/GlassScrollBar.h"
 #include "panel/format/DurationText.h"
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
 #include "screens/worksession/QueueDrag.h"
 #include "screens/worksession/WorkSessionPill.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -114,7 +117,7 @@ void QueueRowDelegate::paintRow(QPainter &painter, const QRectF &rect, const Ite
     painter.setFont(nameFont);
     painter.setPen(current ? theme::white() : theme::white(hovered ? 1.0 : 0.85));
     const QRectF nameRect(x, content.top(), std::max(0.0, right - x), content.height());
-    const QString name = QFontMetricsF(nameFont).elidedText(task.name, Qt::ElideRight, nameRect.width());
+    const QString name = elidedLine(nameFont, task.name, nameRect.width());
     painter.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, name);
 }
 
@@ -130,7 +133,8 @@ QueueListView::QueueListView(WorkSessionPill &pill, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    // The keyboard's row is lit as the pointer's is.
+    setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setAccessibleName(QStringLiteral("Queue"));
@@ -138,6 +142,7 @@ QueueListView::QueueListView(WorkSessionPill &pill, QWidget *parent)
     viewport()->setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    useGlassScrollBar(this);
 }
 
 void QueueListView::refresh()
@@ -160,6 +165,27 @@ void QueueListView::paintEvent(QPaintEvent *event)
         const QRect rect = visualRect(m_model->index(row));
         m_delegate->paintRow(painter, QRectF(rect).translated(0, m_pill.queueDragOffset()), tasks.at(row), true);
     }
+}
+
+void QueueListView::keyPressEvent(QKeyEvent *event)
+{
+    const int row = currentIndex().row();
+    if (event->modifiers() == Qt::AltModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        const int by = event->key() == Qt::Key_Up ? -1 : 1;
+        if (row >= 0 && row + by >= 0 && row + by < m_model->rowCount()) {
+            m_pill.moveQueueTask(row, by);
+            setCurrentIndex(m_model->index(row + by));
+        }
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void QueueListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QListView::currentChanged(current, previous);
+    if (hasFocus())
+        hoverRow(current.isValid() ? std::optional(m_model->tasks().at(current.row()).id) : std::nullopt);
 }
 
 void QueueListView::hoverRow(const std::optional<QString> &taskId)

@@ -2,10 +2,11 @@
 #include "panel/controls/GlassHeaderButton.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/PillSwitch.h"
+#include "panel/controls/ScrollHint.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/controls/TintedButton.h"
-#include "screens/tasks/SubtaskSectionWidget.h"
 #include "screens/rangecalendar/RangeCalendarView.h"
+#include "screens/tasks/SubtaskSectionWidget.h"
 #include "screens/tasks/TaskEditor.h"
 #include "screens/tasks/TaskEditorControls.h"
 #include "screens/tasks/TaskEditorDrawer.h"
@@ -13,14 +14,18 @@
 #include "screens/tasks/TaskListSection.h"
 #include "screens/tasks/TaskListView.h"
 #include "screens/tasks/TaskListWidget.h"
+#include "support/WidgetLayoutCheck.h"
 
 #include "TaskScreenFixture.h"
+#include "support/TabOrder.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -93,7 +98,8 @@ TEST_F(TaskListWidgetTest, RowsAReloadChangedAreLaidOutAsAFreshListWould)
     const Case cases[] = {
         {"a row grows", [&](QList<Item> &items) { items[1].name = words; }},
         {"the last row shrinks", [](QList<Item> &items) { items[3].name = "short"; }},
-        {"two rows apart change", [&](QList<Item> &items) {
+        {"two rows apart change",
+         [&](QList<Item> &items) {
              items[0].name = words;
              items[2].expectedMinutes = 90;
          }},
@@ -123,6 +129,21 @@ TEST_F(TaskListWidgetTest, TheKeyboardWalksOpensAndCompletesRows)
     QTest::keyClick(&list(), Qt::Key_Return);
     EXPECT_EQ(toggles, (QList<std::pair<QString, bool>>{{"B", true}}));
     EXPECT_EQ(taps, QStringList{"long"});
+}
+
+TEST_F(TaskListWidgetTest, AltWithAnArrowMovesTheRowWhereADragWould)
+{
+    list().setFocus();
+    QTest::keyClick(&list(), Qt::Key_Down);
+    QTest::keyClick(&list(), Qt::Key_Up, Qt::AltModifier);
+    QTest::keyClick(&list(), Qt::Key_Up, Qt::AltModifier); // the first row goes no higher
+    EXPECT_EQ(moves, (QList<std::pair<QString, qsizetype>>{{"B", 0}}));
+    EXPECT_EQ(list().currentRow(), 0) << "the focus goes with the row";
+
+    QTest::keyClick(&list(), Qt::Key_End);
+    QTest::keyClick(&list(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(moves.size(), 1) << "nor the last one lower";
+    EXPECT_FALSE(section.drag().isDragging());
 }
 
 TEST_F(TaskListWidgetTest, RowsAreListItemsWithCheckboxesForScreenReaders)
@@ -202,8 +223,8 @@ TEST_F(TaskListWidgetTest, TheFilterPanelPicksModesAndDays)
     EXPECT_EQ(widget.calendar()->monthTitle(), "April 2026");
 }
 
-// The editor drawer over the memory store; the host's writes answer after
-// 500 ms, as told.
+// The editor drawer over the task and project states and the memory store,
+// whose writes answer after 500 ms.
 class TaskEditorDrawerTest : public TaskScreenFixture
 {
 protected:
@@ -215,26 +236,19 @@ protected:
         report.projectName = "Work";
         report.expectedMinutes = 45;
         load({report});
+        awaitTask(projects.reloadProjects());
+        store.delay = std::chrono::milliseconds(500);
         drawer.resize(280, drawer.sizeHint().height());
         drawer.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&drawer));
     }
 
     QLineEdit *line(GlassTextField *field) { return qobject_cast<QLineEdit *>(field->editor()); }
+    // What the saves asked to store, in order.
+    QList<ItemInput> submitted() const { return store.creations + store.updates; }
 
-    QList<std::pair<ItemInput, std::optional<Item>>> submitted;
     int closes = 0;
-    bool writesSucceed = true;
-    TaskEditor editor{tasks,
-                      store,
-                      store,
-                      {[this](ItemInput input, std::optional<Item> edited) -> QCoro::Task<bool> {
-                           submitted.append({input, edited});
-                           co_await sleepFor(std::chrono::milliseconds(500), clock);
-                           co_return writesSucceed;
-                       },
-                       [](Item) -> QCoro::Task<bool> { co_return true; }, [this] { ++closes; }, [](const Item &) {}},
-                      clock};
+    TaskEditor editor{tasks, projects, {[this] { ++closes; }, [] {}, [](const Item &) {}}, clock};
     TaskEditorDrawer drawer{editor};
 };
 
@@ -244,23 +258,24 @@ TEST_F(TaskEditorDrawerTest, ReturnSavesAndTheButtonRestsWhileTheWriteRuns)
     EXPECT_EQ(drawer.titleLabel()->text(), "Add Task");
     EXPECT_EQ(drawer.submitButton()->text(), "Create Task");
     EXPECT_FALSE(drawer.deleteButton()->isVisible());
+    store.failWrites = true;
     line(drawer.nameField())->setFocus();
     QTest::keyClicks(line(drawer.nameField()), "Buy milk");
     QTest::keyClicks(line(drawer.estimateField()), "15");
     QTest::keyClick(line(drawer.nameField()), Qt::Key_Return);
-    ASSERT_EQ(submitted.size(), 1);
-    EXPECT_EQ(submitted.first().first.name, "Buy milk");
-    EXPECT_EQ(submitted.first().first.expectedMinutes, FieldEdit<qint64>(15));
+    ASSERT_EQ(submitted().size(), 1);
+    EXPECT_EQ(submitted().first().name, "Buy milk");
+    EXPECT_EQ(submitted().first().expectedMinutes, FieldEdit<qint64>(15));
     EXPECT_FALSE(drawer.submitButton()->isEnabled());
     QTest::mouseClick(drawer.submitButton(), Qt::LeftButton);
     QTest::keyClick(line(drawer.nameField()), Qt::Key_Return);
-    EXPECT_EQ(submitted.size(), 1);
+    EXPECT_EQ(submitted().size(), 1);
 
     // Refused: what was typed stays, and the button is back.
-    writesSucceed = false;
     advance(500);
     EXPECT_TRUE(drawer.submitButton()->isEnabled());
     EXPECT_EQ(line(drawer.nameField())->text(), "Buy milk");
+    EXPECT_EQ(closes, 0);
 }
 
 TEST_F(TaskEditorDrawerTest, EscapeClosesTheDrawer)
@@ -270,6 +285,26 @@ TEST_F(TaskEditorDrawerTest, EscapeClosesTheDrawer)
     QTest::keyClick(line(drawer.nameField()), Qt::Key_Escape);
     QTest::mouseClick(drawer.closeButton(), Qt::LeftButton);
     EXPECT_EQ(closes, 2);
+}
+
+TEST_F(TaskEditorDrawerTest, TabWalksTheFormInReadingOrderAndOutOfTheNotes)
+{
+    editor.present(true, store.items.first(), std::nullopt);
+    QApplication::setActiveWindow(&drawer);
+    const QStringList form{"Close", "Task Name", "Type", "Priority", "Work", "Recurring Task"};
+    const QStringList rest{"Estimated Time (minutes)", "Notes (Optional)", "Add subtask", "Save Changes",
+                           "Delete Task"};
+    QStringList walked = keys::tabStopNames(drawer.closeButton(), &drawer);
+    ASSERT_GE(walked.size(), form.size() + rest.size() + 1) << walked.join(", ").toStdString();
+    EXPECT_EQ(walked.mid(0, form.size()), form) << walked.join(", ").toStdString();
+    // Between them the due date, whose face names the day.
+    EXPECT_EQ(walked.mid(form.size() + 1), rest) << walked.join(", ").toStdString();
+
+    // Tab in the notes types nothing and leaves them.
+    drawer.notesField()->setFocus();
+    QTest::keyClick(drawer.notesField()->editor(), Qt::Key_Tab);
+    EXPECT_TRUE(drawer.subtaskSection()->addToggle()->hasFocus());
+    EXPECT_EQ(drawer.notesField()->text(), QString());
 }
 
 TEST_F(TaskEditorDrawerTest, ChoosingNoProjectAndEmptyingTheEstimateClearThem)
@@ -285,8 +320,8 @@ TEST_F(TaskEditorDrawerTest, ChoosingNoProjectAndEmptyingTheEstimateClearThem)
     EXPECT_EQ(drawer.projectPicker()->header()->caption(), "No Project");
     line(drawer.estimateField())->clear();
     QTest::mouseClick(drawer.submitButton(), Qt::LeftButton);
-    ASSERT_EQ(submitted.size(), 1);
-    const ItemInput input = submitted.first().first;
+    ASSERT_EQ(submitted().size(), 1);
+    const ItemInput input = submitted().first();
     EXPECT_TRUE(input.projectId.isClear());
     EXPECT_TRUE(input.projectName.isClear());
     EXPECT_TRUE(input.expectedMinutes.isClear());
@@ -304,9 +339,9 @@ TEST_F(TaskEditorDrawerTest, RecurrenceShowsTheWeekdaysInPlaceOfTheDueDate)
     QTest::mouseClick(drawer.weekdayChips().at(1), Qt::LeftButton);
     EXPECT_TRUE(drawer.weekdayChips().at(5)->isChecked());
     QTest::mouseClick(drawer.submitButton(), Qt::LeftButton);
-    ASSERT_EQ(submitted.size(), 1);
-    EXPECT_EQ(submitted.first().first.type, ItemType::recurring);
-    EXPECT_EQ(submitted.first().first.consistencyDays, (QList<qint64>{1, 5}));
+    ASSERT_EQ(submitted().size(), 1);
+    EXPECT_EQ(submitted().first().type, ItemType::recurring);
+    EXPECT_EQ(submitted().first().consistencyDays, (QList<qint64>{1, 5}));
 }
 
 TEST_F(TaskEditorDrawerTest, ADoubleClickOnAddSubtaskMakesOneSubtask)
@@ -326,6 +361,30 @@ TEST_F(TaskEditorDrawerTest, ADoubleClickOnAddSubtaskMakesOneSubtask)
     advance(100);
     EXPECT_EQ(store.createdSubtasks.size(), 1);
     EXPECT_EQ(editor.subtasks().subtasks().size(), 1);
+}
+
+TEST_F(TaskEditorDrawerTest, AFormTallerThanTheDrawerShowsThatItGoesOnBelow)
+{
+    store.delay = std::chrono::milliseconds(100);
+    editor.present(true, store.items.first(), std::nullopt);
+    advance(100);
+    QString notes;
+    for (int i = 0; i < 12; ++i)
+        notes += QStringLiteral("A line of notes\n");
+    drawer.notesField()->setText(notes);
+    drainEvents();
+    // As the drawer column places it.
+    drawer.resize(280, drawer.sizeHint().height());
+    drainEvents();
+    ASSERT_EQ(drawer.height(), TaskEditorDrawer::maxHeight);
+    QScrollArea *form = drawer.formScroll();
+    ASSERT_GT(form->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scrollHintFaults(*form, *drawer.scrollHint()), QStringList());
+    EXPECT_EQ(layoutFaults(drawer), QStringList());
+
+    form->verticalScrollBar()->setValue(form->verticalScrollBar()->maximum());
+    EXPECT_EQ(scrollHintFaults(*form, *drawer.scrollHint()), QStringList());
+    EXPECT_FALSE(drawer.scrollHint()->pointsDown());
 }
 
 } // namespace
