@@ -15,6 +15,7 @@
 // dictation starts), and the memory read again five seconds later.
 
 #include "bench/HeldDisplay.h"
+#include "bench/SignedInDesktopEnvironment.h"
 #include "bench/TenThousandTasks.h"
 
 #include <QCoreApplication>
@@ -128,13 +129,7 @@ std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user, bool
 {
     QTemporaryDir home;
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("WENU_BACKEND_URL"), dev.baseUrl().toString());
-    environment.insert(QStringLiteral("WENU_BACKEND_ANON_KEY"), dev.anonKey());
-    environment.insert(QStringLiteral("WENU_ASSISTANT_URL"), dev.baseUrl().toString());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    environment.insert(QStringLiteral("HOME"), home.path());
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(wenu::bench::signedInDesktopEnvironment(dev, home.path()));
     QElapsedTimer timer;
     timer.start();
     QStringList arguments{user.email, user.password};

@@ -18,6 +18,7 @@
 // threads woke.
 
 #include "bench/HeldDisplay.h"
+#include "bench/SignedInDesktopEnvironment.h"
 #include "bench/TenThousandTasks.h"
 #include "support/XvfbDisplay.h"
 
@@ -110,13 +111,7 @@ bool runOnce(const Devstack &dev, const Devstack::User &user, const Options &opt
     const int seconds = options.seconds;
     QTemporaryDir home;
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("WENU_BACKEND_URL"), dev.baseUrl().toString());
-    environment.insert(QStringLiteral("WENU_BACKEND_ANON_KEY"), dev.anonKey());
-    environment.insert(QStringLiteral("WENU_ASSISTANT_URL"), dev.baseUrl().toString());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    environment.insert(QStringLiteral("HOME"), home.path());
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(wenu::bench::signedInDesktopEnvironment(dev, home.path()));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QStringLiteral(WENU_SIGNED_IN_DESKTOP),
                   {user.email, user.password, QStringLiteral("--onboarded"), QStringLiteral("--start-session")});

@@ -16,9 +16,9 @@
 #include "bench/PanelColumnWindow.h"
 #include "model/IsoDateTime.h"
 #include "panel/theme/Animation.h"
-#include "screens/history/SessionHistorySource.h"
 #include "screens/history/WorkSessionsSection.h"
 #include "screens/history/WorkSessionsSectionWidget.h"
+#include "screens/history/fake/FakeSessionHistory.h"
 #include "support/Devstack.h"
 
 #include <QApplication>
@@ -86,23 +86,15 @@ private:
     int m_depth = 0;
 };
 
-// The history's source on the signed-in service, as the program's is on its state.
-class StoreSessionHistory : public SessionHistorySource
+// The history's source on the signed-in service, as the program's is on its
+// state; the calendar as the stand-in keeps it.
+class StoreSessionHistory : public FakeSessionHistory
 {
 public:
     explicit StoreSessionHistory(SupabaseService &service)
         : m_service(service)
     { }
 
-    RangeCalendarDates calendarDates() const override { return m_dates; }
-    void setCalendarDates(const RangeCalendarDates &dates) override
-    {
-        if (dates == m_dates)
-            return;
-        m_dates = dates;
-        Q_EMIT calendarChanged();
-    }
-    bool isCalendarExpanded() const override { return true; }
     QCoro::Task<Outcome<QList<WorkSessionWithDetails>, QString>> sessionsStartedBetween(QDateTime from,
                                                                                         QDateTime to) override
     {
@@ -112,19 +104,9 @@ public:
             co_return QStringLiteral("Failed to load work sessions: ") + result.error().localizedDescription();
         co_return std::move(result).value();
     }
-    // The benchmark only reads.
-    QCoro::Task<WriteResult<>> renameSession(QString, QString) override
-    {
-        co_return WriteRefusal{QStringLiteral("not in the benchmark")};
-    }
-    QCoro::Task<WriteResult<>> deleteSession(QString) override
-    {
-        co_return WriteRefusal{QStringLiteral("not in the benchmark")};
-    }
 
 private:
     SupabaseService &m_service;
-    RangeCalendarDates m_dates;
 };
 
 template <typename T>
@@ -242,6 +224,7 @@ int main(int argc, char **argv)
     }
 
     StoreSessionHistory source(service);
+    source.setCalendarExpanded(true);
     const RangeCalendarDates month{dayOf(1), dayOf(firstDay.daysInMonth()), dayOf(1)};
     const RangeCalendarDates day{dayOf(12), std::nullopt, dayOf(1)};
     source.setCalendarDates(day);

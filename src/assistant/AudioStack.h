@@ -21,6 +21,5 @@ public:
 
 constexpr int audioStackInterfaceVersion = 1;
 constexpr const char *audioStackEntryName = "wenu_audio_stack";
-using AudioStackEntry = AudioStack *(*)(int interfaceVersion);
 
 } // namespace wenu

@@ -24,10 +24,10 @@ class OnDemandSpeechPlatform final : public SpeechPlatform
 {
 public:
     // audio must outlive the platform.
-    explicit OnDemandSpeechPlatform(
-        AudioStackLoader &audio, QString speechModule = ProgramModule::forProgram(SpeechStackLoader::moduleFileName),
-        PocketSphinxPaths paths = PocketSphinxPaths::usEnglish(),
-        PocketSphinxDecoderSettings settings = PocketSphinxDecoderSettings::dictation());
+    explicit OnDemandSpeechPlatform(AudioStackLoader &audio,
+                                    QString speechModule = ProgramModule::forProgram(SpeechStackLoader::moduleFileName),
+                                    PocketSphinxPaths paths = PocketSphinxPaths::usEnglish(),
+                                    PocketSphinxDecoderSettings settings = PocketSphinxDecoderSettings::dictation());
     // Waits for a load under way.
     ~OnDemandSpeechPlatform() override;
 

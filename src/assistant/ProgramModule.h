@@ -31,13 +31,29 @@ public:
     void unload();
 
 protected:
+    // The stack the entry point makes for interfaceVersion, kept in cached;
+    // null when the module cannot be loaded or was built for another version.
+    template <typename Stack>
+    Stack *made(Stack *&cached, int interfaceVersion)
+    {
+        if (cached && isLoaded())
+            return cached;
+        cached = nullptr;
+        if (const auto make = reinterpret_cast<Stack *(*)(int)>(entry())) {
+            cached = make(interfaceVersion);
+            if (!cached)
+                fail(QStringLiteral("the module at %1 was built for another version").arg(m_path));
+        }
+        return cached;
+    }
+
+private:
     // The entry point, loading the module first; null when it cannot. Tried
     // once until unloaded.
     QFunctionPointer entry();
     // Gives up on the module loaded, for why.
     void fail(const QString &why);
 
-private:
     QString m_path;
     const char *m_entryName;
     QString m_feature;

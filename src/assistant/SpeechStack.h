@@ -45,6 +45,5 @@ public:
 // against another version of this interface.
 constexpr int speechStackInterfaceVersion = 2;
 constexpr const char *speechStackEntryName = "wenu_speech_stack";
-using SpeechStackEntry = SpeechStack *(*)(int interfaceVersion);
 
 } // namespace wenu

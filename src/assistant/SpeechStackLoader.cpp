@@ -10,15 +10,7 @@ SpeechStackLoader::SpeechStackLoader(QString modulePath)
 
 SpeechStack *SpeechStackLoader::stack()
 {
-    if (m_stack && isLoaded())
-        return m_stack;
-    m_stack = nullptr;
-    if (const auto make = reinterpret_cast<SpeechStackEntry>(entry())) {
-        m_stack = make(speechStackInterfaceVersion);
-        if (!m_stack)
-            fail(QStringLiteral("the module at %1 was built for another version").arg(path()));
-    }
-    return m_stack;
+    return made(m_stack, speechStackInterfaceVersion);
 }
 
 } // namespace wenu
