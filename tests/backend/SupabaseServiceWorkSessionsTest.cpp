@@ -272,7 +272,6 @@ TEST_F(TableOps, ABusyRangeReadsEverySessionsDetailsInRequestsUnderEightKilobyte
     }
     EXPECT_EQ(read[1].tasks.value(0).itemName, QStringLiteral("Draft"));
 
-    // Each request as the service encodes it, behind a hosted backend's address.
     // Each request as the service encodes it, behind a hosted backend's address;
     // the tables one after the other.
     QStringList tables;
