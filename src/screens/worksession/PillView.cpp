@@ -359,8 +359,6 @@ void PillView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = pillRect();
     paintFrame(painter, pill);
-    if (hasFocus())
-        paintFocusRing(painter, pill, std::min(m_pill.frame().radius, pill.height() / 2));
     if (m_content->value() <= 0.01)
         return;
     painter.save();
@@ -388,6 +386,7 @@ void PillView::paintFrame(QPainter &painter, const QRectF &pill)
                          glow > 0.01 ? glow : 0,
                          glow > 0.01 ? m_pill.hoverPosition() : 0,
                          m_pill.isQueueExpanded(),
+                         hasFocus(),
                          ratio};
     // Drawn again only when its look changed: a clock's tick or the content's
     // fade draws the image kept.
@@ -446,6 +445,10 @@ void PillView::paintFrameLook(QPainter &painter, const FrameLook &look)
     painter.setPen(QPen(toneColor(tone, borderOpacity), 1.2));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(shape);
+    // In the image kept, not stroked on every tick: a stroke this large
+    // wakes Qt's thread pool.
+    if (look.focused)
+        paintFocusRing(painter, pill, radius);
 }
 
 void PillView::paintClock(QPainter &painter, const QRectF &row, qint64 seconds, const QColor &color) const

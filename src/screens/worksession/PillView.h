@@ -59,6 +59,7 @@ private:
         double glow = 0;
         double hoverPosition = 0;
         bool queueExpanded = false;
+        bool focused = false;
         qreal devicePixelRatio = 1;
 
         bool operator==(const FrameLook &) const = default;
