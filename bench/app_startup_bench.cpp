@@ -8,7 +8,7 @@
 //
 // Run under an X server with a session bus, e.g.:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" tests/shell/with-session-bus.sh build/bench/app_startup_bench [runs
-//   [--onboarded] [--chat]]
+//   [--onboarded] [--every-screen] [--tasks N] [--chat]]
 // Each run starts signed_in_desktop afresh; its sign-in, which the program
 // itself does not do at start, is taken off the first-paint time. With --chat,
 // once settled the chat is opened from the footer, as a person opens it (its
@@ -31,7 +31,8 @@
 
 namespace {
 
-using wenu::bench::taskCount;
+// The tasks the user has, 10,000 unless told.
+int taskCount = wenu::bench::taskCount;
 
 // A field of the process's /proc status in kB, or -1.
 long statusKilobytes(qint64 pid, const QByteArray &field)
@@ -125,7 +126,8 @@ bool mapsSpeech(qint64 pid)
     return text.contains("/wenu-speech.so") || text.contains("/libpocketsphinx.so");
 }
 
-std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user, bool onboarded, bool chat)
+std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user, bool onboarded, bool everyScreen,
+                           bool chat)
 {
     QTemporaryDir home;
     QProcess process;
@@ -135,6 +137,8 @@ std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user, bool
     QStringList arguments{user.email, user.password};
     if (onboarded)
         arguments << QStringLiteral("--onboarded");
+    if (everyScreen)
+        arguments << QStringLiteral("--every-screen");
     if (chat)
         arguments << QStringLiteral("--open-chat");
     process.start(QStringLiteral(WENU_SIGNED_IN_DESKTOP), arguments);
@@ -184,13 +188,28 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const wenu::bench::HeldDisplay display;
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    // Onboarded, the program opens on the panel rather than the onboarding.
-    const QByteArrayList options(argv + 2, argv + std::max(argc, 2));
-    const bool onboarded = options.contains("--onboarded");
-    const bool chat = options.contains("--chat");
+    // Onboarded, the program opens on the panel rather than the onboarding;
+    // with --every-screen it opens every screen once, the chat included,
+    // before it settles (which implies onboarded).
+    bool onboarded = false;
+    bool everyScreen = false;
+    bool chat = false;
+    for (int i = 2; i < argc; ++i) {
+        const QByteArray option(argv[i]);
+        if (option == "--onboarded")
+            onboarded = true;
+        else if (option == "--every-screen")
+            onboarded = everyScreen = true;
+        else if (option == "--chat")
+            chat = true;
+        else if (option == "--tasks" && i + 1 < argc)
+            taskCount = std::max(1, atoi(argv[++i]));
+    }
     Devstack dev;
     const Devstack::User user = dev.createUser(QStringLiteral("bench@example.test"));
-    wenu::bench::addTasks(dev, user);
+    wenu::bench::addTasks(dev, user, taskCount);
+    // Something for the project drawer to show.
+    dev.sql(QStringLiteral("INSERT INTO public.projects (user_id, name) VALUES (?::uuid, 'Garden')"), {user.id});
 
     std::vector<double> paint, load;
     std::vector<long> published, resident, peak, chatResident, chatPeak;
@@ -200,7 +219,7 @@ int main(int argc, char *argv[])
     std::map<QString, long> lastLibraries;
     std::map<QString, std::vector<long>> kinds;
     for (int i = 0; i < runs; ++i) {
-        const std::optional<Run> run = runOnce(dev, user, onboarded, chat);
+        const std::optional<Run> run = runOnce(dev, user, onboarded, everyScreen, chat);
         if (!run)
             return 1;
         paint.push_back(run->firstPaintMs);
@@ -221,7 +240,10 @@ int main(int argc, char *argv[])
         for (const auto &[kind, kb] : run->mappings.kinds)
             kinds[kind].push_back(kb);
     }
-    std::printf("%d runs, %d tasks, %s\n", runs, taskCount, onboarded ? "onboarded" : "not onboarded");
+    std::printf("%d runs, %d tasks, %s\n", runs, taskCount,
+                everyScreen     ? "every screen opened once"
+                    : onboarded ? "onboarded"
+                                : "not onboarded");
     std::printf("first paint after process start: median %.1f ms (min %.1f, max %.1f)\n", median(paint),
                 *std::min_element(paint.begin(), paint.end()), *std::max_element(paint.begin(), paint.end()));
     std::printf("tasks in the state after process start: median %.1f ms\n", median(load));
@@ -231,6 +253,8 @@ int main(int argc, char *argv[])
                 median(heap));
     std::printf("peak resident memory (VmHWM): median %.1f MB (max %.1f); goal 80 MB\n", double(median(peak)) / 1024.0,
                 double(*std::max_element(peak.begin(), peak.end())) / 1024.0);
+    std::printf("peak over settled: %.2fx (medians; goal at 50,000 tasks at most 1.3x)\n",
+                double(median(peak)) / double(median(resident)));
     if (chat) {
         std::printf("resident memory 5 s after opening the chat: median %.1f MB (max %.1f), peak %.1f MB; the "
                     "speech module mapped in %d of %d runs\n",

@@ -2,8 +2,8 @@
 // held in memory instead of the keyring: for the start-up benchmark and the
 // screenshot script. Not part of the program.
 //
-//   signed_in_desktop EMAIL PASSWORD [--task NAME]... [--profile-name NAME] [--onboarded] [--start-session]
-//                     [--open-chat]
+//   signed_in_desktop EMAIL PASSWORD [--task NAME]... [--profile-name NAME] [--onboarded] [--every-screen]
+//                     [--start-session] [--open-chat]
 //
 // Reads the backend from the WENU_* environment like the program. Signs in,
 // adds the given tasks, sets the profile's name, marks the onboarding done when
@@ -11,9 +11,11 @@
 // (the sign-in's own time), "first-paint", "loaded N" (the tasks in the state
 // once loading ended) and, three seconds after the last load, "settled N
 // heap-in-use MB" (the bytes malloc has handed out) on standard output. With
-// --start-session a work session starts once the first load ended, as the
-// footer's button starts it (the panel closes first), and "session-started" is printed when it runs.
-// With --open-chat the footer's chat button is pressed once settled, and
+// --every-screen, every screen and drawer opens once after the load, the chat
+// included, before the program settles. With --start-session a work session
+// starts once the first load ended, as the footer's button starts it (the
+// panel closes first), and "session-started" is printed when it runs. With
+// --open-chat the footer's chat button is pressed once settled, and
 // "chat-settled N heap-in-use MB" printed five seconds later.
 
 #include "app/DesktopProgram.h"
@@ -36,7 +38,9 @@
 #include <QJsonObject>
 
 #include <cstdio>
+#include <functional>
 #include <utility>
+#include <vector>
 
 #include <malloc.h>
 
@@ -81,10 +85,11 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Wenu"));
     QCoreApplication::setApplicationName(QStringLiteral("WenuDesktop"));
     QApplication::setQuitOnLastWindowClosed(false);
-    const QStringList arguments = app.arguments();
+    QStringList arguments = app.arguments();
+    const bool everyScreen = arguments.removeAll(QStringLiteral("--every-screen")) > 0;
     if (arguments.size() < 3) {
         std::fprintf(stderr,
-                     "usage: %s EMAIL PASSWORD [--task NAME]... [--profile-name NAME] [--onboarded] "
+                     "usage: %s EMAIL PASSWORD [--task NAME]... [--profile-name NAME] [--onboarded] [--every-screen] "
                      "[--start-session] [--open-chat]\n",
                      argv[0]);
         return 2;
@@ -143,12 +148,7 @@ int main(int argc, char *argv[])
     const auto settleTime = std::chrono::seconds(3);
     Clock::TimerPtr settled;
     AccountState &account = program.state().accountState();
-    QObject::connect(&account, &AccountState::isLoadingChanged, [&] {
-        if (account.isLoading())
-            return;
-        say("loaded " + QByteArray::number(program.state().taskState().tasks().size()));
-        if (std::exchange(startSession, false) && program.view())
-            program.view()->panel().startWorkSessionTapped();
+    const auto settle = [&] {
         if (settled)
             settled->cancel();
         settled = Clock::current().singleShot(settleTime, &program, [&program, &openChat] {
@@ -162,6 +162,55 @@ int main(int argc, char *argv[])
                     + QByteArray::number(double(mallinfo2().uordblks) / 1048576.0, 'f', 1));
             });
         });
+    };
+    // Each screen in turn, through the state as the panel's buttons open them.
+    NavigationState &navigation = program.state().navigationState();
+    const std::vector<std::function<void()>> screens{
+        [&] { navigation.setIsAddSheetPresented(true); },
+        [&] { navigation.setIsShowingTaskStats(true); },
+        [&] { navigation.setIsShowingWorkSessionStats(true); },
+        [&] { navigation.setIsShowingAccountSettings(true); },
+        [&] { navigation.setIsSettingsDrawerOpen(true); },
+        [&] { navigation.setIsAddProjectPresented(true); },
+        [&] {
+            const QList<Project> &projects = program.state().projectState().projects();
+            if (!projects.isEmpty())
+                navigation.setViewingProject(projects.first());
+        },
+        [&] { navigation.setIsAddHabitPresented(true); },
+        [&] { navigation.setIsAddNotePresented(true); },
+        [&] { program.view()->setShowingChat(true); },
+    };
+    std::size_t nextScreen = 0;
+    std::function<void()> openNext;
+    Clock::TimerPtr opening;
+    openNext = [&] {
+        navigation.closeAllDrawers();
+        navigation.setIsShowingTaskStats(false);
+        navigation.setIsShowingWorkSessionStats(false);
+        navigation.setIsShowingAccountSettings(false);
+        program.view()->setShowingChat(false);
+        if (nextScreen == screens.size()) {
+            ++nextScreen; // toured
+            settle();
+            return;
+        }
+        screens[nextScreen++]();
+        opening = Clock::current().singleShot(std::chrono::milliseconds(800), &program, [&] { openNext(); });
+    };
+    QObject::connect(&account, &AccountState::isLoadingChanged, [&] {
+        if (account.isLoading())
+            return;
+        say("loaded " + QByteArray::number(program.state().taskState().tasks().size()));
+        if (std::exchange(startSession, false) && program.view())
+            program.view()->panel().startWorkSessionTapped();
+        if (!everyScreen || nextScreen > 0) {
+            if (!everyScreen || nextScreen > screens.size())
+                settle();
+            return;
+        }
+        navigation.setPanelMode(PanelMode::full);
+        openNext();
     });
     WorkSessionState &session = program.state().workSessionState();
     QObject::connect(&session, &WorkSessionState::isWorkSessionActiveChanged, [&session] {
