@@ -545,7 +545,9 @@ class ScreenReader:
         wait_until("the accessibility registry", registry_answers)
         self._orca = processes.start(
             ["/usr/bin/python3", script, self.speech_path, "--debug-file", os.path.join(output, "orca-debug.log")],
-            env=environment, stdout=open(self.log_path, "w"), stderr=subprocess.STDOUT)
+            # Orca imports the speech server from the source tree, which stays as it is.
+            env=dict(environment, PYTHONDONTWRITEBYTECODE="1"), stdout=open(self.log_path, "w"),
+            stderr=subprocess.STDOUT)
         self.wait_for("Screen reader on.")
 
     def said(self):
