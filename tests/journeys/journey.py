@@ -540,6 +540,8 @@ class ScreenReader:
         self.speech_path = os.path.join(output, "orca-speech.jsonl")
         self.log_path = os.path.join(output, "orca.log")
         script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "orca_in_a_journey.py")
+        if not os.path.exists("/usr/bin/orca"):
+            raise JourneyFailure("Orca is not installed (scripts/setup installs it)")
         # Orca's first calls find the registry it listens through running, rather than
         # waiting on its start (past their own short time-outs on a busy machine).
         wait_until("the accessibility registry", registry_answers)
@@ -567,7 +569,11 @@ class ScreenReader:
         def spoken():
             said = self.said()
             return next((i + 1 for i in range(after, len(said)) if words in said[i]), None)
-        return wait_until(f"Orca to say {words!r}", spoken)
+        try:
+            return wait_until(f"Orca to say {words!r}", spoken)
+        except JourneyFailure as failure:
+            # A CI run keeps only what the journey printed.
+            raise JourneyFailure(f"{failure}; it said {self.said()[after:]}") from None
 
 
 # ---------------------------------------------------------------------------
