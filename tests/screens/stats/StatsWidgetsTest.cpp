@@ -61,18 +61,19 @@ protected:
     static PeriodNavigator &navigator(StatsPage &page) { return *column(page).chartSection()->navigator(); }
 };
 
-TEST_F(StatsWidgetsTest, theTaskPageLoadsThenMovesBetweenPeriods)
+TEST_F(StatsWidgetsTest, theTaskPageShowsTheTasksHeldThenMovesBetweenPeriods)
 {
     source.storedTasks = {item(today.addDays(-7), true, today, zone)};
+    awaitTask(source.refreshTasks());
     source.holdsLoads = true;
     std::unique_ptr<StatsPage> page(makeTaskStatsPage(
         source, [this] { ++backs; }, nullptr, [this] { return calendar; }));
     page->resize(320, 800);
     page->show();
-    EXPECT_EQ(page->state(), StatsScreenState::loading);
-    EXPECT_FALSE(column(*page).isVisible()) << "only the head can be used while loading";
+    EXPECT_EQ(page->state(), StatsScreenState::content) << "the tasks held show while they are refreshed";
+    EXPECT_TRUE(column(*page).isVisible());
     source.release();
-    ASSERT_TRUE(waitUntil([&] { return page->state() == StatsScreenState::content; }));
+    drainEvents();
 
     StatsChoiceRow &ranges = *column(*page).ranges();
     EXPECT_TRUE(ranges.button(0)->isChecked());
@@ -94,7 +95,7 @@ TEST_F(StatsWidgetsTest, theTaskPageLoadsThenMovesBetweenPeriods)
     EXPECT_EQ(column(*page).chartSection()->chart()->data().tone, StatsTone::highlight);
     EXPECT_TRUE(metrics.button(1)->isChecked());
     EXPECT_FALSE(metrics.button(0)->isChecked());
-    EXPECT_EQ(source.taskRefreshes, 1);
+    EXPECT_EQ(source.taskRefreshes, 2);
 
     QTest::mouseClick(page->backButton(), Qt::LeftButton);
     EXPECT_EQ(backs, 1);
@@ -173,6 +174,31 @@ TEST_F(StatsWidgetsTest, theCurveDrawsInWhenItsKeyChangesAndNotForNewValues)
         EXPECT_EQ(chart.pointOpacity(2), 0);
     }
     Clock::setCurrent(nullptr);
+}
+
+TEST_F(StatsWidgetsTest, everyLabelOfTheChartStandsInsideIt)
+{
+    StatsLineChart chart;
+    chart.resize(290, chart.sizeHint().height());
+    // The peak on the top line, at the first and the last point.
+    StatsChartData data{{9, 0, 4, 0, 0, 3, 9},
+                        {"M", "T", "W", "T", "F", "S", "S"},
+                        {"9", "0", "4", "0", "0", "3", "9"},
+                        {"9", "6", "3", "0"},
+                        StatsTone::success,
+                        "week_0_7_tasksCompleted"};
+    data.scaleTop = 9;
+    chart.setData(data);
+    chart.show();
+    const QRectF inside = QRectF(chart.rect());
+    for (int i = 0; i < data.values.size(); ++i)
+        EXPECT_TRUE(inside.contains(chart.valueLabelRect(i)))
+            << "value " << i << " " << testing::PrintToString(chart.valueLabelRect(i));
+    for (int i = 0; i < data.scaleLabels.size(); ++i)
+        EXPECT_TRUE(inside.contains(chart.scaleLabelRect(i)))
+            << "scale " << i << " " << testing::PrintToString(chart.scaleLabelRect(i));
+    // The value over a point on the top line keeps clear of the widget's edge.
+    EXPECT_GE(chart.valueLabelRect(0).top(), 2);
 }
 
 TEST_F(StatsWidgetsTest, cardFiguresRiseFromZeroThenMoveFromTheOldFigure)

@@ -1,9 +1,11 @@
 #include "screens/stats/logic/TaskStatsView.h"
 
-#include "screens/stats/logic/ChartGeometry.h"
+#include "screens/stats/logic/ChartScale.h"
 #include "screens/stats/logic/StatsSource.h"
 
 #include <QPointer>
+
+#include <algorithm>
 
 namespace wenu {
 
@@ -12,11 +14,6 @@ namespace {
 StatsTone toneOf(TaskChartMetric metric)
 {
     return metric == TaskChartMetric::tasksCompleted ? StatsTone::success : StatsTone::highlight;
-}
-
-QString wholeNumberText(double value)
-{
-    return QString::number(wholeNumber(value));
 }
 
 } // namespace
@@ -50,15 +47,19 @@ QString TaskStatsView::periodLabel() const
 QCoro::Task<> TaskStatsView::loadStats()
 {
     const QPointer<TaskStatsView> self(this);
-    m_isLoading = true;
-    Q_EMIT changed();
-    // A failed refresh keeps the list held and shows the state's error; the
-    // figures are counted from that list.
+    // The tasks held show at once; the refresh runs behind them and replaces
+    // the figures only where it changed them. A failed refresh keeps the list
+    // held and shows the state's error.
+    m_isLoading = false;
+    recomputeStats();
     co_await m_source.refreshTasks();
     if (!self)
         co_return;
-    m_stats = computeTaskStats(m_source.tasks(), m_navigation.range(), m_navigation.offset(), m_calendar());
-    m_isLoading = false;
+    std::optional<TaskStats> refreshed =
+        computeTaskStats(m_source.tasks(), m_navigation.range(), m_navigation.offset(), m_calendar());
+    if (refreshed == m_stats)
+        co_return;
+    m_stats = std::move(refreshed);
     Q_EMIT changed();
 }
 
@@ -122,8 +123,9 @@ std::optional<StatsChartData> TaskStatsView::chart() const
         chart.valueLabels.append(QString::number(value));
         chart.pointLabels.append(isWeek ? weekdayInitial(point.date) : monthDayText(point.date));
     }
-    for (double value : chart::scaleValues(chart::maximum(chart.values)))
-        chart.scaleLabels.append(wholeNumberText(value));
+    const chart::ChartScale scale = chart::countScale(*std::max_element(chart.values.cbegin(), chart.values.cend()));
+    chart.scaleTop = scale.top;
+    chart.scaleLabels = scale.labels;
     return chart;
 }
 
