@@ -561,7 +561,10 @@ class ScreenReader:
         """Everything Orca said so far, in order: its utterances, and the characters and
         keys it echoed."""
         if self._orca.poll() is not None:
-            raise JourneyFailure(f"Orca ended with {self._orca.returncode}; its log: {self.log_path}")
+            # A CI run keeps only what the journey printed.
+            with open(self.log_path, encoding="utf-8", errors="replace") as log:
+                tail = "".join(log.readlines()[-PROGRAM_LOG_TAIL:])
+            raise JourneyFailure(f"Orca ended with {self._orca.returncode}; the end of its log:\n{tail}")
         if not os.path.exists(self.speech_path):
             return []
         with open(self.speech_path, encoding="utf-8") as speech:
