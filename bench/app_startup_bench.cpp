@@ -8,11 +8,14 @@
 //
 // Run under an X server with a session bus, e.g.:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" tests/shell/with-session-bus.sh build/bench/app_startup_bench [runs
-//   [--onboarded] [--every-screen] [--tasks N]]
+//   [--onboarded] [--every-screen] [--tasks N] [--chat]]
 // Each run starts signed_in_desktop afresh; its sign-in, which the program
-// itself does not do at start, is taken off the first-paint time.
+// itself does not do at start, is taken off the first-paint time. With --chat,
+// once settled the chat is opened from the footer, as a person opens it (its
+// dictation starts), and the memory read again five seconds later.
 
 #include "bench/HeldDisplay.h"
+#include "bench/SignedInDesktopEnvironment.h"
 #include "bench/TenThousandTasks.h"
 
 #include <QCoreApplication>
@@ -109,19 +112,26 @@ struct Run
     long peakKb = 0;
     double heapMb = 0;
     Mappings mappings;
+    long chatResidentKb = 0; // five seconds after the chat opened
+    long chatPeakKb = 0;
+    bool speechMapped = false; // the speech module or PocketSphinx mapped then
 };
 
-std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user, bool onboarded, bool everyScreen)
+bool mapsSpeech(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = maps.readAll();
+    return text.contains("/wenu-speech.so") || text.contains("/libpocketsphinx.so");
+}
+
+std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user, bool onboarded, bool everyScreen,
+                           bool chat)
 {
     QTemporaryDir home;
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("WENU_BACKEND_URL"), dev.baseUrl().toString());
-    environment.insert(QStringLiteral("WENU_BACKEND_ANON_KEY"), dev.anonKey());
-    environment.insert(QStringLiteral("WENU_ASSISTANT_URL"), dev.baseUrl().toString());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    environment.insert(QStringLiteral("HOME"), home.path());
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(wenu::bench::signedInDesktopEnvironment(dev, home.path()));
     QElapsedTimer timer;
     timer.start();
     QStringList arguments{user.email, user.password};
@@ -129,11 +139,13 @@ std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user, bool
         arguments << QStringLiteral("--onboarded");
     if (everyScreen)
         arguments << QStringLiteral("--every-screen");
+    if (chat)
+        arguments << QStringLiteral("--open-chat");
     process.start(QStringLiteral(WENU_SIGNED_IN_DESKTOP), arguments);
     Run run;
     double signInMs = 0;
-    bool loaded = false;
-    while (!loaded && process.waitForReadyRead(30000)) {
+    bool done = false;
+    while (!done && process.waitForReadyRead(30000)) {
         while (process.canReadLine()) {
             const QByteArray line = process.readLine().trimmed();
             const double now = double(timer.nsecsElapsed()) / 1e6;
@@ -151,11 +163,16 @@ std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user, bool
                 run.residentKb = statusKilobytes(process.processId(), "VmRSS");
                 run.peakKb = statusKilobytes(process.processId(), "VmHWM");
                 run.mappings = residentMappings(process.processId());
-                loaded = true;
+                done = !chat;
+            } else if (line.startsWith("chat-settled ")) {
+                run.chatResidentKb = statusKilobytes(process.processId(), "VmRSS");
+                run.chatPeakKb = statusKilobytes(process.processId(), "VmHWM");
+                run.speechMapped = mapsSpeech(process.processId());
+                done = true;
             }
         }
     }
-    if (!loaded || run.firstPaintMs == 0) {
+    if (!done || run.firstPaintMs == 0) {
         std::fprintf(stderr, "no first paint or no load:\n%s\n", process.readAllStandardError().constData());
         return std::nullopt;
     }
@@ -176,12 +193,15 @@ int main(int argc, char *argv[])
     // before it settles (which implies onboarded).
     bool onboarded = false;
     bool everyScreen = false;
+    bool chat = false;
     for (int i = 2; i < argc; ++i) {
         const QByteArray option(argv[i]);
         if (option == "--onboarded")
             onboarded = true;
         else if (option == "--every-screen")
             onboarded = everyScreen = true;
+        else if (option == "--chat")
+            chat = true;
         else if (option == "--tasks" && i + 1 < argc)
             taskCount = std::max(1, atoi(argv[++i]));
     }
@@ -192,13 +212,14 @@ int main(int argc, char *argv[])
     dev.sql(QStringLiteral("INSERT INTO public.projects (user_id, name) VALUES (?::uuid, 'Garden')"), {user.id});
 
     std::vector<double> paint, load;
-    std::vector<long> published, resident, peak;
+    std::vector<long> published, resident, peak, chatResident, chatPeak;
+    int speechMapped = 0;
     std::vector<double> heap;
     std::vector<long> libraryCount, libraryKb;
     std::map<QString, long> lastLibraries;
     std::map<QString, std::vector<long>> kinds;
     for (int i = 0; i < runs; ++i) {
-        const std::optional<Run> run = runOnce(dev, user, onboarded, everyScreen);
+        const std::optional<Run> run = runOnce(dev, user, onboarded, everyScreen, chat);
         if (!run)
             return 1;
         paint.push_back(run->firstPaintMs);
@@ -207,6 +228,9 @@ int main(int argc, char *argv[])
         resident.push_back(run->residentKb);
         peak.push_back(run->peakKb);
         heap.push_back(run->heapMb);
+        chatResident.push_back(run->chatResidentKb);
+        chatPeak.push_back(run->chatPeakKb);
+        speechMapped += run->speechMapped;
         long sum = 0;
         for (const auto &[path, kb] : run->mappings.libraries)
             sum += kb;
@@ -231,6 +255,13 @@ int main(int argc, char *argv[])
                 double(*std::max_element(peak.begin(), peak.end())) / 1024.0);
     std::printf("peak over settled: %.2fx (medians; goal at 50,000 tasks at most 1.3x)\n",
                 double(median(peak)) / double(median(resident)));
+    if (chat) {
+        std::printf("resident memory 5 s after opening the chat: median %.1f MB (max %.1f), peak %.1f MB; the "
+                    "speech module mapped in %d of %d runs\n",
+                    double(median(chatResident)) / 1024.0,
+                    double(*std::max_element(chatResident.begin(), chatResident.end())) / 1024.0,
+                    double(median(chatPeak)) / 1024.0, speechMapped, runs);
+    }
     std::printf("shared libraries settled: median %ld mapped, %.1f MB resident\n", median(libraryCount),
                 double(median(libraryKb)) / 1024.0);
     std::printf("resident memory settled by kind (medians):\n");

@@ -1,11 +1,12 @@
 // REST throughput of the devstack, side by side in one run: a signed-in
 // user's simple read (one item by id) as fast as one client can send it;
-// pgbench on one connection sending the stand-in's transaction for that read
-// (the caller's settings with the session check, then the read) straight to
-// the database in one round trip, as the stand-in does (goal: the stand-in at
-// least half of pgbench's rate); and the same read while 1,000 joined realtime
+// pgbench on one connection sending the bare prepared SELECT of that row
+// straight to the database (goal: the stand-in at least half of its rate), and
+// the stand-in's transaction for that read (the caller's settings with the
+// session check, then the read) in one round trip, as the stand-in sends it;
+// and the same read while 1,000 joined realtime
 // subscribers receive broadcasts (goal: at least 80 % of the rate without
-// broadcasts). The three take turns, a second each, for the given number of
+// broadcasts). The four take turns, a second each, for the given number of
 // rounds, so that a shared machine's changing load falls on all of them
 // alike; each round is printed, so a rate that falls from round to round
 // shows, and the medians sum them up.
@@ -26,19 +27,27 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWebSocket>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,46 +55,73 @@ using namespace wenu::bench;
 
 const QString topic = QStringLiteral("realtime:throughput");
 
-// A keep-alive HTTP/1.1 client reading one answer at a time, blocking: as
-// little of the client in the figure as can be.
+// A keep-alive HTTP/1.1 client reading one answer at a time over a blocking
+// socket of its own: as little of the client in the figure as can be, as
+// little as pgbench's is in its own.
 class PlainClient
 {
 public:
     PlainClient(quint16 port, QByteArray request)
         : m_request(std::move(request))
+        , m_socket(::socket(AF_INET, SOCK_STREAM, 0))
     {
-        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-        if (!m_socket.waitForConnected(5000))
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int on = 1;
+        ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        const timeval timeout{5, 0};
+        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        if (m_socket < 0 || ::connect(m_socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
             throw std::runtime_error("cannot connect to the stand-in");
     }
+    ~PlainClient() { ::close(m_socket); }
+    PlainClient(const PlainClient &) = delete;
+    PlainClient &operator=(const PlainClient &) = delete;
 
     // The status of one request; 0 when the answer did not come.
     int roundTrip()
     {
-        m_socket.write(m_request);
-        QByteArray received;
-        qsizetype headEnd = -1;
-        qint64 length = -1;
+        if (::send(m_socket, m_request.constData(), std::size_t(m_request.size()), MSG_NOSIGNAL) != m_request.size())
+            return 0;
+        std::size_t received = 0;
+        std::size_t headEnd = 0;
+        std::size_t length = 0;
         while (true) {
-            if (!m_socket.waitForReadyRead(5000))
+            const ssize_t got = ::recv(m_socket, m_buffer + received, sizeof m_buffer - received, 0);
+            if (got <= 0)
                 return 0;
-            received += m_socket.readAll();
-            if (headEnd < 0 && (headEnd = received.indexOf("\r\n\r\n")) >= 0) {
-                static const QRegularExpression contentLength(QStringLiteral("\r\ncontent-length: *(\\d+)"),
-                                                              QRegularExpression::CaseInsensitiveOption);
-                const auto match = contentLength.match(QString::fromLatin1(received.left(headEnd + 2)));
-                if (!match.hasMatch())
+            received += std::size_t(got);
+            const std::string_view text(m_buffer, received);
+            if (headEnd == 0) {
+                const std::size_t end = text.find("\r\n\r\n");
+                if (end == std::string_view::npos)
+                    continue;
+                headEnd = end + 4;
+                const std::size_t field = caseInsensitiveFind(text.substr(0, headEnd), "\r\ncontent-length:");
+                if (field == std::string_view::npos)
                     return 0;
-                length = match.captured(1).toLongLong();
+                length = std::strtoul(m_buffer + field + 17, nullptr, 10);
+                if (headEnd + length > sizeof m_buffer)
+                    return 0;
             }
-            if (headEnd >= 0 && received.size() >= headEnd + 4 + length)
-                return received.mid(9, 3).toInt();
+            if (received >= headEnd + length)
+                return int(std::strtol(m_buffer + 9, nullptr, 10));
         }
     }
 
 private:
-    QTcpSocket m_socket;
+    static std::size_t caseInsensitiveFind(std::string_view text, std::string_view lowerNeedle)
+    {
+        const auto found = std::search(text.begin(), text.end(), lowerNeedle.begin(), lowerNeedle.end(),
+                                       [](char a, char b) { return std::tolower(uchar(a)) == b; });
+        return found == text.end() ? std::string_view::npos : std::size_t(found - text.begin());
+    }
+
     QByteArray m_request;
+    int m_socket;
+    char m_buffer[64 * 1024];
 };
 
 double median(std::vector<double> values)
@@ -116,8 +152,9 @@ double restRate(PlainClient &client, int milliseconds)
     return double(count) * 1000.0 / double(clock.elapsed());
 }
 
-// pgbench's transactions per second on one connection for the script.
-double pgbenchRate(const Devstack::Database &database, const QString &script, int seconds)
+// pgbench's transactions per second on one connection for the script, each
+// statement sent as text or, prepared, parsed once and then only bound.
+double pgbenchRate(const Devstack::Database &database, const QString &script, int seconds, bool prepared = false)
 {
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("read.sql")));
@@ -126,9 +163,11 @@ double pgbenchRate(const Devstack::Database &database, const QString &script, in
     file.close();
     QProcess pgbench;
     pgbench.start(QStringLiteral("/usr/lib/postgresql/15/bin/pgbench"),
-                  {QStringLiteral("-n"), QStringLiteral("-c1"), QStringLiteral("-T"), QString::number(seconds),
-                   QStringLiteral("-f"), file.fileName(), QStringLiteral("-h"), database.host, QStringLiteral("-p"),
-                   QString::number(database.port), QStringLiteral("-U"), database.user, database.name});
+                  {QStringLiteral("-n"), QStringLiteral("-c1"), QStringLiteral("-M"),
+                   prepared ? QStringLiteral("prepared") : QStringLiteral("simple"), QStringLiteral("-T"),
+                   QString::number(seconds), QStringLiteral("-f"), file.fileName(), QStringLiteral("-h"), database.host,
+                   QStringLiteral("-p"), QString::number(database.port), QStringLiteral("-U"), database.user,
+                   database.name});
     if (!pgbench.waitForFinished((seconds + 30) * 1000) || pgbench.exitCode() != 0)
         throw std::runtime_error("pgbench failed: " + pgbench.readAllStandardError().toStdString());
     static const QRegularExpression tps(QStringLiteral("tps = ([0-9.]+)"));
@@ -231,6 +270,10 @@ int run(int argc, char **argv)
                        "FROM public.\"items\" _t0 WHERE _t0.\"id\" = '%4') _r;\n")
             .arg(claims.value(QStringLiteral("session_id")).toString(), claimsText, user.id, itemId);
 
+    // The same row read bare: the statement prepared once, no settings, no row-level security.
+    const QString bareSelect =
+        QStringLiteral("SELECT id, name, priority FROM public.items WHERE id = '%1';\n").arg(itemId);
+
     QUrl socketUrl = dev.baseUrl();
     socketUrl.setScheme(QStringLiteral("ws"));
     socketUrl.setPath(QStringLiteral("/realtime/v1/websocket"));
@@ -270,21 +313,26 @@ int run(int argc, char **argv)
 
     for (int i = 0; i < 200; ++i)
         client.roundTrip(); // warm-up
-    pgbenchRate(dev.database(), script, 1); // checks the script before the rounds
+    pgbenchRate(dev.database(), script, 1); // checks the scripts before the rounds
+    pgbenchRate(dev.database(), bareSelect, 1, true);
     const double loadBefore = loadAverage();
     std::printf("Simple read (one item by id, signed in), one client, %d rounds of a second each, side by side:\n"
-                "  round   stand-in   pgbench -c1   stand-in with %d subscribers, a broadcast every %d ms\n",
+                "  round   stand-in   pgbench -c1, its transaction   pgbench -c1, bare prepared select   "
+                "stand-in with %d subscribers, a broadcast every %d ms\n",
                 rounds, subscriberCount, intervalMs);
     std::vector<double> idle;
     std::vector<double> pgbench;
+    std::vector<double> bare;
     std::vector<double> loaded;
     for (int round = 0; round < rounds; ++round) {
         idle.push_back(restRate(client, 1000));
         pgbench.push_back(pgbenchRate(dev.database(), script, 1));
+        bare.push_back(pgbenchRate(dev.database(), bareSelect, 1, true));
         setSending(true);
         loaded.push_back(restRate(client, 1000));
         setSending(false);
-        std::printf("  %5d   %8.0f   %11.0f   %8.0f\n", round + 1, idle.back(), pgbench.back(), loaded.back());
+        std::printf("  %5d   %8.0f   %27.0f   %33.0f   %8.0f\n", round + 1, idle.back(), pgbench.back(), bare.back(),
+                    loaded.back());
         std::fflush(stdout);
     }
     const double loadAfter = loadAverage();
@@ -305,8 +353,10 @@ int run(int argc, char **argv)
 
     std::printf("Medians (load average %.1f before, %.1f after):\n", loadBefore, loadAfter);
     std::printf("  stand-in, no broadcasts             %8.0f requests/s\n", median(idle));
-    std::printf("  pgbench -c1, the same transaction   %8.0f transactions/s   stand-in at %.0f %% (goal >= 50 %%)\n",
-                median(pgbench), 100.0 * median(idle) / median(pgbench));
+    std::printf("  pgbench -c1, the same transaction   %8.0f transactions/s   stand-in at %.0f %%\n", median(pgbench),
+                100.0 * median(idle) / median(pgbench));
+    std::printf("  pgbench -c1, the bare select        %8.0f transactions/s   stand-in at %.0f %% (goal >= 50 %%)\n",
+                median(bare), 100.0 * median(idle) / median(bare));
     std::printf(
         "  stand-in with broadcasts (%d sent)  %8.0f requests/s       %.0f %% of the rate without (goal >= 80 %%)\n",
         sent, median(loaded), 100.0 * median(loaded) / median(idle));

@@ -3,6 +3,7 @@
 // screenshot script. Not part of the program.
 //
 //   signed_in_desktop EMAIL PASSWORD [--task NAME]... [--profile-name NAME] [--onboarded] [--every-screen]
+//                     [--start-session] [--open-chat]
 //
 // Reads the backend from the WENU_* environment like the program. Signs in,
 // adds the given tasks, sets the profile's name, marks the onboarding done when
@@ -11,7 +12,11 @@
 // once loading ended) and, three seconds after the last load, "settled N
 // heap-in-use MB" (the bytes malloc has handed out) on standard output. With
 // --every-screen, every screen and drawer opens once after the load, the chat
-// included, before the program settles.
+// included, before the program settles. With --start-session a work session
+// starts once the first load ended, as the footer's button starts it (the
+// panel closes first), and "session-started" is printed when it runs. With
+// --open-chat the footer's chat button is pressed once settled, and
+// "chat-settled N heap-in-use MB" printed five seconds later.
 
 #include "app/DesktopProgram.h"
 #include "backend/auth/InMemorySessionStore.h"
@@ -20,7 +25,9 @@
 #include "backend/service/SupabaseService.h"
 #include "base/Clock.h"
 #include "base/NotificationCenter.h"
+#include "panel/shell/ChatWiring.h"
 #include "panel/shell/ContentView.h"
+#include "panel/shell/PanelColumn.h"
 #include "shell/window/DesktopApplication.h"
 #include "shell/window/PanelWidget.h"
 #include "state/AppState.h"
@@ -32,6 +39,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <malloc.h>
@@ -81,7 +89,8 @@ int main(int argc, char *argv[])
     const bool everyScreen = arguments.removeAll(QStringLiteral("--every-screen")) > 0;
     if (arguments.size() < 3) {
         std::fprintf(stderr,
-                     "usage: %s EMAIL PASSWORD [--task NAME]... [--profile-name NAME] [--onboarded] [--every-screen]\n",
+                     "usage: %s EMAIL PASSWORD [--task NAME]... [--profile-name NAME] [--onboarded] [--every-screen] "
+                     "[--start-session] [--open-chat]\n",
                      argv[0]);
         return 2;
     }
@@ -94,6 +103,8 @@ int main(int argc, char *argv[])
     if (!QCoro::waitFor(succeeds(supabase.signIn(arguments[1], arguments[2]))))
         return 1;
     say("signed-in " + QByteArray::number(double(signIn.nsecsElapsed()) / 1e6, 'f', 1));
+    bool startSession = false;
+    bool openChat = false;
     for (int i = 3; i < arguments.size(); ++i) {
         const QString &option = arguments[i];
         const QString value = arguments.value(i + 1);
@@ -114,6 +125,10 @@ int main(int argc, char *argv[])
             ok = userId
                 && QCoro::waitFor(succeeds(profiles.updateProfile(
                     *userId, QJsonObject{{QStringLiteral("desktop_onboarding_completed"), true}})));
+        } else if (option == QLatin1String("--start-session")) {
+            startSession = true;
+        } else if (option == QLatin1String("--open-chat")) {
+            openChat = true;
         } else {
             std::fprintf(stderr, "unknown option %s\n", qUtf8Printable(option));
             return 2;
@@ -136,9 +151,16 @@ int main(int argc, char *argv[])
     const auto settle = [&] {
         if (settled)
             settled->cancel();
-        settled = Clock::current().singleShot(settleTime, &program, [&program] {
+        settled = Clock::current().singleShot(settleTime, &program, [&program, &openChat] {
             say("settled " + QByteArray::number(program.state().taskState().tasks().size()) + " heap-in-use "
                 + QByteArray::number(double(mallinfo2().uordblks) / 1048576.0, 'f', 1));
+            if (!std::exchange(openChat, false) || !program.view())
+                return;
+            program.view()->chat().chatButtonTapped();
+            Clock::current().singleShot(std::chrono::seconds(5), &program, [&program] {
+                say("chat-settled " + QByteArray::number(program.state().taskState().tasks().size()) + " heap-in-use "
+                    + QByteArray::number(double(mallinfo2().uordblks) / 1048576.0, 'f', 1));
+            });
         });
     };
     // Each screen in turn, through the state as the panel's buttons open them.
@@ -180,6 +202,8 @@ int main(int argc, char *argv[])
         if (account.isLoading())
             return;
         say("loaded " + QByteArray::number(program.state().taskState().tasks().size()));
+        if (std::exchange(startSession, false) && program.view())
+            program.view()->panel().startWorkSessionTapped();
         if (!everyScreen || nextScreen > 0) {
             if (!everyScreen || nextScreen > screens.size())
                 settle();
@@ -187,6 +211,11 @@ int main(int argc, char *argv[])
         }
         navigation.setPanelMode(PanelMode::full);
         openNext();
+    });
+    WorkSessionState &session = program.state().workSessionState();
+    QObject::connect(&session, &WorkSessionState::isWorkSessionActiveChanged, [&session] {
+        if (session.isWorkSessionActive())
+            say("session-started");
     });
     if (!program.start({arguments[0]}))
         return program.exitCode();

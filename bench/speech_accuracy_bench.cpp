@@ -3,7 +3,8 @@
 // decoded through the recognizer's own path (1,024-frame blocks, partial
 // results, the end of the audio) once per decoder setting. Run by hand:
 //   build/bench/speech_accuracy_bench
-#include "assistant/PocketSphinxPlatform.h"
+#include "assistant/PocketSphinxModel.h"
+#include "assistant/PocketSphinxRequest.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -13,8 +14,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
-
-#include <QCoro/QCoroTask>
 
 #include <pocketsphinx.h>
 #include <sphinxbase/ngram_model.h>
@@ -159,13 +158,13 @@ std::optional<Recording> speak(const QTemporaryDir &dir, const QString &phrase, 
 }
 
 // What the recognizer ends with for one recording, fed as a microphone would.
-QString transcribe(PocketSphinxPlatform &platform, const Recording &recording)
+QString transcribe(PocketSphinxModel &model, const Recording &recording)
 {
     std::mutex mutex;
     std::optional<QString> final;
-    auto request = platform.makeRecognitionRequest();
+    auto request = std::make_shared<PocketSphinxRequest>();
     request->setReportsPartialResults(true);
-    auto task = platform.startRecognition(request, [&](std::optional<SpeechResult> result, std::optional<QString>) {
+    auto task = model.startRecognition(request, [&](std::optional<SpeechResult> result, std::optional<QString>) {
         std::lock_guard lock(mutex);
         if (result && result->isFinal)
             final = result->text;
@@ -252,12 +251,15 @@ int main(int argc, char **argv)
                 return 1;
             paths.dictionary = vocabulary.fileName();
         }
-        PocketSphinxPlatform platform(paths, setting.decoder);
-        QCoro::waitFor(platform.requestSpeechAuthorization());
+        const std::unique_ptr<PocketSphinxModel> model = PocketSphinxModel::load(paths, setting.decoder);
+        if (!model) {
+            std::fprintf(stderr, "the model did not load\n");
+            return 1;
+        }
         qsizetype errors = 0, words = 0;
         for (const auto &[voice, recording] : recordings) {
             const QStringList reference = recording.phrase.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            const QStringList heard = transcribe(platform, recording).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const QStringList heard = transcribe(*model, recording).split(QLatin1Char(' '), Qt::SkipEmptyParts);
             errors += wordErrors(reference, heard);
             words += reference.size();
             if (qEnvironmentVariableIsSet("WENU_SPEECH_BENCH_VERBOSE"))

@@ -1,6 +1,7 @@
 #include "devstack/core/ConnectionGate.h"
 
 #include "base/Log.h"
+#include "devstack/core/AwakePolling.h"
 #include "devstack/core/HttpRequestFraming.h"
 
 #include <QPointer>
@@ -111,6 +112,7 @@ void ConnectionGate::onReadyRead(Watch &watch)
 {
     if (watch.upgraded || watch.refused)
         return;
+    AwakePolling::instance().keepAwake();
     const QByteArray fresh = watch.socket->peek(watch.socket->bytesAvailable());
     const bool wasInRequest = watch.framing.inRequest();
     const auto verdict = watch.framing.feed(fresh);

@@ -1,5 +1,7 @@
 #include "devstack/core/DatabasePool.h"
 
+#include "devstack/core/AwakePolling.h"
+
 #include "devstack/core/DevContext.h"
 
 #include <QHash>
@@ -247,6 +249,8 @@ void DatabasePool::onWritable(Connection &connection)
         return;
     }
     connection.writeNotifier->setEnabled(flushed == 1);
+    // The database answers a read within the window.
+    AwakePolling::instance().keepAwake();
 }
 
 void DatabasePool::onReadable(Connection &connection)
@@ -325,6 +329,8 @@ void DatabasePool::finish(Connection &connection, const std::optional<DatabaseEr
     connection.job.reset();
     if (job && job->handlers.done)
         job->handlers.done(error);
+    // The answer is out: its client's next request comes soon.
+    AwakePolling::instance().keepAwake();
     dispatch();
 }
 

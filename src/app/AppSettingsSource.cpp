@@ -1,7 +1,6 @@
 #include "app/AppSettingsSource.h"
 
-#include "assistant/SpeechStack.h"
-#include "assistant/SpeechStackLoader.h"
+#include "assistant/SpeechPlatform.h"
 #include "backend/realtime/RealtimeChannel.h"
 #include "backend/service/RealtimeSyncService.h"
 #include "backend/service/SupabaseService.h"
@@ -145,9 +144,9 @@ QCoro::Task<PermissionStatus> AppSettingsSource::readPermissions()
     PermissionStatus status;
     status.notifications = notifications.isAuthorized();
     // The recognizer can run when its US-English model is installed.
-    const SpeechStack *speech = m_services.speech.stack();
-    status.microphone = speech && speech->hasAudioInput();
-    status.speechRecognition = speech && speech->isModelInstalled();
+    const std::unique_ptr<SpeechPlatform> speech = m_services.makeSpeech();
+    status.microphone = speech->microphoneStatus() == MicrophoneAuthorization::authorized;
+    status.speechRecognition = speech->speechStatus() == SpeechAuthorization::authorized;
     status.accessibility = m_services.accessibility.isTrusted();
     status.featuresOff = m_services.featuresOff;
     co_return status;

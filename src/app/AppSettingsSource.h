@@ -8,7 +8,7 @@ class AccessibilityTrust;
 class AccountState;
 class NotificationService;
 class RealtimeSyncService;
-class SpeechStackLoader;
+class SpeechPlatform;
 class SupabaseService;
 class UpdateService;
 
@@ -28,8 +28,9 @@ public:
         UpdateService &updates;
         NotificationService &notifications;
         AccessibilityTrust &accessibility;
-        // Loaded when the permissions are first read.
-        SpeechStackLoader &speech;
+        // Made when the permissions are read: the microphone's answer loads
+        // the audio module, the speech recognition's loads nothing.
+        std::function<std::unique_ptr<SpeechPlatform>()> makeSpeech;
         // What the desktop keeps from the program, worded for the user.
         QStringList featuresOff;
     };

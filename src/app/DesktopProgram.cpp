@@ -21,9 +21,9 @@
 #include "app/UnavailableFeatureTexts.h"
 #include "app/UpdateServiceStatus.h"
 #include "app/WorkSessionList.h"
+#include "assistant/AudioStackLoader.h"
 #include "assistant/InsightsService.h"
-#include "assistant/SpeechPlatform.h"
-#include "assistant/SpeechStackLoader.h"
+#include "assistant/OnDemandSpeechPlatform.h"
 #include "backend/api/RealtimeNotifications.h"
 #include "backend/service/RealtimeSyncService.h"
 #include "backend/service/RealtimeWorkSessionBroadcaster.h"
@@ -100,8 +100,11 @@ struct DesktopProgram::Parts
     PanelStateAdapter panelState{state};
     AssistantInsightsFeed insightsFeed{insights};
     CoordinatorOnboardingStatus onboardingStatus{coordinator};
-    SpeechStackLoader speech{SpeechStackLoader::forProgram()};
-    SpeechDictation dictation{[this] { return speech.makePlatform(); }};
+    // The microphone's module, loaded when it is first asked about; each
+    // dictation source loads the recognizer for each of its dictations.
+    AudioStackLoader audio;
+    std::unique_ptr<SpeechPlatform> makeSpeech() { return std::make_unique<OnDemandSpeechPlatform>(audio); }
+    SpeechDictation dictation{[this] { return makeSpeech(); }};
     PanelViewModel model;
     PanelViewModelBinding binding{state, model};
     WorkSessionList sessions;
@@ -174,12 +177,13 @@ QWidget *DesktopProgram::buildContent(DesktopApplication &desktop, QWidget *pare
 {
     m->fonts.wait();
     m->permissions = std::make_unique<SystemOnboardingPermissions>(
-        desktop.notifications(), m->platform.accessibilityTrust(), [this] { return m->speech.makePlatform(); });
+        desktop.notifications(), m->platform.accessibilityTrust(), [this] { return m->makeSpeech(); });
     m->window = std::make_unique<OverlayWindowSync>(desktop.overlay());
     m->update = std::make_unique<UpdateServiceStatus>(desktop.updates());
     m->settings = std::make_unique<AppSettingsSource>(AppSettingsSource::Services{
         m->supabase, m->realtime, m->state.accountState(), desktop.updates(), desktop.notifications(),
-        m->platform.accessibilityTrust(), m->speech, featuresOffTexts(m->platform.unavailableFeatures())});
+        m->platform.accessibilityTrust(), [this] { return m->makeSpeech(); },
+        featuresOffTexts(m->platform.unavailableFeatures())});
     m->factory = std::make_unique<DesktopScreenFactory>(
         m->model, m->sessions, m->signIn, m->state.taskState(), m->state.projectState(), m->session, m->stats,
         m->history, DesktopScreenFactory::Assistant{m->state.insightState(), m->insights, m->tokens},
@@ -188,7 +192,11 @@ QWidget *DesktopProgram::buildContent(DesktopApplication &desktop, QWidget *pare
         OnboardingServices{
             m->coordinator, *m->permissions,
             [this] { return std::make_unique<ChatServiceAssistant>(m->supabase.settings().assistantUrl, m->tokens); },
-            [this] { return std::make_unique<SpeechDictation>([this] { return m->speech.makePlatform(); }); }},
+            [this] {
+                auto dictation = std::make_unique<SpeechDictation>([this] { return m->makeSpeech(); });
+                freeMemoryAfterDictation(*dictation);
+                return dictation;
+            }},
         DesktopScreenFactory::Settings{*m->settings, m->state.focusState().settings(), m->state.navigationState()});
     m->view = std::make_unique<panel::ContentView>(panel::ShellServices{
         m->panelState, *m->window, *m->update, m->insightsFeed, m->dictation, &m->onboardingStatus});
@@ -260,9 +268,20 @@ void DesktopProgram::connectContent(DesktopApplication &desktop)
             [this, &sessions] { m->sessions.setSessions(sessions.workSessions()); });
 
     connect(&m->state.taskState(), &TaskState::tasksChanged, &m->freedMemory, &FreedMemoryReturn::schedule);
+    freeMemoryAfterDictation(m->dictation);
     // A closed chat lets go of its conversation; a long reply's decoding used megabytes.
     connect(&view, &panel::ContentView::showingChatChanged, &m->freedMemory, [this, &view] {
         if (!view.showingChat())
+            m->freedMemory.schedule();
+    });
+}
+
+// A dictation that ended let go of its recognizer's model, most of a hundred
+// megabytes of the heap.
+void DesktopProgram::freeMemoryAfterDictation(panel::DictationSource &dictation)
+{
+    connect(&dictation, &panel::DictationSource::isListeningChanged, &m->freedMemory, [this, &dictation] {
+        if (!dictation.isListening())
             m->freedMemory.schedule();
     });
 }

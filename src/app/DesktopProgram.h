@@ -14,6 +14,7 @@ class SupabaseService;
 
 namespace panel {
 class ContentView;
+class DictationSource;
 class PanelFrame;
 } // namespace panel
 
@@ -45,6 +46,7 @@ private:
 
     QWidget *buildContent(DesktopApplication &desktop, QWidget *parent);
     void connectContent(DesktopApplication &desktop);
+    void freeMemoryAfterDictation(panel::DictationSource &dictation);
 
     std::unique_ptr<Parts> m;
 };

@@ -13,15 +13,15 @@ class SpeechPlatform;
 
 // The onboarding's permissions on Linux: notifications are allowed when the
 // desktop's notification service answers, the microphone when an input
-// device exists, speech recognition once the speech model has loaded, and
-// accessibility when the X11 input extensions are there.
+// device exists, speech recognition when the speech module and its model are
+// installed, and accessibility when the X11 input extensions are there.
 class SystemOnboardingPermissions : public OnboardingPermissions
 {
 public:
     using PlatformFactory = std::function<std::unique_ptr<SpeechPlatform>()>;
 
-    // All must outlive the adapter. The speech platform (and its model) is
-    // made on the first question about it.
+    // All must outlive the adapter. The speech platform is made on the first
+    // question about it; asking loads no model.
     SystemOnboardingPermissions(NotificationService &notifications, AccessibilityTrust &trust,
                                 PlatformFactory makeSpeech);
     ~SystemOnboardingPermissions() override;

@@ -1,25 +1,28 @@
 #include "assistant/PocketSphinxModel.h"
 
-#include <QFileInfo>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoro/QCoroFuture>
+#include "assistant/PocketSphinxTask.h"
 
 #include <pocketsphinx.h>
+#include <sphinxbase/cmn.h>
 #include <sphinxbase/err.h>
-
-#include <mutex>
+#include <sphinxbase/feat.h>
 
 namespace wenu {
 
 namespace {
 
-ps_decoder_t *loadDecoder(const PocketSphinxModel::Paths &paths, const PocketSphinxModel::DecoderSettings &settings)
+cmn_t *cepstralMean(ps_decoder_t *decoder)
 {
-    for (const QString &path : {paths.acousticModel, paths.languageModel, paths.dictionary}) {
-        if (!QFileInfo::exists(path))
-            return nullptr;
-    }
+    feat_t *features = ps_get_feat(decoder);
+    return features ? features->cmn_struct : nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<PocketSphinxModel> PocketSphinxModel::load(const Paths &paths, const DecoderSettings &settings)
+{
+    if (!paths.isInstalled())
+        return nullptr;
     const QByteArray acousticModel = paths.acousticModel.toLocal8Bit();
     const QByteArray languageModel = paths.languageModel.toLocal8Bit();
     const QByteArray dictionary = paths.dictionary.toLocal8Bit();
@@ -31,61 +34,57 @@ ps_decoder_t *loadDecoder(const PocketSphinxModel::Paths &paths, const PocketSph
     std::call_once(quiet, [] { err_set_logfp(nullptr); });
     static std::mutex loading;
     const std::lock_guard lock(loading);
-    cmd_ln_t *config =
-        cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.constData(), "-lm", languageModel.constData(),
-                    "-dict", dictionary.constData(), "-lw", languageWeight.constData(), "-dither",
-                    settings.dither ? "yes" : "no", nullptr);
+    cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.constData(), "-lm",
+                                   languageModel.constData(), "-dict", dictionary.constData(), "-lw",
+                                   languageWeight.constData(), "-dither", settings.dither ? "yes" : "no", nullptr);
     if (!config)
         return nullptr;
     ps_decoder_t *decoder = ps_init(config);
     cmd_ln_free_r(config);
-    return decoder;
+    if (!decoder)
+        return nullptr;
+    return std::unique_ptr<PocketSphinxModel>(new PocketSphinxModel(decoder));
 }
 
-} // namespace
-
-PocketSphinxModel::Paths PocketSphinxModel::Paths::usEnglish()
-{
-    const QString root = QStringLiteral("/usr/share/pocketsphinx/model/en-us/");
-    return Paths{root + QStringLiteral("en-us"), root + QStringLiteral("en-us.lm.bin"),
-                 root + QStringLiteral("cmudict-en-us.dict")};
-}
-
-PocketSphinxModel::DecoderSettings PocketSphinxModel::DecoderSettings::dictation()
-{
-    return {};
-}
-
-PocketSphinxModel::PocketSphinxModel(Paths paths, DecoderSettings settings)
-    : m_paths(std::move(paths))
-    , m_settings(settings)
+PocketSphinxModel::PocketSphinxModel(ps_decoder_s *decoder)
+    : m_decoder(decoder)
 { }
 
 PocketSphinxModel::~PocketSphinxModel()
 {
-    m_loading.waitForFinished();
-    if (ps_decoder_t *decoder = m_decoder.load())
-        ps_free(decoder);
+    ps_free(m_decoder);
 }
 
-void PocketSphinxModel::startLoading()
+std::unique_ptr<RecognitionTask> PocketSphinxModel::startRecognition(std::shared_ptr<PocketSphinxRequest> request,
+                                                                     RecognitionTask::ReportHandler handler)
 {
-    if (m_state.load() != State::notLoaded)
+    return std::make_unique<PocketSphinxTask>(*this, std::move(request), std::move(handler));
+}
+
+std::vector<float> PocketSphinxModel::speakerAdaptation() const
+{
+    const std::lock_guard lock(m_decoderMutex);
+    cmn_t *mean = cepstralMean(m_decoder);
+    if (!mean || mean->veclen <= 0)
+        return {};
+    std::vector<mfcc_t> values(std::size_t(mean->veclen));
+    cmn_live_get(mean, values.data());
+    std::vector<float> adaptation;
+    for (const mfcc_t value : values)
+        adaptation.push_back(MFCC2FLOAT(value));
+    return adaptation;
+}
+
+void PocketSphinxModel::adaptTo(const std::vector<float> &adaptation)
+{
+    const std::lock_guard lock(m_decoderMutex);
+    cmn_t *mean = cepstralMean(m_decoder);
+    if (!mean || adaptation.size() != std::size_t(mean->veclen))
         return;
-    m_state = State::loading;
-    m_loading = QtConcurrent::run([this, paths = m_paths, settings = m_settings] {
-        ps_decoder_t *decoder = loadDecoder(paths, settings);
-        m_decoder = decoder;
-        m_state = decoder ? State::loaded : State::failed;
-    });
-}
-
-QCoro::Task<bool> PocketSphinxModel::load()
-{
-    startLoading();
-    if (m_state.load() == State::loading)
-        co_await QFuture<void>(m_loading);
-    co_return m_decoder.load() != nullptr;
+    std::vector<mfcc_t> values;
+    for (const float value : adaptation)
+        values.push_back(FLOAT2MFCC(value));
+    cmn_live_set(mean, values.data());
 }
 
 } // namespace wenu

@@ -1,69 +1,43 @@
 #pragma once
 
-#include <QFuture>
-#include <QString>
+#include "assistant/PocketSphinxSettings.h"
+#include "assistant/SpeechStack.h"
 
-#include <QCoro/QCoroTask>
-
-#include <atomic>
+#include <memory>
 #include <mutex>
 
 struct ps_decoder_s;
 
 namespace wenu {
 
-// The PocketSphinx decoder with its US-English model. Loading takes most of a
-// second, so it runs on a worker thread; one recognition uses the decoder at a
-// time, holding its mutex.
-class PocketSphinxModel
+// The PocketSphinx decoder with its US-English model. One recognition uses
+// the decoder at a time, holding its mutex.
+class PocketSphinxModel final : public SpeechDecoder
 {
 public:
-    struct Paths
-    {
-        QString acousticModel;
-        QString languageModel;
-        // The words that can be recognised, with their pronunciations.
-        QString dictionary;
+    using Paths = PocketSphinxPaths;
+    using DecoderSettings = PocketSphinxDecoderSettings;
 
-        // The Debian package pocketsphinx-en-us.
-        static Paths usEnglish();
-    };
-    // How the decoder weighs what it hears against the language model.
-    struct DecoderSettings
-    {
-        double languageWeight = 6.5;
-        // Half a bit of noise on the samples, so stretches of digital silence
-        // do not throw the feature extraction.
-        bool dither = false;
-
-        // What dictation uses, chosen with bench/speech_accuracy_bench.
-        static DecoderSettings dictation();
-    };
-    enum class State { notLoaded, loading, loaded, failed };
-
-    explicit PocketSphinxModel(Paths paths = Paths::usEnglish(),
-                               DecoderSettings settings = DecoderSettings::dictation());
-    ~PocketSphinxModel();
+    // Loads the model, which takes most of a second; null when it cannot.
+    // Safe to call from several threads at once.
+    static std::unique_ptr<PocketSphinxModel> load(const Paths &paths, const DecoderSettings &settings);
+    ~PocketSphinxModel() override;
     PocketSphinxModel(const PocketSphinxModel &) = delete;
     PocketSphinxModel &operator=(const PocketSphinxModel &) = delete;
 
-    State state() const { return m_state.load(); }
-    // Starts loading unless it has started already.
-    void startLoading();
-    // Loads once; true when the decoder is ready.
-    QCoro::Task<bool> load();
-
-    // Null until loaded.
-    ps_decoder_s *decoder() const { return m_decoder.load(); }
+    ps_decoder_s *decoder() const { return m_decoder; }
     std::mutex &decoderMutex() { return m_decoderMutex; }
 
+    std::unique_ptr<RecognitionTask> startRecognition(std::shared_ptr<PocketSphinxRequest> request,
+                                                      RecognitionTask::ReportHandler handler) override;
+    std::vector<float> speakerAdaptation() const override;
+    void adaptTo(const std::vector<float> &adaptation) override;
+
 private:
-    Paths m_paths;
-    DecoderSettings m_settings;
-    std::atomic<State> m_state{State::notLoaded};
-    QFuture<void> m_loading;
-    std::atomic<ps_decoder_s *> m_decoder{nullptr};
-    std::mutex m_decoderMutex;
+    explicit PocketSphinxModel(ps_decoder_s *decoder);
+
+    ps_decoder_s *m_decoder;
+    mutable std::mutex m_decoderMutex;
 };
 
 } // namespace wenu

@@ -1,12 +1,7 @@
-// The speech module's one entry point: PocketSphinx with QtMultimedia capture.
+// The speech module's one entry point: PocketSphinx.
 
 #include "assistant/PocketSphinxModel.h"
-#include "assistant/PocketSphinxPlatform.h"
 #include "assistant/SpeechStack.h"
-
-#include <QAudioDevice>
-#include <QFileInfo>
-#include <QMediaDevices>
 
 namespace wenu {
 namespace {
@@ -14,12 +9,10 @@ namespace {
 class PocketSphinxStack final : public SpeechStack
 {
 public:
-    std::unique_ptr<SpeechPlatform> makePlatform() override { return std::make_unique<PocketSphinxPlatform>(); }
-    bool hasAudioInput() const override { return !QMediaDevices::audioInputs().isEmpty(); }
-    bool isModelInstalled() const override
+    std::unique_ptr<SpeechDecoder> loadDecoder(const PocketSphinxPaths &paths,
+                                               const PocketSphinxDecoderSettings &settings) override
     {
-        const PocketSphinxModel::Paths model = PocketSphinxModel::Paths::usEnglish();
-        return QFileInfo::exists(model.acousticModel) && QFileInfo::exists(model.languageModel);
+        return PocketSphinxModel::load(paths, settings);
     }
 };
 

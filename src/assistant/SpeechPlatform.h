@@ -26,9 +26,14 @@ public:
 
     // False when there is no recognizer or it cannot take a dictation now.
     virtual bool isRecognizerAvailable() const = 0;
-    // True while the recognizer is still being set up (its model loading);
-    // requestSpeechAuthorization then waits for it and tells whether it can run.
-    virtual bool isPreparingRecognizer() const = 0;
+    // The recognizer (its model, a hundred megabytes) is loaded for a
+    // dictation that has passed its checks, and let go when it ends: nothing
+    // of it is in memory before or after.
+    virtual bool isRecognizerReady() const = 0;
+    // Loads it unless it is ready; true once it is. A release meanwhile wins.
+    virtual QCoro::Task<bool> prepareRecognizer() = 0;
+    // Lets it go; a load under way is let go when it ends.
+    virtual void releaseRecognizer() = 0;
     // Either may give nothing when the system cannot make one.
     virtual std::unique_ptr<AudioEngine> makeAudioEngine() = 0;
     virtual std::shared_ptr<RecognitionRequest> makeRecognitionRequest() = 0;

@@ -15,13 +15,16 @@ SpeechRecognizer::SpeechRecognizer(SpeechPlatform &platform, QObject *parent)
 SpeechRecognizer::~SpeechRecognizer()
 {
     // The capture first, so no block reaches a request that is going away;
-    // the task's destructor waits for its reports to stop.
+    // the task's destructor waits for its reports to stop, and the recognizer
+    // it decodes with goes after it.
     if (m_audioEngine) {
         m_audioEngine->stop();
         m_audioEngine->removeTap();
     }
     if (m_recognitionTask)
         m_recognitionTask->cancel();
+    m_recognitionTask.reset();
+    m_platform.releaseRecognizer();
 }
 
 void SpeechRecognizer::setRecognizedText(const QString &text)
@@ -44,6 +47,7 @@ void SpeechRecognizer::failStart(const QString &message)
 {
     logLine(QStringLiteral("❌"), message);
     setIsListening(false);
+    m_platform.releaseRecognizer();
 }
 
 void SpeechRecognizer::startListening()
@@ -68,15 +72,6 @@ void SpeechRecognizer::startListening()
         });
         return;
     }
-    if (speech != SpeechAuthorization::authorized && m_platform.isPreparingRecognizer()) {
-        // The recognizer's model is still loading: the dictation shows as
-        // started and begins once the model is there.
-        setIsListening(true);
-        setRecognizedText(QString());
-        logLine(QStringLiteral("🎤"), QStringLiteral("Waiting for the speech recognizer to load"));
-        startWhenPrepared(++m_starts);
-        return;
-    }
     if (speech != SpeechAuthorization::authorized) {
         logLine(QStringLiteral("❌"),
                 QStringLiteral("Speech recognition permission not authorized (status: %1)").arg(int(speech)));
@@ -93,21 +88,24 @@ void SpeechRecognizer::startListening()
 
     setIsListening(true);
     setRecognizedText(QString());
-    ++m_starts;
-    beginDictation();
+    const quint64 start = ++m_starts;
+    if (m_platform.isRecognizerReady()) {
+        beginDictation();
+        return;
+    }
+    // The recognizer is loaded only now that the dictation passed its checks:
+    // the dictation shows as started and begins once it is there.
+    logLine(QStringLiteral("🎤"), QStringLiteral("Waiting for the speech recognizer to load"));
+    startWhenPrepared(start);
 }
 
 QCoro::Task<> SpeechRecognizer::startWhenPrepared(quint64 start)
 {
     const QPointer<SpeechRecognizer> self(this);
-    const SpeechAuthorization speech = co_await m_platform.requestSpeechAuthorization();
+    const bool ready = co_await m_platform.prepareRecognizer();
     if (!self || start != m_starts || !m_isListening)
         co_return;
-    if (speech != SpeechAuthorization::authorized) {
-        failStart(QStringLiteral("Speech recognition permission not authorized (status: %1)").arg(int(speech)));
-        co_return;
-    }
-    if (!m_platform.isRecognizerAvailable()) {
+    if (!ready) {
         failStart(QStringLiteral("Speech recognizer not available"));
         co_return;
     }
@@ -199,6 +197,7 @@ void SpeechRecognizer::stopListening()
     m_audioEngine.reset();
     m_recognitionRequest.reset();
     m_recognitionTask.reset();
+    m_platform.releaseRecognizer();
     logLine(QStringLiteral("🛑"), QStringLiteral("Stopped speech recognition"));
 }
 

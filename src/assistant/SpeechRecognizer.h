@@ -19,7 +19,9 @@ class SpeechPlatform;
 // Voice input for one dictation at a time: checks the microphone and speech
 // permissions, captures the microphone, feeds a live US-English recognition
 // and publishes the best transcription so far. A dictation ends when the owner
-// stops it, the recognizer gives its final result, or recognition fails.
+// stops it, the recognizer gives its final result, or recognition fails. The
+// platform's recognizer is prepared once a start has passed the checks and
+// released when the dictation ends.
 class SpeechRecognizer : public QObject
 {
     Q_OBJECT
@@ -55,8 +57,8 @@ Q_SIGNALS:
 private:
     void handleRecognitionResult(const std::optional<SpeechResult> &result, const std::optional<QString> &error);
     void failStart(const QString &message);
-    // Goes on with start number `start` once the recognizer is ready, unless
-    // the dictation was stopped or started anew meanwhile.
+    // Goes on with start number `start` once the recognizer is prepared,
+    // unless the dictation was stopped or started anew meanwhile.
     QCoro::Task<> startWhenPrepared(quint64 start);
     // Captures the microphone and feeds the recognition: the steps after the checks.
     void beginDictation();

@@ -55,7 +55,10 @@ Clock::TimerPtr SystemClock::start(Duration interval, bool single, QObject *cont
 {
     auto *timer = new QTimer(context);
     timer->setSingleShot(single);
-    timer->setTimerType(Qt::PreciseTimer);
+    // Qt moves a coarse timer by up to 5 % so that timers due about the same
+    // time fire together: a running session's one-second ticks (its clock,
+    // the idle check) then wake the program once a second instead of twice.
+    timer->setTimerType(!single && interval >= std::chrono::seconds(1) ? Qt::CoarseTimer : Qt::PreciseTimer);
     timer->setInterval(interval);
     QObject::connect(timer, &QTimer::timeout, timer, [guard = QPointer<QTimer>(timer), single, fn = std::move(fn)] {
         fn();

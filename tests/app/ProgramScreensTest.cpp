@@ -2,7 +2,9 @@
 #include "app/SpeechDictation.h"
 #include "app/UpdateServiceStatus.h"
 #include "app/WorkSessionList.h"
+#include "assistant/AudioStackLoader.h"
 #include "assistant/InsightsService.h"
+#include "assistant/OnDemandSpeechPlatform.h"
 
 #include "backend/fake/EmptyHabitNoteStore.h"
 #include "backend/fake/MemoryTaskStore.h"
@@ -58,6 +60,7 @@
 #include "support/WidgetLayoutCheck.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -128,7 +131,12 @@ protected:
     UpdateServiceStatus update{updates};
     panel::FakeInsightsFeed insights;
     test::FakeSpeechPlatform *speech = nullptr;
-    SpeechDictation dictation{[this] {
+    // Set before the first dictation: the program's own speech, its modules as built.
+    bool realSpeech = false;
+    AudioStackLoader audio{QStringLiteral(WENU_AUDIO_MODULE)};
+    SpeechDictation dictation{[this]() -> std::unique_ptr<SpeechPlatform> {
+        if (realSpeech)
+            return std::make_unique<OnDemandSpeechPlatform>(audio, QStringLiteral(WENU_SPEECH_MODULE));
         auto platform = std::make_unique<test::FakeSpeechPlatform>();
         speech = platform.get();
         return platform;
@@ -225,6 +233,46 @@ TEST_F(ProgramScreensTest, TheFooterTalksToTheAssistantAndStartsASession)
     ASSERT_TRUE(v.panel().isStartingWorkSession());
     EXPECT_EQ(bar.sessionButton()->caption(), QStringLiteral("Starting..."));
     EXPECT_EQ(bar.sessionButton()->width(), bar.width()) << "the session button takes the whole bar";
+}
+
+namespace {
+
+// Whether a library of that file name is mapped into this process.
+bool isMapped(const QByteArray &fileName)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/" + fileName);
+}
+
+} // namespace
+
+// Opening the chat starts dictation, which asks for the microphone first:
+// without one, nothing of speech recognition is loaded.
+TEST_F(ProgramScreensTest, OpeningTheChatWithoutAMicrophoneLoadsNoSpeech)
+{
+    // No sound server to find an input on, whatever this machine has.
+    qputenv("PULSE_SERVER", "unix:/nonexistent/pulse");
+    realSpeech = true;
+    ASSERT_FALSE(isMapped("wenu-speech.so"));
+    panel::ContentView &v = appear();
+    state.setPanelMode(PanelMode::full);
+    std::unique_ptr<QWidget> footer(factory.footer(v, nullptr));
+    footer->resize(320, 88);
+    footer->show();
+    FooterActions &bar = *footer->findChild<FooterActions *>();
+    QTest::mouseClick(bar.chatButton(), Qt::LeftButton);
+    ASSERT_TRUE(v.showingChat());
+    clock.advance(300ms);
+    drainEvents();
+    clock.advance(300ms);
+    drainEvents();
+
+    EXPECT_TRUE(audio.isLoaded()) << "the microphone was asked about";
+    EXPECT_FALSE(dictation.isListening());
+    EXPECT_FALSE(isMapped("wenu-speech.so"));
+    EXPECT_FALSE(isMapped("libpocketsphinx.so"));
+    v.chat().onClose();
+    qunsetenv("PULSE_SERVER");
 }
 
 // Every slot of the shell is built by one of the program's screens; the

@@ -120,22 +120,20 @@ TEST_F(SpeechRecognizerTest, AStartWhileTheRecognizerLoadsWaitsForIt)
     struct Case
     {
         const char *name;
-        SpeechAuthorization loaded;
+        bool loads;
         bool stopFirst;
         bool dictates;
         QString failure;
     };
     const Case cases[] = {
-        {"loads", SpeechAuthorization::authorized, false, true, {}},
-        {"cannot load", SpeechAuthorization::restricted, false, false,
-         QStringLiteral("❌ Speech recognition permission not authorized (status: 2)")},
-        {"stopped while loading", SpeechAuthorization::authorized, true, false, {}},
+        {"loads", true, false, true, {}},
+        {"cannot load", false, false, false, QStringLiteral("❌ Speech recognizer not available")},
+        {"stopped while loading", true, true, false, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         FakeSpeechPlatform platform;
-        platform.speech = SpeechAuthorization::notDetermined;
-        platform.recognizerAvailable = false;
+        platform.recognizerReady = false;
         platform.preparing = true;
         SpeechRecognizer recognizer(platform);
         recognizer.setRecognizedText(QStringLiteral("previous"));
@@ -146,18 +144,75 @@ TEST_F(SpeechRecognizerTest, AStartWhileTheRecognizerLoadsWaitsForIt)
         EXPECT_TRUE(recognizer.isListening());
         EXPECT_EQ(recognizer.recognizedText(), QString());
         EXPECT_FALSE(platform.engine);
+        EXPECT_TRUE(log.contains(QStringLiteral("🎤 Waiting for the speech recognizer to load")));
         if (c.stopFirst)
             recognizer.stopListening();
-        platform.finishPreparing(c.loaded);
+        platform.finishPreparing(c.loads);
         settle();
 
         EXPECT_EQ(recognizer.isListening(), c.dictates);
         EXPECT_EQ(bool(platform.engine && platform.engine->started && platform.task), c.dictates);
         EXPECT_EQ(log.contains(QStringLiteral("✅ Started speech recognition")), c.dictates);
+        EXPECT_EQ(platform.recognizerReady, c.dictates) << "a recognizer no dictation uses is let go";
         if (!c.failure.isEmpty())
             EXPECT_TRUE(log.contains(c.failure));
-        else
-            EXPECT_EQ(log.count(QStringLiteral("❌ Speech recognition permission not authorized (status: 0)")), 0);
+    }
+}
+
+// Nothing of the recognizer is loaded before a start has passed its checks,
+// and it is let go however the dictation ends.
+TEST_F(SpeechRecognizerTest, TheRecognizerIsLoadedOnlyForADictationAndLetGoWhenItEnds)
+{
+    using Recognizer = std::unique_ptr<SpeechRecognizer>;
+    struct Case
+    {
+        const char *name;
+        std::function<void(FakeSpeechPlatform &)> setUp;
+        std::function<void(FakeSpeechPlatform &, Recognizer &)> end;
+        bool loads;
+    };
+    const auto reported = [](FakeSpeechPlatform &p, std::optional<SpeechResult> result, std::optional<QString> error) {
+        p.reportFromAnotherThread(std::move(result), std::move(error));
+        settle();
+    };
+    const Case cases[] = {
+        {"the owner stops it", {}, [](FakeSpeechPlatform &, Recognizer &r) { r->stopListening(); }, true},
+        {"its final result",
+         {},
+         [&](FakeSpeechPlatform &p, Recognizer &) {
+             reported(p, SpeechResult{QStringLiteral("done"), true}, {});
+         },
+         true},
+        {"a recognition error",
+         {},
+         [&](FakeSpeechPlatform &p, Recognizer &) { reported(p, std::nullopt, QStringLiteral("gone")); },
+         true},
+        {"its owner goes", {}, [](FakeSpeechPlatform &, Recognizer &r) { r.reset(); }, true},
+        {"no audio engine", [](FakeSpeechPlatform &p) { p.canMakeEngine = false; }, {}, true},
+        {"the engine does not start",
+         [](FakeSpeechPlatform &p) { p.engineStartFailure = QStringLiteral("busy"); },
+         {},
+         true},
+        {"no microphone", [](FakeSpeechPlatform &p) { p.microphone = MicrophoneAuthorization::denied; }, {}, false},
+        {"no speech recognition", [](FakeSpeechPlatform &p) { p.speech = SpeechAuthorization::restricted; }, {}, false},
+        {"no recognizer", [](FakeSpeechPlatform &p) { p.recognizerAvailable = false; }, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSpeechPlatform platform;
+        platform.recognizerReady = false;
+        if (c.setUp)
+            c.setUp(platform);
+        Recognizer recognizer = std::make_unique<SpeechRecognizer>(platform);
+        recognizer->startListening();
+        settle();
+        EXPECT_EQ(platform.preparations, c.loads ? 1 : 0);
+        if (c.end)
+            c.end(platform, recognizer);
+        EXPECT_FALSE(platform.recognizerReady);
+        EXPECT_FALSE(platform.wanted);
+        if (recognizer)
+            EXPECT_FALSE(recognizer->isListening());
     }
 }
 

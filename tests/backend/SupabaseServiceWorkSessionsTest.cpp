@@ -2,6 +2,8 @@
 
 #include "model/IsoDateTime.h"
 
+#include <QUrlQuery>
+
 #include <ctime>
 
 using namespace wenu;
@@ -201,8 +203,7 @@ TEST_F(TableOps, SessionsStartedBetweenTwoInstantsComeWithTheirDetails)
               {first});
     startLog();
 
-    const QList<WorkSessionWithDetails> read =
-        expectOk(awaitTask(service->fetchWorkSessionsStartedBetween(from, to)));
+    const QList<WorkSessionWithDetails> read = expectOk(awaitTask(service->fetchWorkSessionsStartedBetween(from, to)));
     ASSERT_EQ(read.size(), 2);
     EXPECT_EQ(read[0].id, last);
     EXPECT_EQ(read[1].id, first);
@@ -217,6 +218,75 @@ TEST_F(TableOps, SessionsStartedBetweenTwoInstantsComeWithTheirDetails)
                                  .arg(adaId, isoDateTimeText(from), isoDateTimeText(to)),
                              {}}));
     EXPECT_TRUE(expectOk(awaitTask(service->fetchWorkSessionsStartedBetween(to.addDays(1), to.addDays(2)))).isEmpty());
+}
+
+// A busy month: the details of 5,000 sessions go in pieces, each request's
+// address short enough for a hosted proxy, and every session keeps all of its
+// own rows in their order.
+TEST_F(TableOps, ABusyRangeReadsEverySessionsDetailsInRequestsUnderEightKilobytes)
+{
+    const QDateTime from(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC);
+    const QDateTime to(QDate(2026, 4, 1), QTime(0, 0), Qt::UTC);
+    constexpr int sessionCount = 5000;
+    const QString item = insertRow(
+        QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', 'Draft')"), {ada.id});
+    // Session n starts n × 500 s into the month, with n % 4 tasks, n % 3
+    // distractions and a milestone when n is even; Bob has one in the month too.
+    devstack.sql(QStringLiteral("INSERT INTO public.work_sessions (user_id, name, start_time) "
+                                "SELECT ?::uuid, 'n' || n, ?::timestamptz + n * interval '500 seconds' "
+                                "FROM generate_series(0, ?) AS n"),
+                 {ada.id, isoDateTimeText(from), sessionCount - 1});
+    sessionRow(bob, isoDateTimeText(from.addDays(3)));
+    const auto perSession = [this](const QString &table, const QString &columns, const QString &values,
+                                   const QString &count) {
+        devstack.sql(QStringLiteral("INSERT INTO public.%1 (work_session_id, %2) SELECT s.id, %3 "
+                                    "FROM public.work_sessions s, LATERAL (SELECT substr(s.name, 2)::int AS n) v, "
+                                    "generate_series(1, %4) AS k WHERE s.name LIKE 'n%%'")
+                         .arg(table, columns, values, count));
+    };
+    perSession(QStringLiteral("work_session_tasks"), QStringLiteral("item_id, duration_seconds, completed_at"),
+               QStringLiteral("'%1'::uuid, k, s.start_time + (5 - k) * interval '1 minute'").arg(item),
+               QStringLiteral("v.n % 4"));
+    perSession(QStringLiteral("work_session_distractions"), QStringLiteral("description, timestamp_seconds"),
+               QStringLiteral("'d' || k, 100 - k"), QStringLiteral("v.n % 3"));
+    perSession(QStringLiteral("work_session_notifications"), QStringLiteral("message, timestamp_seconds"),
+               QStringLiteral("'m', 60"), QStringLiteral("1 - v.n % 2"));
+    startLog();
+
+    const QList<WorkSessionWithDetails> read = expectOk(awaitTask(service->fetchWorkSessionsStartedBetween(from, to)));
+    ASSERT_EQ(read.size(), sessionCount);
+    for (int i = 0; i < sessionCount; ++i) {
+        const int n = sessionCount - 1 - i; // latest first
+        const WorkSessionWithDetails &session = read[i];
+        ASSERT_EQ(session.base.name, QStringLiteral("n%1").arg(n));
+        ASSERT_EQ(session.tasksCompletedCount, n % 4) << n;
+        ASSERT_EQ(session.distractionsCount, n % 3) << n;
+        ASSERT_EQ(session.notificationsCount, 1 - n % 2) << n;
+        for (const WorkSessionTask &task : session.tasks)
+            ASSERT_EQ(task.workSessionId, session.id);
+        // Earliest first: the tasks by completion, the distractions by offset.
+        for (qsizetype k = 1; k < session.tasks.size(); ++k)
+            ASSERT_LT(session.tasks[k - 1].completedAt, session.tasks[k].completedAt) << n;
+        for (qsizetype k = 1; k < session.distractions.size(); ++k)
+            ASSERT_LT(session.distractions[k - 1].timestampSeconds, session.distractions[k].timestampSeconds) << n;
+    }
+    EXPECT_EQ(read[1].tasks.value(0).itemName, QStringLiteral("Draft"));
+
+    // Each request as the service encodes it, behind a hosted backend's address;
+    // the tables one after the other.
+    QStringList tables;
+    for (const LoggedRequest &request : restRequests()) {
+        QByteArray url = "https://abcdefghijklmnopqrst.supabase.co" + request.path.toLatin1() + '?';
+        for (const auto &[key, value] : QUrlQuery(request.query).queryItems(QUrl::FullyDecoded))
+            url += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value) + '&';
+        EXPECT_LT(url.size() - 1, 8 * 1024) << request.path.toStdString();
+        if (tables.isEmpty() || tables.last() != request.path)
+            tables.append(request.path);
+    }
+    EXPECT_EQ(tables,
+              (QStringList{"/rest/v1/work_sessions", "/rest/v1/work_session_tasks",
+                           "/rest/v1/work_session_distractions", "/rest/v1/work_session_notifications"}));
+    EXPECT_GT(restRequests().size(), 4);
 }
 
 // --- today's sessions across a daylight-saving change -------------------------

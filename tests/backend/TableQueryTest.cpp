@@ -178,6 +178,55 @@ TEST(TableQuery, hostileValuesReachTheBackendLiterally)
     EXPECT_TRUE(TableQuery::select("notes").eq("title", hostile).encodedQuery().endsWith(hostileEncoded.toLatin1()));
 }
 
+// A long list split over several requests: every value once, in order, each
+// piece as full as the limit allows, and a value too long for any piece alone.
+TEST(TableQuery, inPiecesKeepEveryQueryWithinItsLimitAndEveryValueInOrder)
+{
+    const TableQuery base = TableQuery::select("work_session_tasks", "*, items(name)")
+                                .order("completed_at", TableQuery::ascending, TableQuery::Nulls::last);
+    QStringList uuids;
+    for (int i = 0; i < 5000; ++i)
+        uuids << QStringLiteral("%1-89ab-4cde-8f01-23456789abcd").arg(i, 8, 16, QLatin1Char('0'));
+    const QString tooLong(400, QLatin1Char('x'));
+    const struct
+    {
+        const char *name;
+        QStringList values;
+        qsizetype maxBytes;
+        qsizetype expectedPieces;
+    } cases[] = {
+        {"none", {}, 7168, 0},
+        {"oneFits", {"a"}, 7168, 1},
+        {"allFit", uuids.mid(0, 100), 7168, 1},
+        {"aMonthOfSessions", uuids, 7168, 32},
+        {"hostileValuesCountEncoded", {hostile, "\"", "\\", ",", hostile}, 200, 3},
+        {"aValueLongerThanAnyPiece", {"a", tooLong, "b"}, 200, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<TableQuery> pieces = base.inPieces("work_session_id", c.values, c.maxBytes);
+        EXPECT_EQ(pieces.size(), c.expectedPieces);
+        // Each piece is the base query with the next longest run of values that fits.
+        qsizetype next = 0;
+        for (const TableQuery &piece : pieces) {
+            ASSERT_TRUE(piece.isValid());
+            qsizetype count = 1;
+            while (next + count <= c.values.size()
+                   && TableQuery(base).in("work_session_id", c.values.mid(next, count)) != piece)
+                ++count;
+            ASSERT_LE(next + count, c.values.size()) << "a piece holds values out of order";
+            if (count > 1)
+                EXPECT_LE(piece.encodedQuery().size(), c.maxBytes);
+            if (next + count < c.values.size()) {
+                const TableQuery fuller = TableQuery(base).in("work_session_id", c.values.mid(next, count + 1));
+                EXPECT_GT(fuller.encodedQuery().size(), c.maxBytes) << "a piece left room for the next value";
+            }
+            next += count;
+        }
+        EXPECT_EQ(next, c.values.size());
+    }
+}
+
 TEST(TableQuery, headersSayWhatComesBack)
 {
     using Headers = QList<std::pair<QByteArray, QByteArray>>;

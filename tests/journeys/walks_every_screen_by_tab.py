@@ -27,8 +27,12 @@ with Journey() as journey:
     journey.devstack.set_profile(ada, display_name="Ada Lovelace")
     journey.devstack.add_tasks(ada, ["Write the weekly review", "Call the dentist"])
     journey.devstack.add_project(ada, "Garden")
-    journey.devstack.add_work_session(ada, datetime.datetime.now(datetime.timezone.utc)
-                                      - datetime.timedelta(hours=2), 1500)
+    # Today's session, whatever the hour: the history lists the local day's only.
+    now = datetime.datetime.now().astimezone()
+    start = max(now.replace(hour=0, minute=0, second=0, microsecond=0), now - datetime.timedelta(hours=2))
+    journey.devstack.add_work_session(ada, start, max(1, min(1500, int((now - start).total_seconds()))))
+    session_name = ("Morning Session" if start.hour < 12
+                    else "Afternoon Session" if start.hour < 17 else "Evening Session")
     journey.start_program()
     journey.type_into("text", "Email", ada.email)
     journey.type_into("password text", "Password", ada.password)
@@ -62,7 +66,7 @@ with Journey() as journey:
     journey.tab_to("push button", "Work Sessions")
     journey.key("space")
     open_and_walk(journey, "Work session calendar", "the session history",
-                  ["Previous month", "Next month", "Evening Session"])
+                  ["Previous month", "Next month", session_name])
     journey.screenshot("history.png")
     journey.tab_to("push button", "Work session calendar")
     journey.key("space")

@@ -72,18 +72,32 @@ QCoro::Task<bool> FakeSpeechPlatform::requestMicrophoneAccess()
 QCoro::Task<SpeechAuthorization> FakeSpeechPlatform::requestSpeechAuthorization()
 {
     ++speechRequests;
-    if (preparing)
-        co_return co_await m_prepared;
     speech = speechAnswer;
     co_return speechAnswer;
 }
 
-void FakeSpeechPlatform::finishPreparing(SpeechAuthorization status)
+QCoro::Task<bool> FakeSpeechPlatform::prepareRecognizer()
+{
+    ++preparations;
+    wanted = true;
+    if (recognizerReady)
+        co_return true;
+    const bool loaded = preparing ? co_await m_prepared : loads;
+    recognizerReady = loaded && wanted;
+    co_return recognizerReady;
+}
+
+void FakeSpeechPlatform::releaseRecognizer()
+{
+    ++releases;
+    wanted = false;
+    recognizerReady = false;
+}
+
+void FakeSpeechPlatform::finishPreparing(bool loaded)
 {
     preparing = false;
-    speech = status;
-    recognizerAvailable = status == SpeechAuthorization::authorized;
-    m_prepared.settle(status);
+    m_prepared.settle(loaded);
 }
 
 std::unique_ptr<AudioEngine> FakeSpeechPlatform::makeAudioEngine()

@@ -47,8 +47,15 @@ public:
     int microphoneRequests = 0;
     int speechRequests = 0;
     bool recognizerAvailable = true;
-    // While set, speech authorization waits for finishPreparing.
+    // The recognizer is loaded; a release unloads it, a preparation loads it
+    // as `loads` says, or, while `preparing`, as finishPreparing() says.
+    bool recognizerReady = true;
+    bool loads = true;
     bool preparing = false;
+    // The last preparation or release: whether the recognizer is wanted now.
+    bool wanted = false;
+    int preparations = 0;
+    int releases = 0;
     bool canMakeEngine = true;
     bool canMakeRequest = true;
     AudioInputFormat engineFormat{16000, 1};
@@ -63,9 +70,11 @@ public:
     QCoro::Task<bool> requestMicrophoneAccess() override;
     QCoro::Task<SpeechAuthorization> requestSpeechAuthorization() override;
     bool isRecognizerAvailable() const override { return recognizerAvailable; }
-    bool isPreparingRecognizer() const override { return preparing; }
-    // The recognizer is set up (status authorized) or could not be (any other).
-    void finishPreparing(SpeechAuthorization status);
+    bool isRecognizerReady() const override { return recognizerReady; }
+    QCoro::Task<bool> prepareRecognizer() override;
+    void releaseRecognizer() override;
+    // The preparation under way ends: the recognizer loaded, or it could not.
+    void finishPreparing(bool loaded);
     std::unique_ptr<AudioEngine> makeAudioEngine() override;
     std::shared_ptr<RecognitionRequest> makeRecognitionRequest() override;
     std::unique_ptr<RecognitionTask> startRecognition(std::shared_ptr<RecognitionRequest> request,
@@ -77,7 +86,7 @@ public:
     void reportFromAnotherThread(std::optional<SpeechResult> result, std::optional<QString> error);
 
 private:
-    Deferred<SpeechAuthorization> m_prepared;
+    Deferred<bool> m_prepared;
 };
 
 } // namespace wenu::test

@@ -149,6 +149,30 @@ TableQuery &TableQuery::in(const QString &column, const QStringList &values)
     return filter(column, QStringLiteral("in.(%1)").arg(members.join(u',')));
 }
 
+QList<TableQuery> TableQuery::inPieces(const QString &column, const QStringList &values, qsizetype maxQueryBytes) const
+{
+    // The query with "in.()", to which each member adds its encoded text and,
+    // after the first, an encoded comma.
+    const qsizetype emptyBytes = TableQuery(*this).in(column, {}).encodedQuery().size();
+    const qsizetype commaBytes = encoded(QStringLiteral(",")).size();
+    QList<TableQuery> pieces;
+    QStringList piece;
+    qsizetype bytes = emptyBytes;
+    for (const QString &value : values) {
+        const qsizetype memberBytes = encoded(quotedListMember(value)).size();
+        if (!piece.isEmpty() && bytes + commaBytes + memberBytes > maxQueryBytes) {
+            pieces.append(TableQuery(*this).in(column, piece));
+            piece.clear();
+            bytes = emptyBytes;
+        }
+        bytes += (piece.isEmpty() ? 0 : commaBytes) + memberBytes;
+        piece.append(value);
+    }
+    if (!piece.isEmpty())
+        pieces.append(TableQuery(*this).in(column, piece));
+    return pieces;
+}
+
 TableQuery &TableQuery::isNull(const QString &column)
 {
     return filter(column, QStringLiteral("is.null"));

@@ -46,6 +46,10 @@ public:
     TableQuery &lt(const QString &column, const QString &value);
     TableQuery &lte(const QString &column, const QString &value);
     TableQuery &in(const QString &column, const QStringList &values);
+    // Copies of this query, each with an in.(…) filter on the next of values,
+    // in order, as many to a copy as keep its query string within maxQueryBytes
+    // (one to a copy when a single value does not fit). None for no values.
+    QList<TableQuery> inPieces(const QString &column, const QStringList &values, qsizetype maxQueryBytes) const;
     TableQuery &isNull(const QString &column);
 
     // Adds a sort term after the ones already given.

@@ -28,18 +28,18 @@ TableQuery sessionList(const QString &userId)
                          .order(startTimeColumn, TableQuery::descending, TableQuery::Nulls::last));
 }
 
-// The rows of one detail table for all the sessions read, earliest first.
-TableQuery detailsOf(const QString &table, const char *columns, const QStringList &sessionIds, const QString &order)
-{
-    return std::move(TableQuery::select(table, QString::fromLatin1(columns))
-                         .in(sessionIdColumn, sessionIds)
-                         .order(order, TableQuery::ascending, TableQuery::Nulls::last));
-}
+// A hosted backend's proxy refuses a request line much over 8 KB, so the
+// session ids go to a detail table in pieces whose query stays under 7 KB,
+// leaving room for the backend's address.
+constexpr qsizetype maxDetailQueryBytes = 7 * 1024;
 
-// The converted rows of one detail table, per session id, in the order they came.
+// The converted rows of one detail table for all the sessions read, per
+// session id, each session's rows earliest first: one request per piece of
+// the ids, one after the other. A session's rows all come in its one piece.
 template <typename Record, typename Value>
-ServiceResult<QHash<QString, QList<Value>>> groupedBySession(const ServiceReply &result,
-                                                             Value (*convert)(const Record &))
+QCoro::Task<ServiceResult<QHash<QString, QList<Value>>>> readDetails(SessionUser user, QString table,
+                                                                     const char *columns, QStringList sessionIds,
+                                                                     QString order, Value (*convert)(const Record &))
 {
     struct Groups final : RowSink<Record>
     {
@@ -50,11 +50,16 @@ ServiceResult<QHash<QString, QList<Value>>> groupedBySession(const ServiceReply 
         Value (*convert)(const Record &);
         QHash<QString, QList<Value>> lists;
     } groups(convert);
-    if (!result)
-        return ServiceError(result.error());
-    if (std::optional<DecodingError> error = decodeRowsInto<Record>(result.value().body, groups))
-        return ServiceError(*std::move(error));
-    return std::move(groups.lists);
+    const TableQuery details = std::move(TableQuery::select(table, QString::fromLatin1(columns))
+                                             .order(order, TableQuery::ascending, TableQuery::Nulls::last));
+    for (TableQuery piece : details.inPieces(sessionIdColumn, sessionIds, maxDetailQueryBytes)) {
+        const ServiceReply reply = co_await user.send(std::move(piece));
+        if (!reply)
+            co_return ServiceError(reply.error());
+        if (std::optional<DecodingError> error = decodeRowsInto<Record>(reply.value().body, groups))
+            co_return ServiceError(*std::move(error));
+    }
+    co_return std::move(groups.lists);
 }
 
 QCoro::Task<ServiceResult<WorkSession>> insertSession(SessionUser user, std::optional<QString> name)
@@ -195,8 +200,9 @@ QCoro::Task<ServiceResult<std::optional<WorkSession>>> readSession(SessionUser u
         rowsOf<WorkSessionRecord>(reply, [](WorkSessionRecord &&record) { return makeWorkSession(record); }));
 }
 
-// Four requests whatever the number of sessions: the sessions query asks
-// for, then one per detail table for all of them, one after the other.
+// The sessions the query asks for, then the rows of each detail table for
+// all of them, one table after the other: four requests, more only for so
+// many sessions that their ids do not fit in one request.
 QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> readWithDetails(SessionUser user, TableQuery query)
 {
     const ServiceReply reply = co_await user.send(std::move(query));
@@ -211,24 +217,19 @@ QCoro::Task<ServiceResult<QList<WorkSessionWithDetails>>> readWithDetails(Sessio
     for (const WorkSessionRecord &session : sessions.value())
         ids.append(session.id);
 
-    TableQuery taskQuery =
-        detailsOf(tasksTable, WorkSessionTaskJoinedRecord::select, ids, QStringLiteral("completed_at"));
-    const ServiceReply taskRows = co_await user.send(std::move(taskQuery));
-    const auto tasks = groupedBySession<WorkSessionTaskJoinedRecord>(taskRows, &makeWorkSessionTaskWithItemName);
+    const auto tasks = co_await readDetails<WorkSessionTaskJoinedRecord>(
+        user, tasksTable, WorkSessionTaskJoinedRecord::select, ids, QStringLiteral("completed_at"),
+        &makeWorkSessionTaskWithItemName);
     if (!tasks)
         co_return tasks.error();
-    TableQuery distractionQuery =
-        detailsOf(distractionsTable, WorkSessionDistractionRecord::select, ids, QStringLiteral("timestamp_seconds"));
-    const ServiceReply distractionRows = co_await user.send(std::move(distractionQuery));
-    const auto distractions =
-        groupedBySession<WorkSessionDistractionRecord>(distractionRows, &makeWorkSessionDistraction);
+    const auto distractions = co_await readDetails<WorkSessionDistractionRecord>(
+        user, distractionsTable, WorkSessionDistractionRecord::select, ids, QStringLiteral("timestamp_seconds"),
+        &makeWorkSessionDistraction);
     if (!distractions)
         co_return distractions.error();
-    TableQuery notificationQuery =
-        detailsOf(notificationsTable, WorkSessionNotificationRecord::select, ids, QStringLiteral("timestamp_seconds"));
-    const ServiceReply notificationRows = co_await user.send(std::move(notificationQuery));
-    const auto notifications =
-        groupedBySession<WorkSessionNotificationRecord>(notificationRows, &makeWorkSessionNotification);
+    const auto notifications = co_await readDetails<WorkSessionNotificationRecord>(
+        user, notificationsTable, WorkSessionNotificationRecord::select, ids, QStringLiteral("timestamp_seconds"),
+        &makeWorkSessionNotification);
     if (!notifications)
         co_return notifications.error();
 

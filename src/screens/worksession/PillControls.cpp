@@ -2,6 +2,7 @@
 
 #include "panel/controls/AccessibleRole.h"
 #include "panel/controls/VisualEffectBlur.h"
+#include "panel/theme/QuietPainting.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 
@@ -44,7 +45,8 @@ void TaskCheckbox::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.7, 0.7, -0.7, -0.7);
     painter.setPen(QPen(m_ticked ? theme::systemGreen(0.9) : theme::white(0.8), 1.4));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(box, 6, 6);
+    // Repainted with the pill's every tick, so in bands that wake no other thread.
+    paintInBands(painter, rect(), [&] { painter.drawRoundedRect(box, 6, 6); });
     if (m_ticked)
         paintSymbol(painter, QStringLiteral("checkmark"), QRectF(rect()).adjusted(4, 4, -4, -4), theme::systemGreen(),
                     QFont::DemiBold);
@@ -158,28 +160,31 @@ void StopControl::paintEvent(QPaintEvent *)
     const QRectF bounds = QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6);
     QPainterPath shape;
     shape.addRoundedRect(bounds, 22, 22);
-    painter.save();
-    painter.setClipPath(shape);
-    VisualEffectBlur::paintMaterial(painter, rect());
-    if (m_shine->value() > 0) {
-        // A soft band whose centre follows the pointer.
-        const double w = width();
-        const double left = w * m_shinePosition->value() - 0.6 * w;
-        QLinearGradient band(left, 0, left + 1.2 * w, 0);
-        const double o = m_shine->value();
-        band.setStops({{0, theme::white(0)},
-                       {0.2, theme::white(0.08 * o)},
-                       {0.4, theme::white(0.18 * o)},
-                       {0.5, theme::white(0.22 * o)},
-                       {0.6, theme::white(0.18 * o)},
-                       {0.8, theme::white(0.08 * o)},
-                       {1, theme::white(0)}});
-        painter.fillRect(QRectF(left, 0, 1.2 * w, height()), band);
-    }
-    painter.restore();
-    painter.setPen(QPen(theme::mix(theme::white(0.25), theme::white(0.4), m_label->value()), 1.2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(shape);
+    // A shape as tall as the pill, in bands that wake no other thread.
+    paintInBands(painter, rect(), [&] {
+        painter.save();
+        painter.setClipPath(shape, Qt::IntersectClip);
+        VisualEffectBlur::paintMaterial(painter, rect());
+        if (m_shine->value() > 0) {
+            // A soft band whose centre follows the pointer.
+            const double w = width();
+            const double left = w * m_shinePosition->value() - 0.6 * w;
+            QLinearGradient band(left, 0, left + 1.2 * w, 0);
+            const double o = m_shine->value();
+            band.setStops({{0, theme::white(0)},
+                           {0.2, theme::white(0.08 * o)},
+                           {0.4, theme::white(0.18 * o)},
+                           {0.5, theme::white(0.22 * o)},
+                           {0.6, theme::white(0.18 * o)},
+                           {0.8, theme::white(0.08 * o)},
+                           {1, theme::white(0)}});
+            painter.fillRect(QRectF(left, 0, 1.2 * w, height()), band);
+        }
+        painter.restore();
+        painter.setPen(QPen(theme::mix(theme::white(0.25), theme::white(0.4), m_label->value()), 1.2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(shape);
+    });
 
     paintSymbol(painter, QStringLiteral("stop.fill"), QRectF(15, (height() - 14) / 2.0, 14, 14), Qt::white,
                 QFont::DemiBold);

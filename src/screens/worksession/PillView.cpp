@@ -6,6 +6,7 @@
 #include "panel/format/DurationText.h"
 #include "panel/format/TaskNameText.h"
 #include "panel/theme/Animation.h"
+#include "panel/theme/QuietPainting.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
@@ -41,6 +42,8 @@ constexpr double slideDistance = 200;
 constexpr double stopDrop = 60;
 // Room around the pill for its shadow, inside the region that takes the pointer.
 constexpr int shadowRoom = 14;
+// Room around the pill in its frame's image: the shadow, grown and dropped, whole.
+constexpr double frameMargin = 20;
 
 const QString doneText = QStringLiteral("All done. Great job!");
 const QString dash = QStringLiteral("—");
@@ -358,8 +361,6 @@ void PillView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = pillRect();
     paintFrame(painter, pill);
-    if (hasFocus())
-        paintFocusRing(painter, pill, std::min(m_pill.frame().radius, pill.height() / 2));
     if (m_content->value() <= 0.01)
         return;
     painter.save();
@@ -373,11 +374,40 @@ void PillView::paintEvent(QPaintEvent *)
 
 void PillView::paintFrame(QPainter &painter, const QRectF &pill)
 {
-    const double radius = std::min(m_pill.frame().radius, pill.height() / 2);
-    const bool expanded = m_pill.isExpanded();
+    // The image starts on a whole device pixel, so drawing it moves no pixel,
+    // and the pill lies on one within it: a pill sliding into place keeps its
+    // image, a fraction of a pixel away from where it would have been drawn.
+    const qreal ratio = devicePixelRatioF();
+    const QPointF origin(std::round(pill.left() * ratio) / ratio - frameMargin,
+                         std::round(pill.top() * ratio) / ratio - frameMargin);
+    const double glow = m_glow->value();
+    const FrameLook look{QRectF(QPointF(frameMargin, frameMargin), pill.size()),
+                         std::min(m_pill.frame().radius, pill.height() / 2),
+                         m_pill.isExpanded(),
+                         m_pill.tone(),
+                         glow > 0.01 ? glow : 0,
+                         glow > 0.01 ? m_pill.hoverPosition() : 0,
+                         m_pill.isQueueExpanded(),
+                         hasFocus(),
+                         ratio};
+    // Drawn again only when its look changed: a clock's tick or the content's
+    // fade draws the image kept.
+    if (!m_frameLook || *m_frameLook != look) {
+        const QSizeF size(look.pill.right() + frameMargin, look.pill.bottom() + frameMargin);
+        m_frameImage = paintImageAway(size, ratio, [&look](QPainter &image) { paintFrameLook(image, look); });
+        m_frameLook = look;
+    }
+    painter.drawImage(origin, m_frameImage);
+}
+
+void PillView::paintFrameLook(QPainter &painter, const FrameLook &look)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF &pill = look.pill;
+    const double radius = look.radius;
     // A soft drop shadow, deeper while open.
-    const double shadowAlpha = expanded ? 0.35 : 0.25;
-    const double drop = expanded ? 10 : 5;
+    const double shadowAlpha = look.expanded ? 0.35 : 0.25;
+    const double drop = look.expanded ? 10 : 5;
     painter.setPen(Qt::NoPen);
     for (int i = 4; i >= 1; --i) {
         painter.setBrush(theme::black(shadowAlpha / 8));
@@ -391,13 +421,13 @@ void PillView::paintFrame(QPainter &painter, const QRectF &pill)
     painter.save();
     painter.setClipPath(shape);
     VisualEffectBlur::paintMaterial(painter, pill);
-    if (m_glow->value() > 0.01) {
+    if (look.glow > 0) {
         // A band of light centred on the pointer, on the row when the queue is open.
-        const double bandHeight = m_pill.isQueueExpanded() ? 46 : pill.height();
-        const double left = pill.left() + m_pill.hoverPosition() * pill.width() - 0.325 * pill.width();
+        const double bandHeight = look.queueExpanded ? 46 : pill.height();
+        const double left = pill.left() + look.hoverPosition * pill.width() - 0.325 * pill.width();
         const QRectF band(left, pill.bottom() - bandHeight, 0.65 * pill.width(), bandHeight);
         QLinearGradient light(band.topLeft(), band.topRight());
-        const double o = m_glow->value() * 0.5;
+        const double o = look.glow * 0.5;
         light.setStops({{0, theme::white(0)},
                         {0.35, theme::white(0.15 * o)},
                         {0.5, theme::white(0.25 * o)},
@@ -405,7 +435,7 @@ void PillView::paintFrame(QPainter &painter, const QRectF &pill)
                         {1, theme::white(0)}});
         painter.fillRect(band, light);
     }
-    const PillTone tone = m_pill.tone();
+    const PillTone tone = look.tone;
     if (tone != PillTone::neutral)
         painter.fillPath(shape, toneColor(tone, 0.25));
     painter.restore();
@@ -417,6 +447,10 @@ void PillView::paintFrame(QPainter &painter, const QRectF &pill)
     painter.setPen(QPen(toneColor(tone, borderOpacity), 1.2));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(shape);
+    // In the image kept, not stroked on every tick: a stroke this large
+    // wakes Qt's thread pool.
+    if (look.focused)
+        paintFocusRing(painter, pill, radius);
 }
 
 void PillView::paintClock(QPainter &painter, const QRectF &row, qint64 seconds, const QColor &color) const
@@ -451,7 +485,7 @@ void PillView::paintWarning(QPainter &painter, const QRectF &row, const RowLayou
     const QRectF badge(row.left() + padding + clockWidth + warningSpacing, row.center().y() - 12, 24, 24);
     painter.setPen(Qt::NoPen);
     painter.setBrush(countdown > 0 ? theme::systemOrange(0.3) : theme::systemRed(0.3));
-    painter.drawEllipse(badge);
+    paintInBands(painter, badge, [&] { painter.drawEllipse(badge); });
     if (countdown > 0) {
         QFont digits = theme::font(12, QFont::Bold);
         painter.setFont(digits);
@@ -504,7 +538,7 @@ void PillView::paintBanner(QPainter &painter, const QRectF &row, const RowLayout
     const QRectF badge(iconLeft, row.center().y() - 12, 24, 24);
     painter.setPen(Qt::NoPen);
     painter.setBrush(theme::systemBlue(0.3));
-    painter.drawEllipse(badge);
+    paintInBands(painter, badge, [&] { painter.drawEllipse(badge); });
     paintSymbol(painter, QStringLiteral("bell.fill"), badge.adjusted(6, 6, -6, -6), theme::systemBlue(), QFont::Bold);
     painter.setFont(theme::font(13, QFont::Medium));
     painter.setPen(Qt::white);
@@ -543,7 +577,7 @@ void PillView::paintNormalRow(QPainter &painter, const QRectF &row, const RowLay
     const QRectF ring(x + 1.5, row.center().y() - 6.5, 13, 13);
     painter.setPen(QPen(theme::white(0.2), 3, Qt::SolidLine, Qt::FlatCap));
     painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(ring);
+    paintInBands(painter, ring.adjusted(-2, -2, 2, 2), [&] { painter.drawEllipse(ring); });
     if (progress.fraction() > 0) {
         painter.setPen(QPen(theme::systemBlue(), 3, Qt::SolidLine, Qt::RoundCap));
         painter.drawArc(ring, 90 * 16, -int(std::round(progress.fraction() * 360 * 16)));

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QImage>
 #include <QRectF>
 #include <QRegion>
 #include <QWidget>
+
+#include <optional>
 
 namespace wenu {
 
@@ -12,6 +15,7 @@ class QueuePanel;
 class StopControl;
 class TaskCheckbox;
 class WorkSessionPill;
+enum class PillTone;
 
 // The running session's layer over the panel: it fills the window, paints
 // the pill at the bottom-left corner with its row, and places the stop
@@ -44,10 +48,27 @@ protected:
 
 private:
     struct RowLayout;
+    // What the frame's look depends on; the pill's rectangle is in the frame
+    // image's own coordinates, so that a pill that only moves keeps its image.
+    struct FrameLook
+    {
+        QRectF pill;
+        double radius = 0;
+        bool expanded = false;
+        PillTone tone{};
+        double glow = 0;
+        double hoverPosition = 0;
+        bool queueExpanded = false;
+        bool focused = false;
+        qreal devicePixelRatio = 1;
+
+        bool operator==(const FrameLook &) const = default;
+    };
     RowLayout layoutRow() const;
     void follow();
     void relayout();
     void paintFrame(QPainter &painter, const QRectF &pill);
+    static void paintFrameLook(QPainter &painter, const FrameLook &look);
     void paintRow(QPainter &painter, const QRectF &row, const RowLayout &layout);
     void paintClock(QPainter &painter, const QRectF &row, qint64 seconds, const QColor &color) const;
     void paintWarning(QPainter &painter, const QRectF &row, const RowLayout &layout) const;
@@ -74,6 +95,9 @@ private:
     QString m_drawnSignature;
     // Where the pill and the stop control were last drawn: the part of the layer that takes the pointer.
     QRegion m_drawnRegion;
+    // The frame (shadow, material, tint, border) as last drawn, and its look.
+    QImage m_frameImage;
+    std::optional<FrameLook> m_frameLook;
 };
 
 } // namespace wenu

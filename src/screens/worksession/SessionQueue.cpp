@@ -8,27 +8,33 @@ namespace wenu {
 
 namespace {
 
-bool isDatedOn(const Item &item, const QDate &day, const QTimeZone &zone)
+// A calendar day in a zone as the instants it holds: comparing an item's date
+// with them costs no conversion into the zone, for each of tens of thousands.
+struct DayBounds
 {
-    return item.calendarDate && item.calendarDate->toTimeZone(zone).date() == day;
-}
+    QDateTime start;
+    QDateTime end;
+
+    bool holds(const std::optional<QDateTime> &instant) const { return instant && *instant >= start && *instant < end; }
+};
 
 } // namespace
 
 QList<Item> sessionTaskQueue(const QList<Item> &tasks, const QDateTime &now, const QTimeZone &zone)
 {
     const QDate today = now.toTimeZone(zone).date();
+    const DayBounds day{today.startOfDay(zone), today.addDays(1).startOfDay(zone)};
     const qint64 weekday = today.dayOfWeek() % 7;
     QSet<QString> instantiated;
     for (const Item &item : tasks) {
-        if (item.parentRecurringId && isDatedOn(item, today, zone))
+        if (item.parentRecurringId && day.holds(item.calendarDate))
             instantiated.insert(*item.parentRecurringId);
     }
     QList<Item> queue;
     for (const Item &item : tasks) {
         const bool keep = item.recurring && !item.consistencyDays.isEmpty()
             ? item.consistencyDays.contains(weekday) && !instantiated.contains(item.id) && !item.complete
-            : isDatedOn(item, today, zone);
+            : day.holds(item.calendarDate);
         if (keep)
             queue << item;
     }

@@ -249,9 +249,19 @@ double WorkSessionPill::dockInset() const
     return m_window.isInFullScreenSpace() ? 0 : m_window.dockHeight();
 }
 
-QList<Item> WorkSessionPill::sessionTaskQueue() const
+const QList<Item> &WorkSessionPill::sessionTaskQueue() const
 {
-    return wenu::sessionTaskQueue(m_source.tasks(), m_clock.now(), m_zone);
+    // A list shared with the one kept here has not changed since: any change
+    // to it would have made it a list of its own.
+    const QList<Item> tasks = m_source.tasks();
+    const QDateTime now = m_clock.now();
+    const QDate today = now.toTimeZone(m_zone).date();
+    if (today != m_queueDay || tasks.constData() != m_queueTasks.constData() || tasks.size() != m_queueTasks.size()) {
+        m_queue = wenu::sessionTaskQueue(tasks, now, m_zone);
+        m_queueTasks = tasks;
+        m_queueDay = today;
+    }
+    return m_queue;
 }
 
 QList<Item> WorkSessionPill::remainingQueue() const
@@ -308,7 +318,7 @@ void WorkSessionPill::onTasksChanged()
 
 void WorkSessionPill::updateDisplayedTask(bool force)
 {
-    const QList<Item> queue = sessionTaskQueue();
+    const QList<Item> &queue = sessionTaskQueue();
     const std::optional<Item> next = firstUnfinished(queue);
     if (force || !m_displayedTask) {
         m_displayedTask = next;

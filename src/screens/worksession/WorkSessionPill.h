@@ -87,7 +87,8 @@ public:
     bool isCompletingTask() const { return m_isCompletingTask; }
     bool checkboxChecked() const { return m_checkboxChecked; }
     bool fadeOutTask() const { return m_fadeOutTask; }
-    QList<Item> sessionTaskQueue() const;
+    // Read on every tick of the clock; made from the tasks again only when they or the day changed.
+    const QList<Item> &sessionTaskQueue() const;
     QList<Item> remainingQueue() const;
     QueueProgress progress() const;
 
@@ -194,6 +195,11 @@ private:
     double m_measuredContentWidth = 44;
 
     QList<Item> m_lastTasks;
+    // The queue, the tasks it was made from (held, so the list they are shared
+    // with cannot change under them) and its day.
+    mutable QList<Item> m_queue;
+    mutable QList<Item> m_queueTasks;
+    mutable QDate m_queueDay;
     qsizetype m_notificationCount = 0;
     qsizetype m_distractionCount = 0;
     bool m_distractionWarning = false;

@@ -63,6 +63,26 @@ TEST(SessionQueue, TodayIsTheDayAndWeekdayOfTheUsersZone)
     EXPECT_EQ(ids(sessionTaskQueue(tasks, now, losAngeles)), QStringList({"tue-la", "on-tuesdays"}));
 }
 
+// Sunday 31 March 2024 in Berlin has 23 hours: its bounds are its own
+// midnights, whatever the hours between.
+TEST(SessionQueue, TodayRunsFromItsMidnightToTheNextAcrossAClockChange)
+{
+    const QDate shortDay(2024, 3, 31);
+    const QDateTime midnight = shortDay.startOfDay(berlin);
+    const QDateTime nextMidnight = shortDay.addDays(1).startOfDay(berlin);
+    ASSERT_EQ(midnight.secsTo(nextMidnight), 23 * 3600);
+    const QList<Item> tasks = {
+        task("first-instant", midnight),
+        task("last-instant", nextMidnight.addMSecs(-1)),
+        task("day-before", midnight.addMSecs(-1)),
+        task("next-day", nextMidnight),
+        task("utc-midnight", QDateTime(shortDay, QTime(0, 0), Qt::UTC)),
+    };
+    const QDateTime evening(shortDay, QTime(21, 0), berlin);
+    EXPECT_EQ(ids(sessionTaskQueue(tasks, evening, berlin)),
+              QStringList({"first-instant", "last-instant", "utc-midnight"}));
+}
+
 TEST(SessionQueue, ARecurringTaskComesOnceAndOnlyWhileUnfinished)
 {
     const QList<Item> withInstance = {

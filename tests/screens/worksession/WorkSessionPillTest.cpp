@@ -392,5 +392,26 @@ TEST_F(PillTest, LeavingTheScreenClearsTheWindowsCopies)
     EXPECT_EQ(window.workSessionQueueHeight(), 0);
 }
 
+// The queue is kept between ticks; new tasks and a new day make it again.
+TEST_F(PillTest, TheQueueFollowsTheTasksAndTheDay)
+{
+    settled();
+    EXPECT_EQ(pill->progress().totalMinutes, 45);
+    EXPECT_EQ(pill->remainingQueue().size(), 3);
+
+    QList<Item> tasks = source.tasks();
+    tasks.append(today("d", 10));
+    tasks.append(otherDay("e"));
+    source.setTasks(tasks);
+    EXPECT_EQ(pill->progress().totalMinutes, 55);
+    EXPECT_EQ(pill->remainingQueue().size(), 4);
+
+    // Past midnight in Berlin: the next day's task is all that is left.
+    advance(std::chrono::hours(15));
+    ASSERT_EQ(pill->remainingQueue().size(), 1);
+    EXPECT_EQ(pill->remainingQueue().first().id, "e");
+    EXPECT_EQ(pill->progress().totalMinutes, 0);
+}
+
 } // namespace
 } // namespace wenu

@@ -3,6 +3,7 @@
 #include "panel/controls/PlainButton.h"
 #include "panel/ports/WindowSync.h"
 #include "panel/theme/Animation.h"
+#include "panel/theme/Theme.h"
 #include "screens/sessiontimeline/SessionFigures.h"
 #include "screens/sessiontimeline/SessionTimelineView.h"
 #include "screens/worksession/PillControls.h"
@@ -99,6 +100,31 @@ TEST_F(PillViewTest, ThePillSitsAtTheBottomLeftAndOnlyItAndTheStopControlTakeThe
     EXPECT_TRUE(view->mask().contains(stop.center()));
     EXPECT_FALSE(view->mask().contains(QPoint(450, 200)));
     EXPECT_EQ(view->accessibleDescription(), "1:05, Write the report, 0%, 45m left");
+}
+
+// The ring is in the frame's kept image: it must come with the focus, stay
+// through the clock's ticks and leave with the focus.
+TEST_F(PillViewTest, TheFocusRingComesAndGoesWithTheFocus)
+{
+    QApplication::setActiveWindow(&host);
+    view->clearFocus();
+    // The accent's share of the pill's top edge, clear of the row's contents.
+    const auto ringOnTheEdge = [&] {
+        const QRectF pill = view->pillRect();
+        const QColor edge = view->grab().toImage().pixelColor(int(pill.center().x()), int(pill.top()) + 1);
+        const QColor accent = theme::accent();
+        return edge.blue() - edge.red() > 40 && accent.blue() - accent.red() > 40;
+    };
+    EXPECT_FALSE(ringOnTheEdge());
+
+    view->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(view->hasFocus());
+    EXPECT_TRUE(ringOnTheEdge());
+    clock.advance(1s);
+    EXPECT_TRUE(ringOnTheEdge()) << "a tick keeps the ring";
+
+    view->clearFocus();
+    EXPECT_FALSE(ringOnTheEdge());
 }
 
 TEST_F(PillViewTest, ClickingTheCheckboxCompletesTheTaskAndTheStopControlEndsTheSession)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+
+#include <functional>
+
+class QPainter;
+
+namespace wenu {
+
+// Painting that wakes no other thread. Qt's raster engine splits any fill of
+// more than about ninety spans (an antialiased shape some twenty pixels tall
+// will do) over the threads of Qt's global pool, waking them for every such
+// fill, unless it runs on one of those threads already. A surface repainted
+// often (a running session's pill) paints its shapes through these.
+
+// A transparent image of size (in points) painted by paint on a thread of the
+// global pool when one is free at once, else here; it returns once painted.
+// For a surface of several large fills, drawn again only when its look changes.
+QImage paintImageAway(QSizeF size, qreal devicePixelRatio, const std::function<void(QPainter &)> &paint);
+
+// Calls paint once for each band of bounds (in the painter's coordinates) a
+// few pixels tall, clipped to it: for a small shape drawn on every repaint.
+void paintInBands(QPainter &painter, const QRectF &bounds, const std::function<void()> &paint);
+
+} // namespace wenu
