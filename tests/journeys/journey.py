@@ -420,6 +420,10 @@ class Desktop:
         """The desktop's notification server, started now (after the program, if it runs already)."""
         return NotificationServer(self._processes, self.environment, self._output)
 
+    def start_screen_reader(self):
+        """Orca, the desktop's screen reader, started now; gives it once it speaks."""
+        return ScreenReader(self._processes, self.environment, self._output)
+
     def open_with_desktop(self, address):
         """Opens an address as the desktop does for a link the person clicks: xdg-open, which
         starts the application the desktop names for its scheme."""
@@ -533,6 +537,53 @@ class NotificationServer:
         """The person clicks the notification itself (its default action)."""
         self._server.stdin.write(f"invoke {notification['id']} default\n")
         self._server.stdin.flush()
+
+
+class ScreenReader:
+    """Orca on the journey's desktop (orca_in_a_journey.py): what it says is written
+    down as it says it, and nothing is heard."""
+
+    def __init__(self, processes, environment, output):
+        self.speech_path = os.path.join(output, "orca-speech.jsonl")
+        self.log_path = os.path.join(output, "orca.log")
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "orca_in_a_journey.py")
+        if not os.path.exists("/usr/bin/orca"):
+            raise JourneyFailure("Orca is not installed (scripts/setup installs it)")
+        # Orca's first calls find the registry it listens through running, rather than
+        # waiting on its start (past their own short time-outs on a busy machine).
+        wait_until("the accessibility registry", registry_answers)
+        self._orca = processes.start(
+            ["/usr/bin/python3", script, self.speech_path, "--debug-file", os.path.join(output, "orca-debug.log")],
+            # Orca imports the speech server from the source tree, which stays as it is.
+            env=dict(environment, PYTHONDONTWRITEBYTECODE="1"), stdout=open(self.log_path, "w"),
+            stderr=subprocess.STDOUT)
+        self.wait_for("Screen reader on.")
+
+    def said(self):
+        """Everything Orca said so far, in order: its utterances, and the characters and
+        keys it echoed."""
+        if self._orca.poll() is not None:
+            # A CI run keeps only what the journey printed.
+            with open(self.log_path, encoding="utf-8", errors="replace") as log:
+                tail = "".join(log.readlines()[-PROGRAM_LOG_TAIL:])
+            raise JourneyFailure(f"Orca ended with {self._orca.returncode}; the end of its log:\n{tail}")
+        if not os.path.exists(self.speech_path):
+            return []
+        with open(self.speech_path, encoding="utf-8") as speech:
+            # A line still being written ends without its newline.
+            return [json.loads(line)["text"] for line in speech if line.endswith("\n")]
+
+    def wait_for(self, words, after=0):
+        """Waits until Orca says something that holds words, after its first `after`
+        utterances; gives how many it had said up to and with that one."""
+        def spoken():
+            said = self.said()
+            return next((i + 1 for i in range(after, len(said)) if words in said[i]), None)
+        try:
+            return wait_until(f"Orca to say {words!r}", spoken)
+        except JourneyFailure as failure:
+            # A CI run keeps only what the journey printed.
+            raise JourneyFailure(f"{failure}; it said {self.said()[after:]}") from None
 
 
 # ---------------------------------------------------------------------------
@@ -685,6 +736,15 @@ def _pyatspi():
     # the accessibility bus through it when first used.
     import pyatspi
     return pyatspi
+
+
+def registry_answers():
+    """Whether the accessibility bus's registry answers (the bus and the registry start
+    with the first call)."""
+    try:
+        return _pyatspi().Registry.getDesktop(0).childCount >= 0
+    except Exception:
+        return False
 
 
 def role_of(node):
