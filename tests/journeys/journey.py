@@ -37,7 +37,9 @@ import time
 import urllib.error
 import urllib.request
 
-SCREEN = "1920x1080x24"
+import layout
+
+# The screen at 100 %; a journey at 200 % (--scale 2) has one twice as wide and high.
 SCREEN_WIDTH, SCREEN_HEIGHT = 1920, 1080
 # Generous: journeys run beside the whole suite on a loaded machine and under
 # the sanitizers.
@@ -51,16 +53,36 @@ class JourneyFailure(AssertionError):
     """A step did not come true in time."""
 
 
-def wait_until(what, probe, timeout=TIMEOUT):
+# How many probes are being polled now: a step's layout is checked once its
+# outermost wait is over, not inside a probe that reads the tree.
+_probing = 0
+# What the running journey does once a step's wait is over (its layout check).
+_after_step = None
+
+
+def poll_until(what, probe, timeout=TIMEOUT):
     """Polls probe until it gives a true value, which it returns; fails after timeout seconds."""
+    global _probing
     deadline = time.monotonic() + timeout
     while True:
-        value = probe()
+        _probing += 1
+        try:
+            value = probe()
+        finally:
+            _probing -= 1
         if value:
             return value
         if time.monotonic() > deadline:
             raise JourneyFailure(f"timed out after {timeout:.0f} s waiting for {what}")
         time.sleep(POLL_INTERVAL)
+
+
+def wait_until(what, probe, timeout=TIMEOUT):
+    """A step of a journey: polls probe as poll does, then checks the layout."""
+    value = poll_until(what, probe, timeout)
+    if _after_step is not None and _probing == 0:
+        _after_step(what)
+    return value
 
 
 # ---------------------------------------------------------------------------
@@ -160,7 +182,7 @@ class Devstack:
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         psql = [f"{pg}/psql", "-X", "-q", "-h", self._cluster, "-U", superuser, "-v", "ON_ERROR_STOP=1"]
         self._psql = psql + ["-d", "wenu"]
-        wait_until("PostgreSQL", lambda: subprocess.run(psql + ["-d", "postgres", "-c", "SELECT 1"], **quiet)
+        poll_until("PostgreSQL", lambda: subprocess.run(psql + ["-d", "postgres", "-c", "SELECT 1"], **quiet)
                    .returncode == 0)
         subprocess.run(psql + ["-d", "postgres", "-c", "CREATE DATABASE wenu"], check=True, **quiet)
         subprocess.run(psql + ["-d", "wenu", "-f", self._schema], check=True,
@@ -188,7 +210,7 @@ class Devstack:
                         return line.split()[1]
             return None
 
-        self.url = f"http://127.0.0.1:{wait_until('the devstack', port)}"
+        self.url = f"http://127.0.0.1:{poll_until('the devstack', port)}"
 
     def remove(self):
         shutil.rmtree(self._cluster, ignore_errors=True)
@@ -318,10 +340,11 @@ class Desktop:
     """A private session bus in a throw-away home and a display: a virtual X server
     ("x11"), or a headless Wayland compositor with XWayland ("wayland")."""
 
-    def __init__(self, processes, workdir, output, session="x11"):
+    def __init__(self, processes, workdir, output, session="x11", scale=1):
         self._processes = processes
         self._output = output
         self.session = session
+        self.width, self.height = SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale
         self.home = os.path.join(workdir, "home")
         runtime = os.path.join(self.home, "run")
         os.makedirs(runtime, mode=0o700)
@@ -361,7 +384,7 @@ class Desktop:
             env=self.environment, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         keyring.stdin.write(b"journey")
         keyring.stdin.close()
-        wait_until("the keyring on the session bus", lambda: self._bus_has("org.freedesktop.secrets"))
+        poll_until("the keyring on the session bus", lambda: self._bus_has("org.freedesktop.secrets"))
 
     def _start_x_server(self):
         read, write = os.pipe()
@@ -369,7 +392,8 @@ class Desktop:
         # bus's launcher does, before the program connects) and refuses connections meanwhile:
         # the program then cannot reach its display and aborts.
         self._processes.start(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN, "-noreset", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{self.width}x{self.height}x24", "-noreset",
+             "-nolisten", "tcp"],
             pass_fds=(write,), env=self.environment, stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(self._output, "xvfb.log"), "w"))
         os.close(write)
@@ -384,7 +408,7 @@ class Desktop:
         socket = f"wenu-journey-{os.getpid()}"
         compositor = self._processes.start(
             ["weston", "--backend=headless-backend.so", "--xwayland", f"--socket={socket}",
-             f"--width={SCREEN_WIDTH}", f"--height={SCREEN_HEIGHT}", "--idle-time=0", f"--log={log_path}"],
+             f"--width={self.width}", f"--height={self.height}", "--idle-time=0", f"--log={log_path}"],
             env=self.environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
         def x_display():
@@ -398,7 +422,7 @@ class Desktop:
                         return line.split()[-1]
             return None
 
-        self.environment["DISPLAY"] = wait_until("weston's XWayland", x_display)
+        self.environment["DISPLAY"] = poll_until("weston's XWayland", x_display)
         self.environment["WAYLAND_DISPLAY"] = socket
         self.environment["XDG_SESSION_TYPE"] = "wayland"
 
@@ -426,7 +450,7 @@ class Desktop:
             found = subprocess.run(["xdotool", "search", "--classname", f"^{instance}$"], env=self.environment,
                                    capture_output=True, text=True)
             return found.stdout.split()[0] if found.stdout.split() else None
-        return wait_until(f"the {instance} window", window)
+        return poll_until(f"the {instance} window", window)
 
     def bring_to_front(self, window):
         """Makes the window the active one, as a window manager announces it on the root window."""
@@ -619,7 +643,10 @@ class Journey:
         parser.add_argument("--devstack", required=True, help="the wenu-devstack executable")
         parser.add_argument("--schema", required=True, help="devstack/schema.sql")
         parser.add_argument("--output", required=True, help="where logs and failure screenshots go")
+        parser.add_argument("--scale", type=int, default=1, choices=(1, 2),
+                            help="the program's scale (QT_SCALE_FACTOR) on a screen as many times as large")
         self.arguments = parser.parse_args()
+        self.scale = self.arguments.scale
         # A journey ctest stops still takes its world down.
         signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
         self.name = os.path.splitext(os.path.basename(sys.argv[0]))[0]
@@ -628,7 +655,7 @@ class Journey:
         os.makedirs(self.output)
         self._workdir = tempfile.mkdtemp(prefix=f"wenu-journey-{self.name}-")
         self._processes = Processes()
-        self.desktop = Desktop(self._processes, self._workdir, self.output, session)
+        self.desktop = Desktop(self._processes, self._workdir, self.output, session, self.scale)
         self._pointer = None
         self.devstack = Devstack(self.arguments.devstack, self.arguments.schema, self._processes, self.output)
         self._program = None
@@ -645,6 +672,8 @@ class Journey:
         # The accessibility library reads these when first used.
         os.environ.update({k: self.desktop.environment[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        global _after_step
+        _after_step = self.check_layout
         return self
 
     def __exit__(self, kind, error, trace):
@@ -656,6 +685,8 @@ class Journey:
         return False
 
     def _teardown(self):
+        global _after_step
+        _after_step = None
         if self._pointer is not None:
             self._pointer.close()
         self._processes.stop_all()
@@ -707,6 +738,8 @@ class Journey:
                            WENU_ASSISTANT_URL=self.devstack.url,
                            WENU_UPDATE_FEED_URL=self.devstack.url + "/no-update-feed.xml",
                            WENU_GOOGLE_CLIENT_ID="journey.apps.googleusercontent.com")
+        if self.scale != 1:
+            environment["QT_SCALE_FACTOR"] = str(self.scale)
         # In a Wayland session the program picks its window system itself.
         if self.desktop.session == "x11":
             environment["QT_QPA_PLATFORM"] = "xcb"
@@ -745,6 +778,34 @@ class Journey:
         if application is None:
             raise JourneyFailure("the program is not in the accessibility tree")
         return application
+
+    # -- the layout
+
+    def check_layout(self, step):
+        """Fails the journey when what the program shows after a step is not whole
+        (layout.py has the rules). A layout on the move (a drawer sliding in) is read
+        again until it holds still: only the faults of a settled layout count."""
+        if self._program is None or self._program.poll() is not None:
+            return
+        screen = layout.Box(0, 0, self.desktop.width, self.desktop.height)
+        last = {"key": None, "found": []}
+
+        def settled():
+            tree = layout.snapshot(self._application())
+            found = layout.faults(tree, screen, self.scale)
+            key = tree.key()
+            still = key == last["key"]
+            last.update(key=key, found=found)
+            return not found or still
+        try:
+            poll_until(f"the layout after {step} to hold still", settled)
+        except JourneyFailure:
+            pass  # one that never holds still is judged as it was last read
+        if last["found"]:
+            if os.environ.get("LC_SURVEY"):  # TEMPORARY
+                print("SURVEY " + layout.report(step, last["found"]), file=sys.stderr)
+                return
+            raise JourneyFailure(layout.report(step, last["found"]))
 
     # -- finding and reading
 
@@ -828,7 +889,7 @@ class Journey:
     def press(self, role, name):
         """Presses a button by its accessible role and name, once it is enabled."""
         node = self.find(role, name)
-        wait_until(f"[{role}] {name!r} to be enabled", lambda: is_enabled(node))
+        poll_until(f"[{role}] {name!r} to be enabled", lambda: is_enabled(node))
         try:
             action = node.queryAction()
         except NotImplementedError:
@@ -868,7 +929,7 @@ class Journey:
     def click(self, role, name):
         """Clicks a control with the pointer, where a person sees it."""
         node = self.find(role, name)
-        wait_until(f"[{role}] {name!r} to be enabled", lambda: is_enabled(node))
+        poll_until(f"[{role}] {name!r} to be enabled", lambda: is_enabled(node))
         # The panel window may still be moving to its place; click where it has settled.
         last = [None]
 
@@ -876,7 +937,7 @@ class Journey:
             now = self._centre_of(role, name)
             still, last[0] = now == last[0], now
             return now if still and min(now) >= 0 else None
-        wait_until(f"[{role}] {name!r} to hold still", settled)
+        poll_until(f"[{role}] {name!r} to hold still", settled)
         pointer = self.pointer()
 
         # The window may be placed before the X server sends it input there (the compositor
@@ -885,7 +946,7 @@ class Journey:
         def over_program():
             pointer.move_to(*self._centre_of(role, name))
             return pointer.process_under() == self._program.pid
-        wait_until(f"the pointer over [{role}] {name!r} to reach the program", over_program)
+        poll_until(f"the pointer over [{role}] {name!r} to reach the program", over_program)
         pointer.press()
         pointer.release()
 

@@ -15,6 +15,7 @@
 #include "shell/startup/DesktopEntry.h"
 #include "shell/startup/WakeMonitor.h"
 #include "shell/update/UpdateService.h"
+#include "shell/window/AccessiblePositions.h"
 #include "shell/window/DesktopUrlOpener.h"
 #include "shell/window/PanelPlaceholder.h"
 #include "shell/window/PanelWidget.h"
@@ -160,6 +161,7 @@ bool DesktopApplication::start(const QStringList &arguments)
     case SingleInstance::Claim::unavailable: break;
     }
     m = std::make_unique<Parts>();
+    reportAccessiblePositionsInDevicePixels();
 
     const QString googleClientId = setting("WENU_GOOGLE_CLIENT_ID", WENU_DEFAULT_GOOGLE_CLIENT_ID);
     DeepLinkRouter::Hooks linkHooks{[this, googleClientId](const QUrl &url) {
