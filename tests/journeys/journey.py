@@ -46,6 +46,9 @@ SCREEN_WIDTH, SCREEN_HEIGHT = 1920, 1080
 TIMEOUT = float(os.environ.get("WENU_JOURNEY_TIMEOUT", "45"))
 # Lines of the program's log a failure prints.
 PROGRAM_LOG_TAIL = 40
+# The first line of an AddressSanitizer or UndefinedBehaviorSanitizer report, and how much of one a failure prints.
+SANITIZER_REPORT = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error: ")
+SANITIZER_REPORT_LINES = 60
 POLL_INTERVAL = 0.1
 
 
@@ -706,8 +709,13 @@ class Journey:
         # A CI run keeps only what the test printed.
         if self.program_log is not None:
             with open(self.program_log, encoding="utf-8", errors="replace") as log:
-                tail = log.readlines()[-PROGRAM_LOG_TAIL:]
-            print(f"the end of {self.program_log}:\n" + "".join(tail), file=sys.stderr)
+                lines = log.readlines()
+            # A sanitizer's report names the fault at its top, which the log's end may have passed.
+            report = next((i for i, line in enumerate(lines) if SANITIZER_REPORT.search(line)), None)
+            if report is not None:
+                print(f"the sanitizer's report in {self.program_log}:\n"
+                      + "".join(lines[report:report + SANITIZER_REPORT_LINES]), file=sys.stderr)
+            print(f"the end of {self.program_log}:\n" + "".join(lines[-PROGRAM_LOG_TAIL:]), file=sys.stderr)
 
     # -- the program
 
@@ -781,31 +789,37 @@ class Journey:
 
     # -- the layout
 
+    def _read_layout(self, what, done):
+        """Reads the showing tree until done(faults, still) holds, where still says
+        the layout is as it was at the read before; gives the faults last read. A
+        layout that never holds still is judged as it was last read."""
+        screen = layout.Box(0, 0, self.desktop.width, self.desktop.height)
+        last = {"key": None, "found": []}
+
+        def read():
+            tree = layout.snapshot(self._application())
+            found = layout.faults(tree, screen, self.scale)
+            still = tree.key() == last["key"]
+            last.update(key=tree.key(), found=found)
+            return done(found, still)
+        try:
+            poll_until(what, read)
+        except JourneyFailure:
+            pass
+        return last["found"]
+
     def check_layout(self, step):
         """Fails the journey when what the program shows after a step is not whole
         (layout.py has the rules). A layout on the move (a drawer sliding in) is read
         again until it holds still: only the faults of a settled layout count."""
         if self._program is None or self._program.poll() is not None:
             return
-        screen = layout.Box(0, 0, self.desktop.width, self.desktop.height)
-        last = {"key": None, "found": []}
-
-        def settled():
-            tree = layout.snapshot(self._application())
-            found = layout.faults(tree, screen, self.scale)
-            key = tree.key()
-            still = key == last["key"]
-            last.update(key=key, found=found)
-            return not found or still
-        try:
-            poll_until(f"the layout after {step} to hold still", settled)
-        except JourneyFailure:
-            pass  # one that never holds still is judged as it was last read
-        if last["found"]:
+        found = self._read_layout(f"the layout after {step} to hold still", lambda found, still: not found or still)
+        if found:
             if os.environ.get("LC_SURVEY"):  # TEMPORARY
-                print("SURVEY " + layout.report(step, last["found"]), file=sys.stderr)
+                print("SURVEY " + layout.report(step, found), file=sys.stderr)
                 return
-            raise JourneyFailure(layout.report(step, last["found"]))
+            raise JourneyFailure(layout.report(step, found))
 
     # -- finding and reading
 
@@ -963,6 +977,10 @@ class Journey:
         pointer.release()
 
     def screenshot(self, file_name):
+        """A picture of the screen in the journey's output folder, once the layout
+        holds still (a drawer has slid in)."""
+        if self._program is not None and self._program.poll() is None:
+            self._read_layout(f"the layout to hold still for {file_name}", lambda found, still: still)
         path = os.path.join(self.output, file_name)
         self.desktop.screenshot(path)
         return path

@@ -110,9 +110,6 @@ class Node:
     def is_checked(self):
         return self.has_text() or self.role in ACTED_ON_ROLES
 
-    def shows_scroll_bar(self):
-        return any(child.role == "scroll bar" for child in self.children)
-
     def __str__(self):
         words = self.name or self.text
         return f"[{self.role}] {words!r} at {self.box}" if words else f"[{self.role}] at {self.box}"
@@ -149,17 +146,23 @@ def _edges_past(box, bound):
     return ", ".join(f"{amount} px past its {edge} edge" for amount, edge in past if amount > 0)
 
 
-def _shows_it_scrolls(holder, node):
+def _shows_it_scrolls(holder, node, bars):
     """Whether the holder that cuts a node shows a person that it scrolls there:
-    a scroll bar in it or beside it (Qt puts a scroll area's bars beside its
-    viewport; a scroll hint offers itself as one), or, in a strip that scrolls
+    a scroll bar over it (Qt's bar beside a viewport, or the kit's scroll hint
+    over its edge, which offers itself as one), or, in a strip that scrolls
     sideways, the item it cuts at its side, unless that is the chosen one."""
-    if holder.shows_scroll_bar() or (holder.parent is not None and holder.parent.shows_scroll_bar()):
+    if any(bar.box.meets(holder.box) for bar in bars):
         return True
+    return _in_a_strip(holder, node) and not node.chosen
+
+
+def _in_a_strip(holder, node):
+    """Whether the holder cuts the node at a side of a row wider than itself."""
     box, bound = node.box, holder.box
-    cut_at_a_side = bound.y <= box.y and box.bottom <= bound.bottom
-    strip = next(inner for inner in node.ancestors() if inner.parent is holder) if node.parent is not holder else None
-    return cut_at_a_side and strip is not None and strip.box.width > bound.width and not node.chosen
+    if node.parent is holder or not (bound.y <= box.y and box.bottom <= bound.bottom):
+        return False
+    row = next(inner for inner in node.ancestors() if inner.parent is holder)
+    return row.box.width > bound.width
 
 
 def _holders(node):
@@ -188,6 +191,7 @@ def faults(application, screen, scale=1):
     found = []
     shortest = SHORTEST_LINE * scale
     for window in application.children:
+        bars = [node for node in walk(window) if node.role == "scroll bar" and not node.box.is_empty()]
         for node in walk(window):
             if node is window or not node.is_checked() or not _is_seen(node, screen):
                 continue
@@ -202,10 +206,10 @@ def faults(application, screen, scale=1):
             holder = next((holder for holder in _holders(node) if not holder.box.contains(node.box)), None)
             if holder is window:
                 found.append(Fault("lies outside its window", node, f"{_edges_past(node.box, window.box)} of {window}"))
-            elif holder is not None and not _shows_it_scrolls(holder, node):
+            elif holder is not None and not _shows_it_scrolls(holder, node, bars):
+                sign = "it is the chosen one" if _in_a_strip(holder, node) else "it shows no scroll bar"
                 found.append(Fault("is cut by its container", node,
-                                   f"{_edges_past(node.box, holder.box)} of {holder}, which shows no scroll bar"
-                                   + (", and it is the chosen one" if node.chosen else "")))
+                                   f"{_edges_past(node.box, holder.box)} of {holder}, and {sign}"))
             elif holder is None and not screen.contains(node.box):
                 found.append(Fault("lies outside its window", node, f"{_edges_past(node.box, screen)} of the screen"))
         for node in walk(window):

@@ -94,6 +94,10 @@ class LayoutRules(unittest.TestCase):
                                                          Node("push button", "UTC-5", Box(135, 255, 69, 32),
                                                               chosen=True),
                                                          Node("push button", "UTC-4", Box(295, 255, 69, 32)))))),
+            ("a form cut under the scroll hint over its lower edge",
+             window(holder(drawer, holder(Box(350, 100, 240, 300), holder(Box(350, 100, 240, 500),
+                                                                          label("Notes", Box(350, 390, 240, 20)))),
+                           Node("scroll bar", "", Box(350, 372, 240, 28))))),
             ("rows scrolled wholly out of sight",
              window(holder(drawer, holder(viewport, holder(Box(350, -200, 240, 900),
                                                           Node("list item", "Above", Box(350, -150, 240, 40)),
@@ -120,7 +124,7 @@ class LayoutRules(unittest.TestCase):
         tree = window(holder(Box(330, 60, 280, 100), label("No content", Box(350, 150, 240, 20)), name="Note"))
         message = str(faults(tree, SCREEN)[0])
         for part in ("[label] 'No content' at 350,150 240×20", "is cut by its container",
-                     "10 px past its bottom edge", "[filler] 'Note' at 330,60 280×100", "shows no scroll bar"):
+                     "10 px past its bottom edge", "[filler] 'Note' at 330,60 280×100", "it shows no scroll bar"):
             self.assertIn(part, message)
 
 
