@@ -25,7 +25,7 @@ with Journey() as journey:
     journey.press("push button", "Distraction settings")
     journey.wait_for_text("Distraction Settings")
     journey.find("check box", "Chatter")
-    journey.screenshot("settings-drawer-apps-program.png")
+    journey.screenshot("settings-drawer-apps-program.png", cut_to_program=True)
     assert not journey.is_checked("check box", "Chatter")
     journey.press("check box", "Chatter")
     wait_until("Chatter to count as a distraction", lambda: journey.is_checked("check box", "Chatter"))
@@ -45,7 +45,7 @@ with Journey() as journey:
     journey.wait_for_text("New York")
     journey.press("push button", "Change timezone")
     journey.wait_for_text("Set Timezone")
-    journey.screenshot("settings-timezone-program.png")
+    journey.screenshot("settings-timezone-program.png", cut_to_program=True)
     journey.press("push button", "UTC+9")
     journey.press("push button", "Save")
     journey.wait_for_text("Timezone saved!")
@@ -58,7 +58,7 @@ with Journey() as journey:
     assert stored_zone().startswith("Asia/"), stored_zone()
 
     # Test Sync reports what the realtime service acknowledged.
-    journey.screenshot("settings-page-program.png")
+    journey.screenshot("settings-page-program.png", cut_to_program=True)
     journey.press("push button", "Mobile Sync")
     journey.wait_for_text("LIVE")
     journey.press("push button", "Test Sync")

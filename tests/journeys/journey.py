@@ -348,6 +348,7 @@ class Desktop:
         self._output = output
         self.session = session
         self.width, self.height = SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale
+        self._windows = []
         self.home = os.path.join(workdir, "home")
         runtime = os.path.join(self.home, "run")
         os.makedirs(runtime, mode=0o700)
@@ -453,7 +454,19 @@ class Desktop:
             found = subprocess.run(["xdotool", "search", "--classname", f"^{instance}$"], env=self.environment,
                                    capture_output=True, text=True)
             return found.stdout.split()[0] if found.stdout.split() else None
-        return poll_until(f"the {instance} window", window)
+        self._windows.append(poll_until(f"the {instance} window", window))
+        return self._windows[-1]
+
+    def window_boxes(self):
+        """Where the windows open_window opened lie on the screen."""
+        boxes = []
+        for window in self._windows:
+            found = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=self.environment,
+                                   capture_output=True, text=True)
+            values = dict(line.split("=", 1) for line in found.stdout.split() if "=" in line)
+            if {"X", "Y", "WIDTH", "HEIGHT"} <= values.keys():
+                boxes.append(layout.Box(*(int(values[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))))
+        return boxes
 
     def bring_to_front(self, window):
         """Makes the window the active one, as a window manager announces it on the root window."""
@@ -976,13 +989,19 @@ class Journey:
         pointer.move_to(x1, y1)
         pointer.release()
 
-    def screenshot(self, file_name):
+    def screenshot(self, file_name, cut_to_program=False):
         """A picture of the screen in the journey's output folder, once the layout
-        holds still (a drawer has slid in)."""
+        holds still (a drawer has slid in); cut to what the program shows, for the
+        pictures that show it in docs/screenshots."""
         if self._program is not None and self._program.poll() is None:
             self._read_layout(f"the layout to hold still for {file_name}", lambda found, still: still)
         path = os.path.join(self.output, file_name)
         self.desktop.screenshot(path)
+        if cut_to_program:
+            # The other windows go black, borders and all, and the black around the program goes.
+            covered = [argument for box in self.desktop.window_boxes()
+                       for argument in ("-draw", f"rectangle {box.x - 4},{box.y - 4} {box.right + 3},{box.bottom + 3}")]
+            subprocess.run(["convert", path, "-fill", "black", *covered, "-trim", "+repage", path], check=True)
         return path
 
     def dump(self):

@@ -40,7 +40,7 @@ with Journey() as journey:
         wait_until(f"{card} to read {figure!r}",
                    lambda: journey.description("label", card).startswith(figure))
         assert not journey.is_enabled("push button", "Next period")
-        journey.screenshot(f"{picture}-program.png")
+        journey.screenshot(f"{picture}-program.png", cut_to_program=True)
 
         journey.press("radio button", "Month")
         journey.wait_for_text(this_month)

@@ -24,7 +24,7 @@ with Journey() as journey:
     journey.type_into("password text", "Confirm Password", "abcde")
     journey.press("push button", "Update Password")
     journey.wait_for_text("Password must be at least 6 characters")
-    journey.screenshot("signin-reset-short-program.png")
+    journey.screenshot("signin-reset-short-program.png", cut_to_program=True)
     journey.type_into("password text", "New Password", "remembered it")
     journey.type_into("password text", "Confirm Password", "remembered it")
     card = journey.parent_of("push button", "Update Password")

@@ -20,18 +20,18 @@ with Journey() as journey:
     journey.press("push button", "Start Work Session")
     # The clock has run: any second of the first minute, as the tree is read when it can be.
     journey.wait_for_pattern(r"\b0:(0[1-9]|[1-5][0-9]), Write the weekly review")
-    journey.screenshot("worksession-pill-program.png")
+    journey.screenshot("worksession-pill-program.png", cut_to_program=True)
 
     journey.desktop.bring_to_front(journey.desktop.open_window("spotify"))
     journey.wait_for_text("Spotify — Logging distraction in")
     journey.wait_for_text("Spotify — Distraction Logged")
-    journey.screenshot("worksession-distraction-program.png")
+    journey.screenshot("worksession-distraction-program.png", cut_to_program=True)
 
     journey.press("push button", "End session")
     journey.wait_for_text("Session Complete")
     journey.wait_for_text("Session Timeline")
     for event in ("Session Started", "Spotify", "Session Ended"):
         journey.wait_for_text(event)
-    journey.screenshot("worksession-summary-program.png")
+    journey.screenshot("worksession-summary-program.png", cut_to_program=True)
     journey.press("push button", "Back")
     journey.wait_until_gone("Session Complete")
