@@ -13,9 +13,10 @@ steps a person takes:
         journey.press("push button", "Sign In")
         journey.wait_for_text("3 tasks left")
 
-Every wait polls with a bound and never sleeps a fixed time. On a failure the
-journey saves a screenshot and the program's log in its output folder. How to
-write and run one: docs/conventions.md.
+Every wait polls with a bound and never sleeps a fixed time, and a step the
+journey waits on ends with the layout check (layout.py): what the program shows
+then must be whole. On a failure the journey saves a screenshot and the
+program's log in its output folder. How to write and run one: docs/conventions.md.
 """
 
 import argparse

@@ -263,8 +263,13 @@ def snapshot(application):
             try:
                 child = accessible.get_child_at_index(index)
                 shown = read(child)
-                if shown is not None:
-                    read_children(child, node.add(shown))
+                if shown is None:
+                    continue
+                node.add(shown)
+                # A widget shows only inside its parent: what lies in one out of sight
+                # (a panel slid away, a row scrolled off) is out of sight too.
+                if node.parent is None or (not shown.box.is_empty() and node.box.meets(shown.box)):
+                    read_children(child, shown)
             except GLib.Error:
                 continue
 

@@ -118,27 +118,32 @@ Scaling scalingOf(QAccessibleInterface *interface)
     return {screen->geometry().topLeft(), window ? window->devicePixelRatio() : screen->devicePixelRatio()};
 }
 
+// What window or parent coordinates are measured from; none for the screen's.
+QAccessibleInterface *originOf(QAccessibleInterface *interface, uint coordinates)
+{
+    if (coordinates == windowCoordinates)
+        return windowOf(interface);
+    return coordinates == parentCoordinates ? interface->parent() : nullptr;
+}
+
 // Where an area of the node shows, in device pixels, in the coordinates asked for.
 QRect placed(QAccessibleInterface *interface, const QRect &screenRect, uint coordinates, const Scaling &scaling)
 {
     const QRect device = toDevicePixels(screenRect, scaling.origin, scaling.factor);
-    QAccessibleInterface *upper = coordinates == windowCoordinates ? windowOf(interface)
-        : coordinates == parentCoordinates                         ? interface->parent()
-                                                                   : nullptr;
-    if (!upper)
+    QAccessibleInterface *origin = originOf(interface, coordinates);
+    if (!origin)
         return device;
-    return device.translated(-toDevicePixels(upper->rect(), scaling.origin, scaling.factor).topLeft());
+    return device.translated(-toDevicePixels(origin->rect(), scaling.origin, scaling.factor).topLeft());
 }
 
 // A point the caller gives in device pixels, as the bridge takes it.
 QPoint unplaced(QAccessibleInterface *interface, const QPoint &point, uint coordinates, const Scaling &scaling)
 {
-    QAccessibleInterface *upper = coordinates == windowCoordinates ? windowOf(interface)
-        : coordinates == parentCoordinates                         ? interface->parent()
-                                                                   : nullptr;
-    const QPoint offset = upper ? toDevicePixels(upper->rect(), scaling.origin, scaling.factor).topLeft() : QPoint();
-    return toLogicalPixels(point + offset, scaling.origin, scaling.factor)
-        - (upper ? upper->rect().topLeft() : QPoint());
+    QAccessibleInterface *origin = originOf(interface, coordinates);
+    if (!origin)
+        return toLogicalPixels(point, scaling.origin, scaling.factor);
+    const QPoint onScreen = point + toDevicePixels(origin->rect(), scaling.origin, scaling.factor).topLeft();
+    return toLogicalPixels(onScreen, scaling.origin, scaling.factor) - origin->rect().topLeft();
 }
 
 QVariantList asExtents(const QRect &rect)
