@@ -1,6 +1,6 @@
 """A signed-in user whose phone is connected marks an application and a website
 as distractions in the distraction settings, then, in the account settings,
-moves the time zone from New York's to UTC+9, checks the link to the phone with Test Sync and
+moves the time zone to UTC+9, checks the link to the phone with Test Sync and
 logs out."""
 
 from journey import Journey, wait_until
@@ -10,7 +10,7 @@ with Journey() as journey:
     journey.devstack.set_profile(ada, display_name="Ada Lovelace")
     session = journey.devstack.session_of(ada)
     profile_path = f"/rest/v1/profiles?user_id=eq.{session['user']['id']}"
-    journey.devstack.request("PATCH", profile_path, {"connected_apps": "both", "timezone": "America/New_York"},
+    journey.devstack.request("PATCH", profile_path, {"connected_apps": "both", "timezone": "Europe/Berlin"},
                              token=session["access_token"])
     journey.desktop.install_application("org.example.Chatter", "Chatter")
 
@@ -42,7 +42,7 @@ with Journey() as journey:
     # The time zone moves to UTC+9 and is stored in the profile.
     journey.press("push button", "Account settings")
     journey.press("push button", "Timezone")
-    journey.wait_for_text("New York")
+    journey.wait_for_text("Berlin")
     journey.press("push button", "Change timezone")
     journey.wait_for_text("Set Timezone")
     journey.screenshot("settings-timezone-program.png", cut_to_program=True)
@@ -54,7 +54,7 @@ with Journey() as journey:
         rows = journey.devstack.request("GET", profile_path + "&select=timezone", token=session["access_token"])
         return rows[0]["timezone"]
 
-    wait_until("a zone nine hours ahead in the profile", lambda: stored_zone() != "America/New_York")
+    wait_until("a zone nine hours ahead in the profile", lambda: stored_zone() != "Europe/Berlin")
     assert stored_zone().startswith("Asia/"), stored_zone()
 
     # Test Sync reports what the realtime service acknowledged.
