@@ -65,6 +65,9 @@ class Box:
         return (self.x <= other.x and self.y <= other.y and other.right <= self.right
                 and other.bottom <= self.bottom)
 
+    def grown(self, by):
+        return Box(self.x - by, self.y - by, self.width + 2 * by, self.height + 2 * by)
+
     def meets(self, other):
         """Whether the boxes share any area."""
         return self.overlap(other) > 0
@@ -146,12 +149,13 @@ def _edges_past(box, bound):
     return ", ".join(f"{amount} px past its {edge} edge" for amount, edge in past if amount > 0)
 
 
-def _shows_it_scrolls(holder, node, bars):
+def _shows_it_scrolls(holder, node, bars, reach):
     """Whether the holder that cuts a node shows a person that it scrolls there:
-    a scroll bar over it (Qt's bar beside a viewport, or the kit's scroll hint
-    over its edge, which offers itself as one), or, in a strip that scrolls
-    sideways, the item it cuts at its side, unless that is the chosen one."""
-    if any(bar.box.meets(holder.box) for bar in bars):
+    a scroll bar over it or at its edge, within reach (Qt's bar beside a
+    viewport, or the kit's scroll hint under it, which offers itself as one), or,
+    in a strip that scrolls sideways, the item it cuts at its side, unless that
+    is the chosen one."""
+    if any(bar.box.meets(holder.box.grown(reach)) for bar in bars):
         return True
     return _in_a_strip(holder, node) and not node.chosen
 
@@ -206,7 +210,7 @@ def faults(application, screen, scale=1):
             holder = next((holder for holder in _holders(node) if not holder.box.contains(node.box)), None)
             if holder is window:
                 found.append(Fault("lies outside its window", node, f"{_edges_past(node.box, window.box)} of {window}"))
-            elif holder is not None and not _shows_it_scrolls(holder, node, bars):
+            elif holder is not None and not _shows_it_scrolls(holder, node, bars, shortest):
                 sign = "it is the chosen one" if _in_a_strip(holder, node) else "it shows no scroll bar"
                 found.append(Fault("is cut by its container", node,
                                    f"{_edges_past(node.box, holder.box)} of {holder}, and {sign}"))
