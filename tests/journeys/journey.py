@@ -805,16 +805,18 @@ class Journey:
 
     def _read_layout(self, what, done):
         """Reads the showing tree until done(faults, still) holds, where still says
-        the layout is as it was at the read before; gives the faults last read. A
-        layout that never holds still is judged as it was last read."""
+        the layout is as it was at the two reads before (a program slow to answer
+        may answer twice from one frame); gives the faults last read. A layout that
+        never holds still is judged as it was last read."""
         screen = layout.Box(0, 0, self.desktop.width, self.desktop.height)
-        last = {"key": None, "found": []}
+        last = {"keys": [], "found": []}
 
         def read():
             tree = layout.snapshot(self._application())
             found = layout.faults(tree, screen, self.scale)
-            still = tree.key() == last["key"]
-            last.update(key=tree.key(), found=found)
+            keys = (last["keys"] + [tree.key()])[-3:]
+            still = len(keys) == 3 and keys[0] == keys[1] == keys[2]
+            last.update(keys=keys, found=found)
             return done(found, still)
         try:
             poll_until(what, read)
