@@ -157,6 +157,7 @@ public:
     QCoro::Task<> endActiveDistraction() override { return focus->distraction().endActiveDistraction(); }
     QCoro::Task<> endIdleDistraction() override { return focus->idle().endIdleDistraction(); }
     void forgetOpenRows() override { focus->forgetOpenRows(); }
+    SessionOpenRows openRows() const override { return {}; }
     QCoro::Task<> completeTask(QString) override { co_return; }
     QCoro::Task<> refreshTasks() override { co_return; }
     QCoro::Task<> refreshTodaysWork() override { co_return; }

@@ -21,8 +21,10 @@ QCoro::Task<std::optional<SignedInUser>> BackendShellAdapter::currentUser()
 QCoro::Task<AuthCallbackOutcome> BackendShellAdapter::handleAuthCallback(QUrl url)
 {
     const ServiceResult<AuthFlow> result = co_await m_service.handleAuthCallback(std::move(url));
-    if (!result)
-        co_return AuthCallbackOutcome{std::nullopt, result.error().description()};
+    if (!result) {
+        const AuthError *auth = result.error().as<AuthError>();
+        co_return AuthCallbackOutcome{std::nullopt, result.error().description(), auth && auth->isSpentLink()};
+    }
     const auto flow =
         result.value() == AuthFlow::recovery ? AuthCallbackOutcome::Flow::recovery : AuthCallbackOutcome::Flow::signIn;
     co_return AuthCallbackOutcome{flow, QString()};

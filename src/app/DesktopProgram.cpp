@@ -30,15 +30,17 @@
 #include "backend/service/SupabaseOnboardingProfileStore.h"
 #include "backend/service/SupabaseService.h"
 #include "base/NotificationCenter.h"
+#include "base/PrivateFiles.h"
 #include "panel/content/PanelViewModel.h"
 #include "panel/frame/PanelFrame.h"
 #include "panel/shell/ContentView.h"
 #include "panel/theme/Theme.h"
 #include "platform/LinuxPlatform.h"
+#include "platform/RunningSessionFolder.h"
+#include "screens/history/AppSessionHistory.h"
 #include "screens/onboarding/OnboardingScreens.h"
 #include "screens/onboarding/TourOverlayView.h"
 #include "screens/signin/SignInScreens.h"
-#include "screens/history/AppSessionHistory.h"
 #include "screens/stats/AppStatsSource.h"
 #include "screens/worksession/AppSessionSource.h"
 #include "shell/input/SwipeMonitor.h"
@@ -69,6 +71,7 @@ struct DesktopProgram::Parts
               [&program](DesktopApplication &app, QWidget *parent) { return program.buildContent(app, parent); }})
     {
         state.workSessionState().setWorkSessionBroadcaster(&broadcaster);
+        state.setRunningSessionRecords(&sessionRecords);
     }
 
     // First, so that it overlaps all that is built before the panel's content.
@@ -80,6 +83,7 @@ struct DesktopProgram::Parts
     // both outlive the state.
     LinuxPlatform platform{Clock::current()};
     RealtimeWorkSessionBroadcaster broadcaster{realtime};
+    RunningSessionFolder sessionRecords;
     AppState state{supabase, notifications, FocusPlatform::of(platform)};
     SupabaseOnboardingProfileStore profileStore{supabase};
     DesktopOnboardingCoordinator coordinator{profileStore};
@@ -107,18 +111,18 @@ struct DesktopProgram::Parts
     AppStatsSource stats{state.taskState(), state.workSessionState()};
     AppSessionSource session{state.taskState(), state.workSessionState(), state.focusState()};
     AppSessionHistory history{state.workSessionState()};
-    DesktopScreenFactory factory{model,
-                                 sessions,
-                                 signIn,
-                                 state.taskState(),
-                                 supabase,
-                                 supabase,
-                                 session,
-                                 stats,
-                                 history,
-                                 {state.insightState(), insights, tokens},
-                                 EntityStates{state.projectState(), state.habitState(), state.noteState(),
-                                              state.taskState()}};
+    DesktopScreenFactory factory{
+        model,
+        sessions,
+        signIn,
+        state.taskState(),
+        supabase,
+        supabase,
+        session,
+        stats,
+        history,
+        {state.insightState(), insights, tokens},
+        EntityStates{state.projectState(), state.habitState(), state.noteState(), state.taskState()}};
     FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;
@@ -147,6 +151,8 @@ DesktopProgram::~DesktopProgram()
 
 bool DesktopProgram::start(const QStringList &arguments)
 {
+    // Earlier versions left the folder and its files readable by everyone.
+    keepPrivate(privateDataFolder());
     if (!m->desktop.start(arguments))
         return false;
     m->view->handleAppear();
@@ -178,19 +184,17 @@ QWidget *DesktopProgram::buildContent(DesktopApplication &desktop, QWidget *pare
 {
     m->fonts.wait();
     m->factory.setUpdateService(desktop.updates());
-    m->permissions =
-        std::make_unique<SystemOnboardingPermissions>(desktop.notifications(), m->platform.accessibilityTrust(),
-                                                      [this] { return m->speech.makePlatform(); });
+    m->permissions = std::make_unique<SystemOnboardingPermissions>(
+        desktop.notifications(), m->platform.accessibilityTrust(), [this] { return m->speech.makePlatform(); });
     m->factory.setOnboarding(OnboardingServices{
         m->coordinator, *m->permissions,
         [this] { return std::make_unique<ChatServiceAssistant>(m->supabase.settings().assistantUrl, m->tokens); },
         [this] { return std::make_unique<SpeechDictation>([this] { return m->speech.makePlatform(); }); }});
     m->window = std::make_unique<OverlayWindowSync>(desktop.overlay());
     m->update = std::make_unique<UpdateServiceStatus>(desktop.updates());
-    m->settings = std::make_unique<AppSettingsSource>(
-        AppSettingsSource::Services{m->supabase, m->realtime, m->state.accountState(), desktop.updates(),
-                                    desktop.notifications(), m->platform.accessibilityTrust(), m->speech,
-                                    featuresOffTexts(m->platform.unavailableFeatures())});
+    m->settings = std::make_unique<AppSettingsSource>(AppSettingsSource::Services{
+        m->supabase, m->realtime, m->state.accountState(), desktop.updates(), desktop.notifications(),
+        m->platform.accessibilityTrust(), m->speech, featuresOffTexts(m->platform.unavailableFeatures())});
     m->factory.setSettings(*m->settings, m->state.focusState().settings(), m->state.navigationState());
     m->view = std::make_unique<panel::ContentView>(panel::ShellServices{
         m->panelState, *m->window, *m->update, m->insightsFeed, m->dictation, &m->onboardingStatus});
@@ -219,8 +223,9 @@ void DesktopProgram::connectContent(DesktopApplication &desktop)
         view.handleSceneActivated();
         m->signIn.programActivated(m->state.accountState().isAuthenticated());
     });
-    connect(&entry.router(), &DeepLinkRouter::authCallbackFailed, this,
-            [this](const QString &description) { m->signIn.googleCallbackFailed(description); });
+    connect(
+        &entry.router(), &DeepLinkRouter::authCallbackFailed, this,
+        [this](const QString &description, bool linkSpent) { m->signIn.authCallbackFailed(description, linkSpent); });
 
     connect(&m->notifications, &RealtimeNotifications::insightsChanged, &entry,
             [&entry] { entry.handleRealtimeInsightsUpdate(); });
@@ -250,6 +255,11 @@ void DesktopProgram::connectContent(DesktopApplication &desktop)
             [this, &sessions] { m->sessions.setSessions(sessions.workSessions()); });
 
     connect(&m->state.taskState(), &TaskState::tasksChanged, &m->freedMemory, &FreedMemoryReturn::schedule);
+    // A closed chat lets go of its conversation; a long reply's decoding used megabytes.
+    connect(&view, &panel::ContentView::showingChatChanged, &m->freedMemory, [this, &view] {
+        if (!view.showingChat())
+            m->freedMemory.schedule();
+    });
 }
 
 } // namespace wenu

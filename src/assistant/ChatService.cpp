@@ -3,6 +3,7 @@
 #include "assistant/AgentService.h"
 #include "assistant/AssistantServer.h"
 #include "assistant/LogText.h"
+#include "base/DecodeAway.h"
 #include "base/Log.h"
 
 #include <QJsonDocument>
@@ -165,25 +166,40 @@ QCoro::Task<AssistantResult<std::optional<QString>>> ChatService::performChatReq
     }
     if (answer.bodyIncomplete)
         co_return ServerError::invalidResponse();
-    const QJsonDocument document = QJsonDocument::fromJson(answer.body);
-    if (!document.isObject())
+    const ChatAnswer reply = co_await decodeAway<ChatAnswer>([body = answer.body] { return ChatAnswer::decode(body); });
+    if (!self)
+        co_return TransportError::cancelled();
+    if (!reply.isObject)
         co_return ServerError::invalidResponse();
-    const QJsonObject reply = document.object();
-
-    const QJsonValue error = reply.value(QLatin1String("error"));
-    if (error.isString() && !error.toString().isEmpty())
-        co_return ServerError::apiError(error.toString());
-    const QJsonValue response = reply.value(QLatin1String("response"));
-    const QJsonValue conversationId = reply.value(QLatin1String("conversationId"));
+    if (!reply.error.isEmpty())
+        co_return ServerError::apiError(reply.error);
     // A late reply must not hand its id to a conversation that replaced its own.
-    if (conversationId.isString() && conversation == m_conversation) {
-        m_currentConversationId = conversationId.toString();
+    if (reply.conversationId && conversation == m_conversation) {
+        m_currentConversationId = reply.conversationId;
         logLine(QStringLiteral("💬"),
                 QStringLiteral("Stored conversationId: ") + escapedForLog(*m_currentConversationId));
     }
-    if (!response.isString())
-        co_return std::optional<QString>();
-    co_return std::optional<QString>(response.toString());
+    co_return reply.response;
+}
+
+ChatService::ChatAnswer ChatService::ChatAnswer::decode(const QByteArray &body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isObject())
+        return {};
+    const QJsonObject reply = document.object();
+    ChatAnswer answer;
+    answer.isObject = true;
+    const QJsonValue error = reply.value(QLatin1String("error"));
+    if (error.isString())
+        answer.error = error.toString();
+    const QJsonValue response = reply.value(QLatin1String("response"));
+    if (response.isString())
+        answer.response = response.toString();
+    const QJsonValue conversationId = reply.value(QLatin1String("conversationId"));
+    if (conversationId.isString())
+        answer.conversationId = conversationId.toString();
+    return answer;
 }
 
 } // namespace wenu

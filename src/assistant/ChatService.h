@@ -71,6 +71,18 @@ Q_SIGNALS:
     void exchangeFinished();
 
 private:
+    // What the server's answer says, read on the decoding thread: a reply of
+    // megabytes would cost the main thread frames.
+    struct ChatAnswer
+    {
+        bool isObject = false;
+        QString error;
+        std::optional<QString> response;
+        std::optional<QString> conversationId;
+
+        static ChatAnswer decode(const QByteArray &body);
+    };
+
     QCoro::Task<AssistantResult<std::optional<QString>>> performChatRequest(QString text, quint64 conversation);
     QByteArray requestBody(const QString &text) const;
     void newConversation();

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringView>
 
+#include <algorithm>
 #include <array>
 
 namespace wenu {
@@ -61,13 +62,56 @@ const std::array<CategoryKeywords, 7> &keywordTable()
     return table;
 }
 
-bool containsAny(const QString &text, const QList<QStringView> &keywords)
+// A text lower-cased for matching, with where its words begin and end.
+class WordText
 {
-    for (QStringView keyword : keywords) {
-        if (text.contains(keyword))
-            return true;
+public:
+    // Words break at anything that is no letter or digit and where a lower-case
+    // letter or a digit meets an upper-case one ("LedgerPro" is "Ledger",
+    // "Pro"; "MicrosoftEdge" ends in "Edge").
+    explicit WordText(const QString &text)
+    {
+        m_boundary.reserve(text.size() + 1);
+        QChar previous;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            const bool breaks = i == 0 || !previous.isLetterOrNumber() || !c.isLetterOrNumber()
+                || ((previous.isLower() || previous.isDigit()) && c.isUpper());
+            // QString::toLower lower-cases the full Unicode range; a character
+            // may grow, and only the start of what it became is a boundary.
+            const QString lowered = QString(c).toLower();
+            for (qsizetype k = 0; k < lowered.size(); ++k)
+                m_boundary.append(k == 0 && breaks);
+            m_lower += lowered;
+            previous = c;
+        }
+        m_boundary.append(true);
     }
-    return false;
+
+    // The keyword stands as whole words: it starts at a boundary and ends at
+    // one, or before a plural "s" that ends the word ("Games" holds "game").
+    bool holds(QStringView keyword) const
+    {
+        for (qsizetype at = m_lower.indexOf(keyword); at >= 0; at = m_lower.indexOf(keyword, at + 1)) {
+            const qsizetype end = at + keyword.size();
+            if (!m_boundary.at(at))
+                continue;
+            if (m_boundary.at(end))
+                return true;
+            if (m_lower.at(end) == u's' && m_boundary.at(end + 1))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QString m_lower;
+    QList<bool> m_boundary; // one per character of m_lower, and one past its end
+};
+
+bool holdsAny(const WordText &text, const QList<QStringView> &keywords)
+{
+    return std::any_of(keywords.cbegin(), keywords.cend(), [&](QStringView keyword) { return text.holds(keyword); });
 }
 
 } // namespace
@@ -87,13 +131,31 @@ QString symbolName(AppFunctionalCategory category)
     return QStringLiteral("square.grid.2x2.fill");
 }
 
+QList<QStringView> bundleKeywords(AppFunctionalCategory category)
+{
+    for (const CategoryKeywords &entry : keywordTable()) {
+        if (entry.category == category)
+            return entry.bundleKeywords;
+    }
+    return {};
+}
+
+QList<QStringView> nameKeywords(AppFunctionalCategory category)
+{
+    for (const CategoryKeywords &entry : keywordTable()) {
+        if (entry.category == category)
+            return entry.nameKeywords;
+    }
+    return {};
+}
+
 AppFunctionalCategory categorize(const QString &bundleId, const QString &name)
 {
-    // QString::toLower lower-cases the full Unicode range.
-    const QString bundle = bundleId.toLower();
-    const QString lowerName = name.toLower();
+    // Whole words only: "Ledger Pro" holds "edge" but is no browser.
+    const WordText bundle(bundleId);
+    const WordText words(name);
     for (const CategoryKeywords &entry : keywordTable()) {
-        if (containsAny(bundle, entry.bundleKeywords) || containsAny(lowerName, entry.nameKeywords))
+        if (holdsAny(bundle, entry.bundleKeywords) || holdsAny(words, entry.nameKeywords))
             return entry.category;
     }
     return AppFunctionalCategory::other;

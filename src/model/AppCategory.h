@@ -2,7 +2,9 @@
 
 #include "model/EnumTraits.h"
 
+#include <QList>
 #include <QString>
+#include <QStringView>
 
 namespace wenu {
 
@@ -59,8 +61,12 @@ inline size_t qHash(AppFunctionalCategory value, size_t seed = 0)
 // The symbol shown in front of the group's title.
 QString symbolName(AppFunctionalCategory category);
 
-// The group of an application by fixed keyword rules on its lower-cased bundle identifier and
-// name; an earlier group always wins over a later one.
+// The group of an application by fixed keyword rules on the whole words of its bundle
+// identifier and name, in any letter case; an earlier group always wins over a later one.
 AppFunctionalCategory categorize(const QString &bundleId, const QString &name);
+// The keywords categorize() looks for in the bundle identifier and in the name of a group's
+// applications, in their order (none for other).
+QList<QStringView> bundleKeywords(AppFunctionalCategory category);
+QList<QStringView> nameKeywords(AppFunctionalCategory category);
 
 } // namespace wenu

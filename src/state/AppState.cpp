@@ -31,6 +31,11 @@ AppState::AppState(const BackendStores &backend, RealtimeNotifications &realtime
     , m_focus(platform, m_workSession, m_distractionRows, clock)
 {
     setupRealtimeSync();
+    // A row that opens or closes is in the record at once, not a tick later.
+    connect(&m_focus.distraction(), &DistractionGuard::activeDistractionChanged, &m_workSession,
+            &WorkSessionState::refreshRunningSessionRecord);
+    connect(&m_focus.idle(), &IdleGuard::activeIdleDistractionChanged, &m_workSession,
+            &WorkSessionState::refreshRunningSessionRecord);
 }
 
 AppState::~AppState()
@@ -39,10 +44,27 @@ AppState::~AppState()
         timer->cancel();
 }
 
+void AppState::setRunningSessionRecords(RunningSessionRecords *records)
+{
+    m_keepsSessionRecords = records != nullptr;
+    m_workSession.setRunningSessionRecords(records);
+}
+
 QCoro::Task<> AppState::loadData()
 {
     QPointer<AppState> self(this);
     m_account.setIsLoading(true);
+
+    // Before today's work and the history are read, so that both count them.
+    if (m_keepsSessionRecords) {
+        const std::optional<QString> userId = co_await m_backend.auth.currentUserId();
+        if (!self)
+            co_return;
+        if (userId)
+            co_await m_workSession.endSessionsLeftRunning(*userId);
+        if (!self)
+            co_return;
+    }
 
     const ServiceResult<Profile> profile = co_await m_backend.profile.fetchDisplayName();
     if (!self)
@@ -155,6 +177,15 @@ QCoro::Task<> AppState::endIdleDistraction()
 void AppState::forgetOpenRows()
 {
     m_focus.forgetOpenRows();
+}
+
+SessionOpenRows AppState::openRows() const
+{
+    const auto mark = [](const std::optional<WorkSessionDistraction> &row, qint64 openedAt) {
+        return row ? std::optional(RunningSessionRecord::OpenRow{row->id, openedAt}) : std::nullopt;
+    };
+    return {mark(m_focus.distraction().activeDistraction(), m_focus.distraction().distractionStartTime()),
+            mark(m_focus.idle().activeIdleDistraction(), m_focus.idle().idleDistractionStartTime())};
 }
 
 QCoro::Task<> AppState::completeTask(QString itemId)

@@ -69,8 +69,14 @@ public:
     AppTrackingService &appTrackingService() { return m_focus.appTrackingService(); }
     BrowserURLService &browserURLService() { return m_focus.browserURLService(); }
 
-    // The start-up load: profile, tasks, today's worked time and the ten most
-    // recent work sessions, one after the other; the first failure ends it.
+    // Where sessions started here keep their record while they run; the load
+    // ends those a stopped program left running. Without one nothing is kept.
+    // It must outlive the state or be unset.
+    void setRunningSessionRecords(RunningSessionRecords *records);
+
+    // The start-up load: the sessions a stopped program left running ended,
+    // then profile, tasks, today's worked time and the ten most recent work
+    // sessions, one after the other; the first failure ends it.
     QCoro::Task<> loadData();
 
 private:
@@ -84,6 +90,7 @@ private:
     QCoro::Task<> endActiveDistraction() override;
     QCoro::Task<> endIdleDistraction() override;
     void forgetOpenRows() override;
+    SessionOpenRows openRows() const override;
     QCoro::Task<> completeTask(QString itemId) override;
     QCoro::Task<> refreshTasks() override;
     QCoro::Task<> refreshTodaysWork() override;
@@ -106,6 +113,7 @@ private:
     StoredDistractionRows m_distractionRows;
     FocusState m_focus;
 
+    bool m_keepsSessionRecords = false;
     // The pending debounce timer of each table notification.
     QHash<SyncedTable, Clock::TimerPtr> m_debounceTimers;
 };

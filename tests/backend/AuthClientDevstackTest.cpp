@@ -1,6 +1,7 @@
 #include "backend/auth/AuthCallback.h"
 #include "backend/auth/AuthClient.h"
 #include "backend/auth/InMemorySessionStore.h"
+#include "backend/auth/PendingFlows.h"
 #include "base/ManualClock.h"
 #include "support/AwaitTask.h"
 
@@ -93,10 +94,16 @@ protected:
         const auto text = store.value(AuthClient::sessionKey);
         return text ? AuthSession::fromText(*text, QDateTime::currentDateTimeUtc()) : std::nullopt;
     }
-    std::optional<PkceFlow> pendingFlow() const
+    // The stored round trips under way, newest first.
+    QList<PkceFlow> pendingFlows() const
     {
         const auto text = store.value(AuthClient::pkceKey);
-        return text ? PkceFlow::fromText(*text) : std::nullopt;
+        return text ? PendingFlows::fromText(*text, clock.now().toSecsSinceEpoch()).flows() : QList<PkceFlow>();
+    }
+    std::optional<PkceFlow> pendingFlow() const
+    {
+        const QList<PkceFlow> flows = pendingFlows();
+        return flows.isEmpty() ? std::nullopt : std::optional<PkceFlow>(flows.first());
     }
 
     int requestsTo(const QString &path, const QString &queryPart = {}) const
@@ -448,6 +455,68 @@ TEST_F(AuthClientDevstack, RecoveryRoundTripSaysItWasARecoveryAndSetsThePassword
     EXPECT_EQ(spent.message, "Email link is invalid or has expired");
 }
 
+// A reset, a confirmation and a Google sign-in under way at once: each link
+// that comes back brings a code for its own verifier, whichever comes first,
+// and a refused request in between changes none of them.
+TEST_F(AuthClientDevstack, EveryRoundTripUnderWayKeepsItsOwnVerifier)
+{
+    devstack.setEmailConfirmation(true);
+    const auto ada = devstack.createUser(QStringLiteral("ada@example.test"), QStringLiteral("old-password"));
+    expectOk(awaitTask(client->resetPasswordForEmail(ada.email)));
+    expectOk(awaitTask(client->signUp(QStringLiteral("bob@example.test"), QStringLiteral("password123"), {})));
+    const QUrl google = expectOk(awaitTask(client->oauthSignInUrl(QStringLiteral("google"))));
+    const QList<PkceFlow> kept = pendingFlows();
+    ASSERT_EQ(kept.size(), 3);
+
+    // Refused requests store nothing.
+    EXPECT_EQ(expectError(awaitTask(client->resetPasswordForEmail(QStringLiteral("no dot@")))).code,
+              "email_address_invalid");
+    EXPECT_EQ(expectError(awaitTask(client->signUp(QStringLiteral("bob@example.test"), QStringLiteral("12"), {}))).code,
+              "weak_password");
+    EXPECT_EQ(pendingFlows(), kept);
+
+    const CallbackResult reset =
+        expectOk(awaitTask(client->sessionFromCallback(redirectOf(devstack.mailedLink(ada.email, "recovery")))));
+    EXPECT_EQ(reset.flow, AuthFlow::recovery);
+    EXPECT_EQ(reset.session.user.id, ada.id);
+    const CallbackResult signIn = expectOk(awaitTask(client->sessionFromCallback(redirectOf(google))));
+    EXPECT_EQ(signIn.flow, AuthFlow::signIn);
+    EXPECT_EQ(signIn.session.user.email, "google.user@devstack.local");
+    // Mailed without a redirect, the confirmation lands on the service's site:
+    // its verifier waits until the link expires.
+    EXPECT_FALSE(
+        AuthCallback::isCallbackAddress(redirectOf(devstack.mailedLink(QStringLiteral("bob@example.test"), "signup"))));
+    ASSERT_EQ(pendingFlows().size(), 1);
+    EXPECT_EQ(pendingFlows().first(), kept.at(1));
+    expectOk(awaitTask(client->signInWithPassword(QStringLiteral("bob@example.test"), QStringLiteral("password123"))));
+}
+
+// Kept across a restart, also in the form an older version stored; gone once
+// the link can no longer work, without asking the service.
+TEST_F(AuthClientDevstack, AVerifierOutlivesARestartButNotItsLink)
+{
+    const auto ada = devstack.createUser(QStringLiteral("ada@example.test"));
+    expectOk(awaitTask(client->resetPasswordForEmail(ada.email)));
+    const std::optional<PkceFlow> flow = pendingFlow();
+    ASSERT_TRUE(flow);
+    EXPECT_EQ(flow->startedAt, clock.now().toSecsSinceEpoch());
+    store.setValue(AuthClient::pkceKey, PkceFlow{flow->verifier, AuthFlow::recovery}.toText());
+
+    client = makeClient(devstack.baseUrl(), &store);
+    const QUrl callback = redirectOf(devstack.mailedLink(ada.email, "recovery"));
+    EXPECT_EQ(expectOk(awaitTask(client->sessionFromCallback(callback))).flow, AuthFlow::recovery);
+
+    expectOk(awaitTask(client->resetPasswordForEmail(ada.email)));
+    client = makeClient(devstack.baseUrl(), &store);
+    clock.advance(PendingFlows::lifetime + 1s);
+    devstack.clearRequestLog();
+    const AuthError expired =
+        expectError(awaitTask(client->sessionFromCallback(QUrl("wenudesktop://auth/callback?code=any-code"))));
+    EXPECT_TRUE(expired.isSpentLink());
+    EXPECT_EQ(requestsTo(QStringLiteral("/auth/v1/token")), 0);
+    EXPECT_EQ(store.value(AuthClient::pkceKey), std::nullopt);
+}
+
 TEST_F(AuthClientDevstack, RejectsCallbacksThatAreNotOursOrNotAwaited)
 {
     devstack.clearRequestLog();
@@ -550,8 +619,9 @@ TEST_F(AuthClientDevstack, StoreFailuresAreReported)
     EXPECT_EQ(expectOk(awaitTask(refused->currentSession())), std::nullopt);
     // Without a kept verifier the browser's code could never be exchanged.
     EXPECT_EQ(expectError(awaitTask(refused->oauthSignInUrl(QStringLiteral("google")))).kind, AuthError::Kind::storage);
-    EXPECT_EQ(expectError(awaitTask(refused->resetPasswordForEmail(ada.email))).kind, AuthError::Kind::storage);
-    EXPECT_TRUE(devstack.emails().isEmpty());
+    // A mail the service has sent is not taken back: its verifier is kept for this run.
+    expectOk(awaitTask(refused->resetPasswordForEmail(ada.email)));
+    EXPECT_EQ(devstack.emails().size(), 1);
 }
 
 TEST_F(AuthClientDevstack, SignOutWithoutSessionIsQuiet)

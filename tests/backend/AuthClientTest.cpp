@@ -1,6 +1,7 @@
 #include "backend/api/AuthError.h"
 #include "backend/auth/AuthCallback.h"
 #include "backend/auth/AuthSession.h"
+#include "backend/auth/PendingFlows.h"
 #include "backend/auth/PkceFlow.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,34 @@ TEST(PkceFlowTest, PersistedFormKeepsTheFlow)
     EXPECT_EQ(PkceFlow::fromText(R"({"code_verifier":"short","flow":"sign_in"})"), std::nullopt);
     EXPECT_EQ(PkceFlow::fromText(QByteArray(R"({"code_verifier":")") + QByteArray(50, 'a') + R"(","flow":"other"})"),
               std::nullopt);
+}
+
+// Newest first, at most a handful, each until its link would have expired;
+// the single flow an older version stored reads as one started now.
+TEST(PendingFlowsTest, KeepsTheNewestFlowsUntilTheirLinksExpire)
+{
+    const qint64 start = 1'772'000'000;
+    PendingFlows pending;
+    QList<PkceFlow> started;
+    for (int i = 0; i < PendingFlows::maxFlows + 2; ++i) {
+        started.prepend(PkceFlow::start(i % 2 ? AuthFlow::recovery : AuthFlow::signIn, start + i));
+        pending.add(started.first());
+    }
+    EXPECT_EQ(pending.flows(), started.first(PendingFlows::maxFlows));
+    EXPECT_EQ(PendingFlows::fromText(pending.toText(), start), pending);
+
+    EXPECT_TRUE(pending.remove(started.first().verifier));
+    EXPECT_FALSE(pending.remove(started.first().verifier));
+    EXPECT_FALSE(pending.dropExpired(start + 2 + PendingFlows::lifetime.count()));
+    EXPECT_TRUE(pending.dropExpired(start + 3 + PendingFlows::lifetime.count()));
+    EXPECT_EQ(pending.flows().last(), started.at(PendingFlows::maxFlows - 2)) << "the one started at +3 stays";
+
+    const PkceFlow older{QString(50, u'v'), AuthFlow::recovery};
+    const PendingFlows read = PendingFlows::fromText(older.toText(), start);
+    ASSERT_EQ(read.flows().size(), 1);
+    EXPECT_EQ(read.flows().first(), (PkceFlow{older.verifier, AuthFlow::recovery, start}));
+    EXPECT_TRUE(PendingFlows::fromText("not json", start).isEmpty());
+    EXPECT_TRUE(PendingFlows::fromText(R"([{"code_verifier":"short","flow":"sign_in"}, 7])", start).isEmpty());
 }
 
 // --- sessions and users -----------------------------------------------------

@@ -4,6 +4,7 @@
 #include "backend/realtime/RealtimeChannel.h"
 #include "backend/realtime/RealtimeClient.h"
 #include "backend/service/RealtimeSyncService.h"
+#include "backend/service/RealtimeWorkSessionBroadcaster.h"
 #include "base/NotificationCenter.h"
 #include "support/AwaitTask.h"
 #include "support/SupabaseServiceFixture.h"
@@ -65,6 +66,12 @@ protected:
         signIn(alice);
         ASSERT_TRUE(awaitTaskFor(sync->startListening()));
         ASSERT_TRUE(sync->isListening());
+        phoneJoins();
+    }
+
+    // The phone on alice's sync topic, everything it hears in heard.
+    void phoneJoins()
+    {
         phone =
             std::make_unique<RealtimeClient>(devstack.baseUrl(), devstack.anonKey(), RealtimeClient::Options{}, clock);
         phone->setAccessToken(devstack.accessTokenFor(alice));
@@ -276,6 +283,34 @@ INSTANTIATE_TEST_SUITE_P(
         Outgoing{"testPing", [](RealtimeSyncService &s) -> QCoro::Task<> { co_await s.sendTestBroadcast(); }, "sync",
                  R"({"table":"_test_ping","source":"desktop"})", "📡 [RealtimeSync] ✅ Test broadcast sent!"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(RealtimeSyncDevstack, AnEndThatCouldNotGoOutReachesThePhoneOnceTheChannelIsJoined)
+{
+    RealtimeWorkSessionBroadcaster broadcaster(*sync);
+    signIn(alice);
+    // The start-up load ends a session left running before the channel is joined.
+    ASSERT_TRUE(awaitTaskFor(broadcaster.broadcastWorkSessionEnd(QStringLiteral("s1"))));
+    EXPECT_EQ(logs.last(), QStringLiteral("📡 [RealtimeSync] Session end held until the sync channel is joined: s1"));
+    phoneJoins();
+    ASSERT_TRUE(awaitTaskFor(sync->startListening()));
+
+    ASSERT_TRUE(waitUntil([&] { return heard.size() >= 2; }));
+    EXPECT_EQ(heard[0].first, QStringLiteral("sync"));
+    EXPECT_EQ(heard[0].second.value(QLatin1String("payload")).toObject().value(QLatin1String("table")),
+              QStringLiteral("work_sessions"));
+    EXPECT_EQ(heard[1].first, QStringLiteral("work_session"));
+    const QJsonObject end = heard[1].second.value(QLatin1String("payload")).toObject();
+    EXPECT_EQ(end.value(QLatin1String("action")), QStringLiteral("end"));
+    EXPECT_EQ(end.value(QLatin1String("sessionId")), QStringLiteral("s1"));
+
+    // Told once: a later rejoin sends nothing more.
+    heard.clear();
+    forceReconnect();
+    ASSERT_TRUE(awaitTaskFor(broadcaster.broadcastWorkSessionEnd(QStringLiteral("s2"))));
+    ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty(); }));
+    EXPECT_EQ(heard.first().second.value(QLatin1String("payload")).toObject().value(QLatin1String("sessionId")),
+              QStringLiteral("s2"));
+}
 
 struct IncomingSync
 {

@@ -306,6 +306,16 @@ class Devstack:
         return self.request("GET", "/rest/v1/items?select=*&order=sort_index.asc.nullslast,created_at.desc",
                             token=self.session_of(user)["access_token"])
 
+    def work_sessions_of(self, user):
+        """The user's work-session rows as stored, newest first."""
+        return self.request("GET", "/rest/v1/work_sessions?select=*&order=start_time.desc",
+                            token=self.session_of(user)["access_token"])
+
+    def distractions_of(self, user, session_id):
+        """The distraction and idle rows of one of the user's sessions, as stored."""
+        return self.request("GET", f"/rest/v1/work_session_distractions?select=*&work_session_id=eq.{session_id}",
+                            token=self.session_of(user)["access_token"])
+
     def emails(self):
         """What the auth service would have mailed: [{to, kind, link}]."""
         return self.request("GET", "/devstack/v1/emails")
@@ -772,6 +782,14 @@ class Journey:
     def stop_program(self):
         """Ends the program as the desktop does at log-out."""
         if self._program is not None:
+            self._processes.stop(self._program)
+            self._program = None
+
+    def kill_program(self):
+        """Ends the program at once, as a crash or kill -9 does: it has no chance to save anything."""
+        if self._program is not None:
+            os.kill(self._program.pid, signal.SIGKILL)
+            self._program.wait(timeout=TIMEOUT)
             self._processes.stop(self._program)
             self._program = None
 

@@ -34,15 +34,27 @@ INSTANTIATE_TEST_SUITE_P(
         CategorizeCase{"IgnoresCase", "com.Apple.Safari", "Safari", C::browsers},
         // The Kelvin sign lower-cases to an ASCII k.
         CategorizeCase{"UnicodeLowering", QString::fromUtf8("com.apple.\u212Aeychain"), "Access", C::utilities},
-        CategorizeCase{"PasswordHitsWord", "com.agilebits.onepassword", "Vault", C::productivity},
-        CategorizeCase{"OnePasswordIsProductivityToo", "com.1password.1password", "1Password", C::productivity},
+        // Keywords match whole words only, so none hides inside another word.
+        CategorizeCase{"LedgerIsNoEdge", "com.example.LedgerPro", "Ledger Pro", C::other},
+        CategorizeCase{"PasswordIsNoWord", "com.agilebits.onepassword", "Vault", C::other},
+        CategorizeCase{"OnePasswordIsAUtility", "com.1password.1password", "1Password", C::utilities},
+        CategorizeCase{"ArchiveIsNoArc", "org.gnome.FileRoller.archive", "File Roller", C::other},
+        CategorizeCase{"SearchIsNoArc", "org.kde.search", "Finder", C::utilities},
+        CategorizeCase{"PatriotIsNoRiot", "org.patriot.app", "x", C::other},
+        CategorizeCase{"GluedIdWordIsNoKeyword", "com.heroicgameslauncher.hgl", "Heroic", C::other},
+        // Words end at punctuation, blanks and where a lower-case letter meets an upper-case one.
+        CategorizeCase{"EdgeAlone", "com.microsoft.Edge", "Edge", C::browsers},
+        CategorizeCase{"MicrosoftEdge", "microsoft-edge", "Microsoft Edge", C::browsers},
+        CategorizeCase{"EdgeInCamelCase", "com.microsoft.MicrosoftEdge", "", C::browsers},
+        CategorizeCase{"ChromiumInCamelCase", "io.github.ungoogled_software.UngoogledChromium", "", C::browsers},
+        CategorizeCase{"KeywordAcrossCamelCase", "com.example.IntelliJ-IDEA", "", C::productivity},
+        // A plural ending still matches.
+        CategorizeCase{"PluralName", "org.example.launcher", "Heroic Games Launcher", C::games},
+        CategorizeCase{"PluralNameOfALaterGroup", "org.example.todo", "Reminders", C::productivity},
         CategorizeCase{"XcodeBeforeAppleDt", "com.apple.dt.Xcode", "Xcode", C::productivity},
         CategorizeCase{"AppleDtIsUtility", "com.apple.dt.Instruments", "Instruments", C::utilities},
-        CategorizeCase{"ArchiveIsBrowser", "org.gnome.FileRoller.archive", "File Roller", C::browsers},
-        CategorizeCase{"SearchIsBrowser", "org.kde.search", "Finder", C::browsers},
         CategorizeCase{"NameTv", "org.example.player", "TV", C::entertainment},
         CategorizeCase{"NameSystemLast", "org.example.mon", "System Monitor", C::utilities},
-        CategorizeCase{"RiotInPatriot", "org.patriot.app", "x", C::games},
         CategorizeCase{"EarlierGroupWinsOverBundleHit", "com.tinyspeck.slack", "Twitter", C::social},
         CategorizeCase{"BundleOfLaterGroupLosesToNameOfEarlier", "com.spotify.client", "Chess", C::games},
         CategorizeCase{"GameStoreDomain", "com.gog.com.galaxy", "Galaxy", C::games},
@@ -53,6 +65,30 @@ INSTANTIATE_TEST_SUITE_P(
         CategorizeCase{"ProductivityName", "org.example.x", "Visual Studio", C::productivity},
         CategorizeCase{"UtilityBundle", "org.keepassxc.KeePassXC.keychain", "KeePassXC", C::utilities}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Every keyword of every group: standing as a word of the identifier or the
+// name it gives its group; glued inside a longer word it gives nothing.
+TEST(AppFunctionalCategory, EveryKeywordMatchesAsAWordAndNeverInsideOne)
+{
+    for (const AppFunctionalCategory category : allCases<AppFunctionalCategory>()) {
+        for (const QStringView keyword : bundleKeywords(category)) {
+            const QString word = keyword.toString();
+            EXPECT_EQ(rawValue(categorize("org.example." + word, "Zq")), rawValue(category)) << word.toStdString();
+            EXPECT_EQ(rawValue(categorize("org.example." + word.toUpper() + ".App", "Zq")), rawValue(category))
+                << word.toStdString();
+            EXPECT_EQ(rawValue(categorize("org.example.q" + word + "q", "Zq")), rawValue(C::other))
+                << word.toStdString();
+        }
+        for (const QStringView keyword : nameKeywords(category)) {
+            const QString word = keyword.toString();
+            EXPECT_EQ(rawValue(categorize("org.example.zq", "My " + word + " app")), rawValue(category))
+                << word.toStdString();
+            EXPECT_EQ(rawValue(categorize("org.example.zq", "q" + word + "q")), rawValue(C::other))
+                << word.toStdString();
+        }
+    }
+    EXPECT_TRUE(bundleKeywords(C::other).isEmpty());
+}
 
 TEST(AppFunctionalCategory, EachGroupHasItsSymbol)
 {

@@ -30,10 +30,11 @@ TEST(DurationText, elapsedClock)
         {3600, "1:00:00"},
         {3661, "1:01:01"},
         {360000, "100:00:00"},
-        // Negative values count as 0 rather than showing "0:-5".
-        {-5, "0:00"},
-        {-65, "0:00"},
-        {minValue, "0:00"},
+        // A negative value keeps its sign in front of the clock it would show.
+        {-5, "-0:05"},
+        {-65, "-1:05"},
+        {-3661, "-1:01:01"},
+        {minValue, "-2562047788015215:30:08"},
         {maxValue, "2562047788015215:30:07"},
     };
     for (const Case &c : cases)
@@ -43,12 +44,25 @@ TEST(DurationText, elapsedClock)
 TEST(DurationText, compactDuration)
 {
     const Case cases[] = {
-        {0, "0s"},        {30, "30s"},      {59, "59s"},
-        {60, "1m"},       {119, "1m"},      {3599, "59m"},
-        {3600, "1h"},     {3659, "1h"},     {3660, "1h 1m"},
-        {7199, "1h 59m"}, {7200, "2h"},     {7260, "2h 1m"},
-        {-1, "0s"},       {-59, "0s"},      {-60, "0s"},
-        {-3600, "0s"},    {minValue, "0s"}, {maxValue, "2562047788015215h 30m"},
+        {0, "0s"},
+        {30, "30s"},
+        {59, "59s"},
+        {60, "1m"},
+        {119, "1m"},
+        {3599, "59m"},
+        {3600, "1h"},
+        {3659, "1h"},
+        {3660, "1h 1m"},
+        {7199, "1h 59m"},
+        {7200, "2h"},
+        {7260, "2h 1m"},
+        {-1, "-1s"},
+        {-59, "-59s"},
+        {-60, "-1m"},
+        {-119, "-1m"},
+        {-3600, "-60m"},
+        {minValue, "-153722867280912930m"},
+        {maxValue, "2562047788015215h 30m"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(formatCompactDuration(c.value), QString::fromUtf8(c.text)) << c.value;
@@ -57,8 +71,18 @@ TEST(DurationText, compactDuration)
 TEST(DurationText, compactMinutes)
 {
     const Case cases[] = {
-        {0, "0m"},   {45, "45m"},   {59, "59m"}, {60, "1h"},   {61, "1h 1m"},    {90, "1h 30m"},
-        {120, "2h"}, {1440, "24h"}, {-5, "0m"},  {-120, "0m"}, {minValue, "0m"}, {maxValue, "153722867280912930h 7m"},
+        {0, "0m"},
+        {45, "45m"},
+        {59, "59m"},
+        {60, "1h"},
+        {61, "1h 1m"},
+        {90, "1h 30m"},
+        {120, "2h"},
+        {1440, "24h"},
+        {-5, "-5m"},
+        {-120, "-120m"},
+        {minValue, "-9223372036854775808m"},
+        {maxValue, "153722867280912930h 7m"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(formatCompactMinutes(c.value), QString::fromUtf8(c.text)) << c.value;

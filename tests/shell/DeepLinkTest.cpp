@@ -70,6 +70,25 @@ TEST(DeepLink, LogTextKeepsSchemeHostAndPathOnly)
               QStringLiteral("https://example.com/a%0Ab"));
 }
 
+TEST(DeepLink, AnAddressThatDoesNotParseIsLoggedAsAParsedOneIs)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"wenudesktop://auth/callback?code=SECRET123%zz", "wenudesktop://auth/callback"},
+        {"wenudesktop://auth/callback#access_token=SECRET123%", "wenudesktop://auth/callback"},
+        {"wenudesktop://auth/callback?code=SECRET123", "wenudesktop://auth/callback"},
+        {"https://user:SECRET123@exa mple.com/path?x", "https://exa mple.com/path"},
+        {"wenudesktop:%zz?code=SECRET123", "wenudesktop:%zz"},
+        {"auth/callback?code=SECRET123", "auth/callback"},
+        {"wenudesktop://auth/a\nb%zz?code=SECRET123", "wenudesktop://auth/a\\nb%zz"},
+        {"--no-such-option", "--no-such-option"},
+    };
+    for (const auto &[address, logged] : cases) {
+        const QString text = deepLinkLogText(QString::fromUtf8(address));
+        EXPECT_FALSE(text.contains(QLatin1String("SECRET123"))) << address;
+        EXPECT_EQ(text, QString::fromUtf8(logged)) << address;
+    }
+}
+
 TEST_F(DeepLinkRouterTest, ASignInCallbackSignsInMarksTheAppAndStartsRealtime)
 {
     backend.user = SignedInUser{QStringLiteral("a@example.com")};

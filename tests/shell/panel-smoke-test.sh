@@ -82,6 +82,12 @@ for variable in WENU_BACKEND_URL WENU_BACKEND_ANON_KEY WENU_ASSISTANT_URL WENU_G
     echo "$help" | grep -q "$variable" || fail "--help does not mention $variable"
 done
 if "$program" --no-such-option >/dev/null 2>&1; then fail "an unknown option was accepted"; fi
+# A malformed address is refused as a well-formed one is logged: its query may carry a sign-in code.
+status=0
+"$program" 'wenudesktop://auth/callback?code=SECRET123%zz' >"$work/malformed.log" 2>&1 || status=$?
+[ "$status" = 2 ] || fail "a malformed address ended with $status, not 2"
+grep -q 'unknown argument "wenudesktop://auth/callback"' "$work/malformed.log" || fail "the refusal does not name the address"
+if grep -q "SECRET123" "$work/malformed.log"; then fail "the malformed address's query was printed"; fi
 
 "$program" >"$work/first.log" 2>&1 &
 pid=$!

@@ -130,7 +130,7 @@ TEST_F(MirroredSession, APhoneStartWhileASessionRunsHereIsIgnored)
     advance(2s);
     phoneStarts(u"m1"_qs);
     advance(1s);
-    EXPECT_EQ(sessions().activeWorkSession(), sessionRow(u"s1"_qs));
+    EXPECT_EQ(sessions().activeWorkSession(), startedRow(u"s1"_qs));
     EXPECT_EQ(sessions().workSessionElapsed(), 3);
     EXPECT_TRUE(logLines.contains(u"🖥️ [AppState] Already in local work session, ignoring remote start"_qs));
 }
@@ -141,7 +141,7 @@ TEST_F(MirroredSession, ALocalStartDuringTheWaitKeepsItsSession)
     advance(200ms);
     startSession(u"s1"_qs);
     advance(300ms);
-    EXPECT_EQ(sessions().activeWorkSession(), sessionRow(u"s1"_qs));
+    EXPECT_EQ(sessions().activeWorkSession(), startedRow(u"s1"_qs));
     EXPECT_TRUE(logLines.contains(u"🖥️ [AppState] Already in local work session, ignoring remote start"_qs));
     advance(1s);
     EXPECT_EQ(sessions().workSessionElapsed(), 1);

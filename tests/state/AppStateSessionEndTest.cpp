@@ -97,6 +97,28 @@ TEST_F(SessionEnd, ClosesTheIdleRowBeforeStoringTheEnd)
     expectStoppedTracking();
 }
 
+TEST_F(SessionEnd, TheEndIsTheStartPlusTheCountedTimeWhateverTheWallClockDid)
+{
+    startSession();
+    advance(30s);
+    // The user sets the system clock back an hour, then forward a day.
+    clock.setNow(clock.now().addSecs(-3600));
+    advance(10s);
+    clock.setNow(clock.now().addDays(1));
+    advance(5s);
+    ASSERT_EQ(sessions().workSessionElapsed(), 45);
+    {
+        ::testing::InSequence order;
+        EXPECT_CALL(backend.workSessions,
+                    updateWorkSession(u"s1"_qs, _, std::optional<QDateTime>(sessionStart.addSecs(45)),
+                                      std::optional<qint64>(45)))
+            .WillOnce(returnReady(ServiceResult<WorkSession>(endedRow(u"s1"_qs, sessionStart.addSecs(45), 45))));
+        expectReloadsAfterSession();
+    }
+    sessions().endWorkSession();
+    EXPECT_FALSE(sessions().isWorkSessionActive());
+}
+
 TEST_F(SessionEnd, AFailedEndStillStopsShowsTheErrorAndReloadsButTellsNoOne)
 {
     startSession();
@@ -112,7 +134,7 @@ TEST_F(SessionEnd, AFailedEndStillStopsShowsTheErrorAndReloadsButTellsNoOne)
 
     EXPECT_EQ(state->accountState().errorMessage(), u"Failed to end work session: gone"_qs);
     EXPECT_FALSE(sessions().isWorkSessionActive());
-    EXPECT_EQ(sessions().activeWorkSession(), sessionRow(u"s1"_qs));
+    EXPECT_EQ(sessions().activeWorkSession(), startedRow(u"s1"_qs));
     expectStoppedTracking();
 }
 

@@ -37,6 +37,7 @@ public:
     MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, updatePassword, (QString), (override));
     MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, sendPasswordReset, (QString), (override));
     MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, signOut, (), (override));
+    MOCK_METHOD(QCoro::Task<std::optional<QString>>, currentUserId, (), (override));
 };
 
 class MockProfileStore : public ProfileStore

@@ -45,11 +45,21 @@ protected:
     DistractionGuard &distraction() { return state->focusState().distraction(); }
     IdleGuard &idle() { return state->focusState().idle(); }
 
+    // The row of the session startSession started.
+    WorkSession startedRow(const QString &id) const
+    {
+        WorkSession row = sessionRow(id);
+        row.startTime = sessionStart;
+        row.createdAt = sessionStart;
+        return row;
+    }
+
     // A local session whose row is id; the start broadcast is not checked here.
     void startSession(const QString &id = QStringLiteral("s1"))
     {
+        sessionStart = clock.now();
         EXPECT_CALL(backend.workSessions, createWorkSession(std::optional<QString>()))
-            .WillOnce(returnReady(ServiceResult<WorkSession>(sessionRow(id))));
+            .WillOnce(returnReady(ServiceResult<WorkSession>(startedRow(id))));
         EXPECT_CALL(broadcaster, broadcastWorkSessionStart(id, false, std::optional<qint64>()));
         sessions().startWorkSession();
         settle();
@@ -110,6 +120,7 @@ protected:
     const DesktopApp editor = desktopApp(QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor"), 13);
     const DesktopApp spotify = desktopApp(QStringLiteral("spotify"), QStringLiteral("Spotify"), 11);
     ::testing::NiceMock<MockWorkSessionBroadcaster> broadcaster;
+    QDateTime sessionStart;
 
 private:
     int m_rows = 0;

@@ -260,6 +260,18 @@ QJsonArray Devstack::emails() const
     return reply.json.toArray();
 }
 
+QUrl Devstack::mailedLink(const QString &to, const QString &kind) const
+{
+    QList<QUrl> links;
+    for (const QJsonValue &mail : emails()) {
+        if (mail[QLatin1String("to")].toString() == to && mail[QLatin1String("kind")].toString() == kind)
+            links.append(QUrl(mail[QLatin1String("link")].toString()));
+    }
+    if (links.size() != 1)
+        ADD_FAILURE() << links.size() << " " << kind.toStdString() << " e-mails went to " << to.toStdString();
+    return links.value(0);
+}
+
 void Devstack::dropRealtimeConnections()
 {
     expectStatus(adminRequest("POST", QStringLiteral("/devstack/v1/realtime/drop")), 204,

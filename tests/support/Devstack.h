@@ -57,6 +57,9 @@ public:
     QJsonArray requestLog() const; // [{method, path, query, body}], secrets masked
     void clearRequestLog();
     QJsonArray emails() const; // [{to, kind, link}]
+    // The link of the one e-mail of this kind ("signup", "recovery") sent to the
+    // address; a failure when there is not exactly one.
+    QUrl mailedLink(const QString &to, const QString &kind) const;
     void dropRealtimeConnections();
 
     // Runs SQL as superuser in this test's database (setup and inspection);

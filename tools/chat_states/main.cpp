@@ -115,6 +115,31 @@ const QString previewReply = QStringLiteral(
     "\"date\":\"2026-03-05\",\"description\":\"Pick up food for the week\",\"priority\":\"medium\","
     "\"expected_minutes\":30,\"project_name\":\"No Project\"}]}\n[/PREVIEW]");
 
+// A reply of far more than a card holds: count tasks in a preview, or a day
+// review with count tasks done and half as many projects.
+QString hugePreviewReply(int count)
+{
+    QStringList items;
+    for (int i = 0; i < count; ++i)
+        items << QStringLiteral("{\"name\":\"Task %1\",\"priority\":\"high\"}").arg(i + 1);
+    return QStringLiteral("Here is the whole plan:\n[PREVIEW]{\"type\":\"items\",\"items\":[%1]}[/PREVIEW]")
+        .arg(items.join(QLatin1Char(',')));
+}
+
+QString hugeReviewReply(int count)
+{
+    QStringList tasks;
+    for (int i = 0; i < count; ++i)
+        tasks << QStringLiteral("{\"name\":\"Task %1\"}").arg(i + 1);
+    QStringList projects;
+    for (int i = 0; i < count / 2; ++i)
+        projects << QStringLiteral("\"Project %1\"").arg(i + 1);
+    return QStringLiteral("[REVIEW]{\"encouragement\":\"What a day.\",\"completed_tasks\":[%1],"
+                          "\"remaining_tasks\":[],\"focus_hours\":6.5,\"session_count\":4,"
+                          "\"distraction_count\":2,\"projects\":[%2]}[/REVIEW]")
+        .arg(tasks.join(QLatin1Char(',')), projects.join(QLatin1Char(',')));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -168,14 +193,20 @@ int main(int argc, char **argv)
     chat("behavior", token, [](ChatView &view) { view.handleBehaviorTap(defaultBehaviors()[0]); });
     chat("waiting", token, [](ChatView &view) { view.textInputChanged(QStringLiteral("Plan my afternoon\n")); });
     chat("error", noToken, [](ChatView &view) { view.textInputChanged(QStringLiteral("Plan my afternoon\n")); });
-    chat("preview", token, [](ChatView &view) {
-        ChatMessage user;
-        user.text = QStringLiteral("Add a task to buy groceries");
-        ChatMessage reply;
-        reply.role = ChatMessage::Role::assistant;
-        applyReply(reply, parseReplyBlocks(previewReply));
-        view.model().setMessages({user, reply});
-    });
+    // The user's message and the assistant's reply to it, shown whole.
+    const auto exchange = [](const QString &message, const QString &answer) {
+        return [message, answer](ChatView &view) {
+            ChatMessage user;
+            user.text = message;
+            ChatMessage reply;
+            reply.role = ChatMessage::Role::assistant;
+            applyReply(reply, parseReplyBlocks(answer));
+            view.model().setMessages({user, reply});
+        };
+    };
+    chat("preview", token, exchange(QStringLiteral("Add a task to buy groceries"), previewReply));
+    chat("preview-left-out", token, exchange(QStringLiteral("Plan everything"), hugePreviewReply(100000)));
+    chat("review-left-out", token, exchange(QStringLiteral("Review my day"), hugeReviewReply(1000)));
     chat("insight", token, [](ChatView &view) {
         view.setActiveInsight(insight(QStringLiteral("water"), QStringLiteral("Plants need water"),
                                       QStringLiteral("The fern has not been watered for a week."),

@@ -3,6 +3,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <iterator>
+
 namespace wenu {
 
 namespace {
@@ -29,6 +32,17 @@ QString AuthError::description() const
 bool AuthError::isRetryable() const
 {
     return kind == Kind::network || (kind == Kind::api && httpStatus >= 500);
+}
+
+bool AuthError::isSpentLink() const
+{
+    static const QLatin1String spentCodes[] = {QLatin1String("otp_expired"), QLatin1String("flow_state_not_found"),
+                                               QLatin1String("flow_state_expired"), QLatin1String("bad_code_verifier")};
+    if (kind == Kind::invalidCallback)
+        return true;
+    if (kind != Kind::api && kind != Kind::callbackError)
+        return false;
+    return std::find(std::begin(spentCodes), std::end(spentCodes), code) != std::end(spentCodes);
 }
 
 AuthError AuthError::fromResponse(int httpStatus, const QByteArray &body, const QByteArray &errorCodeHeader)

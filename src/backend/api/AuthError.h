@@ -35,6 +35,10 @@ struct AuthError
 
     // Worth trying again later: no answer, or a server-side failure.
     bool isRetryable() const;
+    // A callback that can no longer sign anybody in: its link expired or was
+    // used, or it ends a round trip this program no longer waits for. Only a
+    // new link helps.
+    bool isSpentLink() const;
 
     // Reads every error body shape the service uses ({code, message},
     // {code, error_code, msg}, {error, error_description}); errorCodeHeader is the

@@ -23,6 +23,9 @@ public:
     virtual QCoro::Task<ServiceResult<Done>> updatePassword(QString newPassword) = 0;
     virtual QCoro::Task<ServiceResult<Done>> sendPasswordReset(QString email) = 0;
     virtual QCoro::Task<ServiceResult<Done>> signOut() = 0;
+    // The signed-in user's id in lower case, as the user_id columns hold it;
+    // nothing when no one is signed in.
+    virtual QCoro::Task<std::optional<QString>> currentUserId() = 0;
 };
 
 } // namespace wenu

@@ -145,15 +145,11 @@ QCoro::Task<AuthResult<SignUpResult>> AuthClient::signUp(QString email, QString 
 {
     const QPointer<AuthClient> self(this);
     // The confirmation link comes back with a code for this verifier.
-    const auto flow = co_await startFlow(AuthFlow::signIn);
-    if (!self)
-        co_return AuthError::cancelled();
-    if (!flow)
-        co_return flow.error();
+    const PkceFlow flow = startFlow(AuthFlow::signIn);
     const QJsonObject body{{QLatin1String("email"), email},
                            {QLatin1String("password"), password},
                            {QLatin1String("data"), metadata},
-                           {QLatin1String("code_challenge"), flow.value().challenge()},
+                           {QLatin1String("code_challenge"), flow.challenge()},
                            {QLatin1String("code_challenge_method"), codeChallengeMethod}};
     const auto answer = co_await m_transport.send(post, QStringLiteral("/signup"), {}, body, std::nullopt);
     if (!self)
@@ -162,9 +158,6 @@ QCoro::Task<AuthResult<SignUpResult>> AuthClient::signUp(QString email, QString 
         co_return answer.error();
     if (answer.value().contains(QLatin1String("access_token"))) {
         // Active at once: no link will come back for the verifier.
-        (void)co_await m_store->remove(pkceKey);
-        if (!self)
-            co_return AuthError::cancelled();
         const auto session = sessionFrom(answer);
         if (!session)
             co_return session.error();
@@ -178,6 +171,9 @@ QCoro::Task<AuthResult<SignUpResult>> AuthClient::signUp(QString email, QString 
     const auto user = AuthUser::fromJson(wrapped.isEmpty() ? answer.value() : wrapped);
     if (!user)
         co_return AuthError::invalidResponse(QStringLiteral("The auth service's sign-up answer holds no user"));
+    // The account exists and its e-mail is on its way; a verifier the store
+    // refused is still kept for this run.
+    (void)co_await keepFlow(flow);
     co_return SignUpResult{std::nullopt, *user};
 }
 
@@ -227,32 +223,34 @@ QCoro::Task<AuthResult<AuthUser>> AuthClient::updatePassword(QString password)
 QCoro::Task<AuthResult<Done>> AuthClient::resetPasswordForEmail(QString email)
 {
     const QPointer<AuthClient> self(this);
-    const auto flow = co_await startFlow(AuthFlow::recovery);
-    if (!self)
-        co_return AuthError::cancelled();
-    if (!flow)
-        co_return flow.error();
+    const PkceFlow flow = startFlow(AuthFlow::recovery);
     const AuthTransport::Query query{{QStringLiteral("redirect_to"), AuthCallback::address().toString()}};
     const QJsonObject body{{QLatin1String("email"), email},
-                           {QLatin1String("code_challenge"), flow.value().challenge()},
+                           {QLatin1String("code_challenge"), flow.challenge()},
                            {QLatin1String("code_challenge_method"), codeChallengeMethod}};
     const auto answer = co_await m_transport.send(post, QStringLiteral("/recover"), query, body, std::nullopt);
+    if (!self)
+        co_return AuthError::cancelled();
     if (!answer)
         co_return answer.error();
+    // The e-mail is on its way; a verifier the store refused is still kept for this run.
+    (void)co_await keepFlow(flow);
     co_return Done{};
 }
 
 QCoro::Task<AuthResult<QUrl>> AuthClient::oauthSignInUrl(QString provider)
 {
     const QPointer<AuthClient> self(this);
-    const auto flow = co_await startFlow(AuthFlow::signIn);
+    // Kept before the browser opens, which may come back at once.
+    const PkceFlow flow = startFlow(AuthFlow::signIn);
+    const auto kept = co_await keepFlow(flow);
     if (!self)
         co_return AuthError::cancelled();
-    if (!flow)
-        co_return flow.error();
+    if (!kept)
+        co_return kept.error();
     const AuthTransport::Query query{{QStringLiteral("provider"), provider},
                                      {QStringLiteral("redirect_to"), AuthCallback::address().toString()},
-                                     {QStringLiteral("code_challenge"), flow.value().challenge()},
+                                     {QStringLiteral("code_challenge"), flow.challenge()},
                                      {QStringLiteral("code_challenge_method"), codeChallengeMethod}};
     co_return m_transport.url(QStringLiteral("/authorize"), query);
 }
@@ -263,34 +261,43 @@ QCoro::Task<AuthResult<CallbackResult>> AuthClient::sessionFromCallback(QUrl url
     const auto code = AuthCallback::code(url);
     if (!code)
         co_return code.error();
-    const auto stored = co_await m_store->retrieve(pkceKey);
+    const auto loaded = co_await loadFlows();
     if (!self)
         co_return AuthError::cancelled();
-    if (!stored)
-        co_return AuthError::storage(stored.error());
-    const auto pending = stored.value() ? PkceFlow::fromText(*stored.value()) : std::nullopt;
-    if (!pending)
+    if (!loaded)
+        co_return loaded.error();
+    if (m_flows.isEmpty())
         co_return AuthError::invalidCallback(QStringLiteral("No sign-in of this app is waiting for a callback"));
 
-    const AuthTransport::Query query{{QStringLiteral("grant_type"), QStringLiteral("pkce")}};
-    const QJsonObject body{{QLatin1String("auth_code"), code.value()},
-                           {QLatin1String("code_verifier"), pending->verifier}};
-    const auto answer = co_await m_transport.send(post, QStringLiteral("/token"), query, body, std::nullopt);
-    if (!self)
-        co_return AuthError::cancelled();
-    // A failed exchange keeps the verifier, so that a stray callback cannot spoil
-    // the round trip still under way.
-    const auto session = sessionFrom(answer);
-    if (!session)
-        co_return session.error();
-    // The code is spent; a verifier left behind after a failed removal buys nothing.
-    (void)co_await m_store->remove(pkceKey);
-    if (!self)
-        co_return AuthError::cancelled();
-    const auto adopted = co_await adoptSession(session.value());
-    if (!adopted)
-        co_return adopted.error();
-    co_return CallbackResult{session.value(), pending->flow};
+    // A copy: flows may come and go while an exchange is under way.
+    const QList<PkceFlow> pending = m_flows.flows();
+    std::optional<AuthError> failure;
+    for (const PkceFlow &flow : pending) {
+        const AuthTransport::Query query{{QStringLiteral("grant_type"), QStringLiteral("pkce")}};
+        const QJsonObject body{{QLatin1String("auth_code"), code.value()},
+                               {QLatin1String("code_verifier"), flow.verifier}};
+        const auto answer = co_await m_transport.send(post, QStringLiteral("/token"), query, body, std::nullopt);
+        if (!self)
+            co_return AuthError::cancelled();
+        // A failed exchange keeps the verifier, so that a stray callback cannot spoil
+        // the round trip still under way.
+        const auto session = sessionFrom(answer);
+        if (!session) {
+            failure = session.error();
+            if (failure->code == QLatin1String("bad_code_verifier"))
+                continue; // the code belongs to another of our round trips
+            co_return *failure;
+        }
+        // The code is spent; a verifier left behind after a failed removal buys nothing.
+        co_await forgetFlow(flow.verifier);
+        if (!self)
+            co_return AuthError::cancelled();
+        const auto adopted = co_await adoptSession(session.value());
+        if (!adopted)
+            co_return adopted.error();
+        co_return CallbackResult{session.value(), flow.flow};
+    }
+    co_return *failure;
 }
 
 QCoro::Task<AuthResult<Done>> AuthClient::signOut()
@@ -434,13 +441,75 @@ QCoro::Task<AuthResult<Done>> AuthClient::forgetSession()
     co_return Done{};
 }
 
-QCoro::Task<AuthResult<PkceFlow>> AuthClient::startFlow(AuthFlow flow)
+PkceFlow AuthClient::startFlow(AuthFlow flow) const
 {
-    const PkceFlow started = PkceFlow::start(flow);
-    const auto stored = co_await m_store->store(pkceKey, started.toText());
-    if (!stored)
-        co_return AuthError::storage(stored.error());
-    co_return started;
+    return PkceFlow::start(flow, now().toSecsSinceEpoch());
+}
+
+QCoro::Task<AuthResult<Done>> AuthClient::loadFlows()
+{
+    const QPointer<AuthClient> self(this);
+    if (!m_flowsLoaded) {
+        const auto stored = co_await m_store->retrieve(pkceKey);
+        if (!self)
+            co_return AuthError::cancelled();
+        if (!stored)
+            co_return AuthError::storage(stored.error());
+        if (!m_flowsLoaded) { // not read meanwhile by a concurrent load
+            m_flowsLoaded = true;
+            PendingFlows merged =
+                PendingFlows::fromText(stored.value().value_or(QByteArray()), now().toSecsSinceEpoch());
+            // Flows kept while the store could not be read are newer than those it holds.
+            for (auto flow = m_flows.flows().crbegin(); flow != m_flows.flows().crend(); ++flow) {
+                merged.remove(flow->verifier);
+                merged.add(*flow);
+            }
+            m_flows = merged;
+        }
+    }
+    if (m_flows.dropExpired(now().toSecsSinceEpoch()))
+        (void)co_await persistFlows(); // the expired ones go from the store too when it can
+    co_return Done{};
+}
+
+QCoro::Task<AuthResult<Done>> AuthClient::keepFlow(PkceFlow flow)
+{
+    const QPointer<AuthClient> self(this);
+    // Read first, so that the write below does not drop the flows stored before.
+    (void)co_await loadFlows(); // unreadable: this flow is kept all the same
+    if (!self)
+        co_return AuthError::cancelled();
+    m_flows.add(std::move(flow));
+    co_return co_await persistFlows();
+}
+
+QCoro::Task<> AuthClient::forgetFlow(QString verifier)
+{
+    if (m_flows.remove(verifier))
+        (void)co_await persistFlows(); // a verifier left in the store expires with its link
+}
+
+QCoro::Task<AuthResult<Done>> AuthClient::persistFlows()
+{
+    const QPointer<AuthClient> self(this);
+    m_flowsDirty = true;
+    if (m_flowsWriting)
+        co_return Done{}; // the write under way writes this state after its own
+    m_flowsWriting = true;
+    AuthResult<Done> result = Done{};
+    while (m_flowsDirty) {
+        m_flowsDirty = false;
+        SessionStore::Result<Done> written = Done{};
+        if (m_flows.isEmpty())
+            written = co_await m_store->remove(pkceKey);
+        else
+            written = co_await m_store->store(pkceKey, m_flows.toText());
+        if (!self)
+            co_return AuthError::cancelled();
+        result = written ? AuthResult<Done>(Done{}) : AuthResult<Done>(AuthError::storage(written.error()));
+    }
+    m_flowsWriting = false;
+    co_return result;
 }
 
 AuthResult<AuthSession> AuthClient::sessionFrom(const AuthResult<QJsonObject> &answer) const

@@ -3,6 +3,7 @@
 #include "backend/api/AuthError.h"
 #include "backend/auth/AuthSession.h"
 #include "backend/auth/AuthTransport.h"
+#include "backend/auth/PendingFlows.h"
 #include "backend/auth/PkceFlow.h"
 #include "base/Clock.h"
 #include "base/Outcome.h"
@@ -39,8 +40,9 @@ struct CallbackResult
 
 // The client of the backend's auth service: password and PKCE sign-in, sign-up,
 // token refresh, the user, password recovery and sign-out. The session lives in
-// the given store (one item, JSON text) and in memory; a browser round trip's
-// PKCE verifier is kept in the store under its own key until its code comes back.
+// the given store (one item, JSON text) and in memory; the PKCE verifiers of the
+// browser round trips under way are kept in memory and in the store under their
+// own key, each until its code comes back or its link expires.
 // While a session is known it is refreshed before it expires, on Clock::current().
 // Main thread only.
 class AuthClient : public QObject
@@ -50,7 +52,7 @@ class AuthClient : public QObject
 public:
     // A session expiring within this margin counts as expired when read.
     static constexpr std::chrono::seconds expiryMargin{30};
-    // Store keys of the session and of the pending PKCE verifier.
+    // Store keys of the session and of the pending PKCE verifiers.
     static const QString sessionKey;
     static const QString pkceKey;
 
@@ -77,7 +79,7 @@ public:
 
     QCoro::Task<AuthResult<AuthSession>> signInWithPassword(QString email, QString password);
     // The metadata object is sent even when empty, with the PKCE challenge of a
-    // verifier kept for the confirmation link (removed when a session comes at once).
+    // verifier kept for the confirmation link once the service asks for one.
     QCoro::Task<AuthResult<SignUpResult>> signUp(QString email, QString password, QJsonObject metadata);
 
     // The user as the service has it now, for the given token or the current session's.
@@ -86,14 +88,17 @@ public:
     QCoro::Task<AuthResult<AuthUser>> updatePassword(QString password);
 
     // Asks the service to send the password-reset e-mail, whose link returns to
-    // AuthCallback::address() with a code for this program's pending verifier.
+    // AuthCallback::address() with a code for a verifier kept once the service
+    // took the request. A refused request leaves every other flow as it was.
     QCoro::Task<AuthResult<Done>> resetPasswordForEmail(QString email);
     // The provider's sign-in address to open in the browser; it returns to
-    // AuthCallback::address() with a code for the pending verifier kept here.
+    // AuthCallback::address() with a code for the verifier kept here.
     QCoro::Task<AuthResult<QUrl>> oauthSignInUrl(QString provider);
     // Exchanges the code of a callback address for a session, only for
     // AuthCallback::address() and only while a verifier of ours is pending. The
-    // verifier is removed once the exchange succeeded.
+    // address does not say which round trip it ends, so the verifiers are tried
+    // newest first while the service answers that the verifier does not match.
+    // The matching verifier is removed once the exchange succeeded.
     QCoro::Task<AuthResult<CallbackResult>> sessionFromCallback(QUrl url);
 
     // Ends every session of the user on the service (scope global) and always
@@ -120,7 +125,16 @@ private:
     // When the automatic refresh of session is due.
     Clock::Duration dueIn(const AuthSession &session) const;
     QCoro::Task<AuthResult<Done>> forgetSession();
-    QCoro::Task<AuthResult<PkceFlow>> startFlow(AuthFlow flow);
+    PkceFlow startFlow(AuthFlow flow) const;
+    // The pending flows as stored, read once; expired ones dropped.
+    QCoro::Task<AuthResult<Done>> loadFlows();
+    // Keeps flow in memory and in the store. Only a failure to store is reported;
+    // the flow is kept in memory even then.
+    QCoro::Task<AuthResult<Done>> keepFlow(PkceFlow flow);
+    QCoro::Task<> forgetFlow(QString verifier);
+    // Writes the pending flows; a write asked for while one runs follows it, so
+    // the last state always lands last.
+    QCoro::Task<AuthResult<Done>> persistFlows();
     AuthResult<AuthSession> sessionFrom(const AuthResult<QJsonObject> &answer) const;
 
     void scheduleAutoRefresh();
@@ -131,6 +145,10 @@ private:
     AuthTransport m_transport;
     std::optional<AuthSession> m_session;
     bool m_loaded = false;
+    PendingFlows m_flows;
+    bool m_flowsLoaded = false;
+    bool m_flowsWriting = false;
+    bool m_flowsDirty = false;
     std::shared_ptr<PendingAuthRefresh> m_pendingRefresh;
     Clock::TimerPtr m_refreshTimer;
     // Automatic refreshes in a row that failed or left a session due at once.

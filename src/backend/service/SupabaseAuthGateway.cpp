@@ -138,6 +138,11 @@ QCoro::Task<ServiceResult<Done>> SupabaseAuthGateway::signOut()
     co_return Done{};
 }
 
+QCoro::Task<std::optional<QString>> SupabaseAuthGateway::currentUserId()
+{
+    return m_session.getCurrentUserId();
+}
+
 QCoro::Task<bool> SupabaseAuthGateway::isOAuthUser()
 {
     const std::optional<AuthUser> user = co_await m_session.getCurrentUser();

@@ -37,6 +37,7 @@ public:
     // Stops realtime, then ends every session of the user. The local session is
     // removed even when the server call fails; that failure is still reported.
     QCoro::Task<ServiceResult<Done>> signOut() override;
+    QCoro::Task<std::optional<QString>> currentUserId() override;
     // True when an identity of the user has another provider than "email".
     QCoro::Task<bool> isOAuthUser();
     // The first identity's provider, "email" without identities, nothing when signed out.

@@ -27,31 +27,35 @@ qint64 truncateToWhole(double value)
 
 QString formatElapsedClock(qint64 seconds)
 {
-    const qint64 s = qMax<qint64>(seconds, 0);
-    const qint64 minutes = (s % 3600) / 60;
-    const qint64 rest = s % 60;
+    // The magnitude in unsigned arithmetic, which the most negative value also has.
+    const quint64 s = seconds < 0 ? quint64(0) - quint64(seconds) : quint64(seconds);
+    const QString sign = seconds < 0 ? QStringLiteral("-") : QString();
+    const quint64 minutes = (s % 3600) / 60;
+    const quint64 rest = s % 60;
     if (s < 3600)
-        return QString::number(minutes) + QLatin1Char(':') + twoDigits(rest);
-    return QString::number(s / 3600) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':') + twoDigits(rest);
+        return sign + QString::number(minutes) + QLatin1Char(':') + twoDigits(qint64(rest));
+    return sign + QString::number(s / 3600) + QLatin1Char(':') + twoDigits(qint64(minutes)) + QLatin1Char(':')
+        + twoDigits(qint64(rest));
 }
 
 QString formatCompactDuration(qint64 seconds)
 {
-    const qint64 s = qMax<qint64>(seconds, 0);
+    const qint64 s = seconds;
     if (s >= 3600) {
         const qint64 rest = s % 3600;
         if (rest > 59)
             return QStringLiteral("%1h %2m").arg(s / 3600).arg(rest / 60);
         return QStringLiteral("%1h").arg(s / 3600);
     }
-    if (s <= 59)
+    if (s >= -59 && s <= 59)
         return QStringLiteral("%1s").arg(s);
+    // Negative spans stay in minutes: there are no negative hours.
     return QStringLiteral("%1m").arg(s / 60);
 }
 
 QString formatCompactMinutes(qint64 minutes)
 {
-    const qint64 n = qMax<qint64>(minutes, 0);
+    const qint64 n = minutes;
     if (n < 60)
         return QStringLiteral("%1m").arg(n);
     if (n % 60 == 0)

@@ -143,6 +143,12 @@ QCoro::Task<> ChatView::sendMessage(QString text, bool shortClose, bool hidden)
     const AssistantResult<std::optional<QString>> result = co_await m_service.sendMessage(toSend);
     if (!self)
         co_return;
+    std::optional<ParsedReply> reply;
+    if (result && conversation == m_conversation) {
+        reply = co_await parseReplyBlocksAway(result.value().value_or(QString()));
+        if (!self)
+            co_return;
+    }
     if (conversation != m_conversation) {
         logLine(QStringLiteral("💬"), QStringLiteral("Dropped a reply of a conversation that has ended"));
         co_return;
@@ -160,17 +166,16 @@ QCoro::Task<> ChatView::sendMessage(QString text, bool shortClose, bool hidden)
         co_return;
     }
 
-    const ParsedReply reply = parseReplyBlocks(result.value().value_or(QString()));
     if (waiting) {
         ChatMessage answered = *waiting;
-        applyReply(answered, reply);
+        applyReply(answered, *reply);
         m_model.updateMessage(answered);
-        if (reply.preview)
+        if (reply->preview)
             m_pendingPreviewId = placeholderId;
     }
     setPhase(ChatPhase::ready);
     Q_EMIT changed();
-    if (!reportsCompletedAction(reply.shownText))
+    if (!reportsCompletedAction(reply->shownText))
         co_return;
     call(m_host.onRefreshTasks);
     if (insightId && m_host.onInsightCompleted)

@@ -66,7 +66,8 @@ QCoro::Task<> InsightsDrawer::loadInsights(bool forceRefresh)
         showLoaded(result.value().recommendations);
         co_return;
     }
-    m_loadError = result.error().localizedDescription();
+    // The reason alone ("The data couldn't be read…") does not say what failed.
+    m_loadError = QStringLiteral("Couldn't load your notifications: ") + result.error().localizedDescription();
     m_isLoading = false;
     m_hasLoadedOnce = true;
     Q_EMIT changed();

@@ -81,4 +81,9 @@ QString moreCount(qint64 hidden)
     return QStringLiteral("+ %1 more").arg(hidden);
 }
 
+QString leftOutLine(qint64 leftOut)
+{
+    return QStringLiteral("\u2026and %1 more were not shown").arg(QLocale().toString(leftOut));
+}
+
 } // namespace wenu::cardtext

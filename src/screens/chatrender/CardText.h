@@ -21,5 +21,7 @@ QString weeklyTarget(qint64 perWeek); // "3x per week"
 // Fractional hours, cut (not rounded) to minutes: "2h 15m", "45 min".
 QString focusTime(double hours);
 QString moreCount(qint64 hidden); // "+ 2 more"
+// What a reply sent beyond what its card holds: "…and 99,900 more were not shown".
+QString leftOutLine(qint64 leftOut);
 
 } // namespace wenu::cardtext

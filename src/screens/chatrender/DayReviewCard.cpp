@@ -25,14 +25,16 @@ struct Section
     QString title;
     QColor color;
     const QList<ReviewTaskItem> &tasks;
+    qint64 leftOut; // sent, but past what the review holds
     QString emptyText;
 };
 
 PaintedBlock taskSection(const Section &section, qreal width)
 {
     std::vector<PaintedBlock> parts;
+    const qint64 total = section.tasks.size() + section.leftOut;
     const PaintedBlock count =
-        blocks::text(QStringLiteral("(%1)").arg(section.tasks.size()), theme::font(13), theme::white(0.5), width, 1);
+        blocks::text(QStringLiteral("(%1)").arg(total), theme::font(13), theme::white(0.5), width, 1);
     parts.push_back(blocks::row({blocks::symbol(section.symbol, 14, section.color),
                                  blocks::text(section.title, theme::font(14, QFont::DemiBold), section.color,
                                               width - 14 - count.width() - 12, 1),
@@ -55,9 +57,9 @@ PaintedBlock taskSection(const Section &section, qreal width)
             row.setSize(QSizeF(5 + 8 + name.width(), name.height()));
             parts.push_back(row);
         }
-        if (section.tasks.size() > reviewTasksShown)
-            parts.push_back(blocks::text(cardtext::moreCount(section.tasks.size() - reviewTasksShown), theme::font(13),
-                                         theme::white(0.5), width));
+        if (total > reviewTasksShown)
+            parts.push_back(
+                blocks::text(cardtext::moreCount(total - reviewTasksShown), theme::font(13), theme::white(0.5), width));
     }
     return blocks::column(parts, 8);
 }
@@ -111,7 +113,7 @@ PaintedBlock statistics(const ReviewData &review, qreal width)
     return block;
 }
 
-PaintedBlock projectsSection(const QStringList &projects, qreal width)
+PaintedBlock projectsSection(const QStringList &projects, qint64 leftOut, qreal width)
 {
     const PaintedBlock header =
         blocks::row({blocks::symbol(QStringLiteral("target"), 14, theme::accent()),
@@ -122,7 +124,10 @@ PaintedBlock projectsSection(const QStringList &projects, qreal width)
     for (const QString &project : projects)
         pills.append({project, theme::accent()});
     const blocks::PillLook look{theme::font(13, QFont::Medium), QMarginsF(12, 5, 12, 5), 8};
-    return blocks::column({header, blocks::pillFlow(pills, look, width)}, 8);
+    std::vector<PaintedBlock> parts{header, blocks::pillFlow(pills, look, width)};
+    if (leftOut > 0)
+        parts.push_back(blocks::text(cardtext::leftOutLine(leftOut), theme::font(13), theme::white(0.5), width));
+    return blocks::column(parts, 8);
 }
 
 } // namespace
@@ -136,15 +141,17 @@ PaintedBlock layOutDayReviewCard(const ReviewData &review, qreal width)
                                              theme::accent(), inner - 16 - 8)},
                                8));
     rows.push_back(blocks::text(review.encouragement, theme::font(15), theme::white(0.9), inner));
-    rows.push_back(taskSection({QStringLiteral("checkmark.circle.fill"), QStringLiteral("Completed"),
-                                theme::systemGreen(), review.completedTasks, QStringLiteral("No tasks completed yet")},
-                               inner));
-    rows.push_back(taskSection({QStringLiteral("hourglass"), QStringLiteral("Still To Do"), theme::systemOrange(),
-                                review.remainingTasks, QStringLiteral("All done for today!")},
-                               inner));
+    rows.push_back(
+        taskSection({QStringLiteral("checkmark.circle.fill"), QStringLiteral("Completed"), theme::systemGreen(),
+                     review.completedTasks, review.completedTasksLeftOut, QStringLiteral("No tasks completed yet")},
+                    inner));
+    rows.push_back(
+        taskSection({QStringLiteral("hourglass"), QStringLiteral("Still To Do"), theme::systemOrange(),
+                     review.remainingTasks, review.remainingTasksLeftOut, QStringLiteral("All done for today!")},
+                    inner));
     rows.push_back(statistics(review, inner));
     if (!review.projects.isEmpty())
-        rows.push_back(projectsSection(review.projects, inner));
+        rows.push_back(projectsSection(review.projects, review.projectsLeftOut, inner));
     rows.push_back(
         blocks::row({blocks::symbol(QStringLiteral("pencil.and.outline"), 14, theme::white(0.6)),
                      blocks::text(QStringLiteral("Say \"yes\" or \"add reflection\" to write about your day"),

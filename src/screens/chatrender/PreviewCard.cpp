@@ -72,8 +72,8 @@ PaintedBlock projectBlock(const PreviewData &preview, qreal width)
     if (preview.items && !preview.items->isEmpty()) {
         const PaintedBlock count =
             blocks::row({blocks::symbol(QStringLiteral("checkmark.square"), 12, theme::accent(0.7)),
-                         blocks::text(cardtext::taskCount(preview.items->size()), theme::font(12, QFont::Medium),
-                                      theme::accent(0.7), inner - 12 - 6)},
+                         blocks::text(cardtext::taskCount(preview.items->size() + preview.itemsLeftOut),
+                                      theme::font(12, QFont::Medium), theme::accent(0.7), inner - 12 - 6)},
                         6);
         parts.push_back(blocks::padded(count, QMarginsF(0, 4, 0, 0)));
     }
@@ -165,6 +165,11 @@ PreviewCardLayout layOutPreviewCard(const PreviewData &preview, PreviewCardStyle
     std::vector<PaintedBlock> rows;
     for (const PreviewItem &item : previewRows(preview))
         rows.push_back(itemRow(item, style, hideProjectPill, width));
+    if (preview.itemsLeftOut > 0) {
+        const PaintedBlock leftOut = blocks::text(cardtext::leftOutLine(preview.itemsLeftOut), theme::font(12),
+                                                  theme::white(0.6), width - 2 * sidePadding);
+        rows.push_back(blocks::widened(blocks::padded(leftOut, QMarginsF(sidePadding, 10, sidePadding, 10)), width));
+    }
     const PaintedBlock items =
         blocks::padded(blocks::dividedRows(rows, theme::white(0.1), width), QMarginsF(0, 2, 0, 8));
 

@@ -45,6 +45,8 @@ struct PreviewData
     std::optional<QString> milestoneDuration;
     std::optional<QList<PreviewItem>> items;
     std::optional<PreviewItem> item;
+    // No key of the block: how many of its items were past what a card shows.
+    qint64 itemsLeftOut = 0;
 
     bool operator==(const PreviewData &) const = default;
 };

@@ -1,6 +1,8 @@
 #include "screens/chatrender/ReplyBlocks.h"
 
+#include "base/DecodeAway.h"
 #include "base/Log.h"
+#include "screens/chatrender/ReplyBounds.h"
 
 #include <QJsonDocument>
 
@@ -50,25 +52,54 @@ std::optional<QString> takeBlocks(QString &text, const BlockKind &kind)
     return first;
 }
 
+// Only what a card shows is decoded: the lists are cut before the strict
+// reading, so the items past the bound are counted, not read.
+std::optional<PreviewData> boundedPreview(QJsonObject json)
+{
+    const qint64 leftOut = replybounds::keepFirst(json, QLatin1StringView("items"), replybounds::previewItems);
+    std::optional<PreviewData> preview = fromJson<PreviewData>(json, nullptr);
+    if (preview) {
+        preview->itemsLeftOut = leftOut;
+        replybounds::cutTexts(*preview);
+    }
+    return preview;
+}
+
+std::optional<ReviewData> boundedReview(QJsonObject json)
+{
+    using namespace replybounds;
+    const qint64 completedLeftOut = keepFirst(json, QLatin1StringView("completed_tasks"), reviewTasks);
+    const qint64 remainingLeftOut = keepFirst(json, QLatin1StringView("remaining_tasks"), reviewTasks);
+    const qint64 projectsLeftOut = keepFirst(json, QLatin1StringView("projects"), reviewProjects);
+    std::optional<ReviewData> review = fromJson<ReviewData>(json, nullptr);
+    if (review) {
+        review->completedTasksLeftOut = completedLeftOut;
+        review->remainingTasksLeftOut = remainingLeftOut;
+        review->projectsLeftOut = projectsLeftOut;
+        cutTexts(*review);
+    }
+    return review;
+}
+
 template <typename T>
-std::optional<T> decodeBlock(const QString &json, const BlockKind &kind)
+std::optional<T> decodeBlock(const QString &json, const BlockKind &kind, std::optional<T> (*bounded)(QJsonObject))
 {
     const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8());
     std::optional<T> decoded;
     if (document.isObject())
-        decoded = fromJson<T>(document.object(), nullptr);
+        decoded = bounded(document.object());
     if (!decoded)
         logLine(QStringLiteral("⚠️"), kind.failureLog + escapedForLog(json));
     return decoded;
 }
 
 template <typename T>
-std::optional<T> extract(QString &text, const BlockKind &kind)
+std::optional<T> extract(QString &text, const BlockKind &kind, std::optional<T> (*bounded)(QJsonObject))
 {
     const std::optional<QString> json = takeBlocks(text, kind);
     if (!json)
         return std::nullopt;
-    return decodeBlock<T>(*json, kind);
+    return decodeBlock<T>(*json, kind, bounded);
 }
 
 } // namespace
@@ -77,8 +108,8 @@ ParsedReply parseReplyBlocks(const QString &reply)
 {
     QString text = reply;
     ParsedReply parsed;
-    parsed.preview = extract<PreviewData>(text, previewBlock);
-    parsed.review = extract<ReviewData>(text, reviewBlock);
+    parsed.preview = extract(text, previewBlock, &boundedPreview);
+    parsed.review = extract(text, reviewBlock, &boundedReview);
     parsed.shownText = text.trimmed();
     return parsed;
 }
@@ -87,9 +118,19 @@ ParsedReply parsePreviewReply(const QString &reply)
 {
     QString text = reply;
     ParsedReply parsed;
-    parsed.preview = extract<PreviewData>(text, previewBlock);
+    parsed.preview = extract(text, previewBlock, &boundedPreview);
     parsed.shownText = text.trimmed();
     return parsed;
+}
+
+QCoro::Task<ParsedReply> parseReplyBlocksAway(QString reply)
+{
+    co_return co_await decodeAway<ParsedReply>([reply = std::move(reply)] { return parseReplyBlocks(reply); });
+}
+
+QCoro::Task<ParsedReply> parsePreviewReplyAway(QString reply)
+{
+    co_return co_await decodeAway<ParsedReply>([reply = std::move(reply)] { return parsePreviewReply(reply); });
 }
 
 } // namespace wenu

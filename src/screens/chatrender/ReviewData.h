@@ -31,6 +31,10 @@ struct ReviewData
     qint64 sessionCount = 0;
     qint64 distractionCount = 0;
     QStringList projects;
+    // No keys of the block: how many of each list were past what a card shows.
+    qint64 completedTasksLeftOut = 0;
+    qint64 remainingTasksLeftOut = 0;
+    qint64 projectsLeftOut = 0;
 
     bool operator==(const ReviewData &) const = default;
 };

@@ -223,7 +223,9 @@ QCoro::Task<> FirstTaskChat::sendToAssistant(QString text, Source source)
         setPhase(ChatPhase::ready);
         co_return;
     }
-    const ParsedReply parsed = parsePreviewReply(*reply);
+    const ParsedReply parsed = co_await parsePreviewReplyAway(*reply);
+    if (!self)
+        co_return;
     // Only a reply that reports the action done counts; "abandoned" is no "done".
     const bool done = reportsCompletedAction(parsed.shownText);
     const bool hasPreview = parsed.preview.has_value();

@@ -1,6 +1,7 @@
 #include "screens/signin/ForgotPasswordOverlayView.h"
 
 #include "model/InputText.h"
+#include "screens/signin/AuthErrorMessage.h"
 #include "screens/signin/SignInBackend.h"
 
 #include <QPointer>
@@ -38,7 +39,7 @@ QCoro::Task<> ForgotPasswordOverlayView::sendResetLink()
     if (sent)
         m_successMessage = QStringLiteral("Password reset email sent! Check your inbox.");
     else
-        m_errorMessage = sent.error().localizedDescription();
+        m_errorMessage = serviceSentence(sent.error());
     m_isLoading = false;
     Q_EMIT changed();
 }

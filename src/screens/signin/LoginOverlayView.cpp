@@ -86,7 +86,7 @@ QCoro::Task<> LoginOverlayView::signIn()
         m_services.markAuthenticated();
         co_return;
     }
-    m_errorMessage = mapAuthErrorMessage(signedIn.error().localizedDescription());
+    m_errorMessage = mapAuthErrorMessage(signedIn.error());
     setLoading(false);
 }
 
@@ -100,7 +100,7 @@ QCoro::Task<> LoginOverlayView::signUp()
     if (!self)
         co_return;
     if (!created) {
-        m_errorMessage = mapAuthErrorMessage(created.error().localizedDescription());
+        m_errorMessage = mapAuthErrorMessage(created.error());
         setLoading(false);
         co_return;
     }
@@ -138,11 +138,15 @@ QCoro::Task<> LoginOverlayView::signInWithGoogle()
     if (!self)
         co_return;
     if (!address) {
-        m_errorMessage = QStringLiteral("Google sign in failed: ") + address.error().localizedDescription();
+        m_errorMessage = QStringLiteral("Google sign in failed: ") + serviceSentence(address.error());
         setGoogleLoading(false);
         co_return;
     }
-    if (!m_services.browser.open(address.value())) {
+    // The launcher's own verdict: one that starts and finds no browser fails here.
+    const bool opened = co_await m_services.browser.launch(address.value());
+    if (!self)
+        co_return;
+    if (!opened) {
         m_errorMessage = QStringLiteral("Google sign in failed: no browser could open the sign-in page");
         setGoogleLoading(false);
         co_return;
@@ -162,12 +166,23 @@ void LoginOverlayView::toggleMode()
     Q_EMIT changed();
 }
 
-void LoginOverlayView::googleCallbackFailed(const QString &description)
+void LoginOverlayView::authCallbackFailed(const QString &description, bool linkSpent)
 {
-    if (!isInBrowser())
-        return;
-    m_errorMessage = QStringLiteral("Google sign in failed: ") + description;
-    setGoogleLoading(false);
+    const bool wasInBrowser = isInBrowser();
+    if (linkSpent) {
+        // An old e-mail link, or a sign-in page left open too long: only a new one helps.
+        m_errorMessage = spentLinkMessage;
+    } else if (wasInBrowser) {
+        m_errorMessage = QStringLiteral("Google sign in failed: ") + withoutErrorCode(description);
+    } else {
+        const QString mapped = mapAuthErrorMessage(description);
+        m_errorMessage = mapped != description ? mapped : linkFailedMessage;
+    }
+    // The button is freed only once the page is in the browser; before, its own request is still running.
+    if (wasInBrowser)
+        setGoogleLoading(false);
+    else
+        Q_EMIT changed();
 }
 
 void LoginOverlayView::programActivated(bool signedIn)

@@ -39,6 +39,9 @@ public:
     // An abandoned browser flow frees the Google button after this long.
     static constexpr Clock::Duration googleTimeout = std::chrono::minutes(2);
     static constexpr int panelWidth = 320;
+    static inline const QString spentLinkMessage =
+        QStringLiteral("This link has expired or was already used. Please request a new one.");
+    static inline const QString linkFailedMessage = QStringLiteral("The link could not sign you in. Please try again.");
 
     explicit LoginOverlayView(Services services, QObject *parent = nullptr);
 
@@ -74,8 +77,10 @@ public:
     // The mode link.
     void toggleMode();
 
-    // The browser flow came back and failed: the button is usable again.
-    void googleCallbackFailed(const QString &description);
+    // A link came back to the program and could not sign in: the reason shows
+    // in the error row and the Google button is usable again. linkSpent: the
+    // link expired or was used already.
+    void authCallbackFailed(const QString &description, bool linkSpent);
     // The program is in front again; without a session the browser flow was
     // given up, so the button is usable again.
     void programActivated(bool signedIn);

@@ -1,6 +1,7 @@
 #include "screens/signin/PasswordResetView.h"
 
 #include "model/InputText.h"
+#include "screens/signin/AuthErrorMessage.h"
 #include "screens/signin/SignInBackend.h"
 
 #include <QPointer>
@@ -58,7 +59,7 @@ QCoro::Task<> PasswordResetView::updatePassword()
         finishUpdate();
         co_return;
     }
-    m_errorMessage = updated.error().localizedDescription();
+    m_errorMessage = serviceSentence(updated.error());
     m_isLoading = false;
     Q_EMIT changed();
 }

@@ -35,10 +35,10 @@ QWidget *SignInScreens::passwordReset(panel::ContentView &view, QWidget *parent)
                                  parent);
 }
 
-void SignInScreens::googleCallbackFailed(const QString &description)
+void SignInScreens::authCallbackFailed(const QString &description, bool linkSpent)
 {
     if (m_login)
-        m_login->view().googleCallbackFailed(description);
+        m_login->view().authCallbackFailed(description, linkSpent);
 }
 
 void SignInScreens::programActivated(bool signedIn)

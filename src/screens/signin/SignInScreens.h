@@ -42,8 +42,8 @@ public:
     QWidget *loginPanel(panel::ContentView &view, QWidget *parent);
     QWidget *passwordReset(panel::ContentView &view, QWidget *parent);
 
-    // The browser flow came back and could not sign in.
-    void googleCallbackFailed(const QString &description);
+    // A link came back from the browser and could not sign in.
+    void authCallbackFailed(const QString &description, bool linkSpent);
     // The program is in front again.
     void programActivated(bool signedIn);
 

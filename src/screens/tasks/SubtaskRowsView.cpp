@@ -4,6 +4,7 @@
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 #include "screens/tasks/SubtaskList.h"
+#include "screens/tasks/TaskRowLook.h"
 
 #include <QLocale>
 #include <QMouseEvent>
@@ -109,7 +110,8 @@ void SubtaskRowsView::paintEvent(QPaintEvent *)
         painter.setFont(nameFont);
         painter.setPen(theme::white(subtask.complete ? 0.4 : 0.85));
         const QFontMetrics metrics(nameFont);
-        const QString name = metrics.elidedText(subtask.name, Qt::ElideRight, qMax(0, right - left));
+        const QString name =
+            metrics.elidedText(TaskRowLook::shownName(subtask.name), Qt::ElideRight, qMax(0, right - left));
         const QRect text(left, box.top(), metrics.horizontalAdvance(name), box.height());
         painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, name);
         if (subtask.complete)
@@ -158,7 +160,7 @@ std::optional<PaintedControl> SubtaskRowsView::paintedControl(const QString &key
     const Item &subtask = m_subtasks.subtasks().at(*row);
     PaintedControl control;
     control.role = QAccessible::CheckBox;
-    control.name = subtask.name;
+    control.name = TaskRowLook::shownName(subtask.name);
     QStringList details;
     if (subtask.calendarDate)
         details << dueText(subtask);

@@ -56,7 +56,7 @@ TaskRowLook TaskListView::lookOf(int row) const
 
 QString TaskListView::nameOf(int row) const
 {
-    return TaskRowLook::flowingName(m_section.model().item(row).name);
+    return TaskRowLook::shownName(m_section.model().item(row).name);
 }
 
 void TaskListView::rowsReset()
@@ -569,7 +569,7 @@ std::optional<PaintedControl> TaskListView::paintedControl(const QString &key) c
         return std::nullopt;
     const Item &item = model.item(*row);
     PaintedControl control;
-    control.name = item.name;
+    control.name = nameOf(*row);
     if (isRow) {
         control.role = QAccessible::ListItem;
         control.description = rowDescription(lookOf(*row));

@@ -27,10 +27,17 @@ QString TaskRowLook::flowingName(const QString &name)
     return flowing;
 }
 
+QString TaskRowLook::shownName(const QString &name)
+{
+    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.isSpace(); }))
+        return QStringLiteral("Untitled");
+    return flowingName(name);
+}
+
 TaskRowLook TaskRowLook::of(const Item &item)
 {
     TaskRowLook look;
-    look.name = flowingName(item.name);
+    look.name = shownName(item.name);
     const bool hasProject = item.projectName && !item.projectName->isEmpty();
     look.projectLabel = hasProject ? *item.projectName : QStringLiteral("No Project");
     if (item.parentItemId)

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -33,6 +34,26 @@ QString deepLinkLogText(const QUrl &url)
 {
     const QUrl safe = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
     return escapedForLog(safe.toString(QUrl::FullyEncoded));
+}
+
+QString deepLinkLogText(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty())
+        return deepLinkLogText(url);
+    static const QRegularExpression queryOrFragment(QStringLiteral("[?#]"));
+    const qsizetype cut = address.indexOf(queryOrFragment);
+    QString text = cut < 0 ? address : address.first(cut);
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    const QRegularExpressionMatch start = scheme.match(text);
+    const qsizetype authority = start.capturedEnd() + 2;
+    if (start.hasMatch() && QStringView(text).sliced(start.capturedEnd()).startsWith(QLatin1String("//"))) {
+        const qsizetype end = text.indexOf(QLatin1Char('/'), authority);
+        const qsizetype at = text.lastIndexOf(QLatin1Char('@'), end < 0 ? -1 : end - 1);
+        if (at >= authority)
+            text.remove(authority, at + 1 - authority);
+    }
+    return escapedForLog(text);
 }
 
 } // namespace wenu

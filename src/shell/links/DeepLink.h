@@ -31,5 +31,9 @@ DeepLinkRoute routeDeepLink(const QUrl &url, const QString &googleScheme);
 QString reversedClientScheme(const QString &googleClientId);
 // Scheme, host and path only: query and fragment carry codes and tokens.
 QString deepLinkLogText(const QUrl &url);
+// The same for text given as an address that may not parse as one (a broken
+// escape in its query): whatever follows its first "?" or "#" goes, and the
+// user information of what starts like an address.
+QString deepLinkLogText(const QString &address);
 
 } // namespace wenu

@@ -52,7 +52,7 @@ QCoro::Task<> DeepLinkRouter::handleDeepLink(QUrl url)
         co_return;
     if (!outcome.flow) {
         logLine(QStringLiteral("❌"), QStringLiteral("Deep link handling error: ") + escapedForLog(outcome.error));
-        Q_EMIT authCallbackFailed(outcome.error);
+        Q_EMIT authCallbackFailed(outcome.error, outcome.linkSpent);
         co_return;
     }
     const std::optional<SignedInUser> user = co_await m_backend.currentUser();

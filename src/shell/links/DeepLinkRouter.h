@@ -34,8 +34,9 @@ public:
     void handlePasswordRecovery();
 
 Q_SIGNALS:
-    // A sign-in or recovery callback could not be turned into a session.
-    void authCallbackFailed(const QString &description);
+    // A sign-in or recovery callback could not be turned into a session;
+    // linkSpent: its link expired or was used already.
+    void authCallbackFailed(const QString &description, bool linkSpent);
 
 private:
     ShellBackend &m_backend;

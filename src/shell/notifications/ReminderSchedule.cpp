@@ -1,13 +1,11 @@
 #include "shell/notifications/ReminderSchedule.h"
 
-#include <QDir>
+#include "base/PrivateFiles.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
-#include <QStandardPaths>
 
 namespace wenu {
 
@@ -23,8 +21,7 @@ ReminderSchedule::ReminderSchedule(QString path)
 
 QString ReminderSchedule::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-        + QStringLiteral("/onboarding-reminders.json");
+    return privateDataFolder() + QStringLiteral("/onboarding-reminders.json");
 }
 
 QList<PendingReminder> ReminderSchedule::load() const
@@ -55,12 +52,7 @@ bool ReminderSchedule::save(const QList<PendingReminder> &reminders) const
                                    {QLatin1String("body"), reminder.body},
                                    {QLatin1String("due"), reminder.due.toUTC().toString(Qt::ISODateWithMs)}});
     }
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(entries).toJson(QJsonDocument::Compact));
-    return file.commit();
+    return replacePrivateFile(m_path, QJsonDocument(entries).toJson(QJsonDocument::Compact));
 }
 
 } // namespace wenu

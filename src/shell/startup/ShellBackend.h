@@ -23,6 +23,9 @@ struct AuthCallbackOutcome
 
     std::optional<Flow> flow; // none: failed
     QString error; // why it failed
+    // It failed because the link expired, was used already or ends no round
+    // trip of ours: only a new link helps.
+    bool linkSpent = false;
 
     bool operator==(const AuthCallbackOutcome &) const = default;
 };

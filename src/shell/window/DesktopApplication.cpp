@@ -136,7 +136,7 @@ bool DesktopApplication::start(const QStringList &arguments)
         const QUrl url(argument, QUrl::StrictMode);
         if (argument.startsWith(QLatin1Char('-')) || !url.isValid() || url.scheme().isEmpty()) {
             printTo(stderr,
-                    QStringLiteral("wenu-desktop: unknown argument \"%1\"\n\n").arg(escapedForLog(argument))
+                    QStringLiteral("wenu-desktop: unknown argument \"%1\"\n\n").arg(deepLinkLogText(argument))
                         + helpText());
             m_exitCode = 2;
             return false;

@@ -1,10 +1,21 @@
 #pragma once
 
+#include "platform/RunningSessionRecords.h"
+
 #include <QString>
 
 #include <QCoro/QCoroTask>
 
+#include <optional>
+
 namespace wenu {
+
+// The distraction and idle rows open now, each with the count at which it opened.
+struct SessionOpenRows
+{
+    std::optional<RunningSessionRecord::OpenRow> distraction;
+    std::optional<RunningSessionRecord::OpenRow> idle;
+};
 
 // What a work session sets going around it: the focus guard that watches the
 // user, the task list, today's worked time and the panel. None of these fails;
@@ -23,6 +34,7 @@ public:
     virtual QCoro::Task<> endIdleDistraction() = 0;
     // Forgets the open rows without writing, and that the user is in them.
     virtual void forgetOpenRows() = 0;
+    virtual SessionOpenRows openRows() const = 0;
 
     // Marks the task complete on the day the task list shows.
     virtual QCoro::Task<> completeTask(QString itemId) = 0;

@@ -28,8 +28,10 @@ QString hourlyMessage(qint64 hours)
 
 } // namespace
 
-void WorkSessionState::beginSession(const WorkSession &row)
+void WorkSessionState::beginSession(const WorkSession &row, bool startedHere)
 {
+    m_startedHere = startedHere;
+    m_recordWriteFailed = false;
     setActiveWorkSession(row);
     setWorkSessionName(row.name.value_or(QString()));
     setWorkSessionElapsed(0);
@@ -44,6 +46,7 @@ void WorkSessionState::beginSession(const WorkSession &row)
     // The timer's context is this state: a state that is gone counts nothing.
     m_workSessionTimer = m_context.clock.repeating(sessionTick, this, [this] { runWorkSessionTimerTick(); });
     m_environment.startTracking();
+    refreshRunningSessionRecord();
     Q_EMIT sessionStarted();
 }
 
@@ -67,6 +70,7 @@ void WorkSessionState::runWorkSessionTimerTick()
     checkSessionMilestones();
     if (m_isLockedSession && m_lockedSessionRemainingSeconds > 0)
         setLockedSessionRemainingSeconds(m_lockedSessionRemainingSeconds - 1);
+    refreshRunningSessionRecord();
 }
 
 void WorkSessionState::checkSessionMilestones()
@@ -195,12 +199,17 @@ QCoro::Task<> WorkSessionState::endWorkSession()
     }
 
     const QString sessionId = m_activeWorkSession->id;
+    // Should the end not be stored, the next start ends the session as it is now.
+    refreshRunningSessionRecord();
     ++m_rowWrites;
-    const auto ended =
-        co_await m_store.updateWorkSession(sessionId, m_workSessionName, m_context.clock.now(), m_workSessionElapsed);
+    // The end is the start plus the counted time, so that the two times agree
+    // with the duration whatever the wall clock did meanwhile.
+    const QDateTime endTime = m_activeWorkSession->startTime.addSecs(m_workSessionElapsed);
+    const auto ended = co_await m_store.updateWorkSession(sessionId, m_workSessionName, endTime, m_workSessionElapsed);
     if (!self)
         co_return;
     if (ended) {
+        forgetRunningSessionRecord(sessionId);
         setActiveWorkSession(ended.value());
         if (m_broadcaster) {
             co_await m_broadcaster->broadcastWorkSessionEnd(sessionId);

@@ -49,7 +49,7 @@ void WorkSessionState::enterMirroredSession(const QString &sessionId, bool isLoc
     row.name = isLocked ? QStringLiteral("Locked Mobile Session") : QStringLiteral("Mobile Session");
     row.startTime = now;
     row.createdAt = now;
-    beginSession(row);
+    beginSession(row, false);
     m_environment.closePanel();
     say(QStringLiteral("Entered mirrored work session mode for mobile session (locked: %1)").arg(boolText(isLocked)));
 }
@@ -64,6 +64,8 @@ QCoro::Task<> WorkSessionState::exitMirroredSession(QString sessionId)
     }
     QPointer<WorkSessionState> self(this);
     cancelTimer();
+    // The phone stored the end of a session started here.
+    forgetRunningSessionRecord(sessionId);
     // Open rows are closed with the lengths they have now, as an end here
     // would; the writes finish on their own.
     m_environment.endActiveDistraction();

@@ -108,7 +108,7 @@ QCoro::Task<> WorkSessionState::startWorkSession()
     }
 
     const WorkSession session = created.value();
-    beginSession(session);
+    beginSession(session, true);
     if (m_broadcaster)
         co_await m_broadcaster->broadcastWorkSessionStart(session.id, false, std::nullopt);
 }

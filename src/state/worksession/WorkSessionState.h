@@ -14,6 +14,7 @@
 
 #include "model/Item.h"
 #include "model/WorkSession.h"
+#include "platform/RunningSessionRecords.h"
 
 #include <QDateTime>
 #include <QList>
@@ -120,6 +121,18 @@ public:
     // an end; without one nothing is sent. It must outlive the state or be unset.
     void setWorkSessionBroadcaster(WorkSessionBroadcaster *broadcaster) { m_broadcaster = broadcaster; }
 
+    // Where a session started here keeps its record while it runs, so that the
+    // next start can end it where it stopped; without one nothing is kept. It
+    // must outlive the state or be unset.
+    void setRunningSessionRecords(RunningSessionRecords *records) { m_records = records; }
+    // Writes the running session's record now: an open row changed.
+    void refreshRunningSessionRecord();
+    // Ends the user's sessions that this machine was running when the program
+    // stopped without ending them: at the last count recorded, with their open
+    // rows closed at it, the phone told. The user is told once for all of them.
+    // A record whose session could not be reached is kept for the next start.
+    QCoro::Task<> endSessionsLeftRunning(QString userId);
+
     // The running session.
     QCoro::Task<> recordTaskInSession(Item item);
     QCoro::Task<> saveSessionName();
@@ -200,8 +213,12 @@ protected:
 
 private:
     // Shows row as the running session with empty lists and a count from 0,
-    // starts its timer and the tracking.
-    void beginSession(const WorkSession &row);
+    // starts its timer and the tracking. Only a session started here keeps a record.
+    void beginSession(const WorkSession &row, bool startedHere);
+    void forgetRunningSessionRecord(const QString &sessionId);
+    // Ends one session the record speaks for; true when its row was closed
+    // now, false when it was not (also when it needed no end).
+    QCoro::Task<bool> endSessionLeftRunning(RunningSessionRecord record);
     void clearSessionLists();
     void cancelTimer();
     // One second of the running session.
@@ -241,6 +258,11 @@ private:
     qint64 m_lastHourlyNotified = 0;
     bool m_isStartingWorkSession = false;
     bool m_isEndingWorkSession = false;
+    bool m_isEndingSessionsLeftRunning = false;
+    bool m_startedHere = false;
+    // A failed write of the record is logged once a session.
+    bool m_recordWriteFailed = false;
+    RunningSessionRecords *m_records = nullptr;
     // Writes of the active session's row sent so far: a name save applies its
     // answer only when no later write was sent after it.
     quint64 m_rowWrites = 0;

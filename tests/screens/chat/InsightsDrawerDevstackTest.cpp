@@ -121,7 +121,8 @@ TEST_F(InsightsDrawerDevstackTest, AFailedLoadStaysUntilTryAgainReloadsWithForce
     tokens.token.reset();
     open();
     EXPECT_EQ(drawer.content(), Content::error);
-    EXPECT_EQ(drawer.loadError(), QStringLiteral("User not authenticated - no access token"));
+    EXPECT_EQ(drawer.loadError(),
+              QStringLiteral("Couldn't load your notifications: User not authenticated - no access token"));
 
     reopen();
     EXPECT_EQ(drawer.content(), Content::error) << "reopening shows the error again";

@@ -3,6 +3,7 @@
 // hostile text. Every run is the same run; a failure names its input.
 
 #include "screens/chatrender/ReplyBlocks.h"
+#include "screens/chatrender/ReplyBounds.h"
 
 #include "devstack/assistant/AssistantReplies.h"
 #include "support/LogRecorder.h"
@@ -199,7 +200,8 @@ TEST(ReplyBlocksFuzz, AMegabyteOfHostileTextIsHandled)
     }
     const ParsedReply huge = parseReplyBlocks("[PREVIEW]" + manyItems + "[/PREVIEW]");
     ASSERT_TRUE(huge.preview);
-    EXPECT_EQ(huge.preview->items->size(), megabyte / validItem.size() + 1);
+    EXPECT_EQ(huge.preview->items->size(), replybounds::previewItems);
+    EXPECT_EQ(huge.preview->items->size() + huge.preview->itemsLeftOut, megabyte / validItem.size() + 1);
 }
 
 } // namespace

@@ -44,9 +44,11 @@ protected:
         dictation->hear(words);
         chat->toggleListening();
     }
+    // The reply's blocks are decoded on the decoding thread, then shown here.
     void answer(const QString &reply)
     {
         assistant->answer(reply);
+        ASSERT_TRUE(waitUntil([this] { return chat->phase() != ChatPhase::waiting; }));
         drainEvents();
     }
     const ChatMessage &last() const { return chat->messages().last(); }

@@ -79,6 +79,50 @@ TEST(ZoneTexts, ZoneForAnOffsetPrefersRegionsThenListOrder)
     EXPECT_EQ(zoneForHourOffset(-4, summer).offsetFromUtc(summer), -4 * 3600);
 }
 
+// Before the list rule: the zone already selected, then the system's own,
+// when it has the chosen offset at that moment. A zone with summer time is
+// kept only while it has the offset (New York at -5 in winter, -4 in summer).
+TEST(ZoneTexts, ZoneForAnOffsetPrefersTheSelectedThenTheSystemsZone)
+{
+    const struct
+    {
+        const char *name;
+        QTimeZone selected, system;
+        QDateTime at;
+        int hours;
+        const char *expected; // null: the list rule's zone, which is neither of the two
+    } cases[] = {
+        {"New York at -5 in winter", zone("America/New_York"), zone("UTC"), winter, -5, "America/New_York"},
+        {"New York at -4 in summer", zone("America/New_York"), zone("UTC"), summer, -4, "America/New_York"},
+        {"New York's winter offset in summer", zone("America/New_York"), zone("UTC"), summer, -5, nullptr},
+        {"the system's zone", zone("Asia/Kolkata"), zone("America/New_York"), summer, -4, "America/New_York"},
+        {"the selected before the system's", zone("America/Toronto"), zone("America/New_York"), winter, -5,
+         "America/Toronto"},
+        {"St John's half hour is not -3", zone("America/St_Johns"), zone("UTC"), winter, -3, nullptr},
+        {"Kolkata's half hour is not +5", zone("Asia/Kolkata"), zone("Asia/Kolkata"), winter, 5, nullptr},
+        {"UTC selected", zone("UTC"), zone("Europe/Berlin"), winter, 0, "UTC"},
+        {"London in winter", zone("America/New_York"), zone("Europe/London"), winter, 0, "Europe/London"},
+        {"London in summer", zone("America/New_York"), zone("Europe/London"), summer, 1, "Europe/London"},
+        {"London's winter offset in summer", zone("America/New_York"), zone("Europe/London"), summer, 0, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTimeZone chosen = zoneForHourOffset(c.hours, c.at, c.selected, c.system);
+        EXPECT_EQ(chosen.offsetFromUtc(c.at), c.hours * 3600);
+        if (c.expected) {
+            EXPECT_EQ(chosen.id(), QByteArray(c.expected));
+        } else {
+            EXPECT_EQ(chosen, zoneForHourOffset(c.hours, c.at));
+            EXPECT_NE(chosen.id(), c.selected.id());
+            EXPECT_NE(chosen.id(), c.system.id());
+        }
+    }
+    // A system zone that no identifier of the list names is not stored.
+    EXPECT_EQ(
+        zoneForHourOffset(-5, winter, zone("UTC"), zone("America/New_York"), {"Asia/Tokyo", "America/Panama"}).id(),
+        QByteArray("America/Panama"));
+}
+
 TEST(TimezonePickerTest, OpensOnTheZonesWholeHoursAndOffersAllOffsets)
 {
     ManualClock clock(winter);
@@ -106,10 +150,22 @@ TEST(TimezonePickerTest, AnUnchangedSaveKeepsTheZoneAndAChangedOneTakesTheRule)
         picker.select(picker.selectedHourOffset() - 1);
         EXPECT_EQ(picker.zoneToSave().id(), QByteArray(id));
     }
-    TimezonePicker picker(zone("Asia/Kolkata"), clock);
+    TimezonePicker picker(zone("Asia/Kolkata"), clock, zone("UTC"));
     picker.select(9);
     EXPECT_EQ(picker.zoneToSave().offsetFromUtc(winter), 9 * 3600);
     EXPECT_TRUE(picker.zoneToSave().id().startsWith("Asia/"));
+
+    // In summer a New York user moving to -5 and back to -4 keeps New York.
+    ManualClock july(summer);
+    TimezonePicker newYork(zone("America/New_York"), july, zone("Europe/Berlin"));
+    newYork.select(-5);
+    EXPECT_NE(newYork.zoneToSave().id(), QByteArray("America/New_York"));
+    newYork.select(-4);
+    EXPECT_EQ(newYork.zoneToSave().id(), QByteArray("America/New_York"));
+    // Opened on UTC by a user whose machine is in New York.
+    TimezonePicker fromUtc(zone("UTC"), july, zone("America/New_York"));
+    fromUtc.select(-4);
+    EXPECT_EQ(fromUtc.zoneToSave().id(), QByteArray("America/New_York"));
 }
 
 TEST(TimeAgo, MinutesUnderAnHourThenTheTimeOfDay)

@@ -1,7 +1,7 @@
 #include "screens/signin/ForgotPasswordOverlayView.h"
 
-#include "support/FakeSignInBackend.h"
 #include "support/AwaitTask.h"
+#include "support/FakeSignInBackend.h"
 
 #include <QCoreApplication>
 
@@ -52,19 +52,32 @@ TEST(ForgotPassword, ASentLinkShowsSuccessAndTheSheetCanSendAgain)
     EXPECT_EQ(backend.calls.size(), 2);
 }
 
-// The sheet shows the backend's description itself, never the overlay's words.
-TEST(ForgotPassword, AFailureShowsTheDescriptionUnchanged)
+// The sheet shows the backend's own sentence, never the overlay's words, and
+// without the service's code after it.
+TEST(ForgotPassword, AFailureShowsTheServicesSentence)
 {
-    FakeSignInBackend backend;
-    ForgotPasswordOverlayView sheet(backend);
-    sheet.setEmail(QStringLiteral("ada@example.test"));
-    backend.resetAnswer.settle(authFailure("Network error: Connection refused"));
-    sheet.sendResetLink();
-    drainEvents();
-    EXPECT_EQ(sheet.errorMessage(), "Network error: Connection refused");
-    EXPECT_EQ(sheet.successMessage(), std::nullopt);
-    EXPECT_FALSE(sheet.isLoading());
-    EXPECT_TRUE(sheet.canSend());
+    const struct
+    {
+        wenu::ServiceError error;
+        const char *shown;
+    } cases[] = {
+        {authFailure("Network error: Connection refused"), "Network error: Connection refused"},
+        {authFailure("Unable to validate email address: invalid format", "email_address_invalid"),
+         "Unable to validate email address: invalid format"},
+        {wenu::AuthError::network(QStringLiteral("Connection refused")), "Network error: Connection refused"},
+    };
+    for (const auto &c : cases) {
+        FakeSignInBackend backend;
+        ForgotPasswordOverlayView sheet(backend);
+        sheet.setEmail(QStringLiteral("ada@example.test"));
+        backend.resetAnswer.settle(c.error);
+        sheet.sendResetLink();
+        drainEvents();
+        EXPECT_EQ(sheet.errorMessage(), c.shown);
+        EXPECT_EQ(sheet.successMessage(), std::nullopt);
+        EXPECT_FALSE(sheet.isLoading());
+        EXPECT_TRUE(sheet.canSend());
+    }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "screens/signin/LoginOverlayView.h"
 
 #include "base/ManualClock.h"
-#include "support/FakeSignInBackend.h"
 #include "support/AwaitTask.h"
+#include "support/FakeSignInBackend.h"
 #include "support/RecordingUrlOpener.h"
 
 #include <QCoreApplication>
@@ -207,8 +207,7 @@ TEST_F(LoginOverlay, AGoogleFlowThatCannotStartSaysWhyAndFreesTheButton)
     backend.googleAnswer.settle(authFailure("Unsupported provider: provider is not enabled", "validation_failed"));
     view.signInWithGoogle();
     drainEvents();
-    EXPECT_EQ(view.errorMessage(),
-              "Google sign in failed: Unsupported provider: provider is not enabled (validation_failed)");
+    EXPECT_EQ(view.errorMessage(), "Google sign in failed: Unsupported provider: provider is not enabled");
     EXPECT_FALSE(view.isGoogleLoading());
 
     backend.googleAnswer = {};
@@ -241,9 +240,15 @@ TEST_F(LoginOverlay, AnAbandonedGoogleFlowFreesTheButton)
     EXPECT_EQ(view.errorMessage(), std::nullopt);
 
     startInBrowser();
-    view.googleCallbackFailed(QStringLiteral("The code has expired (flow_state_expired)"));
+    view.authCallbackFailed(QStringLiteral("Unable to exchange external code (bad_oauth_callback)"), false);
     EXPECT_FALSE(view.isGoogleLoading());
-    EXPECT_EQ(view.errorMessage(), "Google sign in failed: The code has expired (flow_state_expired)");
+    EXPECT_EQ(view.errorMessage(), "Google sign in failed: Unable to exchange external code");
+
+    // A page left open until its code expired: only a new one helps.
+    startInBrowser();
+    view.authCallbackFailed(QStringLiteral("invalid flow state, flow state has expired (flow_state_expired)"), true);
+    EXPECT_FALSE(view.isGoogleLoading());
+    EXPECT_EQ(view.errorMessage(), LoginOverlayView::spentLinkMessage);
 
     startInBrowser();
     clock.advance(LoginOverlayView::googleTimeout - std::chrono::seconds(1));
@@ -251,13 +256,60 @@ TEST_F(LoginOverlay, AnAbandonedGoogleFlowFreesTheButton)
     clock.advance(std::chrono::seconds(1));
     EXPECT_FALSE(view.isGoogleLoading());
 
-    // Before the page is open, coming back to the program changes nothing.
+    // Before the page is open, coming back to the program changes nothing, and
+    // another link's failure leaves the button to its own request.
     backend.googleAnswer = {};
     view.signInWithGoogle();
     view.programActivated(false);
-    view.googleCallbackFailed(QStringLiteral("not ours"));
     EXPECT_TRUE(view.isGoogleLoading());
     EXPECT_EQ(view.errorMessage(), std::nullopt);
+    view.authCallbackFailed(QStringLiteral("Email link is invalid or has expired (otp_expired)"), true);
+    EXPECT_TRUE(view.isGoogleLoading());
+    EXPECT_EQ(view.errorMessage(), LoginOverlayView::spentLinkMessage);
+}
+
+// A mailed link that fails says so on the overlay in a person's words; the
+// form keeps what was typed.
+TEST_F(LoginOverlay, AFailedLinkSaysWhyInPlainWords)
+{
+    fill("ada@example.test", "secret1");
+    const struct
+    {
+        const char *description;
+        bool linkSpent;
+        QString shown;
+    } cases[] = {
+        {"Email link is invalid or has expired (otp_expired)", true, LoginOverlayView::spentLinkMessage},
+        {"code challenge does not match previously saved code verifier (bad_code_verifier)", true,
+         LoginOverlayView::spentLinkMessage},
+        {"Network error: Connection refused", false, QStringLiteral("Network error. Please check your connection.")},
+        {"Keychain store failed (status 7): Locked", false, LoginOverlayView::linkFailedMessage},
+    };
+    for (const auto &c : cases) {
+        view.authCallbackFailed(QString::fromUtf8(c.description), c.linkSpent);
+        EXPECT_EQ(view.errorMessage(), c.shown) << c.description;
+    }
+    EXPECT_EQ(view.email(), "ada@example.test");
+    EXPECT_EQ(view.password(), "secret1");
+    EXPECT_FALSE(view.isLoading());
+}
+
+// A launcher that starts but finds no browser is a failure too: the button is
+// free at once, and nothing waits for a callback that cannot come.
+TEST_F(LoginOverlay, AGoogleButtonIsFreedAtOnceWhenTheLauncherFindsNoBrowser)
+{
+    backend.googleAnswer.settle(QUrl(QStringLiteral("http://127.0.0.1/authorize")));
+    browser.launchAnswer.emplace();
+    view.signInWithGoogle();
+    drainEvents();
+    EXPECT_TRUE(view.isGoogleLoading()) << "the launcher has not answered";
+    browser.launchAnswer->settle(false);
+    drainEvents();
+    EXPECT_FALSE(view.isGoogleLoading());
+    EXPECT_TRUE(view.canStartGoogle());
+    EXPECT_EQ(view.errorMessage(), "Google sign in failed: no browser could open the sign-in page");
+    clock.advance(LoginOverlayView::googleTimeout);
+    EXPECT_EQ(view.errorMessage(), "Google sign in failed: no browser could open the sign-in page");
 }
 
 TEST_F(LoginOverlay, TheOverlayIsTheVisibleFrameLessTwentyButAtLeast200)

@@ -1,8 +1,8 @@
 #include "screens/signin/PasswordResetView.h"
 
 #include "base/ManualClock.h"
-#include "support/FakeSignInBackend.h"
 #include "support/AwaitTask.h"
+#include "support/FakeSignInBackend.h"
 
 #include <QCoreApplication>
 
@@ -81,14 +81,15 @@ TEST_F(PasswordReset, ASuccessShowsGreenAndClosesOneAndAHalfSecondsLater)
     EXPECT_EQ(dismissed, 1);
 }
 
-TEST_F(PasswordReset, AFailureShowsTheDescriptionAndKeepsTheFields)
+// The service's own sentence, without its code.
+TEST_F(PasswordReset, AFailureShowsTheServicesSentenceAndKeepsTheFields)
 {
     fill("secret1", "secret1");
     backend.updateAnswer.settle(
         authFailure("New password should be different from the old password.", "same_password"));
     card->updatePassword();
     drainEvents();
-    EXPECT_EQ(card->errorMessage(), "New password should be different from the old password. (same_password)");
+    EXPECT_EQ(card->errorMessage(), "New password should be different from the old password.");
     EXPECT_EQ(card->newPassword(), "secret1");
     EXPECT_FALSE(card->isLoading());
 

@@ -152,6 +152,13 @@ TEST_F(TaskListWidgetTest, RowsAreListItemsWithCheckboxesForScreenReaders)
     tasks.showLoadedTasks({task("A")});
     EXPECT_FALSE(checkbox->isValid());
     EXPECT_EQ(root->childCount(), 1);
+
+    // A name of blanks is heard as the row shows it.
+    Item blank = task("blank");
+    blank.name = QStringLiteral("  ");
+    tasks.showLoadedTasks({task("A"), blank});
+    EXPECT_EQ(root->child(1)->text(QAccessible::Name), "Untitled");
+    EXPECT_EQ(root->child(1)->child(0)->text(QAccessible::Name), "Untitled");
 }
 
 TEST_F(TaskListWidgetTest, AVeryLongNameTakesTwoLines)

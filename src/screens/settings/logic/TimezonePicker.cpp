@@ -2,8 +2,9 @@
 
 namespace wenu {
 
-TimezonePicker::TimezonePicker(QTimeZone current, Clock &clock)
+TimezonePicker::TimezonePicker(QTimeZone current, Clock &clock, QTimeZone system)
     : m_current(std::move(current))
+    , m_system(std::move(system))
     , m_clock(clock)
     , m_openedHourOffset(wholeHourOffset(m_current, clock.now()))
     , m_selectedHourOffset(m_openedHourOffset)
@@ -26,7 +27,7 @@ QTimeZone TimezonePicker::zoneToSave() const
 {
     if (m_selectedHourOffset == m_openedHourOffset)
         return m_current;
-    return zoneForHourOffset(m_selectedHourOffset, m_clock.now());
+    return zoneForHourOffset(m_selectedHourOffset, m_clock.now(), m_current, m_system);
 }
 
 } // namespace wenu

@@ -13,7 +13,7 @@ namespace wenu {
 class TimezonePicker
 {
 public:
-    TimezonePicker(QTimeZone current, Clock &clock = Clock::current());
+    TimezonePicker(QTimeZone current, Clock &clock = Clock::current(), QTimeZone system = QTimeZone::systemTimeZone());
 
     // -12 … +14.
     static QList<int> hourOffsets();
@@ -26,11 +26,14 @@ public:
 
     // The zone Save stores. The zone the sheet opened on stays when its offset
     // was kept, so a half-hour zone such as Asia/Kolkata is not swapped for
-    // another zone by a save that changed nothing.
+    // another zone by a save that changed nothing; else the zone the sheet
+    // opened on or the system's when either has the chosen offset now, else
+    // the first zone of the list with it.
     QTimeZone zoneToSave() const;
 
 private:
     QTimeZone m_current;
+    QTimeZone m_system;
     Clock &m_clock;
     int m_openedHourOffset = 0;
     int m_selectedHourOffset = 0;

@@ -60,4 +60,16 @@ QTimeZone zoneForHourOffset(int hours, const QDateTime &at, const QList<QByteArr
     return fixed.isValid() ? fixed : QTimeZone::systemTimeZone();
 }
 
+QTimeZone zoneForHourOffset(int hours, const QDateTime &at, const QTimeZone &selected, const QTimeZone &system,
+                            const QList<QByteArray> &identifiers)
+{
+    const int seconds = hours * 3600;
+    if (selected.isValid() && selected.offsetFromUtc(at) == seconds)
+        return selected;
+    // A system zone Qt made from a rule, which no identifier of the list names, is not stored.
+    if (system.isValid() && system.offsetFromUtc(at) == seconds && identifiers.contains(system.id()))
+        return system;
+    return zoneForHourOffset(hours, at, identifiers);
+}
+
 } // namespace wenu

@@ -35,5 +35,11 @@ QString zoneCityName(const QByteArray &identifier);
 // that order of preference), else the first of the list, else a fixed offset.
 QTimeZone zoneForHourOffset(int hours, const QDateTime &at,
                             const QList<QByteArray> &identifiers = QTimeZone::availableTimeZoneIds());
+// The zone the picker stores: the selected zone when it has that offset now,
+// else the system's own zone (one of the list) when it has it, else the rule
+// above. A New York user choosing UTC-5 keeps New York and its summer time
+// instead of the first "America/" zone at -5 today, which has none.
+QTimeZone zoneForHourOffset(int hours, const QDateTime &at, const QTimeZone &selected, const QTimeZone &system,
+                            const QList<QByteArray> &identifiers = QTimeZone::availableTimeZoneIds());
 
 } // namespace wenu

@@ -51,10 +51,7 @@ QString formatStatValue(StatValueFormat format, double value)
     case StatValueFormat::integer: return QString::number(wholeNumber(value));
     case StatValueFormat::decimal: return QString::asprintf("%.1f", std::isfinite(value) ? value : 0.0);
     case StatValueFormat::percent: return QString::number(wholeNumber(value)) + QLatin1Char('%');
-    case StatValueFormat::minutes: {
-        const qint64 minutes = wholeNumber(value);
-        return minutes < 0 ? QString::number(minutes) + QLatin1Char('m') : formatCompactMinutes(minutes);
-    }
+    case StatValueFormat::minutes: return formatCompactMinutes(wholeNumber(value));
     case StatValueFormat::hours: {
         const qint64 seconds = roundedSeconds(value, secondsPerHour);
         if (seconds >= secondsPerHour)

@@ -1,0 +1,108 @@
+#include "base/PrivateFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace wenu;
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & 07777;
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class PrivateFiles : public testing::Test
+{
+protected:
+    QTemporaryDir home;
+    QString folder = home.path() + QStringLiteral("/data/Wenu");
+};
+
+TEST_F(PrivateFiles, AReplacedFileIsTheOwnersAloneInAFolderOnlyTheOwnerEnters)
+{
+    // Under a umask that would give every file to everyone.
+    const mode_t previous = ::umask(0);
+    const QString path = folder + QStringLiteral("/record.json");
+    EXPECT_TRUE(replacePrivateFile(path, "first"));
+    EXPECT_TRUE(replacePrivateFile(path, "second"));
+    ::umask(previous);
+
+    EXPECT_EQ(contentsOf(path), "second");
+    EXPECT_EQ(modeOf(path), mode_t(0600));
+    EXPECT_EQ(modeOf(folder), mode_t(0700));
+    EXPECT_EQ(modeOf(home.path() + QStringLiteral("/data")), mode_t(0700)) << "a missing parent is made private too";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("record.json")})
+        << "no temporary file stays behind";
+}
+
+TEST_F(PrivateFiles, AFileMadeByOthersRightsIsNarrowedWhenReplaced)
+{
+    ASSERT_TRUE(makePrivateFolder(folder));
+    const QString path = folder + QStringLiteral("/record.json");
+    // A leftover temporary file of a write that was cut short, open to all.
+    QFile leftover(path + QStringLiteral(".new"));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("half a write");
+    leftover.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(leftover.fileName()).constData(), 0666), 0);
+
+    EXPECT_TRUE(replacePrivateFile(path, "whole"));
+    EXPECT_EQ(contentsOf(path), "whole");
+    EXPECT_EQ(modeOf(path), mode_t(0600));
+}
+
+TEST_F(PrivateFiles, AFileThatCannotBeWrittenLeavesTheOneBefore)
+{
+    const QString path = folder + QStringLiteral("/record.json");
+    ASSERT_TRUE(replacePrivateFile(path, "kept"));
+    // The temporary file's name is taken by a folder: the write cannot start.
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".new")));
+    EXPECT_FALSE(replacePrivateFile(path, "lost"));
+    EXPECT_EQ(contentsOf(path), "kept");
+}
+
+TEST_F(PrivateFiles, KeepPrivateNarrowsWhatEarlierVersionsLeftOpenAndLeavesLinksAlone)
+{
+    const QString nested = folder + QStringLiteral("/running-sessions");
+    ASSERT_TRUE(QDir().mkpath(nested));
+    const QString file = folder + QStringLiteral("/onboarding-reminders.json");
+    const QString inner = nested + QStringLiteral("/a.json");
+    for (const QString &path : {file, inner}) {
+        QFile made(path);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    const QString outside = home.path() + QStringLiteral("/shared.txt");
+    QFile shared(outside);
+    ASSERT_TRUE(shared.open(QIODevice::WriteOnly));
+    shared.close();
+    ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("/link")));
+    for (const QString &path : {folder, nested})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+    for (const QString &path : {file, inner, outside})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+
+    keepPrivate(folder);
+
+    EXPECT_EQ(modeOf(folder), mode_t(0700));
+    EXPECT_EQ(modeOf(nested), mode_t(0700));
+    EXPECT_EQ(modeOf(file), mode_t(0600));
+    EXPECT_EQ(modeOf(inner), mode_t(0600));
+    EXPECT_EQ(modeOf(outside), mode_t(0644)) << "a link's target is not the folder's to change";
+}
+
+} // namespace
