@@ -4,6 +4,7 @@
 #include "devstack/auth/AuthApi.h"
 #include "devstack/core/AdminApi.h"
 #include "devstack/core/ConnectionGate.h"
+#include "devstack/core/HeadAnswer.h"
 #include "devstack/realtime/RealtimeHub.h"
 #include "devstack/rest/RestApi.h"
 
@@ -81,10 +82,14 @@ Server::Server(DevSettings settings, QObject *parent)
     m_rest->registerRoutes(m_http);
     m_auth->registerRoutes(m_http);
     m_assistant->registerRoutes(m_http);
-    m_http.setMissingHandler([](const QHttpServerRequest &, QHttpServerResponder &&responder) {
-        responder.write(QJsonDocument(QJsonObject{
-                            {QStringLiteral("message"), QStringLiteral("no Route matched with those values")}}),
-                        QHttpServerResponder::StatusCode::NotFound);
+    m_http.setMissingHandler([](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+        const QHttpServerResponse missing(
+            QJsonObject{{QStringLiteral("message"), QStringLiteral("no Route matched with those values")}},
+            QHttpServerResponse::StatusCode::NotFound);
+        if (request.method() == QHttpServerRequest::Method::Head)
+            writeHeadAnswer(missing, std::move(responder));
+        else
+            missing.write(std::move(responder));
     });
 }
 

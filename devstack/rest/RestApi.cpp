@@ -1,6 +1,7 @@
 #include "devstack/rest/RestApi.h"
 
 #include "devstack/core/DevContext.h"
+#include "devstack/core/HeadAnswer.h"
 #include "devstack/core/RequestText.h"
 #include "devstack/rest/RestError.h"
 #include "devstack/rest/RestQuery.h"
@@ -193,11 +194,11 @@ RestApi::RestApi(DevContext &context, QObject *parent)
 
 void RestApi::registerRoutes(QHttpServer &server)
 {
+    using Method = QHttpServerRequest::Method;
     server.route(QStringLiteral("/rest/v1/<arg>"),
-                 QHttpServerRequest::Method::Get | QHttpServerRequest::Method::Post | QHttpServerRequest::Method::Patch
-                     | QHttpServerRequest::Method::Delete,
+                 Method::Get | Method::Head | Method::Post | Method::Patch | Method::Delete,
                  [this](const QString &table, const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-                     if (request.method() == QHttpServerRequest::Method::Get) {
+                     if (request.method() == Method::Get || request.method() == Method::Head) {
                          read(table, request, std::move(responder));
                          return;
                      }
@@ -245,24 +246,31 @@ std::optional<RestApi::Target> RestApi::target(const QString &tableName, const Q
 
 void RestApi::read(const QString &tableName, const QHttpServerRequest &request, QHttpServerResponder &&responder)
 {
+    const bool headOnly = request.method() == QHttpServerRequest::Method::Head;
+    const auto refuse = [&](const QHttpServerResponse &response) {
+        if (headOnly)
+            writeHeadAnswer(response, std::move(responder));
+        else
+            response.write(std::move(responder));
+    };
     QHttpServerResponse failure(QHttpServerResponse::StatusCode::Unauthorized);
     // The token's session is checked by the read's own statements, in its one round trip.
     const auto found = target(tableName, request, &failure, false);
     if (!found) {
-        failure.write(std::move(responder));
+        refuse(failure);
         return;
     }
     RestError error;
     const auto statement = RestSqlBuilder(*found->schema, *found->table).read(found->query, &error);
     if (!statement) {
-        error.toResponse().write(std::move(responder));
+        refuse(error.toResponse());
         return;
     }
     DatabaseStatement rows{numberedParameters(statement->sql).toUtf8(), {}};
     for (const QVariant &value : statement->bindings)
         rows.parameters.append(value.toString().toUtf8());
     auto *stream = new RestReadStream(std::move(responder), wantsSingleObject(request), found->query.offset.value_or(0),
-                                      found->caller.role == Caller::Role::anon, this);
+                                      found->caller.role == Caller::Role::anon, headOnly, this);
     stream->start(m_context.pool(), {DevContext::callerSettings(found->caller), rows});
 }
 

@@ -1,6 +1,7 @@
 #include "devstack/rest/RestReadStream.h"
 
 #include "devstack/core/DevContext.h"
+#include "devstack/core/HeadAnswer.h"
 #include "devstack/rest/RestError.h"
 
 #include <QHttpServerResponse>
@@ -20,13 +21,14 @@ const QByteArray rowSeparator = QByteArrayLiteral(", \n ");
 } // namespace
 
 RestReadStream::RestReadStream(QHttpServerResponder &&responder, bool singular, qint64 offset, bool anonymous,
-                               QObject *parent)
+                               bool headOnly, QObject *parent)
     : QObject(parent)
     , m_responder(std::move(responder))
     , m_socket(m_responder.socket())
     , m_singular(singular)
     , m_offset(offset)
     , m_anonymous(anonymous)
+    , m_headOnly(headOnly)
 { }
 
 void RestReadStream::start(DatabasePool &pool, QList<DatabaseStatement> statements)
@@ -51,6 +53,12 @@ void RestReadStream::onRow(const DatabaseRow &row)
     if (!m_socket)
         return; // the client left; the rest of the rows go unread
     const QByteArrayView json = row.value(0);
+    if (m_headOnly) {
+        // "[" or the separator before each row; a single object is its row alone.
+        if (!m_singular || m_count == 1)
+            m_bodyBytes += json.size() + (m_singular ? 0 : m_count == 1 ? 1 : rowSeparator.size());
+        return;
+    }
     if (m_singular) {
         if (m_count == 1)
             m_buffer = json.toByteArray();
@@ -131,7 +139,14 @@ QHttpServerResponse RestReadStream::answer(const std::optional<DatabaseError> &e
 
 void RestReadStream::reply(const QHttpServerResponse &response)
 {
-    response.write(std::move(m_responder));
+    if (m_headOnly) {
+        const bool rows = response.statusCode() == QHttpServerResponse::StatusCode::Ok;
+        const qint64 listEnd = m_count == 0 ? 2 : 1; // "[]", or the closing "]"
+        writeHeadAnswer(response, rows ? m_bodyBytes + (m_singular ? 0 : listEnd) : response.data().size(),
+                        std::move(m_responder));
+    } else {
+        response.write(std::move(m_responder));
+    }
     // Out now rather than on the event loop's next turn: the client waits for it.
     if (m_socket)
         m_socket->flush();

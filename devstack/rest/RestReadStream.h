@@ -14,13 +14,15 @@ namespace wenu::devstack {
 // One read's answer as the rows come from the database. A small answer goes
 // out whole, as any other; one that outgrows the first chunk goes out with
 // chunked transfer from then on, its Content-Range as a trailer. The body is
-// the bytes the database sent, never decoded. Deletes itself when done.
+// the bytes the database sent, never decoded. For HEAD only the status and
+// headers go out, once the rows are counted. Deletes itself when done.
 class RestReadStream : public QObject
 {
     Q_OBJECT
 public:
     // singular: the single-object form, buffered to tell one row from several.
-    RestReadStream(QHttpServerResponder &&responder, bool singular, qint64 offset, bool anonymous,
+    // headOnly: a HEAD request's answer, without the body.
+    RestReadStream(QHttpServerResponder &&responder, bool singular, qint64 offset, bool anonymous, bool headOnly,
                    QObject *parent = nullptr);
 
     void start(DatabasePool &pool, QList<DatabaseStatement> statements);
@@ -39,8 +41,11 @@ private:
     bool m_singular;
     qint64 m_offset;
     bool m_anonymous;
+    bool m_headOnly;
     qint64 m_count = 0;
     QByteArray m_buffer;
+    // The body's length, for a HEAD answer that keeps none of it.
+    qint64 m_bodyBytes = 0;
     bool m_streaming = false;
 };
 

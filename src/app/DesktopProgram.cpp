@@ -45,6 +45,7 @@
 #include "screens/worksession/AppSessionSource.h"
 #include "shell/input/SwipeMonitor.h"
 #include "shell/links/DeepLinkRouter.h"
+#include "shell/notifications/NotificationService.h"
 #include "shell/overlay/OverlayContentWrapper.h"
 #include "shell/overlay/OverlayWindowController.h"
 #include "shell/startup/DesktopEntry.h"
@@ -99,7 +100,7 @@ struct DesktopProgram::Parts
     PanelStateAdapter panelState{state};
     AssistantInsightsFeed insightsFeed{insights};
     CoordinatorOnboardingStatus onboardingStatus{coordinator};
-    SpeechStackLoader speech{SpeechStackLoader::besideProgram()};
+    SpeechStackLoader speech{SpeechStackLoader::forProgram()};
     SpeechDictation dictation{[this] { return speech.makePlatform(); }};
     PanelViewModel model;
     PanelViewModelBinding binding{state, model};
@@ -226,9 +227,21 @@ void DesktopProgram::connectContent(DesktopApplication &desktop)
     connect(
         &entry.router(), &DeepLinkRouter::authCallbackFailed, this,
         [this](const QString &description, bool linkSpent) { m->signIn.authCallbackFailed(description, linkSpent); });
+    connect(&m->supabase, &SupabaseService::waitingForKeyringChanged, this,
+            [this](bool waiting) { m->signIn.keyringPromptChanged(waiting); });
 
     connect(&m->notifications, &RealtimeNotifications::insightsChanged, &entry,
             [&entry] { entry.handleRealtimeInsightsUpdate(); });
+    // A click on one of our notifications brings the panel forward on what it announced.
+    OverlayWindowController &overlay = desktop.overlay();
+    connect(&desktop.notifications(), &NotificationService::opened, &view, [&view, &overlay](NotificationKind kind) {
+        if (kind == NotificationKind::newInsights)
+            view.openInsightsFromNotification();
+        else
+            view.openOnboardingFromNotification();
+        overlay.makeKey();
+        overlay.orderFront();
+    });
 
     OverlayContentWrapper &wrapper = desktop.contentWrapper();
     connect(&m->coordinator, &DesktopOnboardingCoordinator::isLoadingChanged, &wrapper,
@@ -245,7 +258,6 @@ void DesktopProgram::connectContent(DesktopApplication &desktop)
     showTour();
 
     WorkSessionState &sessions = m->state.workSessionState();
-    OverlayWindowController &overlay = desktop.overlay();
     connect(&sessions, &WorkSessionState::isWorkSessionActiveChanged, &overlay,
             [&overlay, &sessions] { overlay.setWorkSessionActive(sessions.isWorkSessionActive()); });
     connect(&sessions, &WorkSessionState::isWorkSessionCompletionVisibleChanged, &overlay, [&overlay, &sessions] {

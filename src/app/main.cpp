@@ -2,6 +2,8 @@
 #include "backend/service/RealtimeSyncService.h"
 #include "backend/service/SupabaseService.h"
 #include "platform/DesktopSession.h"
+#include "shell/notifications/NotificationService.h"
+#include "shell/startup/CommandLine.h"
 #include "shell/window/DesktopApplication.h"
 #include "shell/window/PanelWidget.h"
 
@@ -11,14 +13,20 @@
 
 int main(int argc, char *argv[])
 {
-    if (wenu::DesktopApplication::printHelpIfAsked(argc, argv))
-        return 0;
+    // Before the application object, which needs a display.
+    const auto answered = wenu::DesktopApplication::answerCommandLine(
+        wenu::CommandLine::parse(wenu::CommandLine::fromArgv(argc, argv)), QStringLiteral(WENU_VERSION));
+    if (answered)
+        return *answered;
     // The platform plugin is read when the application object is made.
     wenu::chooseWindowSystem();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Wenu"));
     QCoreApplication::setApplicationName(QStringLiteral("WenuDesktop"));
     QCoreApplication::setApplicationVersion(QStringLiteral(WENU_VERSION));
+    // The installed desktop entry, which the notifications name too: the
+    // window's application id on Wayland.
+    QGuiApplication::setDesktopFileName(wenu::NotificationService::desktopEntry);
     // The panel stays up while no other window is open.
     QApplication::setQuitOnLastWindowClosed(false);
 

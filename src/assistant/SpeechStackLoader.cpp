@@ -14,9 +14,13 @@ SpeechStackLoader::SpeechStackLoader(QString modulePath)
     : m_path(std::move(modulePath))
 { }
 
-QString SpeechStackLoader::besideProgram()
+QString SpeechStackLoader::forProgram()
 {
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QString::fromLatin1(moduleFileName));
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    const QString beside = programFolder.absoluteFilePath(QString::fromLatin1(moduleFileName));
+    const QString installed = QDir::cleanPath(programFolder.absoluteFilePath(
+        QStringLiteral(WENU_SPEECH_MODULE_FROM_PROGRAM "/") + QString::fromLatin1(moduleFileName)));
+    return !QFileInfo::exists(beside) && QFileInfo::exists(installed) ? installed : beside;
 }
 
 SpeechStack *SpeechStackLoader::stack()
@@ -32,9 +36,8 @@ SpeechStack *SpeechStackLoader::stack()
         why = QStringLiteral("no module at ") + m_path;
     } else {
         m_library.setFileName(m_path);
-        const auto entry = m_library.load()
-                               ? reinterpret_cast<SpeechStackEntry>(m_library.resolve(speechStackEntryName))
-                               : nullptr;
+        const auto entry =
+            m_library.load() ? reinterpret_cast<SpeechStackEntry>(m_library.resolve(speechStackEntryName)) : nullptr;
         // Qt says only "Unknown error" for a missing symbol.
         if (!m_library.isLoaded())
             why = m_library.errorString();

@@ -22,8 +22,9 @@ public:
     SpeechStackLoader(const SpeechStackLoader &) = delete;
     SpeechStackLoader &operator=(const SpeechStackLoader &) = delete;
 
-    // The module beside the running program, never one found on a search path.
-    static QString besideProgram();
+    // The running program's module, never one found on a search path: beside the
+    // program (a build tree), else in the program's library folder as installed.
+    static QString forProgram();
 
     // Null when the module is missing or unusable; tried once.
     SpeechStack *stack();

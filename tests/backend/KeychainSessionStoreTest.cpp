@@ -86,31 +86,61 @@ TEST_F(KeychainSessionStoreTest, MissingKeysAreNoFailure)
     EXPECT_EQ(itemsFor(QStringLiteral("removed-twice")), 0);
 }
 
-// Run without any Secret Service: every call must fail with its own error and
-// nothing may end up in a plaintext file instead.
+void expectNoFileHolds(const QByteArray &secret)
+{
+    QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue; // a socket of the bus or the keyring
+        EXPECT_FALSE(file.readAll().contains(secret)) << file.fileName().toStdString();
+    }
+}
+
+// Run without any Secret Service (no session bus, or one where none runs or
+// can start): every call must fail with its own error, say that no keyring
+// runs, and nothing may end up in a plaintext file instead.
 TEST(KeychainSessionStoreUnavailable, FailsAndWritesNoPlaintext)
 {
     KeychainSessionStore store;
+    QList<bool> prompts;
+    store.onUnlockPrompt = [&](bool waiting) { prompts.append(waiting); };
     const auto stored = awaitTask(store.store(QStringLiteral("session"), "secret-session"));
     ASSERT_FALSE(stored.ok());
     EXPECT_EQ(stored.error().kind, KeychainError::Kind::storeFailed);
     EXPECT_NE(stored.error().status, 0);
+    EXPECT_EQ(stored.error().reason, KeychainError::Reason::noKeyring) << stored.error().description().toStdString();
 
     const auto retrieved = awaitTask(store.retrieve(QStringLiteral("session")));
     ASSERT_FALSE(retrieved.ok());
     EXPECT_EQ(retrieved.error().kind, KeychainError::Kind::retrieveFailed);
     EXPECT_NE(retrieved.error().status, 0);
+    EXPECT_EQ(retrieved.error().reason, KeychainError::Reason::noKeyring);
 
     const auto removed = awaitTask(store.remove(QStringLiteral("session")));
     ASSERT_FALSE(removed.ok());
     EXPECT_EQ(removed.error().kind, KeychainError::Kind::deleteFailed);
+    EXPECT_EQ(removed.error().reason, KeychainError::Reason::noKeyring);
 
-    QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_FALSE(file.readAll().contains("secret-session")) << file.fileName().toStdString();
-    }
+    EXPECT_TRUE(prompts.isEmpty()) << "no keyring, no prompt to wait for";
+    expectNoFileHolds("secret-session");
+}
+
+// Run with the login collection locked and no display for the keyring's
+// unlock prompt: the store says it waits for the prompt while the keyring
+// tries to show it, then that the keyring stayed locked; nothing is written.
+TEST(KeychainSessionStoreLocked, WaitsForTheUnlockPromptAndSaysTheKeyringStayedLocked)
+{
+    KeychainSessionStore store;
+    QList<bool> prompts;
+    store.onUnlockPrompt = [&](bool waiting) { prompts.append(waiting); };
+    const auto stored = awaitTask(store.store(QStringLiteral("session"), "secret-session"));
+    ASSERT_FALSE(stored.ok());
+    EXPECT_EQ(stored.error().reason, KeychainError::Reason::keyringLocked)
+        << stored.error().description().toStdString();
+    EXPECT_EQ(prompts, (QList<bool>{true, false}));
+    EXPECT_EQ(itemsFor(QStringLiteral("session")), 0);
+    expectNoFileHolds("secret-session");
 }
 
 } // namespace

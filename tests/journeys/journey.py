@@ -51,6 +51,8 @@ PROGRAM_LOG_TAIL = 40
 SANITIZER_REPORT = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error: ")
 SANITIZER_REPORT_LINES = 60
 POLL_INTERVAL = 0.1
+# The desktop keyring's password, as the person typed it at log-in.
+KEYRING_PASSWORD = "journey"
 
 
 class JourneyFailure(AssertionError):
@@ -352,12 +354,15 @@ class Devstack:
 
 class Desktop:
     """A private session bus in a throw-away home and a display: a virtual X server
-    ("x11"), or a headless Wayland compositor with XWayland ("wayland")."""
+    ("x11"), or a headless Wayland compositor with XWayland ("wayland"). Its keyring
+    is "unlocked" (as after a log-in), "locked" (its unlock prompt shows on the
+    display) or "none" (no Secret Service runs, nor can the bus start one)."""
 
-    def __init__(self, processes, workdir, output, session="x11", scale=1):
+    def __init__(self, processes, workdir, output, session="x11", keyring="unlocked", scale=1):
         self._processes = processes
         self._output = output
         self.session = session
+        self.keyring = keyring
         self.width, self.height = SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale
         self._windows = []
         self.home = os.path.join(workdir, "home")
@@ -386,20 +391,58 @@ class Desktop:
             self._start_x_server()
 
         read, write = os.pipe()
-        self._processes.start(["dbus-daemon", "--session", "--nofork", f"--print-address={write}"],
+        bus = ["--config-file", self._bus_without_keyring()] if self.keyring == "none" else ["--session"]
+        self._processes.start(["dbus-daemon", *bus, "--nofork", f"--print-address={write}"],
                               pass_fds=(write,), env=self.environment, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
         os.close(write)
         self.environment["DBUS_SESSION_BUS_ADDRESS"] = read_line_from(read, "the session bus")
+        if self.keyring == "none":
+            return
 
         # The program keeps its session in the Secret Service; an empty
         # password would fail to create the login collection.
         keyring = self._processes.start(
             ["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
             env=self.environment, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        keyring.stdin.write(b"journey")
+        keyring.stdin.write(KEYRING_PASSWORD.encode())
         keyring.stdin.close()
         poll_until("the keyring on the session bus", lambda: self._bus_has("org.freedesktop.secrets"))
+        if self.keyring == "locked":
+            subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.secrets",
+                            "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.Lock",
+                            "array:objpath:/org/freedesktop/secrets/collection/login"],
+                           env=self.environment, check=True, stdout=subprocess.DEVNULL)
+
+    def _bus_without_keyring(self):
+        """A session bus configuration that starts the desktop's services but no Secret Service."""
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "bus-without-keyring.sh")
+        return subprocess.run([script, self.environment["XDG_RUNTIME_DIR"]], check=True, capture_output=True,
+                              text=True).stdout.strip()
+
+    def unlock_keyring(self):
+        """Types the keyring's password into its unlock prompt and unlocks it, as the person would."""
+        def prompt():
+            found = subprocess.run(["xdotool", "search", "--class", "gcr-prompter"], env=self.environment,
+                                   capture_output=True, text=True)
+            return found.stdout.split()[0] if found.stdout.split() else None
+        window = poll_until("the keyring's unlock prompt", prompt)
+        # The prompt holds the keyboard: what is typed goes to it.
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], env=self.environment, check=False)
+        subprocess.run(["xdotool", "type", KEYRING_PASSWORD], env=self.environment, check=True)
+        subprocess.run(["xdotool", "key", "Return"], env=self.environment, check=True)
+
+    def start_notification_server(self):
+        """The desktop's notification server, started now (after the program, if it runs already)."""
+        return NotificationServer(self._processes, self.environment, self._output)
+
+    def open_with_desktop(self, address):
+        """Opens an address as the desktop does for a link the person clicks: xdg-open, which
+        starts the application the desktop names for its scheme."""
+        opened = subprocess.run(["xdg-open", address], env=self.environment, capture_output=True, text=True,
+                                timeout=TIMEOUT)
+        if opened.returncode != 0:
+            raise JourneyFailure(f"xdg-open {address}: {opened.returncode} {opened.stderr.strip()}")
 
     def _start_x_server(self):
         read, write = os.pipe()
@@ -487,6 +530,38 @@ class Desktop:
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", path], env=self.environment, check=False,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+class NotificationServer:
+    """The desktop's notification server (notification_server.py): what it was asked to
+    show, and clicks on it."""
+
+    def __init__(self, processes, environment, output):
+        self.log_path = os.path.join(output, "notifications.jsonl")
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "notification_server.py")
+        self._server = processes.start(["/usr/bin/python3", script, self.log_path], env=environment,
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                       text=True)
+        if self._server.stdout.readline().strip() != "ready":
+            raise JourneyFailure("the notification server did not start")
+
+    def shown(self):
+        """Every notification shown so far: dicts of id, app_name, app_icon, summary, body,
+        actions and desktop_entry."""
+        if not os.path.exists(self.log_path):
+            return []
+        with open(self.log_path, encoding="utf-8") as log:
+            return [json.loads(line) for line in log if line.strip()]
+
+    def wait_for(self, summary):
+        """The first notification with this summary, once shown."""
+        return wait_until(f"the notification {summary!r}",
+                          lambda: next((shown for shown in self.shown() if shown["summary"] == summary), None))
+
+    def click(self, notification):
+        """The person clicks the notification itself (its default action)."""
+        self._server.stdin.write(f"invoke {notification['id']} default\n")
+        self._server.stdin.flush()
 
 
 # ---------------------------------------------------------------------------
@@ -663,8 +738,9 @@ def describe(node, depth=0):
 class Journey:
     """One journey's world and the steps a person takes in it."""
 
-    def __init__(self, session="x11"):
-        """session: "x11" (a virtual X server) or "wayland" (a headless weston with XWayland)."""
+    def __init__(self, session="x11", keyring="unlocked"):
+        """session: "x11" (a virtual X server) or "wayland" (a headless weston with XWayland);
+        keyring: "unlocked", "locked" or "none" (see Desktop)."""
         parser = argparse.ArgumentParser()
         parser.add_argument("--program", required=True, help="the wenu-desktop executable")
         parser.add_argument("--devstack", required=True, help="the wenu-devstack executable")
@@ -682,7 +758,7 @@ class Journey:
         os.makedirs(self.output)
         self._workdir = tempfile.mkdtemp(prefix=f"wenu-journey-{self.name}-")
         self._processes = Processes()
-        self.desktop = Desktop(self._processes, self._workdir, self.output, session, self.scale)
+        self.desktop = Desktop(self._processes, self._workdir, self.output, session, keyring, self.scale)
         self._pointer = None
         self.devstack = Devstack(self.arguments.devstack, self.arguments.schema, self._processes, self.output)
         self._program = None
@@ -742,6 +818,33 @@ class Journey:
             print(f"the end of {self.program_log}:\n" + "".join(lines[-PROGRAM_LOG_TAIL:]), file=sys.stderr)
 
     # -- the program
+
+    def install_program(self):
+        """Installs the build under a prefix of the journey's own, as `cmake --install` does for
+        a user, and runs the installed program from then on: its folder on the PATH and its
+        data (desktop entry, icons) where the desktop looks for applications."""
+        build = os.path.dirname(os.path.abspath(self.arguments.program))
+        while not os.path.exists(os.path.join(build, "CMakeCache.txt")):
+            if build == os.path.dirname(build):
+                raise JourneyFailure(f"no build folder holds {self.arguments.program}")
+            build = os.path.dirname(build)
+        prefix = os.path.join(self._workdir, "prefix")
+        subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
+        self.arguments.program = os.path.join(prefix, "bin", "wenu-desktop")
+        environment = self.desktop.environment
+        environment["PATH"] = os.path.join(prefix, "bin") + ":" + environment["PATH"]
+        environment["XDG_DATA_DIRS"] = os.path.join(prefix, "share") + ":/usr/local/share:/usr/share"
+        return prefix
+
+    def window_class(self):
+        """The WM_CLASS of the program's window: instance and class."""
+        def window():
+            found = subprocess.run(["xdotool", "search", "--all", "--pid", str(self._program.pid), "--name", "^Wenu$"],
+                                   env=self.desktop.environment, capture_output=True, text=True)
+            return found.stdout.split()[0] if found.stdout.split() else None
+        read = subprocess.run(["xprop", "-id", poll_until("the program's window", window), "WM_CLASS"],
+                              env=self.desktop.environment, capture_output=True, text=True, check=True)
+        return re.findall(r'"([^"]*)"', read.stdout)
 
     def start_program(self):
         """Starts wenu-desktop against the devstack; waits until its panel is in the tree."""

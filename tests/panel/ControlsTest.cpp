@@ -4,12 +4,14 @@
 #include "panel/controls/MeasuredHeightReader.h"
 #include "panel/controls/SoundwaveBars.h"
 #include "panel/controls/SweepingGradient.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/controls/WaveformView.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 #include "support/ManualAnimationDriver.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QSignalSpy>
@@ -187,6 +189,27 @@ TEST(SoundwaveBarsMotion, barsRestWhileHiddenAndBounceAgainWhenShown)
         hidden->show();
         EXPECT_EQ(running(*bars), 5) << "via window " << viaWindow;
     }
+}
+
+TEST_F(ControlsTest, textLabelIsHeardExactlyAsItReads)
+{
+    // A name from the user's devices is shown and heard as typed, markup and all.
+    const QString texts[] = {QStringLiteral("Session Details"), QStringLiteral("R&D review"),
+                             QStringLiteral("<b>Plan</b> & ship"), QString()};
+    TextLabel label(QStringLiteral("Loading..."), theme::text::caption, theme::white(0.5));
+    EXPECT_EQ(label.font(), theme::font(11));
+    EXPECT_EQ(label.color(), theme::white(0.5));
+    for (const QString &text : texts) {
+        label.setText(text);
+        EXPECT_EQ(label.text(), text);
+        EXPECT_EQ(label.textFormat(), Qt::PlainText) << "names come from the user's devices";
+        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(&label);
+        ASSERT_NE(heard, nullptr);
+        EXPECT_EQ(heard->role(), QAccessible::StaticText);
+        EXPECT_EQ(heard->text(QAccessible::Name), text);
+    }
+    label.setColor(theme::warningRed());
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), theme::warningRed());
 }
 
 TEST_F(ControlsTest, sweepBandIsOutOfSightAtBothEnds)

@@ -1,4 +1,5 @@
 #include "panel/controls/PaintedControls.h"
+#include "panel/controls/PaintedList.h"
 
 #include <QAccessibleActionInterface>
 #include <QWidget>
@@ -77,6 +78,86 @@ TEST(PaintedControls, PaintedRowsAreChildrenAScreenReaderCanPress)
     check->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(widget.pressed.size(), 2);
     EXPECT_EQ(list->childCount(), 1);
+}
+
+// A painted list of headers and items: a header offers itself and its
+// block-all mark, an item its row with a checkbox inside. A header and an item
+// may share a key; the part tells them apart.
+class GroupedRows : public QWidget, public PaintedList
+{
+public:
+    struct Row
+    {
+        QString key;
+        bool header;
+    };
+    QList<Row> rows{{"Work", true}, {"Work", false}, {"notes:2024", false}};
+    QStringList pressed;
+
+protected:
+    int paintedRowCount() const override { return int(rows.size()); }
+    QString paintedRowKey(int row) const override { return rows[row].key; }
+    QStringList paintedParts(int row) const override
+    {
+        return rows[row].header ? QStringList{"group", "block"} : QStringList{"item"};
+    }
+    QStringList paintedPartsInside(int row, const QString &part) const override
+    {
+        return !rows[row].header && part == "item" ? QStringList{"check"} : QStringList{};
+    }
+    std::optional<PaintedControl> paintedPart(int row, const QString &part) const override
+    {
+        PaintedControl control;
+        control.role = part == "check" ? QAccessible::CheckBox : QAccessible::ListItem;
+        control.name = part + " " + QString::number(row);
+        return control;
+    }
+    void pressPaintedPart(int row, const QString &part) override { pressed << part + " " + QString::number(row); }
+};
+
+TEST(PaintedList, RowsOfferTheirPartsKeyedByPartAndRow)
+{
+    GroupedRows list;
+    EXPECT_EQ(list.containerRole(), QAccessible::List);
+    EXPECT_EQ(list.paintedChildren(QString()),
+              (QStringList{"group:Work", "block:Work", "item:Work", "item:notes:2024"}));
+    EXPECT_EQ(list.paintedChildren("item:Work"), QStringList{"check:Work"});
+    EXPECT_EQ(list.paintedChildren("group:Work"), QStringList{});
+
+    const struct
+    {
+        const char *key;
+        const char *found; // the part and row the key reaches, or none
+    } cases[] = {
+        {"group:Work", "group 0"},
+        {"item:Work", "item 1"},
+        {"check:Work", "check 1"},
+        {"item:notes:2024", "item 2"}, // a colon inside a row's key
+        {"check:notes:2024", "check 2"},
+        {"block:notes:2024", nullptr}, // an item has no block-all mark
+        {"item:Home", nullptr},
+        {"Work", nullptr},
+        {":Work", nullptr},
+        {"", nullptr},
+    };
+    for (const auto &c : cases) {
+        const std::optional<PaintedControl> control = list.paintedControl(c.key);
+        list.pressed.clear();
+        list.pressPaintedControl(c.key);
+        if (c.found) {
+            ASSERT_TRUE(control) << c.key;
+            EXPECT_EQ(control->name, c.found) << c.key;
+            EXPECT_EQ(list.pressed, QStringList{c.found}) << c.key;
+        } else {
+            EXPECT_FALSE(control) << c.key;
+            EXPECT_TRUE(list.pressed.isEmpty()) << c.key;
+        }
+    }
+
+    // A row that went takes its parts with it.
+    list.rows.removeAt(1);
+    EXPECT_FALSE(list.paintedControl("check:Work"));
+    EXPECT_TRUE(list.paintedControl("group:Work"));
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #include "FakeNotificationServer.h"
 
-namespace {
-const QString connectionName = QStringLiteral("fake-notification-server");
-}
+#include <QDBusMessage>
 
-FakeNotificationServer::FakeNotificationServer()
-    : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName))
+namespace {
+const QString path = QStringLiteral("/org/freedesktop/Notifications");
+const QString interface = QStringLiteral("org.freedesktop.Notifications");
+} // namespace
+
+FakeNotificationServer::FakeNotificationServer(const QString &connectionName)
+    : m_connectionName(connectionName)
+    , m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName))
 {
     m_registered =
         m_bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this, QDBusConnection::ExportAllSlots)
@@ -16,14 +20,23 @@ FakeNotificationServer::~FakeNotificationServer()
 {
     m_bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
     m_bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-    QDBusConnection::disconnectFromBus(connectionName);
+    QDBusConnection::disconnectFromBus(m_connectionName);
 }
 
-uint FakeNotificationServer::Notify(const QString &appName, uint replacesId, const QString &, const QString &summary,
-                                    const QString &body, const QStringList &, const QVariantMap &hints, int)
+void FakeNotificationServer::invoke(uint id, const QString &actionKey)
 {
-    shown.append({appName, replacesId, summary, body, hints});
-    return m_nextId++;
+    QDBusMessage signal = QDBusMessage::createSignal(path, interface, QStringLiteral("ActionInvoked"));
+    signal << id << actionKey;
+    m_bus.send(signal);
+}
+
+uint FakeNotificationServer::Notify(const QString &appName, uint replacesId, const QString &appIcon,
+                                    const QString &summary, const QString &body, const QStringList &actions,
+                                    const QVariantMap &hints, int)
+{
+    const uint id = m_nextId++;
+    shown.append({id, appName, replacesId, appIcon, summary, body, actions, hints});
+    return id;
 }
 
 QString FakeNotificationServer::GetServerInformation(QString &vendor, QString &version, QString &specVersion)

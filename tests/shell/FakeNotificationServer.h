@@ -15,16 +15,23 @@ class FakeNotificationServer : public QObject
 public:
     struct Shown
     {
+        uint id = 0;
         QString appName;
         uint replacesId = 0;
+        QString appIcon;
         QString summary;
         QString body;
+        QStringList actions;
         QVariantMap hints;
     };
 
-    FakeNotificationServer();
+    // connectionName: a second server needs a connection of its own.
+    explicit FakeNotificationServer(const QString &connectionName = QStringLiteral("fake-notification-server"));
     ~FakeNotificationServer() override;
     bool isRegistered() const { return m_registered; }
+
+    // The person clicks the notification (action "default") or one of its buttons.
+    void invoke(uint id, const QString &actionKey = QStringLiteral("default"));
 
     QList<Shown> shown;
 
@@ -36,6 +43,7 @@ public Q_SLOTS:
     void CloseNotification(uint id);
 
 private:
+    QString m_connectionName;
     QDBusConnection m_bus;
     bool m_registered = false;
     uint m_nextId = 1;

@@ -153,3 +153,93 @@ TEST_F(NotificationServiceTest, WithoutTheServiceItPostsNothingButStillCancels)
     run(service->sendNewInsightsNotification(2));
     EXPECT_TRUE(log.contains(QStringLiteral("⚠️ [NotificationService] Cannot send notification - not authorized")));
 }
+
+namespace {
+
+// A peer on the bus that is not the notification server.
+class Impostor
+{
+public:
+    Impostor()
+        : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("impostor")))
+    { }
+    ~Impostor() { QDBusConnection::disconnectFromBus(QStringLiteral("impostor")); }
+
+    // Claims a click on a notification; returns once the bus has routed it.
+    void claimClick(uint id)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                         QStringLiteral("org.freedesktop.Notifications"),
+                                                         QStringLiteral("ActionInvoked"));
+        signal << id << QStringLiteral("default");
+        m_bus.send(signal);
+        // The bus handles a connection's messages in order: once it answers, the signal went out.
+        m_bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                  QStringLiteral("/org/freedesktop/DBus"),
+                                                  QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+    }
+
+private:
+    QDBusConnection m_bus;
+};
+
+} // namespace
+
+TEST_F(NotificationServiceTest, ShowsTheProgramsNameAndIconAndOpensWhatWasClicked)
+{
+    FakeNotificationServer server;
+    auto service = makeService();
+    QList<NotificationKind> opened;
+    QObject::connect(service.get(), &NotificationService::opened, [&](NotificationKind kind) { opened.append(kind); });
+    run(service->sendNewInsightsNotification(2));
+    run(service->scheduleOnboardingReminders());
+    clock.advance(1h);
+    ASSERT_TRUE(waitUntil([&] { return server.shown.size() == 2; }));
+    for (const FakeNotificationServer::Shown &shown : std::as_const(server.shown)) {
+        EXPECT_EQ(shown.appName, QStringLiteral("Wenu"));
+        EXPECT_EQ(shown.appIcon, QStringLiteral("wenu-desktop"));
+        EXPECT_EQ(shown.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("wenu-desktop"));
+        EXPECT_TRUE(shown.actions.contains(QStringLiteral("default"))) << shown.actions.join(u',').toStdString();
+    }
+    const uint insights = server.shown[0].id;
+    const uint reminder = server.shown[1].id;
+
+    server.invoke(reminder);
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 1; }));
+    server.invoke(insights);
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 2; }));
+    EXPECT_EQ(opened, (QList<NotificationKind>{NotificationKind::onboardingReminder, NotificationKind::newInsights}));
+
+    // Other buttons, other programs' notifications and other peers open nothing.
+    server.invoke(insights, QStringLiteral("settings"));
+    server.invoke(insights + 100);
+    Impostor().claimClick(insights);
+    roundTrip();
+    EXPECT_EQ(opened.size(), 2);
+}
+
+TEST_F(NotificationServiceTest, AServerThatStartsLaterStillGetsTheNotifications)
+{
+    LogRecorder log;
+    auto service = makeService();
+    ASSERT_FALSE(service->isAuthorized());
+    run(service->scheduleOnboardingReminders());
+    EXPECT_TRUE(service->pendingReminders().isEmpty());
+
+    auto server = std::make_unique<FakeNotificationServer>();
+    ASSERT_TRUE(server->isRegistered());
+    // The reminders refused for want of a server follow when one appears.
+    ASSERT_TRUE(waitUntil([&] { return service->pendingReminders().size() == 5; }));
+    EXPECT_TRUE(service->isAuthorized());
+    EXPECT_EQ(service->pendingReminders().first().due, clock.now().addSecs(3600));
+
+    // Gone, and another one started: the next notification asks again rather
+    // than waiting to hear of it.
+    server.reset();
+    ASSERT_TRUE(waitUntil([&] { return !service->isAuthorized(); }));
+    FakeNotificationServer later(QStringLiteral("later-notification-server"));
+    run(service->sendNewInsightsNotification(1));
+    ASSERT_EQ(later.shown.size(), 1);
+    EXPECT_EQ(later.shown[0].body, QStringLiteral("You have a new insight to review"));
+    EXPECT_TRUE(log.contains(QStringLiteral("✅ [NotificationService] Sent new insights notification")));
+}

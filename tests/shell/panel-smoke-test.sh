@@ -1,7 +1,8 @@
 #!/bin/sh
 # Starts the shell under a virtual X server and a private session bus, finds its
 # panel window, takes a screenshot and checks that the panel was drawn where it
-# belongs, that --help lists the environment and that a second launch hands over.
+# belongs, that --help lists the environment, that help, the version and a
+# wrong line need no display, and that a second launch hands over.
 # Usage: panel-smoke-test.sh PROGRAM [SCREENSHOT]
 set -eu
 program=$1
@@ -81,7 +82,21 @@ for variable in WENU_BACKEND_URL WENU_BACKEND_ANON_KEY WENU_ASSISTANT_URL WENU_G
     WENU_NATIVE_WAYLAND; do
     echo "$help" | grep -q "$variable" || fail "--help does not mention $variable"
 done
-if "$program" --no-such-option >/dev/null 2>&1; then fail "an unknown option was accepted"; fi
+version=$(env -u DISPLAY "$program" --version) || fail "--version failed without a display"
+echo "$version" | grep -Eqx 'wenu-desktop [0-9]+\.[0-9]+\.[0-9]+' || fail "--version printed \"$version\""
+
+# A wrong line is refused alike with and without a display: never the window
+# system's abort.
+for wrong in --no-such-option "not an address"; do
+    for display in "$DISPLAY" ""; do
+        status=0
+        env DISPLAY="$display" "$program" "$wrong" >"$work/wrong.out" 2>"$work/wrong.log" || status=$?
+        [ "$status" = 2 ] || fail "\"$wrong\" (display \"$display\") ended with $status: $(head -n 3 "$work/wrong.log")"
+        grep -q "^wenu-desktop: unknown argument \"$wrong\"" "$work/wrong.log" || fail "\"$wrong\" was not named"
+        grep -q '^Usage: ' "$work/wrong.log" || fail "\"$wrong\" did not show the usage"
+        [ ! -s "$work/wrong.out" ] || fail "\"$wrong\" printed on standard output"
+    done
+done
 # A malformed address is refused as a well-formed one is logged: its query may carry a sign-in code.
 status=0
 "$program" 'wenudesktop://auth/callback?code=SECRET123%zz' >"$work/malformed.log" 2>&1 || status=$?

@@ -30,7 +30,7 @@ namespace replies = devstack::AssistantReplies;
 
 namespace {
 
-constexpr int panelWidth = 320;
+constexpr int panelWidth = theme::geometry::panelWidth;
 constexpr int padding = 16;
 
 ChatMessage user(const QString &text)

@@ -146,6 +146,21 @@ int main(int argc, char **argv)
         backend.answers = true;
         w.view().signInWithGoogle();
     });
+    overlay("keyring-missing", [&](LoginOverlayWidget &w) {
+        w.view().setEmail("ada@example.test");
+        w.view().setPassword("analytical");
+        backend.failure =
+            AuthError::storage(KeychainError{KeychainError::Kind::storeFailed, 7,
+                                             "The name org.freedesktop.secrets was not provided by any .service files",
+                                             KeychainError::Reason::noKeyring});
+        w.view().submit();
+    });
+    overlay("keyring-waiting", [](LoginOverlayWidget &w) {
+        w.view().setEmail("ada@example.test");
+        w.view().setPassword("analytical");
+        w.view().submit();
+        w.view().setWaitingForKeyring(true);
+    });
     overlay("long-input", [&](LoginOverlayWidget &w) {
         // Odd input: a 10,000-character address, mixed scripts and an unknown long error.
         w.view().setEmail(QString(10000, QLatin1Char('a')) + "@example.test");

@@ -104,7 +104,7 @@ AuthError AuthError::callbackError(const QString &code, const QString &message)
 
 AuthError AuthError::storage(const KeychainError &error)
 {
-    return {Kind::storage, 0, {}, error.description()};
+    return {Kind::storage, 0, {}, error.description(), error.reason};
 }
 
 AuthError AuthError::cancelled()

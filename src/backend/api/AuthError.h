@@ -27,6 +27,8 @@ struct AuthError
     int httpStatus = 0;
     QString code;
     QString message;
+    // For the storage kind: what the session store told of the keyring.
+    KeychainError::Reason keyring = KeychainError::Reason::unknown;
 
     // The message, followed by the code in parentheses when there is one:
     // "Invalid login credentials (invalid_credentials)". The sign-in screens match

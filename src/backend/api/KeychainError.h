@@ -9,9 +9,15 @@ struct KeychainError
 {
     enum class Kind { storeFailed, retrieveFailed, deleteFailed };
 
+    // What the store could tell of the cause: no Secret Service runs at all,
+    // or the keyring stayed locked (its unlock prompt was dismissed or could
+    // not be shown).
+    enum class Reason { unknown, noKeyring, keyringLocked };
+
     Kind kind = Kind::storeFailed;
     int status = 0;
     QString message;
+    Reason reason = Reason::unknown;
 
     // "Keychain store failed (status 7): …"
     QString description() const;

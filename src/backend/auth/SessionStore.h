@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 namespace wenu {
@@ -27,6 +28,10 @@ public:
     virtual QCoro::Task<Result<Done>> store(QString key, QByteArray value) = 0;
     virtual QCoro::Task<Result<std::optional<QByteArray>>> retrieve(QString key) = 0;
     virtual QCoro::Task<Result<Done>> remove(QString key) = 0;
+
+    // Told true when the store starts waiting for the person to answer the
+    // keyring's own unlock prompt, and false when it stops waiting.
+    std::function<void(bool waiting)> onUnlockPrompt;
 };
 
 } // namespace wenu

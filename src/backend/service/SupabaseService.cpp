@@ -12,7 +12,13 @@ SupabaseService::SupabaseService(const BackendSettings &settings, SessionStore *
     , SupabaseProjectStore(session())
     , SupabaseWorkSessionStore(session())
     , SupabaseHabitNoteStore(session())
-{ }
+    , m_store(store)
+{
+    m_store->onUnlockPrompt = [this](bool waiting) {
+        if (std::exchange(m_waitingForKeyring, waiting) != waiting)
+            Q_EMIT waitingForKeyringChanged(waiting);
+    };
+}
 
 SupabaseService::SupabaseService(const BackendSettings &settings, std::unique_ptr<SessionStore> store)
     : SupabaseService(settings, store.get())
@@ -20,7 +26,11 @@ SupabaseService::SupabaseService(const BackendSettings &settings, std::unique_pt
     m_ownedStore = std::move(store);
 }
 
-SupabaseService::~SupabaseService() = default;
+SupabaseService::~SupabaseService()
+{
+    // A store given by the caller outlives the service.
+    m_store->onUnlockPrompt = nullptr;
+}
 
 SupabaseService &SupabaseService::shared()
 {

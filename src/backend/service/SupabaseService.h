@@ -39,11 +39,20 @@ public:
     // from BackendSettings::fromEnvironment() and never destroyed.
     static SupabaseService &shared();
 
+    // While an operation waits for the person to answer the keyring's own
+    // unlock prompt, as the session store reports it.
+    bool isWaitingForKeyring() const { return m_waitingForKeyring; }
+
+Q_SIGNALS:
+    void waitingForKeyringChanged(bool waiting);
+
 private:
     SupabaseService(const BackendSettings &settings, std::unique_ptr<SessionStore> store);
     SupabaseSession &session() { return *this; }
 
+    SessionStore *m_store;
     std::unique_ptr<SessionStore> m_ownedStore;
+    bool m_waitingForKeyring = false;
 };
 
 } // namespace wenu

@@ -411,6 +411,31 @@ void ContentView::revealLoginPanel()
         window().makeKeyWindow(false);
 }
 
+void ContentView::openInsightsFromNotification()
+{
+    if (!openWhatComesFirst())
+        panel().openInsightsDrawer();
+}
+
+void ContentView::openOnboardingFromNotification()
+{
+    if (!openWhatComesFirst() && state().panelMode() != PanelMode::full)
+        changePanelMode(PanelMode::full, theme::motion::modeChange);
+}
+
+bool ContentView::openWhatComesFirst()
+{
+    if (signInScreen()) {
+        revealLoginPanel();
+        return true;
+    }
+    if (needsOnboarding()) {
+        openFullForOnboarding();
+        return true;
+    }
+    return false;
+}
+
 void ContentView::dismissPasswordReset()
 {
     state().setIsShowingPasswordReset(false);

@@ -107,6 +107,11 @@ public:
     void dismissSwipeHint();
     void closeWorkSessionPill();
     void dismissUpdatePage();
+    // What clicking one of the program's notifications opens: the insights
+    // drawer, or the onboarding (the full panel once it is finished). Signed
+    // out, the sign-in shows; an unfinished onboarding comes before insights.
+    void openInsightsFromNotification();
+    void openOnboardingFromNotification();
 
     // Changes the panel mode; the mode handler follows.
     void changePanelMode(PanelMode mode, theme::Motion motion);
@@ -144,6 +149,8 @@ private:
     void setLoginPanelVisible(bool visible);
     void closePages();
     void openFullForOnboarding();
+    // Shows the sign-in or the onboarding when either must come first.
+    bool openWhatComesFirst();
 
     void handlePanelModeChange();
     void handleAuthenticationChange();

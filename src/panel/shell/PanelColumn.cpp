@@ -105,6 +105,14 @@ void PanelColumn::toggleInsightsDrawer()
     m_view.updateDrawerVisibility();
 }
 
+void PanelColumn::openInsightsDrawer()
+{
+    if (m_state.panelMode() != PanelMode::full)
+        m_view.changePanelMode(PanelMode::full, theme::motion::modeChange);
+    if (!m_view.drawers().isShown(DrawerSlot::insights))
+        toggleInsightsDrawer();
+}
+
 void PanelColumn::expandFromMini()
 {
     if (!m_state.isWorkSessionActive())

@@ -33,6 +33,8 @@ public:
     void showPanelPage(PanelPage page);
     void hidePanelPage(PanelPage page);
     void toggleInsightsDrawer();
+    // Opens it, in the full panel, unless it is open already.
+    void openInsightsDrawer();
     // The mini panel's own tap.
     void expandFromMini();
 

@@ -91,6 +91,12 @@ void AnimatedValue::loop(qreal from, qreal to, int durationMs, QEasingCurve curv
         start();
 }
 
+void AnimatedValue::loop(qreal from, qreal to, const theme::Motion &motion, bool reverse,
+                         std::chrono::milliseconds delay)
+{
+    loop(from, to, int(motion.duration.count()), easingFor(motion.curve), reverse, int(delay.count()));
+}
+
 void AnimatedValue::stop()
 {
     if (m_delay) {
@@ -134,6 +140,8 @@ QEasingCurve easingFor(theme::Curve curve)
     case theme::Curve::easeOut: return QEasingCurve::OutQuad;
     case theme::Curve::easeIn: return QEasingCurve::InQuad;
     case theme::Curve::spring: return QEasingCurve::OutCubic;
+    case theme::Curve::linear: return QEasingCurve::Linear;
+    case theme::Curve::overshoot: return QEasingCurve::OutBack;
     }
     return QEasingCurve::Linear;
 }

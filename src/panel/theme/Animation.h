@@ -38,6 +38,8 @@ public:
     // Repeats from `from` to `to` forever (there and back when `reverse`), after
     // delayMs on the clock. Disabled animations leave the value at `from`.
     void loop(qreal from, qreal to, int durationMs, QEasingCurve curve, bool reverse = false, int delayMs = 0);
+    void loop(qreal from, qreal to, const theme::Motion &motion, bool reverse = false,
+              std::chrono::milliseconds delay = std::chrono::milliseconds(0));
 
 Q_SIGNALS:
     void valueChanged(qreal value);

@@ -25,6 +25,16 @@ void GlassSurface::paint(QPainter &painter, const QRectF &rect) const
     painter.restore();
 }
 
+void paintRoundedFill(QPainter &painter, const QRectF &rect, qreal radius, const QBrush &fill, const QColor &outline)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.fillPath(path, fill);
+    if (outline.alpha() > 0)
+        painter.strokePath(path, QPen(outline, 1));
+}
+
 void paintGlassMaterial(QPainter &painter, const QRectF &rect)
 {
     QLinearGradient tint(rect.topLeft(), rect.bottomLeft());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QRectF>
 
@@ -21,6 +22,11 @@ struct GlassSurface
 
     void paint(QPainter &painter, const QRectF &rect) const;
 };
+
+// A rounded rectangle of radius filled with fill and outlined by a 1-point
+// line in outline (none while outline is clear), both just inside rect.
+// Leaves the painter antialiased.
+void paintRoundedFill(QPainter &painter, const QRectF &rect, qreal radius, const QBrush &fill, const QColor &outline);
 
 // The painted stand-in for the blur material, filling rect (clip first for
 // rounded shapes): a dark tint that keeps white text readable.

@@ -6,7 +6,8 @@
 // table. Plain values, no Qt, so logic objects and tests compare them.
 namespace wenu::theme {
 
-enum class Curve { easeInOut, easeOut, easeIn, spring };
+// spring settles like a cubic ease-out; overshoot passes its end a little and comes back.
+enum class Curve { easeInOut, easeOut, easeIn, spring, linear, overshoot };
 
 // How one change moves on screen.
 struct Motion
@@ -47,6 +48,43 @@ inline constexpr Motion taskStrike{Curve::easeInOut, milliseconds(250)};
 inline constexpr Motion taskFilterPick{Curve::easeInOut, milliseconds(200)};
 inline constexpr Motion dropLine{Curve::easeInOut, milliseconds(100)};
 
+// The screens' own feedback.
+inline constexpr Motion hover{Curve::easeInOut, milliseconds(timing::hover)};
+// One turn of a spinner, repeated while something loads.
+inline constexpr Motion spinnerTurn{Curve::linear, milliseconds(900)};
+inline constexpr Motion chatScroll{Curve::easeInOut, milliseconds(200)};
+// The light that sweeps over the chat's waiting text, once a loop.
+inline constexpr Motion chatShimmer{Curve::linear, milliseconds(2500)};
+// A dot of the waiting reply, one way, each dot starting a step after the one before.
+inline constexpr Motion loadingDot{Curve::easeInOut, milliseconds(400)};
+inline constexpr milliseconds loadingDotStep(150);
+// The listening overlay's pulse, one way.
+inline constexpr Motion listeningPulse{Curve::easeInOut, milliseconds(800)};
+inline constexpr Motion insightSlideOut{Curve::easeInOut, milliseconds(300)};
+// The statistics' figures count up when their card first shows, and ease to a new value after.
+inline constexpr Motion figureEntrance{Curve::spring, milliseconds(800)};
+inline constexpr Motion figureChange{Curve::easeInOut, milliseconds(500)};
+inline constexpr Motion comparisonEntrance{Curve::spring, milliseconds(600)};
+inline constexpr Motion comparisonChange{Curve::easeInOut, milliseconds(400)};
+inline constexpr Motion chartDrawIn{Curve::spring, milliseconds(700)};
+inline constexpr milliseconds chartDrawInDelay(50);
+inline constexpr Motion chartPointFade{Curve::spring, milliseconds(200)};
+// The work-session pill: its size, its slide in and out, and what moves inside it.
+inline constexpr Motion pillResize{Curve::spring, milliseconds(400)};
+inline constexpr Motion pillSlideIn{Curve::easeOut, milliseconds(400)};
+inline constexpr Motion pillSlideOut{Curve::easeIn, milliseconds(350)};
+inline constexpr Motion pillContent{Curve::easeInOut, milliseconds(200)};
+inline constexpr Motion pillStrike{Curve::easeInOut, milliseconds(200)};
+inline constexpr Motion pillTaskFade{Curve::easeInOut, milliseconds(250)};
+inline constexpr Motion pillGlow{Curve::easeInOut, milliseconds(500)};
+// The light on the stop control, following the pointer.
+inline constexpr Motion pillShineFollow{Curve::linear, milliseconds(100)};
+// The guided tour's card and a permission page's sample: in with an overshoot, out quickly.
+inline constexpr Motion tourCardIn{Curve::overshoot, milliseconds(400)};
+inline constexpr Motion tourCardOut{Curve::easeIn, milliseconds(200)};
+inline constexpr Motion sampleIn{Curve::overshoot, milliseconds(500)};
+inline constexpr Motion sampleOut{Curve::easeIn, milliseconds(300)};
+
 // Delays of steps that wait for an animation or a person.
 inline constexpr milliseconds shrinkAfterClose(350);
 inline constexpr milliseconds afterDrawersClosed(350);
@@ -63,6 +101,8 @@ inline constexpr milliseconds recurringTaskHold(1000);
 // A completed row starts to fade this long after its strike began.
 inline constexpr milliseconds taskFadeDelay(400);
 inline constexpr milliseconds sessionStartPause(500);
+// A session's timeline starts this long after its page or drawer shows.
+inline constexpr milliseconds timelineEntranceDelay(200);
 } // namespace motion
 
 } // namespace wenu::theme

@@ -39,6 +39,11 @@ QFont font(qreal size, QFont::Weight weight)
     return sized(result, size, weight);
 }
 
+QFont font(const TextStyle &style)
+{
+    return font(style.size, style.weight);
+}
+
 QFont monospaceFont(qreal size, QFont::Weight weight)
 {
     return sized(QFontDatabase::systemFont(QFontDatabase::FixedFont), size, weight);

@@ -2,6 +2,7 @@
 
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
 #include "screens/chat/ChatView.h"
@@ -21,7 +22,6 @@ namespace wenu {
 namespace {
 
 constexpr int padding = 16;
-constexpr int shimmerMs = 2500;
 
 } // namespace
 
@@ -45,11 +45,7 @@ ChatScreen::ChatScreen(ChatView &chat, QWidget *parent)
     m_back->setPadding(QMargins(10, 10, 10, 10));
     m_back->setColors(theme::white(), theme::white());
     m_back->setHoverScale(1.0);
-    auto *title = new QLabel(QStringLiteral("Chat with Wenu"));
-    title->setFont(theme::font(16, QFont::DemiBold));
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::WindowText, theme::white());
-    title->setPalette(palette);
+    auto *title = new TextLabel(QStringLiteral("Chat with Wenu"), {16, QFont::DemiBold}, theme::white());
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
     header->setContentsMargins(0, 0, 0, 20);
@@ -135,7 +131,7 @@ void ChatScreen::syncShimmer()
     // Only the welcome buttons shimmer: a conversation on screen costs no frames.
     if (isVisible() && m_chat.showsBehaviors()) {
         if (!m_shimmer->isRunning())
-            m_shimmer->loop(0, 1, shimmerMs, QEasingCurve::Linear);
+            m_shimmer->loop(0, 1, theme::motion::chatShimmer);
     } else if (m_shimmer->isRunning() || m_shimmer->value() != 0) {
         m_shimmer->setValue(0);
     }

@@ -23,9 +23,10 @@ constexpr int spacing = 12;
 constexpr int padding = 12;
 constexpr int lineGap = 6;
 constexpr qreal radius = 10;
+const QString cardPart = QStringLiteral("card");
+const QString dismissPart = QStringLiteral("dismiss");
 constexpr qreal lift = 2;
 constexpr qreal slideDistance = 50;
-constexpr int slideMs = 300;
 
 QColor warningCoral(qreal opacity = 1.0)
 {
@@ -90,8 +91,8 @@ QFont countFont()
 // The warning title's count and how far it moves the rest of the title.
 LeadingCount titleSplit(const DynamicInsight &insight, qreal *indent)
 {
-    LeadingCount split = isWarningInsight(insight) ? splitLeadingCount(insight.title)
-                                                   : LeadingCount{QString(), insight.title};
+    LeadingCount split =
+        isWarningInsight(insight) ? splitLeadingCount(insight.title) : LeadingCount{QString(), insight.title};
     *indent = split.count.isEmpty() ? 0 : QFontMetricsF(countFont()).horizontalAdvance(split.count) + 4;
     return split;
 }
@@ -120,7 +121,7 @@ void InsightCardsView::setCards(const QList<Card> &cards)
         if (card.isSlidingOut && !m_slides.contains(card.insight.id)) {
             auto *slide = new AnimatedValue(this);
             connect(slide, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
-            slide->animateTo(1, slideMs, QEasingCurve::InOutQuad);
+            slide->animateTo(1, theme::motion::insightSlideOut);
             m_slides.insert(card.insight.id, slide);
         }
     }
@@ -140,7 +141,8 @@ int InsightCardsView::cardHeight(const Card &card, int width) const
     qreal indent = 0;
     const LeadingCount split = titleSplit(card.insight, &indent);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const CardLine line = i == 0 ? CardLine{split.rest, lines[i].font, lines[i].color, lines[i].maxLines} : lines[i];
+        const CardLine line =
+            i == 0 ? CardLine{split.rest, lines[i].font, lines[i].color, lines[i].maxLines} : lines[i];
         height += lineHeight(line, textWidth - (i == 0 ? indent : 0));
     }
     return int(std::ceil(height + lineGap * (lines.size() - 1) + 2 * padding));
@@ -306,37 +308,29 @@ void InsightCardsView::paintCard(QPainter &painter, int index) const
     painter.restore();
 }
 
-int InsightCardsView::indexOfKey(const QString &key) const
+int InsightCardsView::paintedRowCount() const
 {
-    const QString id = key.section(u'/', 1);
-    for (int i = 0; i < m_cards.size(); ++i) {
-        if (m_cards[i].insight.id == id)
-            return i;
-    }
-    return -1;
+    return int(m_cards.size());
 }
 
-QStringList InsightCardsView::paintedChildren(const QString &parentKey) const
+QString InsightCardsView::paintedRowKey(int row) const
 {
-    if (!parentKey.isEmpty())
+    return m_cards[row].insight.id;
+}
+
+QStringList InsightCardsView::paintedParts(int row) const
+{
+    // A card sliding out is no longer there to press.
+    if (m_cards[row].isSlidingOut)
         return {};
-    QStringList keys;
-    for (const Card &card : m_cards) {
-        if (card.isSlidingOut)
-            continue;
-        keys << QStringLiteral("card/") + card.insight.id << QStringLiteral("dismiss/") + card.insight.id;
-    }
-    return keys;
+    return {cardPart, dismissPart};
 }
 
-std::optional<PaintedControl> InsightCardsView::paintedControl(const QString &key) const
+std::optional<PaintedControl> InsightCardsView::paintedPart(int index, const QString &part) const
 {
-    const int index = indexOfKey(key);
-    if (index < 0 || m_cards[index].isSlidingOut)
-        return std::nullopt;
     const DynamicInsight &insight = m_cards[index].insight;
     PaintedControl control;
-    if (key.startsWith(QLatin1String("dismiss/"))) {
+    if (part == dismissPart) {
         control.name = QStringLiteral("Dismiss ") + insight.title;
         control.rect = dismissRect(index);
         return control;
@@ -351,12 +345,9 @@ std::optional<PaintedControl> InsightCardsView::paintedControl(const QString &ke
     return control;
 }
 
-void InsightCardsView::pressPaintedControl(const QString &key)
+void InsightCardsView::pressPaintedPart(int index, const QString &part)
 {
-    const int index = indexOfKey(key);
-    if (index < 0 || m_cards[index].isSlidingOut)
-        return;
-    press(index, key.startsWith(QLatin1String("dismiss/")));
+    press(index, part == dismissPart);
 }
 
 void InsightCardsView::press(int index, bool dismiss)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/DynamicInsight.h"
-#include "panel/controls/PaintedControls.h"
+#include "panel/controls/PaintedList.h"
 
 #include <QHash>
 #include <QList>
@@ -18,7 +18,7 @@ class AnimatedValue;
 // overdue-tasks insight. The card under the pointer lifts and shows a dismiss
 // strip over its right quarter; a card sliding out fades and moves left.
 // Screen readers reach each card and its dismiss button through PaintedControls.
-class InsightCardsView : public QWidget, public PaintedControls
+class InsightCardsView : public QWidget, public PaintedList
 {
     Q_OBJECT
 public:
@@ -40,11 +40,6 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
-    QAccessible::Role containerRole() const override { return QAccessible::List; }
-    QStringList paintedChildren(const QString &parentKey) const override;
-    std::optional<PaintedControl> paintedControl(const QString &key) const override;
-    void pressPaintedControl(const QString &key) override;
-
 Q_SIGNALS:
     void activated(const DynamicInsight &insight);
     void dismissed(const QString &insightId);
@@ -55,6 +50,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    int paintedRowCount() const override;
+    QString paintedRowKey(int row) const override;
+    QStringList paintedParts(int row) const override;
+    std::optional<PaintedControl> paintedPart(int row, const QString &part) const override;
+    void pressPaintedPart(int row, const QString &part) override;
 
 private:
     // Emits for a copy of the card's insight.
@@ -63,7 +63,6 @@ private:
     void relayout();
     void setHovered(int index);
     void paintCard(QPainter &painter, int index) const;
-    int indexOfKey(const QString &key) const;
 
     QList<Card> m_cards;
     QList<QRect> m_rects;

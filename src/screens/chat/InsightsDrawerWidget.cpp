@@ -1,10 +1,10 @@
 #include "screens/chat/InsightsDrawerWidget.h"
 
-#include "panel/controls/AccessibleRole.h"
 #include "panel/controls/DrawerFrame.h"
 #include "panel/controls/DrawerHeightFit.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Geometry.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
@@ -26,18 +26,6 @@ namespace {
 constexpr int padding = 20;
 constexpr int blockSpacing = 16;
 constexpr int stateSpacing = 12;
-
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(text);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    setAccessibleRole(label, QAccessible::StaticText);
-    label->setAccessibleName(text);
-    return label;
-}
 
 // A painted symbol of a fixed size, for the state blocks.
 class SymbolMark : public QWidget
@@ -138,7 +126,7 @@ InsightsDrawerWidget::InsightsDrawerWidget(InsightsDrawer &drawer, std::function
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(textLabel(InsightsDrawer::title, theme::font(20, QFont::Medium), theme::white()));
+    titleRow->addWidget(new TextLabel(InsightsDrawer::title, theme::text::drawerTitle, theme::white()));
     titleRow->addWidget(m_badge, 0, Qt::AlignVCenter);
     titleRow->addStretch();
     titleRow->addWidget(m_close);
@@ -146,16 +134,16 @@ InsightsDrawerWidget::InsightsDrawerWidget(InsightsDrawer &drawer, std::function
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(4);
     header->addLayout(titleRow);
-    QLabel *hint = textLabel(InsightsDrawer::subtitle, theme::font(11), theme::white(0.5));
+    QLabel *hint = new TextLabel(InsightsDrawer::subtitle, theme::text::caption, theme::white(0.5));
     hint->setWordWrap(true);
     header->addWidget(hint);
 
     auto *spinner = new SymbolMark(QStringLiteral("arrow.triangle.2.circlepath"), 16, theme::white(0.6));
-    m_loading = stateBlock({spinner, textLabel(QStringLiteral("Loading notifications..."), theme::font(13),
-                                               theme::white(0.6))},
-                           Qt::Horizontal);
+    m_loading = stateBlock(
+        {spinner, new TextLabel(QStringLiteral("Loading notifications..."), theme::text::body, theme::white(0.6))},
+        Qt::Horizontal);
 
-    m_errorText = textLabel(QString(), theme::font(12), theme::white(0.6));
+    m_errorText = new TextLabel(QString(), theme::text::detail, theme::white(0.6));
     m_errorText->setWordWrap(true);
     m_errorText->setAlignment(Qt::AlignHCenter);
     m_retry = new QPushButton(QStringLiteral("Try Again"));
@@ -168,9 +156,10 @@ InsightsDrawerWidget::InsightsDrawerWidget(InsightsDrawer &drawer, std::function
     m_error = stateBlock(
         {new SymbolMark(QStringLiteral("exclamationmark.triangle"), 24, theme::systemOrange()), m_errorText, m_retry});
 
-    m_empty = stateBlock({new SymbolMark(QStringLiteral("bell.slash"), 24, theme::white(0.4)),
-                          textLabel(QStringLiteral("No notifications"), theme::font(13), theme::white(0.6)),
-                          textLabel(QStringLiteral("You're all caught up!"), theme::font(11), theme::white(0.4))});
+    m_empty =
+        stateBlock({new SymbolMark(QStringLiteral("bell.slash"), 24, theme::white(0.4)),
+                    new TextLabel(QStringLiteral("No notifications"), theme::text::body, theme::white(0.6)),
+                    new TextLabel(QStringLiteral("You're all caught up!"), theme::text::caption, theme::white(0.4))});
 
     auto *content = new QWidget;
     auto *contentLayout = new QVBoxLayout(content);
@@ -205,7 +194,6 @@ void InsightsDrawerWidget::sync()
     m_cards->setVisible(content == InsightsDrawer::Content::cards);
     if (const std::optional<QString> &error = m_drawer.loadError()) {
         m_errorText->setText(*error);
-        m_errorText->setAccessibleName(*error);
     }
     QList<InsightCardsView::Card> cards;
     for (const DynamicInsight &insight : m_drawer.visibleInsights())
@@ -224,8 +212,7 @@ QSize InsightsDrawerWidget::sizeHint() const
     int content = 8;
     for (QWidget *widget : {m_loading, m_error, m_empty, static_cast<QWidget *>(m_cards)}) {
         if (!widget->isHidden())
-            content += widget->hasHeightForWidth() ? widget->heightForWidth(inner - 4)
-                                                   : widget->sizeHint().height();
+            content += widget->hasHeightForWidth() ? widget->heightForWidth(inner - 4) : widget->sizeHint().height();
     }
     const int header = m_header->hasHeightForWidth() ? m_header->heightForWidth(inner) : m_header->sizeHint().height();
     const int natural = padding + header + blockSpacing + content + padding;

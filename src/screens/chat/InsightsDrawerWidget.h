@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel/controls/TextLabel.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -56,7 +58,7 @@ private:
     SymbolButton *m_close;
     QWidget *m_loading;
     QWidget *m_error;
-    QLabel *m_errorText;
+    TextLabel *m_errorText;
     QPushButton *m_retry;
     QWidget *m_empty;
     QScrollArea *m_scroll;

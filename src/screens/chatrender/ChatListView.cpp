@@ -12,12 +12,10 @@ namespace wenu {
 
 namespace {
 
-constexpr int scrollMs = 200;
-
-const QString messagePrefix = QStringLiteral("message/");
-const QString confirmPrefix = QStringLiteral("confirm/");
-const QString liveTranscriptionKey = QStringLiteral("live");
-const QString loadingDotsKey = QStringLiteral("waiting");
+const QString messagePart = QStringLiteral("message");
+const QString confirmPart = QStringLiteral("confirm");
+const QString liveTranscriptionPart = QStringLiteral("live");
+const QString loadingDotsPart = QStringLiteral("waiting");
 
 QString idText(const QUuid &id)
 {
@@ -82,7 +80,7 @@ void ChatListView::scrollToEnd(bool animated)
         return;
     }
     m_scroll->setValue(bar->value());
-    m_scroll->animateTo(bar->maximum(), scrollMs, QEasingCurve::InOutQuad);
+    m_scroll->animateTo(bar->maximum(), theme::motion::chatScroll);
 }
 
 void ChatListView::resizeEvent(QResizeEvent *event)
@@ -155,35 +153,6 @@ void ChatListView::announceReorder()
     QAccessible::updateAccessibility(&event);
 }
 
-QString ChatListView::keyOfRow(int row) const
-{
-    switch (m_model->rowKind(row)) {
-    case ChatListModel::RowKind::message: return messagePrefix + idText(m_model->messageAt(row)->id);
-    case ChatListModel::RowKind::liveTranscription: return liveTranscriptionKey;
-    case ChatListModel::RowKind::loadingDots: return loadingDotsKey;
-    case ChatListModel::RowKind::bottomSpacer: break;
-    }
-    return {};
-}
-
-QModelIndex ChatListView::rowOfKey(const QString &key) const
-{
-    if (!m_model)
-        return {};
-    for (const QString &prefix : {messagePrefix, confirmPrefix}) {
-        if (key.startsWith(prefix)) {
-            const int row = m_model->rowOf(QUuid::fromString(QStringView(key).mid(prefix.size())));
-            return row >= 0 ? m_model->index(row) : QModelIndex();
-        }
-    }
-    // The trailing rows sit at the end, after the messages.
-    for (int row = m_model->rowCount() - 1; row >= 0; --row) {
-        if (keyOfRow(row) == key)
-            return m_model->index(row);
-    }
-    return {};
-}
-
 QRect ChatListView::confirmRect(const QModelIndex &index) const
 {
     QStyleOptionViewItem option;
@@ -192,39 +161,62 @@ QRect ChatListView::confirmRect(const QModelIndex &index) const
     return inViewport.isEmpty() ? QRect() : inViewport.translated(viewport()->pos());
 }
 
-QStringList ChatListView::paintedChildren(const QString &parentKey) const
+int ChatListView::paintedRowCount() const
 {
-    if (!m_model)
-        return {};
-    if (parentKey.isEmpty()) {
-        QStringList keys;
-        for (int row = 0; row < m_model->rowCount(); ++row) {
-            if (QString key = keyOfRow(row); !key.isEmpty())
-                keys.append(std::move(key));
-        }
-        return keys;
-    }
-    if (!parentKey.startsWith(messagePrefix))
-        return {};
-    const QModelIndex index = rowOfKey(parentKey);
-    if (!index.isValid() || confirmRect(index).isEmpty())
-        return {};
-    return {confirmPrefix + parentKey.mid(messagePrefix.size())};
+    return m_model ? m_model->rowCount() : 0;
 }
 
-std::optional<PaintedControl> ChatListView::paintedControl(const QString &key) const
+QString ChatListView::paintedRowKey(int row) const
 {
-    const QModelIndex index = rowOfKey(key);
-    if (!index.isValid())
+    const ChatMessage *message = m_model->messageAt(row);
+    return message ? idText(message->id) : QString();
+}
+
+QStringList ChatListView::paintedParts(int row) const
+{
+    switch (m_model->rowKind(row)) {
+    case ChatListModel::RowKind::message: return {messagePart};
+    case ChatListModel::RowKind::liveTranscription: return {liveTranscriptionPart};
+    case ChatListModel::RowKind::loadingDots: return {loadingDotsPart};
+    case ChatListModel::RowKind::bottomSpacer: break;
+    }
+    return {};
+}
+
+QStringList ChatListView::paintedPartsInside(int row, const QString &part) const
+{
+    if (part != messagePart || confirmRect(m_model->index(row)).isEmpty())
+        return {};
+    return {confirmPart};
+}
+
+std::optional<int> ChatListView::paintedRowOf(const QString &part, const QString &rowKey) const
+{
+    if (!m_model)
         return std::nullopt;
+    if (part == messagePart || part == confirmPart) {
+        const int row = m_model->rowOf(QUuid::fromString(rowKey));
+        return row >= 0 ? std::optional<int>(row) : std::nullopt;
+    }
+    // The trailing rows sit at the end, after the messages.
+    for (int row = m_model->rowCount() - 1; row >= 0; --row) {
+        if (paintedParts(row).contains(part))
+            return row;
+    }
+    return std::nullopt;
+}
+
+std::optional<PaintedControl> ChatListView::paintedPart(int row, const QString &part) const
+{
+    const QModelIndex index = m_model->index(row);
     PaintedControl control;
-    if (key.startsWith(confirmPrefix)) {
+    if (part == confirmPart) {
         control.rect = confirmRect(index);
         if (control.rect.isEmpty())
             return std::nullopt;
-        const ChatMessage &message = *m_model->messageAt(index.row());
+        const ChatMessage &message = *m_model->messageAt(row);
         const ConfirmButtonState state = confirmButtonState(
-            message.isPreviewConfirmed, !message.isPreviewConfirmed && !m_model->isLatestPreview(index.row()));
+            message.isPreviewConfirmed, !message.isPreviewConfirmed && !m_model->isLatestPreview(row));
         control.name = confirmButtonName(state);
         control.enabled = state == ConfirmButtonState::active;
         const QWidget *live = indexWidget(index);
@@ -237,13 +229,13 @@ std::optional<PaintedControl> ChatListView::paintedControl(const QString &key) c
     return control;
 }
 
-void ChatListView::pressPaintedControl(const QString &key)
+void ChatListView::pressPaintedPart(int row, const QString &part)
 {
-    if (!key.startsWith(confirmPrefix))
+    if (part != confirmPart)
         return;
     // Only the card that can still be confirmed has the live button; a press
     // goes the way a click on it does.
-    if (auto *live = qobject_cast<ConfirmButton *>(indexWidget(rowOfKey(key))))
+    if (auto *live = qobject_cast<ConfirmButton *>(indexWidget(m_model->index(row))))
         live->click();
 }
 

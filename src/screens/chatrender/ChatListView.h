@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/controls/PaintedControls.h"
+#include "panel/controls/PaintedList.h"
 
 #include <QListView>
 #include <QPersistentModelIndex>
@@ -18,7 +18,7 @@ class ChatMessageDelegate;
 // scrolls without laying anything out. Screen readers reach each row and the
 // button of its preview card through PaintedControls, the list's own cells
 // holding no widgets.
-class ChatListView : public QListView, public PaintedControls
+class ChatListView : public QListView, public PaintedList
 {
     Q_OBJECT
 public:
@@ -31,11 +31,6 @@ public:
     // Brings the bottom of the conversation into view, eased over 0.2 s when animated.
     void scrollToEnd(bool animated);
 
-    QAccessible::Role containerRole() const override { return QAccessible::List; }
-    QStringList paintedChildren(const QString &parentKey) const override;
-    std::optional<PaintedControl> paintedControl(const QString &key) const override;
-    void pressPaintedControl(const QString &key) override;
-
 Q_SIGNALS:
     // The Confirm button of the message's preview card was pressed.
     void confirmRequested(const QUuid &messageId);
@@ -46,13 +41,18 @@ protected:
                      const QList<int> &roles = QList<int>()) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void reset() override;
+    int paintedRowCount() const override;
+    QString paintedRowKey(int row) const override;
+    QStringList paintedParts(int row) const override;
+    QStringList paintedPartsInside(int row, const QString &part) const override;
+    std::optional<PaintedControl> paintedPart(int row, const QString &part) const override;
+    void pressPaintedPart(int row, const QString &part) override;
+    // Messages are found by their id, the trailing rows at the end.
+    std::optional<int> paintedRowOf(const QString &part, const QString &rowKey) const override;
 
 private:
     void syncWidgets();
     void announceReorder();
-    // The row a key names; invalid once it has gone.
-    QModelIndex rowOfKey(const QString &key) const;
-    QString keyOfRow(int row) const;
     // The preview card's button of the row, in the list's coordinates; empty without one.
     QRect confirmRect(const QModelIndex &index) const;
 

@@ -8,9 +8,7 @@
 
 namespace wenu {
 
-namespace {
-constexpr int pulseMs = 800;
-}
+namespace { }
 
 ListeningOverlay::ListeningOverlay(QWidget *parent)
     : QWidget(parent)
@@ -39,7 +37,7 @@ void ListeningOverlay::showEvent(QShowEvent *event)
         return;
     m_pulsing = true;
     if (AnimatedValue::animationsEnabled())
-        m_pulse->loop(0, 1, pulseMs, QEasingCurve::InOutQuad, true);
+        m_pulse->loop(0, 1, theme::motion::listeningPulse, true);
     else
         m_pulse->setValue(1); // without animations the tint rests fully shown
 }

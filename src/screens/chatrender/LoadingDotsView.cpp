@@ -48,7 +48,7 @@ void LoadingDotsView::showEvent(QShowEvent *event)
     for (int i = 0; i < int(m_dots.size()); ++i) {
         // Without animations the dots rest in the look they pulse to.
         if (AnimatedValue::animationsEnabled())
-            m_dots[i]->loop(0, 1, m_look.durationMs, QEasingCurve::InOutQuad, true, i * m_look.delayStepMs);
+            m_dots[i]->loop(0, 1, m_look.motion, true, i * m_look.delayStep);
         else
             m_dots[i]->setValue(1);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel/theme/Motion.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -23,8 +25,8 @@ public:
         QColor color;
         qreal restScale = 0.4;
         qreal restOpacity = 0.3; // the full look is opaque
-        int durationMs = 400; // one way
-        int delayStepMs = 150;
+        theme::Motion motion = theme::motion::loadingDot; // one way
+        std::chrono::milliseconds delayStep = theme::motion::loadingDotStep;
     };
     // The chat's dots.
     static Look chatLook();

@@ -13,6 +13,7 @@ namespace {
 constexpr int inset = 12;
 constexpr int chevronRoom = 10 + 12;
 constexpr int lineSpacing = 4;
+const QString cardPart = QStringLiteral("card");
 
 int textWidth(int cardWidth)
 {
@@ -158,35 +159,35 @@ void EntityCardList::mouseReleaseEvent(QMouseEvent *event)
         m_onPress(m_cards.at(index).key);
 }
 
-QStringList EntityCardList::paintedChildren(const QString &parentKey) const
+int EntityCardList::paintedRowCount() const
 {
-    QStringList keys;
-    if (parentKey.isEmpty()) {
-        for (const EntityCard &card : m_cards)
-            keys.append(card.key);
-    }
-    return keys;
+    return int(m_cards.size());
 }
 
-std::optional<PaintedControl> EntityCardList::paintedControl(const QString &key) const
+QString EntityCardList::paintedRowKey(int row) const
 {
-    for (int i = 0; i < m_cards.size(); ++i) {
-        if (m_cards.at(i).key != key)
-            continue;
-        PaintedControl control;
-        control.role = QAccessible::ListItem;
-        control.name = m_cards.at(i).name;
-        control.description = m_cards.at(i).detail;
-        control.rect = cardRect(i);
-        return control;
-    }
-    return std::nullopt;
+    return m_cards.at(row).key;
 }
 
-void EntityCardList::pressPaintedControl(const QString &key)
+QStringList EntityCardList::paintedParts(int) const
 {
-    if (m_onPress && paintedControl(key))
-        m_onPress(key);
+    return {cardPart};
+}
+
+std::optional<PaintedControl> EntityCardList::paintedPart(int row, const QString &) const
+{
+    PaintedControl control;
+    control.role = QAccessible::ListItem;
+    control.name = m_cards.at(row).name;
+    control.description = m_cards.at(row).detail;
+    control.rect = cardRect(row);
+    return control;
+}
+
+void EntityCardList::pressPaintedPart(int row, const QString &)
+{
+    if (m_onPress)
+        m_onPress(m_cards.at(row).key);
 }
 
 } // namespace wenu

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/controls/PaintedControls.h"
+#include "panel/controls/PaintedList.h"
 
 #include <QList>
 #include <QWidget>
@@ -24,7 +24,7 @@ struct EntityCard
 // The painted cards of the projects, habits and notes sections: one rounded
 // card per entry with a chevron, lifted under the pointer; pressing one runs
 // the owner's action with its key. Names wrap, details take one line.
-class EntityCardList : public QWidget, public PaintedControls
+class EntityCardList : public QWidget, public PaintedList
 {
     Q_OBJECT
 
@@ -39,17 +39,17 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
-    QAccessible::Role containerRole() const override { return QAccessible::List; }
-    QStringList paintedChildren(const QString &parentKey) const override;
-    std::optional<PaintedControl> paintedControl(const QString &key) const override;
-    void pressPaintedControl(const QString &key) override;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    int paintedRowCount() const override;
+    QString paintedRowKey(int row) const override;
+    QStringList paintedParts(int row) const override;
+    std::optional<PaintedControl> paintedPart(int row, const QString &part) const override;
+    void pressPaintedPart(int row, const QString &part) override;
 
 private:
     int cardHeight(const EntityCard &card, int width) const;

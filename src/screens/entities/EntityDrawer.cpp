@@ -4,6 +4,7 @@
 #include "panel/controls/DrawerHeightFit.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Geometry.h"
 #include "panel/theme/Theme.h"
 #include "screens/entities/EntityControls.h"
@@ -26,24 +27,13 @@ constexpr int blockSpacing = 16;
 
 } // namespace
 
-QLabel *EntityDrawer::text(const QString &text, const QFont &font, qreal opacity)
-{
-    auto *label = new QLabel(text);
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, theme::white(opacity));
-    label->setPalette(palette);
-    return label;
-}
-
 QWidget *EntityDrawer::labelled(const QString &label, QWidget *control)
 {
     auto *block = new QWidget;
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(text(label, theme::font(12, QFont::Medium), 0.7));
+    column->addWidget(new TextLabel(label, theme::text::fieldLabel, theme::white(0.7)));
     column->addWidget(control);
     return block;
 }
@@ -86,7 +76,7 @@ void EntityDrawer::useTitleHeader(const QString &title, std::function<void()> on
     m_close->setFocusPolicy(Qt::TabFocus);
     onClick(m_close, onClose);
     m_onEscape = std::move(onClose);
-    m_headerRow->addWidget(text(title, theme::font(20, QFont::Medium), 1), 1);
+    m_headerRow->addWidget(new TextLabel(title, theme::text::drawerTitle, theme::white(1)), 1);
     m_headerRow->addWidget(m_close, 0, Qt::AlignVCenter);
 }
 
@@ -96,7 +86,7 @@ void EntityDrawer::useBackHeader(const QString &title, std::function<void()> onB
     onClick(m_back, onBack);
     m_headerRow->addWidget(m_back, 0, Qt::AlignVCenter);
     if (!title.isEmpty()) {
-        QLabel *label = text(title, theme::font(14, QFont::Medium), 0.5);
+        QLabel *label = new TextLabel(title, {14, QFont::Medium}, theme::white(0.5));
         label->setContentsMargins(8, 0, 0, 0);
         m_headerRow->addWidget(label, 0, Qt::AlignVCenter);
     }
@@ -143,8 +133,6 @@ QSize EntityDrawer::sizeHint() const
     return QSize(theme::geometry::drawerWidth, qMin(maxHeight, natural));
 }
 
-
-
 void EntityDrawer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -163,8 +151,8 @@ void EntityDrawer::keyPressEvent(QKeyEvent *event)
 
 DeleteConfirmation::DeleteConfirmation(QWidget *parent)
     : QWidget(parent)
-    , m_title(EntityDrawer::text(QString(), theme::font(14, QFont::DemiBold), 1))
-    , m_message(EntityDrawer::text(QString(), theme::font(12), 0.8))
+    , m_title(new TextLabel(QString(), theme::text::heading, theme::white(1)))
+    , m_message(new TextLabel(QString(), theme::text::detail, theme::white(0.8)))
     , m_cancel(new EntityButton(QStringLiteral("Cancel"), theme::white()))
     , m_delete(new EntityButton(QStringLiteral("Delete"), theme::systemRed()))
     , m_card(new QWidget(this))

@@ -12,6 +12,7 @@ class QVBoxLayout;
 namespace wenu {
 
 class DrawerHeightFit;
+class TextLabel;
 
 class DeleteConfirmation;
 class EntityButton;
@@ -54,7 +55,6 @@ public:
     QSize sizeHint() const override;
     // A labelled field: the label above the control.
     static QWidget *labelled(const QString &label, QWidget *control);
-    static QLabel *text(const QString &text, const QFont &font, qreal opacity);
 
 Q_SIGNALS:
     void heightChanged(int height);
@@ -64,7 +64,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-
     QWidget *m_frame;
     QHBoxLayout *m_headerRow;
     QScrollArea *m_scroll;
@@ -98,8 +97,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QLabel *m_title;
-    QLabel *m_message;
+    TextLabel *m_title;
+    TextLabel *m_message;
     EntityButton *m_cancel;
     EntityButton *m_delete;
     QWidget *m_card;

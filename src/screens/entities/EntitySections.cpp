@@ -1,6 +1,7 @@
 #include "screens/entities/EntitySections.h"
 
 #include "panel/controls/PlainButton.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 #include "screens/entities/EntityDrawer.h"
@@ -57,9 +58,9 @@ private:
 
 namespace {
 
-QLabel *hintLabel(const QString &text)
+TextLabel *hintLabel(const QString &text)
 {
-    QLabel *label = EntityDrawer::text(text, theme::font(13), 0.6);
+    auto *label = new TextLabel(text, theme::text::body, theme::white(0.6));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setContentsMargins(0, 20, 0, 20);

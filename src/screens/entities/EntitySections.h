@@ -3,6 +3,7 @@
 #include "model/Habit.h"
 #include "model/Note.h"
 #include "model/Project.h"
+#include "panel/controls/TextLabel.h"
 #include "screens/entities/EntityCardList.h"
 
 #include <QWidget>
@@ -51,7 +52,7 @@ private:
     Actions m_actions;
     QList<Project> m_projects;
     bool m_showingCompleted = false;
-    QLabel *m_hint;
+    TextLabel *m_hint;
     EntityCardList *m_active;
     GroupToggle *m_toggle;
     EntityCardList *m_completed;
@@ -89,7 +90,7 @@ private:
 
     bool m_askedToLoad = false;
     bool m_loaded = false;
-    QLabel *m_hint;
+    TextLabel *m_hint;
     EntityCardList *m_cards;
 };
 

@@ -2,6 +2,7 @@
 
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/PillSwitch.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/entities/EntityAction.h"
 #include "screens/entities/EntityControls.h"
@@ -80,7 +81,7 @@ HabitDrawer::HabitDrawer(HabitState &habits, bool editing, std::function<void()>
     auto *activeRow = new ActiveRow;
     auto *active = new QHBoxLayout(activeRow);
     active->setContentsMargins(12, 12, 12, 12);
-    active->addWidget(text(QStringLiteral("Active"), theme::font(13, QFont::Medium), 1));
+    active->addWidget(new TextLabel(QStringLiteral("Active"), {13, QFont::Medium}, theme::white(1)));
     active->addStretch();
     active->addWidget(m_active);
     m_active->setAccessibleName(QStringLiteral("Active"));

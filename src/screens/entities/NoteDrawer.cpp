@@ -1,6 +1,7 @@
 #include "screens/entities/NoteDrawer.h"
 
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/entities/EntityAction.h"
 #include "screens/entities/EntityControls.h"
@@ -113,10 +114,10 @@ void NoteDrawer::askDelete()
 
 NoteDetailDrawer::NoteDetailDrawer(std::function<void()> close, std::function<void()> edit, QWidget *parent)
     : EntityDrawer(QStringLiteral("Note"), 14, parent)
-    , m_title(text(QString(), theme::font(18, QFont::DemiBold), 1))
-    , m_date(text(QString(), theme::font(11), 0.5))
-    , m_project(text(QString(), theme::font(11, QFont::Medium), 1))
-    , m_body(text(QString(), theme::font(14), 0.85))
+    , m_title(new TextLabel(QString(), theme::text::title, theme::white(1)))
+    , m_date(new TextLabel(QString(), theme::text::caption, theme::white(0.5)))
+    , m_project(new TextLabel(QString(), theme::text::captionStrong, theme::accent(0.8)))
+    , m_body(new TextLabel(QString(), {14}, theme::white(0.85)))
     , m_edit(new HeaderLink(HeaderLink::Look::edit))
 {
     useBackHeader(QString(), close);
@@ -126,11 +127,9 @@ NoteDetailDrawer::NoteDetailDrawer(std::function<void()> close, std::function<vo
     m_title->setWordWrap(true);
     m_body->setWordWrap(true);
     m_body->setTextInteractionFlags(Qt::NoTextInteraction);
-    QPalette projectPalette = m_project->palette();
-    projectPalette.setColor(QPalette::WindowText, theme::accent(0.8));
-    m_project->setPalette(projectPalette);
     m_project->setContentsMargins(6, 3, 6, 3);
-    m_project->setStyleSheet(QStringLiteral("background: rgba(117, 164, 241, 38); border-radius: 4px;"));
+    m_project->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 4px;").arg(theme::accent(0.15).name(QColor::HexArgb)));
 
     auto *info = new QHBoxLayout;
     info->setSpacing(12);
@@ -170,9 +169,7 @@ void NoteDetailDrawer::showNote(const std::optional<Note> &note, const QDateTime
     QFont bodyFont = theme::font(14);
     bodyFont.setItalic(empty);
     m_body->setFont(bodyFont);
-    QPalette palette = m_body->palette();
-    palette.setColor(QPalette::WindowText, theme::white(empty ? 0.4 : 0.85));
-    m_body->setPalette(palette);
+    m_body->setColor(theme::white(empty ? 0.4 : 0.85));
     m_body->setText(empty ? QStringLiteral("No content") : shown.body);
 }
 

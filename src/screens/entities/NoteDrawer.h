@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panel/controls/TextLabel.h"
 #include "screens/entities/EntityDrawer.h"
 #include "screens/entities/EntityForms.h"
 
@@ -75,10 +76,10 @@ public:
     HeaderLink *editButton() const { return m_edit; }
 
 private:
-    QLabel *m_title;
-    QLabel *m_date;
-    QLabel *m_project;
-    QLabel *m_body;
+    TextLabel *m_title;
+    TextLabel *m_date;
+    TextLabel *m_project;
+    TextLabel *m_body;
     HeaderLink *m_edit;
 };
 

@@ -1,6 +1,7 @@
 #include "screens/entities/ProjectDetailDrawer.h"
 
 #include "model/ProjectPalette.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 #include "screens/entities/EntityAction.h"
@@ -22,8 +23,8 @@ namespace {
 constexpr int rowHeight = 40;
 constexpr int rowSpacing = 6;
 constexpr int checkboxSide = 18;
-const QColor completedGreen(34, 197, 94);
-const QString checkboxSuffix = QStringLiteral(":done");
+const QString taskPart = QStringLiteral("task");
+const QString checkboxPart = QStringLiteral("done");
 
 QString statusText(ProjectStatus status)
 {
@@ -33,16 +34,6 @@ QString statusText(ProjectStatus status)
     case ProjectStatus::done: break;
     }
     return QStringLiteral("Completed");
-}
-
-QColor statusColor(ProjectStatus status)
-{
-    switch (status) {
-    case ProjectStatus::active: return theme::accent();
-    case ProjectStatus::paused: return theme::systemOrange();
-    case ProjectStatus::done: break;
-    }
-    return completedGreen;
 }
 
 // A filled square or dot in one colour with an optional outline.
@@ -191,52 +182,47 @@ void ProjectTaskRows::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
-QStringList ProjectTaskRows::paintedChildren(const QString &parentKey) const
+int ProjectTaskRows::paintedRowCount() const
 {
-    QStringList keys;
-    if (parentKey.isEmpty()) {
-        for (const Item &task : m_tasks)
-            keys << task.id << task.id + checkboxSuffix;
-    }
-    return keys;
+    return int(m_tasks.size());
 }
 
-std::optional<PaintedControl> ProjectTaskRows::paintedControl(const QString &key) const
+QString ProjectTaskRows::paintedRowKey(int row) const
 {
-    for (int row = 0; row < m_tasks.size(); ++row) {
-        const Item &task = m_tasks.at(row);
-        PaintedControl control;
-        if (key == task.id) {
-            control.role = QAccessible::ListItem;
-            control.name = task.name;
-            control.description = metaText(task);
-            control.rect = rowRect(row);
-            return control;
-        }
-        if (key == task.id + checkboxSuffix) {
-            control.role = QAccessible::CheckBox;
-            control.name = QStringLiteral("Complete ") + task.name;
-            control.rect = checkboxRect(row);
-            control.checkable = true;
-            control.checked = task.complete;
-            return control;
-        }
-    }
-    return std::nullopt;
+    return m_tasks.at(row).id;
 }
 
-void ProjectTaskRows::pressPaintedControl(const QString &key)
+QStringList ProjectTaskRows::paintedParts(int) const
 {
-    for (const Item &task : std::as_const(m_tasks)) {
-        if (key == task.id && m_actions.onOpen) {
-            m_actions.onOpen(task);
-            return;
-        }
-        if (key == task.id + checkboxSuffix && m_actions.onToggle) {
-            m_actions.onToggle(task, !task.complete);
-            return;
-        }
+    return {taskPart, checkboxPart};
+}
+
+std::optional<PaintedControl> ProjectTaskRows::paintedPart(int row, const QString &part) const
+{
+    const Item &task = m_tasks.at(row);
+    PaintedControl control;
+    if (part == taskPart) {
+        control.role = QAccessible::ListItem;
+        control.name = task.name;
+        control.description = metaText(task);
+        control.rect = rowRect(row);
+        return control;
     }
+    control.role = QAccessible::CheckBox;
+    control.name = QStringLiteral("Complete ") + task.name;
+    control.rect = checkboxRect(row);
+    control.checkable = true;
+    control.checked = task.complete;
+    return control;
+}
+
+void ProjectTaskRows::pressPaintedPart(int row, const QString &part)
+{
+    const Item &task = m_tasks.at(row);
+    if (part == taskPart && m_actions.onOpen)
+        m_actions.onOpen(task);
+    else if (part == checkboxPart && m_actions.onToggle)
+        m_actions.onToggle(task, !task.complete);
 }
 
 ProjectDetailDrawer::ProjectDetailDrawer(ProjectState &projects, Host host, std::function<QDate()> today,
@@ -245,20 +231,20 @@ ProjectDetailDrawer::ProjectDetailDrawer(ProjectState &projects, Host host, std:
     , m_projects(projects)
     , m_host(std::move(host))
     , m_action(new EntityAction(this))
-    , m_name(text(QString(), theme::font(18, QFont::DemiBold), 1))
-    , m_status(text(QString(), theme::font(14, QFont::Medium), 1))
-    , m_range(text(QString(), theme::font(14, QFont::Medium), 1))
-    , m_description(text(QString(), theme::font(14), 0.85))
-    , m_goal(text(QString(), theme::font(14), 0.85))
-    , m_timeline(text(QString(), theme::font(14), 0.85))
-    , m_noTasks(text(QStringLiteral("No tasks yet"), theme::font(13), 0.5))
+    , m_name(new TextLabel(QString(), theme::text::title, theme::white(1)))
+    , m_status(new TextLabel(QString(), {14, QFont::Medium}, theme::white(1)))
+    , m_range(new TextLabel(QString(), {14, QFont::Medium}, theme::white(1)))
+    , m_description(new TextLabel(QString(), {14}, theme::white(0.85)))
+    , m_goal(new TextLabel(QString(), {14}, theme::white(0.85)))
+    , m_timeline(new TextLabel(QString(), {14}, theme::white(0.85)))
+    , m_noTasks(new TextLabel(QStringLiteral("No tasks yet"), theme::text::body, theme::white(0.5)))
     , m_groups(new QWidget)
-    , m_todoHeader(text(QString(), theme::font(12, QFont::Medium), 0.7))
-    , m_todoEmpty(text(QStringLiteral("All tasks completed!"), theme::font(12), 0.5))
-    , m_completedHeader(text(QString(), theme::font(12, QFont::Medium), 0.7))
-    , m_completedEmpty(text(QStringLiteral("No completed tasks yet"), theme::font(12), 0.5))
+    , m_todoHeader(new TextLabel(QString(), theme::text::fieldLabel, theme::white(0.7)))
+    , m_todoEmpty(new TextLabel(QStringLiteral("All tasks completed!"), theme::text::detail, theme::white(0.5)))
+    , m_completedHeader(new TextLabel(QString(), theme::text::fieldLabel, theme::white(0.7)))
+    , m_completedEmpty(new TextLabel(QStringLiteral("No completed tasks yet"), theme::text::detail, theme::white(0.5)))
     , m_createTask(new EntityButton(QStringLiteral("Create Task"), theme::accent()))
-    , m_statusButton(new EntityButton(QString(), completedGreen))
+    , m_statusButton(new EntityButton(QString(), projectStatusColor(ProjectStatus::done)))
 {
     useBackHeader(QString(), m_host.close);
     setEscapeAction(m_host.close);
@@ -299,7 +285,7 @@ ProjectDetailDrawer::ProjectDetailDrawer(ProjectState &projects, Host host, std:
     auto *statusColumn = new QVBoxLayout(statusBlock);
     statusColumn->setContentsMargins(0, 0, 0, 0);
     statusColumn->setSpacing(4);
-    statusColumn->addWidget(text(QStringLiteral("Status"), theme::font(12, QFont::Medium), 0.7));
+    statusColumn->addWidget(new TextLabel(QStringLiteral("Status"), theme::text::fieldLabel, theme::white(0.7)));
     statusColumn->addWidget(statusRow);
     content()->addWidget(statusBlock);
 
@@ -314,7 +300,7 @@ ProjectDetailDrawer::ProjectDetailDrawer(ProjectState &projects, Host host, std:
     auto *rangeColumn = new QVBoxLayout(m_rangeBlock);
     rangeColumn->setContentsMargins(0, 0, 0, 0);
     rangeColumn->setSpacing(4);
-    rangeColumn->addWidget(text(QStringLiteral("Date Range"), theme::font(12, QFont::Medium), 0.7));
+    rangeColumn->addWidget(new TextLabel(QStringLiteral("Date Range"), theme::text::fieldLabel, theme::white(0.7)));
     rangeColumn->addWidget(rangeRow);
     content()->addWidget(m_rangeBlock);
     m_descriptionBlock = block(QStringLiteral("Description"), m_description);
@@ -367,7 +353,7 @@ QWidget *ProjectDetailDrawer::block(const QString &label, QLabel *value)
     auto *column = new QVBoxLayout(widget);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(text(label, theme::font(12, QFont::Medium), 0.7));
+    column->addWidget(new TextLabel(label, theme::text::fieldLabel, theme::white(0.7)));
     column->addWidget(value);
     return widget;
 }
@@ -380,7 +366,7 @@ void ProjectDetailDrawer::showProject(const std::optional<Project> &project, con
                                  std::nullopt, std::nullopt, std::nullopt, std::nullopt});
     m_name->setText(shown.name);
     m_status->setText(statusText(shown.status));
-    static_cast<Swatch *>(m_statusDot)->setColors(statusColor(shown.status), QColor());
+    static_cast<Swatch *>(m_statusDot)->setColors(projectStatusColor(shown.status), QColor());
     const std::optional<QString> range = dateRangeText(shown);
     m_rangeBlock->setVisible(range.has_value());
     m_range->setText(range.value_or(QString()));

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "panel/controls/PaintedControls.h"
+#include "panel/controls/PaintedList.h"
+#include "panel/controls/TextLabel.h"
 #include "screens/entities/EntityDrawer.h"
 #include "screens/entities/EntityForms.h"
 
@@ -18,7 +19,7 @@ QString taskDayText(const QDateTime &day, const QDate &today);
 // The tasks of one group of the project detail drawer, painted one row each:
 // a checkbox, the name (struck through when complete) and the estimate and
 // day. The checkbox toggles the task; the rest of the row opens it.
-class ProjectTaskRows : public QWidget, public PaintedControls
+class ProjectTaskRows : public QWidget, public PaintedList
 {
     Q_OBJECT
 
@@ -36,14 +37,14 @@ public:
     QRect checkboxRect(int row) const;
     QSize sizeHint() const override;
 
-    QAccessible::Role containerRole() const override { return QAccessible::List; }
-    QStringList paintedChildren(const QString &parentKey) const override;
-    std::optional<PaintedControl> paintedControl(const QString &key) const override;
-    void pressPaintedControl(const QString &key) override;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    int paintedRowCount() const override;
+    QString paintedRowKey(int row) const override;
+    QStringList paintedParts(int row) const override;
+    std::optional<PaintedControl> paintedPart(int row, const QString &part) const override;
+    void pressPaintedPart(int row, const QString &part) override;
 
 private:
     QString metaText(const Item &task) const;
@@ -97,25 +98,25 @@ private:
     Host m_host;
     std::optional<Project> m_project;
     EntityAction *m_action;
-    QLabel *m_name;
-    QLabel *m_status;
+    TextLabel *m_name;
+    TextLabel *m_status;
     QWidget *m_statusDot;
     QWidget *m_rangeSwatch;
-    QLabel *m_range;
+    TextLabel *m_range;
     QWidget *m_rangeBlock;
-    QLabel *m_description;
+    TextLabel *m_description;
     QWidget *m_descriptionBlock;
-    QLabel *m_goal;
+    TextLabel *m_goal;
     QWidget *m_goalBlock;
-    QLabel *m_timeline;
+    TextLabel *m_timeline;
     QWidget *m_timelineBlock;
-    QLabel *m_noTasks;
+    TextLabel *m_noTasks;
     QWidget *m_groups;
-    QLabel *m_todoHeader;
-    QLabel *m_todoEmpty;
+    TextLabel *m_todoHeader;
+    TextLabel *m_todoEmpty;
     ProjectTaskRows *m_todo;
-    QLabel *m_completedHeader;
-    QLabel *m_completedEmpty;
+    TextLabel *m_completedHeader;
+    TextLabel *m_completedEmpty;
     ProjectTaskRows *m_completed;
     EntityButton *m_createTask;
     EntityButton *m_statusButton;

@@ -5,6 +5,7 @@
 #include "panel/controls/GlassDatePicker.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/PillSwitch.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/entities/EntityAction.h"
 #include "screens/entities/EntityControls.h"
@@ -28,14 +29,24 @@ struct StatusLook
 
 QList<StatusLook> statusLooks()
 {
-    return {{ProjectStatus::active, "Active", theme::accent()},
-            {ProjectStatus::paused, "Paused", theme::systemOrange()},
-            {ProjectStatus::done, "Done", QColor(34, 197, 94)}};
+    return {{ProjectStatus::active, "Active", projectStatusColor(ProjectStatus::active)},
+            {ProjectStatus::paused, "Paused", projectStatusColor(ProjectStatus::paused)},
+            {ProjectStatus::done, "Done", projectStatusColor(ProjectStatus::done)}};
 }
 
 const QStringList colorNames{"Red", "Orange", "Yellow", "Green", "Mint", "Teal", "Cyan", "Blue", "Indigo", "Purple"};
 
 } // namespace
+
+QColor projectStatusColor(ProjectStatus status)
+{
+    switch (status) {
+    case ProjectStatus::active: return theme::accent();
+    case ProjectStatus::paused: return theme::systemOrange();
+    case ProjectStatus::done: break;
+    }
+    return QColor::fromRgbF(34 / 255.0, 197 / 255.0, 94 / 255.0);
+}
 
 QColor paletteColor(const PaletteColor &entry)
 {
@@ -100,8 +111,9 @@ ProjectFormDrawer::ProjectFormDrawer(ProjectState &projects, bool editing, Host 
     toggleRow->setContentsMargins(0, 0, 0, 0);
     auto *labels = new QVBoxLayout;
     labels->setSpacing(2);
-    labels->addWidget(text(QStringLiteral("Ranged Project"), theme::font(12, QFont::Medium), 1));
-    QLabel *hint = text(QStringLiteral("Display as a timeline bar with date range"), theme::font(11), 0.5);
+    labels->addWidget(new TextLabel(QStringLiteral("Ranged Project"), theme::text::fieldLabel, theme::white(1)));
+    QLabel *hint = new TextLabel(QStringLiteral("Display as a timeline bar with date range"), theme::text::caption,
+                                 theme::white(0.5));
     hint->setWordWrap(true);
     labels->addWidget(hint);
     toggleRow->addLayout(labels, 1);
@@ -145,10 +157,8 @@ QWidget *ProjectFormDrawer::buildRangeBlock()
         m_form.endDate = date;
         sync();
     });
-    m_warning = text(QStringLiteral("End date must be after start date"), theme::font(11), 1);
-    QPalette palette = m_warning->palette();
-    palette.setColor(QPalette::WindowText, theme::systemRed());
-    m_warning->setPalette(palette);
+    m_warning =
+        new TextLabel(QStringLiteral("End date must be after start date"), theme::text::caption, theme::systemRed());
 
     auto *grid = new QWidget;
     auto *rows = new QVBoxLayout(grid);

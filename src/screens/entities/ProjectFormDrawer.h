@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ProjectPalette.h"
+#include "panel/controls/TextLabel.h"
 #include "screens/entities/EntityDrawer.h"
 #include "screens/entities/EntityForms.h"
 
@@ -19,6 +20,8 @@ class ProjectState;
 
 // A palette entry as a colour to paint with.
 QColor paletteColor(const PaletteColor &entry);
+// A status's colour: the accent while active, orange while paused, green once done.
+QColor projectStatusColor(ProjectStatus status);
 
 // The project add drawer ("New Project") and edit drawer ("Edit Project"):
 // one project form of name, status (edit only), description and an optional
@@ -76,7 +79,7 @@ private:
     QWidget *m_range;
     GlassDatePicker *m_start;
     GlassDatePicker *m_end;
-    QLabel *m_warning;
+    TextLabel *m_warning;
     QList<ChoiceChip *> m_swatches;
     EntityButton *m_save;
     EntityButton *m_delete = nullptr;

@@ -2,6 +2,7 @@
 
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DrawerColumn.h"
+#include "panel/theme/Motion.h"
 #include "screens/history/SessionDetail.h"
 #include "screens/history/WorkSessionDrawer.h"
 #include "screens/history/WorkSessionsSection.h"
@@ -31,13 +32,13 @@ QWidget *buildWorkSessionHistory(panel::ContentView &view, SessionHistorySource 
 QWidget *buildWorkSessionDrawer(panel::ContentView &view, SessionHistorySource &source, QWidget *parent)
 {
     panel::DrawerColumn &drawers = view.drawers();
-    auto *detail =
-        new SessionDetail(source, [&drawers] { drawers.closeDrawer(DrawerSlot::workSession); }, view.clock());
+    auto *detail = new SessionDetail(
+        source, [&drawers] { drawers.closeDrawer(DrawerSlot::workSession); }, view.clock());
     auto *drawer = new WorkSessionDrawer(*detail, parent);
     detail->setParent(drawer);
     // The timeline comes in shortly after the drawer opens or shows another session.
     const auto entrance = [drawer, &view] {
-        view.clock().singleShot(200ms, drawer, [drawer] { drawer->playEntrance(); });
+        view.clock().singleShot(theme::motion::timelineEntranceDelay, drawer, [drawer] { drawer->playEntrance(); });
     };
     QObject::connect(detail, &SessionDetail::sessionReplaced, drawer, entrance);
     auto wasShown = std::make_shared<bool>(false);
@@ -51,8 +52,9 @@ QWidget *buildWorkSessionDrawer(panel::ContentView &view, SessionHistorySource &
         *wasShown = shown;
     };
     QObject::connect(&drawers, &panel::DrawerColumn::drawersChanged, detail, present);
-    QObject::connect(drawer, &WorkSessionDrawer::heightChanged, &drawers,
-                     [&drawers](int height) { drawers.setMeasuredHeight(panel::DrawerHeightKey::workSession, height); });
+    QObject::connect(drawer, &WorkSessionDrawer::heightChanged, &drawers, [&drawers](int height) {
+        drawers.setMeasuredHeight(panel::DrawerHeightKey::workSession, height);
+    });
     present();
     return drawer;
 }

@@ -6,10 +6,10 @@
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
+#include "panel/controls/TileButton.h"
 #include "panel/theme/Geometry.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
-#include "screens/history/HistoryLook.h"
 #include "screens/history/SessionDetail.h"
 #include "screens/sessiontimeline/SessionFigures.h"
 #include "screens/sessiontimeline/SessionTimelineView.h"
@@ -34,49 +34,15 @@ constexpr int headerTop = 16;
 constexpr int headerBottom = 8;
 constexpr int fadeHeight = 40;
 
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(text);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 // A header button: its symbol on a rounded square that lightens under the
 // pointer; the delete button's symbol also turns red.
-class HeaderButton : public PlainButton
+TileButton *headerButton(const QString &symbol, const QString &name, bool warns)
 {
-public:
-    HeaderButton(const QString &symbol, const QString &name, bool warns)
-        : m_symbol(symbol)
-        , m_warns(warns)
-    {
-        setAccessibleName(name);
-        setFixedSize(32, 32);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const bool lit = isHovering() || hasFocus();
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(theme::white(lit ? 0.15 : 0.1));
-        painter.drawRoundedRect(rect(), 10, 10);
-        const QColor color = m_warns && lit ? historylook::warningRed() : theme::white(0.7);
-        paintSymbol(painter, m_symbol, QRectF(rect()).adjusted(10, 10, -10, -10), isEnabled() ? color : theme::white(0.3),
-                    QFont::Medium);
-    }
-
-private:
-    QString m_symbol;
-    bool m_warns;
-};
+    auto *button = new TileButton(symbol, name, 32);
+    button->setSymbolColors(theme::white(0.7), warns ? theme::warningRed() : theme::white(0.7));
+    button->setSymbolWeight(QFont::Medium);
+    return button;
+}
 
 // The name as it reads while not being edited, on its rounded box.
 class NameBox : public QLabel
@@ -94,10 +60,7 @@ public:
         setAccessibleRole(this, QAccessible::StaticText);
     }
 
-    QSize sizeHint() const override
-    {
-        return {0, int(std::ceil(QFontMetricsF(font()).height())) + 20};
-    }
+    QSize sizeHint() const override { return {0, int(std::ceil(QFontMetricsF(font()).height())) + 20}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
@@ -133,8 +96,8 @@ WorkSessionDrawer::WorkSessionDrawer(SessionDetail &detail, QWidget *parent)
     : QWidget(parent)
     , m_detail(detail)
     , m_frame(new DrawerFrame(this))
-    , m_delete(new HeaderButton(QStringLiteral("trash"), QStringLiteral("Delete session"), true))
-    , m_close(new HeaderButton(QStringLiteral("xmark"), QStringLiteral("Close"), false))
+    , m_delete(headerButton(QStringLiteral("trash"), QStringLiteral("Delete session"), true))
+    , m_close(headerButton(QStringLiteral("xmark"), QStringLiteral("Close"), false))
     , m_scroll(new QScrollArea)
 {
     setAccessibleName(QStringLiteral("Session Details"));
@@ -145,7 +108,7 @@ WorkSessionDrawer::WorkSessionDrawer(SessionDetail &detail, QWidget *parent)
     auto *header = new QHBoxLayout;
     header->setContentsMargins(16, headerTop, 16, headerBottom);
     header->setSpacing(10);
-    header->addWidget(textLabel(QStringLiteral("Session Details"), theme::font(18, QFont::DemiBold), Qt::white));
+    header->addWidget(new TextLabel(QStringLiteral("Session Details"), theme::text::title, Qt::white));
     header->addStretch(1);
     header->addWidget(m_delete);
     header->addWidget(m_close);
@@ -180,7 +143,7 @@ QWidget *WorkSessionDrawer::buildBody()
     // The name section.
     auto *nameSection = new QVBoxLayout;
     nameSection->setSpacing(8);
-    QLabel *caption = textLabel(QStringLiteral("Session Name"), theme::font(12, QFont::Medium), theme::white(0.7));
+    QLabel *caption = new TextLabel(QStringLiteral("Session Name"), theme::text::fieldLabel, theme::white(0.7));
     nameSection->addWidget(caption);
 
     m_nameText = new NameBox;
@@ -199,12 +162,14 @@ QWidget *WorkSessionDrawer::buildBody()
     m_nameField = new GlassTextField(QStringLiteral("Give this session a name..."), Qt::Horizontal);
     m_nameField->editor()->setAccessibleName(QStringLiteral("Session Name"));
     caption->setBuddy(m_nameField->editor());
-    m_confirm = roundButton(QStringLiteral("checkmark"), QStringLiteral("Save name"), QFont::DemiBold,
-                            theme::systemGreen(0.3));
-    m_cancel = roundButton(QStringLiteral("xmark"), QStringLiteral("Cancel rename"), QFont::DemiBold, theme::white(0.1));
+    m_confirm =
+        roundButton(QStringLiteral("checkmark"), QStringLiteral("Save name"), QFont::DemiBold, theme::systemGreen(0.3));
+    m_cancel =
+        roundButton(QStringLiteral("xmark"), QStringLiteral("Cancel rename"), QFont::DemiBold, theme::white(0.1));
     onClick(m_confirm, [this] { m_detail.saveName(); });
     onClick(m_cancel, [this] { m_detail.cancelEditing(); });
-    connect(m_nameField, &GlassTextField::textChanged, this, [this](const QString &text) { m_detail.setNameDraft(text); });
+    connect(m_nameField, &GlassTextField::textChanged, this,
+            [this](const QString &text) { m_detail.setNameDraft(text); });
     if (auto *line = qobject_cast<QLineEdit *>(m_nameField->editor()))
         connect(line, &QLineEdit::returnPressed, this, [this] { m_detail.saveName(); });
     auto *editing = new QWidget;
@@ -220,9 +185,8 @@ QWidget *WorkSessionDrawer::buildBody()
     m_nameRow->addWidget(editing);
     m_nameRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     nameSection->addWidget(m_nameRow);
-    m_nameError = textLabel(QString(), theme::font(11, QFont::Medium), historylook::warningRed());
+    m_nameError = new TextLabel(QString(), theme::text::captionStrong, theme::warningRed());
     m_nameError->setWordWrap(true);
-    setAccessibleRole(m_nameError, QAccessible::StaticText);
     nameSection->addWidget(m_nameError);
     column->addLayout(nameSection);
 
@@ -246,7 +210,6 @@ void WorkSessionDrawer::sync()
     m_nameText->setText(name);
     m_nameText->setAccessibleName(name);
     m_nameError->setText(m_detail.nameError());
-    m_nameError->setAccessibleName(m_detail.nameError());
     m_nameError->setVisible(!m_detail.nameError().isEmpty());
     m_delete->setEnabled(!m_detail.isDeleting());
     m_figures->setFigures(m_detail.figures());
@@ -266,8 +229,6 @@ QSize WorkSessionDrawer::sizeHint() const
     const int body = m_body->hasHeightForWidth() ? m_body->heightForWidth(inner) : m_body->sizeHint().height();
     return QSize(theme::geometry::drawerWidth, qMin(maxHeight, header + body));
 }
-
-
 
 void WorkSessionDrawer::resizeEvent(QResizeEvent *event)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel/controls/TextLabel.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -70,7 +72,7 @@ private:
     GlassTextField *m_nameField = nullptr;
     SymbolButton *m_confirm = nullptr;
     SymbolButton *m_cancel = nullptr;
-    QLabel *m_nameError = nullptr;
+    TextLabel *m_nameError = nullptr;
     SessionFiguresView *m_figures = nullptr;
     SessionTimelineView *m_timeline = nullptr;
     DrawerHeightFit *m_heightFit;

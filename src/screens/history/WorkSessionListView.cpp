@@ -2,7 +2,6 @@
 
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
-#include "screens/history/HistoryLook.h"
 #include "screens/history/WorkSessionListModel.h"
 
 #include <QFontMetricsF>
@@ -22,8 +21,7 @@ constexpr int lineSpacing = 10;
 constexpr int cardSpacing = 10;
 constexpr int topSpace = 4;
 constexpr qreal lift = 2;
-constexpr int hoverMs = 150;
-const QString cardPrefix = QStringLiteral("session:");
+const QString cardPart = QStringLiteral("session");
 
 QFont nameFont()
 {
@@ -46,9 +44,9 @@ WorkSessionListView::WorkSessionListView(WorkSessionListModel &model, const QCol
     , m_hover(new AnimatedValue(this))
     , m_unhover(new AnimatedValue(this))
     // Measured once: a month's cards are placed by it on every paint and pointer move.
-    , m_cardHeight(int(std::ceil(padding
-                                 + std::max(QFontMetricsF(nameFont()).height(), QFontMetricsF(theme::font(11)).height())
-                                 + lineSpacing + QFontMetricsF(detailFont()).height() + padding)))
+    , m_cardHeight(
+          int(std::ceil(padding + std::max(QFontMetricsF(nameFont()).height(), QFontMetricsF(theme::font(11)).height())
+                        + lineSpacing + QFontMetricsF(detailFont()).height() + padding)))
 {
     installPaintedControlsAccessibility();
     setAccessibleName(QStringLiteral("Work sessions"));
@@ -142,8 +140,7 @@ void WorkSessionListView::paintCard(QPainter &painter, int row, qreal hover) con
     part(dot, theme::font(13), theme::white(0.5));
     part(index.data(WorkSessionListModel::tasksRole).toString(), detailFont(), m_highlight);
     part(dot, theme::font(13), theme::white(0.5));
-    part(index.data(WorkSessionListModel::distractionsRole).toString(), detailFont(),
-         historylook::warningRed());
+    part(index.data(WorkSessionListModel::distractionsRole).toString(), detailFont(), theme::warningRed());
 }
 
 void WorkSessionListView::paintEvent(QPaintEvent *event)
@@ -175,12 +172,12 @@ void WorkSessionListView::setHovered(std::optional<int> row)
     if (m_hovered) {
         m_fading = m_hovered;
         m_unhover->setValue(m_hover->value());
-        m_unhover->animateTo(0, hoverMs, QEasingCurve::InOutQuad);
+        m_unhover->animateTo(0, theme::motion::hover);
     }
     m_hovered = row;
     m_hover->setValue(0);
     if (row)
-        m_hover->animateTo(1, hoverMs, QEasingCurve::InOutQuad);
+        m_hover->animateTo(1, theme::motion::hover);
     setCursor(row ? Qt::PointingHandCursor : Qt::ArrowCursor);
     update();
 }
@@ -236,43 +233,41 @@ void WorkSessionListView::focusOutEvent(QFocusEvent *event)
     update();
 }
 
-QStringList WorkSessionListView::paintedChildren(const QString &parentKey) const
+int WorkSessionListView::paintedRowCount() const
 {
-    if (!parentKey.isEmpty())
-        return {};
-    QStringList keys;
-    for (int row = 0; row < m_model.rowCount(); ++row)
-        keys.append(cardPrefix + m_model.index(row).data(WorkSessionListModel::idRole).toString());
-    return keys;
+    return m_model.rowCount();
 }
 
-std::optional<PaintedControl> WorkSessionListView::paintedControl(const QString &key) const
+QString WorkSessionListView::paintedRowKey(int row) const
 {
-    for (int row = 0; row < m_model.rowCount(); ++row) {
-        const QModelIndex index = m_model.index(row);
-        if (cardPrefix + index.data(WorkSessionListModel::idRole).toString() != key)
-            continue;
-        PaintedControl control;
-        control.role = QAccessible::ListItem;
-        control.name = index.data().toString();
-        control.description = QStringLiteral("%1, %2, %3, %4")
-                                   .arg(index.data(WorkSessionListModel::timeRangeRole).toString(),
-                                        index.data(WorkSessionListModel::durationRole).toString(),
-                                        index.data(WorkSessionListModel::tasksRole).toString(),
-                                        index.data(WorkSessionListModel::distractionsRole).toString());
-        control.rect = cardRect(row);
-        control.focused = hasFocus() && m_current == row;
-        return control;
-    }
-    return std::nullopt;
+    return m_model.index(row).data(WorkSessionListModel::idRole).toString();
 }
 
-void WorkSessionListView::pressPaintedControl(const QString &key)
+QStringList WorkSessionListView::paintedParts(int) const
 {
-    for (int row = 0; row < m_model.rowCount(); ++row) {
-        if (cardPrefix + m_model.index(row).data(WorkSessionListModel::idRole).toString() == key && m_onOpen)
-            m_onOpen(row);
-    }
+    return {cardPart};
+}
+
+std::optional<PaintedControl> WorkSessionListView::paintedPart(int row, const QString &) const
+{
+    const QModelIndex index = m_model.index(row);
+    PaintedControl control;
+    control.role = QAccessible::ListItem;
+    control.name = index.data().toString();
+    control.description = QStringLiteral("%1, %2, %3, %4")
+                              .arg(index.data(WorkSessionListModel::timeRangeRole).toString(),
+                                   index.data(WorkSessionListModel::durationRole).toString(),
+                                   index.data(WorkSessionListModel::tasksRole).toString(),
+                                   index.data(WorkSessionListModel::distractionsRole).toString());
+    control.rect = cardRect(row);
+    control.focused = hasFocus() && m_current == row;
+    return control;
+}
+
+void WorkSessionListView::pressPaintedPart(int row, const QString &)
+{
+    if (m_onOpen)
+        m_onOpen(row);
 }
 
 } // namespace wenu

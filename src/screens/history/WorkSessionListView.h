@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/controls/PaintedControls.h"
+#include "panel/controls/PaintedList.h"
 
 #include <QColor>
 #include <QWidget>
@@ -18,7 +18,7 @@ class WorkSessionListModel;
 // view are painted. The card under the pointer brightens and lifts; a click
 // opens it; the keyboard walks the cards (Return opens). Cards are offered to
 // screen readers as list items.
-class WorkSessionListView : public QWidget, public PaintedControls
+class WorkSessionListView : public QWidget, public PaintedList
 {
     Q_OBJECT
 
@@ -34,11 +34,6 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
-    QAccessible::Role containerRole() const override { return QAccessible::List; }
-    QStringList paintedChildren(const QString &parentKey) const override;
-    std::optional<PaintedControl> paintedControl(const QString &key) const override;
-    void pressPaintedControl(const QString &key) override;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -47,6 +42,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    int paintedRowCount() const override;
+    QString paintedRowKey(int row) const override;
+    QStringList paintedParts(int row) const override;
+    std::optional<PaintedControl> paintedPart(int row, const QString &part) const override;
+    void pressPaintedPart(int row, const QString &part) override;
 
 private:
     void paintCard(QPainter &painter, int row, qreal hover) const;

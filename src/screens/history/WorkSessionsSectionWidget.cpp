@@ -1,8 +1,7 @@
 #include "screens/history/WorkSessionsSectionWidget.h"
 
-#include "panel/controls/AccessibleRole.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
-#include "screens/history/HistoryLook.h"
 #include "screens/history/WorkSessionListModel.h"
 #include "screens/history/WorkSessionListView.h"
 #include "screens/history/WorkSessionsSection.h"
@@ -18,20 +17,14 @@ WorkSessionsSectionWidget::WorkSessionsSectionWidget(WorkSessionsSection &sectio
     : QWidget(parent)
     , m_section(section)
     , m_model(new WorkSessionListModel(section.clock(), section.zone(), this))
-    , m_calendar(new RangeCalendarView(section, historylook::highlight()))
+    , m_calendar(new RangeCalendarView(section, theme::highlight()))
     , m_calendarCard(new SessionCard(m_calendar, this, 12))
-    , m_list(new WorkSessionListView(*m_model, historylook::highlight(), [&section](int row) { section.select(row); }))
-    , m_message(new QLabel)
+    , m_list(new WorkSessionListView(*m_model, theme::highlight(), [&section](int row) { section.select(row); }))
+    , m_message(new TextLabel(QString(), theme::text::body, theme::white(0.6)))
 {
-    // It may carry a server's error text: never markup.
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setFont(theme::font(13));
+    // It may carry a server's error text: the label shows it as plain text.
     m_message->setWordWrap(true);
     m_message->setContentsMargins(0, 8, 0, 8);
-    QPalette palette = m_message->palette();
-    palette.setColor(QPalette::WindowText, theme::white(0.6));
-    m_message->setPalette(palette);
-    setAccessibleRole(m_message, QAccessible::StaticText);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -58,7 +51,6 @@ void WorkSessionsSectionWidget::sync()
     m_list->setVisible(!m_section.sessions().isEmpty());
     m_message->setVisible(!message.isEmpty());
     m_message->setText(message);
-    m_message->setAccessibleName(message);
 }
 
 } // namespace wenu

@@ -1,6 +1,7 @@
 #include "screens/onboarding/FirstTaskPageView.h"
 
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
@@ -38,7 +39,7 @@ public:
         if (waiting != m_waiting) {
             m_waiting = waiting;
             if (waiting)
-                m_spin->loop(0, 360, 900, QEasingCurve::Linear);
+                m_spin->loop(0, 360, theme::motion::spinnerTurn);
             else
                 m_spin->setValue(0);
         }
@@ -95,9 +96,9 @@ FirstTaskPageView::FirstTaskPageView(FirstTaskChat &chat, QWidget *parent)
     layout->setSpacing(0);
     layout->addSpacing(56);
     layout->addWidget(
-        textLabel(QStringLiteral("Create Your First Task"), theme::font(22, QFont::Bold), Qt::white, this));
+        (new TextLabel(QStringLiteral("Create Your First Task"), {22, QFont::Bold}, Qt::white, this))->wrapping());
     layout->addSpacing(12);
-    m_subtitle = textLabel(QString(), theme::font(13), theme::white(0.6), this);
+    m_subtitle = (new TextLabel(QString(), theme::text::body, theme::white(0.6), this))->wrapping();
     auto *subtitleRow = new QHBoxLayout;
     subtitleRow->setContentsMargins(24, 0, 24, 0);
     subtitleRow->addWidget(m_subtitle);

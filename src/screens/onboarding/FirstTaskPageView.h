@@ -7,11 +7,10 @@ class QLabel;
 namespace wenu {
 
 class ChatListView;
+class FilledButton;
 class FirstTaskChat;
 class GlassTextField;
-namespace onboarding {
-class FilledButton;
-}
+class TextLabel;
 
 // The first-task page: the header, the chat with the assistant, and below it
 // the Speak button, the text field, Continue, or nothing while a preview
@@ -26,8 +25,8 @@ public:
     ChatListView *chatList() const { return m_list; }
     GlassTextField *textField() const { return m_field; }
     QWidget *sendButton() const { return m_send; }
-    onboarding::FilledButton *speakButton() const { return m_speak; }
-    onboarding::FilledButton *continueButton() const { return m_continue; }
+    FilledButton *speakButton() const { return m_speak; }
+    FilledButton *continueButton() const { return m_continue; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -37,13 +36,13 @@ private:
     void sync();
 
     FirstTaskChat &m_chat;
-    QLabel *m_subtitle;
+    TextLabel *m_subtitle;
     ChatListView *m_list;
-    onboarding::FilledButton *m_speak;
+    FilledButton *m_speak;
     QWidget *m_inputRow;
     GlassTextField *m_field;
     QWidget *m_send;
-    onboarding::FilledButton *m_continue;
+    FilledButton *m_continue;
     bool m_appeared = false;
 };
 

@@ -1,5 +1,6 @@
 #include "screens/onboarding/OnboardingContainerView.h"
 
+#include "panel/controls/ChipButton.h"
 #include "panel/ports/DictationSource.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
@@ -27,37 +28,6 @@ using namespace onboarding;
 
 namespace {
 
-// "Sign Out": the door symbol and the word on a faint rounded chip.
-class SignOutButton : public PlainButton
-{
-public:
-    explicit SignOutButton(QWidget *parent)
-        : PlainButton(parent)
-    {
-        setText(QStringLiteral("Sign Out"));
-        setCursor(Qt::PointingHandCursor);
-        const int textWidth = QFontMetrics(theme::font(12, QFont::Medium)).horizontalAdvance(text());
-        setFixedSize(12 + 14 + 6 + textWidth + 12, 30);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath chip;
-        chip.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        painter.fillPath(chip, theme::white(0.05 + 0.05 * hoverProgress()));
-        painter.strokePath(chip, QPen(theme::white(0.1), 1));
-        const QColor ink = theme::white(0.6 + 0.3 * hoverProgress());
-        paintSymbol(painter, QStringLiteral("rectangle.portrait.and.arrow.right"),
-                    QRectF(12, height() / 2.0 - 7, 14, 14), ink, QFont::Medium);
-        painter.setFont(theme::font(12, QFont::Medium));
-        painter.setPen(ink);
-        painter.drawText(QRectF(32, 0, width() - 32, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-};
-
 // A spinner over "Loading...".
 class LoadingState : public QWidget
 {
@@ -70,7 +40,7 @@ public:
     }
 
 protected:
-    void showEvent(QShowEvent *) override { m_spin->loop(0, 360, 900, QEasingCurve::Linear); }
+    void showEvent(QShowEvent *) override { m_spin->loop(0, 360, theme::motion::spinnerTurn); }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -97,7 +67,9 @@ OnboardingContainerView::OnboardingContainerView(OnboardingFlow *flow, Onboardin
     setAttribute(Qt::WA_TranslucentBackground);
     m_flow->setParent(this);
     if (onSignOut) {
-        m_signOut = new SignOutButton(this);
+        // The door symbol and the word on a faint rounded chip.
+        m_signOut = new ChipButton(QStringLiteral("Sign Out"), QStringLiteral("rectangle.portrait.and.arrow.right"),
+                                   {theme::text::fieldLabel, 8, 0.05, 0.1, 0.1, 0.6, 0.9}, 30, this);
         onClick(static_cast<QAbstractButton *>(m_signOut), std::move(onSignOut));
     }
     connect(m_flow, &OnboardingFlow::changed, this, &OnboardingContainerView::sync);

@@ -11,9 +11,6 @@ namespace wenu {
 
 class OnboardingFlow;
 enum class DesktopOnboardingStep;
-namespace onboarding {
-class QuietButton;
-}
 
 // The onboarding container: "Loading...", or the page of the coordinator's
 // step, and "Sign Out" in its top trailing corner.

@@ -1,7 +1,9 @@
 #include "screens/onboarding/OnboardingKit.h"
 
 #include "panel/controls/SeeThroughScroll.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Animation.h"
+#include "panel/theme/GlassSurface.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 
@@ -13,33 +15,6 @@
 #include <QVBoxLayout>
 
 namespace wenu::onboarding {
-
-namespace {
-
-void fillRounded(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill, const QColor &outline)
-{
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    painter.fillPath(path, fill);
-    if (outline.alpha() > 0)
-        painter.strokePath(path, QPen(outline, 1));
-}
-
-} // namespace
-
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent, Qt::Alignment alignment)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setAlignment(alignment);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QScrollArea *pageScroll(QWidget *column, QWidget *parent)
 {
@@ -73,7 +48,7 @@ void TintedBox::setColors(const QColor &fill, const QColor &outline)
 void TintedBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    fillRounded(painter, rect(), m_radius, m_fill, m_outline);
+    paintRoundedFill(painter, rect(), m_radius, m_fill, m_outline);
 }
 
 SymbolBadge::SymbolBadge(const QString &symbol, const QColor &color, int diameter, int symbolSize, QWidget *parent)
@@ -125,103 +100,12 @@ void SymbolMark::paintEvent(QPaintEvent *)
     paintSymbol(painter, m_symbol, QRectF(rect()), m_color, QFont::DemiBold);
 }
 
-void paintSpinner(QPainter &painter, const QRectF &box, qreal angle, const QColor &color)
+TextButton *quietButton(const QString &text, QWidget *parent)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(box.center());
-    painter.rotate(angle);
-    painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
-    const qreal r = qMin(box.width(), box.height()) / 2.0 - 1;
-    painter.drawArc(QRectF(-r, -r, 2 * r, 2 * r), 0, 270 * 16);
-    painter.restore();
-}
-
-FilledButton::FilledButton(const QString &text, const QColor &fill, QWidget *parent)
-    : PlainButton(parent)
-    , m_fill(fill)
-    , m_spin(new AnimatedValue(this))
-{
-    setText(text);
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void FilledButton::setFill(const QColor &fill)
-{
-    m_fill = fill;
-    update();
-}
-
-void FilledButton::setSymbol(const QString &symbol)
-{
-    m_symbol = symbol;
-    update();
-}
-
-void FilledButton::setBusy(bool busy)
-{
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    if (busy)
-        m_spin->loop(0, 360, 900, QEasingCurve::Linear);
-    else
-        m_spin->setValue(0);
-    update();
-}
-
-QSize FilledButton::sizeHint() const
-{
-    const QFontMetrics metrics(theme::font(15, QFont::DemiBold));
-    return QSize(metrics.horizontalAdvance(text()) + 60, metrics.height() + 28);
-}
-
-void FilledButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    QColor fill = m_fill;
-    if (!isEnabled() && !m_busy)
-        fill.setAlphaF(fill.alphaF() * 0.5);
-    fillRounded(painter, rect(), 12, fill, theme::white(0.12 * hoverProgress()));
-    const QFont font = theme::font(15, QFont::DemiBold);
-    const QFontMetricsF metrics(font);
-    const QString shown = metrics.elidedText(text(), Qt::ElideRight, width() - 24);
-    const bool hasMark = m_busy || !m_symbol.isEmpty();
-    const qreal markSize = 16;
-    const qreal total = metrics.horizontalAdvance(shown) + (hasMark ? markSize + 8 : 0);
-    qreal x = (width() - total) / 2.0;
-    const QRectF mark(x, height() / 2.0 - markSize / 2.0, markSize, markSize);
-    if (m_busy)
-        paintSpinner(painter, mark, m_spin->value(), Qt::white);
-    else if (!m_symbol.isEmpty())
-        paintSymbol(painter, m_symbol, mark, Qt::white, QFont::DemiBold);
-    if (hasMark)
-        x += markSize + 8;
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
-}
-
-QuietButton::QuietButton(const QString &text, QWidget *parent)
-    : PlainButton(parent)
-{
-    setText(text);
-    setCursor(Qt::PointingHandCursor);
-}
-
-QSize QuietButton::sizeHint() const
-{
-    const QFontMetrics metrics(theme::font(13));
-    return QSize(metrics.horizontalAdvance(text()) + 16, metrics.height() + 8);
-}
-
-void QuietButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setFont(theme::font(13));
-    painter.setPen(theme::white(0.5 + 0.3 * hoverProgress()));
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    auto *button = new TextButton(text, theme::text::body, theme::white(0.5), theme::white(0.8), parent);
+    button->setPadding(8, 4);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
 }
 
 namespace {
@@ -265,7 +149,8 @@ QWidget *instructionRow(const QString &number, const QString &text, int circle, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(new NumberCircle(number, circle, fontSize - 1, row), 0, Qt::AlignTop);
-    layout->addWidget(textLabel(text, theme::font(fontSize), theme::white(0.7), row, Qt::AlignLeft | Qt::AlignTop), 1);
+    layout->addWidget((new TextLabel(text, {fontSize}, theme::white(0.7), row))->wrapping(Qt::AlignLeft | Qt::AlignTop),
+                      1);
     return row;
 }
 
@@ -275,8 +160,8 @@ TintedBox *instructionBox(const QString &heading, const QStringList &steps, int 
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(14, 14, 14, 14);
     layout->setSpacing(10);
-    layout->addWidget(
-        textLabel(heading, theme::font(13, QFont::DemiBold), theme::white(0.8), box, Qt::AlignLeft | Qt::AlignTop));
+    layout->addWidget((new TextLabel(heading, theme::text::bodyStrong, theme::white(0.8), box))
+                          ->wrapping(Qt::AlignLeft | Qt::AlignTop));
     for (qsizetype i = 0; i < steps.size(); ++i)
         layout->addWidget(instructionRow(QString::number(i + 1), steps[i], circle, fontSize, box));
     return box;
@@ -290,7 +175,7 @@ QWidget *grantedLine(const QString &text, QWidget *parent)
     layout->setSpacing(8);
     layout->addStretch(1);
     layout->addWidget(new SymbolMark(QStringLiteral("checkmark.circle.fill"), theme::systemGreen(), 16, row));
-    QLabel *label = textLabel(text, theme::font(13), theme::systemGreen(), row);
+    QLabel *label = (new TextLabel(text, theme::text::body, theme::systemGreen(), row))->wrapping();
     label->setWordWrap(false);
     layout->addWidget(label);
     layout->addStretch(1);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "panel/controls/PlainButton.h"
+#include "panel/controls/FilledButton.h"
+#include "panel/controls/TextButton.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,13 +14,9 @@ class QVBoxLayout;
 
 namespace wenu {
 
-class AnimatedValue;
-
 // The pieces every onboarding page is made of, in the panel's theme.
 namespace onboarding {
 
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent,
-                  Qt::Alignment alignment = Qt::AlignHCenter);
 // A page's column inside a scroll area without bars, so a short panel never cuts it.
 QScrollArea *pageScroll(QWidget *column, QWidget *parent);
 // The page's column of content, its margins and spacing given.
@@ -73,42 +70,8 @@ private:
     QColor m_color;
 };
 
-// A full-width button on a filled rounded rectangle: white text, an optional
-// symbol before it, or a spinner while busy.
-class FilledButton : public PlainButton
-{
-    Q_OBJECT
-
-public:
-    FilledButton(const QString &text, const QColor &fill, QWidget *parent);
-    void setFill(const QColor &fill);
-    void setSymbol(const QString &symbol);
-    void setBusy(bool busy);
-    bool isBusy() const { return m_busy; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QColor m_fill;
-    QString m_symbol;
-    bool m_busy = false;
-    AnimatedValue *m_spin;
-};
-
 // "Skip for now" and the like: quiet text that brightens under the pointer.
-class QuietButton : public PlainButton
-{
-    Q_OBJECT
-
-public:
-    QuietButton(const QString &text, QWidget *parent);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
+TextButton *quietButton(const QString &text, QWidget *parent);
 
 // A numbered step of instructions: the number on an accent circle, the text beside it.
 QWidget *instructionRow(const QString &number, const QString &text, int circle, qreal fontSize, QWidget *parent);
@@ -117,8 +80,6 @@ TintedBox *instructionBox(const QString &heading, const QStringList &steps, int 
                           QWidget *parent);
 // A green check and a line of text, for a permission now granted.
 QWidget *grantedLine(const QString &text, QWidget *parent);
-// Paints a spinner's arc, turned by angle degrees.
-void paintSpinner(QPainter &painter, const QRectF &box, qreal angle, const QColor &color);
 
 } // namespace onboarding
 } // namespace wenu

@@ -1,5 +1,6 @@
 #include "screens/onboarding/PermissionPageViews.h"
 
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
@@ -44,9 +45,9 @@ void addInset(QVBoxLayout *layout, QWidget *widget, int side)
 
 void addTitleBlock(QVBoxLayout *layout, const QString &title, const QString &text, QWidget *column)
 {
-    layout->addWidget(textLabel(title, theme::font(26, QFont::Bold), Qt::white, column));
+    layout->addWidget((new TextLabel(title, {26, QFont::Bold}, Qt::white, column))->wrapping());
     layout->addSpacing(12);
-    addInset(layout, textLabel(text, theme::font(14), theme::white(0.6), column), 28);
+    addInset(layout, (new TextLabel(text, {14}, theme::white(0.6), column))->wrapping(), 28);
 }
 
 // The sample notification: the app's tile, "Wenu", "now" and a reminder. It
@@ -121,7 +122,8 @@ public:
         layout->setSpacing(12);
         m_badge = new SymbolBadge(symbol, theme::accent(), 32, 16, this);
         layout->addWidget(m_badge);
-        layout->addWidget(textLabel(title, theme::font(13), Qt::white, this, Qt::AlignLeft | Qt::AlignVCenter), 1);
+        layout->addWidget(
+            (new TextLabel(title, theme::text::body, Qt::white, this))->wrapping(Qt::AlignLeft | Qt::AlignVCenter), 1);
         m_mark = new SymbolMark(QString(), Qt::transparent, 20, this);
         layout->addWidget(m_mark);
         m_symbol = symbol;
@@ -160,8 +162,9 @@ QWidget *compactFeatureRow(const QString &symbol, const QString &title, const QS
     layout->addWidget(new SymbolMark(symbol, theme::accent(), 18, row), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
-    texts->addWidget(textLabel(title, theme::font(12, QFont::DemiBold), Qt::white, row, Qt::AlignLeft));
-    texts->addWidget(textLabel(description, theme::font(11), theme::white(0.5), row, Qt::AlignLeft));
+    texts->addWidget((new TextLabel(title, {12, QFont::DemiBold}, Qt::white, row))->wrapping(Qt::AlignLeft));
+    texts->addWidget(
+        (new TextLabel(description, theme::text::caption, theme::white(0.5), row))->wrapping(Qt::AlignLeft));
     layout->addLayout(texts, 1);
     return row;
 }
@@ -176,10 +179,8 @@ QHBoxLayout *buttonRow(QWidget *button, int bottom)
 
 // A permission page's buttons: the one that asks for the permission, Continue
 // once it is given, and Skip for now, then the page's bottom space.
-std::tuple<FilledButton *, FilledButton *, QuietButton *> addPermissionButtons(QBoxLayout *layout,
-                                                                               const QString &action,
-                                                                               const QString &symbol, int bottom,
-                                                                               QWidget *column)
+std::tuple<FilledButton *, FilledButton *, TextButton *>
+addPermissionButtons(QBoxLayout *layout, const QString &action, const QString &symbol, int bottom, QWidget *column)
 {
     auto *ask = new FilledButton(action, theme::accent(), column);
     ask->setSymbol(symbol);
@@ -187,7 +188,7 @@ std::tuple<FilledButton *, FilledButton *, QuietButton *> addPermissionButtons(Q
     layout->addLayout(buttonRow(ask, 0));
     layout->addLayout(buttonRow(proceed, 0));
     layout->addSpacing(12);
-    auto *skip = new QuietButton(QStringLiteral("Skip for now"), column);
+    auto *skip = quietButton(QStringLiteral("Skip for now"), column);
     layout->addWidget(skip, 0, Qt::AlignHCenter);
     layout->addSpacing(bottom);
     return {ask, proceed, skip};
@@ -223,8 +224,8 @@ NotificationsPageView::NotificationsPageView(NotificationsStep &step, QWidget *p
     m_granted = grantedLine(QStringLiteral("Notifications enabled"), column);
     layout->addWidget(m_granted);
     layout->addSpacing(12);
-    std::tie(m_allow, m_continue, m_skip) = addPermissionButtons(
-        layout, QStringLiteral("Allow Notifications"), QStringLiteral("bell.badge.fill"), 32, column);
+    std::tie(m_allow, m_continue, m_skip) = addPermissionButtons(layout, QStringLiteral("Allow Notifications"),
+                                                                 QStringLiteral("bell.badge.fill"), 32, column);
 
     onClick(m_allow, [this] { m_step.requestPermission(); });
     onClick(m_continue, [this] { m_step.finish(); });
@@ -255,8 +256,8 @@ void NotificationsPageView::sync()
     m_allow->setBusy(m_step.isRequesting());
     m_continue->setVisible(allowed);
     m_skip->setVisible(!allowed);
-    m_sampleIn->animateTo(m_step.isSampleShown() ? 1 : 0, m_step.isSampleShown() ? 500 : 300,
-                          m_step.isSampleShown() ? QEasingCurve::OutBack : QEasingCurve::InQuad);
+    m_sampleIn->animateTo(m_step.isSampleShown() ? 1 : 0,
+                          m_step.isSampleShown() ? theme::motion::sampleIn : theme::motion::sampleOut);
 }
 
 VoiceInputPageView::VoiceInputPageView(VoiceInputStep &step, QWidget *parent)
@@ -283,12 +284,12 @@ VoiceInputPageView::VoiceInputPageView(VoiceInputStep &step, QWidget *parent)
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(14, 14, 14, 14);
     boxLayout->setSpacing(10);
-    m_heading = textLabel(QString(), theme::font(13, QFont::DemiBold), theme::white(0.8), box, Qt::AlignLeft);
+    m_heading = (new TextLabel(QString(), theme::text::bodyStrong, theme::white(0.8), box))->wrapping(Qt::AlignLeft);
     boxLayout->addWidget(m_heading);
     boxLayout->addWidget(
         instructionRow(QStringLiteral("1"), QStringLiteral("Click the button below to open Settings"), 18, 12, box));
     QWidget *second = instructionRow(QStringLiteral("2"), QString(), 18, 12, box);
-    m_toggleLine = second->findChild<QLabel *>();
+    m_toggleLine = second->findChild<TextLabel *>();
     boxLayout->addWidget(second);
     boxLayout->addWidget(
         instructionRow(QStringLiteral("3"),
@@ -297,8 +298,9 @@ VoiceInputPageView::VoiceInputPageView(VoiceInputStep &step, QWidget *parent)
     hint->setContentsMargins(0, 4, 0, 0);
     hint->setSpacing(6);
     hint->addWidget(new SymbolMark(QStringLiteral("exclamationmark.circle.fill"), theme::systemOrange(), 12, box));
-    hint->addWidget(textLabel(QStringLiteral("The system requires a restart after enabling permissions"),
-                              theme::font(11), theme::systemOrange(0.9), box, Qt::AlignLeft),
+    hint->addWidget((new TextLabel(QStringLiteral("The system requires a restart after enabling permissions"),
+                                   theme::text::caption, theme::systemOrange(0.9), box))
+                        ->wrapping(Qt::AlignLeft),
                     1);
     boxLayout->addLayout(hint);
     m_instructions = box;
@@ -310,8 +312,9 @@ VoiceInputPageView::VoiceInputPageView(VoiceInputStep &step, QWidget *parent)
     privacy->setSpacing(8);
     privacy->addStretch(1);
     privacy->addWidget(new SymbolMark(QStringLiteral("lock.shield"), theme::systemGreen(), 14, column));
-    QLabel *privacyText =
-        textLabel(QStringLiteral("Your voice data stays on your device"), theme::font(12), theme::white(0.5), column);
+    QLabel *privacyText = (new TextLabel(QStringLiteral("Your voice data stays on your device"), theme::text::detail,
+                                         theme::white(0.5), column))
+                              ->wrapping();
     privacyText->setWordWrap(false);
     privacy->addWidget(privacyText);
     privacy->addStretch(1);

@@ -8,11 +8,12 @@ namespace wenu {
 
 class AccessibilityStep;
 class AnimatedValue;
+class FilledButton;
 class NotificationsStep;
+class TextButton;
+class TextLabel;
 class VoiceInputStep;
 namespace onboarding {
-class FilledButton;
-class QuietButton;
 class SymbolBadge;
 class TintedBox;
 } // namespace onboarding
@@ -38,9 +39,9 @@ private:
     AnimatedValue *m_sampleIn;
     onboarding::TintedBox *m_instructions;
     QWidget *m_granted;
-    onboarding::FilledButton *m_allow;
-    onboarding::FilledButton *m_continue;
-    onboarding::QuietButton *m_skip;
+    FilledButton *m_allow;
+    FilledButton *m_continue;
+    TextButton *m_skip;
 };
 
 // The voice input page: the microphone and speech recognition rows, how to
@@ -64,11 +65,11 @@ private:
     QWidget *m_microphoneRow;
     QWidget *m_speechRow;
     QWidget *m_instructions;
-    QLabel *m_heading;
-    QLabel *m_toggleLine;
-    onboarding::FilledButton *m_settings;
-    onboarding::FilledButton *m_continue;
-    onboarding::QuietButton *m_skip;
+    TextLabel *m_heading;
+    TextLabel *m_toggleLine;
+    FilledButton *m_settings;
+    FilledButton *m_continue;
+    TextButton *m_skip;
 };
 
 // The accessibility page: why the permission matters, how to grant it, and
@@ -91,9 +92,9 @@ private:
     onboarding::SymbolBadge *m_badge;
     QWidget *m_instructions;
     QWidget *m_granted;
-    onboarding::FilledButton *m_settings;
-    onboarding::FilledButton *m_continue;
-    onboarding::QuietButton *m_skip;
+    FilledButton *m_settings;
+    FilledButton *m_continue;
+    TextButton *m_skip;
 };
 
 } // namespace wenu

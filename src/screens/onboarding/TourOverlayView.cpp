@@ -123,8 +123,8 @@ void TourOverlayView::sync()
         setAccessibleName(content.title);
         setAccessibleDescription(content.text);
     }
-    m_in->animateTo(m_card->isShown() ? 1 : 0, m_card->isShown() ? 400 : 200,
-                    m_card->isShown() ? QEasingCurve::OutBack : QEasingCurve::InQuad);
+    m_in->animateTo(m_card->isShown() ? 1 : 0,
+                    m_card->isShown() ? theme::motion::tourCardIn : theme::motion::tourCardOut);
     place();
     update();
 }

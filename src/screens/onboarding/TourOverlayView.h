@@ -5,10 +5,8 @@
 namespace wenu {
 
 class AnimatedValue;
-class TourCard;
-namespace onboarding {
 class FilledButton;
-}
+class TourCard;
 
 // The guided tour's card in the middle of the window, with no backdrop: it
 // grows and fades in, and fades out between steps. It fills its parent and
@@ -25,7 +23,7 @@ public:
     TourOverlayView(TourCard *card, QWidget *parent);
 
     TourCard &card() const { return *m_card; }
-    onboarding::FilledButton *nextButton() const { return m_next; }
+    FilledButton *nextButton() const { return m_next; }
     QRect cardRect() const;
 
 Q_SIGNALS:
@@ -44,7 +42,7 @@ private:
 
     TourCard *m_card;
     AnimatedValue *m_in;
-    onboarding::FilledButton *m_next;
+    FilledButton *m_next;
 };
 
 } // namespace wenu

@@ -3,6 +3,7 @@
 #include "panel/controls/GlassDropdown.h"
 #include "panel/controls/GlassHeaderButton.h"
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/onboarding/OnboardingKit.h"
 #include "screens/onboarding/WelcomeForm.h"
@@ -61,8 +62,9 @@ QWidget *featureCard(const QString &symbol, const QString &title, const QString 
     layout->addWidget(new SymbolBadge(symbol, theme::accent(), 50, 24, card), 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(textLabel(title, theme::font(13, QFont::DemiBold), Qt::white, card, Qt::AlignLeft));
-    texts->addWidget(textLabel(description, theme::font(12), theme::white(0.6), card, Qt::AlignLeft));
+    texts->addWidget((new TextLabel(title, theme::text::bodyStrong, Qt::white, card))->wrapping(Qt::AlignLeft));
+    texts->addWidget(
+        (new TextLabel(description, theme::text::detail, theme::white(0.6), card))->wrapping(Qt::AlignLeft));
     layout->addLayout(texts, 1);
     return card;
 }
@@ -73,7 +75,8 @@ QWidget *fieldSection(const QString &caption, QWidget *field, QWidget *parent)
     auto *layout = new QVBoxLayout(section);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(textLabel(caption, theme::font(13, QFont::Medium), theme::white(0.8), section, Qt::AlignLeft));
+    layout->addWidget(
+        (new TextLabel(caption, {13, QFont::Medium}, theme::white(0.8), section))->wrapping(Qt::AlignLeft));
     field->setParent(section);
     layout->addWidget(field);
     return section;
@@ -112,10 +115,12 @@ WelcomePageView::WelcomePageView(WelcomeForm &form, QWidget *parent)
     layout->addSpacing(48);
     layout->addWidget(new LogoTile(column), 0, Qt::AlignHCenter);
     layout->addSpacing(16);
-    layout->addWidget(textLabel(QStringLiteral("Welcome to Wenu"), theme::font(28, QFont::Bold), Qt::white, column));
+    layout->addWidget(
+        (new TextLabel(QStringLiteral("Welcome to Wenu"), theme::text::pageTitle, Qt::white, column))->wrapping());
     layout->addSpacing(16);
-    layout->addWidget(textLabel(QStringLiteral("Your AI-powered productivity companion"), theme::font(15),
-                                theme::white(0.6), column));
+    layout->addWidget(
+        (new TextLabel(QStringLiteral("Your AI-powered productivity companion"), {15}, theme::white(0.6), column))
+            ->wrapping());
     layout->addSpacing(32);
 
     auto *cards = new QVBoxLayout;

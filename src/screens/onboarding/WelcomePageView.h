@@ -4,12 +4,10 @@
 
 namespace wenu {
 
+class FilledButton;
 class GlassDropdown;
 class GlassTextField;
 class WelcomeForm;
-namespace onboarding {
-class FilledButton;
-}
 
 // The welcome page: greeting, three feature cards, the name and time zone
 // fields and Continue. It shows its form and forwards input.
@@ -23,7 +21,7 @@ public:
 
     GlassTextField *nameField() const { return m_name; }
     GlassDropdown *timezonePicker() const { return m_timezone; }
-    onboarding::FilledButton *continueButton() const { return m_continue; }
+    FilledButton *continueButton() const { return m_continue; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -34,7 +32,7 @@ private:
     WelcomeForm &m_form;
     GlassTextField *m_name;
     GlassDropdown *m_timezone;
-    onboarding::FilledButton *m_continue;
+    FilledButton *m_continue;
 };
 
 } // namespace wenu

@@ -2,6 +2,7 @@
 
 #include "panel/controls/MonthDayGrid.h"
 #include "panel/controls/SymbolButton.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 
 #include <QHBoxLayout>
@@ -207,7 +208,7 @@ RangeCalendarView::RangeCalendarView(RangeCalendarHost &host, const QColor &high
     : QWidget(parent)
     , m_section(host)
     , m_previous(chevronLabel(QStringLiteral("chevron.left"), 12, 0.8))
-    , m_title(new QLabel)
+    , m_title(new TextLabel(QString(), theme::text::heading, Qt::white))
     , m_next(chevronLabel(QStringLiteral("chevron.right"), 12, 0.8))
     , m_grid(new RangeCalendarGrid(host, highlight))
 {
@@ -217,10 +218,6 @@ RangeCalendarView::RangeCalendarView(RangeCalendarHost &host, const QColor &high
         button->setFocusPolicy(Qt::TabFocus);
     onClick(m_previous, [this] { m_section.changeMonth(-1); });
     onClick(m_next, [this] { m_section.changeMonth(1); });
-    m_title->setFont(theme::font(14, QFont::DemiBold));
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    m_title->setPalette(palette);
     m_title->setAlignment(Qt::AlignCenter);
 
     auto *header = new QHBoxLayout;

@@ -75,9 +75,9 @@ void SessionTimelineView::setSession(qint64 elapsed, const QList<TimelineEvent> 
 
 void SessionTimelineView::start()
 {
-    // Long enough for the last row's text to settle.
+    // The view's own time runs at the clock's pace, long enough for the last row's text to settle.
     const double end = 0.3 + 0.5 + 0.5 + rowDelay * double(m_events.size()) + 0.5;
-    m_time->animateTo(end, int(end * 1000), QEasingCurve::Linear);
+    m_time->animateTo(end, theme::Motion{theme::Curve::linear, std::chrono::milliseconds(int(end * 1000))});
 }
 
 int SessionTimelineView::heightForWidth(int) const
@@ -132,7 +132,7 @@ void SessionTimelineView::paintBar(QPainter &painter, const QRectF &bar) const
     painter.setPen(Qt::NoPen);
     painter.setBrush(theme::white(0.08));
     painter.drawRoundedRect(track, 4, 4);
-    const QEasingCurve easeOut(QEasingCurve::OutCubic);
+    const QEasingCurve easeOut = easingFor(theme::Curve::spring);
     painter.setBrush(theme::white(0.2));
     painter.drawRoundedRect(QRectF(track.topLeft(), QSizeF(w * easeOut.valueForProgress(stepProgress(0, 1.0)), 8)), 4,
                             4);
@@ -151,7 +151,7 @@ void SessionTimelineView::paintBar(QPainter &painter, const QRectF &bar) const
         painter.setBrush(theme::systemRed());
         painter.drawRoundedRect(segment, 4, 4);
     }
-    const QEasingCurve spring(QEasingCurve::OutBack);
+    const QEasingCurve spring = easingFor(theme::Curve::overshoot);
     for (const TimelineEvent &event : m_events) {
         const TimelineTone tone = timelineLook(event).tone;
         if (tone != TimelineTone::task && tone != TimelineTone::milestone)
@@ -186,7 +186,7 @@ void SessionTimelineView::paintRow(QPainter &painter, int index, const QRectF &r
     if (index < m_events.size() - 1)
         painter.fillRect(QRectF(centre.x() - 1, row.center().y(), 2, row.height() / 2), theme::white(0.2));
 
-    const double scale = QEasingCurve(QEasingCurve::OutBack).valueForProgress(stepProgress(delay, 0.4));
+    const double scale = easingFor(theme::Curve::overshoot).valueForProgress(stepProgress(delay, 0.4));
     if (scale > 0) {
         painter.save();
         painter.translate(centre);
@@ -200,7 +200,7 @@ void SessionTimelineView::paintRow(QPainter &painter, int index, const QRectF &r
         painter.restore();
     }
 
-    const double shown = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(stepProgress(delay + 0.1, 0.3));
+    const double shown = easingFor(theme::Curve::spring).valueForProgress(stepProgress(delay + 0.1, 0.3));
     if (shown <= 0)
         return;
     painter.save();

@@ -1,6 +1,7 @@
 #include "screens/settings/AccountCards.h"
 
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/CardRows.h"
 #include "screens/settings/SettingsControls.h"
@@ -14,15 +15,7 @@
 
 namespace wenu {
 
-using settingslook::setLabelText;
-using settingslook::textLabel;
-
 namespace {
-
-QColor green(qreal opacity = 1.0)
-{
-    return theme::systemGreen(opacity);
-}
 
 QVBoxLayout *column(QWidget *widget, int spacing)
 {
@@ -57,7 +50,7 @@ AccountCardContent::AccountCardContent(AccountSettings &page, QWidget *parent)
     auto *editLayout = new QVBoxLayout(m_editRow);
     editLayout->setContentsMargins(0, 0, 0, 0);
     editLayout->setSpacing(6);
-    editLayout->addWidget(textLabel(QStringLiteral("Display Name"), 10, QFont::Normal, theme::white(0.5)));
+    editLayout->addWidget(new TextLabel(QStringLiteral("Display Name"), theme::text::footnote, theme::white(0.5)));
     auto *fieldRow = new QHBoxLayout;
     fieldRow->setSpacing(8);
     m_field = new GlassTextField(QStringLiteral("Enter name"), Qt::Horizontal);
@@ -66,12 +59,13 @@ AccountCardContent::AccountCardContent(AccountSettings &page, QWidget *parent)
     connect(m_field, &GlassTextField::textChanged, this,
             [this](const QString &text) { m_page.setEditingDisplayName(text); });
     fieldRow->addWidget(m_field, 1);
-    m_save = new SettingsButton({QStringLiteral("Save"), QStringLiteral("checkmark"), green(), green(0.15), 10, 4});
+    m_save = new SettingsButton(
+        {QStringLiteral("Save"), QStringLiteral("checkmark"), theme::systemGreen(), theme::systemGreen(0.15), 10, 4});
     onClick(m_save, [this] { m_page.saveDisplayName(); });
     m_cancel = new SettingsButton(
         {QStringLiteral("Cancel"), QStringLiteral("xmark"), theme::white(0.6), theme::white(0.1), 10, 4});
     onClick(m_cancel, [this] { m_page.cancelEditingDisplayName(); });
-    m_saving = textLabel(QStringLiteral("Saving..."), 10, QFont::Normal, theme::white(0.6));
+    m_saving = new TextLabel(QStringLiteral("Saving..."), theme::text::footnote, theme::white(0.6));
     fieldRow->addWidget(m_save);
     fieldRow->addWidget(m_cancel);
     fieldRow->addWidget(m_saving);
@@ -79,7 +73,7 @@ AccountCardContent::AccountCardContent(AccountSettings &page, QWidget *parent)
     layout->addWidget(m_editRow);
 
     m_saved = new SettingsBanner;
-    m_saved->show(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Display name saved!"), green());
+    m_saved->show(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Display name saved!"), theme::systemGreen());
     layout->addWidget(m_saved);
     layout->addWidget(cardDivider());
     layout->addWidget(
@@ -99,7 +93,7 @@ void AccountCardContent::refresh()
     const bool editing = m_page.isEditingDisplayName();
     m_viewRow->setVisible(!editing);
     m_editRow->setVisible(editing);
-    setLabelText(m_name, m_page.displayNameText());
+    m_name->setText(m_page.displayNameText());
     if (m_field->text() != m_page.editingDisplayName())
         m_field->setText(m_page.editingDisplayName());
     const bool saving = m_page.isSavingDisplayName();
@@ -109,10 +103,10 @@ void AccountCardContent::refresh()
     m_save->setEnabled(m_page.canSaveDisplayName());
     m_saved->setVisible(m_page.showDisplayNameSaveSuccess());
     const QFontMetrics metrics(m_email->font());
-    setLabelText(m_email, metrics.elidedText(m_page.emailText(), Qt::ElideMiddle, qMax(40, m_email->width())));
+    m_email->setText(metrics.elidedText(m_page.emailText(), Qt::ElideMiddle, qMax(40, m_email->width())));
     m_email->setAccessibleName(m_page.emailText());
     m_providerIcon->setSymbol(m_page.authProviderIcon(), theme::white(0.6));
-    setLabelText(m_provider, m_page.authProviderDisplayName());
+    m_provider->setText(m_page.authProviderDisplayName());
 }
 
 TimezoneCardContent::TimezoneCardContent(AccountSettings &page, std::function<void()> openPicker, QWidget *parent)
@@ -132,13 +126,13 @@ TimezoneCardContent::TimezoneCardContent(AccountSettings &page, std::function<vo
     clockTexts->setSpacing(2);
     auto *timeRow = new QHBoxLayout;
     timeRow->setSpacing(3);
-    m_time = textLabel(QString(), 24, QFont::Light, theme::white());
-    m_period = textLabel(QString(), 10, QFont::Medium, theme::accent());
+    m_time = new TextLabel(QString(), {24, QFont::Light}, theme::white());
+    m_period = new TextLabel(QString(), {10, QFont::Medium}, theme::accent());
     timeRow->addWidget(m_time, 0, Qt::AlignBaseline);
     timeRow->addWidget(m_period, 0, Qt::AlignBaseline);
     timeRow->addStretch();
     clockTexts->addLayout(timeRow);
-    m_date = textLabel(QString(), 11, QFont::Normal, theme::white(0.5));
+    m_date = new TextLabel(QString(), theme::text::caption, theme::white(0.5));
     clockTexts->addWidget(m_date);
     clockRow->addLayout(clockTexts, 1);
     m_offset = new SettingsButton({QString(), {}, theme::white(), theme::accent(0.3), 10, 12, {}, 8, 4});
@@ -163,21 +157,22 @@ void TimezoneCardContent::refresh()
     m_loading->setVisible(loading);
     m_loaded->setVisible(!loading);
     const ZoneClockTexts texts = zoneClockTexts(m_page.currentTime(), m_page.selectedTimezone());
-    setLabelText(m_time, texts.time);
-    setLabelText(m_period, texts.dayPeriod);
-    setLabelText(m_date, texts.shortDate);
+    m_time->setText(texts.time);
+    m_period->setText(texts.dayPeriod);
+    m_date->setText(texts.shortDate);
     SettingsButton::Look pill = m_offset->look();
     pill.title = m_page.utcOffsetString();
     if (pill.title != m_offset->look().title)
         m_offset->setLook(pill);
     const QFontMetrics metrics(m_city->font());
-    setLabelText(m_city, metrics.elidedText(m_page.cityName(), Qt::ElideMiddle, qMax(40, m_city->width())));
+    m_city->setText(metrics.elidedText(m_page.cityName(), Qt::ElideMiddle, qMax(40, m_city->width())));
     if (m_page.timezoneSaveError()) {
         m_banner->show(QStringLiteral("exclamationmark.triangle.fill"), *m_page.timezoneSaveError(),
                        settingslook::distractionRed());
         m_banner->setVisible(true);
     } else if (m_page.showSaveSuccess()) {
-        m_banner->show(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Timezone saved!"), green());
+        m_banner->show(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Timezone saved!"),
+                       theme::systemGreen());
         m_banner->setVisible(true);
     } else {
         m_banner->setVisible(false);

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace wenu {
 
 class AccountSettings;
@@ -11,6 +9,7 @@ class GlassTextField;
 class SettingsBanner;
 class SettingsButton;
 class SymbolMark;
+class TextLabel;
 
 // The "Account" card's content: the display name with its editor, the e-mail
 // address and the sign-in method.
@@ -24,19 +23,19 @@ public:
 
 private:
     AccountSettings &m_page;
-    QLabel *m_loading;
+    TextLabel *m_loading;
     QWidget *m_loaded;
     QWidget *m_viewRow;
-    QLabel *m_name;
+    TextLabel *m_name;
     QWidget *m_editRow;
     GlassTextField *m_field;
     SettingsButton *m_save;
     SettingsButton *m_cancel;
-    QLabel *m_saving;
+    TextLabel *m_saving;
     SettingsBanner *m_saved;
-    QLabel *m_email;
+    TextLabel *m_email;
     SymbolMark *m_providerIcon;
-    QLabel *m_provider;
+    TextLabel *m_provider;
 };
 
 // The "Timezone" card's content: the clock in the chosen zone, its offset and
@@ -51,13 +50,13 @@ public:
 
 private:
     AccountSettings &m_page;
-    QLabel *m_loading;
+    TextLabel *m_loading;
     QWidget *m_loaded;
-    QLabel *m_time;
-    QLabel *m_period;
-    QLabel *m_date;
+    TextLabel *m_time;
+    TextLabel *m_period;
+    TextLabel *m_date;
     SettingsButton *m_offset;
-    QLabel *m_city;
+    TextLabel *m_city;
     SettingsBanner *m_banner;
 };
 

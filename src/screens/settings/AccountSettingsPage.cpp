@@ -2,6 +2,7 @@
 
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/AccountCards.h"
 #include "screens/settings/SettingsCardWidget.h"
@@ -20,8 +21,6 @@
 
 namespace wenu {
 
-using settingslook::textLabel;
-
 namespace {
 
 // The logout confirmation: a card with the question and two buttons.
@@ -36,11 +35,11 @@ public:
         layout->setContentsMargins(24, 24, 24, 24);
         layout->setSpacing(12);
         layout->addStretch();
-        QLabel *title = textLabel(QStringLiteral("Logout"), 15, QFont::DemiBold, theme::white());
+        QLabel *title = new TextLabel(QStringLiteral("Logout"), {15, QFont::DemiBold}, theme::white());
         title->setAlignment(Qt::AlignCenter);
         layout->addWidget(title);
         QLabel *message =
-            textLabel(QStringLiteral("Are you sure you want to logout?"), 12, QFont::Normal, theme::white(0.7));
+            new TextLabel(QStringLiteral("Are you sure you want to logout?"), theme::text::detail, theme::white(0.7));
         message->setAlignment(Qt::AlignCenter);
         message->setWordWrap(true);
         layout->addWidget(message);
@@ -88,7 +87,7 @@ AccountSettingsPage::AccountSettingsPage(AccountSettings &page, Actions actions,
     back->setAccessibleName(QStringLiteral("Back"));
     onClick(back, m_actions.back);
     header->addWidget(back);
-    header->addWidget(textLabel(QStringLiteral("Settings"), 18, QFont::DemiBold, theme::white()));
+    header->addWidget(new TextLabel(QStringLiteral("Settings"), theme::text::title, theme::white()));
     header->addStretch();
     column->addLayout(header);
 

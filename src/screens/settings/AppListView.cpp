@@ -1,5 +1,6 @@
 #include "screens/settings/AppListView.h"
 
+#include "panel/controls/PillSwitch.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/SettingsLook.h"
@@ -19,6 +20,9 @@ constexpr int appHeight = 44;
 constexpr int groupSpacing = 6;
 constexpr int appSpacing = 4;
 constexpr int appIndent = 20;
+const QString expandPart = QStringLiteral("group");
+const QString blockAllPart = QStringLiteral("block");
+const QString appPart = QStringLiteral("app");
 
 QString categoryName(AppFunctionalCategory category)
 {
@@ -146,7 +150,7 @@ void AppListView::paintApp(QPainter &painter, const Row &row) const
 {
     const RunningAppInfo &app = m_groups[row.group].apps[row.app];
     const bool distraction = m_drawer.categoryOf(app) == AppCategory::distraction;
-    const QColor tint = distraction ? settingslook::distractionRed() : settingslook::allowedGreen();
+    const QColor tint = distraction ? settingslook::distractionRed() : theme::sessionGreen();
     const QRect box = rowRect(row);
     painter.setPen(Qt::NoPen);
     painter.setBrush(theme::faded(tint, 0.08));
@@ -166,7 +170,7 @@ void AppListView::paintApp(QPainter &painter, const Row &row) const
     const QString name = QFontMetrics(painter.font())
                              .elidedText(app.localizedName, Qt::ElideRight, qMax(0, switchBox.left() - 12 - left));
     painter.drawText(QRect(left, box.top(), switchBox.left() - left, box.height()), Qt::AlignVCenter, name);
-    settingslook::paintSwitch(painter, QRectF(switchBox), tint, 18, distraction ? -10 : 10);
+    paintSwitch(painter, QRectF(switchBox), tintedSwitch(tint), tintedKnob(QRectF(switchBox), distraction ? -10 : 10));
 }
 
 void AppListView::mouseReleaseEvent(QMouseEvent *event)
@@ -197,75 +201,60 @@ void AppListView::press(const Row &row, Part part)
     }
 }
 
-QString AppListView::keyOf(int rowIndex, Part part) const
+int AppListView::paintedRowCount() const
+{
+    return int(m_rows.size());
+}
+
+QString AppListView::paintedRowKey(int rowIndex) const
 {
     const Row &row = m_rows[rowIndex];
     const AppGroup &group = m_groups[row.group];
-    const QString category = categoryName(group.category);
-    switch (part) {
-    case Part::expand: return QStringLiteral("group:") + category;
-    case Part::blockAll: return QStringLiteral("block:") + category;
-    case Part::appSwitch: return QStringLiteral("app:") + group.apps[row.app].bundleIdentifier;
-    }
-    return {};
+    return row.app < 0 ? categoryName(group.category) : group.apps[row.app].bundleIdentifier;
 }
 
-std::optional<std::pair<int, AppListView::Part>> AppListView::keyed(const QString &key) const
+QStringList AppListView::paintedParts(int row) const
 {
-    for (int i = 0; i < m_rows.size(); ++i) {
-        for (const Part part :
-             m_rows[i].app < 0 ? QList<Part>{Part::expand, Part::blockAll} : QList<Part>{Part::appSwitch}) {
-            if (keyOf(i, part) == key)
-                return std::pair(i, part);
-        }
-    }
-    return std::nullopt;
+    if (m_rows[row].app < 0)
+        return {expandPart, blockAllPart};
+    return {appPart};
 }
 
-QStringList AppListView::paintedChildren(const QString &parentKey) const
+std::pair<int, int> AppListView::offeredRows() const
 {
-    QStringList keys;
-    if (!parentKey.isEmpty())
-        return keys;
     // Only what is in view: a desktop may list thousands of applications.
     const QRect visible = visibleRegion().boundingRect();
+    int first = -1;
+    int last = -2;
     for (int i = 0; i < m_rows.size(); ++i) {
         if (!rowRect(m_rows[i]).intersects(visible))
             continue;
-        if (m_rows[i].app < 0)
-            keys << keyOf(i, Part::expand) << keyOf(i, Part::blockAll);
-        else
-            keys << keyOf(i, Part::appSwitch);
+        if (first < 0)
+            first = i;
+        last = i;
     }
-    return keys;
+    return {first, last};
 }
 
-std::optional<PaintedControl> AppListView::paintedControl(const QString &key) const
+std::optional<PaintedControl> AppListView::paintedPart(int rowIndex, const QString &part) const
 {
-    const auto found = keyed(key);
-    if (!found)
-        return std::nullopt;
-    const Row &row = m_rows[found->first];
+    const Row &row = m_rows[rowIndex];
     const AppGroup &group = m_groups[row.group];
     PaintedControl control;
-    switch (found->second) {
-    case Part::expand:
+    if (part == expandPart) {
         control.name = categoryName(group.category);
         control.description =
             QStringLiteral("%1 apps, %2")
                 .arg(group.apps.size())
                 .arg(m_drawer.isExpanded(group.category) ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
         control.rect = rowRect(row);
-        break;
-    case Part::blockAll: {
+    } else if (part == blockAllPart) {
         const bool all = m_drawer.allAppsBlocked(group.apps);
         control.name = all ? QStringLiteral("Unblock all apps in this category")
                            : QStringLiteral("Block all apps in this category");
         control.description = categoryName(group.category);
         control.rect = blockAllRect(row);
-        break;
-    }
-    case Part::appSwitch: {
+    } else {
         const RunningAppInfo &app = group.apps[row.app];
         const bool distraction = m_drawer.categoryOf(app) == AppCategory::distraction;
         control.role = QAccessible::CheckBox;
@@ -274,16 +263,13 @@ std::optional<PaintedControl> AppListView::paintedControl(const QString &key) co
         control.rect = switchRect(row);
         control.checkable = true;
         control.checked = distraction;
-        break;
-    }
     }
     return control;
 }
 
-void AppListView::pressPaintedControl(const QString &key)
+void AppListView::pressPaintedPart(int row, const QString &part)
 {
-    if (const auto found = keyed(key))
-        press(m_rows[found->first], found->second);
+    press(m_rows[row], part == expandPart ? Part::expand : part == blockAllPart ? Part::blockAll : Part::appSwitch);
 }
 
 } // namespace wenu

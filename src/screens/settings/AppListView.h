@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/controls/PaintedControls.h"
+#include "panel/controls/PaintedList.h"
 #include "screens/settings/logic/DistractionSettings.h"
 
 #include <QWidget>
@@ -11,7 +11,7 @@ namespace wenu {
 // count, block-all mark and chevron) and, while the group is open, one row
 // per application with its work/distraction switch. Only the rows in view
 // are painted, so thousands of applications scroll freely.
-class AppListView : public QWidget, public PaintedControls
+class AppListView : public QWidget, public PaintedList
 {
     Q_OBJECT
 
@@ -22,14 +22,15 @@ public:
     void rebuild();
     QSize sizeHint() const override;
 
-    QAccessible::Role containerRole() const override { return QAccessible::List; }
-    QStringList paintedChildren(const QString &parentKey) const override;
-    std::optional<PaintedControl> paintedControl(const QString &key) const override;
-    void pressPaintedControl(const QString &key) override;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    int paintedRowCount() const override;
+    QString paintedRowKey(int row) const override;
+    QStringList paintedParts(int row) const override;
+    std::optional<PaintedControl> paintedPart(int row, const QString &part) const override;
+    void pressPaintedPart(int row, const QString &part) override;
+    std::pair<int, int> offeredRows() const override;
 
 private:
     struct Row
@@ -45,8 +46,6 @@ private:
     QRect blockAllRect(const Row &row) const;
     QRect switchRect(const Row &row) const;
     void press(const Row &row, Part part);
-    std::optional<std::pair<int, Part>> keyed(const QString &key) const;
-    QString keyOf(int rowIndex, Part part) const;
     void paintHeader(QPainter &painter, const Row &row) const;
     void paintApp(QPainter &painter, const Row &row) const;
 

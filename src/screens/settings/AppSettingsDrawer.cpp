@@ -3,8 +3,10 @@
 #include "panel/controls/DrawerFrame.h"
 #include "panel/controls/GlassSegmentedPicker.h"
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/PillSwitch.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/AppListView.h"
 #include "screens/settings/SettingsControls.h"
@@ -21,8 +23,6 @@
 #include <QVBoxLayout>
 
 namespace wenu {
-
-using settingslook::textLabel;
 
 namespace {
 
@@ -58,7 +58,8 @@ AppSettingsDrawer::AppSettingsDrawer(DistractionSettings &drawer, std::function<
     layout->setSpacing(16);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(textLabel(QStringLiteral("Distraction Settings"), 20, QFont::Medium, theme::white()), 1);
+    header->addWidget(new TextLabel(QStringLiteral("Distraction Settings"), theme::text::drawerTitle, theme::white()),
+                      1);
     auto *close = toolButton(QStringLiteral("xmark"), QStringLiteral("Close"));
     close->setColors(theme::white(0.8), theme::white(1.0));
     onClick(close, m_onClose);
@@ -89,7 +90,7 @@ QWidget *AppSettingsDrawer::buildAppsTab()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     auto *toolbar = new QHBoxLayout;
-    toolbar->addWidget(textLabel(QStringLiteral("All Apps"), 13, QFont::DemiBold, theme::white()), 1);
+    toolbar->addWidget(new TextLabel(QStringLiteral("All Apps"), theme::text::bodyStrong, theme::white()), 1);
     m_expandAll = toolButton(QStringLiteral("rectangle.compress.vertical"), QStringLiteral("Collapse All"));
     onClick(m_expandAll, [this] { m_drawer.toggleAllCategories(); });
     auto *refresh = toolButton(QStringLiteral("arrow.clockwise"), QStringLiteral("Refresh apps"));
@@ -122,8 +123,8 @@ QWidget *AppSettingsDrawer::buildWebsitesTab()
     auto *layout = new QVBoxLayout(tab);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    QLabel *caption = textLabel(QStringLiteral("Block websites that distract you during work sessions."), 11,
-                                QFont::Normal, theme::white(0.6));
+    QLabel *caption = new TextLabel(QStringLiteral("Block websites that distract you during work sessions."),
+                                    theme::text::caption, theme::white(0.6));
     caption->setWordWrap(true);
     layout->addWidget(caption);
     auto *addRow = new QHBoxLayout;
@@ -134,15 +135,8 @@ QWidget *AppSettingsDrawer::buildWebsitesTab()
     connect(m_newURL, &GlassTextField::textChanged, this,
             [this](const QString &text) { m_drawer.setNewURLInput(text); });
     addRow->addWidget(m_newURL, 1);
-    m_add = new SettingsButton({QStringLiteral("Add"),
-                                QStringLiteral("plus"),
-                                theme::white(),
-                                settingslook::allowedGreen(0.3),
-                                12,
-                                8,
-                                {},
-                                10,
-                                8});
+    m_add = new SettingsButton(
+        {QStringLiteral("Add"), QStringLiteral("plus"), theme::white(), theme::sessionGreen(0.3), 12, 8, {}, 10, 8});
     onClick(m_add, [this] {
         const qsizetype before = m_drawer.websiteRows().size();
         m_drawer.addURL();
@@ -165,14 +159,17 @@ QWidget *AppSettingsDrawer::buildIdleRow()
     layout->setSpacing(12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(textLabel(QStringLiteral("Track Idle Time"), 13, QFont::Medium, theme::white()));
-    QLabel *detail =
-        textLabel(QStringLiteral("Log distraction if inactive for 30+ seconds"), 11, QFont::Normal, theme::white(0.6));
+    texts->addWidget(new TextLabel(QStringLiteral("Track Idle Time"), {13, QFont::Medium}, theme::white()));
+    QLabel *detail = new TextLabel(QStringLiteral("Log distraction if inactive for 30+ seconds"), theme::text::caption,
+                                   theme::white(0.6));
     detail->setWordWrap(true);
     texts->addWidget(detail);
     layout->addLayout(texts, 1);
-    m_idle = new SettingsSwitch(QStringLiteral("Track Idle Time"));
-    m_idle->setOffColor(theme::white(0.5));
+    m_idle = new PillSwitch(QSize(44, 24));
+    m_idle->setTints(theme::sessionGreen(), theme::white(0.5));
+    m_idle->setFixedSize(m_idle->sizeHint());
+    m_idle->setFocusPolicy(Qt::NoFocus);
+    m_idle->setAccessibleName(QStringLiteral("Track Idle Time"));
     onToggle(m_idle, [this](bool) { m_drawer.toggleIdleTracking(); });
     layout->addWidget(m_idle);
     widget->setAutoFillBackground(true);
@@ -186,8 +183,7 @@ QWidget *AppSettingsDrawer::buildIdleRow()
 void AppSettingsDrawer::showLastSite()
 {
     QMetaObject::invokeMethod(
-        this,
-        [this] { m_sitesScroll->verticalScrollBar()->setValue(m_sitesScroll->verticalScrollBar()->maximum()); },
+        this, [this] { m_sitesScroll->verticalScrollBar()->setValue(m_sitesScroll->verticalScrollBar()->maximum()); },
         Qt::QueuedConnection);
 }
 

@@ -14,8 +14,8 @@ class AppListView;
 class DistractionSettings;
 class GlassSegmentedPicker;
 class GlassTextField;
+class PillSwitch;
 class SettingsButton;
-class SettingsSwitch;
 class SymbolButton;
 class WebsiteListView;
 
@@ -59,7 +59,7 @@ private:
     SettingsButton *m_add;
     WebsiteListView *m_sites;
     QScrollArea *m_sitesScroll = nullptr;
-    SettingsSwitch *m_idle;
+    PillSwitch *m_idle;
 };
 
 } // namespace wenu

@@ -1,5 +1,6 @@
 #include "screens/settings/CardRows.h"
 
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/SettingsControls.h"
 #include "screens/settings/SettingsLook.h"
@@ -10,9 +11,7 @@
 
 namespace wenu {
 
-using settingslook::textLabel;
-
-QWidget *captionRow(const QString &symbol, const QColor &symbolColor, const QString &caption, QLabel **value,
+QWidget *captionRow(const QString &symbol, const QColor &symbolColor, const QString &caption, TextLabel **value,
                     qreal valueSize, SymbolMark **mark, QWidget *trailing)
 {
     auto *row = new QWidget;
@@ -25,8 +24,8 @@ QWidget *captionRow(const QString &symbol, const QColor &symbolColor, const QStr
     layout->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(textLabel(caption, 10, QFont::Normal, theme::white(0.5)));
-    *value = textLabel(QString(), valueSize, QFont::Normal, theme::white());
+    texts->addWidget(new TextLabel(caption, theme::text::footnote, theme::white(0.5)));
+    *value = new TextLabel(QString(), {valueSize}, theme::white());
     (*value)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(*value);
     layout->addLayout(texts, 1);
@@ -46,9 +45,9 @@ QWidget *cardDivider()
     return line;
 }
 
-QLabel *loadingRow()
+TextLabel *loadingRow()
 {
-    QLabel *label = textLabel(QStringLiteral("Loading..."), 12, QFont::Normal, theme::white(0.6));
+    auto *label = new TextLabel(QStringLiteral("Loading..."), theme::text::detail, theme::white(0.6));
     label->setAlignment(Qt::AlignCenter);
     label->setContentsMargins(0, 10, 0, 10);
     return label;

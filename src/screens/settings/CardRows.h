@@ -3,19 +3,19 @@
 #include <QColor>
 #include <QString>
 
-class QLabel;
 class QWidget;
 
 namespace wenu {
 
 class SymbolMark;
+class TextLabel;
 
 // Rows the cards share: a symbol column, a small caption over a value, a
 // divider. Each returns the row; the value label is handed back through value.
-QWidget *captionRow(const QString &symbol, const QColor &symbolColor, const QString &caption, QLabel **value,
+QWidget *captionRow(const QString &symbol, const QColor &symbolColor, const QString &caption, TextLabel **value,
                     qreal valueSize = 12, SymbolMark **mark = nullptr, QWidget *trailing = nullptr);
 QWidget *cardDivider();
 // The centred "Loading..." row of a card whose data is on its way.
-QLabel *loadingRow();
+TextLabel *loadingRow();
 
 } // namespace wenu

@@ -2,7 +2,6 @@
 
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
-#include "screens/settings/SettingsLook.h"
 
 #include <QPainter>
 
@@ -64,25 +63,6 @@ void SettingsButton::paintEvent(QPaintEvent *)
     painter.setFont(font);
     painter.setPen(m_look.color);
     painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, m_look.title);
-}
-
-SettingsSwitch::SettingsSwitch(const QString &accessibleName, QWidget *parent)
-    : PlainButton(parent)
-    , m_offColor(settingslook::distractionRed())
-{
-    setCheckable(true);
-    setAccessibleName(accessibleName);
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(sizeHint());
-}
-
-void SettingsSwitch::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool on = isChecked();
-    const QColor color = on ? settingslook::allowedGreen() : m_offColor;
-    settingslook::paintSwitch(painter, QRectF(rect()), color, 18, on ? 8 : -8);
 }
 
 SymbolMark::SymbolMark(const QString &symbol, const QColor &color, QWidget *parent)

@@ -40,30 +40,6 @@ private:
     Look m_look;
 };
 
-// A capsule switch 44 × 24 pt: the knob right in green while on, left in the
-// off colour otherwise. Checkable, so a screen reader toggles it; the owner's
-// state is shown back with showChecked.
-class SettingsSwitch : public PlainButton
-{
-    Q_OBJECT
-
-public:
-    SettingsSwitch(const QString &accessibleName, QWidget *parent = nullptr);
-    // The off look: red for a blocked item, grey for a plain off switch.
-    void setOffColor(const QColor &color)
-    {
-        m_offColor = color;
-        update();
-    }
-    QSize sizeHint() const override { return {44, 24}; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QColor m_offColor;
-};
-
 // A row's symbol in a frame 20 pt wide.
 class SymbolMark : public QWidget
 {

@@ -1,59 +1,10 @@
 #include "screens/settings/SettingsLook.h"
 
-#include "panel/controls/AccessibleRole.h"
-#include "panel/theme/Theme.h"
-
-#include <QLabel>
-#include <QPainter>
-
 namespace wenu::settingslook {
-
-QColor allowedGreen(qreal opacity)
-{
-    return QColor::fromRgbF(74 / 255.0, 222 / 255.0, 128 / 255.0, opacity);
-}
 
 QColor distractionRed(qreal opacity)
 {
     return QColor::fromRgbF(239 / 255.0, 68 / 255.0, 68 / 255.0, opacity);
-}
-
-QColor enabledGreen(qreal opacity)
-{
-    return QColor::fromRgbF(52 / 255.0, 199 / 255.0, 89 / 255.0, opacity);
-}
-
-void paintSwitch(QPainter &painter, const QRectF &capsule, const QColor &color, qreal knobSide, qreal knobShift)
-{
-    const qreal radius = capsule.height() / 2;
-    painter.setPen(QPen(theme::faded(color, 0.4), 1));
-    painter.setBrush(theme::faded(color, 0.15));
-    painter.drawRoundedRect(capsule.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    const QPointF centre = capsule.center() + QPointF(knobShift, 0);
-    painter.drawEllipse(centre, knobSide / 2, knobSide / 2);
-}
-
-QLabel *textLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setFont(theme::font(size, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setTextFormat(Qt::PlainText);
-    setAccessibleRole(label, QAccessible::StaticText);
-    setLabelText(label, text);
-    return label;
-}
-
-void setLabelText(QLabel *label, const QString &text)
-{
-    if (label->text() == text)
-        return;
-    label->setText(text);
-    label->setAccessibleName(text);
 }
 
 } // namespace wenu::settingslook

@@ -1,5 +1,7 @@
 #include "screens/settings/StatusCards.h"
 
+#include "panel/controls/PillSwitch.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/CardRows.h"
@@ -13,9 +15,6 @@
 #include <QVBoxLayout>
 
 namespace wenu {
-
-using settingslook::setLabelText;
-using settingslook::textLabel;
 
 namespace {
 
@@ -53,11 +52,11 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QColor tint = m_line.isEnabled ? settingslook::enabledGreen() : theme::accent();
+        const QColor tint = m_line.isEnabled ? theme::newVersionGreen() : theme::accent();
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setBrush(theme::white(isHovering() ? 0.08 : 0.04));
         painter.setPen(
-            QPen(m_line.isEnabled ? settingslook::enabledGreen(0.3) : theme::white(isHovering() ? 0.15 : 0.08), 1));
+            QPen(m_line.isEnabled ? theme::newVersionGreen(0.3) : theme::white(isHovering() ? 0.15 : 0.08), 1));
         painter.drawRoundedRect(box, 8, 8);
         painter.setPen(Qt::NoPen);
         painter.setBrush(theme::faded(tint, 0.15));
@@ -71,10 +70,11 @@ protected:
         painter.setFont(theme::font(10));
         painter.drawText(QRectF(44, 23, width() - 100, 14), Qt::AlignLeft | Qt::AlignVCenter, m_line.description);
         const QRectF capsule(width() - 10 - 36, (height() - 20) / 2.0, 36, 20);
-        painter.setBrush(m_line.isEnabled ? settingslook::enabledGreen() : theme::white(0.15));
-        painter.drawRoundedRect(capsule, 10, 10);
-        painter.setBrush(theme::white());
-        painter.drawEllipse(capsule.center() + QPointF(m_line.isEnabled ? 8 : -8, 0), 8, 8);
+        const QPointF knob = capsule.center() + QPointF(m_line.isEnabled ? 8 : -8, 0);
+        paintSwitch(painter, capsule,
+                    {m_line.isEnabled ? theme::newVersionGreen() : theme::white(0.15), theme::white(), Qt::transparent,
+                     theme::white(0.5)},
+                    QRectF(knob.x() - 8, knob.y() - 8, 16, 16));
     }
 
 private:
@@ -93,7 +93,7 @@ SyncCardContent::SyncCardContent(AccountSettings &page, QWidget *parent)
     m_lastSyncRow = captionRow(QStringLiteral("clock.arrow.circlepath"), theme::white(0.6), QStringLiteral("Last Sync"),
                                &m_lastSync, 11);
     layout->addWidget(m_lastSyncRow);
-    m_hint = textLabel(QString(), 10, QFont::Normal, theme::white(0.5));
+    m_hint = new TextLabel(QString(), theme::text::footnote, theme::white(0.5));
     m_hint->setWordWrap(true);
     layout->addWidget(m_hint);
     layout->addWidget(captionRow(QStringLiteral("antenna.radiowaves.left.and.right"), theme::white(0.6),
@@ -119,14 +119,13 @@ void SyncCardContent::refresh()
     const QColor state = live ? theme::systemGreen() : theme::systemOrange();
     m_connectionIcon->setSymbol(live ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("xmark.circle.fill"),
                                 state);
-    setLabelText(m_connection, live ? QStringLiteral("Connected · LIVE") : QStringLiteral("Not Connected · OFFLINE"));
+    m_connection->setText(live ? QStringLiteral("Connected · LIVE") : QStringLiteral("Not Connected · OFFLINE"));
     const std::optional<QString> last = m_page.lastSyncText();
     m_lastSyncRow->setVisible(last.has_value());
-    setLabelText(m_lastSync, last.value_or(QString()));
-    setLabelText(m_hint,
-                 live ? QStringLiteral("Changes on your mobile app will appear here automatically.")
-                      : QStringLiteral("Open both apps while logged in to enable sync."));
-    setLabelText(m_channel, m_page.channelStatusText());
+    m_lastSync->setText(last.value_or(QString()));
+    m_hint->setText(live ? QStringLiteral("Changes on your mobile app will appear here automatically.")
+                         : QStringLiteral("Open both apps while logged in to enable sync."));
+    m_channel->setText(m_page.channelStatusText());
 
     SettingsButton::Look reconnect = m_reconnect->look();
     const QColor tint = m_page.isResyncing() ? theme::white(0.5) : theme::accent();
@@ -145,7 +144,8 @@ PermissionsCardContent::PermissionsCardContent(AccountSettings &page, QWidget *p
     , m_page(page)
 {
     auto *layout = column(this, 10);
-    QLabel *hint = textLabel(QStringLiteral("Tap a toggle to open Settings"), 11, QFont::Normal, theme::white(0.6));
+    QLabel *hint =
+        new TextLabel(QStringLiteral("Tap a toggle to open Settings"), theme::text::caption, theme::white(0.6));
     layout->addWidget(hint);
     m_lines = new QVBoxLayout;
     m_lines->setSpacing(10);
@@ -208,7 +208,7 @@ UpdatesCardContent::UpdatesCardContent(AccountSettings &page, std::function<void
     upToDate->setContentsMargins(0, 0, 0, 0);
     upToDate->setSpacing(10);
     upToDate->addWidget(new SymbolMark(QStringLiteral("checkmark.circle.fill"), theme::systemGreen()));
-    upToDate->addWidget(textLabel(QStringLiteral("You're up to date"), 12, QFont::Normal, theme::white(0.7)), 1);
+    upToDate->addWidget(new TextLabel(QStringLiteral("You're up to date"), theme::text::detail, theme::white(0.7)), 1);
     layout->addWidget(m_upToDateRow);
     layout->addWidget(cardDivider());
     auto *buttons = buttonRow(10);
@@ -228,12 +228,12 @@ UpdatesCardContent::UpdatesCardContent(AccountSettings &page, std::function<void
 void UpdatesCardContent::refresh()
 {
     const SettingsSource &source = m_page.source();
-    setLabelText(m_current, QStringLiteral("Version ") + source.currentVersion());
+    m_current->setText(QStringLiteral("Version ") + source.currentVersion());
     const bool newer = source.isUpdateAvailable() && source.latestVersion();
     m_newRow->setVisible(newer);
     m_upToDateRow->setVisible(!newer);
-    setLabelText(m_latest,
-                 QStringLiteral("Version ") + source.latestVersion().value_or(QString()) + QStringLiteral("  NEW"));
+    m_latest->setText(QStringLiteral("Version ") + source.latestVersion().value_or(QString())
+                      + QStringLiteral("  NEW"));
     m_view->setVisible(source.isUpdateAvailable());
     SettingsButton::Look check = m_check->look();
     check.title = m_page.isCheckingForUpdates() ? QStringLiteral("Checking...") : QStringLiteral("Check for Updates");

@@ -6,7 +6,6 @@
 
 #include <functional>
 
-class QLabel;
 class QVBoxLayout;
 
 namespace wenu {
@@ -14,6 +13,7 @@ namespace wenu {
 class AccountSettings;
 class SettingsButton;
 class SymbolMark;
+class TextLabel;
 
 // The "Mobile Sync" card's content: the link's state, the last change from
 // the phone, the channel's status, Reconnect and Test Sync.
@@ -28,11 +28,11 @@ public:
 private:
     AccountSettings &m_page;
     SymbolMark *m_connectionIcon;
-    QLabel *m_connection;
+    TextLabel *m_connection;
     QWidget *m_lastSyncRow;
-    QLabel *m_lastSync;
-    QLabel *m_hint;
-    QLabel *m_channel;
+    TextLabel *m_lastSync;
+    TextLabel *m_hint;
+    TextLabel *m_channel;
     SettingsButton *m_reconnect;
     SettingsButton *m_testSync;
 };
@@ -67,9 +67,9 @@ public:
 
 private:
     AccountSettings &m_page;
-    QLabel *m_current;
+    TextLabel *m_current;
     QWidget *m_newRow;
-    QLabel *m_latest;
+    TextLabel *m_latest;
     QWidget *m_upToDateRow;
     SettingsButton *m_view;
     SettingsButton *m_check;

@@ -1,5 +1,6 @@
 #include "screens/settings/TimezonePickerView.h"
 
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/SettingsControls.h"
 #include "screens/settings/SettingsLook.h"
@@ -12,9 +13,6 @@
 #include <QVBoxLayout>
 
 namespace wenu {
-
-using settingslook::setLabelText;
-using settingslook::textLabel;
 
 TimezonePickerView::TimezonePickerView(const QTimeZone &current, Clock &clock, std::function<void(QTimeZone)> onSave,
                                        std::function<void()> onClose, QWidget *parent)
@@ -39,7 +37,7 @@ TimezonePickerView::TimezonePickerView(const QTimeZone &current, Clock &clock, s
     });
     header->addWidget(cancel);
     header->addStretch();
-    header->addWidget(textLabel(QStringLiteral("Set Timezone"), 15, QFont::DemiBold, theme::white()));
+    header->addWidget(new TextLabel(QStringLiteral("Set Timezone"), {15, QFont::DemiBold}, theme::white()));
     header->addStretch();
     header->addWidget(save);
     layout->addLayout(header);
@@ -50,13 +48,13 @@ TimezonePickerView::TimezonePickerView(const QTimeZone &current, Clock &clock, s
     auto *timeRow = new QHBoxLayout;
     timeRow->setSpacing(4);
     timeRow->addStretch();
-    m_time = textLabel(QString(), 48, QFont::Light, theme::white());
-    m_period = textLabel(QString(), 18, QFont::Medium, theme::accent());
+    m_time = new TextLabel(QString(), {48, QFont::Light}, theme::white());
+    m_period = new TextLabel(QString(), {18, QFont::Medium}, theme::accent());
     timeRow->addWidget(m_time, 0, Qt::AlignBaseline);
     timeRow->addWidget(m_period, 0, Qt::AlignBaseline);
     timeRow->addStretch();
     body->addLayout(timeRow);
-    m_date = textLabel(QString(), 15, QFont::Normal, theme::white(0.6));
+    m_date = new TextLabel(QString(), {15}, theme::white(0.6));
     m_date->setAlignment(Qt::AlignCenter);
     body->addWidget(m_date);
     m_offset = new SettingsButton({QString(), {}, theme::white(), theme::accent(0.3), 12, 16, {}, 14, 6});
@@ -100,9 +98,9 @@ void TimezonePickerView::select(int hours)
 void TimezonePickerView::refresh()
 {
     const ZoneClockTexts texts = m_picker.clockTexts();
-    setLabelText(m_time, texts.time);
-    setLabelText(m_period, texts.dayPeriod);
-    setLabelText(m_date, texts.longDate);
+    m_time->setText(texts.time);
+    m_period->setText(texts.dayPeriod);
+    m_date->setText(texts.longDate);
     SettingsButton::Look pill = m_offset->look();
     pill.title = m_picker.utcOffsetString();
     m_offset->setLook(pill);
@@ -124,7 +122,7 @@ void TimezonePickerView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(18, 18, 18));
+    painter.setBrush(theme::sheetFill());
     painter.drawRoundedRect(QRectF(rect()), 12, 12);
 }
 

@@ -7,12 +7,12 @@
 
 #include <functional>
 
-class QLabel;
 class QScrollArea;
 
 namespace wenu {
 
 class SettingsButton;
+class TextLabel;
 
 // The "Set Timezone" sheet: a preview clock and one chip per whole-hour
 // offset. Save hands the zone to store to onSave; both buttons close it.
@@ -34,9 +34,9 @@ private:
     void refresh();
 
     TimezonePicker m_picker;
-    QLabel *m_time;
-    QLabel *m_period;
-    QLabel *m_date;
+    TextLabel *m_time;
+    TextLabel *m_period;
+    TextLabel *m_date;
     SettingsButton *m_offset;
     QScrollArea *m_strip;
     QList<SettingsButton *> m_chips;

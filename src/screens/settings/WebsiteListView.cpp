@@ -1,5 +1,6 @@
 #include "screens/settings/WebsiteListView.h"
 
+#include "panel/controls/PillSwitch.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/SettingsLook.h"
@@ -15,8 +16,8 @@ constexpr int rowHeight = 44;
 constexpr int rowSpacing = 4;
 constexpr int dividerSpace = 9; // 4 above, the line, 4 below
 
-const QString switchPrefix = QStringLiteral("site:");
-const QString deletePrefix = QStringLiteral("remove:");
+const QString switchPart = QStringLiteral("site");
+const QString deletePart = QStringLiteral("remove");
 
 } // namespace
 
@@ -99,9 +100,9 @@ void WebsiteListView::paintEvent(QPaintEvent *)
             paintSymbol(painter, QStringLiteral("xmark"), QRectF(deleteRect(i)).adjusted(5, 5, -5, -5),
                         theme::white(0.5), QFont::DemiBold);
         }
-        settingslook::paintSwitch(painter, QRectF(switchRect(i)),
-                                  row.isBlocked ? settingslook::distractionRed() : settingslook::allowedGreen(), 18,
-                                  row.isBlocked ? -8 : 8);
+        paintSwitch(painter, QRectF(switchRect(i)),
+                    tintedSwitch(row.isBlocked ? settingslook::distractionRed() : theme::sessionGreen()),
+                    tintedKnob(QRectF(switchRect(i)), row.isBlocked ? -8 : 8));
     }
 }
 
@@ -132,55 +133,44 @@ void WebsiteListView::remove(int index)
     m_drawer.removeWebsite(m_rows[index].pattern);
 }
 
-std::optional<std::pair<int, bool>> WebsiteListView::keyed(const QString &key) const
+int WebsiteListView::paintedRowCount() const
 {
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (key == switchPrefix + m_rows[i].pattern)
-            return std::pair(i, false);
-        if (!m_rows[i].isPreset && key == deletePrefix + m_rows[i].pattern)
-            return std::pair(i, true);
-    }
-    return std::nullopt;
+    return int(m_rows.size());
 }
 
-QStringList WebsiteListView::paintedChildren(const QString &parentKey) const
+QString WebsiteListView::paintedRowKey(int row) const
 {
-    QStringList keys;
-    if (!parentKey.isEmpty())
-        return keys;
-    for (const WebsiteRow &row : m_rows) {
-        keys << switchPrefix + row.pattern;
-        if (!row.isPreset)
-            keys << deletePrefix + row.pattern;
-    }
-    return keys;
+    return m_rows[row].pattern;
 }
 
-std::optional<PaintedControl> WebsiteListView::paintedControl(const QString &key) const
+QStringList WebsiteListView::paintedParts(int row) const
 {
-    const auto found = keyed(key);
-    if (!found)
-        return std::nullopt;
-    const WebsiteRow &row = m_rows[found->first];
+    if (m_rows[row].isPreset)
+        return {switchPart};
+    return {switchPart, deletePart};
+}
+
+std::optional<PaintedControl> WebsiteListView::paintedPart(int index, const QString &part) const
+{
+    const WebsiteRow &row = m_rows[index];
     PaintedControl control;
-    if (found->second) {
+    if (part == deletePart) {
         control.name = QStringLiteral("Remove ") + row.pattern;
-        control.rect = deleteRect(found->first);
+        control.rect = deleteRect(index);
         return control;
     }
     control.role = QAccessible::CheckBox;
     control.name = row.name;
     control.description = row.isBlocked ? QStringLiteral("Blocked") : QStringLiteral("Allowed");
-    control.rect = switchRect(found->first);
+    control.rect = switchRect(index);
     control.checkable = true;
     control.checked = row.isBlocked;
     return control;
 }
 
-void WebsiteListView::pressPaintedControl(const QString &key)
+void WebsiteListView::pressPaintedPart(int index, const QString &part)
 {
-    if (const auto found = keyed(key))
-        found->second ? remove(found->first) : toggle(found->first);
+    part == deletePart ? remove(index) : toggle(index);
 }
 
 } // namespace wenu

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/controls/PaintedControls.h"
+#include "panel/controls/PaintedList.h"
 #include "screens/settings/logic/DistractionSettings.h"
 
 #include <QWidget>
@@ -10,7 +10,7 @@ namespace wenu {
 // The websites of the Websites tab, painted: the nine presets, then, after a
 // divider, the user's own patterns with a delete button. A switch shows an
 // allowed site green with its knob right, a blocked one red with it left.
-class WebsiteListView : public QWidget, public PaintedControls
+class WebsiteListView : public QWidget, public PaintedList
 {
     Q_OBJECT
 
@@ -20,14 +20,14 @@ public:
     void rebuild();
     QSize sizeHint() const override;
 
-    QAccessible::Role containerRole() const override { return QAccessible::List; }
-    QStringList paintedChildren(const QString &parentKey) const override;
-    std::optional<PaintedControl> paintedControl(const QString &key) const override;
-    void pressPaintedControl(const QString &key) override;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    int paintedRowCount() const override;
+    QString paintedRowKey(int row) const override;
+    QStringList paintedParts(int row) const override;
+    std::optional<PaintedControl> paintedPart(int row, const QString &part) const override;
+    void pressPaintedPart(int row, const QString &part) override;
 
 private:
     QRect rowRect(int index) const;
@@ -35,7 +35,6 @@ private:
     QRect deleteRect(int index) const;
     void toggle(int index);
     void remove(int index);
-    std::optional<std::pair<int, bool>> keyed(const QString &key) const; // index, is the delete button
 
     DistractionSettings &m_drawer;
     QList<WebsiteRow> m_rows;

@@ -1,13 +1,13 @@
 #include "screens/signin/ForgotPasswordSheet.h"
 
 #include "panel/controls/SymbolButton.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 #include "screens/signin/ForgotPasswordOverlayView.h"
 #include "screens/signin/LabeledField.h"
 #include "screens/signin/MessageRow.h"
 #include "screens/signin/SignInButton.h"
-#include "screens/signin/SignInLook.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,7 +23,6 @@ namespace {
 constexpr int cardWidth = 340;
 constexpr int cardHeight = 360;
 constexpr int edgeMargin = 8;
-const QColor sheetBackground(18, 18, 18);
 
 // The sheet's card: the dark background, rounded.
 class SheetCard : public QWidget
@@ -38,7 +37,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        painter.fillPath(shape, sheetBackground);
+        painter.fillPath(shape, theme::sheetFill());
         painter.strokePath(shape, QPen(theme::white(0.12), 1));
     }
 };
@@ -69,7 +68,7 @@ ForgotPasswordSheet::ForgotPasswordSheet(std::unique_ptr<ForgotPasswordOverlayVi
     , m_error(new MessageRow(MessageRow::Kind::error, 11))
     , m_success(new MessageRow(MessageRow::Kind::success, 11))
     , m_email(new LabeledField(QStringLiteral("Email"), QStringLiteral("Enter your email"), LabeledField::Kind::email))
-    , m_send(new SignInButton(QStringLiteral("Send Reset Link"), {.fill = QColor(99, 102, 241)}))
+    , m_send(new SignInButton(QStringLiteral("Send Reset Link"), {.fill = theme::accentGradientEnd()}))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
@@ -80,13 +79,13 @@ ForgotPasswordSheet::ForgotPasswordSheet(std::unique_ptr<ForgotPasswordOverlayVi
     closeButton->setAccessibleName(QStringLiteral("Close"));
     closeButton->setFocusPolicy(Qt::TabFocus);
     auto *header = new QHBoxLayout;
-    header->addWidget(signInLabel(QStringLiteral("Reset Password"), 18, QFont::DemiBold, Qt::white));
+    header->addWidget(new TextLabel(QStringLiteral("Reset Password"), theme::text::title, Qt::white));
     header->addStretch();
     header->addWidget(closeButton);
 
     auto *explanation =
-        signInLabel(QStringLiteral("Enter your email and we'll send you a link to reset your password."), 12,
-                    QFont::Normal, theme::white(0.6));
+        new TextLabel(QStringLiteral("Enter your email and we'll send you a link to reset your password."),
+                      theme::text::detail, theme::white(0.6));
     explanation->setAlignment(Qt::AlignHCenter);
     explanation->setWordWrap(true);
     auto *intro = new QVBoxLayout;

@@ -1,6 +1,7 @@
 #include "screens/signin/LabeledField.h"
 
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 
 #include <QLabel>
@@ -11,14 +12,10 @@ namespace wenu {
 
 LabeledField::LabeledField(const QString &label, const QString &placeholder, Kind kind, QWidget *parent)
     : QWidget(parent)
-    , m_label(new QLabel(label, this))
+    , m_label(new TextLabel(label, theme::text::caption, theme::white(0.6), this))
     , m_field(new GlassTextField(placeholder, Qt::Horizontal, this))
     , m_editor(qobject_cast<QLineEdit *>(m_field->editor()))
 {
-    m_label->setFont(theme::font(11));
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, theme::white(0.6));
-    m_label->setPalette(palette);
     m_label->setBuddy(m_editor);
     m_editor->setAccessibleName(label);
 

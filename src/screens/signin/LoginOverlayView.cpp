@@ -3,6 +3,7 @@
 #include "backend/api/AuthUser.h"
 #include "model/InputText.h"
 #include "screens/signin/AuthErrorMessage.h"
+#include "screens/signin/KeyringMessage.h"
 #include "screens/signin/SignInBackend.h"
 #include "shell/update/UrlOpener.h"
 
@@ -86,7 +87,7 @@ QCoro::Task<> LoginOverlayView::signIn()
         m_services.markAuthenticated();
         co_return;
     }
-    m_errorMessage = mapAuthErrorMessage(signedIn.error());
+    m_errorMessage = failureText(signedIn.error());
     setLoading(false);
 }
 
@@ -100,7 +101,7 @@ QCoro::Task<> LoginOverlayView::signUp()
     if (!self)
         co_return;
     if (!created) {
-        m_errorMessage = mapAuthErrorMessage(created.error());
+        m_errorMessage = failureText(created.error());
         setLoading(false);
         co_return;
     }
@@ -138,7 +139,8 @@ QCoro::Task<> LoginOverlayView::signInWithGoogle()
     if (!self)
         co_return;
     if (!address) {
-        m_errorMessage = QStringLiteral("Google sign in failed: ") + serviceSentence(address.error());
+        m_errorMessage = keyringMessage(address.error())
+                             .value_or(QStringLiteral("Google sign in failed: ") + serviceSentence(address.error()));
         setGoogleLoading(false);
         co_return;
     }
@@ -189,6 +191,24 @@ void LoginOverlayView::programActivated(bool signedIn)
 {
     if (!signedIn && isInBrowser())
         setGoogleLoading(false);
+}
+
+std::optional<QString> LoginOverlayView::keyringWaitMessage() const
+{
+    if (!m_waitingForKeyring || (!m_isLoading && !m_isGoogleLoading))
+        return std::nullopt;
+    return wenu::keyringWaitMessage();
+}
+
+void LoginOverlayView::setWaitingForKeyring(bool waiting)
+{
+    if (std::exchange(m_waitingForKeyring, waiting) != waiting)
+        Q_EMIT changed();
+}
+
+QString LoginOverlayView::failureText(const ServiceError &error)
+{
+    return keyringMessage(error).value_or(mapAuthErrorMessage(error));
 }
 
 bool LoginOverlayView::isInBrowser() const

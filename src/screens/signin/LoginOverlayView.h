@@ -13,6 +13,7 @@
 namespace wenu {
 
 struct AuthUser;
+class ServiceError;
 class SignInBackend;
 class UrlOpener;
 
@@ -38,7 +39,6 @@ public:
 
     // An abandoned browser flow frees the Google button after this long.
     static constexpr Clock::Duration googleTimeout = std::chrono::minutes(2);
-    static constexpr int panelWidth = 320;
     static inline const QString spentLinkMessage =
         QStringLiteral("This link has expired or was already used. Please request a new one.");
     static inline const QString linkFailedMessage = QStringLiteral("The link could not sign you in. Please try again.");
@@ -61,6 +61,9 @@ public:
     bool isGoogleLoading() const { return m_isGoogleLoading; }
     std::optional<QString> errorMessage() const { return m_errorMessage; }
     std::optional<QString> successMessage() const { return m_successMessage; }
+    // While a sign-in, an account creation or a Google start waits for the
+    // person to unlock the system keyring.
+    std::optional<QString> keyringWaitMessage() const;
 
     // The primary button's enabling rule.
     bool isFormValid() const;
@@ -84,6 +87,8 @@ public:
     // The program is in front again; without a session the browser flow was
     // given up, so the button is usable again.
     void programActivated(bool signedIn);
+    // The keyring's own unlock prompt opened or closed.
+    void setWaitingForKeyring(bool waiting);
 
     // Height of the overlay for a main screen whose visible frame is this tall
     // (none: no main screen).
@@ -98,6 +103,8 @@ private:
     void setLoading(bool loading);
     void setGoogleLoading(bool loading);
     void setMessages(std::optional<QString> error, std::optional<QString> success);
+    // The overlay's words for a failed sign-in or account creation.
+    static QString failureText(const ServiceError &error);
 
     Services m_services;
     QString m_email;
@@ -108,6 +115,7 @@ private:
     bool m_showForgotPassword = false;
     bool m_isLoading = false;
     bool m_isGoogleLoading = false;
+    bool m_waitingForKeyring = false;
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_successMessage;
     Clock::TimerPtr m_googleTimeout;

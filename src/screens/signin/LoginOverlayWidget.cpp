@@ -2,14 +2,14 @@
 
 #include "panel/controls/BlurCard.h"
 #include "panel/controls/SeeThroughScroll.h"
+#include "panel/controls/TextButton.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/signin/ForgotPasswordOverlayView.h"
 #include "screens/signin/ForgotPasswordSheet.h"
 #include "screens/signin/LabeledField.h"
-#include "screens/signin/LinkButton.h"
 #include "screens/signin/MessageRow.h"
 #include "screens/signin/SignInButton.h"
-#include "screens/signin/SignInLook.h"
 #include "screens/signin/WenuLogo.h"
 
 #include <QHBoxLayout>
@@ -23,8 +23,6 @@
 namespace wenu {
 
 namespace {
-
-const QColor primaryButton(99, 102, 241);
 
 QFrame *line()
 {
@@ -54,6 +52,7 @@ LoginOverlayWidget::LoginOverlayWidget(LoginOverlayView::Services services, QWid
                                  .spinnerOnly = true}))
     , m_error(new MessageRow(MessageRow::Kind::error, 11))
     , m_success(new MessageRow(MessageRow::Kind::success, 11))
+    , m_keyringWait(new MessageRow(MessageRow::Kind::waiting, 11))
     , m_name(new LabeledField(QStringLiteral("Name"), QStringLiteral("Enter your name"), LabeledField::Kind::text))
     , m_email(new LabeledField(QStringLiteral("Email"), QStringLiteral("Enter your email"), LabeledField::Kind::email))
     , m_password(new LabeledField(QStringLiteral("Password"), QStringLiteral("Enter your password"),
@@ -61,7 +60,7 @@ LoginOverlayWidget::LoginOverlayWidget(LoginOverlayView::Services services, QWid
     , m_confirm(new LabeledField(QStringLiteral("Confirm Password"), QStringLiteral("Confirm your password"),
                                  LabeledField::Kind::password))
     , m_forgotRow(new QWidget)
-    , m_submit(new SignInButton(QStringLiteral("Sign In"), {.fill = primaryButton}))
+    , m_submit(new SignInButton(QStringLiteral("Sign In"), {.fill = theme::accentGradientEnd()}))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     auto *column = new QWidget;
@@ -75,7 +74,8 @@ LoginOverlayWidget::LoginOverlayWidget(LoginOverlayView::Services services, QWid
     stack->addWidget(m_google);
     stack->addWidget(buildDivider());
 
-    auto *forgot = new LinkButton(QStringLiteral("Forgot Password?"), 11, QFont::Normal, theme::accent());
+    auto *forgot = new TextButton(QStringLiteral("Forgot Password?"), theme::text::caption, theme::accent(),
+                                  theme::mix(theme::accent(), Qt::white, 0.3));
     auto *forgotLayout = new QHBoxLayout(m_forgotRow);
     forgotLayout->setContentsMargins(0, 0, 0, 0);
     forgotLayout->addStretch();
@@ -84,9 +84,9 @@ LoginOverlayWidget::LoginOverlayWidget(LoginOverlayView::Services services, QWid
     auto *form = new QVBoxLayout;
     form->setSpacing(14);
     for (QWidget *part :
-         {static_cast<QWidget *>(m_error), static_cast<QWidget *>(m_success), static_cast<QWidget *>(m_name),
-          static_cast<QWidget *>(m_email), static_cast<QWidget *>(m_password), static_cast<QWidget *>(m_confirm),
-          m_forgotRow, static_cast<QWidget *>(m_submit)})
+         {static_cast<QWidget *>(m_error), static_cast<QWidget *>(m_success), static_cast<QWidget *>(m_keyringWait),
+          static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_email), static_cast<QWidget *>(m_password),
+          static_cast<QWidget *>(m_confirm), m_forgotRow, static_cast<QWidget *>(m_submit)})
         form->addWidget(part);
     stack->addLayout(form);
     stack->addWidget(buildModeRow());
@@ -126,7 +126,7 @@ QWidget *LoginOverlayWidget::buildHeader()
     layout->setContentsMargins(0, 0, 0, 8);
     layout->setSpacing(14 - 12); // the logo keeps 12 of room for its shadow
     layout->addWidget(new WenuLogo(80, 18, true), 0, Qt::AlignHCenter);
-    m_title = signInLabel(QString(), 22, QFont::Bold, Qt::white);
+    m_title = new TextLabel(QString(), {22, QFont::Bold}, Qt::white);
     m_title->setAlignment(Qt::AlignHCenter);
     m_title->setWordWrap(true);
     layout->addWidget(m_title);
@@ -140,7 +140,7 @@ QWidget *LoginOverlayWidget::buildDivider()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     layout->addWidget(line(), 1, Qt::AlignVCenter);
-    layout->addWidget(signInLabel(QStringLiteral("or"), 12, QFont::Normal, theme::white(0.5)));
+    layout->addWidget(new TextLabel(QStringLiteral("or"), theme::text::detail, theme::white(0.5)));
     layout->addWidget(line(), 1, Qt::AlignVCenter);
     return divider;
 }
@@ -151,8 +151,9 @@ QWidget *LoginOverlayWidget::buildModeRow()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    m_modePrompt = signInLabel(QString(), 12, QFont::Normal, theme::white(0.6));
-    m_modeLink = new LinkButton(QString(), 12, QFont::DemiBold, theme::accent());
+    m_modePrompt = new TextLabel(QString(), theme::text::detail, theme::white(0.6));
+    m_modeLink =
+        new TextButton(QString(), {12, QFont::DemiBold}, theme::accent(), theme::mix(theme::accent(), Qt::white, 0.3));
     layout->addStretch();
     layout->addWidget(m_modePrompt);
     layout->addWidget(m_modeLink);
@@ -184,6 +185,7 @@ void LoginOverlayWidget::sync()
     m_google->setEnabled(view.canStartGoogle());
     m_error->setMessage(view.errorMessage());
     m_success->setMessage(view.successMessage());
+    m_keyringWait->setMessage(view.keyringWaitMessage());
     m_name->setVisible(signUp);
     m_confirm->setVisible(signUp);
     m_forgotRow->setVisible(!signUp);
@@ -224,7 +226,7 @@ QSize LoginOverlayWidget::sizeHint() const
 {
     const QScreen *shown = screen();
     const std::optional<int> frame = shown ? std::optional<int>(shown->availableGeometry().height()) : std::nullopt;
-    return QSize(LoginOverlayView::panelWidth, LoginOverlayView::overlayHeight(frame));
+    return QSize(theme::geometry::panelWidth, LoginOverlayView::overlayHeight(frame));
 }
 
 void LoginOverlayWidget::hideEvent(QHideEvent *event)

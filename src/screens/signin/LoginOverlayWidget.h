@@ -14,9 +14,10 @@ namespace wenu {
 
 class ForgotPasswordSheet;
 class LabeledField;
-class LinkButton;
 class MessageRow;
 class SignInButton;
+class TextButton;
+class TextLabel;
 
 // The sign-in overlay on screen: shows its LoginOverlayView and forwards
 // typing and clicks to it; the forgotten-password sheet opens over it.
@@ -52,18 +53,19 @@ private:
     std::unique_ptr<LoginOverlayView> m_view;
     QWidget *m_background;
     QScrollArea *m_scroll;
-    QLabel *m_title = nullptr;
+    TextLabel *m_title = nullptr;
     SignInButton *m_google;
     MessageRow *m_error;
     MessageRow *m_success;
+    MessageRow *m_keyringWait;
     LabeledField *m_name;
     LabeledField *m_email;
     LabeledField *m_password;
     LabeledField *m_confirm;
     QWidget *m_forgotRow;
     SignInButton *m_submit;
-    QLabel *m_modePrompt = nullptr;
-    LinkButton *m_modeLink = nullptr;
+    TextLabel *m_modePrompt = nullptr;
+    TextButton *m_modeLink = nullptr;
     QPointer<ForgotPasswordSheet> m_sheet;
 };
 

@@ -11,6 +11,26 @@ namespace wenu {
 
 namespace {
 
+QColor colourOf(MessageRow::Kind kind)
+{
+    switch (kind) {
+    case MessageRow::Kind::error: return theme::systemRed();
+    case MessageRow::Kind::success: return theme::systemGreen();
+    case MessageRow::Kind::waiting: return theme::accent();
+    }
+    return theme::accent();
+}
+
+QString symbolOf(MessageRow::Kind kind)
+{
+    switch (kind) {
+    case MessageRow::Kind::error: return QStringLiteral("exclamationmark.circle.fill");
+    case MessageRow::Kind::success: return QStringLiteral("checkmark.circle.fill");
+    case MessageRow::Kind::waiting: return QStringLiteral("lock.shield");
+    }
+    return {};
+}
+
 constexpr int symbolSide = 14;
 constexpr int padding = 10;
 constexpr int gap = 6;
@@ -20,9 +40,8 @@ constexpr int textFlags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
 
 MessageRow::MessageRow(Kind kind, qreal textSize, QWidget *parent)
     : QWidget(parent)
-    , m_color(kind == Kind::error ? theme::systemRed() : theme::systemGreen())
-    , m_symbol(kind == Kind::error ? QStringLiteral("exclamationmark.circle.fill")
-                                   : QStringLiteral("checkmark.circle.fill"))
+    , m_color(colourOf(kind))
+    , m_symbol(symbolOf(kind))
     , m_font(theme::font(textSize))
 {
     setAccessibleRole(this, QAccessible::StaticText);

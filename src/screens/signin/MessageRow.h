@@ -7,7 +7,8 @@
 
 namespace wenu {
 
-// The red error row or the green success row of the sign-in screens: a symbol
+// The red error row, the green success row or the accent row of a wait of the
+// sign-in screens: a symbol
 // and the message in the row's colour on a faint tint of it, together in the
 // middle of the row; a long message wraps over the whole row. Hidden while it
 // has no message; a screen reader reads the message as static text.
@@ -15,7 +16,7 @@ class MessageRow : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Kind { error, success };
+    enum class Kind { error, success, waiting };
 
     // textSize: the message's size in points; the symbol is 12.
     MessageRow(Kind kind, qreal textSize, QWidget *parent = nullptr);

@@ -1,9 +1,10 @@
 #include "screens/signin/PasswordResetCard.h"
 
+#include "panel/controls/TextButton.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/GlassSurface.h"
 #include "panel/theme/Theme.h"
 #include "screens/signin/LabeledField.h"
-#include "screens/signin/LinkButton.h"
 #include "screens/signin/MessageRow.h"
 #include "screens/signin/PasswordResetView.h"
 #include "screens/signin/SignInButton.h"
@@ -46,7 +47,8 @@ PasswordResetCard::PasswordResetCard(std::unique_ptr<PasswordResetView> view, QW
     , m_update(new SignInButton(
           QStringLiteral("Update Password"),
           {.fill = theme::accent(), .dimmedOpacity = 0.6, .dimsFillOnly = false, .spinnerOnly = true, .height = 44}))
-    , m_cancel(new LinkButton(QStringLiteral("Cancel"), 13, QFont::Normal, theme::white(0.6)))
+    , m_cancel(new TextButton(QStringLiteral("Cancel"), theme::text::body, theme::white(0.6),
+                              theme::mix(theme::white(0.6), Qt::white, 0.3)))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(QStringLiteral("Reset Password"));
@@ -55,9 +57,9 @@ PasswordResetCard::PasswordResetCard(std::unique_ptr<PasswordResetView> view, QW
     header->setContentsMargins(0, 24, 0, 24);
     header->setSpacing(16);
     header->addWidget(new WenuLogo(50, 11, false), 0, Qt::AlignHCenter);
-    header->addWidget(centred(signInLabel(QStringLiteral("Reset Password"), 22, QFont::Bold, Qt::white)));
+    header->addWidget(centred(new TextLabel(QStringLiteral("Reset Password"), {22, QFont::Bold}, Qt::white)));
     header->addWidget(
-        centred(signInLabel(QStringLiteral("Enter your new password below"), 13, QFont::Normal, theme::white(0.6))));
+        centred(new TextLabel(QStringLiteral("Enter your new password below"), theme::text::body, theme::white(0.6))));
 
     auto *fields = new QVBoxLayout;
     fields->setContentsMargins(24, 0, 24, 0);

@@ -7,10 +7,10 @@
 namespace wenu {
 
 class LabeledField;
-class LinkButton;
 class MessageRow;
 class PasswordResetView;
 class SignInButton;
+class TextButton;
 
 // The password-reset card on screen, shown over the panel after a recovery
 // link; it shows its PasswordResetView and forwards input to it.
@@ -40,7 +40,7 @@ private:
     MessageRow *m_error;
     MessageRow *m_success;
     SignInButton *m_update;
-    LinkButton *m_cancel;
+    TextButton *m_cancel;
 };
 
 } // namespace wenu

@@ -39,7 +39,7 @@ void SignInButton::setLoading(bool loading)
     if (std::exchange(m_loading, loading) == loading)
         return;
     if (loading)
-        m_spin->loop(0, 360, 900, QEasingCurve::Linear);
+        m_spin->loop(0, 360, theme::motion::spinnerTurn);
     else
         m_spin->setValue(0);
     update();

@@ -2,22 +2,10 @@
 
 #include "panel/theme/Theme.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace wenu {
-
-QLabel *signInLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color)
-{
-    auto *shown = new QLabel(text);
-    shown->setFont(theme::font(size, weight));
-    shown->setTextFormat(Qt::PlainText);
-    QPalette palette = shown->palette();
-    palette.setColor(QPalette::WindowText, color);
-    shown->setPalette(palette);
-    return shown;
-}
 
 void paintSoftShadow(QPainter &painter, const QRectF &shape, qreal radius, qreal blur, qreal offset, qreal opacity)
 {

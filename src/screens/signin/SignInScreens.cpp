@@ -47,4 +47,10 @@ void SignInScreens::programActivated(bool signedIn)
         m_login->view().programActivated(signedIn);
 }
 
+void SignInScreens::keyringPromptChanged(bool open)
+{
+    if (m_login)
+        m_login->view().setWaitingForKeyring(open);
+}
+
 } // namespace wenu

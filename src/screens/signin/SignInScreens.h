@@ -46,6 +46,8 @@ public:
     void authCallbackFailed(const QString &description, bool linkSpent);
     // The program is in front again.
     void programActivated(bool signedIn);
+    // The system keyring's own unlock prompt opened or closed.
+    void keyringPromptChanged(bool open);
 
 private:
     Services m_services;

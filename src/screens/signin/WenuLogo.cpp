@@ -41,7 +41,7 @@ void WenuLogo::paintEvent(QPaintEvent *)
     shape.addRoundedRect(tile, m_radius, m_radius);
     QLinearGradient glass(tile.topLeft(), tile.bottomRight());
     glass.setColorAt(0, theme::accent());
-    glass.setColorAt(1, QColor(99, 102, 241));
+    glass.setColorAt(1, theme::accentGradientEnd());
     painter.fillPath(shape, glass);
     QLinearGradient shine(tile.topLeft(), QPointF(tile.left(), tile.center().y()));
     shine.setColorAt(0, theme::white(0.35));

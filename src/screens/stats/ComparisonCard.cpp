@@ -14,8 +14,6 @@ namespace {
 
 constexpr int padding = statslook::cardPadding;
 constexpr int rowGap = 8;
-constexpr int entranceMs = 600;
-constexpr int changeMs = 400;
 
 QFont titleFont()
 {
@@ -50,7 +48,7 @@ void ComparisonCard::setData(const ComparisonCardData &data)
     setAccessibleDescription(formatStatValue(data.format, data.value) + QStringLiteral(", ")
                              + (badge ? badge->arrow + QLatin1Char(' ') + badge->magnitude : QStringLiteral("—")));
     if (m_hasAppeared && valueChanged)
-        m_value->animateTo(data.value, changeMs, QEasingCurve::InOutQuad);
+        m_value->animateTo(data.value, theme::motion::comparisonChange);
     update();
 }
 
@@ -73,7 +71,7 @@ void ComparisonCard::showEvent(QShowEvent *event)
     if (m_hasAppeared)
         return;
     m_hasAppeared = true;
-    m_value->animateTo(m_data.value, entranceMs, QEasingCurve::OutCubic);
+    m_value->animateTo(m_data.value, theme::motion::comparisonEntrance);
 }
 
 void ComparisonCard::paintEvent(QPaintEvent *)
@@ -111,7 +109,7 @@ void ComparisonCard::paintEvent(QPaintEvent *)
         painter.drawText(badgeRow, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("—"));
         return;
     }
-    const QColor color = badge->isGood ? statslook::successGreen() : statslook::warningRed();
+    const QColor color = badge->isGood ? theme::successGreen() : theme::warningRed();
     painter.setPen(color);
     painter.setFont(theme::font(10));
     const qreal arrowWidth = QFontMetricsF(painter.font()).horizontalAdvance(badge->arrow);

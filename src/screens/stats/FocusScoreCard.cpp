@@ -14,8 +14,6 @@ namespace {
 constexpr int padding = statslook::cardPadding;
 constexpr int rowGap = 12;
 constexpr int barHeight = 8;
-constexpr int entranceMs = 800;
-constexpr int changeMs = 500;
 
 QFont scoreFont()
 {
@@ -41,7 +39,7 @@ void FocusScoreCard::setData(const FocusScoreData &data)
     setAccessibleDescription(scoreText(data.score) + QStringLiteral(", Focused: ") + data.focusedText
                              + QStringLiteral(", Distracted: ") + data.distractedText);
     if (m_hasAppeared && scoreChanged)
-        m_score->animateTo(data.score, changeMs, QEasingCurve::InOutQuad);
+        m_score->animateTo(data.score, theme::motion::figureChange);
     update();
 }
 
@@ -53,11 +51,11 @@ qreal FocusScoreCard::scoreShown() const
 QColor FocusScoreCard::scoreColor() const
 {
     switch (scoreBand(m_score->value())) {
-    case ScoreBand::good: return statslook::successGreen();
+    case ScoreBand::good: return theme::successGreen();
     case ScoreBand::fair: return theme::systemOrange();
-    case ScoreBand::poor: return statslook::warningRed();
+    case ScoreBand::poor: return theme::warningRed();
     }
-    return statslook::warningRed();
+    return theme::warningRed();
 }
 
 QSize FocusScoreCard::sizeHint() const
@@ -73,7 +71,7 @@ void FocusScoreCard::showEvent(QShowEvent *event)
     if (m_hasAppeared)
         return;
     m_hasAppeared = true;
-    m_score->animateTo(m_data.score, entranceMs, QEasingCurve::OutCubic);
+    m_score->animateTo(m_data.score, theme::motion::figureEntrance);
 }
 
 void FocusScoreCard::paintEvent(QPaintEvent *)
@@ -108,10 +106,10 @@ void FocusScoreCard::paintEvent(QPaintEvent *)
     const QFont figure = theme::font(11, QFont::Medium);
     const QList<Part> parts = {
         {QStringLiteral("Focused:"), label, theme::white(0.5)},
-        {m_data.focusedText, figure, statslook::successGreen(0.9)},
+        {m_data.focusedText, figure, theme::successGreen(0.9)},
         {QStringLiteral("•"), label, theme::white(0.3)},
         {QStringLiteral("Distracted:"), label, theme::white(0.5)},
-        {m_data.distractedText, figure, statslook::warningRed(0.9)},
+        {m_data.distractedText, figure, theme::warningRed(0.9)},
     };
     const qreal lineHeight = QFontMetricsF(label).height();
     qreal x = padding;

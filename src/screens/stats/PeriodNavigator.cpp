@@ -1,6 +1,7 @@
 #include "screens/stats/PeriodNavigator.h"
 
 #include "panel/controls/SymbolButton.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 
 #include <QHBoxLayout>
@@ -35,14 +36,10 @@ void paintChevron(SymbolButton *button, bool available)
 PeriodNavigator::PeriodNavigator(QWidget *parent)
     : QWidget(parent)
     , m_previous(chevron(QStringLiteral("chevron.left"), QStringLiteral("Previous period"), this))
-    , m_caption(new QLabel(this))
+    , m_caption(new TextLabel(QString(), theme::text::fieldLabel, theme::white(0.9), this))
     , m_next(chevron(QStringLiteral("chevron.right"), QStringLiteral("Next period"), this))
 {
-    m_caption->setFont(theme::font(12, QFont::Medium));
     m_caption->setAlignment(Qt::AlignCenter);
-    QPalette palette = m_caption->palette();
-    palette.setColor(QPalette::WindowText, theme::white(0.9));
-    m_caption->setPalette(palette);
     paintChevron(m_previous, true);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -20,8 +20,6 @@ constexpr int labelWidth = 50;
 constexpr int countsWidth = 40;
 constexpr int shareWidth = 32;
 constexpr int columnGap = 10;
-constexpr int entranceMs = 800;
-constexpr int changeMs = 500;
 
 } // namespace
 
@@ -44,7 +42,7 @@ void PriorityCard::setRows(const QList<PriorityRowData> &rows)
         described.append(data.label + QLatin1Char(' ') + countsText(data.completed, data.total) + QLatin1Char(' ')
                          + shareText(completedShare(data.completed, data.total)));
         if (m_hasAppeared)
-            animateRow(m_rows[i], data, changeMs, QEasingCurve::InOutQuad);
+            animateRow(m_rows[i], data, theme::motion::figureChange);
         m_rows[i].data = data;
     }
     setAccessibleDescription(described.join(QStringLiteral(", ")));
@@ -52,11 +50,11 @@ void PriorityCard::setRows(const QList<PriorityRowData> &rows)
     update();
 }
 
-void PriorityCard::animateRow(Row &row, const PriorityRowData &data, int durationMs, QEasingCurve::Type curve)
+void PriorityCard::animateRow(Row &row, const PriorityRowData &data, const theme::Motion &motion)
 {
-    row.completed->animateTo(data.completed, durationMs, curve);
-    row.total->animateTo(data.total, durationMs, curve);
-    row.share->animateTo(completedShare(data.completed, data.total), durationMs, curve);
+    row.completed->animateTo(data.completed, motion);
+    row.total->animateTo(data.total, motion);
+    row.share->animateTo(completedShare(data.completed, data.total), motion);
 }
 
 QString PriorityCard::countsShown(int row) const
@@ -83,7 +81,7 @@ void PriorityCard::showEvent(QShowEvent *event)
         return;
     m_hasAppeared = true;
     for (Row &row : m_rows)
-        animateRow(row, row.data, entranceMs, QEasingCurve::OutCubic);
+        animateRow(row, row.data, theme::motion::figureEntrance);
 }
 
 void PriorityCard::paintEvent(QPaintEvent *)

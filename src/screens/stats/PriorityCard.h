@@ -1,8 +1,8 @@
 #pragma once
 
+#include "panel/theme/Motion.h"
 #include "screens/stats/logic/StatsScreenData.h"
 
-#include <QEasingCurve>
 #include <QList>
 #include <QWidget>
 
@@ -38,7 +38,7 @@ private:
         AnimatedValue *total;
         AnimatedValue *share;
     };
-    void animateRow(Row &row, const PriorityRowData &data, int durationMs, QEasingCurve::Type curve);
+    void animateRow(Row &row, const PriorityRowData &data, const theme::Motion &motion);
 
     QList<Row> m_rows;
     bool m_hasAppeared = false;

@@ -1,5 +1,6 @@
 #include "screens/stats/StatsChartSection.h"
 
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/stats/PeriodNavigator.h"
 #include "screens/stats/StatsChoiceRow.h"
@@ -16,16 +17,12 @@ StatsChartSection::StatsChartSection(int metricCount, QWidget *parent)
     : QWidget(parent)
     , m_navigator(new PeriodNavigator(this))
     , m_chart(new StatsLineChart(this))
-    , m_noData(new QLabel(QStringLiteral("No data for this period"), this))
+    , m_noData(new TextLabel(QStringLiteral("No data for this period"), theme::text::detail, theme::white(0.5), this))
     , m_metrics(new StatsChoiceRow(QStringLiteral("Chart metric"), metricCount, StatsChoiceButton::metricLook(), this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    m_noData->setFont(theme::font(12));
     m_noData->setAlignment(Qt::AlignCenter);
     m_noData->setFixedHeight(StatsLineChart::chartHeight + StatsLineChart::headroom);
-    QPalette palette = m_noData->palette();
-    palette.setColor(QPalette::WindowText, theme::white(0.5));
-    m_noData->setPalette(palette);
     m_noData->hide();
 
     auto *column = new QVBoxLayout(this);

@@ -18,9 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto drawInDelay = 50ms;
-constexpr int drawInMs = 700;
-constexpr int pointFadeMs = 200;
 constexpr qreal scaleColumn = 28;
 constexpr qreal valueLift = 12;
 constexpr qreal dotSide = 6;
@@ -128,8 +125,8 @@ void StatsLineChart::startDrawIn()
         m_progress->setValue(1);
         return;
     }
-    m_delay = Clock::current().singleShot(drawInDelay, this,
-                                          [this] { m_progress->animateTo(1, drawInMs, QEasingCurve::OutCubic); });
+    m_delay = Clock::current().singleShot(theme::motion::chartDrawInDelay, this,
+                                          [this] { m_progress->animateTo(1, theme::motion::chartDrawIn); });
 }
 
 void StatsLineChart::followProgress()
@@ -139,7 +136,7 @@ void StatsLineChart::followProgress()
         AnimatedValue *opacity = m_pointOpacities[i];
         const qreal target = m_progress->value() >= chart::pointThreshold(i, count) ? 1 : 0;
         if (opacity->target() != target)
-            opacity->animateTo(target, pointFadeMs, QEasingCurve::OutCubic);
+            opacity->animateTo(target, theme::motion::chartPointFade);
     }
     update();
 }

@@ -10,16 +10,6 @@
 
 namespace wenu::statslook {
 
-QColor successGreen(qreal opacity)
-{
-    return QColor::fromRgbF(76 / 255.0, 217 / 255.0, 100 / 255.0, opacity);
-}
-
-QColor warningRed(qreal opacity)
-{
-    return QColor::fromRgbF(1.0, 120 / 255.0, 120 / 255.0, opacity);
-}
-
 QColor goldColor(qreal opacity)
 {
     return QColor::fromRgbF(1.0, 215 / 255.0, 0, opacity);
@@ -29,8 +19,8 @@ QColor toneColor(StatsTone tone, qreal opacity)
 {
     switch (tone) {
     case StatsTone::highlight: return theme::accent(opacity);
-    case StatsTone::success: return successGreen(opacity);
-    case StatsTone::warning: return warningRed(opacity);
+    case StatsTone::success: return theme::successGreen(opacity);
+    case StatsTone::warning: return theme::warningRed(opacity);
     case StatsTone::orange: return theme::systemOrange(opacity);
     }
     return theme::accent(opacity);

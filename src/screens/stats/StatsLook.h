@@ -10,10 +10,9 @@ class QWidget;
 
 namespace wenu::statslook {
 
-// The statistics' own colours beside the panel's accent.
-QColor successGreen(qreal opacity = 1.0);
-QColor warningRed(qreal opacity = 1.0);
+// The personal bests' gold, the statistics' own colour beside the theme's.
 QColor goldColor(qreal opacity = 1.0);
+// A tone's colour: the accent, the theme's success green and warning red, orange.
 QColor toneColor(StatsTone tone, qreal opacity = 1.0);
 
 // The spacing between the cards of a page and inside them.

@@ -3,10 +3,11 @@
 #include "panel/controls/AccessibleRole.h"
 #include "panel/controls/PlainButton.h"
 #include "panel/controls/SeeThroughScroll.h"
+#include "panel/controls/TextLabel.h"
+#include "panel/controls/TileButton.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
-#include "screens/stats/StatsBackButton.h"
 #include "screens/stats/StatsLook.h"
 
 #include <QGraphicsOpacityEffect>
@@ -45,7 +46,7 @@ protected:
     void showEvent(QShowEvent *event) override
     {
         QWidget::showEvent(event);
-        m_turn->loop(0, 360, 900, QEasingCurve::Linear);
+        m_turn->loop(0, 360, theme::motion::spinnerTurn);
     }
     void hideEvent(QHideEvent *event) override
     {
@@ -72,18 +73,6 @@ private:
     AnimatedValue *m_turn;
 };
 
-QLabel *faceLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 // A large faint symbol over a title and a line of advice.
 class EmptyFaceView : public QWidget
 {
@@ -95,8 +84,10 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, facePadding + symbolSide + 12, 0, facePadding);
         column->setSpacing(12);
-        column->addWidget(faceLabel(face.title, theme::font(14, QFont::Medium), theme::white(0.6), this));
-        column->addWidget(faceLabel(face.message, theme::font(12), theme::white(0.4), this));
+        column->addWidget(
+            (new TextLabel(face.title, {14, QFont::Medium}, theme::white(0.6), this))->wrapping(Qt::AlignCenter));
+        column->addWidget(
+            (new TextLabel(face.message, theme::text::detail, theme::white(0.4), this))->wrapping(Qt::AlignCenter));
     }
 
 protected:
@@ -118,11 +109,12 @@ private:
 StatsPage::StatsPage(const QString &title, const EmptyFace &empty, QWidget *content, std::function<void()> onBack,
                      QWidget *parent)
     : QWidget(parent)
-    , m_back(new StatsBackButton)
+    , m_back(new TileButton(QStringLiteral("chevron.left"), QStringLiteral("Back"), 35))
     , m_scroll(new QScrollArea(this))
     , m_fade(new QGraphicsOpacityEffect(m_scroll))
     , m_content(content)
 {
+    m_back->setFocusRinged(true);
     setAttribute(Qt::WA_TranslucentBackground);
     auto *column = new QWidget;
     column->setAttribute(Qt::WA_TranslucentBackground);
@@ -134,9 +126,7 @@ StatsPage::StatsPage(const QString &title, const EmptyFace &empty, QWidget *cont
     header->setContentsMargins(0, 0, 0, headerGap);
     header->setSpacing(10);
     header->addWidget(m_back);
-    auto *heading = faceLabel(title, theme::font(18, QFont::DemiBold), theme::white(), column);
-    heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    heading->setWordWrap(false);
+    auto *heading = new TextLabel(title, theme::text::title, theme::white(), column);
     header->addWidget(heading, 1);
     stack->addLayout(header);
 

@@ -12,7 +12,7 @@ class QScrollArea;
 
 namespace wenu {
 
-class StatsBackButton;
+class TileButton;
 
 // The frame both statistics pages share: a scrolling column, faded out at its
 // foot, with the back button and the title at its head and below them the
@@ -43,7 +43,7 @@ protected:
 
 private:
     StatsScreenState m_state = StatsScreenState::loading;
-    StatsBackButton *m_back;
+    TileButton *m_back;
     QScrollArea *m_scroll;
     QGraphicsOpacityEffect *m_fade;
     QWidget *m_loading;

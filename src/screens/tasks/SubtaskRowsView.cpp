@@ -17,7 +17,7 @@ namespace {
 constexpr int rowHeight = 22;
 constexpr int rowSpacing = 6;
 constexpr int checkboxSide = 14;
-const QString subtaskPrefix = QStringLiteral("subtask:");
+const QString subtaskPart = QStringLiteral("subtask");
 
 QString dueText(const Item &item)
 {
@@ -132,32 +132,24 @@ void SubtaskRowsView::mouseReleaseEvent(QMouseEvent *event)
         m_subtasks.toggleSubtask(m_subtasks.subtasks().at(*row));
 }
 
-std::optional<int> SubtaskRowsView::rowOf(const QString &key) const
+int SubtaskRowsView::paintedRowCount() const
 {
-    const QList<Item> &subtasks = m_subtasks.subtasks();
-    for (int row = 0; row < subtasks.size(); ++row) {
-        if (subtaskPrefix + subtasks.at(row).id == key)
-            return row;
-    }
-    return std::nullopt;
+    return int(m_subtasks.subtasks().size());
 }
 
-QStringList SubtaskRowsView::paintedChildren(const QString &parentKey) const
+QString SubtaskRowsView::paintedRowKey(int row) const
 {
-    QStringList keys;
-    if (parentKey.isEmpty()) {
-        for (const Item &subtask : m_subtasks.subtasks())
-            keys.append(subtaskPrefix + subtask.id);
-    }
-    return keys;
+    return m_subtasks.subtasks().at(row).id;
 }
 
-std::optional<PaintedControl> SubtaskRowsView::paintedControl(const QString &key) const
+QStringList SubtaskRowsView::paintedParts(int) const
 {
-    const std::optional<int> row = rowOf(key);
-    if (!row)
-        return std::nullopt;
-    const Item &subtask = m_subtasks.subtasks().at(*row);
+    return {subtaskPart};
+}
+
+std::optional<PaintedControl> SubtaskRowsView::paintedPart(int row, const QString &) const
+{
+    const Item &subtask = m_subtasks.subtasks().at(row);
     PaintedControl control;
     control.role = QAccessible::CheckBox;
     control.name = TaskRowLook::shownName(subtask.name);
@@ -167,17 +159,16 @@ std::optional<PaintedControl> SubtaskRowsView::paintedControl(const QString &key
     if (subtask.expectedMinutes)
         details << formatCompactMinutes(*subtask.expectedMinutes);
     control.description = details.join(QStringLiteral(", "));
-    control.rect = checkboxRect(*row);
+    control.rect = checkboxRect(row);
     control.checkable = true;
     control.checked = subtask.complete;
     control.enabled = !m_subtasks.isToggling(subtask.id);
     return control;
 }
 
-void SubtaskRowsView::pressPaintedControl(const QString &key)
+void SubtaskRowsView::pressPaintedPart(int row, const QString &)
 {
-    if (const std::optional<int> row = rowOf(key))
-        m_subtasks.toggleSubtask(m_subtasks.subtasks().at(*row));
+    m_subtasks.toggleSubtask(m_subtasks.subtasks().at(row));
 }
 
 } // namespace wenu

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/controls/PaintedControls.h"
+#include "panel/controls/PaintedList.h"
 
 #include <QWidget>
 
@@ -11,7 +11,7 @@ class SubtaskList;
 // The subtasks of the edited item, painted one line each: a checkbox, the
 // name (struck through when complete), the due day and the estimate. Only
 // the checkbox reacts; it is off while its own write runs.
-class SubtaskRowsView : public QWidget, public PaintedControls
+class SubtaskRowsView : public QWidget, public PaintedList
 {
     Q_OBJECT
 
@@ -22,19 +22,18 @@ public:
     QRect checkboxRect(int row) const;
     QSize sizeHint() const override;
 
-    QAccessible::Role containerRole() const override { return QAccessible::List; }
-    QStringList paintedChildren(const QString &parentKey) const override;
-    std::optional<PaintedControl> paintedControl(const QString &key) const override;
-    void pressPaintedControl(const QString &key) override;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    int paintedRowCount() const override;
+    QString paintedRowKey(int row) const override;
+    QStringList paintedParts(int row) const override;
+    std::optional<PaintedControl> paintedPart(int row, const QString &part) const override;
+    void pressPaintedPart(int row, const QString &part) override;
 
 private:
     std::optional<int> checkboxAt(const QPoint &point) const;
-    std::optional<int> rowOf(const QString &key) const;
 
     SubtaskList &m_subtasks;
 };

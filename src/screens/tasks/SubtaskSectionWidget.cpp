@@ -5,6 +5,7 @@
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/RevealingContent.h"
 #include "panel/controls/SymbolButton.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/controls/TintedButton.h"
 #include "panel/theme/Symbols.h"
 #include "screens/tasks/SubtaskList.h"
@@ -22,16 +23,6 @@
 namespace wenu {
 
 namespace {
-
-QLabel *label(const QString &text, qreal size, QFont::Weight weight, qreal opacity)
-{
-    auto *shown = new QLabel(text);
-    shown->setFont(theme::font(size, weight));
-    QPalette palette = shown->palette();
-    palette.setColor(QPalette::WindowText, theme::white(opacity));
-    shown->setPalette(palette);
-    return shown;
-}
 
 // The inline form's own backing.
 class FormBox : public QWidget
@@ -52,12 +43,12 @@ protected:
 SubtaskSectionWidget::SubtaskSectionWidget(SubtaskList &subtasks, QWidget *parent)
     : QWidget(parent)
     , m_subtasks(subtasks)
-    , m_count(label(QString(), 11, QFont::Normal, 0.5))
+    , m_count(new TextLabel(QString(), theme::text::caption, theme::white(0.5)))
     , m_toggle(new SymbolButton(QStringLiteral("plus"), 11, QFont::Medium))
-    , m_error(label(QString(), 11, QFont::Normal, 1))
+    , m_error(new TextLabel(QString(), theme::text::caption, theme::systemRed()))
     , m_loading(new QWidget)
     , m_rows(new SubtaskRowsView(subtasks))
-    , m_empty(label(QStringLiteral("No subtasks yet"), 11, QFont::Normal, 0.4))
+    , m_empty(new TextLabel(QStringLiteral("No subtasks yet"), theme::text::caption, theme::white(0.4)))
 {
     m_toggle->setColors(tasklook::subtaskOrange(0.8), tasklook::subtaskOrange(1.0));
     m_toggle->setHoverScale(1);
@@ -67,7 +58,7 @@ SubtaskSectionWidget::SubtaskSectionWidget(SubtaskList &subtasks, QWidget *paren
     auto *header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(6);
-    header->addWidget(label(QStringLiteral("Subtasks"), 12, QFont::Medium, 0.7));
+    header->addWidget(new TextLabel(QStringLiteral("Subtasks"), theme::text::fieldLabel, theme::white(0.7)));
     header->addWidget(m_count);
     header->addStretch();
     header->addWidget(m_toggle);
@@ -79,13 +70,10 @@ SubtaskSectionWidget::SubtaskSectionWidget(SubtaskList &subtasks, QWidget *paren
     loading->setSpacing(6);
     loading->addStretch();
     loading->addWidget(new ActivitySpinner);
-    loading->addWidget(label(QStringLiteral("Loading subtasks..."), 11, QFont::Normal, 0.5));
+    loading->addWidget(new TextLabel(QStringLiteral("Loading subtasks..."), theme::text::caption, theme::white(0.5)));
     loading->addStretch();
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setContentsMargins(0, 8, 0, 8);
-    QPalette red = m_error->palette();
-    red.setColor(QPalette::WindowText, theme::systemRed());
-    m_error->setPalette(red);
     m_error->setWordWrap(true);
 
     auto *column = new QVBoxLayout(this);
@@ -135,7 +123,7 @@ QWidget *SubtaskSectionWidget::buildForm()
     // on top while its calendar opens below.
     auto *due = new QHBoxLayout;
     due->setSpacing(8);
-    auto *dueLabel = label(QStringLiteral("Due"), 11, QFont::Medium, 0.6);
+    auto *dueLabel = new TextLabel(QStringLiteral("Due"), theme::text::captionStrong, theme::white(0.6));
     const int face = m_dueDate->header()->sizeHint().height();
     dueLabel->setFixedHeight(face);
     auto *warningBox = new QWidget;
@@ -159,9 +147,9 @@ QWidget *SubtaskSectionWidget::buildForm()
     connect(m_estimate, &QLineEdit::returnPressed, this, [this] { m_subtasks.addSubtask(); });
     auto *estimate = new QHBoxLayout;
     estimate->setSpacing(6);
-    estimate->addWidget(label(QStringLiteral("Est."), 11, QFont::Medium, 0.6));
+    estimate->addWidget(new TextLabel(QStringLiteral("Est."), theme::text::captionStrong, theme::white(0.6)));
     estimate->addWidget(m_estimate);
-    estimate->addWidget(label(QStringLiteral("min"), 10, QFont::Normal, 0.5));
+    estimate->addWidget(new TextLabel(QStringLiteral("min"), theme::text::footnote, theme::white(0.5)));
     estimate->addStretch();
     for (const Priority priority : allCases<Priority>()) {
         auto *mark = new SymbolButton(priorityMark(priority).symbol, 9, QFont::Bold);

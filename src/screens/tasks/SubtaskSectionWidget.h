@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel/controls/TextLabel.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -49,7 +51,7 @@ private:
     void refillForm();
 
     SubtaskList &m_subtasks;
-    QLabel *m_count;
+    TextLabel *m_count;
     SymbolButton *m_toggle;
     RevealingContent *m_form;
     GlassTextField *m_name;
@@ -58,10 +60,10 @@ private:
     QLineEdit *m_estimate;
     QList<SymbolButton *> m_priorities;
     TintedButton *m_add;
-    QLabel *m_error;
+    TextLabel *m_error;
     QWidget *m_loading;
     SubtaskRowsView *m_rows;
-    QLabel *m_empty;
+    TextLabel *m_empty;
 };
 
 } // namespace wenu

@@ -90,7 +90,7 @@ ActivitySpinner::ActivitySpinner(QWidget *parent)
 void ActivitySpinner::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_turn->loop(0, 360, 900, QEasingCurve::Linear);
+    m_turn->loop(0, 360, theme::motion::spinnerTurn);
 }
 
 void ActivitySpinner::hideEvent(QHideEvent *event)

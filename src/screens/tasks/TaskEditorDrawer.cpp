@@ -10,6 +10,7 @@
 #include "panel/controls/PillSwitch.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/controls/TintedButton.h"
 #include "panel/theme/GlassSurface.h"
 #include "panel/theme/Theme.h"
@@ -34,16 +35,6 @@ namespace {
 
 constexpr int padding = 20;
 constexpr int blockSpacing = 16;
-
-QLabel *textLabel(const QString &text, const QFont &font, qreal opacity)
-{
-    auto *label = new QLabel(text);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, theme::white(opacity));
-    label->setPalette(palette);
-    return label;
-}
 
 OptionList itemTypeOptions()
 {
@@ -109,7 +100,7 @@ TaskEditorDrawer::TaskEditorDrawer(TaskEditor &editor, QWidget *parent)
     : QWidget(parent)
     , m_editor(editor)
     , m_frame(new DrawerFrame(this))
-    , m_title(textLabel(QString(), theme::font(20, QFont::Medium), 1))
+    , m_title(new TextLabel(QString(), theme::text::drawerTitle, theme::white(1)))
     , m_close(new SymbolButton(QStringLiteral("xmark"), 12, QFont::Medium))
     , m_parentLink(new ParentTaskLink)
     , m_scroll(new QScrollArea)
@@ -180,7 +171,7 @@ QWidget *TaskEditorDrawer::section(const QString &label, QWidget *control)
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(textLabel(label, theme::font(12, QFont::Medium), 0.7));
+    column->addWidget(new TextLabel(label, theme::text::fieldLabel, theme::white(0.7)));
     column->addWidget(control);
     return block;
 }
@@ -225,7 +216,7 @@ QWidget *TaskEditorDrawer::buildForm()
     auto *recurrence = new QWidget;
     auto *switchRow = new QHBoxLayout;
     switchRow->setContentsMargins(0, 0, 0, 0);
-    switchRow->addWidget(textLabel(QStringLiteral("Recurring Task"), theme::font(12, QFont::Medium), 0.7));
+    switchRow->addWidget(new TextLabel(QStringLiteral("Recurring Task"), theme::text::fieldLabel, theme::white(0.7)));
     switchRow->addStretch();
     switchRow->addWidget(m_recurring);
     m_chipRow = new QWidget;
@@ -359,8 +350,6 @@ QSize TaskEditorDrawer::sizeHint() const
     const int natural = padding + header + blockSpacing + form + blockSpacing + buttons + padding;
     return QSize(theme::geometry::drawerWidth, qMin(maxHeight, natural));
 }
-
-
 
 void TaskEditorDrawer::resizeEvent(QResizeEvent *event)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel/controls/TextLabel.h"
+
 #include <QHash>
 #include <QList>
 #include <QWidget>
@@ -75,7 +77,7 @@ private:
 
     TaskEditor &m_editor;
     QWidget *m_frame;
-    QLabel *m_title;
+    TextLabel *m_title;
     SymbolButton *m_close;
     ParentTaskLink *m_parentLink;
     QScrollArea *m_scroll;

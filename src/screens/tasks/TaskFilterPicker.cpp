@@ -1,8 +1,8 @@
 #include "screens/tasks/TaskFilterPicker.h"
 
 #include "panel/controls/PlainButton.h"
+#include "panel/theme/Theme.h"
 #include "screens/tasks/TaskEditorControls.h"
-#include "screens/tasks/TaskLook.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -53,7 +53,7 @@ protected:
                               height()));
         shape = shape.united(square);
         if (isChecked())
-            painter.fillPath(shape, tasklook::highlight(0.3));
+            painter.fillPath(shape, theme::highlight(0.3));
         else if (isHovering())
             painter.fillPath(shape, theme::white(0.08));
         if (hasFocus()) {

@@ -3,7 +3,6 @@
 #include "panel/theme/GlassSurface.h"
 #include "panel/theme/Theme.h"
 #include "screens/tasks/TaskListSection.h"
-#include "screens/tasks/TaskLook.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -26,8 +25,8 @@ constexpr int rowSpacing = 4;
 constexpr int indicatorInset = 4;
 constexpr int autoScrollMargin = 28;
 constexpr int autoScrollStep = 12;
-const QString rowPrefix = QStringLiteral("row:");
-const QString checkPrefix = QStringLiteral("check:");
+const QString rowPart = QStringLiteral("row");
+const QString checkPart = QStringLiteral("check");
 
 } // namespace
 
@@ -262,7 +261,7 @@ void TaskListView::paintEvent(QPaintEvent *event)
         if (indicator != DropIndicator::none) {
             const int y = indicator == DropIndicator::above ? box.top() - 3 : box.bottom() + 2;
             painter.fillRect(QRect(box.left() + indicatorInset, y, box.width() - 2 * indicatorInset, 2),
-                             tasklook::highlight());
+                             theme::highlight());
         }
     }
 
@@ -461,7 +460,7 @@ void TaskListView::setCurrent(int row)
     update(rowRect(row));
     if (hasFocus() && QAccessible::isActive()) {
         QAccessibleEvent focus(this, QAccessible::Focus);
-        focus.setChild(int(paintedChildren(QString()).indexOf(rowPrefix + m_section.model().item(row).id)));
+        focus.setChild(int(paintedChildren(QString()).indexOf(paintedKey(row, rowPart))));
         QAccessible::updateAccessibility(&focus);
     }
 }
@@ -540,60 +539,70 @@ void TaskListView::updateRow(const QString &id)
     }
 }
 
-QStringList TaskListView::paintedChildren(const QString &parentKey) const
+int TaskListView::paintedRowCount() const
 {
-    const TaskListModel &model = m_section.model();
-    if (parentKey.startsWith(rowPrefix)) {
-        if (model.hidesCheckmarks())
-            return {};
-        return {checkPrefix + parentKey.mid(rowPrefix.size())};
-    }
-    if (!parentKey.isEmpty())
-        return {};
-    // The rows in view, as a lazy list offers them.
-    QStringList keys;
-    const auto [first, last] = rowsIn(visibleRegion().boundingRect());
-    for (int row = first; row <= last; ++row)
-        keys.append(rowPrefix + model.item(row).id);
-    return keys;
+    return m_section.model().rowCount();
 }
 
-std::optional<PaintedControl> TaskListView::paintedControl(const QString &key) const
+QString TaskListView::paintedRowKey(int row) const
+{
+    return m_section.model().item(row).id;
+}
+
+QStringList TaskListView::paintedParts(int) const
+{
+    return {rowPart};
+}
+
+QStringList TaskListView::paintedPartsInside(int, const QString &part) const
+{
+    if (part != rowPart || m_section.model().hidesCheckmarks())
+        return {};
+    return {checkPart};
+}
+
+std::pair<int, int> TaskListView::offeredRows() const
+{
+    // The rows in view, as a lazy list offers them.
+    return rowsIn(visibleRegion().boundingRect());
+}
+
+std::optional<int> TaskListView::paintedRowOf(const QString &part, const QString &rowKey) const
+{
+    if (part != rowPart && part != checkPart)
+        return std::nullopt;
+    return m_section.model().rowOf(rowKey);
+}
+
+std::optional<PaintedControl> TaskListView::paintedPart(int row, const QString &part) const
 {
     const TaskListModel &model = m_section.model();
-    const bool isRow = key.startsWith(rowPrefix);
-    if (!isRow && !key.startsWith(checkPrefix))
+    const bool isRow = part == rowPart;
+    if (!isRow && model.hidesCheckmarks())
         return std::nullopt;
-    const std::optional<int> row = model.rowOf(key.mid(isRow ? rowPrefix.size() : checkPrefix.size()));
-    if (!row || (!isRow && model.hidesCheckmarks()))
-        return std::nullopt;
-    const Item &item = model.item(*row);
+    const Item &item = model.item(row);
     PaintedControl control;
-    control.name = nameOf(*row);
+    control.name = nameOf(row);
     if (isRow) {
         control.role = QAccessible::ListItem;
-        control.description = rowDescription(lookOf(*row));
-        control.rect = rowRect(*row);
-        control.focused = hasFocus() && m_current == *row;
+        control.description = rowDescription(lookOf(row));
+        control.rect = rowRect(row);
+        control.focused = hasFocus() && m_current == row;
     } else {
         control.role = QAccessible::CheckBox;
-        control.rect = checkboxRect(*row);
+        control.rect = checkboxRect(row);
         control.checkable = true;
-        control.checked = isDoneInRow(item, model.isTransientCompleted(*row));
+        control.checked = isDoneInRow(item, model.isTransientCompleted(row));
     }
     return control;
 }
 
-void TaskListView::pressPaintedControl(const QString &key)
+void TaskListView::pressPaintedPart(int row, const QString &part)
 {
-    const bool isRow = key.startsWith(rowPrefix);
-    const std::optional<int> row = m_section.model().rowOf(key.mid(isRow ? rowPrefix.size() : checkPrefix.size()));
-    if (!row)
-        return;
-    if (isRow)
-        m_section.tapRow(*row);
+    if (part == rowPart)
+        m_section.tapRow(row);
     else
-        m_section.toggleRow(*row);
+        m_section.toggleRow(row);
 }
 
 } // namespace wenu

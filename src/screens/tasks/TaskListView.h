@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
-#include "panel/controls/PaintedControls.h"
+#include "panel/controls/PaintedList.h"
 #include "screens/tasks/TaskRowPainter.h"
 
 #include <QWidget>
@@ -21,7 +21,7 @@ class TaskListSection;
 // rows in view are painted. A press on a checkbox completes, a click on a row
 // opens it, a drag moves it; the keyboard walks the rows (Return opens, Space
 // completes). Rows and checkboxes are offered to screen readers.
-class TaskListView : public QWidget, public PaintedControls
+class TaskListView : public QWidget, public PaintedList
 {
     Q_OBJECT
 
@@ -39,11 +39,6 @@ public:
     std::optional<int> rowAt(const QPoint &point) const;
     int currentRow() const { return m_current; }
 
-    QAccessible::Role containerRole() const override { return QAccessible::List; }
-    QStringList paintedChildren(const QString &parentKey) const override;
-    std::optional<PaintedControl> paintedControl(const QString &key) const override;
-    void pressPaintedControl(const QString &key) override;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -54,6 +49,15 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    int paintedRowCount() const override;
+    QString paintedRowKey(int row) const override;
+    QStringList paintedParts(int row) const override;
+    QStringList paintedPartsInside(int row, const QString &part) const override;
+    std::optional<PaintedControl> paintedPart(int row, const QString &part) const override;
+    void pressPaintedPart(int row, const QString &part) override;
+    std::pair<int, int> offeredRows() const override;
+    // The model finds a row by its item's id.
+    std::optional<int> paintedRowOf(const QString &part, const QString &rowKey) const override;
 
 private:
     struct Layout

@@ -1,11 +1,11 @@
 #include "screens/tasks/TaskListWidget.h"
 
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/rangecalendar/RangeCalendarView.h"
 #include "screens/tasks/TaskFilterPicker.h"
 #include "screens/tasks/TaskListSection.h"
 #include "screens/tasks/TaskListView.h"
-#include "screens/tasks/TaskLook.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -49,10 +49,10 @@ TaskListWidget::TaskListWidget(TaskListSection &section, QWidget *parent)
     , m_section(section)
     , m_filterPanel(new RoundedBox(theme::white(0.06), theme::white(0.1), 1))
     , m_picker(new TaskFilterPicker([&section](TaskFilterMode mode) { section.selectFilterMode(mode); }))
-    , m_calendar(new RangeCalendarView(section, tasklook::highlight()))
+    , m_calendar(new RangeCalendarView(section, theme::highlight()))
     , m_list(new TaskListView(section))
     , m_empty(new RoundedBox(theme::white(0.05), theme::white(0.15), 1.2))
-    , m_emptyText(new QLabel)
+    , m_emptyText(new TextLabel(QString(), theme::text::body, theme::white(0.6)))
 {
     auto *panel = new QVBoxLayout(m_filterPanel);
     panel->setContentsMargins(12, 12, 12, 12);
@@ -60,11 +60,7 @@ TaskListWidget::TaskListWidget(TaskListSection &section, QWidget *parent)
     panel->addWidget(m_picker);
     panel->addWidget(m_calendar);
 
-    m_emptyText->setFont(theme::font(13));
     m_emptyText->setWordWrap(true);
-    QPalette palette = m_emptyText->palette();
-    palette.setColor(QPalette::WindowText, theme::white(0.6));
-    m_emptyText->setPalette(palette);
     auto *empty = new QVBoxLayout(m_empty);
     empty->setContentsMargins(16, 12, 16, 12);
     empty->addWidget(m_emptyText);

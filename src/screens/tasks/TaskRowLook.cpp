@@ -71,7 +71,7 @@ TitleTone titleTone(bool isEditing, bool done, bool rowHovered)
 PriorityMark priorityMark(Priority priority)
 {
     switch (priority) {
-    case Priority::low: return {QStringLiteral("arrowtriangle.down.fill"), tasklook::priorityLow()};
+    case Priority::low: return {QStringLiteral("arrowtriangle.down.fill"), theme::successGreen()};
     case Priority::medium: return {QStringLiteral("arrowtriangle.right.fill"), theme::systemOrange()};
     case Priority::high: return {QStringLiteral("arrowtriangle.up.fill"), tasklook::priorityHigh()};
     }

@@ -27,7 +27,7 @@ constexpr int tagGap = 6;
 QColor titleColor(TitleTone tone)
 {
     switch (tone) {
-    case TitleTone::editing: return tasklook::highlight();
+    case TitleTone::editing: return theme::highlight();
     case TitleTone::done: return theme::white(0.5);
     case TitleTone::hovered: return theme::white(0.7);
     case TitleTone::normal: return Qt::white;
@@ -216,7 +216,7 @@ void TaskRowPainter::paint(QPainter &painter, const QRect &row, const TaskRowLoo
         projectRight = text.left() + qMax(text.width() / 2, text.width() - tagGap - badge);
     }
     const int afterTag =
-        paintTag(painter, look.projectLabel, tasklook::highlight(0.25), text.left(), tagTop, projectRight);
+        paintTag(painter, look.projectLabel, theme::highlight(0.25), text.left(), tagTop, projectRight);
     if (look.subtaskBadge)
         paintTag(painter, *look.subtaskBadge, tasklook::subtaskOrange(0.12), afterTag + tagGap, tagTop, text.right());
     painter.restore();
@@ -311,8 +311,9 @@ int TaskRowPainter::paintTag(QPainter &painter, const QString &text, const QColo
     // Centred as drawText(tag, Qt::AlignCenter, …) centres a line: by its
     // unrounded height, which QTextLine::height() rounds up.
     if (line.isValid())
-        line.draw(&painter, QPointF(tag.x() + (tag.width() - line.horizontalAdvance()) / 2,
-                                    tag.y() + (tag.height() - line.ascent() - line.descent()) / 2));
+        line.draw(&painter,
+                  QPointF(tag.x() + (tag.width() - line.horizontalAdvance()) / 2,
+                          tag.y() + (tag.height() - line.ascent() - line.descent()) / 2));
     return int(tag.right());
 }
 

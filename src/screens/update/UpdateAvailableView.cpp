@@ -1,8 +1,12 @@
 #include "screens/update/UpdateAvailableView.h"
 
+#include "panel/controls/ChipButton.h"
+#include "panel/controls/FilledButton.h"
 #include "panel/controls/PlainButton.h"
 #include "panel/controls/SeeThroughScroll.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Animation.h"
+#include "panel/theme/GlassSurface.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 
@@ -23,43 +27,12 @@ constexpr int columnInset = 32;
 constexpr int blockSpacing = 24;
 constexpr int notesMaxHeight = 150;
 
-QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent,
-              Qt::Alignment alignment = Qt::AlignHCenter)
-{
-    auto *result = new QLabel(text, parent);
-    result->setFont(font);
-    result->setAlignment(alignment);
-    result->setWordWrap(true);
-    result->setTextFormat(Qt::PlainText);
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
-    return result;
-}
-
-void setLabelColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 // A scroll area that shows its content on the panel's glass, without scroll bars.
 QScrollArea *clearScrollArea(QWidget *content, QWidget *parent)
 {
     auto *area = new QScrollArea(parent);
     setSeeThroughContent(area, content);
     return area;
-}
-
-void fillRounded(QPainter &painter, const QRectF &rect, qreal radius, const QBrush &fill, const QColor &outline)
-{
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    painter.fillPath(path, fill);
-    if (outline.alpha() > 0)
-        painter.strokePath(path, QPen(outline, 1));
 }
 
 // A symbol as a small widget of its own, for the rows.
@@ -103,12 +76,12 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF tile(8, 4, 80, 80);
         for (int i = 1; i <= 6; ++i)
-            fillRounded(painter, tile.translated(0, 2).adjusted(-i, -i + 2, i, i + 2), 18 + i, theme::black(0.035),
-                        Qt::transparent);
+            paintRoundedFill(painter, tile.translated(0, 2).adjusted(-i, -i + 2, i, i + 2), 18 + i, theme::black(0.035),
+                             Qt::transparent);
         QLinearGradient gradient(tile.topLeft(), tile.bottomRight());
         gradient.setColorAt(0, theme::accent());
         gradient.setColorAt(1, theme::accentGradientEnd());
-        fillRounded(painter, tile, 18, gradient, theme::white(0.25));
+        paintRoundedFill(painter, tile, 18, gradient, theme::white(0.25));
         painter.setFont(theme::font(44, QFont::Bold));
         painter.setPen(Qt::white);
         painter.drawText(tile, Qt::AlignCenter, QStringLiteral("W"));
@@ -135,7 +108,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        fillRounded(painter, rect(), 14, theme::white(0.06), theme::white(0.1));
+        paintRoundedFill(painter, rect(), 14, theme::white(0.06), theme::white(0.1));
         const qreal half = (width() - 40) / 2.0;
         const QRectF left(0, 0, half, height());
         const QRectF right(width() - half, 0, half, height());
@@ -185,7 +158,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        fillRounded(painter, rect(), m_radius, m_fill, m_outline);
+        paintRoundedFill(painter, rect(), m_radius, m_fill, m_outline);
     }
 
 private:
@@ -195,125 +168,30 @@ private:
 };
 
 // A tinted row: a symbol and a message in the tint's colour.
-TintedCard *messageRow(const QString &symbol, const QColor &color, QLabel **text, QWidget *parent)
+TintedCard *messageRow(const QString &symbol, const QColor &color, TextLabel **text, QWidget *parent)
 {
     auto *row = new TintedCard(theme::faded(color, 0.12), theme::faded(color, 0.3), 10, parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(8);
     layout->addWidget(new SymbolIcon(symbol, color, 16, row), 0, Qt::AlignTop);
-    *text = label(QString(), theme::font(12), color, row, Qt::AlignLeft | Qt::AlignVCenter);
+    *text = (new TextLabel(QString(), theme::text::detail, color, row))->wrapping(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(*text, 1);
     return row;
 }
 
 // "Update Now": the accent gradient, a down arrow or, while installing, a spinner.
-class UpdateNowButton : public PlainButton
+FilledButton *updateNowButton(QWidget *parent)
 {
-public:
-    explicit UpdateNowButton(QWidget *parent)
-        : PlainButton(parent)
-        , m_spin(new AnimatedValue(this))
-    {
-        setText(QStringLiteral("Update Now"));
-        setCursor(Qt::PointingHandCursor);
-        setFixedHeight(46);
-    }
-    void setInstalling(bool installing)
-    {
-        if (installing == m_installing)
-            return;
-        m_installing = installing;
-        setEnabled(!installing);
-        if (installing)
-            m_spin->loop(0, 360, 900, QEasingCurve::Linear);
-        else
-            m_spin->setValue(0);
-        update();
-    }
-    bool isInstalling() const { return m_installing; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        QLinearGradient gradient(0, 0, width(), 0);
-        gradient.setColorAt(0, theme::accent());
-        gradient.setColorAt(1, theme::accentGradientEnd());
-        painter.setOpacity(isEnabled() ? 1.0 : 0.7);
-        fillRounded(painter, rect(), 12, gradient, theme::white(0.1 + 0.15 * hoverProgress()));
-        const QFont font = theme::font(15, QFont::DemiBold);
-        const qreal textWidth = QFontMetricsF(font).horizontalAdvance(text());
-        const qreal start = (width() - textWidth - 26) / 2.0;
-        const QRectF icon(start, height() / 2.0 - 9, 18, 18);
-        if (m_installing) {
-            painter.save();
-            painter.translate(icon.center());
-            painter.rotate(m_spin->value());
-            painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
-            painter.drawArc(QRectF(-7, -7, 14, 14), 0, 270 * 16);
-            painter.restore();
-        } else {
-            paintSymbol(painter, QStringLiteral("arrow.down.circle.fill"), icon, Qt::white, QFont::DemiBold);
-        }
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(QRectF(start + 26, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-
-private:
-    bool m_installing = false;
-    AnimatedValue *m_spin;
-};
-
-// "Skip for now": the same width, quieter.
-class QuietButton : public PlainButton
-{
-public:
-    explicit QuietButton(const QString &text, QWidget *parent)
-        : PlainButton(parent)
-    {
-        setText(text);
-        setCursor(Qt::PointingHandCursor);
-        setFixedHeight(42);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        fillRounded(painter, rect(), 12, theme::white(0.06 + 0.04 * hoverProgress()), theme::white(0.12));
-        painter.setFont(theme::font(14, QFont::Medium));
-        painter.setPen(theme::white(0.75 + 0.25 * hoverProgress()));
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
-
-// The "Later" pill in the page's top trailing corner.
-class LaterPill : public PlainButton
-{
-public:
-    explicit LaterPill(QWidget *parent)
-        : PlainButton(parent)
-    {
-        setText(QStringLiteral("Later"));
-        setCursor(Qt::PointingHandCursor);
-        const int textWidth = QFontMetrics(theme::font(12, QFont::Medium)).horizontalAdvance(text());
-        setFixedSize(10 + 14 + 5 + textWidth + 12, 28);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        fillRounded(painter, rect(), height() / 2.0, theme::white(0.1 + 0.06 * hoverProgress()), theme::white(0.15));
-        paintSymbol(painter, QStringLiteral("clock"), QRectF(10, height() / 2.0 - 7, 14, 14), theme::white(0.85),
-                    QFont::Medium);
-        painter.setFont(theme::font(12, QFont::Medium));
-        painter.setPen(theme::white(0.85));
-        painter.drawText(QRectF(29, 0, width() - 29, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-};
+    auto *button = new FilledButton(QStringLiteral("Update Now"), theme::accent(), parent);
+    button->setGradientEnd(theme::accentGradientEnd());
+    button->setOutline(0.1, 0.25);
+    button->setSymbol(QStringLiteral("arrow.down.circle.fill"));
+    button->setMarkSide(18);
+    button->setDisabledOpacity(0.7);
+    button->setFixedHeight(46);
+    return button;
+}
 
 } // namespace
 
@@ -335,10 +213,11 @@ UpdateAvailableView::UpdateAvailableView(Actions actions, QWidget *parent)
     auto *headingLayout = new QVBoxLayout(heading);
     headingLayout->setContentsMargins(0, 0, 0, 0);
     headingLayout->setSpacing(8);
-    m_title = label(QString(), theme::font(28, QFont::Bold), Qt::white, heading);
+    m_title = (new TextLabel(QString(), theme::text::pageTitle, Qt::white, heading))->wrapping();
     headingLayout->addWidget(m_title);
     headingLayout->addWidget(
-        label(QStringLiteral("A new version of Wenu is ready"), theme::font(16), theme::white(0.6), heading));
+        (new TextLabel(QStringLiteral("A new version of Wenu is ready"), {16}, theme::white(0.6), heading))
+            ->wrapping());
     layout->addWidget(heading);
 
     m_versions = new VersionsCard(column);
@@ -348,10 +227,13 @@ UpdateAvailableView::UpdateAvailableView(Actions actions, QWidget *parent)
     auto *notesLayout = new QVBoxLayout(notesCard);
     notesLayout->setContentsMargins(16, 14, 16, 14);
     notesLayout->setSpacing(8);
-    notesLayout->addWidget(
-        label(QStringLiteral("What's New"), theme::font(14, QFont::DemiBold), Qt::white, notesCard, Qt::AlignLeft));
-    m_notes = label(QString(), theme::font(13), theme::white(0.8), nullptr, Qt::AlignLeft | Qt::AlignTop);
-    m_notes->setTextFormat(Qt::RichText); // plain text with 4 points between lines
+    notesLayout->addWidget((new TextLabel(QStringLiteral("What's New"), theme::text::heading, Qt::white, notesCard))
+                               ->wrapping(Qt::AlignLeft));
+    m_notes = (new TextLabel(QString(), theme::text::body, theme::white(0.8), nullptr))
+                  ->wrapping(Qt::AlignLeft | Qt::AlignTop);
+    // Plain text with 4 points between lines. The member is a QLabel, so a screen
+    // reader hears Qt's name for it: the text without the markup.
+    m_notes->setTextFormat(Qt::RichText);
     m_notesScroll = clearScrollArea(m_notes, notesCard);
     m_notesFade = new QGraphicsOpacityEffect(m_notesScroll);
     m_notesFade->setEnabled(false);
@@ -366,20 +248,24 @@ UpdateAvailableView::UpdateAvailableView(Actions actions, QWidget *parent)
     auto *buttonLayout = new QVBoxLayout(buttons);
     buttonLayout->setContentsMargins(0, 0, 0, 0);
     buttonLayout->setSpacing(12);
-    m_update = new UpdateNowButton(buttons);
-    m_skip = new QuietButton(QStringLiteral("Skip for now"), buttons);
+    m_update = updateNowButton(buttons);
+    // "Skip for now": the same width, quieter.
+    m_skip = new ChipButton(QStringLiteral("Skip for now"), QString(),
+                            {{14, QFont::Medium}, 12, 0.06, 0.1, 0.12, 0.75, 1.0}, 42, buttons);
     buttonLayout->addWidget(m_update);
     buttonLayout->addWidget(m_skip);
     layout->addWidget(buttons);
 
-    QLabel *warningText = nullptr;
+    TextLabel *warningText = nullptr;
     m_warning = messageRow(QStringLiteral("exclamationmark.triangle.fill"), theme::updateRequiredOrange(), &warningText,
                            column);
     warningText->setText(QStringLiteral("This update is required to continue using Wenu"));
     layout->addWidget(m_warning);
     layout->addStretch(1);
 
-    m_later = new LaterPill(this);
+    // The "Later" pill in the page's top trailing corner.
+    m_later = new ChipButton(QStringLiteral("Later"), QStringLiteral("clock"),
+                             {theme::text::fieldLabel, -1, 0.1, 0.16, 0.15, 0.85, 0.85, 10, 5}, 28, this);
     onClick(m_update, std::move(actions.updateNow));
     onClick(m_skip, std::move(actions.skipForNow));
     onClick(m_later, std::move(actions.later));
@@ -400,7 +286,7 @@ void UpdateAvailableView::setInput(const Input &input)
 {
     m_input = input;
     m_title->setText(input.title);
-    setLabelColor(m_title, input.forced ? theme::updateRequiredOrange() : QColor(Qt::white));
+    m_title->setColor(input.forced ? theme::updateRequiredOrange() : QColor(Qt::white));
     static_cast<VersionsCard *>(m_versions)->setVersions(input.currentVersion, input.newVersion);
     QString notes = input.releaseNotes.toHtmlEscaped();
     notes.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
@@ -408,7 +294,8 @@ void UpdateAvailableView::setInput(const Input &input)
     fitNotes();
     m_errorText->setText(input.errorMessage.value_or(QString()));
     m_error->setVisible(input.errorMessage.has_value());
-    static_cast<UpdateNowButton *>(m_update)->setInstalling(input.installing);
+    m_update->setBusy(input.installing);
+    m_update->setEnabled(!input.installing);
     m_skip->setVisible(!input.forced);
     m_later->setVisible(!input.forced);
     m_warning->setVisible(input.forced);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "panel/controls/TextLabel.h"
+
+#include "panel/controls/FilledButton.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -61,14 +65,14 @@ private:
 
     Input m_input;
     QScrollArea *m_scroll;
-    QLabel *m_title;
+    TextLabel *m_title;
     QWidget *m_versions;
     QLabel *m_notes;
     QScrollArea *m_notesScroll;
     QGraphicsOpacityEffect *m_notesFade;
     QWidget *m_error;
-    QLabel *m_errorText;
-    QAbstractButton *m_update;
+    TextLabel *m_errorText;
+    FilledButton *m_update;
     QAbstractButton *m_skip;
     QWidget *m_warning;
     QAbstractButton *m_later;

@@ -60,7 +60,7 @@ QueueIconButton::QueueIconButton(QWidget *parent)
 void QueueIconButton::setLit(bool lit)
 {
     if (m_lit->target() != (lit ? 1.0 : 0.0))
-        m_lit->animateTo(lit ? 1.0 : 0.0, theme::timing::hover);
+        m_lit->animateTo(lit ? 1.0 : 0.0, theme::motion::hover);
 }
 
 void QueueIconButton::paintEvent(QPaintEvent *)
@@ -92,11 +92,11 @@ void StopControl::setLook(bool widened, bool shining, double shinePosition)
 {
     m_widened = widened;
     if (m_label->target() != (widened ? 1.0 : 0.0))
-        m_label->animateTo(widened ? 1.0 : 0.0, theme::Motion{theme::Curve::spring, std::chrono::milliseconds(350)});
+        m_label->animateTo(widened ? 1.0 : 0.0, theme::motion::heightSpring);
     if (m_shine->target() != (shining ? 1.0 : 0.0))
-        m_shine->animateTo(shining ? 1.0 : 0.0, theme::timing::hover);
+        m_shine->animateTo(shining ? 1.0 : 0.0, theme::motion::hover);
     if (m_shinePosition->target() != shinePosition)
-        m_shinePosition->animateTo(shinePosition, 100, QEasingCurve::Linear);
+        m_shinePosition->animateTo(shinePosition, theme::motion::pillShineFollow);
 }
 
 void StopControl::mouseMoveEvent(QMouseEvent *event)

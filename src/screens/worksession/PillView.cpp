@@ -6,12 +6,12 @@
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
+#include "screens/sessiontimeline/WrappedLines.h"
 #include "screens/worksession/PillControls.h"
 #include "screens/worksession/QueueDrag.h"
 #include "screens/worksession/QueuePanel.h"
 #include "screens/worksession/SessionTexts.h"
 #include "screens/worksession/WorkSessionPill.h"
-#include "screens/sessiontimeline/WrappedLines.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -21,10 +21,6 @@
 #include <cmath>
 
 namespace wenu {
-
-using namespace std::chrono_literals;
-using theme::Curve;
-using theme::Motion;
 
 namespace {
 
@@ -154,43 +150,42 @@ void PillView::follow()
     m_pill.setMeasuredContentWidth(layout.width);
 
     const PillFrame frame = m_pill.frame();
-    const Motion spring{Curve::spring, 400ms};
     if (m_width->target() != frame.width)
-        m_width->animateTo(frame.width, spring);
+        m_width->animateTo(frame.width, theme::motion::pillResize);
     if (m_height->target() != frame.height)
-        m_height->animateTo(frame.height, spring);
+        m_height->animateTo(frame.height, theme::motion::pillResize);
     const double slide = m_pill.hasSlidIn() ? 0 : slideDistance;
     if (m_slide->target() != slide)
-        m_slide->animateTo(slide, m_pill.hasSlidIn() ? Motion{Curve::easeOut, 400ms} : Motion{Curve::easeIn, 350ms});
+        m_slide->animateTo(slide, m_pill.hasSlidIn() ? theme::motion::pillSlideIn : theme::motion::pillSlideOut);
     const double content = m_pill.showPillContent() && m_pill.isExpanded() && m_pill.hasSlidIn() ? 1 : 0;
     if (m_content->target() != content) {
         // Content leaves at once and comes in over 0.2 s.
         if (content > 0)
-            m_content->animateTo(content, Motion{Curve::easeInOut, 200ms});
+            m_content->animateTo(content, theme::motion::pillContent);
         else
             m_content->setValue(0);
     }
     const double stop = m_pill.showStopButton() ? 1 : 0;
     if (m_stopShown->target() != stop)
-        m_stopShown->animateTo(stop, Motion{Curve::spring, 350ms});
+        m_stopShown->animateTo(stop, theme::motion::heightSpring);
     m_stop->setLook(m_pill.isStopHovering(), m_pill.isHoveringStopArea() && m_pill.stopButtonCanHover(),
                     m_pill.stopButtonHoverPosition());
     const double stopWidth = m_stop->targetWidth();
     if (m_stopWidth->target() != stopWidth)
-        m_stopWidth->animateTo(stopWidth, Motion{Curve::spring, 350ms});
+        m_stopWidth->animateTo(stopWidth, theme::motion::heightSpring);
     const double strike = m_pill.checkboxChecked() ? 1 : 0;
     if (m_strike->target() != strike) {
         if (strike > 0)
-            m_strike->animateTo(strike, Motion{Curve::easeInOut, 200ms});
+            m_strike->animateTo(strike, theme::motion::pillStrike);
         else
             m_strike->setValue(0);
     }
     const double fade = m_pill.fadeOutTask() ? 1 : 0;
     if (m_taskFade->target() != fade)
-        m_taskFade->animateTo(fade, Motion{Curve::easeInOut, 250ms});
+        m_taskFade->animateTo(fade, theme::motion::pillTaskFade);
     const double glow = m_pill.isHovering() && m_pill.isExpanded() ? 1 : 0;
     if (m_glow->target() != glow)
-        m_glow->animateTo(glow, Motion{Curve::easeInOut, 500ms});
+        m_glow->animateTo(glow, theme::motion::pillGlow);
     m_checkbox->setTicked(m_pill.checkboxChecked());
     m_queueIcon->setLit(m_pill.isQueueExpanded() || m_pill.isHoveringQueueIcon());
     if (m_pill.isQueueExpanded())

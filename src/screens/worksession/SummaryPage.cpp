@@ -3,13 +3,15 @@
 #include "base/Clock.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/PlainButton.h"
+#include "panel/controls/TextLabel.h"
+#include "panel/controls/TileButton.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
-#include "screens/worksession/SessionSource.h"
 #include "screens/sessiontimeline/SessionFigures.h"
 #include "screens/sessiontimeline/SessionTimeline.h"
 #include "screens/sessiontimeline/SessionTimelineView.h"
+#include "screens/worksession/SessionSource.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -26,44 +28,6 @@ namespace {
 
 constexpr int fadeHeight = 40;
 
-QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    // Names come from the user's devices: never markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-// The round-cornered back button with its chevron.
-class BackButton : public PlainButton
-{
-public:
-    explicit BackButton(QWidget *parent)
-        : PlainButton(parent)
-    {
-        setAccessibleName(QStringLiteral("Back"));
-        setFixedSize(33, 33);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(theme::white(isHovering() || hasFocus() ? 0.15 : 0.1));
-        painter.drawRoundedRect(rect(), 10, 10);
-        paintSymbol(painter, QStringLiteral("chevron.left"), QRectF(rect()).adjusted(10, 10, -10, -10), Qt::white,
-                    QFont::DemiBold);
-    }
-};
-
 } // namespace
 
 SummaryPage::SummaryPage(SessionSource &source, std::function<void()> onBack, Clock &clock, QWidget *parent)
@@ -72,11 +36,12 @@ SummaryPage::SummaryPage(SessionSource &source, std::function<void()> onBack, Cl
     , m_onBack(std::move(onBack))
     , m_clock(clock)
     , m_commits(source)
-    , m_back(new BackButton(nullptr))
+    , m_back(new TileButton(QStringLiteral("chevron.left"), QStringLiteral("Back"), 33))
     , m_name(new GlassTextField(QStringLiteral("Give this session a name..."), Qt::Horizontal))
     , m_figures(new SessionFiguresView(SessionFiguresView::summaryCaptions()))
     , m_timeline(new SessionTimelineView)
 {
+    m_back->setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -96,14 +61,14 @@ SummaryPage::SummaryPage(SessionSource &source, std::function<void()> onBack, Cl
     header->setSpacing(10);
     header->setContentsMargins(0, 0, 0, 8);
     header->addWidget(m_back);
-    header->addWidget(label(QStringLiteral("Session Complete"), theme::font(18, QFont::DemiBold), Qt::white, content));
+    header->addWidget(new TextLabel(QStringLiteral("Session Complete"), theme::text::title, Qt::white, content));
     header->addStretch(1);
     column->addLayout(header);
 
     auto *nameBlock = new QVBoxLayout;
     nameBlock->setSpacing(8);
     QLabel *nameLabel =
-        label(QStringLiteral("Session Name"), theme::font(12, QFont::Medium), theme::white(0.7), content);
+        new TextLabel(QStringLiteral("Session Name"), theme::text::fieldLabel, theme::white(0.7), content);
     nameBlock->addWidget(nameLabel);
     nameBlock->addWidget(m_name);
     m_name->editor()->setAccessibleName(QStringLiteral("Session Name"));
@@ -161,7 +126,7 @@ void SummaryPage::showEvent(QShowEvent *event)
     QScrollArea::showEvent(event);
     if (std::exchange(m_started, true))
         return;
-    m_clock.singleShot(200ms, this, [this] { m_timeline->start(); });
+    m_clock.singleShot(theme::motion::timelineEntranceDelay, this, [this] { m_timeline->start(); });
 }
 
 void SummaryPage::resizeEvent(QResizeEvent *event)

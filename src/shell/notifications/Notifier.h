@@ -4,6 +4,10 @@
 
 namespace wenu {
 
+// What a shown notification announces, and so what clicking it opens: the
+// insights drawer, or the onboarding.
+enum class NotificationKind { newInsights, onboardingReminder };
+
 // What the start-up sequence asks of the local notifications.
 class Notifier
 {

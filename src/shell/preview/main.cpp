@@ -1,6 +1,7 @@
 #include "base/Log.h"
 #include "shell/fake/StandInServices.h"
 #include "shell/overlay/OverlayWindowController.h"
+#include "shell/startup/CommandLine.h"
 #include "shell/startup/DesktopEntry.h"
 #include "shell/window/DesktopApplication.h"
 #include "shell/window/PanelWidget.h"
@@ -14,8 +15,11 @@
 // test, the screenshot script and the first-paint benchmark.
 int main(int argc, char *argv[])
 {
-    if (wenu::DesktopApplication::printHelpIfAsked(argc, argv))
-        return 0;
+    // Before the application object, which needs a display.
+    const auto answered = wenu::DesktopApplication::answerCommandLine(
+        wenu::CommandLine::parse(wenu::CommandLine::fromArgv(argc, argv)), QStringLiteral(WENU_VERSION));
+    if (answered)
+        return *answered;
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Wenu"));
     QCoreApplication::setApplicationName(QStringLiteral("WenuDesktop"));

@@ -12,6 +12,7 @@
 #include "shell/notifications/NotificationService.h"
 #include "shell/overlay/OverlayContentWrapper.h"
 #include "shell/overlay/OverlayWindowController.h"
+#include "shell/startup/CommandLine.h"
 #include "shell/startup/DesktopEntry.h"
 #include "shell/startup/WakeMonitor.h"
 #include "shell/update/UpdateService.h"
@@ -100,6 +101,7 @@ QString DesktopApplication::helpText()
                           "\n"
                           "Options:\n"
                           "  -h, --help    Show this text and exit.\n"
+                          "  --version     Show the version and exit.\n"
                           "\n"
                           "Environment (each overrides the default compiled into this build):\n"
                           "  WENU_BACKEND_URL        Base address of the backend (REST, auth, realtime).\n"
@@ -112,37 +114,29 @@ QString DesktopApplication::helpText()
                           "                          monitor then do not work).\n");
 }
 
-bool DesktopApplication::printHelpIfAsked(int argc, char **argv)
+std::optional<int> DesktopApplication::answerCommandLine(const CommandLine &line, const QString &version)
 {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray argument(argv[i]);
-        if (argument == "-h" || argument == "--help") {
-            printTo(stdout, helpText());
-            return true;
-        }
+    switch (line.action) {
+    case CommandLine::Action::run: return std::nullopt;
+    case CommandLine::Action::showHelp: printTo(stdout, helpText()); return 0;
+    case CommandLine::Action::showVersion: printTo(stdout, QStringLiteral("wenu-desktop %1\n").arg(version)); return 0;
+    case CommandLine::Action::refuse:
+        printTo(stderr,
+                QStringLiteral("wenu-desktop: unknown argument \"%1\"\n\n").arg(deepLinkLogText(line.refused))
+                    + helpText());
+        return 2;
     }
-    return false;
+    return std::nullopt;
 }
 
 bool DesktopApplication::start(const QStringList &arguments)
 {
-    QList<QUrl> urls;
-    for (const QString &argument : arguments.mid(1)) {
-        if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
-            printTo(stdout, helpText());
-            m_exitCode = 0;
-            return false;
-        }
-        const QUrl url(argument, QUrl::StrictMode);
-        if (argument.startsWith(QLatin1Char('-')) || !url.isValid() || url.scheme().isEmpty()) {
-            printTo(stderr,
-                    QStringLiteral("wenu-desktop: unknown argument \"%1\"\n\n").arg(deepLinkLogText(argument))
-                        + helpText());
-            m_exitCode = 2;
-            return false;
-        }
-        urls.append(url);
+    const CommandLine line = CommandLine::parse(arguments);
+    if (const std::optional<int> exitCode = answerCommandLine(line, QCoreApplication::applicationVersion())) {
+        m_exitCode = *exitCode;
+        return false;
     }
+    const QList<QUrl> &urls = line.urls;
 
     // Before anything else is built: a second copy only hands over its addresses.
     m_instance = std::make_unique<SingleInstance>();

@@ -5,9 +5,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace wenu {
 
+struct CommandLine;
 class DesktopEntry;
 class InsightsSource;
 class NotificationService;
@@ -56,9 +58,10 @@ public:
 
     // The --help text: usage, options and environment.
     static QString helpText();
-    // Prints it when the command line asks for it. Runs before anything else,
-    // so help needs no display and comes without log lines.
-    static bool printHelpIfAsked(int argc, char **argv);
+    // Answers a command line that asks for no run: prints help, the version or
+    // what was wrong, and gives the exit code; nothing for a line to run. Needs
+    // no application object, so no display, and writes no log lines.
+    static std::optional<int> answerCommandLine(const CommandLine &line, const QString &version);
 
     OverlayWindowController &overlay();
     PanelWidget &panel();

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 #include "panel/shell/ChatWiring.h"
 #include "panel/shell/DrawerColumn.h"
+#include "panel/shell/PanelColumn.h"
 
 using namespace wenu;
 using namespace wenu::panel;
@@ -227,6 +228,58 @@ TEST_F(ContentViewTest, OnboardingModeJumpsBetweenClosedAndFullAndHintsOnce)
     EXPECT_FALSE(v.showSwipeHint());
     v.handleLeftSwipe();
     EXPECT_FALSE(v.showSwipeHint());
+}
+
+// A click on one of the program's notifications: the insights drawer or the
+// onboarding, unless the sign-in or an unfinished onboarding must come first.
+TEST_F(ContentViewTest, ANotificationClickOpensWhatItAnnounced)
+{
+    struct Case
+    {
+        const char *what;
+        bool signedIn;
+        bool onboardingDone;
+        bool insights; // else a reminder
+        PanelMode from;
+        PanelMode to;
+        bool insightsDrawer;
+        bool onboardingShown;
+    };
+    const Case cases[] = {
+        {"insights, closed panel", true, true, true, PanelMode::closed, PanelMode::full, true, false},
+        {"insights, mini panel", true, true, true, PanelMode::mini, PanelMode::full, true, false},
+        {"insights, drawer already open", true, true, true, PanelMode::full, PanelMode::full, true, false},
+        {"insights before onboarding", true, false, true, PanelMode::closed, PanelMode::full, false, true},
+        {"reminder", true, false, false, PanelMode::closed, PanelMode::full, false, true},
+        {"reminder after onboarding", true, true, false, PanelMode::mini, PanelMode::full, false, false},
+        {"insights signed out", false, true, true, PanelMode::closed, PanelMode::closed, false, false},
+    };
+    for (const Case &c : cases) {
+        // What the state and the window keep from the case before.
+        state.hideDrawer(DrawerSlot::insights);
+        window.setIsOnboardingVisible(false);
+        onboarding.setIsLoading(false);
+        onboarding.setAllPagesDone(c.onboardingDone);
+        ContentView &v = appear(c.signedIn, true);
+        if (!c.signedIn)
+            v.handleLeftSwipe(); // the sign-in pushed aside
+        state.setPanelMode(c.from);
+        if (std::string(c.what) == "insights, drawer already open")
+            v.panel().toggleInsightsDrawer();
+        advance(1000);
+
+        if (c.insights)
+            v.openInsightsFromNotification();
+        else
+            v.openOnboardingFromNotification();
+        advance(1000);
+        EXPECT_EQ(mode(), c.to) << c.what;
+        EXPECT_EQ(v.drawers().isShown(DrawerSlot::insights), c.insightsDrawer) << c.what;
+        EXPECT_EQ(v.screens().signedIn == SignedInScreen::onboarding, c.onboardingShown) << c.what;
+        EXPECT_EQ(window.isOnboardingVisible(), c.onboardingShown) << c.what;
+        if (!c.signedIn)
+            EXPECT_TRUE(v.isLoginPanelVisible()) << c.what;
+    }
 }
 
 TEST_F(ContentViewTest, ClosingTheSessionPillReopensFullOnTheSummary)

@@ -177,17 +177,18 @@ TEST_F(ChatWidgetsTest, InsightCardsOfferTheirCardAndDismissButtonToScreenReader
                     {insight(QStringLiteral("overdue_tasks_warning"), QStringLiteral("3 overdue tasks")), false},
                     {insight(QStringLiteral("c"), QStringLiteral("Leaving")), true}});
     cards.show();
-    EXPECT_EQ(cards.paintedChildren(QString()),
-              (QStringList{QStringLiteral("card/a"), QStringLiteral("dismiss/a"),
-                           QStringLiteral("card/overdue_tasks_warning"), QStringLiteral("dismiss/overdue_tasks_warning")}));
-    EXPECT_EQ(cards.paintedControl(QStringLiteral("dismiss/a"))->name, QStringLiteral("Dismiss Water the plants"));
-    EXPECT_EQ(cards.paintedControl(QStringLiteral("card/a"))->description, QStringLiteral("Two tasks slipped."));
-    EXPECT_FALSE(cards.paintedControl(QStringLiteral("card/c"))) << "a sliding card takes no presses";
+    EXPECT_EQ(
+        cards.paintedChildren(QString()),
+        (QStringList{QStringLiteral("card:a"), QStringLiteral("dismiss:a"),
+                     QStringLiteral("card:overdue_tasks_warning"), QStringLiteral("dismiss:overdue_tasks_warning")}));
+    EXPECT_EQ(cards.paintedControl(QStringLiteral("dismiss:a"))->name, QStringLiteral("Dismiss Water the plants"));
+    EXPECT_EQ(cards.paintedControl(QStringLiteral("card:a"))->description, QStringLiteral("Two tasks slipped."));
+    EXPECT_FALSE(cards.paintedControl(QStringLiteral("card:c"))) << "a sliding card takes no presses";
     EXPECT_LT(cards.cardRect(0).bottom(), cards.cardRect(1).top());
 
     QSignalSpy activated(&cards, &InsightCardsView::activated);
     QSignalSpy dismissed(&cards, &InsightCardsView::dismissed);
-    cards.pressPaintedControl(QStringLiteral("card/overdue_tasks_warning"));
+    cards.pressPaintedControl(QStringLiteral("card:overdue_tasks_warning"));
     QTest::mouseClick(&cards, Qt::LeftButton, {}, cards.dismissRect(0).center());
     QTest::mouseClick(&cards, Qt::LeftButton, {}, cards.cardRect(0).topLeft() + QPoint(10, 10));
     ASSERT_EQ(activated.size(), 2);
@@ -203,7 +204,8 @@ TEST_F(ChatWidgetsTest, ADismissThatReplacesTheCardsKeepsItsId)
     InsightCardsView cards;
     cards.resize(240, 400);
     const auto fill = [&cards] {
-        cards.setCards({{insight(QStringLiteral("a-rather-long-insight-id"), QStringLiteral("Water the plants")), false}});
+        cards.setCards(
+            {{insight(QStringLiteral("a-rather-long-insight-id"), QStringLiteral("Water the plants")), false}});
     };
     fill();
     cards.show();
@@ -213,7 +215,7 @@ TEST_F(ChatWidgetsTest, ADismissThatReplacesTheCardsKeepsItsId)
         received << id;
         fill();
     });
-    cards.pressPaintedControl(QStringLiteral("dismiss/a-rather-long-insight-id"));
+    cards.pressPaintedControl(QStringLiteral("dismiss:a-rather-long-insight-id"));
     QTest::mouseClick(&cards, Qt::LeftButton, {}, cards.dismissRect(0).center());
     EXPECT_EQ(received, QStringList(2, QStringLiteral("a-rather-long-insight-id")));
 }

@@ -46,7 +46,7 @@ TEST(ProjectsSection, ShowsActiveCardsAndTheDoneGroupButNoPausedProjects)
     EXPECT_EQ(namesOf(section.completedCards()), (QStringList{"d1", "d2"}));
     EXPECT_TRUE(section.completedCards()->cards().value(0).done);
 
-    section.completedCards()->pressPaintedControl("d2");
+    section.completedCards()->pressPaintedControl("card:d2");
     EXPECT_EQ(opened, QStringList{"d2"});
 }
 

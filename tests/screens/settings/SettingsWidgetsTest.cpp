@@ -1,5 +1,6 @@
 #include "base/ManualClock.h"
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/PillSwitch.h"
 #include "panel/theme/Animation.h"
 #include "platform/fake/FakeUserDefaults.h"
 #include "screens/settings/AccountSettingsPage.h"
@@ -146,7 +147,7 @@ TEST_F(SettingsDrawerTest, SearchNarrowsTheListAndASwitchMarksADistraction)
 TEST_F(SettingsDrawerTest, IdleSwitchShowsAndChangesTheStoredFlag)
 {
     openDrawer();
-    auto *idle = named<SettingsSwitch>(drawer, QStringLiteral("Track Idle Time"));
+    auto *idle = named<PillSwitch>(drawer, QStringLiteral("Track Idle Time"));
     ASSERT_TRUE(idle);
     EXPECT_TRUE(idle->isChecked());
     idle->click();

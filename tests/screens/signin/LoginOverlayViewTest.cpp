@@ -165,6 +165,82 @@ TEST_F(LoginOverlay, AConfirmedSignUpSignsInAtOnceAndAFailedOneKeepsTheForm)
     EXPECT_EQ(view.errorMessage(), std::nullopt);
 }
 
+// The system keyring kept none of it: the overlay says why in a person's
+// words and keeps what was typed, for sign-in, sign-up and Google alike.
+TEST_F(LoginOverlay, AKeyringThatCannotKeepTheSignInIsNamedAndTheFormKept)
+{
+    const auto keyringFailure = [](KeychainError::Reason reason) -> ServiceError {
+        return AuthError::storage(KeychainError{KeychainError::Kind::storeFailed, 7,
+                                                QStringLiteral("The name org.freedesktop.secrets was not provided"),
+                                                reason});
+    };
+    const QString noKeyring = QStringLiteral(
+        "Wenu keeps your sign-in in the system keyring (Secret Service), and none is running. Install or start "
+        "GNOME Keyring or KWallet, then try again.");
+    const struct
+    {
+        KeychainError::Reason reason;
+        QString message;
+    } cases[] = {
+        {KeychainError::Reason::noKeyring, noKeyring},
+        {KeychainError::Reason::keyringLocked,
+         QStringLiteral("The system keyring stayed locked, so Wenu could not keep your sign-in. Unlock it when it "
+                        "asks, then try again.")},
+        {KeychainError::Reason::unknown,
+         QStringLiteral("Wenu could not keep your sign-in in the system keyring (Keychain store failed (status 7): "
+                        "The name org.freedesktop.secrets was not provided). Try again.")},
+    };
+    for (const auto &c : cases) {
+        fill("ada@example.test", "secret1");
+        backend.signInAnswer = {};
+        backend.signInAnswer.settle(keyringFailure(c.reason));
+        view.submit();
+        drainEvents();
+        EXPECT_EQ(view.errorMessage(), c.message);
+        EXPECT_EQ(view.email(), "ada@example.test");
+        EXPECT_EQ(view.password(), "secret1");
+        EXPECT_FALSE(view.isLoading());
+    }
+    EXPECT_EQ(authenticated, 0);
+
+    fillSignUp("Ada", "ada@example.test", "secret1", "secret1");
+    backend.signUpAnswer.settle(keyringFailure(KeychainError::Reason::noKeyring));
+    view.submit();
+    drainEvents();
+    EXPECT_EQ(view.errorMessage(), noKeyring);
+    EXPECT_TRUE(view.isSignUpMode());
+    EXPECT_EQ(view.displayName(), "Ada");
+    EXPECT_EQ(view.confirmPassword(), "secret1");
+
+    backend.googleAnswer.settle(keyringFailure(KeychainError::Reason::noKeyring));
+    view.signInWithGoogle();
+    drainEvents();
+    EXPECT_EQ(view.errorMessage(), noKeyring);
+    EXPECT_FALSE(view.isGoogleLoading());
+}
+
+// While the keyring's own prompt is open, a running sign-in says it waits for it.
+TEST_F(LoginOverlay, ASignInWaitingForTheKeyringSaysSo)
+{
+    const QString waiting = QStringLiteral("Waiting for the keyring: unlock it in the window it opened to go on.");
+    fill("ada@example.test", "secret1");
+    view.setWaitingForKeyring(true); // a prompt of the start-up's session check
+    EXPECT_EQ(view.keyringWaitMessage(), std::nullopt);
+
+    view.submit();
+    EXPECT_EQ(view.keyringWaitMessage(), waiting);
+    view.setWaitingForKeyring(false);
+    EXPECT_EQ(view.keyringWaitMessage(), std::nullopt);
+    view.setWaitingForKeyring(true);
+    backend.signInAnswer.settle(authFailure("Invalid login credentials", "invalid_credentials"));
+    drainEvents();
+    EXPECT_EQ(view.keyringWaitMessage(), std::nullopt);
+
+    // The Google start keeps its verifier in the keyring first.
+    view.signInWithGoogle();
+    EXPECT_EQ(view.keyringWaitMessage(), waiting);
+}
+
 TEST_F(LoginOverlay, SwitchingModesClearsMessagesConfirmationAndNameButKeepsAddressAndPassword)
 {
     fillSignUp("Ada", "ada@example.test", "secret1", "secret1");

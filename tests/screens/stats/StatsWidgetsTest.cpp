@@ -211,7 +211,7 @@ TEST_F(StatsWidgetsTest, cardFiguresRiseFromZeroThenMoveFromTheOldFigure)
 
     FocusScoreCard focus;
     focus.setData({79.9, "1h", "5m"});
-    EXPECT_EQ(focus.scoreColor(), statslook::warningRed()) << "0 % before it first shows";
+    EXPECT_EQ(focus.scoreColor(), theme::warningRed()) << "0 % before it first shows";
     focus.show();
     animations.advanceBy(800ms);
     animations.advanceBy(10ms);
