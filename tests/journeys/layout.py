@@ -266,7 +266,8 @@ def snapshot(application):
         for index in range(accessible.get_child_count()):
             try:
                 child = accessible.get_child_at_index(index)
-                shown = read(child)
+                # A child that went away while its parent was read is no child.
+                shown = read(child) if child is not None else None
                 if shown is None:
                     continue
                 node.add(shown)
