@@ -68,6 +68,11 @@ void AdminApi::registerRoutes(QHttpServer &server)
             return std::move(*refused);
         return updateSettings(request);
     });
+    server.route(QStringLiteral("/devstack/v1/refusals"), Method::Post, [this](const QHttpServerRequest &request) {
+        if (auto refused = refusal(request))
+            return std::move(*refused);
+        return addRefusal(request);
+    });
     server.route(QStringLiteral("/devstack/v1/realtime/drop"), Method::Post,
                  [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
                      if (auto refused = refusal(request)) {
@@ -161,6 +166,25 @@ QHttpServerResponse AdminApi::updateSettings(const QHttpServerRequest &request)
         m_context.settings().accessTokenLifetimeSeconds = lifetime.toInt();
     if (confirmation.isBool())
         m_context.settings().emailConfirmation = confirmation.toBool();
+    return QHttpServerResponse(StatusCode::NoContent);
+}
+
+QHttpServerResponse AdminApi::addRefusal(const QHttpServerRequest &request)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(request.body());
+    const QJsonObject body = document.object();
+    const QString method = body.value(QStringLiteral("method")).toString();
+    const QString path = body.value(QStringLiteral("path")).toString();
+    const QJsonValue times = body.value(QStringLiteral("times"));
+    static const QStringList methods{QStringLiteral("GET"), QStringLiteral("POST"), QStringLiteral("PATCH"),
+                                     QStringLiteral("DELETE")};
+    constexpr int mostTimes = 100;
+    const bool timesOk = times.isUndefined() || (times.isDouble() && times.toInt() >= 1 && times.toInt() <= mostTimes);
+    if (!document.isObject() || !methods.contains(method) || !path.startsWith(QLatin1String("/rest/v1/")) || !timesOk)
+        return authError(request, StatusCode::BadRequest, QStringLiteral("validation_failed"),
+                         QStringLiteral("method must be GET, POST, PATCH or DELETE, path start with /rest/v1/, "
+                                        "times be a number from 1 to 100"));
+    m_context.refusals().add(method, path, times.toInt(1));
     return QHttpServerResponse(StatusCode::NoContent);
 }
 

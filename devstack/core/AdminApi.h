@@ -16,7 +16,8 @@ class RealtimeHub;
 
 // Endpoints for tests and scripts, all behind the service key: creating users
 // as the hosted admin API does, and the stand-in's own /devstack/v1 controls
-// (request log, recorded e-mails, settings, dropping realtime connections).
+// (request log, recorded e-mails, settings, refusing chosen REST requests,
+// dropping realtime connections).
 class AdminApi : public QObject
 {
     Q_OBJECT
@@ -29,6 +30,7 @@ private:
     std::optional<QHttpServerResponse> refusal(const QHttpServerRequest &request);
     QHttpServerResponse createUser(const QHttpServerRequest &request);
     QHttpServerResponse updateSettings(const QHttpServerRequest &request);
+    QHttpServerResponse addRefusal(const QHttpServerRequest &request);
     // Drops every realtime connection and answers 204 once their sockets are closed.
     void answerOnceRealtimeClosed(QHttpServerResponder &&responder);
 

@@ -275,6 +275,7 @@ bool DevContext::reset(QString *error)
     }
     m_requestLog.clear();
     m_mailbox.clear();
+    m_refusals.clear();
     // The two that /devstack/v1/settings may change.
     m_settings.accessTokenLifetimeSeconds = m_initialSettings.accessTokenLifetimeSeconds;
     m_settings.emailConfirmation = m_initialSettings.emailConfirmation;

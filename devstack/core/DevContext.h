@@ -5,6 +5,7 @@
 #include "devstack/core/Jwt.h"
 #include "devstack/core/Mailbox.h"
 #include "devstack/core/RequestLog.h"
+#include "devstack/core/RequestRefusals.h"
 #include "devstack/core/ServerLimits.h"
 
 #include <QHttpServerRequest>
@@ -60,6 +61,7 @@ public:
     DevSettings &settings() { return m_settings; }
     Jwt &jwt() { return m_jwt; }
     RequestLog &requestLog() { return m_requestLog; }
+    RequestRefusals &refusals() { return m_refusals; }
     Mailbox &mailbox() { return m_mailbox; }
 
     // Opens the connections; false with a message on failure.
@@ -106,7 +108,7 @@ public:
     static DatabaseStatement callerSettings(const Caller &caller);
 
     // Empties every data table (schema, roles and policies stay), the request
-    // log and the mailbox, restores the settings the stand-in started with and
+    // log, the mailbox and the refusals asked for, restores the settings the stand-in started with and
     // tells the services to forget what they keep in memory.
     bool reset(QString *error);
 
@@ -120,6 +122,7 @@ private:
     DevSettings m_initialSettings;
     Jwt m_jwt;
     RequestLog m_requestLog;
+    RequestRefusals m_refusals;
     Mailbox m_mailbox;
     DatabaseConnections m_connections;
     DatabasePool m_pool;

@@ -32,6 +32,19 @@ QByteArray header(const QHttpServerRequest &request, const QByteArray &name)
 }
 
 // Prefer: return=representation|minimal (a write returns nothing unless asked).
+// The method of one of the routes' requests as its request line names it.
+QString methodName(QHttpServerRequest::Method method)
+{
+    using Method = QHttpServerRequest::Method;
+    switch (method) {
+    case Method::Get: return QStringLiteral("GET");
+    case Method::Post: return QStringLiteral("POST");
+    case Method::Patch: return QStringLiteral("PATCH");
+    case Method::Delete: return QStringLiteral("DELETE");
+    default: return QString();
+    }
+}
+
 bool wantsRepresentation(const QHttpServerRequest &request)
 {
     for (const QByteArray &part : header(request, "Prefer").split(',')) {
@@ -198,6 +211,10 @@ void RestApi::registerRoutes(QHttpServer &server)
     server.route(QStringLiteral("/rest/v1/<arg>"),
                  Method::Get | Method::Head | Method::Post | Method::Patch | Method::Delete,
                  [this](const QString &table, const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+                     if (m_context.refusals().take(methodName(request.method()), request.url().path())) {
+                         RestError::unavailable().toResponse().write(std::move(responder));
+                         return;
+                     }
                      if (request.method() == Method::Get || request.method() == Method::Head) {
                          read(table, request, std::move(responder));
                          return;

@@ -27,6 +27,13 @@ SettingsResult<T> settingsResult(const ServiceResult<T> &result)
     return SettingsError{result.error().localizedDescription()};
 }
 
+WriteResult<> writeResult(const ServiceResult<Done> &result)
+{
+    if (result)
+        return Done{};
+    return WriteRefusal{result.error().localizedDescription()};
+}
+
 // The desktop's own settings panel for a permission, when there is one.
 QString settingsPanel(Permission permission)
 {
@@ -73,9 +80,9 @@ QCoro::Task<SettingsResult<std::optional<QString>>> AppSettingsSource::fetchDisp
     co_return settingsResult(co_await m_services.supabase.fetchProfileDisplayName());
 }
 
-QCoro::Task<SettingsResult<Done>> AppSettingsSource::updateDisplayName(QString name)
+QCoro::Task<WriteResult<>> AppSettingsSource::updateDisplayName(QString name)
 {
-    co_return settingsResult(co_await m_services.supabase.updateProfileDisplayName(name));
+    co_return writeResult(co_await m_services.supabase.updateProfileDisplayName(name));
 }
 
 void AppSettingsSource::showDisplayNameInProfile(const QString &name)
@@ -90,9 +97,9 @@ QCoro::Task<SettingsResult<std::optional<QString>>> AppSettingsSource::fetchTime
     co_return settingsResult(co_await m_services.supabase.fetchTimezone());
 }
 
-QCoro::Task<SettingsResult<Done>> AppSettingsSource::updateTimezone(QString identifier)
+QCoro::Task<WriteResult<>> AppSettingsSource::updateTimezone(QString identifier)
 {
-    co_return settingsResult(co_await m_services.supabase.updateTimezone(identifier));
+    co_return writeResult(co_await m_services.supabase.updateTimezone(identifier));
 }
 
 QCoro::Task<std::optional<QString>> AppSettingsSource::fetchConnectedApps()

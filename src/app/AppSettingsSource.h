@@ -38,10 +38,10 @@ public:
 
     QCoro::Task<AccountInfo> accountInfo() override;
     QCoro::Task<SettingsResult<std::optional<QString>>> fetchDisplayName() override;
-    QCoro::Task<SettingsResult<Done>> updateDisplayName(QString name) override;
+    QCoro::Task<WriteResult<>> updateDisplayName(QString name) override;
     void showDisplayNameInProfile(const QString &name) override;
     QCoro::Task<SettingsResult<std::optional<QString>>> fetchTimezone() override;
-    QCoro::Task<SettingsResult<Done>> updateTimezone(QString identifier) override;
+    QCoro::Task<WriteResult<>> updateTimezone(QString identifier) override;
     QCoro::Task<std::optional<QString>> fetchConnectedApps() override;
 
     bool isSyncListening() const override;

@@ -10,10 +10,10 @@
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DrawerColumn.h"
 #include "panel/shell/PanelColumn.h"
-#include "screens/chat/ChatScreens.h"
 #include "platform/DesktopFileCatalog.h"
-#include "screens/settings/SettingsScreens.h"
+#include "screens/chat/ChatScreens.h"
 #include "screens/history/HistoryScreens.h"
+#include "screens/settings/SettingsScreens.h"
 #include "screens/signin/SignInScreens.h"
 #include "screens/stats/StatsScreens.h"
 #include "screens/tasks/TaskScreens.h"
@@ -45,14 +45,13 @@ void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel,
 } // namespace
 
 DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn,
-                                           TaskState &tasks, ItemStore &items, ProjectStore &projects,
-                                           SessionSource &session, StatsSource &stats, SessionHistorySource &history,
-                                           Assistant assistant, std::optional<EntityStates> entities)
+                                           TaskState &tasks, ProjectState &projects, SessionSource &session,
+                                           StatsSource &stats, SessionHistorySource &history, Assistant assistant,
+                                           std::optional<EntityStates> entities)
     : m_model(model)
     , m_sessions(sessions)
     , m_signIn(signIn)
     , m_tasks(tasks)
-    , m_items(items)
     , m_projects(projects)
     , m_session(session)
     , m_stats(stats)
@@ -166,7 +165,7 @@ QWidget *DesktopScreenFactory::chat(ContentView &view, QWidget *parent)
 QWidget *DesktopScreenFactory::drawer(ContentView &view, panel::DrawerSlot slot, QWidget *parent)
 {
     if (slot == panel::DrawerSlot::taskEditor)
-        return buildTaskEditor(view, m_tasks, m_items, m_projects, parent);
+        return buildTaskEditor(view, m_tasks, m_projects, parent);
     if (slot == panel::DrawerSlot::workSession)
         return buildWorkSessionDrawer(view, m_history, parent);
     if (slot == panel::DrawerSlot::insights)

@@ -12,10 +12,9 @@ class AccessTokenSource;
 class InsightState;
 class InsightsService;
 class FocusSettings;
-class ItemStore;
 class NavigationState;
 class PanelViewModel;
-class ProjectStore;
+class ProjectState;
 class SessionHistorySource;
 class SessionSource;
 class SettingsSource;
@@ -43,10 +42,10 @@ public:
         AccessTokenSource &tokens;
     };
 
-    // All must outlive the screens made. The stores are those the task state
-    // is made over; the task editor reads the projects and subtasks itself.
+    // All must outlive the screens made. The task editor writes through tasks
+    // and lists the projects of projects.
     DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn, TaskState &tasks,
-                         ItemStore &items, ProjectStore &projects, SessionSource &session, StatsSource &stats,
+                         ProjectState &projects, SessionSource &session, StatsSource &stats,
                          SessionHistorySource &history, Assistant assistant,
                          std::optional<EntityStates> entities = std::nullopt);
 
@@ -79,8 +78,7 @@ private:
     WorkSessionList &m_sessions;
     SignInScreens &m_signIn;
     TaskState &m_tasks;
-    ItemStore &m_items;
-    ProjectStore &m_projects;
+    ProjectState &m_projects;
     SessionSource &m_session;
     StatsSource &m_stats;
     SessionHistorySource &m_history;

@@ -2,8 +2,6 @@
 
 #include "state/AppState.h"
 
-#include <QPointer>
-
 namespace wenu {
 
 using panel::DrawerSlot;
@@ -255,37 +253,6 @@ void PanelStateAdapter::clearPreselectedProject()
 void PanelStateAdapter::processPendingDrawerAction()
 {
     m_state.navigationState().processPendingDrawerAction();
-}
-
-QCoro::Task<bool> PanelStateAdapter::succeeded(QCoro::Task<> write)
-{
-    // The state's task actions report a failure only by setting the message.
-    bool failed = false;
-    QPointer<PanelStateAdapter> self(this);
-    const QMetaObject::Connection watch =
-        connect(&m_state.accountState(), &AccountState::errorMessageChanged, this, [this, &failed] {
-            if (m_state.accountState().errorMessage())
-                failed = true;
-        });
-    co_await std::move(write);
-    if (self)
-        disconnect(watch);
-    co_return !failed;
-}
-
-QCoro::Task<bool> PanelStateAdapter::createTask(ItemInput input)
-{
-    co_return co_await succeeded(m_state.taskState().createTask(std::move(input)));
-}
-
-QCoro::Task<bool> PanelStateAdapter::updateTask(QString id, ItemInput input)
-{
-    co_return co_await succeeded(m_state.taskState().updateTask(std::move(id), std::move(input)));
-}
-
-QCoro::Task<bool> PanelStateAdapter::deleteTask(QString id)
-{
-    co_return co_await succeeded(m_state.taskState().deleteTask(std::move(id)));
 }
 
 QCoro::Task<> PanelStateAdapter::toggleTaskCompletion(QString id, bool complete, QDateTime day)

@@ -41,9 +41,6 @@ public:
     void clearPreselectedProject() override;
     void processPendingDrawerAction() override;
 
-    QCoro::Task<bool> createTask(ItemInput input) override;
-    QCoro::Task<bool> updateTask(QString id, ItemInput input) override;
-    QCoro::Task<bool> deleteTask(QString id) override;
     QCoro::Task<> toggleTaskCompletion(QString id, bool complete, QDateTime day) override;
     QCoro::Task<> startWorkSession() override;
     QCoro::Task<> refreshTasks() override;
@@ -53,9 +50,6 @@ public:
     void resetAfterSignOut() override;
 
 private:
-    // Runs a write that reports failure only through the error message.
-    QCoro::Task<bool> succeeded(QCoro::Task<> write);
-
     AppState &m_state;
 };
 

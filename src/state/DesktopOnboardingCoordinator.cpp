@@ -185,43 +185,43 @@ QCoro::Task<> DesktopOnboardingCoordinator::markCompleteWhenDone()
         co_await markComplete();
 }
 
-QCoro::Task<bool> DesktopOnboardingCoordinator::setDisplayName(QString name)
+QCoro::Task<WriteResult<>> DesktopOnboardingCoordinator::setDisplayName(QString name)
 {
     if (!m_userId)
-        co_return false;
+        co_return WriteRefusal{SupabaseError::notAuthenticated().description()};
     QPointer<DesktopOnboardingCoordinator> self(this);
     const QString trimmed = trimBlanks(name);
     const auto result = co_await m_store.updateProfile(*m_userId, onePair(u"display_name", trimmed));
     if (!self)
-        co_return false;
+        co_return WriteRefusal::whenCancelled();
     if (!result) {
         logLine(QStringLiteral("❌"), onboardingTag,
                 QStringLiteral("Error setting display name: ") + escapedForLog(result.error().description()));
         assign(m_error, result.error().localizedDescription(), &DesktopOnboardingCoordinator::errorChanged);
-        co_return false;
+        co_return WriteRefusal{*m_error};
     }
     assign(m_displayName, trimmed, &DesktopOnboardingCoordinator::displayNameChanged);
     logLine(QStringLiteral("✅"), onboardingTag, QStringLiteral("Display name set: ") + escapedForLog(m_displayName));
-    co_return true;
+    co_return Done{};
 }
 
-QCoro::Task<bool> DesktopOnboardingCoordinator::setTimezone(QString identifier)
+QCoro::Task<WriteResult<>> DesktopOnboardingCoordinator::setTimezone(QString identifier)
 {
     if (!m_userId)
-        co_return false;
+        co_return WriteRefusal{SupabaseError::notAuthenticated().description()};
     QPointer<DesktopOnboardingCoordinator> self(this);
     const auto result = co_await m_store.updateProfile(*m_userId, onePair(u"timezone", identifier));
     if (!self)
-        co_return false;
+        co_return WriteRefusal::whenCancelled();
     if (!result) {
         logLine(QStringLiteral("❌"), onboardingTag,
                 QStringLiteral("Error setting timezone: ") + escapedForLog(result.error().description()));
         assign(m_error, result.error().localizedDescription(), &DesktopOnboardingCoordinator::errorChanged);
-        co_return false;
+        co_return WriteRefusal{*m_error};
     }
     assign(m_timezone, identifier, &DesktopOnboardingCoordinator::timezoneChanged);
     logLine(QStringLiteral("✅"), onboardingTag, QStringLiteral("Timezone set: ") + escapedForLog(m_timezone));
-    co_return true;
+    co_return Done{};
 }
 
 bool DesktopOnboardingCoordinator::mayWriteProgress() const

@@ -3,6 +3,7 @@
 #include "backend/api/OnboardingProfileStore.h"
 #include "model/DesktopOnboardingProgress.h"
 #include "model/DesktopOnboardingStep.h"
+#include "state/core/WriteResult.h"
 
 #include <QObject>
 #include <QString>
@@ -44,8 +45,9 @@ public:
     virtual QCoro::Task<> loadProgress();
     virtual QCoro::Task<> completeStep(DesktopOnboardingStep step, bool skipped);
     virtual QCoro::Task<> advanceTooltip();
-    virtual QCoro::Task<bool> setDisplayName(QString name);
-    virtual QCoro::Task<bool> setTimezone(QString identifier);
+    // Refused without a signed-in user; a refusal also lands in error().
+    virtual QCoro::Task<WriteResult<>> setDisplayName(QString name);
+    virtual QCoro::Task<WriteResult<>> setTimezone(QString identifier);
     virtual QCoro::Task<> saveProgress();
     virtual QCoro::Task<> markComplete();
 

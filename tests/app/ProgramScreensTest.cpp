@@ -29,6 +29,7 @@
 #include "screens/worksession/fake/FakeSessionSource.h"
 #include "shell/update/UpdateService.h"
 #include "state/core/StateContext.h"
+#include "state/entities/ProjectState.h"
 #include "state/insights/InsightState.h"
 #include "state/tasks/TaskState.h"
 #include "support/AppcastFixtures.h"
@@ -125,6 +126,7 @@ protected:
     MemoryTaskStore store{clock};
     StateContext context{clock, [](const QString &) {}};
     TaskState tasks{store, context};
+    ProjectState projects{store, context};
     FakeSessionSource session;
     FakeSessionHistory history;
     InsightState insightState;
@@ -132,8 +134,8 @@ protected:
     QTemporaryDir settingsDir;
     QSettings defaults{settingsDir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
     InsightsService insightsService{server.url(QString()).toString(QUrl::StripTrailingSlash), tokens, defaults};
-    DesktopScreenFactory factory{model, sessions, signIn, tasks, store, store, session, stats,
-                                 history, {insightState, insightsService, tokens}};
+    DesktopScreenFactory factory{
+        model, sessions, signIn, tasks, projects, session, stats, history, {insightState, insightsService, tokens}};
     std::unique_ptr<panel::ContentView> view;
     std::unique_ptr<panel::PanelFrame> frame;
 };

@@ -1,5 +1,6 @@
 // The admin endpoints that tests and scripts use: creating users as the hosted
-// admin API does, the stand-in's settings, and unknown paths.
+// admin API does, the stand-in's settings, refusing chosen requests, and
+// unknown paths.
 #include "support/Devstack.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,8 @@
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -115,6 +118,61 @@ TEST(AdminSettings, TakesKnownSettingsAndRefusesWrongTypes)
     // The same through the fixture, which checks the answer itself.
     devstack.setAccessTokenLifetime(60);
     devstack.setEmailConfirmation(false);
+}
+
+// A test makes the stand-in refuse the next few requests of one method and
+// path, as a brief outage would; only the service key may ask for it.
+TEST(AdminRefusals, RefuseOnlyTheNamedRequestsAsOftenAsAskedAndWriteNothing)
+{
+    std::optional<Devstack> devstack(std::in_place);
+    const Devstack::User ada = devstack->createUser(QStringLiteral("ada@example.test"));
+    const auto asAda = devstack->userHeaders(devstack->accessTokenFor(ada));
+    const auto ask = [&](const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &headers) {
+        return devstack->request("POST", QStringLiteral("/devstack/v1/refusals"), body, headers).status;
+    };
+    EXPECT_EQ(ask(R"({"method":"GET","path":"/rest/v1/items"})", asAda), 403) << "a user may not";
+    EXPECT_EQ(ask(R"({"method":"GET","path":"/rest/v1/items"})", {}), 401);
+    for (const QByteArray body :
+         {QByteArray(R"({"method":"PUT","path":"/rest/v1/items"})"),
+          QByteArray(R"({"method":"POST","path":"/auth/v1/token"})"),
+          QByteArray(R"({"method":"GET","path":"/rest/v1/items","times":0})"),
+          QByteArray(R"({"method":"GET","path":"/rest/v1/items","times":101})"), QByteArray("not json")})
+        EXPECT_EQ(ask(body, devstack->serviceHeaders()), 400) << body.toStdString();
+
+    const auto read = [&] { return devstack->request("GET", QStringLiteral("/rest/v1/items?select=id"), {}, asAda); };
+    const auto insert = [&](const QString &name) {
+        return devstack
+            ->request("POST", QStringLiteral("/rest/v1/items"),
+                      json({{QStringLiteral("user_id"), ada.id},
+                            {QStringLiteral("type"), QStringLiteral("task")},
+                            {QStringLiteral("name"), name}}),
+                      asAda)
+            .status;
+    };
+    devstack->refuseNext("GET", QStringLiteral("/rest/v1/items"), 2);
+    devstack->refuseNext("POST", QStringLiteral("/rest/v1/items"));
+    EXPECT_EQ(insert(QStringLiteral("Refused")), 503);
+    EXPECT_EQ(insert(QStringLiteral("Stored")), 201);
+    EXPECT_EQ(devstack->request("GET", QStringLiteral("/rest/v1/projects?select=id"), {}, asAda).status, 200)
+        << "another path is answered";
+    const auto refused = read();
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_EQ(refused.json.toObject().value(QStringLiteral("code")).toString(), QStringLiteral("PGRST000"));
+    EXPECT_EQ(read().status, 503);
+    const auto answered = read();
+    EXPECT_EQ(answered.status, 200);
+    EXPECT_EQ(answered.json.toArray().size(), 1) << "the refused insert wrote nothing";
+
+    // A reset forgets refusals not yet used.
+    devstack->refuseNext("GET", QStringLiteral("/rest/v1/items"));
+    devstack.reset();
+    devstack.emplace();
+    const Devstack::User grace = devstack->createUser(QStringLiteral("grace@example.test"));
+    EXPECT_EQ(devstack
+                  ->request("GET", QStringLiteral("/rest/v1/items?select=id"), {},
+                            devstack->userHeaders(devstack->accessTokenFor(grace)))
+                  .status,
+              200);
 }
 
 TEST(AdminEndpoints, StartEmptyAndAnswerUnknownPathsWithNotFound)

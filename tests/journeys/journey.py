@@ -329,6 +329,11 @@ class Devstack:
             raise JourneyFailure(f"{len(links)} {kind} e-mails went to {to}")
         return links[0]
 
+    def refuse_next(self, method, path, times=1):
+        """The next requests with this method and path (as "/rest/v1/items") are answered
+        503, as while the backend is briefly down; the journey's own reads count too."""
+        self.request("POST", "/devstack/v1/refusals", {"method": method, "path": path, "times": times})
+
     def require_email_confirmation(self):
         """New accounts wait for their confirmation link, as the hosted service is set up."""
         self.request("PUT", "/devstack/v1/settings", {"email_confirmation": True})

@@ -46,10 +46,11 @@ protected:
             << state->accountState().errorMessage().value_or(QString()).toStdString();
     }
 
-    // The entity actions also say whether the write was stored.
-    void run(QCoro::Task<bool> task)
+    // The writes also say whether they were stored.
+    void run(QCoro::Task<WriteResult<>> task)
     {
-        EXPECT_TRUE(QCoro::waitFor(std::move(task)));
+        const WriteResult<> result = awaitTask(std::move(task));
+        EXPECT_TRUE(result) << result.error().message.toStdString();
         EXPECT_FALSE(state->accountState().errorMessage())
             << state->accountState().errorMessage().value_or(QString()).toStdString();
     }

@@ -1,4 +1,5 @@
 #include "AppStateFixture.h"
+#include "support/AwaitTask.h"
 
 using namespace wenu;
 
@@ -23,10 +24,12 @@ struct EntityCase
 {
     const char *name;
     std::function<void(MockBackend &)> script;
-    std::function<void(AppState &)> act;
+    std::function<QCoro::Task<WriteResult<>>(AppState &)> act;
     std::function<QStringList(const AppState &)> ids;
     QStringList expected;
     std::optional<QString> error;
+    // Whether the write was stored; by default, when no error shows.
+    std::optional<bool> stored = std::nullopt;
 };
 
 class EntityActions : public AppStateFixture, public ::testing::WithParamInterface<EntityCase>
@@ -52,9 +55,14 @@ TEST_P(EntityActions, RollBackOnRefusalReloadOnSuccess)
     const EntityCase &c = GetParam();
     InSequence order;
     c.script(backend);
-    c.act(*state);
+    const auto result = collect(c.act(*state));
     EXPECT_EQ(c.ids(*state), c.expected);
     EXPECT_EQ(state->accountState().errorMessage(), c.error);
+    ASSERT_TRUE(result->has_value());
+    const WriteResult<> &written = **result;
+    EXPECT_EQ(written.ok(), c.stored.value_or(!c.error));
+    if (!written)
+        EXPECT_EQ(written.error().message, c.error) << "the caller reads what the alert says";
 }
 
 namespace {
@@ -77,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         EntityCase{
             "CreateHabitRefused",
             [](MockBackend &s) { EXPECT_CALL(s.habitsAndNotes, createHabit(_)).WillOnce(refused<Habit>("denied")); },
-            [](AppState &a) { a.habitState().createHabit(HabitInput{}); },
+            [](AppState &a) { return a.habitState().createHabit(HabitInput{}); },
             habitIds,
             {"h1", "h2"},
             QStringLiteral("Failed to create habit: denied")},
@@ -89,15 +97,27 @@ INSTANTIATE_TEST_SUITE_P(
                            .WillOnce(
                                returnReady(ServiceResult<QList<Habit>>(QList{habitNamed("h3"), habitNamed("h1")})));
                    },
-                   [](AppState &a) { a.habitState().createHabit(HabitInput{}); },
+                   [](AppState &a) { return a.habitState().createHabit(HabitInput{}); },
                    habitIds,
                    {"h3", "h1"},
                    std::nullopt},
+        // Stored: only the reload failed, and the list shows the stored row in place of its stand-in.
+        EntityCase{"CreateHabitStoredReloadFails",
+                   [](MockBackend &s) {
+                       EXPECT_CALL(s.habitsAndNotes, createHabit(_))
+                           .WillOnce(returnReady(ServiceResult<Habit>(habitNamed("h3"))));
+                       EXPECT_CALL(s.habitsAndNotes, fetchHabits()).WillOnce(refused<QList<Habit>>("offline"));
+                   },
+                   [](AppState &a) { return a.habitState().createHabit(HabitInput{}); },
+                   habitIds,
+                   {"h3", "h1", "h2"},
+                   QStringLiteral("Failed to load habits: offline"),
+                   true},
         EntityCase{"DeleteHabitRefused",
                    [](MockBackend &s) {
                        EXPECT_CALL(s.habitsAndNotes, deleteHabit(QString("h1"))).WillOnce(refused<Done>("no"));
                    },
-                   [](AppState &a) { a.habitState().deleteHabit("h1"); },
+                   [](AppState &a) { return a.habitState().deleteHabit("h1"); },
                    habitIds,
                    {"h1", "h2"},
                    QStringLiteral("Failed to delete habit: no")},
@@ -105,20 +125,42 @@ INSTANTIATE_TEST_SUITE_P(
                    [](MockBackend &s) {
                        EXPECT_CALL(s.habitsAndNotes, updateHabit(QString("h2"), _)).WillOnce(refused<Habit>("no"));
                    },
-                   [](AppState &a) { a.habitState().updateHabit("h2", HabitInput{}); },
+                   [](AppState &a) { return a.habitState().updateHabit("h2", HabitInput{}); },
                    habitIds,
                    {"h1", "h2"},
                    QStringLiteral("Failed to update habit: no")},
         EntityCase{"CreateProjectRefused",
                    [](MockBackend &s) { EXPECT_CALL(s.projects, createProject(_)).WillOnce(refused<Project>("no")); },
-                   [](AppState &a) { a.projectState().createProject(ProjectInput{}); },
+                   [](AppState &a) { return a.projectState().createProject(ProjectInput{}); },
                    projectIds,
                    {"p1", "p2"},
                    QStringLiteral("Failed to create project: no")},
+        EntityCase{"UpdateProjectStoredReloadFails",
+                   [](MockBackend &s) {
+                       EXPECT_CALL(s.projects, updateProject(QString("p2"), _))
+                           .WillOnce(returnReady(ServiceResult<Project>(projectNamed("p2"))));
+                       EXPECT_CALL(s.projects, fetchProjects(_)).WillOnce(refused<QList<Project>>("offline"));
+                   },
+                   [](AppState &a) { return a.projectState().updateProject("p2", ProjectInput{}); },
+                   projectIds,
+                   {"p1", "p2"},
+                   QStringLiteral("Failed to load projects: offline"),
+                   true},
+        EntityCase{"CreateProjectStoredReloadFails",
+                   [](MockBackend &s) {
+                       EXPECT_CALL(s.projects, createProject(_))
+                           .WillOnce(returnReady(ServiceResult<Project>(projectNamed("p3"))));
+                       EXPECT_CALL(s.projects, fetchProjects(_)).WillOnce(refused<QList<Project>>("offline"));
+                   },
+                   [](AppState &a) { return a.projectState().createProject(ProjectInput{}); },
+                   projectIds,
+                   {"p3", "p1", "p2"},
+                   QStringLiteral("Failed to load projects: offline"),
+                   true},
         EntityCase{
             "DeleteProjectRefused",
             [](MockBackend &s) { EXPECT_CALL(s.projects, deleteProject(QString("p2"))).WillOnce(refused<Done>("no")); },
-            [](AppState &a) { a.projectState().deleteProject("p2"); },
+            [](AppState &a) { return a.projectState().deleteProject("p2"); },
             projectIds,
             {"p1", "p2"},
             QStringLiteral("Failed to delete project: no")},
@@ -126,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](MockBackend &s) {
                        EXPECT_CALL(s.projects, updateProject(QString("p1"), _)).WillOnce(refused<Project>("no"));
                    },
-                   [](AppState &a) { a.projectState().updateProject("p1", ProjectInput{}); },
+                   [](AppState &a) { return a.projectState().updateProject("p1", ProjectInput{}); },
                    projectIds,
                    {"p1", "p2"},
                    QStringLiteral("Failed to update project: no")},
@@ -137,15 +179,26 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_CALL(s.habitsAndNotes, fetchNotes())
                            .WillOnce(returnReady(ServiceResult<QList<Note>>(QList{noteNamed("n2")})));
                    },
-                   [](AppState &a) { a.noteState().deleteNote("n1"); },
+                   [](AppState &a) { return a.noteState().deleteNote("n1"); },
                    noteIds,
                    {"n2"},
                    std::nullopt},
+        EntityCase{"CreateNoteStoredReloadFails",
+                   [](MockBackend &s) {
+                       EXPECT_CALL(s.habitsAndNotes, createNote(QString("T"), QString("B")))
+                           .WillOnce(returnReady(ServiceResult<Note>(noteNamed("n3"))));
+                       EXPECT_CALL(s.habitsAndNotes, fetchNotes()).WillOnce(refused<QList<Note>>("offline"));
+                   },
+                   [](AppState &a) { return a.noteState().createNote("T", "B"); },
+                   noteIds,
+                   {"n3", "n1", "n2"},
+                   QStringLiteral("Failed to load notes: offline"),
+                   true},
         EntityCase{"DeleteNoteRefused",
                    [](MockBackend &s) {
                        EXPECT_CALL(s.habitsAndNotes, deleteNote(QString("n1"))).WillOnce(refused<Done>("no"));
                    },
-                   [](AppState &a) { a.noteState().deleteNote("n1"); },
+                   [](AppState &a) { return a.noteState().deleteNote("n1"); },
                    noteIds,
                    {"n1", "n2"},
                    QStringLiteral("Failed to delete note: no")},
@@ -154,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_CALL(s.habitsAndNotes, updateNote(QString("n2"), QString("T"), QString("B")))
                            .WillOnce(refused<Note>("no"));
                    },
-                   [](AppState &a) { a.noteState().updateNote("n2", "T", "B"); },
+                   [](AppState &a) { return a.noteState().updateNote("n2", "T", "B"); },
                    noteIds,
                    {"n1", "n2"},
                    QStringLiteral("Failed to update note: no")}),

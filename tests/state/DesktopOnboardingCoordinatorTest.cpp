@@ -128,7 +128,7 @@ TEST_F(OnboardingCoordinator, SignedOutOperationsWriteNothing)
     load(std::nullopt, std::nullopt);
     coordinator.completeStep(DesktopOnboardingStep::welcome, false);
     bool stored = true;
-    [&]() -> QCoro::Task<> { stored = co_await coordinator.setDisplayName("Ada"); }();
+    [&]() -> QCoro::Task<> { stored = (co_await coordinator.setDisplayName("Ada")).ok(); }();
     EXPECT_FALSE(stored);
     EXPECT_FALSE(coordinator.progress().welcomeCompleted);
 }
@@ -174,7 +174,7 @@ QCoro::Task<ServiceResult<Done>> whenSettled(Deferred<ServiceResult<Done>> answe
 }
 
 // The coordinator goes while the store's answer is outstanding: the caller
-// learns nothing was stored, and the late answer touches nothing.
+// learns the write was cancelled, and the late answer touches nothing.
 TEST_F(OnboardingCoordinator, DestroyedWhileSavingTheNameGivesFalse)
 {
     auto owned = std::make_unique<DesktopOnboardingCoordinator>(store);
@@ -191,7 +191,8 @@ TEST_F(OnboardingCoordinator, DestroyedWhileSavingTheNameGivesFalse)
     answer.settle(Done{});
 
     ASSERT_TRUE(waitUntil([&] { return stored->has_value(); }));
-    EXPECT_FALSE(stored->value());
+    ASSERT_FALSE(stored->value());
+    EXPECT_TRUE(stored->value().error().cancelled);
 }
 
 TEST_F(OnboardingCoordinator, DisplayNameIsStoredWithoutSurroundingBlanks)
@@ -200,7 +201,7 @@ TEST_F(OnboardingCoordinator, DisplayNameIsStoredWithoutSurroundingBlanks)
     EXPECT_CALL(store, updateProfile(QString("a"), QJsonObject{{"display_name", "Ada Lovelace"}}))
         .WillOnce(returnReady(ServiceResult<Done>(Done{})));
     bool stored = false;
-    [&]() -> QCoro::Task<> { stored = co_await coordinator.setDisplayName(" \tAda Lovelace  "); }();
+    [&]() -> QCoro::Task<> { stored = (co_await coordinator.setDisplayName(" \tAda Lovelace  ")).ok(); }();
     EXPECT_TRUE(stored);
     EXPECT_EQ(coordinator.displayName(), "Ada Lovelace");
 }

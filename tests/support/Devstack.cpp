@@ -241,6 +241,15 @@ void Devstack::setEmailConfirmation(bool on)
                  204, "setting e-mail confirmation");
 }
 
+void Devstack::refuseNext(const QByteArray &method, const QString &path, int times)
+{
+    expectStatus(adminRequest("POST", QStringLiteral("/devstack/v1/refusals"),
+                              QJsonObject{{QStringLiteral("method"), QString::fromLatin1(method)},
+                                          {QStringLiteral("path"), path},
+                                          {QStringLiteral("times"), times}}),
+                 204, "asking for a refusal");
+}
+
 QJsonArray Devstack::requestLog() const
 {
     const Reply reply = adminRequest("GET", QStringLiteral("/devstack/v1/requests"));

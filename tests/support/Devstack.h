@@ -54,6 +54,9 @@ public:
 
     void setAccessTokenLifetime(int seconds);
     void setEmailConfirmation(bool on);
+    // The next `times` REST requests with that method and path (as
+    // "/rest/v1/items") are answered 503 before anything is read or written.
+    void refuseNext(const QByteArray &method, const QString &path, int times = 1);
     QJsonArray requestLog() const; // [{method, path, query, body}], secrets masked
     void clearRequestLog();
     QJsonArray emails() const; // [{to, kind, link}]

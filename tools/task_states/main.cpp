@@ -13,6 +13,7 @@
 #include "screens/tasks/TaskListView.h"
 #include "screens/tasks/TaskListWidget.h"
 #include "state/core/StateContext.h"
+#include "state/entities/ProjectState.h"
 #include "state/tasks/TaskState.h"
 
 #include <QApplication>
@@ -164,6 +165,7 @@ struct World
     MemoryTaskStore store{clock};
     StateContext context{clock, [](const QString &) {}};
     TaskState tasks{store, context};
+    ProjectState projects{store, context};
 };
 
 } // namespace
@@ -261,15 +263,7 @@ int main(int argc, char **argv)
         world.store.items = weekOfTasks();
         world.store.projects = {project("work", "Work"), project("home", "Home"), project("garden", "Garden")};
         world.tasks.showLoadedTasks(world.store.items);
-        // A save never returns while the picture is taken.
-        Clock &clock = world.clock;
-        TaskEditor logic(world.tasks, world.store, world.store,
-                         {[&clock](ItemInput, std::optional<Item>) -> QCoro::Task<bool> {
-                              co_await sleepFor(std::chrono::hours(1), clock);
-                              co_return true;
-                          },
-                          [](Item) -> QCoro::Task<bool> { co_return true; }, [] {}, [](const Item &) {}},
-                         world.clock);
+        TaskEditor logic(world.tasks, world.projects, {[] {}, [] {}, [](const Item &) {}}, world.clock);
         TaskEditorDrawer drawer(logic);
         logic.present(true, edited, std::nullopt);
         drawer.setAttribute(Qt::WA_DontShowOnScreen);
@@ -298,6 +292,10 @@ int main(int argc, char **argv)
     });
     editor("editor-project-open", items[0],
            [](World &, TaskEditor &, TaskEditorDrawer &drawer) { drawer.projectPicker()->header()->click(); });
-    editor("editor-saving", items[1], [](World &, TaskEditor &logic, TaskEditorDrawer &) { logic.submit(); });
+    editor("editor-saving", items[1], [](World &world, TaskEditor &logic, TaskEditorDrawer &) {
+        // A save never returns while the picture is taken.
+        world.store.delay = std::chrono::hours(1);
+        logic.submit();
+    });
     return ok ? 0 : 1;
 }

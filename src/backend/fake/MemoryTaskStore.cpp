@@ -63,6 +63,7 @@ QCoro::Task<ServiceResult<std::optional<Item>>> MemoryTaskStore::fetchItem(QStri
 
 QCoro::Task<ServiceResult<Item>> MemoryTaskStore::createItem(ItemInput input)
 {
+    creations.append(input);
     if (!co_await answer(failWrites))
         co_return failure();
     Item item{};
@@ -78,9 +79,9 @@ QCoro::Task<ServiceResult<Item>> MemoryTaskStore::createItem(ItemInput input)
 
 QCoro::Task<ServiceResult<Item>> MemoryTaskStore::updateItem(QString id, ItemInput input)
 {
+    updates.append(input);
     if (!co_await answer(failWrites))
         co_return failure();
-    updates.append(input);
     Item *item = find(id);
     if (!item)
         co_return ServiceError(BackendError::fromResponse(404, QByteArray()));
@@ -96,6 +97,7 @@ QCoro::Task<ServiceResult<Item>> MemoryTaskStore::updateItem(QString id, ItemInp
 
 QCoro::Task<ServiceResult<Done>> MemoryTaskStore::deleteItem(QString id)
 {
+    deletions.append(id);
     if (!co_await answer(failWrites))
         co_return failure();
     items.removeIf([&id](const Item &item) { return item.id == id; });

@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 
 #include <QList>
+#include <QStringList>
 
 namespace wenu {
 
@@ -25,8 +26,10 @@ public:
     bool failReads = false;
     bool failWrites = false;
 
-    // What was asked, in order.
+    // What was asked, in order, whether it was stored or not.
+    QList<ItemInput> creations;
     QList<ItemInput> updates;
+    QStringList deletions;
     QList<SubtaskInput> createdSubtasks;
 
     QCoro::Task<ServiceResult<QList<Item>>> fetchItems() override;

@@ -109,46 +109,6 @@ QCoro::Task<bool> LocalPanelState::write(QString phrase)
     co_return true;
 }
 
-QCoro::Task<bool> LocalPanelState::createTask(ItemInput input)
-{
-    const bool stored = co_await write(QStringLiteral("Could not create task: "));
-    if (stored) {
-        Item item{};
-        item.id = QStringLiteral("local-%1").arg(m_tasks.size() + 1);
-        item.userId = QStringLiteral("local");
-        item.name = input.name;
-        item.type = input.type;
-        item.priority = input.priority;
-        item.createdAt = m_clock.now();
-        m_tasks.append(item);
-        Q_EMIT tasksChanged();
-    }
-    co_return stored;
-}
-
-QCoro::Task<bool> LocalPanelState::updateTask(QString id, ItemInput input)
-{
-    const bool stored = co_await write(QStringLiteral("Could not update task: "));
-    if (stored) {
-        for (Item &task : m_tasks) {
-            if (task.id == id)
-                task.name = input.name;
-        }
-        Q_EMIT tasksChanged();
-    }
-    co_return stored;
-}
-
-QCoro::Task<bool> LocalPanelState::deleteTask(QString id)
-{
-    const bool stored = co_await write(QStringLiteral("Could not delete task: "));
-    if (stored) {
-        m_tasks.removeIf([&id](const Item &task) { return task.id == id; });
-        Q_EMIT tasksChanged();
-    }
-    co_return stored;
-}
-
 QCoro::Task<> LocalPanelState::toggleTaskCompletion(QString id, bool complete, QDateTime day)
 {
     toggles.append({id, complete, day});

@@ -46,9 +46,6 @@ public:
     void clearPreselectedProject() override { m_preselectedProject.reset(); }
     void processPendingDrawerAction() override;
 
-    QCoro::Task<bool> createTask(ItemInput input) override;
-    QCoro::Task<bool> updateTask(QString id, ItemInput input) override;
-    QCoro::Task<bool> deleteTask(QString id) override;
     QCoro::Task<> toggleTaskCompletion(QString id, bool complete, QDateTime day) override;
     QCoro::Task<> startWorkSession() override;
     QCoro::Task<> refreshTasks() override;

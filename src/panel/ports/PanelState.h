@@ -62,10 +62,7 @@ public:
     // Opens the drawer the state queued (pendingDrawerActionSet) and forgets it.
     virtual void processPendingDrawerAction() = 0;
 
-    // True when the write went through.
-    virtual QCoro::Task<bool> createTask(ItemInput input) = 0;
-    virtual QCoro::Task<bool> updateTask(QString id, ItemInput input) = 0;
-    virtual QCoro::Task<bool> deleteTask(QString id) = 0;
+    // The panel's own actions; the drawers write through their feature states.
     virtual QCoro::Task<> toggleTaskCompletion(QString id, bool complete, QDateTime day) = 0;
     virtual QCoro::Task<> startWorkSession() = 0;
     virtual QCoro::Task<> refreshTasks() = 0;

@@ -4,8 +4,6 @@
 #include "panel/ports/WindowSync.h"
 #include "panel/shell/ContentView.h"
 
-#include <QPointer>
-
 #include <algorithm>
 
 namespace wenu::panel {
@@ -82,14 +80,6 @@ void DrawerColumn::closeDrawers()
 
 void DrawerColumn::columnChanged()
 {
-    const std::optional<PendingDrawer> editor = m_state.isDrawerShown(DrawerSlot::taskEditor)
-        ? std::optional(
-            m_state.drawerContent(DrawerSlot::taskEditor).value_or(PendingDrawer::of(PendingDrawer::Kind::taskAdd)))
-        : std::nullopt;
-    if (editor && editor != m_taskEditorContent)
-        ++m_taskEditing;
-    m_taskEditorContent = editor;
-
     Q_EMIT drawersChanged();
     const bool anyOpen = isAnyDrawerOpen();
     if (std::exchange(m_wasAnyOpen, anyOpen) == anyOpen) {
@@ -148,45 +138,17 @@ void DrawerColumn::closeDrawer(DrawerSlot slot)
     m_view.updateDrawerVisibility();
 }
 
+void DrawerColumn::closeTaskEditorKeepingPreset()
+{
+    m_state.hideDrawer(DrawerSlot::taskEditor);
+}
+
 std::optional<QString> DrawerColumn::editedTaskId() const
 {
     const std::optional<PendingDrawer> editor = content(DrawerSlot::taskEditor);
     if (!editor || editor->kind != PendingDrawer::Kind::taskEdit)
         return std::nullopt;
     return editor->as<Item>().id;
-}
-
-QCoro::Task<bool> DrawerColumn::submitTask(ItemInput input, std::optional<Item> edited)
-{
-    const QPointer<DrawerColumn> self(this);
-    PanelState &state = m_state;
-    const quint64 editing = m_taskEditing;
-    const bool stored =
-        edited ? co_await state.updateTask(edited->id, std::move(input)) : co_await state.createTask(std::move(input));
-    // A refused write keeps the editor open with what the user typed.
-    if (self && stored)
-        self->finishTaskEditing(editing, true);
-    co_return stored;
-}
-
-QCoro::Task<bool> DrawerColumn::deleteTask(Item task)
-{
-    const QPointer<DrawerColumn> self(this);
-    PanelState &state = m_state;
-    const quint64 editing = m_taskEditing;
-    const bool deleted = co_await state.deleteTask(task.id);
-    if (self && deleted)
-        self->finishTaskEditing(editing, false);
-    co_return deleted;
-}
-
-void DrawerColumn::finishTaskEditing(quint64 editing, bool clearPreset)
-{
-    if (editing != m_taskEditing || !m_state.isDrawerShown(DrawerSlot::taskEditor))
-        return;
-    m_state.hideDrawer(DrawerSlot::taskEditor);
-    if (clearPreset)
-        m_state.clearPreselectedProject();
 }
 
 void DrawerColumn::switchDrawer(DrawerSlot from, DrawerSlot to)

@@ -3,7 +3,6 @@
 #include "panel/ports/DrawerSlot.h"
 #include "panel/shell/DrawerRouter.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 
 #include <map>
@@ -14,9 +13,10 @@ namespace wenu::panel {
 class ContentView;
 class PanelState;
 
-// The twelve drawers beside the panel: which are shown, what they show, their
-// callbacks, the queue that opens one only after the others have closed, and
-// the height the window's hit area needs.
+// The twelve drawers beside the panel: which are shown, what they show, the
+// queue that opens one only after the others have closed, and the height the
+// window's hit area needs. It only opens and closes drawers: the drawers write
+// through their own feature states.
 class DrawerColumn : public QObject
 {
     Q_OBJECT
@@ -41,11 +41,10 @@ public:
     // The item the task editor shows, when it edits one.
     std::optional<QString> editedTaskId() const;
 
-    // The drawers' own callbacks. A write gives whether it went through; the
-    // editor closes only then.
+    // The drawers' own callbacks. Closing the task editor also forgets a
+    // preselected project, except after a deletion.
     void closeDrawer(DrawerSlot slot);
-    QCoro::Task<bool> submitTask(ItemInput input, std::optional<Item> edited);
-    QCoro::Task<bool> deleteTask(Item task);
+    void closeTaskEditorKeepingPreset();
     // A detail drawer's "edit" or an editor's "back": from one drawer of a pair to the other.
     void switchDrawer(DrawerSlot from, DrawerSlot to);
 
@@ -55,8 +54,6 @@ Q_SIGNALS:
 
 private:
     void columnChanged();
-    // Clears the task editor's flags, but only for the editing that asked.
-    void finishTaskEditing(quint64 editing, bool clearPreset);
 
     ContentView &m_view;
     PanelState &m_state;
@@ -65,9 +62,6 @@ private:
     std::optional<WorkSessionWithDetails> m_selectedWorkSession;
     std::map<DrawerHeightKey, double> m_heights;
     bool m_wasAnyOpen = false;
-    // Counts the task editor's openings, so a late write closes only its own.
-    quint64 m_taskEditing = 0;
-    std::optional<PendingDrawer> m_taskEditorContent;
 };
 
 } // namespace wenu::panel

@@ -21,7 +21,7 @@ void EntityAction::run(Write write, std::function<void()> onStored)
 QCoro::Task<> EntityAction::runWrite(Write write, std::function<void()> onStored)
 {
     const QPointer<EntityAction> self(this);
-    const bool stored = co_await write();
+    const WriteResult<> stored = co_await write();
     if (!self)
         co_return;
     m_running = false;

@@ -37,28 +37,29 @@ bool AppSessionHistory::isCalendarExpanded() const
 }
 
 QCoro::Task<Outcome<QList<WorkSessionWithDetails>, QString>> AppSessionHistory::sessionsStartedBetween(QDateTime from,
-                                                                                                      QDateTime to)
+                                                                                                       QDateTime to)
 {
     return m_sessions.readWorkSessionsStartedBetween(std::move(from), std::move(to));
 }
 
 // The state reloads only its ten most recent sessions, which an older
 // session's change leaves as they were: the history reads its days again.
-QCoro::Task<bool> AppSessionHistory::renameSession(QString id, QString name)
+QCoro::Task<WriteResult<>> AppSessionHistory::renameSession(QString id, QString name)
 {
     const QPointer<AppSessionHistory> self(this);
-    const bool stored = co_await m_sessions.renameWorkSession(std::move(id), std::move(name));
+    const WriteResult<> stored = co_await m_sessions.renameWorkSession(std::move(id), std::move(name));
     if (self && stored)
         Q_EMIT self->historyChanged();
     co_return stored;
 }
 
-QCoro::Task<> AppSessionHistory::deleteSession(QString id)
+QCoro::Task<WriteResult<>> AppSessionHistory::deleteSession(QString id)
 {
     const QPointer<AppSessionHistory> self(this);
-    co_await m_sessions.deleteWorkSession(std::move(id));
-    if (self)
+    const WriteResult<> deleted = co_await m_sessions.deleteWorkSession(std::move(id));
+    if (self && deleted)
         Q_EMIT self->historyChanged();
+    co_return deleted;
 }
 
 } // namespace wenu

@@ -18,9 +18,9 @@ public:
     bool isCalendarExpanded() const override;
 
     QCoro::Task<Outcome<QList<WorkSessionWithDetails>, QString>> sessionsStartedBetween(QDateTime from,
-                                                                                       QDateTime to) override;
-    QCoro::Task<bool> renameSession(QString id, QString name) override;
-    QCoro::Task<> deleteSession(QString id) override;
+                                                                                        QDateTime to) override;
+    QCoro::Task<WriteResult<>> renameSession(QString id, QString name) override;
+    QCoro::Task<WriteResult<>> deleteSession(QString id) override;
 
 private:
     WorkSessionState &m_sessions;

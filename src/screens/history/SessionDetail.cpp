@@ -104,7 +104,7 @@ void SessionDetail::saveName()
     Q_EMIT changed();
     [](QPointer<SessionDetail> self, SessionHistorySource &source, QString id, QString name,
        quint64 save) -> QCoro::Task<> {
-        const bool stored = co_await source.renameSession(id, name);
+        const WriteResult<> stored = co_await source.renameSession(id, name);
         if (!self || save != self->m_saves)
             co_return;
         self->m_isSaving = false;
@@ -159,7 +159,8 @@ void SessionDetail::deleteSession()
     m_isDeleting = true;
     Q_EMIT changed();
     [](QPointer<SessionDetail> self, SessionHistorySource &source, QString id) -> QCoro::Task<> {
-        co_await source.deleteSession(id);
+        // The drawer closes either way: a refusal is in the alert and the session stays listed.
+        (void)co_await source.deleteSession(id);
         if (!self)
             co_return;
         self->m_isDeleting = false;

@@ -3,6 +3,7 @@
 #include "base/Outcome.h"
 #include "model/WorkSession.h"
 #include "screens/rangecalendar/RangeCalendar.h"
+#include "state/core/WriteResult.h"
 
 #include <QDateTime>
 #include <QList>
@@ -30,11 +31,10 @@ public:
     // The stored sessions that started from `from` up to (not including) `to`,
     // newest first, or the text of the failure.
     virtual QCoro::Task<Outcome<QList<WorkSessionWithDetails>, QString>> sessionsStartedBetween(QDateTime from,
-                                                                                               QDateTime to) = 0;
-    // Whether the name was stored; the state reports a failure itself.
-    virtual QCoro::Task<bool> renameSession(QString id, QString name) = 0;
-    // The state reports a failure itself.
-    virtual QCoro::Task<> deleteSession(QString id) = 0;
+                                                                                                QDateTime to) = 0;
+    // The state reports a refusal itself.
+    virtual QCoro::Task<WriteResult<>> renameSession(QString id, QString name) = 0;
+    virtual QCoro::Task<WriteResult<>> deleteSession(QString id) = 0;
 
 Q_SIGNALS:
     void calendarChanged();

@@ -100,8 +100,8 @@ QCoro::Task<> WelcomeForm::submit()
     const QString name = m_nameInput;
     const QString zone = m_selectedTimezone;
     setSaving(true);
-    const bool nameSaved = co_await coordinator.setDisplayName(name);
-    const bool zoneSaved = co_await coordinator.setTimezone(zone);
+    const WriteResult<> nameSaved = co_await coordinator.setDisplayName(name);
+    const WriteResult<> zoneSaved = co_await coordinator.setTimezone(zone);
     if (self)
         setSaving(false);
     if (nameSaved && zoneSaved)

@@ -1,6 +1,5 @@
 #include "screens/tasks/SubtaskList.h"
 
-#include "backend/api/ItemStore.h"
 #include "base/Log.h"
 #include "state/core/DetachedTask.h"
 #include "state/tasks/TaskState.h"
@@ -11,10 +10,9 @@
 
 namespace wenu {
 
-SubtaskList::SubtaskList(TaskState &tasks, ItemStore &items, QObject *parent)
+SubtaskList::SubtaskList(TaskState &tasks, QObject *parent)
     : QObject(parent)
     , m_tasks(tasks)
-    , m_items(items)
 { }
 
 void SubtaskList::showParent(const std::optional<Item> &parent)
@@ -120,13 +118,13 @@ void SubtaskList::addSubtask()
 QCoro::Task<> SubtaskList::create(SubtaskInput input, quint64 parentTicket)
 {
     const QPointer<SubtaskList> self(this);
-    const ServiceResult<Item> created = co_await m_items.createSubtask(std::move(input));
+    // The state reloads its tasks behind the answer.
+    const WriteResult<Item> created = co_await m_tasks.createSubtask(std::move(input));
     if (!self)
         co_return;
     m_isAdding = false;
     if (!created) {
-        fail(QStringLiteral("Failed to create subtask: "), created.error().description(),
-             created.error().localizedDescription());
+        fail(created.error().message);
         co_return;
     }
     if (parentTicket == m_parentTicket) {
@@ -135,7 +133,6 @@ QCoro::Task<> SubtaskList::create(SubtaskInput input, quint64 parentTicket)
         m_isAddFormOpen = false;
     }
     Q_EMIT changed();
-    co_await m_tasks.refreshTasks();
 }
 
 void SubtaskList::toggleSubtask(const Item &subtask)
@@ -152,20 +149,17 @@ QCoro::Task<> SubtaskList::toggle(Item subtask)
 {
     const QPointer<SubtaskList> self(this);
     const quint64 parentTicket = m_parentTicket;
-    const ServiceResult<Item> toggled = co_await m_items.toggleItemComplete(subtask.id, !subtask.complete);
+    const WriteResult<> toggled = co_await m_tasks.toggleSubtask(subtask);
     if (!self)
         co_return;
     m_toggling.remove(subtask.id);
     if (!toggled) {
-        fail(QStringLiteral("Failed to toggle subtask: "), toggled.error().description(),
-             toggled.error().localizedDescription());
+        fail(toggled.error().message);
         co_return;
     }
     Q_EMIT changed();
     if (parentTicket == m_parentTicket)
         co_await reload();
-    if (self)
-        co_await m_tasks.refreshTasks();
 }
 
 QCoro::Task<> SubtaskList::reload()
@@ -177,7 +171,7 @@ QCoro::Task<> SubtaskList::reload()
     const quint64 parentTicket = m_parentTicket;
     m_isLoading = true;
     Q_EMIT changed();
-    const ServiceResult<QList<Item>> loaded = co_await m_items.fetchSubtasks(m_parent->id);
+    const ServiceResult<QList<Item>> loaded = co_await m_tasks.fetchSubtasks(m_parent->id);
     if (!self || ticket != m_loadTicket || parentTicket != m_parentTicket)
         co_return;
     if (loaded)
@@ -189,10 +183,10 @@ QCoro::Task<> SubtaskList::reload()
     Q_EMIT changed();
 }
 
-void SubtaskList::fail(const QString &phrase, const QString &logged, const QString &shown)
+void SubtaskList::fail(const QString &message)
 {
-    logLine(QStringLiteral("❌"), phrase + escapedForLog(logged));
-    m_error = phrase + shown;
+    // The state has logged it.
+    m_error = message;
     Q_EMIT changed();
 }
 

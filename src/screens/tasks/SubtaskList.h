@@ -13,21 +13,20 @@
 
 namespace wenu {
 
-class ItemStore;
 class TaskState;
 
 // The subtasks of the item open in the task editor: the list with its
-// checkboxes and the inline form that adds one. Talks to the backend itself and
-// then has the task state reload, so the panel's list shows the change. A
-// button that writes is off while its write runs; a failed write keeps the form
-// and says why. Main thread only.
+// checkboxes and the inline form that adds one. Reads and writes through the
+// task state, which reloads its list after a stored write, so the panel's list
+// shows the change. A button that writes is off while its write runs; a
+// refused write keeps the form and says why. Main thread only.
 class SubtaskList : public QObject
 {
     Q_OBJECT
 
 public:
-    // Both must outlive the list.
-    SubtaskList(TaskState &tasks, ItemStore &items, QObject *parent = nullptr);
+    // tasks must outlive the list.
+    explicit SubtaskList(TaskState &tasks, QObject *parent = nullptr);
 
     // Shows the subtasks of another item (none: nothing), empty and loading
     // until its own load returns.
@@ -73,10 +72,9 @@ private:
     QCoro::Task<> create(SubtaskInput input, quint64 parentTicket);
     QCoro::Task<> toggle(Item subtask);
     void resetForm();
-    void fail(const QString &phrase, const QString &logged, const QString &shown);
+    void fail(const QString &message);
 
     TaskState &m_tasks;
-    ItemStore &m_items;
     std::optional<Item> m_parent;
     // Counts the parents shown, so an answer about an earlier one is dropped.
     quint64 m_parentTicket = 0;

@@ -1,8 +1,7 @@
 #include "screens/tasks/TaskEditor.h"
 
-#include "backend/api/ProjectStore.h"
-#include "base/Log.h"
 #include "state/core/DetachedTask.h"
+#include "state/entities/ProjectState.h"
 #include "state/tasks/TaskState.h"
 
 #include <QPointer>
@@ -11,19 +10,18 @@
 
 namespace wenu {
 
-TaskEditor::TaskEditor(TaskState &tasks, ItemStore &items, ProjectStore &projects, Host host, Clock &clock,
-                       QObject *parent)
+TaskEditor::TaskEditor(TaskState &tasks, ProjectState &projects, Host host, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_tasks(tasks)
-    , m_items(items)
-    , m_projectStore(projects)
+    , m_projects(projects)
     , m_host(std::move(host))
     , m_clock(clock)
     , m_form(formFor(std::nullopt, {}, clock.now()))
-    , m_subtasks(tasks, items)
+    , m_subtasks(tasks)
 {
     connect(&m_subtasks, &SubtaskList::changed, this, &TaskEditor::changed);
     connect(&m_tasks, &TaskState::tasksChanged, this, &TaskEditor::changed);
+    connect(&m_projects, &ProjectState::projectsChanged, this, &TaskEditor::projectsChanged);
 }
 
 void TaskEditor::present(bool isPresented, const std::optional<Item> &task, const std::optional<Project> &preselected)
@@ -38,11 +36,18 @@ void TaskEditor::present(bool isPresented, const std::optional<Item> &task, cons
     Q_EMIT changed();
 }
 
+const QList<Project> &TaskEditor::projects() const
+{
+    return m_projects.projects();
+}
+
 void TaskEditor::refill(const std::optional<Item> &task, const std::optional<Project> &preselected)
 {
+    ++m_filling;
     m_displayed = task;
     m_preselected = task ? std::nullopt : preselected;
-    m_form = formFor(task, m_projects, m_clock.now());
+    // The projects in memory fill the form at once; a fresh list follows behind.
+    m_form = formFor(task, m_projects.projects(), m_clock.now());
     if (m_preselected)
         m_form.selectedProject = m_preselected;
     m_projectPicked = false;
@@ -50,28 +55,15 @@ void TaskEditor::refill(const std::optional<Item> &task, const std::optional<Pro
     m_subtasks.setChosenProjectId(m_form.selectedProject ? std::optional(m_form.selectedProject->id) : std::nullopt);
     m_subtasks.showParent(showsSubtasks() ? m_displayed : std::nullopt);
     Q_EMIT formRefilled();
-    const quint64 ticket = ++m_fillTicket;
-    runDetached<TaskEditor>(this, [ticket](TaskEditor *editor) { return editor->loadProjects(ticket); });
+    runDetached<ProjectState>(&m_projects, [](ProjectState *projects) { return projects->refreshProjectsQuietly(); });
 }
 
-QCoro::Task<> TaskEditor::loadProjects(quint64 ticket)
+void TaskEditor::projectsChanged()
 {
-    const QPointer<TaskEditor> self(this);
-    const ServiceResult<QList<Project>> loaded = co_await m_projectStore.fetchProjects();
-    if (!self)
-        co_return;
-    if (!loaded) {
-        logLine(QStringLiteral("❌"),
-                QStringLiteral("Failed to fetch projects: ") + escapedForLog(loaded.error().description()));
-        co_return;
-    }
-    m_projects = loaded.value();
-    if (ticket == m_fillTicket && !m_projectPicked) {
-        if (m_preselected)
-            m_form.selectedProject = m_preselected;
-        else if (m_displayed)
-            m_form.selectedProject = projectOf(*m_displayed, m_projects);
+    if (m_isPresented && !m_projectPicked && !m_preselected && m_displayed) {
+        m_form.selectedProject = projectOf(*m_displayed, m_projects.projects());
         formChanged();
+        return;
     }
     Q_EMIT changed();
 }
@@ -173,44 +165,48 @@ void TaskEditor::toggleRecurringDay(int day)
 
 void TaskEditor::submit()
 {
-    if (!canSubmit() || !m_host.submit)
+    if (!canSubmit())
         return;
     m_isSubmitting = true;
     Q_EMIT changed();
     runDetached<TaskEditor>(this,
-                            [input = itemInputFrom(m_form, m_displayed), edited = m_displayed](TaskEditor *editor) {
-                                return editor->store(input, edited);
-                            });
+                            [input = itemInputFrom(m_form, m_displayed), edited = m_displayed, filling = m_filling](
+                                TaskEditor *editor) { return editor->store(input, edited, filling); });
 }
 
-QCoro::Task<> TaskEditor::store(ItemInput input, std::optional<Item> edited)
+QCoro::Task<> TaskEditor::store(ItemInput input, std::optional<Item> edited, quint64 filling)
 {
     const QPointer<TaskEditor> self(this);
-    // The host closes the drawer when the write went through; either way the button is free again.
-    (void)co_await m_host.submit(std::move(input), std::move(edited));
+    const WriteResult<> stored = edited ? co_await m_tasks.updateTask(edited->id, std::move(input))
+                                        : co_await m_tasks.createTask(std::move(input));
     if (!self)
         co_return;
     m_isSubmitting = false;
+    // Refused, the form stays as typed and the alert says why.
+    if (stored && showsFilling(filling) && m_host.close)
+        m_host.close();
     Q_EMIT changed();
 }
 
 void TaskEditor::deleteTask()
 {
-    if (!canDelete() || !m_host.remove)
+    if (!canDelete())
         return;
     m_isDeleting = true;
     Q_EMIT changed();
-    runDetached<TaskEditor>(this, [item = *m_displayed](TaskEditor *editor) { return editor->remove(item); });
+    runDetached<TaskEditor>(
+        this, [item = *m_displayed, filling = m_filling](TaskEditor *editor) { return editor->remove(item, filling); });
 }
 
-QCoro::Task<> TaskEditor::remove(Item item)
+QCoro::Task<> TaskEditor::remove(Item item, quint64 filling)
 {
     const QPointer<TaskEditor> self(this);
-    // As for a submit, the host closes the drawer when the deletion went through.
-    (void)co_await m_host.remove(std::move(item));
+    const WriteResult<> deleted = co_await m_tasks.deleteTask(item.id);
     if (!self)
         co_return;
     m_isDeleting = false;
+    if (deleted && showsFilling(filling) && m_host.closeAfterDeletion)
+        m_host.closeAfterDeletion();
     Q_EMIT changed();
 }
 

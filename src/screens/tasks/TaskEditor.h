@@ -12,15 +12,15 @@
 
 namespace wenu {
 
-class ItemStore;
-class ProjectStore;
+class ProjectState;
 class TaskState;
 
 // The logic of the task editor drawer: the form for a new item or one being
 // edited, refilled at every opening and kept while the drawer slides out; the
-// project picker's list; the subtasks; and the writes, each of whose buttons is
-// off while it runs. The drawer closes only when a write went through (the
-// host does that), so a refused one keeps what the user typed. Main thread only.
+// project picker's list, from the project state; the subtasks; and the writes
+// through the task state, each of whose buttons is off while it runs. The
+// drawer closes only when a write was stored, and only the opening that wrote
+// (the host does that); a refused one keeps what the user typed. Main thread only.
 class TaskEditor : public QObject
 {
     Q_OBJECT
@@ -28,16 +28,16 @@ class TaskEditor : public QObject
 public:
     struct Host
     {
-        // Stores a new item (none) or an update; true when it went through.
-        std::function<QCoro::Task<bool>(ItemInput, std::optional<Item>)> submit;
-        std::function<QCoro::Task<bool>(Item)> remove;
+        // Closes the drawer and forgets a preselected project.
         std::function<void()> close;
+        // Closes the drawer after a deletion; a preselected project stays.
+        std::function<void()> closeAfterDeletion;
         // Closes the drawer and opens it again on this item.
         std::function<void(const Item &)> reopenOn;
     };
 
-    // tasks and the stores must outlive the editor.
-    TaskEditor(TaskState &tasks, ItemStore &items, ProjectStore &projects, Host host, Clock &clock = Clock::current(),
+    // The states must outlive the editor.
+    TaskEditor(TaskState &tasks, ProjectState &projects, Host host, Clock &clock = Clock::current(),
                QObject *parent = nullptr);
 
     // What the drawer column shows: whether the drawer is open, the item to
@@ -48,7 +48,7 @@ public:
     // The item the drawer shows; kept while it slides out.
     const std::optional<Item> &displayedTask() const { return m_displayed; }
     const TaskEditorForm &form() const { return m_form; }
-    const QList<Project> &projects() const { return m_projects; }
+    const QList<Project> &projects() const;
     SubtaskList &subtasks() { return m_subtasks; }
     const SubtaskList &subtasks() const { return m_subtasks; }
 
@@ -88,14 +88,17 @@ Q_SIGNALS:
 
 private:
     void refill(const std::optional<Item> &task, const std::optional<Project> &preselected);
-    QCoro::Task<> loadProjects(quint64 ticket);
-    QCoro::Task<> store(ItemInput input, std::optional<Item> edited);
-    QCoro::Task<> remove(Item item);
+    // The project list changed: the form shows the item's project from it,
+    // unless the user picked one since the form was filled.
+    void projectsChanged();
+    QCoro::Task<> store(ItemInput input, std::optional<Item> edited, quint64 filling);
+    QCoro::Task<> remove(Item item, quint64 filling);
+    // Whether the drawer still shows the filling a write started from.
+    bool showsFilling(quint64 filling) const { return m_isPresented && filling == m_filling; }
     void formChanged();
 
     TaskState &m_tasks;
-    ItemStore &m_items;
-    ProjectStore &m_projectStore;
+    ProjectState &m_projects;
     Host m_host;
     Clock &m_clock;
     bool m_isPresented = false;
@@ -105,9 +108,8 @@ private:
     // The user picked in the project picker since the form was filled, so a
     // project list that arrives later leaves the pick alone.
     bool m_projectPicked = false;
-    QList<Project> m_projects;
-    // Counts the fillings, so a late project list only selects for its own.
-    quint64 m_fillTicket = 0;
+    // Counts the fillings, so that a write closes only the drawer it was started from.
+    quint64 m_filling = 0;
     bool m_isSubmitting = false;
     bool m_isDeleting = false;
     SubtaskList m_subtasks;

@@ -34,6 +34,18 @@ TaskEditorForm formFor(const std::optional<Item> &task, const QList<Project> &pr
     return form;
 }
 
+namespace {
+
+// An update on the day the item already has leaves its calendar day alone, so
+// that the save does not look that day up again.
+bool keepsItsDay(const TaskEditorForm &form, const std::optional<Item> &edited)
+{
+    return edited && !edited->recurring && edited->calendarDate
+        && edited->calendarDate->toLocalTime().date() == form.dueDate.toLocalTime().date();
+}
+
+} // namespace
+
 ItemInput itemInputFrom(const TaskEditorForm &form, const std::optional<Item> &edited)
 {
     ItemInput input{};
@@ -65,7 +77,7 @@ ItemInput itemInputFrom(const TaskEditorForm &form, const std::optional<Item> &e
         std::sort(days.begin(), days.end());
         for (const int day : days)
             input.consistencyDays.append(day);
-    } else {
+    } else if (!keepsItsDay(form, edited)) {
         input.calendarDate = form.dueDate;
     }
     return input;

@@ -38,7 +38,8 @@ std::optional<Project> projectOf(const Item &item, const QList<Project> &project
 // What submitting the form asks to store, for a new item or an update of
 // edited. An update clears a field only when the user emptied it (the notes,
 // the estimate) or chose "No Project" while the item had one; a field the form
-// could not show (a project that is not among the loaded ones) is kept.
+// could not show (a project that is not among the loaded ones) is kept, and
+// so is the calendar day of an item saved on its own day.
 ItemInput itemInputFrom(const TaskEditorForm &form, const std::optional<Item> &edited);
 
 } // namespace wenu

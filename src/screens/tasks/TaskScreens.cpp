@@ -38,16 +38,12 @@ QWidget *buildTaskList(panel::ContentView &view, TaskState &tasks, QWidget *pare
     return widget;
 }
 
-QWidget *buildTaskEditor(panel::ContentView &view, TaskState &tasks, ItemStore &items, ProjectStore &projects,
-                         QWidget *parent)
+QWidget *buildTaskEditor(panel::ContentView &view, TaskState &tasks, ProjectState &projects, QWidget *parent)
 {
     panel::DrawerColumn &drawers = view.drawers();
     TaskEditor::Host host{
-        [&drawers](ItemInput input, std::optional<Item> edited) {
-            return drawers.submitTask(std::move(input), std::move(edited));
-        },
-        [&drawers](Item task) { return drawers.deleteTask(std::move(task)); },
         [&drawers] { drawers.closeDrawer(DrawerSlot::taskEditor); },
+        [&drawers] { drawers.closeTaskEditorKeepingPreset(); },
         [&view, &drawers](const Item &parentTask) {
             // The drawer slides out and comes back showing the parent.
             drawers.router().request(
@@ -58,7 +54,7 @@ QWidget *buildTaskEditor(panel::ContentView &view, TaskState &tasks, ItemStore &
                 theme::motion::drawerSwitchDelay);
         },
     };
-    auto *editor = new TaskEditor(tasks, items, projects, std::move(host), view.clock());
+    auto *editor = new TaskEditor(tasks, projects, std::move(host), view.clock());
     auto *drawer = new TaskEditorDrawer(*editor, parent);
     editor->setParent(drawer);
     const auto present = [editor, &drawers] {

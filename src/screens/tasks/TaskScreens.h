@@ -4,8 +4,7 @@ class QWidget;
 
 namespace wenu {
 
-class ItemStore;
-class ProjectStore;
+class ProjectState;
 class TaskState;
 
 namespace panel {
@@ -17,8 +16,7 @@ class ContentView;
 
 // The body of the full panel's task section: the filter panel and the rows.
 QWidget *buildTaskList(panel::ContentView &view, TaskState &tasks, QWidget *parent);
-// The task editor drawer; it reads the projects and the subtasks itself.
-QWidget *buildTaskEditor(panel::ContentView &view, TaskState &tasks, ItemStore &items, ProjectStore &projects,
-                         QWidget *parent);
+// The task editor drawer; it writes through tasks and lists the projects of projects.
+QWidget *buildTaskEditor(panel::ContentView &view, TaskState &tasks, ProjectState &projects, QWidget *parent);
 
 } // namespace wenu

@@ -4,6 +4,7 @@
 #include "state/core/RecordList.h"
 #include "state/core/StateContext.h"
 #include "state/core/WorkAway.h"
+#include "state/core/WriteResult.h"
 
 #include <QPointer>
 
@@ -44,8 +45,7 @@ QCoro::Task<bool> reloadList(QPointer<Owner> owner, RecordList<Record> &list,
     for (int attempt = 0; attempt < comparisonsAway && rows.size() >= compareAwayFrom; ++attempt) {
         if (!list.isCurrent(ticket))
             co_return false;
-        auto prepared =
-            std::make_shared<typename RecordList<Record>::PreparedReload>(list.prepareReload(ticket, rows));
+        auto prepared = std::make_shared<typename RecordList<Record>::PreparedReload>(list.prepareReload(ticket, rows));
         co_await runAway([prepared] { prepared->compare(); });
         if (!owner) {
             releaseAway(std::move(prepared));
@@ -61,22 +61,33 @@ QCoro::Task<bool> reloadList(QPointer<Owner> owner, RecordList<Record> &list,
 }
 
 // Settles the optimistic change with the write's answer: a refusal rolls the
-// change back and sets phrase + the error. The stored value, if any.
+// change back and reports phrase + the error, which the result also carries.
 template <typename Owner, typename Record, typename T>
-QCoro::Task<std::optional<T>>
+QCoro::Task<WriteResult<T>>
 settleChange(QPointer<Owner> owner, RecordList<Record> &list, typename RecordList<Record>::ChangeId change,
              QCoro::Task<ServiceResult<T>> write, const StateContext &context, const char *phrase)
 {
     ServiceResult<T> result = co_await std::move(write);
     if (!owner)
-        co_return std::nullopt;
+        co_return WriteRefusal::whenCancelled();
     if (!result) {
         list.refuse(change);
-        context.reportFailure(phrase, result.error());
-        co_return std::nullopt;
+        co_return context.reportRefusal(phrase, result.error());
     }
     list.confirm(change);
     co_return std::move(result).value();
+}
+
+// The reload after a stored write; when it fails, the stored record takes the
+// place of the one shown as shownId (an optimistic row's stand-in), so that a
+// later edit names the stored row.
+template <typename Owner, typename Record>
+QCoro::Task<> reloadOrShowStored(QPointer<Owner> owner, RecordList<Record> &list, QCoro::Task<bool> reload,
+                                 QString shownId, Record stored)
+{
+    const bool reloaded = co_await std::move(reload);
+    if (owner && !reloaded)
+        list.replaceRecord(shownId, stored);
 }
 
 } // namespace wenu

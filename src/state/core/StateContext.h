@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "state/core/WriteResult.h"
 
 #include <QString>
 
@@ -19,6 +20,11 @@ struct StateContext
 
     // phrase + the error's description, as the alert shows it.
     void reportFailure(const char *phrase, const ServiceError &error) const;
+    // The same for a write, whose caller also gets the message.
+    WriteRefusal reportRefusal(const char *phrase, const ServiceError &error) const;
 };
+
+// phrase + the error's description, as a refused write's message.
+WriteRefusal refusalOf(const char *phrase, const ServiceError &error);
 
 } // namespace wenu

@@ -53,7 +53,7 @@ QCoro::Task<> HabitState::loadHabitLogs(QDateTime date)
     }
 }
 
-QCoro::Task<bool> HabitState::createHabit(HabitInput input)
+QCoro::Task<WriteResult<>> HabitState::createHabit(HabitInput input)
 {
     QPointer<HabitState> self(this);
     Habit temporary{temporaryId(),
@@ -66,37 +66,35 @@ QCoro::Task<bool> HabitState::createHabit(HabitInput input)
                     std::nullopt,
                     input.consistencyDays,
                     input.active};
+    const QString shownId = temporary.id;
     const auto change = m_list.insertFront(std::move(temporary));
-    const bool stored =
-        (co_await settleChange(self, m_list, change, m_store.createHabit(input), m_context, "Failed to create habit: "))
-            .has_value();
-    if (stored && self)
-        co_await loadHabits();
-    co_return stored;
+    const WriteResult<Habit> created =
+        co_await settleChange(self, m_list, change, m_store.createHabit(input), m_context, "Failed to create habit: ");
+    if (created && self)
+        co_await reloadOrShowStored(self, m_list, reloadHabits(), shownId, created.value());
+    co_return storedOrRefused(created);
 }
 
-QCoro::Task<bool> HabitState::updateHabit(QString id, HabitInput input)
+QCoro::Task<WriteResult<>> HabitState::updateHabit(QString id, HabitInput input)
 {
     QPointer<HabitState> self(this);
     const auto change = m_list.update(id, [&input](const Habit &habit) { return applyingInput(habit, input); });
-    const bool stored = (co_await settleChange(self, m_list, change, m_store.updateHabit(id, input), m_context,
-                                               "Failed to update habit: "))
-                            .has_value();
-    if (stored && self)
-        co_await loadHabits();
-    co_return stored;
+    const WriteResult<Habit> updated = co_await settleChange(self, m_list, change, m_store.updateHabit(id, input),
+                                                             m_context, "Failed to update habit: ");
+    if (updated && self)
+        co_await reloadOrShowStored(self, m_list, reloadHabits(), id, updated.value());
+    co_return storedOrRefused(updated);
 }
 
-QCoro::Task<bool> HabitState::deleteHabit(QString id)
+QCoro::Task<WriteResult<>> HabitState::deleteHabit(QString id)
 {
     QPointer<HabitState> self(this);
     const auto change = m_list.remove(id);
-    const bool stored =
-        (co_await settleChange(self, m_list, change, m_store.deleteHabit(id), m_context, "Failed to delete habit: "))
-            .has_value();
-    if (stored && self)
-        co_await loadHabits();
-    co_return stored;
+    const WriteResult<> deleted =
+        co_await settleChange(self, m_list, change, m_store.deleteHabit(id), m_context, "Failed to delete habit: ");
+    if (deleted && self)
+        co_await reloadHabits();
+    co_return deleted;
 }
 
 } // namespace wenu

@@ -4,6 +4,7 @@
 #include "state/core/Published.h"
 #include "state/core/RecordList.h"
 #include "state/core/StateContext.h"
+#include "state/core/WriteResult.h"
 
 #include "model/Habit.h"
 
@@ -41,9 +42,9 @@ public:
     QCoro::Task<bool> reloadHabits();
     // The logs of every habit for the local calendar month that holds date.
     QCoro::Task<> loadHabitLogs(QDateTime date);
-    QCoro::Task<bool> createHabit(HabitInput input);
-    QCoro::Task<bool> updateHabit(QString id, HabitInput input);
-    QCoro::Task<bool> deleteHabit(QString id);
+    QCoro::Task<WriteResult<>> createHabit(HabitInput input);
+    QCoro::Task<WriteResult<>> updateHabit(QString id, HabitInput input);
+    QCoro::Task<WriteResult<>> deleteHabit(QString id);
 
 Q_SIGNALS:
     void habitsChanged();

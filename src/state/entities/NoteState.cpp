@@ -28,22 +28,22 @@ QCoro::Task<bool> NoteState::reloadNotes()
     co_return co_await reloadList(self, m_list, m_store.fetchNotes(), m_context, "Failed to load notes: ");
 }
 
-QCoro::Task<bool> NoteState::createNote(QString title, QString body)
+QCoro::Task<WriteResult<>> NoteState::createNote(QString title, QString body)
 {
     QPointer<NoteState> self(this);
     Note temporary{
         temporaryId(), QStringLiteral("local"), title, body, m_context.clock.now(), std::nullopt, std::nullopt,
         std::nullopt};
+    const QString shownId = temporary.id;
     const auto change = m_list.insertFront(std::move(temporary));
-    const bool stored = (co_await settleChange(self, m_list, change, m_store.createNote(title, body), m_context,
-                                               "Failed to create note: "))
-                            .has_value();
-    if (stored && self)
-        co_await loadNotes();
-    co_return stored;
+    const WriteResult<Note> created = co_await settleChange(self, m_list, change, m_store.createNote(title, body),
+                                                            m_context, "Failed to create note: ");
+    if (created && self)
+        co_await reloadOrShowStored(self, m_list, reloadNotes(), shownId, created.value());
+    co_return storedOrRefused(created);
 }
 
-QCoro::Task<bool> NoteState::updateNote(QString id, QString title, QString body)
+QCoro::Task<WriteResult<>> NoteState::updateNote(QString id, QString title, QString body)
 {
     QPointer<NoteState> self(this);
     const QDateTime now = m_context.clock.now();
@@ -54,24 +54,22 @@ QCoro::Task<bool> NoteState::updateNote(QString id, QString title, QString body)
         edited.updatedAt = now;
         return edited;
     });
-    const bool stored = (co_await settleChange(self, m_list, change, m_store.updateNote(id, title, body), m_context,
-                                               "Failed to update note: "))
-                            .has_value();
-    if (stored && self)
-        co_await loadNotes();
-    co_return stored;
+    const WriteResult<Note> updated = co_await settleChange(self, m_list, change, m_store.updateNote(id, title, body),
+                                                            m_context, "Failed to update note: ");
+    if (updated && self)
+        co_await reloadOrShowStored(self, m_list, reloadNotes(), id, updated.value());
+    co_return storedOrRefused(updated);
 }
 
-QCoro::Task<bool> NoteState::deleteNote(QString id)
+QCoro::Task<WriteResult<>> NoteState::deleteNote(QString id)
 {
     QPointer<NoteState> self(this);
     const auto change = m_list.remove(id);
-    const bool stored =
-        (co_await settleChange(self, m_list, change, m_store.deleteNote(id), m_context, "Failed to delete note: "))
-            .has_value();
-    if (stored && self)
-        co_await loadNotes();
-    co_return stored;
+    const WriteResult<> deleted =
+        co_await settleChange(self, m_list, change, m_store.deleteNote(id), m_context, "Failed to delete note: ");
+    if (deleted && self)
+        co_await reloadNotes();
+    co_return deleted;
 }
 
 } // namespace wenu

@@ -4,6 +4,7 @@
 #include "state/core/Published.h"
 #include "state/core/RecordList.h"
 #include "state/core/StateContext.h"
+#include "state/core/WriteResult.h"
 
 #include "model/Note.h"
 
@@ -27,9 +28,9 @@ public:
     QCoro::Task<> loadNotes();
     // The same; whether the stored notes are now shown.
     QCoro::Task<bool> reloadNotes();
-    QCoro::Task<bool> createNote(QString title, QString body);
-    QCoro::Task<bool> updateNote(QString id, QString title, QString body);
-    QCoro::Task<bool> deleteNote(QString id);
+    QCoro::Task<WriteResult<>> createNote(QString title, QString body);
+    QCoro::Task<WriteResult<>> updateNote(QString id, QString title, QString body);
+    QCoro::Task<WriteResult<>> deleteNote(QString id);
 
 Q_SIGNALS:
     void notesChanged();

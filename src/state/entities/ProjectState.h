@@ -4,6 +4,7 @@
 #include "state/core/Published.h"
 #include "state/core/RecordList.h"
 #include "state/core/StateContext.h"
+#include "state/core/WriteResult.h"
 
 #include "model/Project.h"
 
@@ -26,9 +27,14 @@ public:
     const QList<Project> &projects() const { return m_projects; }
 
     QCoro::Task<> loadProjects();
-    QCoro::Task<bool> createProject(ProjectInput input);
-    QCoro::Task<bool> updateProject(QString id, ProjectInput input);
-    QCoro::Task<bool> deleteProject(QString id);
+    // The same; whether the stored projects are now shown.
+    QCoro::Task<bool> reloadProjects();
+    // The same for a picker that shows the list it has when the read fails:
+    // the failure is only logged.
+    QCoro::Task<> refreshProjectsQuietly();
+    QCoro::Task<WriteResult<>> createProject(ProjectInput input);
+    QCoro::Task<WriteResult<>> updateProject(QString id, ProjectInput input);
+    QCoro::Task<WriteResult<>> deleteProject(QString id);
 
 Q_SIGNALS:
     void projectsChanged();
@@ -36,6 +42,8 @@ Q_SIGNALS:
 private:
     ProjectStore &m_store;
     const StateContext &m_context;
+    // The context of the quiet refresh: its failure goes to the log.
+    StateContext m_loggingContext;
     QList<Project> m_projects;
     RecordList<Project> m_list;
 };

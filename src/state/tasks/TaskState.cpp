@@ -1,5 +1,7 @@
 #include "state/tasks/TaskState.h"
 
+#include "base/Log.h"
+#include "state/core/DetachedTask.h"
 #include "state/core/ListSync.h"
 #include "state/core/TemporaryId.h"
 #include "state/core/WorkAway.h"
@@ -43,7 +45,7 @@ QCoro::Task<bool> TaskState::reloadTasksAfterWrite()
     co_return shown;
 }
 
-QCoro::Task<> TaskState::createTask(ItemInput input)
+QCoro::Task<WriteResult<>> TaskState::createTask(ItemInput input)
 {
     QPointer<TaskState> self(this);
     const QDateTime now = m_context.clock.now();
@@ -56,35 +58,84 @@ QCoro::Task<> TaskState::createTask(ItemInput input)
     temporary = applyingInput(temporary, input);
     const auto change = m_list.insertFront(temporary);
 
-    const std::optional<Item> created =
+    const WriteResult<Item> created =
         co_await settleChange(self, m_list, change, m_items.createItem(input), m_context, "Could not create task: ");
-    if (!created || !self)
-        co_return;
-    if (!co_await reloadTasksAfterWrite() && self)
-        m_list.replaceRecord(temporary.id, *created);
+    if (created && self)
+        co_await reloadOrShowStored(self, m_list, reloadTasksAfterWrite(), temporary.id, created.value());
+    co_return storedOrRefused(created);
 }
 
-QCoro::Task<> TaskState::updateTask(QString id, ItemInput input)
+QCoro::Task<WriteResult<>> TaskState::updateTask(QString id, ItemInput input)
 {
     QPointer<TaskState> self(this);
     const auto change = m_list.update(id, [&input](const Item &task) { return applyingInput(task, input); });
-    const std::optional<Item> updated = co_await settleChange(self, m_list, change, m_items.updateItem(id, input),
-                                                              m_context, "Could not update task: ");
-    if (!updated || !self)
-        co_return;
-    if (!co_await reloadTasksAfterWrite() && self)
-        m_list.replaceRecord(id, *updated);
+    const WriteResult<Item> updated = co_await settleChange(self, m_list, change, m_items.updateItem(id, input),
+                                                            m_context, "Could not update task: ");
+    if (updated && self)
+        co_await reloadOrShowStored(self, m_list, reloadTasksAfterWrite(), id, updated.value());
+    co_return storedOrRefused(updated);
 }
 
-QCoro::Task<> TaskState::deleteTask(QString id)
+QCoro::Task<WriteResult<>> TaskState::deleteTask(QString id)
 {
     QPointer<TaskState> self(this);
     const auto change = m_list.remove(id);
-    if (!co_await settleChange(self, m_list, change, m_items.deleteItem(id), m_context, "Could not delete task: "))
-        co_return;
+    const WriteResult<> deleted =
+        co_await settleChange(self, m_list, change, m_items.deleteItem(id), m_context, "Could not delete task: ");
     // On a failed reload the item stays removed: it is gone in the backend.
-    if (self)
+    if (deleted && self)
         co_await reloadTasksAfterWrite();
+    co_return deleted;
+}
+
+QCoro::Task<ServiceResult<QList<Item>>> TaskState::fetchSubtasks(QString parentId)
+{
+    co_return co_await m_items.fetchSubtasks(std::move(parentId));
+}
+
+QCoro::Task<WriteResult<Item>> TaskState::createSubtask(SubtaskInput input)
+{
+    co_return co_await writeSubtask(m_items.createSubtask(std::move(input)), "Failed to create subtask: ");
+}
+
+QCoro::Task<WriteResult<>> TaskState::toggleSubtask(Item subtask)
+{
+    co_return storedOrRefused(
+        co_await writeSubtask(m_items.toggleItemComplete(subtask.id, !subtask.complete), "Failed to toggle subtask: "));
+}
+
+QCoro::Task<WriteResult<Item>> TaskState::writeSubtask(QCoro::Task<ServiceResult<Item>> write, const char *phrase)
+{
+    QPointer<TaskState> self(this);
+    const ServiceResult<Item> written = co_await std::move(write);
+    if (!self)
+        co_return WriteRefusal::whenCancelled();
+    if (!written) {
+        logLine(QStringLiteral("❌"), QString::fromUtf8(phrase) + escapedForLog(written.error().description()));
+        co_return refusalOf(phrase, written.error());
+    }
+    runDetached<TaskState>(this, [stored = written.value()](TaskState *state) { return state->reloadShowing(stored); });
+    co_return written.value();
+}
+
+QCoro::Task<> TaskState::reloadShowing(Item stored)
+{
+    QPointer<TaskState> self(this);
+    // Reloads that started before the write would show the rows without it.
+    m_list.noteStoredWrite();
+    if (!co_await reloadTasksAfterWrite() && self)
+        showStored(stored);
+}
+
+void TaskState::showStored(const Item &stored)
+{
+    if (m_list.find(stored.id)) {
+        m_list.replaceRecord(stored.id, stored);
+        return;
+    }
+    QList<Item> shown = m_tasks;
+    shown.append(stored);
+    m_list.set(std::move(shown));
 }
 
 void TaskState::showTasks(QList<Item> tasks, ListDelta delta)
@@ -138,12 +189,9 @@ QCoro::Task<> TaskState::completeRecurring(Item item, QDateTime day)
     const bool reloaded = co_await reloadTasksAfterWrite();
     if (!self)
         co_return;
-    if (!reloaded && !m_list.find(recorded.value().id)) {
-        // Show the stored record, so that the day does not offer a second completion.
-        QList<Item> shown = m_tasks;
-        shown.append(recorded.value());
-        m_list.set(std::move(shown));
-    }
+    // Shown anyway, so that the day does not offer a second completion.
+    if (!reloaded)
+        showStored(recorded.value());
     setPendingRecurring(item.id, false);
 }
 
@@ -180,12 +228,10 @@ QCoro::Task<> TaskState::toggleTaskCompletion(QString id, bool complete, QDateTi
         toggled.complete = complete;
         return toggled;
     });
-    const std::optional<Item> written = co_await settleChange(
+    const WriteResult<Item> written = co_await settleChange(
         self, m_list, change, m_items.toggleItemComplete(id, complete), m_context, "Could not update completion: ");
-    if (!written || !self)
-        co_return;
-    if (!co_await reloadTasksAfterWrite() && self)
-        m_list.replaceRecord(id, *written);
+    if (written && self)
+        co_await reloadOrShowStored(self, m_list, reloadTasksAfterWrite(), id, written.value());
 }
 
 } // namespace wenu

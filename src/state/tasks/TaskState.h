@@ -5,6 +5,7 @@
 #include "state/core/Published.h"
 #include "state/core/RecordList.h"
 #include "state/core/StateContext.h"
+#include "state/core/WriteResult.h"
 
 #include "model/Item.h"
 
@@ -87,11 +88,22 @@ public:
     void showLoadedTasks(const QList<Item> &tasks) { m_list.set(tasks); }
 
     QCoro::Task<> refreshTasks();
-    // The list changes at once, the write follows, then a reload.
-    QCoro::Task<> createTask(ItemInput input);
-    QCoro::Task<> updateTask(QString id, ItemInput input);
-    QCoro::Task<> deleteTask(QString id);
+    // The list changes at once, the write follows, then a reload. The result
+    // is the write's: a reload that fails after it says so itself ("Failed to
+    // refresh tasks: "), and the list then shows the stored row.
+    QCoro::Task<WriteResult<>> createTask(ItemInput input);
+    QCoro::Task<WriteResult<>> updateTask(QString id, ItemInput input);
+    QCoro::Task<WriteResult<>> deleteTask(QString id);
+    // A toggle's outcome shows in its row (a refusal puts it back); nobody waits on it.
     QCoro::Task<> toggleTaskCompletion(QString id, bool complete, QDateTime day);
+
+    // The subtasks of the item the task editor shows. Their form shows a
+    // refusal itself ("Failed to create subtask: "), which is only logged
+    // besides. A stored one answers at once, and the reload of the tasks
+    // follows behind it.
+    QCoro::Task<ServiceResult<QList<Item>>> fetchSubtasks(QString parentId);
+    QCoro::Task<WriteResult<Item>> createSubtask(SubtaskInput input);
+    QCoro::Task<WriteResult<>> toggleSubtask(Item subtask);
 
     QCoro::Task<> reorderTasks(QString taskId, qint64 newIndex);
     qint64 calculateSortIndex(qint64 newIndex, const QString &taskId);
@@ -112,6 +124,13 @@ private:
     // Reloads after a write; false (and the message set) when the read failed.
     QCoro::Task<bool> reloadTasksAfterWrite();
     QCoro::Task<> completeRecurring(Item item, QDateTime day);
+    // A subtask's write, refused with phrase + the error; a stored one sets off
+    // the reload of the tasks.
+    QCoro::Task<WriteResult<Item>> writeSubtask(QCoro::Task<ServiceResult<Item>> write, const char *phrase);
+    // The reload after a stored subtask write; when it fails, the record as stored.
+    QCoro::Task<> reloadShowing(Item stored);
+    // After a failed reload: a stored record in its place, or at the end.
+    void showStored(const Item &stored);
     void setPendingRecurring(const QString &id, bool pending);
     void showTasks(QList<Item> tasks, ListDelta delta);
     // Waits until the numbering of missing indexes sent so far was answered;

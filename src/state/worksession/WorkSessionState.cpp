@@ -60,33 +60,30 @@ WorkSessionState::readWorkSessionsStartedBetween(QDateTime from, QDateTime to)
     co_return std::move(result).value();
 }
 
-QCoro::Task<> WorkSessionState::deleteWorkSession(QString id)
+QCoro::Task<WriteResult<>> WorkSessionState::deleteWorkSession(QString id)
 {
     QPointer<WorkSessionState> self(this);
     const ServiceResult<Done> result = co_await m_store.deleteWorkSession(id);
     if (!self)
-        co_return;
-    if (!result) {
-        m_context.reportFailure("Failed to delete session: ", result.error());
-        co_return;
-    }
+        co_return WriteRefusal::whenCancelled();
+    if (!result)
+        co_return m_context.reportRefusal("Failed to delete session: ", result.error());
     m_history.noteStoredWrite();
     co_await loadWorkSessions(historyLimit);
+    co_return Done{};
 }
 
-QCoro::Task<bool> WorkSessionState::renameWorkSession(QString id, QString name)
+QCoro::Task<WriteResult<>> WorkSessionState::renameWorkSession(QString id, QString name)
 {
     QPointer<WorkSessionState> self(this);
     const auto result = co_await m_store.updateWorkSession(id, name, std::nullopt, std::nullopt);
     if (!self)
-        co_return false;
-    if (!result) {
-        m_context.reportFailure("Failed to rename session: ", result.error());
-        co_return false;
-    }
+        co_return WriteRefusal::whenCancelled();
+    if (!result)
+        co_return m_context.reportRefusal("Failed to rename session: ", result.error());
     m_history.noteStoredWrite();
     co_await loadWorkSessions(historyLimit);
-    co_return true;
+    co_return Done{};
 }
 
 QCoro::Task<> WorkSessionState::startWorkSession()

@@ -7,6 +7,7 @@
 #include "state/core/Published.h"
 #include "state/core/RecordList.h"
 #include "state/core/StateContext.h"
+#include "state/core/WriteResult.h"
 #include "state/focus/FocusSession.h"
 #include "state/worksession/SessionCompletedTask.h"
 #include "state/worksession/SessionEnvironment.h"
@@ -112,10 +113,10 @@ public:
     // The same read for a screen that shows its own failure: the error's text
     // ("Failed to load work sessions: " and why) instead of the alert.
     QCoro::Task<Outcome<QList<WorkSessionWithDetails>, QString>> readWorkSessionsStartedBetween(QDateTime from,
-                                                                                               QDateTime to);
-    QCoro::Task<> deleteWorkSession(QString id);
-    // Whether the name was stored; a failure is reported as every action's is.
-    QCoro::Task<bool> renameWorkSession(QString id, QString name);
+                                                                                                QDateTime to);
+    // A refusal is reported as every action's is; the history reloads after a stored one.
+    QCoro::Task<WriteResult<>> deleteWorkSession(QString id);
+    QCoro::Task<WriteResult<>> renameWorkSession(QString id, QString name);
     QCoro::Task<> startWorkSession();
     // Tells the user's other devices of a start (unlocked), a completed task and
     // an end; without one nothing is sent. It must outlive the state or be unset.

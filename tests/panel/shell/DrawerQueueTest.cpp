@@ -182,48 +182,15 @@ TEST_F(DrawerQueueTest, ClosingEachDrawerClearsOnlyItsFlag)
     EXPECT_FALSE(state.preselectedProject());
 }
 
-TEST_F(DrawerQueueTest, SavingKeepsTheEditorOpenUntilTheWriteReturns)
+// The editor writes through its own state and closes itself; after a
+// deletion the project preselected for a new task stays.
+TEST_F(DrawerQueueTest, ClosingTheEditorAfterADeletionKeepsThePreselectedProject)
 {
     appear();
-    state.writeDelay = std::chrono::milliseconds(500);
-    drawers().requestDrawer(PendingDrawer::of(Kind::taskAdd));
-    drawers().submitTask(ItemInput{}, std::nullopt);
-    advance(499);
-    EXPECT_TRUE(drawers().isShown(DrawerSlot::taskEditor));
-    advance(1);
-    EXPECT_FALSE(drawers().isShown(DrawerSlot::taskEditor));
-    EXPECT_EQ(state.tasks().size(), 1);
-}
-
-TEST_F(DrawerQueueTest, AFailedWriteKeepsTheEditorAndItsInput)
-{
-    appear();
-    state.failWrites = true;
-    Item task{};
-    task.id = QStringLiteral("t1");
-    drawers().requestDrawer(PendingDrawer::taskEdit(task));
-    drawers().submitTask(ItemInput{}, task);
-    advance(0);
-    EXPECT_TRUE(drawers().isShown(DrawerSlot::taskEditor));
-    EXPECT_EQ(state.errorMessage(), QStringLiteral("Could not update task: simulated failure"));
-    drawers().deleteTask(task);
-    advance(0);
-    EXPECT_TRUE(drawers().isShown(DrawerSlot::taskEditor));
-}
-
-TEST_F(DrawerQueueTest, ALateWriteLeavesAnEditorOpenedSinceAlone)
-{
-    appear();
-    state.writeDelay = std::chrono::milliseconds(500);
-    drawers().requestDrawer(PendingDrawer::of(Kind::taskAdd));
-    drawers().submitTask(ItemInput{}, std::nullopt);
-    drawers().closeDrawer(DrawerSlot::taskEditor);
-    Item other{};
-    other.id = QStringLiteral("t2");
-    drawers().requestDrawer(PendingDrawer::taskEdit(other));
-    advance(500);
-    EXPECT_TRUE(drawers().isShown(DrawerSlot::taskEditor));
-    EXPECT_EQ(drawers().content(DrawerSlot::taskEditor)->as<Item>().id, QStringLiteral("t2"));
+    state.showDrawer(PendingDrawer{Kind::taskAdd, std::monostate{}, project(QStringLiteral("p"))});
+    drawers().closeTaskEditorKeepingPreset();
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_TRUE(state.preselectedProject());
 }
 
 TEST_F(DrawerQueueTest, InsightsDrawerTogglesAndExpandsAMiniPanel)

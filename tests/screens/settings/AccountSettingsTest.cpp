@@ -154,7 +154,7 @@ TEST_F(AccountSettingsTest, TimezoneSaveShowsTheBannerAndAFailureRestoresTheOldZ
     // Shown at once while the save runs.
     EXPECT_EQ(page->selectedTimezone().id(), QByteArray("Europe/Paris"));
     ASSERT_EQ(source.heldTimezoneSaves.size(), 1);
-    source.heldTimezoneSaves.first().settle(SettingsError{QStringLiteral("offline")});
+    source.heldTimezoneSaves.first().settle(WriteRefusal{QStringLiteral("offline")});
     ASSERT_TRUE(waitUntil([&] { return page->timezoneSaveError().has_value(); }));
     EXPECT_EQ(page->selectedTimezone().id(), QByteArray("Asia/Tokyo"));
     EXPECT_EQ(*page->timezoneSaveError(), QStringLiteral("Failed to save timezone: offline"));
@@ -169,7 +169,7 @@ TEST_F(AccountSettingsTest, AFailedEarlierTimezoneSaveLeavesALaterOneShown)
     page->saveTimezone(QTimeZone("Europe/Paris"));
     page->saveTimezone(QTimeZone("Asia/Tokyo"));
     ASSERT_EQ(source.heldTimezoneSaves.size(), 2);
-    source.heldTimezoneSaves[0].settle(SettingsError{QStringLiteral("offline")});
+    source.heldTimezoneSaves[0].settle(WriteRefusal{QStringLiteral("offline")});
     ASSERT_TRUE(waitUntil([&] { return logs.anyContains(QStringLiteral("Failed to save timezone")); }));
     EXPECT_EQ(page->selectedTimezone().id(), QByteArray("Asia/Tokyo"));
     source.heldTimezoneSaves[1].settle(Done{});

@@ -29,7 +29,7 @@ protected:
         subtasks.toggleAddForm();
     }
 
-    SubtaskList subtasks{tasks, store};
+    SubtaskList subtasks{tasks};
 };
 
 TEST_F(SubtaskListTest, WhatTheAddButtonAccepts)

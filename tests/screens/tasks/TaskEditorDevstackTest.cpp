@@ -1,16 +1,18 @@
 #include "screens/tasks/TaskEditor.h"
 #include "state/core/StateContext.h"
+#include "state/entities/ProjectState.h"
 #include "state/tasks/TaskState.h"
 
 #include "support/SupabaseServiceFixture.h"
+
+#include <QJsonArray>
 
 using namespace wenu;
 
 namespace {
 
-// The editor and the task state over the real client and a fresh stand-in,
-// with Ada signed in; the editor's saves go through the state as the drawer
-// column sends them.
+// The editor and the task and project states over the real client and a
+// fresh stand-in, with Ada signed in.
 class TaskEditorDevstack : public SupabaseServiceDevstack
 {
 protected:
@@ -19,23 +21,15 @@ protected:
         SupabaseServiceDevstack::SetUp();
         signIn(createUser(QStringLiteral("ada@example.test")));
         tasks = std::make_unique<TaskState>(*service, context);
-        editor = std::make_unique<TaskEditor>(
-            *tasks, *service, *service,
-            TaskEditor::Host{[this](ItemInput input, std::optional<Item> edited) -> QCoro::Task<bool> {
-                                 const qsizetype before = errors.size();
-                                 if (edited)
-                                     co_await tasks->updateTask(edited->id, std::move(input));
-                                 else
-                                     co_await tasks->createTask(std::move(input));
-                                 co_return errors.size() == before;
-                             },
-                             [](Item) -> QCoro::Task<bool> { co_return false; }, [] {}, [](const Item &) {}},
-            clock);
+        projects = std::make_unique<ProjectState>(*service, context);
+        editor =
+            std::make_unique<TaskEditor>(*tasks, *projects, TaskEditor::Host{[] {}, [] {}, [](const Item &) {}}, clock);
     }
 
     void TearDown() override
     {
         editor.reset();
+        projects.reset();
         tasks.reset();
         EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
         SupabaseServiceDevstack::TearDown();
@@ -68,6 +62,7 @@ protected:
     QStringList errors;
     StateContext context{clock, [this](const QString &message) { errors << message; }};
     std::unique_ptr<TaskState> tasks;
+    std::unique_ptr<ProjectState> projects;
     std::unique_ptr<TaskEditor> editor;
 };
 
@@ -137,6 +132,39 @@ TEST_F(TaskEditorDevstack, ASubtaskIsAddedUnderTheEditedTask)
     EXPECT_EQ(kitchen.projectId, home.id);
     EXPECT_EQ(kitchen.expectedMinutes, 30);
     settle([this] { return tasks->tasks().size() == 2; });
+}
+
+TEST_F(TaskEditorDevstack, ASaveOnTheSameDayLooksNoDayUp)
+{
+    const auto dayLookups = [this] {
+        int count = 0;
+        for (const QJsonValue &request : devstack.requestLog())
+            count += request[QStringLiteral("path")].toString() == QStringLiteral("/rest/v1/calendar_days");
+        return count;
+    };
+    editor->present(true, std::nullopt, std::nullopt);
+    editor->setName("Water the plants");
+    editor->submit();
+    settle([this] { return !editor->isSubmitting(); });
+    const Item plants = stored("Water the plants");
+    EXPECT_GT(dayLookups(), 0) << "a new task finds or makes its day";
+
+    editor->present(false, std::nullopt, std::nullopt);
+    editor->present(true, plants, std::nullopt);
+    editor->setName("Water the ferns");
+    devstack.clearRequestLog();
+    editor->submit();
+    settle([this] { return !editor->isSubmitting(); });
+    EXPECT_EQ(dayLookups(), 0);
+    EXPECT_EQ(stored("Water the ferns").calendarDate, plants.calendarDate);
+
+    editor->present(false, std::nullopt, std::nullopt);
+    editor->present(true, stored("Water the ferns"), std::nullopt);
+    editor->setDueDate(plants.calendarDate->addDays(1));
+    editor->submit();
+    settle([this] { return !editor->isSubmitting(); });
+    EXPECT_GT(dayLookups(), 0);
+    EXPECT_EQ(stored("Water the ferns").calendarDate->date(), plants.calendarDate->date().addDays(1));
 }
 
 } // namespace

@@ -179,4 +179,39 @@ TEST(TaskEditorForm, AnUpdateClearsOnlyWhatTheUserRemoved)
     EXPECT_TRUE(input.description.isKeep());
 }
 
+// An update names a day only when the item moves to another one, so that the
+// save does not look the calendar day up again.
+TEST(TaskEditorForm, AnUpdateNamesTheDayOnlyWhenItChanged)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    const QDateTime ninth = QDate(2026, 3, 9).startOfDay(berlin);
+    Item recurring = stored();
+    recurring.recurring = true;
+    recurring.type = ItemType::recurring;
+    recurring.calendarDate.reset();
+    Item undated = stored();
+    undated.calendarDate.reset();
+    struct Case
+    {
+        const char *what;
+        Item edited;
+        std::function<void(TaskEditorForm &)> change;
+        std::optional<QDateTime> day;
+    };
+    const QList<Case> cases{
+        {"saved unchanged", stored(), [](TaskEditorForm &) {}, std::nullopt},
+        {"the same day picked again, later in it", stored(),
+         [&](TaskEditorForm &f) { f.dueDate = ninth.addSecs(15 * 3600); }, std::nullopt},
+        {"the next day", stored(), [&](TaskEditorForm &f) { f.dueDate = ninth.addDays(1); }, ninth.addDays(1)},
+        {"an item without a day", undated, [](TaskEditorForm &) {}, now},
+        {"recurrence switched off", recurring, [](TaskEditorForm &f) { f.isRecurring = false; }, now},
+        {"recurrence switched on", stored(), [](TaskEditorForm &f) { f.isRecurring = true; }, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        TaskEditorForm form = formFor(c.edited, {}, now);
+        c.change(form);
+        EXPECT_EQ(itemInputFrom(form, c.edited).calendarDate, c.day) << c.what;
+    }
+}
+
 } // namespace

@@ -7,8 +7,8 @@ using namespace wenu;
 
 namespace {
 
-// The editor over the memory store, with a host that records what it is asked
-// and answers each write after writeDelay.
+// The editor over the task and project states and the memory store, with a
+// host that counts the closes.
 class TaskEditorTest : public TaskScreenFixture
 {
 protected:
@@ -19,28 +19,21 @@ protected:
 
     TaskEditor::Host host()
     {
-        return {[this](ItemInput input, std::optional<Item> edited) -> QCoro::Task<bool> {
-                    submitted.append({input, edited});
-                    co_await sleepFor(writeDelay, clock);
-                    co_return writesSucceed;
-                },
-                [this](Item item) -> QCoro::Task<bool> {
-                    deleted.append(item.id);
-                    co_await sleepFor(writeDelay, clock);
-                    co_return writesSucceed;
-                },
-                [this] { ++closes; }, [this](const Item &parent) { reopened.append(parent.id); }};
+        return {[this] { ++closes; }, [this] { ++closesAfterDeletion; },
+                [this](const Item &parent) { reopened.append(parent.id); }};
     }
 
-    ItemInput lastInput() const { return submitted.isEmpty() ? ItemInput{} : submitted.last().first; }
+    ItemInput lastInput() const
+    {
+        if (!store.updates.isEmpty())
+            return store.updates.last();
+        return store.creations.isEmpty() ? ItemInput{} : store.creations.last();
+    }
 
-    QList<std::pair<ItemInput, std::optional<Item>>> submitted;
-    QStringList deleted;
     QStringList reopened;
     int closes = 0;
-    bool writesSucceed = true;
-    Clock::Duration writeDelay{500};
-    TaskEditor editor{tasks, store, store, host(), clock};
+    int closesAfterDeletion = 0;
+    TaskEditor editor{tasks, projects, host(), clock};
 };
 
 Item withProject(Item item, const QString &id, const QString &name)
@@ -107,10 +100,25 @@ TEST_F(TaskEditorTest, AFailedProjectListKeepsTheItemsProject)
     store.failReads = true;
     editor.present(true, withProject(task("report"), "home", "Home"), std::nullopt);
     EXPECT_TRUE(log.anyContains("Failed to fetch projects: "));
+    EXPECT_TRUE(errors.isEmpty()) << "the picker keeps its list without an alert";
     EXPECT_EQ(editor.form().selectedProject, std::nullopt);
     editor.submit();
     EXPECT_TRUE(lastInput().projectId.isKeep()) << "what the form could not show is kept";
     EXPECT_TRUE(lastInput().projectName.isKeep());
+}
+
+TEST_F(TaskEditorTest, TheProjectsInMemoryShowAtOnceAndARefreshFollows)
+{
+    awaitTask(projects.reloadProjects());
+    store.delay = std::chrono::milliseconds(300);
+    store.projects.append(project("garden", "Garden"));
+    editor.present(true, withProject(task("report"), "home", "Home"), std::nullopt);
+    ASSERT_TRUE(editor.form().selectedProject) << "no read stands before the first frame";
+    EXPECT_EQ(editor.form().selectedProject->id, "home");
+    EXPECT_EQ(editor.projects().size(), 3);
+    advance(300);
+    EXPECT_EQ(editor.projects().size(), 4);
+    EXPECT_EQ(editor.form().selectedProject->id, "home");
 }
 
 TEST_F(TaskEditorTest, ThePresetProjectWinsForANewTask)
@@ -124,7 +132,11 @@ TEST_F(TaskEditorTest, ThePresetProjectWinsForANewTask)
 
 TEST_F(TaskEditorTest, SaveAndDeleteAreOffWhileAWriteRuns)
 {
+    load({task("report")});
+    store.delay = std::chrono::milliseconds(500);
+    store.failWrites = true;
     editor.present(true, task("report"), std::nullopt);
+    advance(500);
     editor.setEstimate("25");
     editor.submit();
     EXPECT_TRUE(editor.isSubmitting());
@@ -132,23 +144,65 @@ TEST_F(TaskEditorTest, SaveAndDeleteAreOffWhileAWriteRuns)
     EXPECT_FALSE(editor.canDelete());
     editor.submit();
     editor.deleteTask();
-    EXPECT_EQ(submitted.size(), 1);
-    EXPECT_TRUE(deleted.isEmpty());
+    EXPECT_EQ(store.updates.size(), 1);
+    EXPECT_TRUE(store.deletions.isEmpty());
 
-    // Refused: the typing stays and the buttons come back.
-    writesSucceed = false;
+    // Refused: the typing stays, the drawer too, and the buttons come back.
     advance(500);
     EXPECT_FALSE(editor.isSubmitting());
     EXPECT_TRUE(editor.canSubmit());
+    EXPECT_EQ(closes, 0);
     EXPECT_EQ(editor.form().estimate, "25");
     EXPECT_EQ(lastInput().expectedMinutes, FieldEdit<qint64>(25));
-    EXPECT_EQ(submitted.last().second, task("report"));
+    EXPECT_TRUE(errors.value(0).startsWith("Could not update task: ")) << errors.join('\n').toStdString();
 
     editor.deleteTask();
     editor.deleteTask();
-    EXPECT_EQ(deleted, QStringList{"report"});
+    EXPECT_EQ(store.deletions, QStringList{"report"});
     advance(500);
     EXPECT_TRUE(editor.canDelete());
+    EXPECT_EQ(closesAfterDeletion, 0);
+    EXPECT_EQ(taskIds(), QStringList{"report"}) << "a refused deletion puts the row back";
+}
+
+TEST_F(TaskEditorTest, AStoredWriteClosesTheDrawerOnceTheStateIsDone)
+{
+    store.delay = std::chrono::milliseconds(500);
+    editor.present(true, std::nullopt, std::nullopt);
+    editor.setName("Buy milk");
+    editor.submit();
+    advance(500);
+    EXPECT_EQ(store.items.size(), 1) << "stored";
+    EXPECT_EQ(closes, 0) << "the reload still runs";
+    advance(500);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(taskIds(), QStringList{store.items.first().id});
+
+    // A deletion closes it too, but leaves a preselected project to the drawer column.
+    editor.present(false, std::nullopt, std::nullopt);
+    editor.present(true, tasks.tasks().first(), std::nullopt);
+    editor.deleteTask();
+    advance(1000);
+    EXPECT_EQ(closesAfterDeletion, 1);
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(store.items.isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(TaskEditorTest, ALateWriteLeavesAnEditorOpenedSinceAlone)
+{
+    store.delay = std::chrono::milliseconds(500);
+    editor.present(true, std::nullopt, std::nullopt);
+    editor.setName("Buy milk");
+    editor.submit();
+    // Closed meanwhile, and opened on another task before the write returns.
+    editor.present(false, std::nullopt, std::nullopt);
+    editor.present(true, task("dentist"), std::nullopt);
+    advance(1000);
+    EXPECT_EQ(store.items.size(), 1);
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(editor.form().name, "dentist");
+    EXPECT_TRUE(editor.canSubmit());
 }
 
 TEST_F(TaskEditorTest, ASubtaskLinksToItsParentAndHasNoSubtasksOfItsOwn)

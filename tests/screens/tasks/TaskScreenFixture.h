@@ -5,6 +5,7 @@
 #include "panel/theme/Animation.h"
 #include "screens/tasks/TaskListSection.h"
 #include "state/core/StateContext.h"
+#include "state/entities/ProjectState.h"
 #include "state/tasks/TaskState.h"
 
 #include "support/AwaitTask.h"
@@ -15,7 +16,7 @@
 
 namespace wenu {
 
-// The task state over an in-memory store on a manual clock that stands on
+// The task and project states over an in-memory store on a manual clock that stands on
 // Thursday, 5 March 2026, 10:00 in Berlin. Animations land at once unless a
 // test drives them.
 class TaskScreenFixture : public ::testing::Test
@@ -98,6 +99,7 @@ protected:
     QStringList errors;
     StateContext context{clock, [this](const QString &message) { errors << message; }};
     TaskState tasks{store, context};
+    ProjectState projects{store, context};
     const QTimeZone berlin{"Europe/Berlin"};
 };
 

@@ -4,8 +4,8 @@
 #include "panel/controls/PillSwitch.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/controls/TintedButton.h"
-#include "screens/tasks/SubtaskSectionWidget.h"
 #include "screens/rangecalendar/RangeCalendarView.h"
+#include "screens/tasks/SubtaskSectionWidget.h"
 #include "screens/tasks/TaskEditor.h"
 #include "screens/tasks/TaskEditorControls.h"
 #include "screens/tasks/TaskEditorDrawer.h"
@@ -93,7 +93,8 @@ TEST_F(TaskListWidgetTest, RowsAReloadChangedAreLaidOutAsAFreshListWould)
     const Case cases[] = {
         {"a row grows", [&](QList<Item> &items) { items[1].name = words; }},
         {"the last row shrinks", [](QList<Item> &items) { items[3].name = "short"; }},
-        {"two rows apart change", [&](QList<Item> &items) {
+        {"two rows apart change",
+         [&](QList<Item> &items) {
              items[0].name = words;
              items[2].expectedMinutes = 90;
          }},
@@ -202,8 +203,8 @@ TEST_F(TaskListWidgetTest, TheFilterPanelPicksModesAndDays)
     EXPECT_EQ(widget.calendar()->monthTitle(), "April 2026");
 }
 
-// The editor drawer over the memory store; the host's writes answer after
-// 500 ms, as told.
+// The editor drawer over the task and project states and the memory store,
+// whose writes answer after 500 ms.
 class TaskEditorDrawerTest : public TaskScreenFixture
 {
 protected:
@@ -215,26 +216,19 @@ protected:
         report.projectName = "Work";
         report.expectedMinutes = 45;
         load({report});
+        awaitTask(projects.reloadProjects());
+        store.delay = std::chrono::milliseconds(500);
         drawer.resize(280, drawer.sizeHint().height());
         drawer.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&drawer));
     }
 
     QLineEdit *line(GlassTextField *field) { return qobject_cast<QLineEdit *>(field->editor()); }
+    // What the saves asked to store, in order.
+    QList<ItemInput> submitted() const { return store.creations + store.updates; }
 
-    QList<std::pair<ItemInput, std::optional<Item>>> submitted;
     int closes = 0;
-    bool writesSucceed = true;
-    TaskEditor editor{tasks,
-                      store,
-                      store,
-                      {[this](ItemInput input, std::optional<Item> edited) -> QCoro::Task<bool> {
-                           submitted.append({input, edited});
-                           co_await sleepFor(std::chrono::milliseconds(500), clock);
-                           co_return writesSucceed;
-                       },
-                       [](Item) -> QCoro::Task<bool> { co_return true; }, [this] { ++closes; }, [](const Item &) {}},
-                      clock};
+    TaskEditor editor{tasks, projects, {[this] { ++closes; }, [] {}, [](const Item &) {}}, clock};
     TaskEditorDrawer drawer{editor};
 };
 
@@ -244,23 +238,24 @@ TEST_F(TaskEditorDrawerTest, ReturnSavesAndTheButtonRestsWhileTheWriteRuns)
     EXPECT_EQ(drawer.titleLabel()->text(), "Add Task");
     EXPECT_EQ(drawer.submitButton()->text(), "Create Task");
     EXPECT_FALSE(drawer.deleteButton()->isVisible());
+    store.failWrites = true;
     line(drawer.nameField())->setFocus();
     QTest::keyClicks(line(drawer.nameField()), "Buy milk");
     QTest::keyClicks(line(drawer.estimateField()), "15");
     QTest::keyClick(line(drawer.nameField()), Qt::Key_Return);
-    ASSERT_EQ(submitted.size(), 1);
-    EXPECT_EQ(submitted.first().first.name, "Buy milk");
-    EXPECT_EQ(submitted.first().first.expectedMinutes, FieldEdit<qint64>(15));
+    ASSERT_EQ(submitted().size(), 1);
+    EXPECT_EQ(submitted().first().name, "Buy milk");
+    EXPECT_EQ(submitted().first().expectedMinutes, FieldEdit<qint64>(15));
     EXPECT_FALSE(drawer.submitButton()->isEnabled());
     QTest::mouseClick(drawer.submitButton(), Qt::LeftButton);
     QTest::keyClick(line(drawer.nameField()), Qt::Key_Return);
-    EXPECT_EQ(submitted.size(), 1);
+    EXPECT_EQ(submitted().size(), 1);
 
     // Refused: what was typed stays, and the button is back.
-    writesSucceed = false;
     advance(500);
     EXPECT_TRUE(drawer.submitButton()->isEnabled());
     EXPECT_EQ(line(drawer.nameField())->text(), "Buy milk");
+    EXPECT_EQ(closes, 0);
 }
 
 TEST_F(TaskEditorDrawerTest, EscapeClosesTheDrawer)
@@ -285,8 +280,8 @@ TEST_F(TaskEditorDrawerTest, ChoosingNoProjectAndEmptyingTheEstimateClearThem)
     EXPECT_EQ(drawer.projectPicker()->header()->caption(), "No Project");
     line(drawer.estimateField())->clear();
     QTest::mouseClick(drawer.submitButton(), Qt::LeftButton);
-    ASSERT_EQ(submitted.size(), 1);
-    const ItemInput input = submitted.first().first;
+    ASSERT_EQ(submitted().size(), 1);
+    const ItemInput input = submitted().first();
     EXPECT_TRUE(input.projectId.isClear());
     EXPECT_TRUE(input.projectName.isClear());
     EXPECT_TRUE(input.expectedMinutes.isClear());
@@ -304,9 +299,9 @@ TEST_F(TaskEditorDrawerTest, RecurrenceShowsTheWeekdaysInPlaceOfTheDueDate)
     QTest::mouseClick(drawer.weekdayChips().at(1), Qt::LeftButton);
     EXPECT_TRUE(drawer.weekdayChips().at(5)->isChecked());
     QTest::mouseClick(drawer.submitButton(), Qt::LeftButton);
-    ASSERT_EQ(submitted.size(), 1);
-    EXPECT_EQ(submitted.first().first.type, ItemType::recurring);
-    EXPECT_EQ(submitted.first().first.consistencyDays, (QList<qint64>{1, 5}));
+    ASSERT_EQ(submitted().size(), 1);
+    EXPECT_EQ(submitted().first().type, ItemType::recurring);
+    EXPECT_EQ(submitted().first().consistencyDays, (QList<qint64>{1, 5}));
 }
 
 TEST_F(TaskEditorDrawerTest, ADoubleClickOnAddSubtaskMakesOneSubtask)

@@ -52,7 +52,7 @@ public:
     bool isCalendarExpanded() const override { return m_expanded; }
 
     QCoro::Task<Outcome<QList<WorkSessionWithDetails>, QString>> sessionsStartedBetween(QDateTime from,
-                                                                                       QDateTime to) override
+                                                                                        QDateTime to) override
     {
         ++readCount;
         if (hold)
@@ -64,34 +64,34 @@ public:
             if (from <= session.base.startTime && session.base.startTime < to)
                 found.append(session);
         }
-        std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
-            return a.base.startTime > b.base.startTime;
-        });
+        std::sort(found.begin(), found.end(),
+                  [](const auto &a, const auto &b) { return a.base.startTime > b.base.startTime; });
         co_return found;
     }
-    QCoro::Task<bool> renameSession(QString id, QString name) override
+    QCoro::Task<WriteResult<>> renameSession(QString id, QString name) override
     {
         renames.append(name);
         if (hold)
             co_await held();
         if (failure)
-            co_return false;
+            co_return WriteRefusal{*failure};
         for (WorkSessionWithDetails &session : stored) {
             if (session.id == id)
                 session.base.name = name;
         }
         Q_EMIT historyChanged();
-        co_return true;
+        co_return Done{};
     }
-    QCoro::Task<> deleteSession(QString id) override
+    QCoro::Task<WriteResult<>> deleteSession(QString id) override
     {
         deletes.append(id);
         if (hold)
             co_await held();
         if (failure)
-            co_return;
+            co_return WriteRefusal{*failure};
         stored.removeIf([&id](const WorkSessionWithDetails &session) { return session.id == id; });
         Q_EMIT historyChanged();
+        co_return Done{};
     }
 
 private:

@@ -16,10 +16,10 @@ QCoro::Task<SettingsResult<std::optional<QString>>> FakeSettingsSource::fetchDis
     co_return copy;
 }
 
-QCoro::Task<SettingsResult<Done>> FakeSettingsSource::updateDisplayName(QString name)
+QCoro::Task<WriteResult<>> FakeSettingsSource::updateDisplayName(QString name)
 {
     if (failDisplayNameSave)
-        co_return SettingsError{*failDisplayNameSave};
+        co_return WriteRefusal{*failDisplayNameSave};
     savedDisplayNames << name;
     co_return Done{};
 }
@@ -30,18 +30,18 @@ QCoro::Task<SettingsResult<std::optional<QString>>> FakeSettingsSource::fetchTim
     co_return copy;
 }
 
-QCoro::Task<SettingsResult<Done>> FakeSettingsSource::updateTimezone(QString identifier)
+QCoro::Task<WriteResult<>> FakeSettingsSource::updateTimezone(QString identifier)
 {
     if (holdTimezoneSaves) {
-        Deferred<SettingsResult<Done>> held;
+        Deferred<WriteResult<>> held;
         heldTimezoneSaves << held;
-        SettingsResult<Done> result = co_await held;
+        WriteResult<> result = co_await held;
         if (result)
             savedTimezones << identifier;
         co_return result;
     }
     if (failTimezoneSave)
-        co_return SettingsError{*failTimezoneSave};
+        co_return WriteRefusal{*failTimezoneSave};
     savedTimezones << identifier;
     co_return Done{};
 }

@@ -23,7 +23,7 @@ public:
     std::optional<QString> failTimezoneSave;
     // While set, each time-zone save waits until settled through heldTimezoneSaves.
     bool holdTimezoneSaves = false;
-    QList<Deferred<SettingsResult<Done>>> heldTimezoneSaves;
+    QList<Deferred<WriteResult<>>> heldTimezoneSaves;
     std::optional<QString> connected = QStringLiteral("none");
     bool listening = false;
     std::optional<QDateTime> lastSync;
@@ -45,10 +45,10 @@ public:
 
     QCoro::Task<AccountInfo> accountInfo() override;
     QCoro::Task<SettingsResult<std::optional<QString>>> fetchDisplayName() override;
-    QCoro::Task<SettingsResult<Done>> updateDisplayName(QString name) override;
+    QCoro::Task<WriteResult<>> updateDisplayName(QString name) override;
     void showDisplayNameInProfile(const QString &name) override { profileNames << name; }
     QCoro::Task<SettingsResult<std::optional<QString>>> fetchTimezone() override;
-    QCoro::Task<SettingsResult<Done>> updateTimezone(QString identifier) override;
+    QCoro::Task<WriteResult<>> updateTimezone(QString identifier) override;
     QCoro::Task<std::optional<QString>> fetchConnectedApps() override;
 
     bool isSyncListening() const override { return listening; }

@@ -191,7 +191,7 @@ QCoro::Task<> AccountSettings::saveDisplayName()
         applySavedDisplayName(name);
     else
         logLine(QStringLiteral("❌"),
-                QStringLiteral("Failed to save display name: ") + escapedForLog(saved.error().description));
+                QStringLiteral("Failed to save display name: ") + escapedForLog(saved.error().message));
     m_isSavingDisplayName = false;
     Q_EMIT changed();
 }
@@ -271,7 +271,7 @@ QCoro::Task<> AccountSettings::saveTimezone(QTimeZone zone)
         applySavedTimezone(zone);
         co_return;
     }
-    const QString description = saved.error().description;
+    const QString description = saved.error().message;
     logLine(QStringLiteral("❌"), QStringLiteral("Failed to save timezone: ") + escapedForLog(description));
     // The profile still holds the old zone; a later save already shows its own.
     if (ticket != m_timezoneSaves)

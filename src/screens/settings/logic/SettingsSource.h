@@ -2,6 +2,7 @@
 
 #include "base/Outcome.h"
 #include "screens/settings/logic/PermissionStatus.h"
+#include "state/core/WriteResult.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -13,7 +14,7 @@
 
 namespace wenu {
 
-// Why a read or write of the settings failed, as the user may read it.
+// Why a read of the settings failed, as the user may read it.
 struct SettingsError
 {
     QString description;
@@ -42,11 +43,12 @@ public:
     virtual QCoro::Task<AccountInfo> accountInfo() = 0;
     // The stored display name; absent when the profile has none.
     virtual QCoro::Task<SettingsResult<std::optional<QString>>> fetchDisplayName() = 0;
-    virtual QCoro::Task<SettingsResult<Done>> updateDisplayName(QString name) = 0;
+    // A refusal carries the error's description, after which the page names what failed.
+    virtual QCoro::Task<WriteResult<>> updateDisplayName(QString name) = 0;
     // The name the panel header greets with.
     virtual void showDisplayNameInProfile(const QString &name) = 0;
     virtual QCoro::Task<SettingsResult<std::optional<QString>>> fetchTimezone() = 0;
-    virtual QCoro::Task<SettingsResult<Done>> updateTimezone(QString identifier) = 0;
+    virtual QCoro::Task<WriteResult<>> updateTimezone(QString identifier) = 0;
     // Absent when signed out or the read failed.
     virtual QCoro::Task<std::optional<QString>> fetchConnectedApps() = 0;
 
