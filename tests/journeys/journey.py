@@ -573,9 +573,8 @@ class NotificationServer:
 # The pointer
 
 
-class Pointer:
-    """The pointer moved and pressed through XTEST, as a hand on a mouse does. It never
-    warps: XWayland without a seat ends on a pointer warp."""
+class XTestDevice:
+    """A connection of its own to the X server, for input faked through XTEST."""
 
     def __init__(self, display_name):
         self._x11 = ctypes.CDLL("libX11.so.6")
@@ -584,6 +583,22 @@ class Pointer:
         self._x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
         self._x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self._x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self._display = self._x11.XOpenDisplay(display_name.encode())
+        if not self._display:
+            raise JourneyFailure(f"cannot reach the X server {display_name}")
+
+    def close(self):
+        if self._display:
+            self._x11.XCloseDisplay(self._display)
+            self._display = None
+
+
+class Pointer(XTestDevice):
+    """The pointer moved and pressed through XTEST, as a hand on a mouse does. It never
+    warps: XWayland without a seat ends on a pointer warp."""
+
+    def __init__(self, display_name):
+        super().__init__(display_name)
         self._xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                                     ctypes.c_ulong]
         self._xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
@@ -599,9 +614,6 @@ class Pointer:
             ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
             ctypes.c_ulong, window, number, window, window, ctypes.POINTER(ctypes.POINTER(ctypes.c_ubyte))]
         self._x11.XFree.argtypes = [ctypes.c_void_p]
-        self._display = self._x11.XOpenDisplay(display_name.encode())
-        if not self._display:
-            raise JourneyFailure(f"cannot reach the X server {display_name}")
         self._pid_atom = self._x11.XInternAtom(self._display, b"_NET_WM_PID", 0)
         self._root = self._x11.XDefaultRootWindow(self._display)
 
@@ -647,11 +659,56 @@ class Pointer:
         self._xtst.XTestFakeButtonEvent(self._display, button, 0, 0)
         self._x11.XSync(self._display, 0)
 
-    def close(self):
-        if self._display:
-            self._x11.XCloseDisplay(self._display)
-            self._display = None
+class Keyboard(XTestDevice):
+    """Keys pressed and released through XTEST, as fingers on a keyboard do: they go to
+    the window with the X server's input focus, nowhere else."""
 
+    # Keysym names of the characters whose name is not the character itself.
+    NAMED = {" ": "space", "@": "at", ".": "period", ",": "comma", "-": "minus", "_": "underscore",
+             "!": "exclam", "?": "question", "'": "apostrophe", ":": "colon", "/": "slash", "+": "plus",
+             "\n": "Return", "\t": "Tab"}
+    MODIFIERS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L"}
+
+    def __init__(self, display_name):
+        super().__init__(display_name)
+        self._x11.XStringToKeysym.restype = ctypes.c_ulong
+        self._x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self._x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self._x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self._x11.XKeycodeToKeysym.restype = ctypes.c_ulong
+        self._x11.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
+        self._xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+
+    def _keycode(self, name):
+        keysym = self._x11.XStringToKeysym(name.encode())
+        code = self._x11.XKeysymToKeycode(self._display, keysym) if keysym else 0
+        if not code:
+            raise JourneyFailure(f"no key gives {name!r}")
+        # A keysym on the key's second level needs Shift.
+        return code, self._x11.XKeycodeToKeysym(self._display, code, 0) != keysym
+
+    def _send(self, code, down):
+        self._xtst.XTestFakeKeyEvent(self._display, code, 1 if down else 0, 0)
+
+    def chord(self, keys):
+        """Presses a combination such as "Tab", "shift+Tab", "ctrl+shift+e" or "alt+Down"."""
+        *modifiers, key = keys.split("+")
+        code, shifted = self._keycode(key)
+        held = [self._keycode(self.MODIFIERS[m.lower()])[0] for m in modifiers]
+        if shifted and "shift" not in (m.lower() for m in modifiers):
+            held.append(self._keycode("Shift_L")[0])
+        for modifier in held:
+            self._send(modifier, True)
+        self._send(code, True)
+        self._send(code, False)
+        for modifier in reversed(held):
+            self._send(modifier, False)
+        self._x11.XSync(self._display, 0)
+
+    def type(self, text):
+        """Types text key by key (printable ASCII)."""
+        for character in text:
+            self.chord(self.NAMED.get(character, character))
 
 # ---------------------------------------------------------------------------
 # The accessibility tree
@@ -736,6 +793,68 @@ def describe(node, depth=0):
     return lines
 
 
+class BusWatch:
+    """Listens on the accessibility bus, as any process on it may, and keeps what the
+    program's events carry: (event type, role of its source, the data it carries).
+    Listening makes the toolkit send those events at all."""
+
+    def __init__(self, kinds):
+        self._kinds = kinds
+        self._seen = []
+
+    def _record(self, event):
+        try:
+            role = role_of(event.source)
+        except Exception:
+            role = ""
+        self._seen.append((event.type, role, str(event.any_data) if event.any_data is not None else ""))
+
+    def __enter__(self):
+        _pyatspi().Registry.registerEventListener(self._record, *self._kinds)
+        return self
+
+    def __exit__(self, *_):
+        _pyatspi().Registry.deregisterEventListener(self._record, *self._kinds)
+        return False
+
+    def events(self):
+        """What arrived so far, once the events waiting on the bus are dispatched."""
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+        return list(self._seen)
+
+    def clear(self):
+        self.events()
+        self._seen.clear()
+
+
+class FocusWatch:
+    """The last control the toolkit announced as focused on the accessibility bus."""
+
+    def __init__(self):
+        self._latest = None
+        _pyatspi().Registry.registerEventListener(self._record, "object:state-changed:focused")
+
+    def _record(self, event):
+        if event.detail1:
+            self._latest = event.source
+
+    def latest(self):
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+        return self._latest
+
+    def close(self):
+        try:
+            _pyatspi().Registry.deregisterEventListener(self._record, "object:state-changed:focused")
+        except Exception:
+            pass
+
+
 # ---------------------------------------------------------------------------
 # The journey
 
@@ -765,6 +884,8 @@ class Journey:
         self._processes = Processes()
         self.desktop = Desktop(self._processes, self._workdir, self.output, session, keyring, self.scale)
         self._pointer = None
+        self._keyboard = None
+        self._focus = None
         self.devstack = Devstack(self.arguments.devstack, self.arguments.schema, self._processes, self.output)
         self._program = None
         self._launches = 0
@@ -797,6 +918,10 @@ class Journey:
         _after_step = None
         if self._pointer is not None:
             self._pointer.close()
+        if self._keyboard is not None:
+            self._keyboard.close()
+        if self._focus is not None:
+            self._focus.close()
         self._processes.stop_all()
         self.devstack.remove()
         shutil.rmtree(self._workdir, ignore_errors=True)
@@ -1117,6 +1242,126 @@ class Journey:
             pointer.move_to(x0, y0 + (y1 - y0) * i // 12)
         pointer.move_to(x1, y1)
         pointer.release()
+
+    def keyboard(self):
+        """The desktop's keyboard, opened on first use."""
+        if self._keyboard is None:
+            self._keyboard = Keyboard(self.desktop.environment["DISPLAY"])
+        return self._keyboard
+
+    def key(self, keys, then_focused=None):
+        """Presses a key or combination ("Tab", "shift+Tab", "Return", "ctrl+shift+e"); when
+        then_focused gives (role, name), waits until that control has the keyboard focus."""
+        self.keyboard().chord(keys)
+        if then_focused is not None:
+            self.wait_for_focus(*then_focused, after=keys)
+
+    def tab_to(self, role, name, backwards=False, limit=40):
+        """Presses Tab (Shift+Tab) until the control of this role and name has the focus,
+        reading the focus after every key: each stop on the way must be named."""
+        for _ in range(limit):
+            if self.focused() == (role, name):
+                return
+            before = self.focused()
+            self.keyboard().chord("shift+Tab" if backwards else "Tab")
+            # The focus moves when the program has taken the key.
+            wait_until("the focus to move on", lambda: self.focused() != before, timeout=TIMEOUT)
+            stop = self.focused()
+            if stop is None or not stop[1]:
+                raise JourneyFailure(f"Tab stopped at an unnamed {stop} on the way to [{role}] {name!r}")
+        raise JourneyFailure(f"{limit} Tabs did not reach [{role}] {name!r}; the focus is on {self.focused()}")
+
+    def tab_cycle(self, limit=60):
+        """Presses Tab until the focus comes back to where it started; gives the stops on the
+        way, in order. Every stop must be named."""
+        start = wait_until("a control to have the focus", self.focused)
+        stops = [start]
+        for _ in range(limit):
+            before = self.focused()
+            self.keyboard().chord("Tab")
+            wait_until("the focus to move on", lambda: self.focused() != before, timeout=TIMEOUT)
+            stop = self.focused()
+            if stop is None or not stop[1]:
+                raise JourneyFailure(f"Tab stopped at an unnamed {stop} after {stops}")
+            if stop == start:
+                return stops
+            stops.append(stop)
+        raise JourneyFailure(f"{limit} Tabs did not come back to {start}: {stops}")
+
+    def type_keys(self, text):
+        """Types text into the control with the keyboard focus, key by key."""
+        self.keyboard().type(text)
+
+    def focused(self):
+        """(role, name) of the showing control with the keyboard focus, or None."""
+        # Where the toolkit last said the focus went, as a screen reader follows it; the
+        # whole tree is read only while it has said nothing that still holds.
+        candidate = self._focus_watch().latest()
+        if candidate is not None:
+            try:
+                if is_showing(candidate) and candidate.getState().contains(_pyatspi().STATE_FOCUSED):
+                    return self._innermost_focused(candidate)
+            except Exception:
+                pass
+        return self._innermost_focused(self._application())
+
+    def _innermost_focused(self, root):
+        focused_state = _pyatspi().STATE_FOCUSED
+        found = None
+        # A control's wrappers, and a multi-line field's viewport inside it, read as
+        # focused with it, and a painted list's row inside the list: the control is the
+        # innermost that is no bare filler.
+        for node in showing_nodes(root):
+            try:
+                if node.getState().contains(focused_state):
+                    seen = role_of(node), name_of(node)
+                    if found is None or seen[0] != "filler" or found[0] == "filler":
+                        found = seen
+            except Exception:
+                continue
+        return found
+
+    def _focus_watch(self):
+        if self._focus is None:
+            self._focus = FocusWatch()
+        return self._focus
+
+    def wait_for_focus(self, role, name, after=None):
+        """Waits until the control of this role and name has the keyboard focus."""
+        seen = [None]
+
+        def arrived():
+            seen[0] = self.focused()
+            return seen[0] == (role, name)
+        try:
+            wait_until(f"[{role}] {name!r} to have the focus", arrived)
+        except JourneyFailure:
+            step = f" after {after!r}" if after else ""
+            raise JourneyFailure(f"the focus is on {seen[0]}{step}, not on [{role}] {name!r}") from None
+
+    def follow_a_reset_link(self, user):
+        """Asks for a reset e-mail on the sign-in form and follows its link back into the
+        program, as the browser would; the password-reset card then shows."""
+        self.press("push button", "Forgot Password?")
+        self.wait_for_text("Enter your email and we'll send you a link to reset your password.")
+        self.type_into("text", "Email", user.email)
+        self.press("push button", "Send Reset Link")
+        self.wait_for_text("Password reset email sent! Check your inbox.")
+        self.press("push button", "Close")
+        self.open_address(self.devstack.open_link(self.devstack.mailed_link(user.email, "recovery")))
+        self.wait_for_text("Enter your new password below")
+
+    def watch_bus(self, *kinds):
+        """with journey.watch_bus("object:text-changed") as bus: … bus.events()"""
+        return BusWatch(kinds or ("object:text-changed", "object:property-change", "object:text-caret-moved"))
+
+    def character_count(self, role, name):
+        """How many characters a field holds, whatever it shows of them."""
+        return self.find(role, name).queryText().characterCount
+
+    def wait_until_typed(self, role, name, count):
+        """Waits until a field holds count characters (keys arrive through the X server)."""
+        wait_until(f"[{role}] {name!r} to hold {count} characters", lambda: self.character_count(role, name) == count)
 
     def screenshot(self, file_name, cut_to_program=False):
         """A picture of the screen in the journey's output folder, once the layout

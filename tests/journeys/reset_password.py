@@ -9,16 +9,8 @@ with Journey() as journey:
     journey.devstack.set_profile(ada, display_name="Ada Lovelace")
 
     journey.start_program()
-    journey.press("push button", "Forgot Password?")
-    journey.wait_for_text("Enter your email and we'll send you a link to reset your password.")
-    journey.type_into("text", "Email", ada.email)
-    journey.press("push button", "Send Reset Link")
-    journey.wait_for_text("Password reset email sent! Check your inbox.")
-    journey.press("push button", "Close")
-
     # The browser follows the mailed link back to the program's address.
-    journey.open_address(journey.devstack.open_link(journey.devstack.mailed_link(ada.email, "recovery")))
-    journey.wait_for_text("Enter your new password below")
+    journey.follow_a_reset_link(ada)
     # Too short first: the card says so and keeps both fields whole.
     journey.type_into("password text", "New Password", "abcde")
     journey.type_into("password text", "Confirm Password", "abcde")

@@ -2,9 +2,13 @@
 #include "shell/overlay/OverlayContentWrapper.h"
 
 #include "base/ManualClock.h"
+#include "support/AwaitTask.h"
 #include "support/ShellFakes.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using namespace wenu;
 using namespace std::chrono_literals;
@@ -80,6 +84,46 @@ TEST_F(OverlayWindowControllerTest, KeyStatusFollowsTheWritesThatAskForIt)
     EXPECT_EQ(otherJournal.calls, QStringList({QStringLiteral("orderFront"), QStringLiteral("makeKey")}));
     early.setupOverlay(window);
     EXPECT_TRUE(journal.calls.size() == 2) << "a second setup does nothing";
+}
+
+TEST_F(OverlayWindowControllerTest, AClosingPanelHandsTheKeyboardBackUnlessSomethingOfItStillWantsIt)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(OverlayWindowController &)> alsoShown;
+        bool handsBack;
+    };
+    const std::vector<Case> cases{
+        {"nothing else", [](OverlayWindowController &) {}, true},
+        {"a drawer left open", [](OverlayWindowController &c) { c.setDrawerVisible(true); }, false},
+        {"the sign-in", [](OverlayWindowController &c) { c.setLoginVisible(true); }, false},
+        {"the onboarding", [](OverlayWindowController &c) { c.setOnboardingVisible(true); }, false},
+        {"the work-session pill", [](OverlayWindowController &c) { c.setWorkSessionActive(true); }, false},
+    };
+    for (const Case &c : cases) {
+        Journal calls;
+        FakePanelWindow panel(calls);
+        OverlayWindowController overlay;
+        overlay.setupOverlay(panel);
+        overlay.setPanelMode(PanelMode::mini);
+        c.alsoShown(overlay);
+        calls.calls.clear();
+        overlay.setPanelMode(PanelMode::closed);
+        overlay.setPanelMode(PanelMode::closed);
+        drainEvents();
+        EXPECT_EQ(calls.calls.count(QStringLiteral("resignKey")), c.handsBack ? 1 : 0) << c.what;
+    }
+    controller.setPanelMode(PanelMode::closed);
+    drainEvents();
+    EXPECT_TRUE(journal.calls.isEmpty()) << "a panel that stays closed resigns nothing";
+
+    // A session's start closes the panel first and shows the pill after.
+    controller.setPanelMode(PanelMode::full);
+    controller.setPanelMode(PanelMode::closed);
+    controller.setWorkSessionActive(true);
+    drainEvents();
+    EXPECT_TRUE(journal.calls.isEmpty());
 }
 
 TEST_F(OverlayWindowControllerTest, TheWholeScreenTakesClicksOnlyWhileTheTourCardIsReallyShown)

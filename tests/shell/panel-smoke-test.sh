@@ -82,6 +82,7 @@ for variable in WENU_BACKEND_URL WENU_BACKEND_ANON_KEY WENU_ASSISTANT_URL WENU_G
     WENU_NATIVE_WAYLAND; do
     echo "$help" | grep -q "$variable" || fail "--help does not mention $variable"
 done
+echo "$help" | grep -q "Ctrl+Shift+E" || fail "--help does not name the panel's shortcut"
 version=$(env -u DISPLAY "$program" --version) || fail "--version failed without a display"
 echo "$version" | grep -Eqx 'wenu-desktop [0-9]+\.[0-9]+\.[0-9]+' || fail "--version printed \"$version\""
 

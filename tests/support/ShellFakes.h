@@ -26,6 +26,7 @@ public:
     { }
     void setInputRegion(const QRegion &region) override { inputRegion = region; }
     void makeKey() override { m_journal.calls.append(QStringLiteral("makeKey")); }
+    void resignKey() override { m_journal.calls.append(QStringLiteral("resignKey")); }
     void orderFront() override { m_journal.calls.append(QStringLiteral("orderFront")); }
     void fitTo(const QRect &geometry) override { this->geometry = geometry; }
 

@@ -1,5 +1,6 @@
 #include "panel/controls/FooterActions.h"
 
+#include "panel/controls/AccessibilityEventGuard.h"
 #include "panel/controls/CTAButton.h"
 #include "panel/controls/ChatTextBox.h"
 #include "panel/controls/ChatToggleButton.h"
@@ -52,6 +53,7 @@ FooterActions::FooterActions(Actions actions, QWidget *parent)
     , m_chatWidth(new AnimatedValue(this))
     , m_sessionWidth(new AnimatedValue(this))
 {
+    installAccessibilityEventGuard();
     setFixedHeight(barHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 

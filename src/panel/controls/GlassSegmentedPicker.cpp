@@ -1,9 +1,11 @@
 #include "panel/controls/GlassSegmentedPicker.h"
 
+#include "panel/controls/FocusRing.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/GlassSurface.h"
 #include "panel/theme/Theme.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -23,6 +25,7 @@ GlassSegmentedPicker::GlassSegmentedPicker(const QVariant &selection, OptionList
     installPaintedControlsAccessibility();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     for (const QVariant &option : m_options.options)
         m_marks.append(new AnimatedValue(this, option == m_selection ? 1 : 0));
 }
@@ -76,6 +79,46 @@ void GlassSegmentedPicker::paintEvent(QPaintEvent *)
             metrics.elidedText(m_options.labelOf(m_options.options[i]), Qt::ElideRight, segment.width() - 8);
         painter.drawText(segment, Qt::AlignCenter, caption);
     }
+    if (hasFocus())
+        paintFocusRing(painter, segmentRect(qMax(0, selectedIndex())), theme::radius::glass);
+}
+
+void GlassSegmentedPicker::keyPressEvent(QKeyEvent *event)
+{
+    const int count = segmentCount();
+    const int current = selectedIndex();
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    int step = 0;
+    switch (event->key()) {
+    case Qt::Key_Left: step = rightToLeft ? 1 : -1; break;
+    case Qt::Key_Right: step = rightToLeft ? -1 : 1; break;
+    case Qt::Key_Up: step = -1; break;
+    case Qt::Key_Down: step = 1; break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (count > 0)
+            choose(qMax(0, current));
+        return;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    if (count == 0)
+        return;
+    const int next = current < 0 ? 0 : qBound(0, current + step, count - 1);
+    if (next != current)
+        choose(next);
+}
+
+void GlassSegmentedPicker::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void GlassSegmentedPicker::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void GlassSegmentedPicker::mouseReleaseEvent(QMouseEvent *event)
@@ -113,6 +156,7 @@ std::optional<PaintedControl> GlassSegmentedPicker::paintedControl(const QString
     control.name = m_options.labelOf(m_options.options[index]);
     control.rect = segmentRect(index);
     control.description = m_options.options[index] == m_selection ? QStringLiteral("selected") : QString();
+    control.focused = hasFocus() && index == qMax(0, selectedIndex());
     return control;
 }
 

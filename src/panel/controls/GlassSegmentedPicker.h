@@ -13,7 +13,9 @@ class AnimatedValue;
 // A row of equal segments, one per option; the segment equal to the selection
 // is marked in the accent colour. A click selects its option, even the
 // selected one again. Each segment reaches screen readers as a button named
-// after its label.
+// after its label. To the keyboard the row is one stop, as a group of radio
+// buttons is: the arrows select the option beside, Space or Return the one
+// with the ring again.
 class GlassSegmentedPicker : public QWidget, public PaintedControls
 {
     Q_OBJECT
@@ -40,6 +42,9 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void syncMarks();

@@ -1,5 +1,6 @@
 #include "panel/controls/GlassTextField.h"
 
+#include "panel/controls/AccessibilityEventGuard.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/GlassSurface.h"
 #include "panel/theme/Theme.h"
@@ -37,6 +38,7 @@ GlassTextField::GlassTextField(const QString &placeholder, Qt::Orientation axis,
     , m_axis(axis)
     , m_focus(new AnimatedValue(this))
 {
+    installAccessibilityEventGuard();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(theme::spacing::fieldInsetX, theme::spacing::fieldInsetY, theme::spacing::fieldInsetX,
                                theme::spacing::fieldInsetY);
@@ -52,6 +54,8 @@ GlassTextField::GlassTextField(const QString &placeholder, Qt::Orientation axis,
         m_multi->setPlaceholderText(placeholder);
         m_multi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_multi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // A keyboard user leaves the field with Tab as with any other.
+        m_multi->setTabChangesFocus(true);
         m_multi->setStyleSheet("QPlainTextEdit { background: transparent; border: none; }");
         m_multi->document()->setDocumentMargin(0);
         m_multi->viewport()->setAutoFillBackground(false);
@@ -67,6 +71,15 @@ GlassTextField::GlassTextField(const QString &placeholder, Qt::Orientation axis,
     setFocusProxy(edit);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     fitHeight();
+}
+
+GlassTextField::GlassTextField(const QString &placeholder, Content content, QWidget *parent)
+    : GlassTextField(placeholder, Qt::Horizontal, parent)
+{
+    if (content != Content::password)
+        return;
+    // Masked on screen and to assistive technology, kept out of the clipboard.
+    m_line->setEchoMode(QLineEdit::Password);
 }
 
 QString GlassTextField::text() const

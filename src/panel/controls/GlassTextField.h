@@ -10,12 +10,17 @@ namespace wenu {
 class AnimatedValue;
 
 // A text field on the glass surface whose outline turns to the accent while it
-// has focus. Horizontal: one line. Vertical: grows line by line without limit.
+// has focus. Horizontal: one line. Vertical: grows line by line without limit,
+// and Tab moves the focus on rather than typing a tab. A password field is one
+// line, masked, and sends nothing of its text to the accessibility bus.
 class GlassTextField : public QWidget
 {
     Q_OBJECT
 public:
+    enum class Content { text, password };
+
     GlassTextField(const QString &placeholder, Qt::Orientation axis, QWidget *parent = nullptr);
+    GlassTextField(const QString &placeholder, Content content, QWidget *parent = nullptr);
 
     QString text() const;
     void setText(const QString &text);

@@ -1,9 +1,18 @@
 #include "panel/controls/PaintedControls.h"
 
+#include "panel/controls/FocusRing.h"
+#include "panel/theme/Theme.h"
+
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QHash>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
+
+#include <functional>
 
 namespace wenu {
 
@@ -228,7 +237,7 @@ QAccessible::State PaintedControlAccessible::state() const
         return state;
     }
     state.focusable = true;
-    state.focused = shown->focused;
+    state.focused = shown->focused || (widget->hasFocus() && keyboardPaintedKey(widget) == m_key);
     state.checkable = shown->checkable;
     state.checked = shown->checked;
     state.disabled = !shown->enabled;
@@ -261,7 +270,163 @@ QAccessibleInterface *paintedControlsFactory(const QString &, QObject *object)
     return widget && controls ? new PaintedControlsWidget(widget, controls) : nullptr;
 }
 
+// Where the keyboard is in a widget's painted controls; a property, so that
+// the accessibility layer reads it without knowing the helper.
+constexpr char keyboardKeyProperty[] = "wenuKeyboardPaintedKey";
+
+bool takesKeyboard(const PaintedControl &control)
+{
+    switch (control.role) {
+    case QAccessible::StaticText:
+    case QAccessible::Grouping:
+    case QAccessible::Graphic:
+    case QAccessible::Chart:
+    case QAccessible::NoRole: return false;
+    default: return control.enabled;
+    }
+}
+
+class PaintedKeyboard : public QObject
+{
+public:
+    PaintedKeyboard(QWidget *widget, PaintedControls *controls)
+        : QObject(widget)
+        , m_widget(widget)
+        , m_controls(controls)
+    {
+        widget->setFocusPolicy(Qt::StrongFocus);
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (!m_controls->paintedControl(current()))
+                moveTo(0);
+            else
+                announce();
+            m_widget->update();
+            return false;
+        case QEvent::FocusOut: m_widget->update(); return false;
+        case QEvent::KeyPress: return handleKey(*static_cast<QKeyEvent *>(event));
+        case QEvent::Paint: return paintOver(event);
+        default: return false;
+        }
+    }
+
+private:
+    // The controls the keyboard stops at, with their parents' keys, in reading order.
+    QList<std::pair<QString, QString>> stops() const
+    {
+        QList<std::pair<QString, QString>> found;
+        const std::function<void(const QString &)> walk = [&](const QString &parent) {
+            for (const QString &key : m_controls->paintedChildren(parent)) {
+                if (const std::optional<PaintedControl> control = m_controls->paintedControl(key);
+                    control && takesKeyboard(*control))
+                    found.append({key, parent});
+                walk(key);
+            }
+        };
+        walk(QString());
+        return found;
+    }
+
+    QString current() const { return m_widget->property(keyboardKeyProperty).toString(); }
+
+    bool handleKey(const QKeyEvent &event)
+    {
+        if (event.modifiers() & ~Qt::KeypadModifier)
+            return false;
+        const QList<std::pair<QString, QString>> all = stops();
+        int at = -1;
+        for (int i = 0; i < all.size(); ++i) {
+            if (all[i].first == current())
+                at = i;
+        }
+        switch (event.key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left: moveTo(qMax(0, at - 1)); return true;
+        case Qt::Key_Down:
+        case Qt::Key_Right: moveTo(at < 0 ? 0 : qMin(int(all.size()) - 1, at + 1)); return true;
+        case Qt::Key_Home: moveTo(0); return true;
+        case Qt::Key_End: moveTo(int(all.size()) - 1); return true;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (at >= 0)
+                m_controls->pressPaintedControl(all[at].first);
+            return true;
+        default: return false;
+        }
+    }
+
+    void moveTo(int index)
+    {
+        const QList<std::pair<QString, QString>> all = stops();
+        if (index < 0 || index >= all.size())
+            return;
+        m_widget->setProperty(keyboardKeyProperty, all[index].first);
+        m_parentKey = all[index].second;
+        if (const std::optional<PaintedControl> control = m_controls->paintedControl(all[index].first)) {
+            for (QWidget *up = m_widget->parentWidget(); up; up = up->parentWidget()) {
+                if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                    const QRect shown(m_widget->mapTo(area->widget(), control->rect.topLeft()), control->rect.size());
+                    area->ensureVisible(shown.center().x(), shown.center().y(), 0, shown.height() / 2 + 8);
+                    break;
+                }
+            }
+        }
+        m_widget->update();
+        announce();
+    }
+
+    // Screen readers follow the focus to the control itself.
+    void announce()
+    {
+        if (!QAccessible::isActive() || current().isEmpty())
+            return;
+        auto *container = dynamic_cast<PaintedControlsWidget *>(QAccessible::queryAccessibleInterface(m_widget));
+        if (!container)
+            return;
+        QAccessibleEvent focus(container->controlInterface(current(), m_parentKey), QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+
+    // The ring goes over what the widget painted, inside the same paint event.
+    bool paintOver(QEvent *event)
+    {
+        if (m_painting || !m_widget->hasFocus())
+            return false;
+        m_painting = true;
+        QCoreApplication::sendEvent(m_widget, event);
+        m_painting = false;
+        if (const std::optional<PaintedControl> control = m_controls->paintedControl(current())) {
+            QPainter painter(m_widget);
+            paintFocusRing(painter, control->rect, theme::radius::glass);
+        }
+        return true;
+    }
+
+    QWidget *m_widget;
+    PaintedControls *m_controls;
+    QString m_parentKey;
+    bool m_painting = false;
+};
+
 } // namespace
+
+void addPaintedControlsKeyboard(QWidget *widget)
+{
+    if (auto *controls = dynamic_cast<PaintedControls *>(widget))
+        new PaintedKeyboard(widget, controls);
+}
+
+QString keyboardPaintedKey(const QWidget *widget)
+{
+    return widget ? widget->property(keyboardKeyProperty).toString() : QString();
+}
 
 void installPaintedControlsAccessibility()
 {

@@ -45,4 +45,13 @@ public:
 // controls. Call once the application object exists; later calls do nothing.
 void installPaintedControlsAccessibility();
 
+// Gives a PaintedControls widget without keyboard handling of its own the
+// keyboard: the widget is one Tab stop, the arrows move between the controls
+// it paints (Home and End to the first and last), Space or Return press the
+// one they are on, which the theme's focus ring marks and screen readers hear
+// as focused.
+void addPaintedControlsKeyboard(QWidget *widget);
+// The key of the control the keyboard is on in such a widget; empty when none.
+QString keyboardPaintedKey(const QWidget *widget);
+
 } // namespace wenu

@@ -44,6 +44,7 @@ PillSwitch::PillSwitch(const QSize &sizeHint, QWidget *parent)
 {
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
+    setPaintsOwnFocusRing();
 }
 
 void PillSwitch::setTints(const QColor &on, const QColor &off)

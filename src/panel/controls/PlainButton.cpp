@@ -1,6 +1,10 @@
 #include "panel/controls/PlainButton.h"
 
+#include "panel/controls/FocusRing.h"
+
 #include <QEnterEvent>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QSignalBlocker>
 
 namespace wenu {
@@ -11,7 +15,7 @@ PlainButton::PlainButton(QWidget *parent, int hoverDurationMs)
     , m_hover(new AnimatedValue(this))
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
 }
 
@@ -29,6 +33,33 @@ void PlainButton::leaveEvent(QEvent *event)
 
 void PlainButton::paintEvent(QPaintEvent *)
 { }
+
+QRectF PlainButton::focusRingRect() const
+{
+    return rect();
+}
+
+bool PlainButton::event(QEvent *event)
+{
+    const bool handled = QAbstractButton::event(event);
+    // Over whatever the subclass painted, so every look gets the same ring.
+    if (event->type() == QEvent::Paint && hasFocus() && m_focusRingRadius >= 0) {
+        QPainter painter(this);
+        const QRectF ring = focusRingRect();
+        paintFocusRing(painter, ring, qMin(m_focusRingRadius, qMin(ring.width(), ring.height()) / 2));
+    }
+    return handled;
+}
+
+void PlainButton::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier
+        && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
 
 void onClick(QAbstractButton *button, std::function<void()> action)
 {

@@ -119,6 +119,15 @@ void SymbolButton::paintEvent(QPaintEvent *)
     paintSymbol(painter, m_symbolName, box, color, m_weight);
 }
 
+QRectF SymbolButton::focusRingRect() const
+{
+    const QRectF symbol = symbolRect();
+    const qreal side = qMax(symbol.width(), symbol.height()) + 10;
+    QRectF ring(0, 0, side, side);
+    ring.moveCenter(symbol.center());
+    return ring.intersected(QRectF(rect()));
+}
+
 SectionHeaderButton::SectionHeaderButton(const QString &icon, bool isActive, std::function<void()> action,
                                          QWidget *parent)
     : SymbolButton(icon, 14, QFont::Medium, parent)

@@ -37,6 +37,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Around the symbol, which room kept for a badge may leave off centre.
+    QRectF focusRingRect() const override;
     QRectF symbolRect() const;
 
 private:

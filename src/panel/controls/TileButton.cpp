@@ -23,6 +23,7 @@ TileButton::TileButton(const QString &symbol, const QString &accessibleName, int
     setAccessibleName(accessibleName);
     setFixedSize(side, side);
     setFocusPolicy(Qt::TabFocus);
+    setFocusRingRadius(radius);
 }
 
 void TileButton::setSymbolColors(const QColor &rest, const QColor &lit)
@@ -41,6 +42,11 @@ void TileButton::setSymbolWeight(QFont::Weight weight)
 void TileButton::setFocusRinged(bool ringed)
 {
     m_focusRinged = ringed;
+    // Ringed, the tile draws the ring under its symbol itself.
+    if (ringed)
+        setPaintsOwnFocusRing();
+    else
+        setFocusRingRadius(radius);
     update();
 }
 

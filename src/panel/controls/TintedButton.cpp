@@ -22,6 +22,7 @@ TintedButton::TintedButton(const QString &text, const QColor &tint, QWidget *par
     setText(text);
     setFont(theme::font(13));
     setFocusPolicy(Qt::TabFocus);
+    setPaintsOwnFocusRing();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -1,5 +1,6 @@
 #include "panel/frame/DrawerColumnWidget.h"
 
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/frame/ScreenFactory.h"
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DrawerColumn.h"
@@ -7,7 +8,9 @@
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 
 namespace wenu::panel {
 
@@ -82,6 +85,9 @@ void DrawerColumnWidget::sync()
                 if (other.shown)
                     other.widget->raise();
             }
+            takeFocus(drawer);
+        } else {
+            giveFocusBack(drawer);
         }
         place(drawer);
     }
@@ -98,8 +104,55 @@ void DrawerColumnWidget::place(Drawer &drawer)
     drawer.fade->setEnabled(opacity < 1);
     drawer.fade->setOpacity(opacity);
     drawer.widget->setAttribute(Qt::WA_TransparentForMouseEvents, !drawer.shown);
-    if (!drawer.shown && slide <= 0 && opacity <= 0)
+    if (!drawer.shown && slide <= 0 && opacity <= 0) {
         drawer.widget->hide();
+        releaseHiddenFocus(drawer.widget);
+    }
+}
+
+void DrawerColumnWidget::takeFocus(Drawer &drawer)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (drawer.widget->isAncestorOf(focused))
+        return;
+    // A drawer that opens over another leaves the opener to the one below.
+    if (!focused || !isAncestorOf(focused))
+        drawer.opener = focused;
+    focusFirstIn(drawer.widget);
+}
+
+void DrawerColumnWidget::giveFocusBack(Drawer &drawer)
+{
+    const QPointer<QWidget> opener = std::exchange(drawer.opener, nullptr);
+    QWidget *focused = QApplication::focusWidget();
+    // Closing, the drawer still slides out: it leaves the focus chain at once.
+    if (focused && !drawer.widget->isAncestorOf(focused))
+        return;
+    if (takesTabFocus(opener)) {
+        opener->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (auto it = m_drawers.rbegin(); it != m_drawers.rend(); ++it) {
+        if (it->shown && focusFirstIn(it->widget))
+            return;
+    }
+    if (focused)
+        focused->clearFocus();
+}
+
+void DrawerColumnWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    for (auto it = m_drawers.rbegin(); it != m_drawers.rend(); ++it) {
+        if (it->shown) {
+            m_view.drawers().closeDrawer(it->slot);
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void DrawerColumnWidget::reportHeight(const Drawer &drawer)

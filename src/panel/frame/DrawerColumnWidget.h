@@ -2,6 +2,7 @@
 
 #include "panel/ports/DrawerSlot.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <vector>
@@ -40,12 +41,21 @@ private:
         AnimatedValue *slide;
         AnimatedValue *opacity;
         bool shown;
+        // What had the keyboard focus when the drawer opened; it gets it back.
+        QPointer<QWidget> opener = {};
     };
 
+protected:
+    // Escape that no drawer took closes the top one.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
     void build();
     void sync();
     void place(Drawer &drawer);
     void reportHeight(const Drawer &drawer);
+    void takeFocus(Drawer &drawer);
+    void giveFocusBack(Drawer &drawer);
 
     ContentView &m_view;
     ScreenFactory &m_factory;

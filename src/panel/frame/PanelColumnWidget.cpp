@@ -1,5 +1,6 @@
 #include "panel/frame/PanelColumnWidget.h"
 
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/frame/ScreenFactory.h"
 #include "panel/shell/ContentView.h"
 #include "panel/shell/PanelColumn.h"
@@ -129,6 +130,9 @@ void PanelColumnWidget::relayout()
     const int width = geometry::panelWidth;
     const int chatShift = int(-width * m_chatSlide->value());
     const int pageShift = int(-width * m_pageSlide->value());
+    // What the chat or a page has slid over in full leaves the focus chain and
+    // what screen readers walk, until it comes back.
+    const bool coveredByChat = m_chatSlide->value() >= 1;
 
     // The full panel is laid out at one height; the window onto it follows the panel.
     const int fullHeight = int(m_view.maxPanelHeight() - geometry::footerHeight + 170);
@@ -136,16 +140,17 @@ void PanelColumnWidget::relayout()
     m_full->setGeometry(0, 0, width, fullHeight);
     m_fullWindow->setAttribute(Qt::WA_TransparentForMouseEvents, !column.fullPanelTakesInput());
     // The mini panel starts with the same header, so the full one need not show through.
-    m_fullWindow->setVisible(m_pageSlide->value() < 1 && !column.miniPanelVisible());
+    m_fullWindow->setVisible(m_pageSlide->value() < 1 && !column.miniPanelVisible() && !coveredByChat);
 
     m_mini->setGeometry(chatShift, 0, width, std::max(0, int(height - geometry::footerHeight)));
-    m_mini->setVisible(column.miniPanelVisible());
+    m_mini->setVisible(column.miniPanelVisible() && !coveredByChat);
     m_mini->setAttribute(Qt::WA_TransparentForMouseEvents, !column.miniPanelTakesInput());
     m_mini->raise();
 
     for (auto &[page, widget] : m_pages) {
         widget->setGeometry(chatShift + int(width * (1 - m_pageSlide->value())), 0, width,
                             int(PanelColumn::pageHeight(page, height)));
+        widget->setVisible(!coveredByChat);
         widget->raise();
     }
 
@@ -156,6 +161,7 @@ void PanelColumnWidget::relayout()
     m_footer->setGeometry(0, int(height - geometry::footerHeight), width, geometry::footerHeight);
     m_footer->setVisible(!column.isPageShowing());
     m_footer->raise();
+    releaseHiddenFocus(this);
 }
 
 } // namespace wenu::panel

@@ -2,20 +2,22 @@
 
 #include "panel/controls/BlurCard.h"
 #include "panel/controls/ErrorAlert.h"
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/LoadingCard.h"
 #include "panel/controls/SwipeHintBubble.h"
 #include "panel/frame/DrawerColumnWidget.h"
 #include "panel/frame/PanelColumnWidget.h"
+#include "panel/frame/PanelShortcut.h"
 #include "panel/frame/ScreenFactory.h"
 #include "panel/ports/InsightsFeed.h"
 #include "panel/ports/OnboardingStatus.h"
 #include "panel/ports/PanelState.h"
 #include "panel/ports/UpdateStatus.h"
+#include "panel/ports/WindowSync.h"
 #include "panel/shell/ContentView.h"
 #include "panel/shell/PanelGeometry.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
-#include "panel/frame/PanelShortcut.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -85,6 +87,7 @@ PanelFrame::PanelFrame(ContentView &view, ScreenFactory &factory, QWidget *paren
     connect(&view, &ContentView::screensChanged, this, &PanelFrame::syncScreens);
     connect(&view, &ContentView::geometryChanged, this, &PanelFrame::syncGeometry);
     connect(&view, &ContentView::viewStateChanged, this, &PanelFrame::syncScreens);
+    connect(&view, &ContentView::showingChatChanged, this, &PanelFrame::syncPanelColumnShown);
     connect(&view, &ContentView::animatedHeightChanged, this, [this](bool animated) {
         if (animated)
             m_height->animateTo(m_view.animatedHeight(), theme::motion::heightSpring);
@@ -111,6 +114,10 @@ bool PanelFrame::eventFilter(QObject *watched, QEvent *event)
     if (!widget || widget->window() != window())
         return false;
     m_view.togglePanelFromShortcut();
+    if (m_view.state().panelMode() != PanelMode::closed) {
+        m_view.window().makeKeyWindow(false);
+        focusContentOnceShown();
+    }
     return true;
 }
 
@@ -132,13 +139,21 @@ void PanelFrame::resizeEvent(QResizeEvent *)
 void PanelFrame::syncScreens()
 {
     const ScreenLayers screens = m_view.screens();
+    // Signed in by keyboard, the person goes on from the panel's first control.
+    if (m_login && m_login->isVisible() && !screens.signIn && m_login->isAncestorOf(QApplication::focusWidget()))
+        m_focusContentOnceShown = true;
+    const bool loginWasShown = m_login && m_login->isVisible();
     if (screens.signIn && !m_login) {
         // Off screen at the first paint, which waits while the session is checked.
         m_login = m_factory.loginPanel(m_view, this);
         m_login->lower();
     }
-    if (m_login)
+    if (m_login) {
         m_login->setVisible(screens.signIn);
+        // The form takes the keyboard as it comes, wherever the window's focus was.
+        if (screens.signIn && !loginWasShown && !m_login->isAncestorOf(window()->focusWidget()))
+            focusFirstIn(m_login);
+    }
     m_loading->setVisible(screens.loading);
     m_signedIn->setVisible(screens.signedIn != SignedInScreen::none);
     if (int(screens.signedIn) != m_lastSignedIn) {
@@ -150,7 +165,17 @@ void PanelFrame::syncScreens()
     if (screens.workSessionPill && !m_pill) {
         m_pill = m_factory.workSessionPill(m_view, this);
         m_pill->show();
+        // A session started from the panel goes on at the pill, which takes the
+        // keyboard back from wherever the closing panel had handed it.
+        if (QWidget *focused = window()->focusWidget(); !focused || m_signedIn->isAncestorOf(focused)) {
+            focusFirstIn(m_pill);
+            m_view.window().makeKeyWindow(false);
+        }
     } else if (!screens.workSessionPill && m_pill) {
+        if (m_pill->isAncestorOf(window()->focusWidget()) || m_pill == window()->focusWidget()) {
+            window()->focusWidget()->clearFocus();
+            m_focusContentOnceShown = true;
+        }
         m_pill->deleteLater();
         m_pill = nullptr;
     }
@@ -158,9 +183,17 @@ void PanelFrame::syncScreens()
         m_passwordReset = new DimmedBackdrop([this] { m_view.dismissPasswordReset(); }, this);
         m_factory.passwordReset(m_view, m_passwordReset);
         m_passwordReset->show();
+        // The dialog over everything has the keyboard while it shows.
+        focusFirstIn(m_passwordReset);
     } else if (!screens.passwordReset && m_passwordReset) {
+        const bool hadFocus = m_passwordReset->isAncestorOf(window()->focusWidget());
+        m_passwordReset->hide();
         m_passwordReset->deleteLater();
         m_passwordReset = nullptr;
+        if (hadFocus && m_login && m_login->isVisible())
+            focusFirstIn(m_login);
+        else if (hadFocus)
+            m_focusContentOnceShown = true;
     }
     relayout();
 }
@@ -180,9 +213,26 @@ void PanelFrame::replaceSignedInContent()
         m_otherScreen = m_factory.onboarding(m_view, m_signedIn);
     if (m_otherScreen)
         m_otherScreen->show();
-    const bool mainLayout = screen == SignedInScreen::mainLayout;
-    m_panelColumn->setVisible(mainLayout);
-    m_drawerColumn->setVisible(mainLayout);
+    m_drawerColumn->setVisible(screen == SignedInScreen::mainLayout);
+    syncPanelColumnShown();
+}
+
+void PanelFrame::syncPanelColumnShown()
+{
+    // Slid away past the edge, the panel's controls leave the focus chain and
+    // what screen readers walk; the glass strip behind them still shows.
+    const bool slidAway = m_view.state().panelMode() == PanelMode::closed && !m_view.showingChat()
+        && m_offset->value() <= panelPeekOffset(PanelMode::closed, false, true) + 0.5;
+    m_panelColumn->setVisible(m_view.screens().signedIn == SignedInScreen::mainLayout && !slidAway);
+    releaseHiddenFocus(m_panelColumn);
+    if (m_focusContentOnceShown)
+        focusContentOnceShown();
+}
+
+void PanelFrame::focusContentOnceShown()
+{
+    QWidget *content = m_otherScreen ? m_otherScreen : m_panelColumn;
+    m_focusContentOnceShown = !(content->isVisible() && focusFirstIn(content));
 }
 
 void PanelFrame::syncGeometry()
@@ -211,6 +261,7 @@ void PanelFrame::relayout()
     const int drawerRight = int(geometry::drawerOffsetX + geometry::drawerWidth);
     m_signedIn->setGeometry(leading + int(m_offset->value()), inset, drawerRight,
                             std::max(height, int(m_view.maxPanelHeight())));
+    syncPanelColumnShown();
     m_blurCard->setGeometry(0, 0, width, height);
     m_panelColumn->setGeometry(0, 0, width, height);
     m_drawerColumn->setGeometry(geometry::drawerOffsetX, geometry::drawerOffsetY, geometry::drawerWidth,

@@ -47,6 +47,9 @@ private:
     void syncGeometry();
     void relayout();
     void replaceSignedInContent();
+    void syncPanelColumnShown();
+    // Gives the keyboard to the first control of what the panel shows, once it shows.
+    void focusContentOnceShown();
 
     ContentView &m_view;
     ScreenFactory &m_factory;
@@ -67,6 +70,7 @@ private:
     AnimatedValue *m_loginOffset;
     int m_lastSignedIn = -1;
     int m_lastMode = -1;
+    bool m_focusContentOnceShown = false;
 };
 
 } // namespace wenu::panel

@@ -53,6 +53,7 @@ bool ChatView::showsBehaviors() const
 void ChatView::setPhase(ChatPhase phase)
 {
     m_model.setLoadingDotsShown(phase == ChatPhase::waiting);
+    m_model.setPreviewsConfirmable(phase == ChatPhase::ready);
     if (std::exchange(m_phase, phase) == phase)
         return;
     Q_EMIT changed();

@@ -110,6 +110,8 @@ InsightCardsView::InsightCardsView(QWidget *parent)
 {
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("Notifications"));
+    installPaintedControlsAccessibility();
+    addPaintedControlsKeyboard(this);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

@@ -116,7 +116,7 @@ InsightsDrawerWidget::InsightsDrawerWidget(InsightsDrawer &drawer, std::function
     , m_cards(new InsightCardsView)
 {
     setAccessibleName(InsightsDrawer::title);
-    setFocusPolicy(Qt::StrongFocus);
+    // Escape reaches it from its controls; the drawer itself is no stop.
     m_close->setAccessibleName(QStringLiteral("Close"));
     m_close->setColors(theme::white(0.6), theme::white());
     onClick(m_close, [this] {

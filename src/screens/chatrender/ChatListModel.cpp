@@ -257,6 +257,19 @@ bool ChatListModel::isLatestPreview(int row) const
     return entryIndexOfRow(row) == m_latestPreview;
 }
 
+bool ChatListModel::canConfirmPreview(int row) const
+{
+    return m_previewsConfirmable && isLatestPreview(row);
+}
+
+void ChatListModel::setPreviewsConfirmable(bool confirmable)
+{
+    if (std::exchange(m_previewsConfirmable, confirmable) == confirmable)
+        return;
+    if (m_latestPreview >= 0)
+        emitRowChanged(m_latestPreview);
+}
+
 int ChatListModel::latestPreviewRow() const
 {
     if (m_latestPreview < 0 || m_latestPreview == hiddenIndex())

@@ -54,6 +54,11 @@ public:
     const Typewriter *typewriterAt(int row) const;
     // Only the last preview of the conversation can still be confirmed.
     bool isLatestPreview(int row) const;
+    // Whether a press on the preview in row would be taken: it is the latest,
+    // and no reply is awaited.
+    bool canConfirmPreview(int row) const;
+    // While the conversation waits (a reply, the user's voice), no preview takes a press.
+    void setPreviewsConfirmable(bool confirmable);
     // The row of that preview; -1 when it is hidden or there is none.
     int latestPreviewRow() const;
     // The typing dots' row; -1 while they are not shown.
@@ -88,6 +93,7 @@ private:
     quint64 m_nextRevision = 1;
     QString m_liveTranscription;
     bool m_showsLoadingDots = false;
+    bool m_previewsConfirmable = true;
 };
 
 } // namespace wenu

@@ -216,7 +216,7 @@ std::optional<PaintedControl> ChatListView::paintedPart(int row, const QString &
             return std::nullopt;
         const ChatMessage &message = *m_model->messageAt(row);
         const ConfirmButtonState state = confirmButtonState(
-            message.isPreviewConfirmed, !message.isPreviewConfirmed && !m_model->isLatestPreview(row));
+            message.isPreviewConfirmed, !message.isPreviewConfirmed && !m_model->canConfirmPreview(row));
         control.name = confirmButtonName(state);
         control.enabled = state == ConfirmButtonState::active;
         const QWidget *live = indexWidget(index);

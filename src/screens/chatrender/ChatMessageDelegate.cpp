@@ -116,7 +116,7 @@ void ChatMessageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     case ChatListModel::RowKind::message: {
         const int row = index.row();
         const MessageLayout *layout = layoutOf(*model, row);
-        layout->paint(*painter, origin, *model->messageAt(row), model->typewriterAt(row), model->isLatestPreview(row),
+        layout->paint(*painter, origin, *model->messageAt(row), model->typewriterAt(row), model->canConfirmPreview(row),
                       visiblePart(*painter, option.rect));
         break;
     }
@@ -157,7 +157,7 @@ void ChatMessageDelegate::setEditorData(QWidget *editor, const QModelIndex &inde
     if (!button || !message)
         return;
     button->setState(confirmButtonState(message->isPreviewConfirmed,
-                                        !message->isPreviewConfirmed && !model->isLatestPreview(index.row())));
+                                        !message->isPreviewConfirmed && !model->canConfirmPreview(index.row())));
 }
 
 void ChatMessageDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,

@@ -92,6 +92,7 @@ ConfirmButton::ConfirmButton(QWidget *parent)
     : PlainButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
+    setPaintsOwnFocusRing();
     setAccessibleName(confirmButtonName(m_state));
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_state == ConfirmButtonState::active)

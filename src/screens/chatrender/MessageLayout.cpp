@@ -111,7 +111,7 @@ QRectF MessageLayout::confirmRect() const
 }
 
 void MessageLayout::paint(QPainter &painter, const QPointF &origin, const ChatMessage &message,
-                          const Typewriter *typewriter, bool isLatestPreview, const QRectF &clip) const
+                          const Typewriter *typewriter, bool canConfirm, const QRectF &clip) const
 {
     if (m_isUser) {
         m_bubble.paint(painter, origin);
@@ -124,8 +124,7 @@ void MessageLayout::paint(QPainter &painter, const QPointF &origin, const ChatMe
     qreal y = origin.y() + cardsTop();
     if (m_preview) {
         m_preview->paint(painter, QPointF(origin.x(), y));
-        const auto state =
-            confirmButtonState(message.isPreviewConfirmed, !message.isPreviewConfirmed && !isLatestPreview);
+        const auto state = confirmButtonState(message.isPreviewConfirmed, !message.isPreviewConfirmed && !canConfirm);
         paintConfirmButton(painter, m_previewButton.translated(origin.x(), y), state);
         y += m_preview->height() + cardSpacing;
     }

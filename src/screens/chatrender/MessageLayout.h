@@ -31,7 +31,7 @@ public:
     // The preview card's button, in the message's coordinates; empty without one.
     QRectF confirmRect() const;
     void paint(QPainter &painter, const QPointF &origin, const ChatMessage &message, const Typewriter *typewriter,
-               bool isLatestPreview, const QRectF &clip) const;
+               bool canConfirm, const QRectF &clip) const;
 
 private:
     qreal textHeight() const;

@@ -28,6 +28,7 @@ EntityCardList::EntityCardList(int spacing, std::function<void(const QString &)>
     , m_onPress(std::move(onPress))
 {
     installPaintedControlsAccessibility();
+    addPaintedControlsKeyboard(this);
     setMouseTracking(true);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

@@ -26,6 +26,7 @@ ChoiceChip::ChoiceChip(Shape shape, const QString &text, const QString &accessib
     setAccessibleName(accessibleName);
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
+    setPaintsOwnFocusRing();
     setFont(theme::font(shape == Shape::dayCircle ? 11 : 12));
 }
 
@@ -89,6 +90,7 @@ HeaderLink::HeaderLink(Look look, QWidget *parent)
     setText(look == Look::back ? QStringLiteral("Back") : QStringLiteral("Edit"));
     setAccessibleName(text());
     setFocusPolicy(Qt::TabFocus);
+    setPaintsOwnFocusRing();
     setFont(theme::font(look == Look::back ? 13 : 12, QFont::Medium));
 }
 

@@ -86,6 +86,7 @@ ProjectTaskRows::ProjectTaskRows(Actions actions, std::function<QDate()> today, 
     , m_today(std::move(today))
 {
     installPaintedControlsAccessibility();
+    addPaintedControlsKeyboard(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

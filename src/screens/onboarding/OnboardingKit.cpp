@@ -104,7 +104,6 @@ TextButton *quietButton(const QString &text, QWidget *parent)
 {
     auto *button = new TextButton(text, theme::text::body, theme::white(0.5), theme::white(0.8), parent);
     button->setPadding(8, 4);
-    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 

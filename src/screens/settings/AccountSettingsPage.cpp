@@ -1,5 +1,6 @@
 #include "screens/settings/AccountSettingsPage.h"
 
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/controls/TextLabel.h"
@@ -13,6 +14,7 @@
 #include "screens/settings/logic/AccountSettings.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -154,8 +156,7 @@ void AccountSettingsPage::openTimezonePicker()
     m_overlay = new TimezonePickerView(
         m_page.selectedTimezone(), m_clock, [this](const QTimeZone &zone) { m_page.saveTimezone(zone); },
         [this] { closeOverlay(); });
-    m_stack->addWidget(m_overlay);
-    m_stack->setCurrentWidget(m_overlay);
+    showOverlay(m_overlay);
 }
 
 void AccountSettingsPage::askToLogout()
@@ -166,8 +167,24 @@ void AccountSettingsPage::askToLogout()
                                            closeOverlay();
                                            m_actions.logout();
                                        });
-    m_stack->addWidget(m_overlay);
-    m_stack->setCurrentWidget(m_overlay);
+    showOverlay(m_overlay);
+}
+
+void AccountSettingsPage::showOverlay(QWidget *overlay)
+{
+    m_overlayOpener = window()->focusWidget();
+    m_stack->addWidget(overlay);
+    m_stack->setCurrentWidget(overlay);
+    focusFirstIn(overlay);
+}
+
+void AccountSettingsPage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_overlay) {
+        closeOverlay();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void AccountSettingsPage::closeOverlay()
@@ -178,6 +195,10 @@ void AccountSettingsPage::closeOverlay()
     m_overlay->hide();
     m_overlay->deleteLater();
     m_overlay = nullptr;
+    if (takesTabFocus(m_overlayOpener))
+        m_overlayOpener->setFocus(Qt::OtherFocusReason);
+    else
+        focusFirstIn(m_main);
 }
 
 } // namespace wenu

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -40,9 +41,14 @@ public:
     void openTimezonePicker();
     void askToLogout();
 
+protected:
+    // Escape closes the time zone picker or the logout question.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void refresh();
     void closeOverlay();
+    void showOverlay(QWidget *overlay);
 
     AccountSettings &m_page;
     Actions m_actions;
@@ -50,6 +56,8 @@ private:
     QStackedLayout *m_stack;
     QWidget *m_main;
     QWidget *m_overlay = nullptr;
+    // What had the keyboard when the overlay opened; it gets it back.
+    QPointer<QWidget> m_overlayOpener;
     QList<SettingsCardWidget *> m_cards;
     AccountCardContent *m_account;
     TimezoneCardContent *m_timezone;

@@ -36,6 +36,7 @@ AppListView::AppListView(DistractionSettings &drawer, QWidget *parent)
     , m_drawer(drawer)
 {
     installPaintedControlsAccessibility();
+    addPaintedControlsKeyboard(this);
     setAccessibleName(QStringLiteral("Applications"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     rebuild();

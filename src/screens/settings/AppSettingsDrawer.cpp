@@ -69,6 +69,7 @@ AppSettingsDrawer::AppSettingsDrawer(DistractionSettings &drawer, std::function<
     OptionList tabs{{qint64(0), qint64(1)},
                     [](const QVariant &tab) { return DistractionSettings::settingsTabLabel(tab.toLongLong()); }};
     m_tabs = new GlassSegmentedPicker(QVariant(m_drawer.selectedTab()), tabs, theme::accent());
+    m_tabs->setAccessibleName(QStringLiteral("Apps or websites"));
     connect(m_tabs, &GlassSegmentedPicker::selectionChanged, this,
             [this](const QVariant &tab) { m_drawer.setSelectedTab(tab.toLongLong()); });
     layout->addWidget(m_tabs);
@@ -168,7 +169,6 @@ QWidget *AppSettingsDrawer::buildIdleRow()
     m_idle = new PillSwitch(QSize(44, 24));
     m_idle->setTints(theme::sessionGreen(), theme::white(0.5));
     m_idle->setFixedSize(m_idle->sizeHint());
-    m_idle->setFocusPolicy(Qt::NoFocus);
     m_idle->setAccessibleName(QStringLiteral("Track Idle Time"));
     onToggle(m_idle, [this](bool) { m_drawer.toggleIdleTracking(); });
     layout->addWidget(m_idle);

@@ -1,5 +1,6 @@
 #include "screens/settings/StatusCards.h"
 
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/PillSwitch.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Symbols.h"
@@ -191,6 +192,12 @@ void PermissionsCardContent::refresh()
         m_lines->addWidget(widget);
         m_lineWidgets << widget;
     }
+    // Made anew, the lines would come last in the Tab order; they belong before Refresh.
+    QWidget *before = m_refresh->previousInFocusChain();
+    while (before && before != m_refresh && (before->focusPolicy() == Qt::NoFocus || m_lineWidgets.contains(before)))
+        before = before->previousInFocusChain();
+    if (before && before != m_refresh)
+        setReadingOrder(QList<QWidget *>{before} + m_lineWidgets + QList<QWidget *>{m_refresh});
 }
 
 UpdatesCardContent::UpdatesCardContent(AccountSettings &page, std::function<void()> showUpdatePage, QWidget *parent)

@@ -66,6 +66,8 @@ TimezonePickerView::TimezonePickerView(const QTimeZone &current, Clock &clock, s
     m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_strip->setFixedHeight(44);
+    // Tab goes to its chips, which it scrolls into view; the strip is no stop of its own.
+    m_strip->setFocusPolicy(Qt::NoFocus);
     m_strip->viewport()->setAutoFillBackground(false);
     auto *chips = new QWidget;
     chips->setAutoFillBackground(false);

@@ -26,6 +26,7 @@ WebsiteListView::WebsiteListView(DistractionSettings &drawer, QWidget *parent)
     , m_drawer(drawer)
 {
     installPaintedControlsAccessibility();
+    addPaintedControlsKeyboard(this);
     setAccessibleName(QStringLiteral("Websites"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     rebuild();

@@ -13,7 +13,9 @@ namespace wenu {
 LabeledField::LabeledField(const QString &label, const QString &placeholder, Kind kind, QWidget *parent)
     : QWidget(parent)
     , m_label(new TextLabel(label, theme::text::caption, theme::white(0.6), this))
-    , m_field(new GlassTextField(placeholder, Qt::Horizontal, this))
+    , m_field(new GlassTextField(
+          placeholder, kind == Kind::password ? GlassTextField::Content::password : GlassTextField::Content::text,
+          this))
     , m_editor(qobject_cast<QLineEdit *>(m_field->editor()))
 {
     m_label->setBuddy(m_editor);
@@ -24,10 +26,7 @@ LabeledField::LabeledField(const QString &label, const QString &placeholder, Kin
     case Kind::email:
         m_editor->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
         break;
-    case Kind::password:
-        // Masked on screen and to assistive technology, kept out of the clipboard.
-        m_editor->setEchoMode(QLineEdit::Password);
-        break;
+    case Kind::password: break;
     }
     connect(m_editor, &QLineEdit::textChanged, this, &LabeledField::textChanged);
 

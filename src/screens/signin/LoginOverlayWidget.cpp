@@ -1,6 +1,7 @@
 #include "screens/signin/LoginOverlayWidget.h"
 
 #include "panel/controls/BlurCard.h"
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/TextButton.h"
 #include "panel/controls/TextLabel.h"
@@ -205,7 +206,10 @@ void LoginOverlayWidget::sync()
 
 void LoginOverlayWidget::syncSheet()
 {
-    // What lies under the sheet is out of reach, for the keyboard too.
+    // What lies under the sheet is out of reach, for the keyboard too; what
+    // opened it gets the keyboard back when it closes.
+    if (m_view->showForgotPassword() && !m_sheet)
+        m_sheetOpener = window()->focusWidget();
     m_scroll->setEnabled(!m_view->showForgotPassword());
     if (m_view->showForgotPassword() && !m_sheet) {
         // Each presentation starts empty.
@@ -217,8 +221,13 @@ void LoginOverlayWidget::syncSheet()
         m_sheet->raise();
         m_sheet->setFocus();
     } else if (!m_view->showForgotPassword() && m_sheet) {
+        m_sheet->hide();
         m_sheet->deleteLater();
         m_sheet = nullptr;
+        if (takesTabFocus(m_sheetOpener))
+            m_sheetOpener->setFocus(Qt::OtherFocusReason);
+        else
+            focusFirstIn(m_scroll);
     }
 }
 

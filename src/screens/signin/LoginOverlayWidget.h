@@ -67,6 +67,7 @@ private:
     TextLabel *m_modePrompt = nullptr;
     TextButton *m_modeLink = nullptr;
     QPointer<ForgotPasswordSheet> m_sheet;
+    QPointer<QWidget> m_sheetOpener;
 };
 
 } // namespace wenu

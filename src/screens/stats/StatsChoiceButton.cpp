@@ -33,6 +33,7 @@ StatsChoiceButton::StatsChoiceButton(const Look &look, QWidget *parent)
     setCheckable(true);
     setAutoExclusive(true);
     setFocusPolicy(Qt::TabFocus);
+    setPaintsOwnFocusRing();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

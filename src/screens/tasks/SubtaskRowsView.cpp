@@ -32,6 +32,7 @@ SubtaskRowsView::SubtaskRowsView(SubtaskList &subtasks, QWidget *parent)
     , m_subtasks(subtasks)
 {
     installPaintedControlsAccessibility();
+    addPaintedControlsKeyboard(this);
     setAccessibleName(QStringLiteral("Subtasks"));
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

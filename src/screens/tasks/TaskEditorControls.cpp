@@ -16,6 +16,7 @@ WeekdayChip::WeekdayChip(const QString &letter, const QString &dayName, QWidget 
     setAccessibleName(dayName);
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
+    setPaintsOwnFocusRing();
 }
 
 QSize WeekdayChip::sizeHint() const
@@ -42,6 +43,7 @@ ParentTaskLink::ParentTaskLink(QWidget *parent)
     : PlainButton(parent, theme::timing::hover)
 {
     setFocusPolicy(Qt::TabFocus);
+    setPaintsOwnFocusRing();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -7,6 +7,7 @@
 #include "panel/controls/GlassHeaderButton.h"
 #include "panel/controls/GlassSegmentedPicker.h"
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/PillSwitch.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
@@ -149,12 +150,12 @@ TaskEditorDrawer::TaskEditorDrawer(TaskEditor &editor, QWidget *parent)
     // The pickers' faces take the keyboard too.
     for (QWidget *face : {static_cast<QWidget *>(m_project->header()), static_cast<QWidget *>(m_dueDate->header())})
         face->setFocusPolicy(Qt::TabFocus);
-    QList<QWidget *> order{m_close, m_parentLink, m_name->editor(), m_project->header(), m_recurring};
+    QList<QWidget *> order{m_close,    m_parentLink,        m_name->editor(), m_type,
+                           m_priority, m_project->header(), m_recurring};
     for (WeekdayChip *chip : std::as_const(m_chips))
         order.append(chip);
-    order << m_dueDate->header() << m_estimate->editor() << m_notes->editor() << m_submit << m_delete;
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    order << m_dueDate->header() << m_estimate->editor() << m_notes->editor() << m_subtasks << m_submit << m_delete;
+    setReadingOrder(order);
 
     m_fade->setFixedHeight(fadeHeight);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &TaskEditorDrawer::placeFade);

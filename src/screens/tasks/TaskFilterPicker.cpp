@@ -22,6 +22,7 @@ public:
         setAccessibleName(text());
         setCheckable(true);
         setFocusPolicy(Qt::TabFocus);
+        setPaintsOwnFocusRing();
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 

@@ -160,6 +160,15 @@ bool TaskListSection::drop(int row)
     return true;
 }
 
+bool TaskListSection::moveRow(int row, int by)
+{
+    const int onto = row + by;
+    if (row < 0 || row >= m_model.rowCount() || onto < 0 || onto >= m_model.rowCount())
+        return false;
+    beginDrag(row);
+    return drop(onto);
+}
+
 void TaskListSection::cancelDrag()
 {
     resetDrag();

@@ -67,6 +67,9 @@ public:
     bool drop(int row);
     // The drag ended away from the rows.
     void cancelDrag();
+    // The keyboard's drag: the row onto its neighbour above (by -1) or below (by 1),
+    // as a drag and drop there would move it. Whether it moved.
+    bool moveRow(int row, int by);
 
     const RangeCalendar &calendar() const override { return m_calendar; }
     RangeCalendarDates calendarDates() const override;

@@ -474,6 +474,13 @@ void TaskListView::keyPressEvent(QKeyEvent *event)
     }
     int next = m_current;
     m_keyboardFocus = true;
+    // Alt with an arrow moves the row itself, where a drag would.
+    if (event->modifiers() == Qt::AltModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        const int by = event->key() == Qt::Key_Up ? -1 : 1;
+        if (m_current >= 0 && m_section.moveRow(m_current, by))
+            setCurrent(m_current + by);
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Up: next = qMax(0, m_current - 1); break;
     case Qt::Key_Down: next = qMin(count - 1, m_current + 1); break;

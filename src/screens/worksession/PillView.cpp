@@ -1,6 +1,7 @@
 #include "screens/worksession/PillView.h"
 
 #include "panel/controls/AccessibleRole.h"
+#include "panel/controls/FocusRing.h"
 #include "panel/controls/VisualEffectBlur.h"
 #include "panel/format/DurationText.h"
 #include "panel/theme/Animation.h"
@@ -13,6 +14,7 @@
 #include "screens/worksession/SessionTexts.h"
 #include "screens/worksession/WorkSessionPill.h"
 
+#include <QApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -116,6 +118,13 @@ PillView::PillView(WorkSessionPill &pill, QWidget *parent)
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("Work session"));
     setAccessibleRole(this, QAccessible::Grouping);
+    // Closed, the pill is one stop of its own; the focus on it opens it, and
+    // Tab goes on to its controls.
+    setFocusPolicy(Qt::TabFocus);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        m_pill.setKeyboardInside(now && (now == this || isAncestorOf(now)));
+        update();
+    });
     for (AnimatedValue *value : {m_slide, m_width, m_height, m_content, m_stopShown, m_stopWidth, m_strike, m_taskFade})
         connect(value, &AnimatedValue::valueChanged, this, &PillView::relayout);
     connect(&pill, &WorkSessionPill::changed, this, &PillView::follow);
@@ -347,6 +356,8 @@ void PillView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = pillRect();
     paintFrame(painter, pill);
+    if (hasFocus())
+        paintFocusRing(painter, pill, std::min(m_pill.frame().radius, pill.height() / 2));
     if (m_content->value() <= 0.01)
         return;
     painter.save();

@@ -6,6 +6,7 @@
 #include "screens/worksession/QueueDrag.h"
 #include "screens/worksession/WorkSessionPill.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -130,7 +131,8 @@ QueueListView::QueueListView(WorkSessionPill &pill, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    // The keyboard's row is lit as the pointer's is.
+    setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setAccessibleName(QStringLiteral("Queue"));
@@ -160,6 +162,27 @@ void QueueListView::paintEvent(QPaintEvent *event)
         const QRect rect = visualRect(m_model->index(row));
         m_delegate->paintRow(painter, QRectF(rect).translated(0, m_pill.queueDragOffset()), tasks.at(row), true);
     }
+}
+
+void QueueListView::keyPressEvent(QKeyEvent *event)
+{
+    const int row = currentIndex().row();
+    if (event->modifiers() == Qt::AltModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        const int by = event->key() == Qt::Key_Up ? -1 : 1;
+        if (row >= 0 && row + by >= 0 && row + by < m_model->rowCount()) {
+            m_pill.moveQueueTask(row, by);
+            setCurrentIndex(m_model->index(row + by));
+        }
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void QueueListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QListView::currentChanged(current, previous);
+    if (hasFocus())
+        hoverRow(current.isValid() ? std::optional(m_model->tasks().at(current.row()).id) : std::nullopt);
 }
 
 void QueueListView::hoverRow(const std::optional<QString> &taskId)

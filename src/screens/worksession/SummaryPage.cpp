@@ -43,6 +43,8 @@ SummaryPage::SummaryPage(SessionSource &source, std::function<void()> onBack, Cl
 {
     m_back->setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
+    // The page is no control of its own: Tab goes straight to what it holds.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);

@@ -147,6 +147,17 @@ void WorkSessionPill::expandPill()
     Q_EMIT changed();
 }
 
+void WorkSessionPill::setKeyboardInside(bool inside)
+{
+    if (std::exchange(m_keyboardInside, inside) == inside)
+        return;
+    if (inside)
+        expandPill();
+    else
+        scheduleAutoCollapse();
+    Q_EMIT changed();
+}
+
 void WorkSessionPill::scheduleAutoCollapse()
 {
     if (m_isInitialPeriod)
@@ -162,7 +173,7 @@ void WorkSessionPill::scheduleAutoCollapse()
 void WorkSessionPill::autoCollapseCheck()
 {
     const FocusWarnings warnings = m_source.warnings();
-    if (m_window.isHoveringWorkSession() || m_banner || warnings.isShowingDistractionWarning
+    if (m_window.isHoveringWorkSession() || m_keyboardInside || m_banner || warnings.isShowingDistractionWarning
         || warnings.isShowingIdleWarning || warnings.isActivelyDistracted || warnings.isActivelyIdle)
         return;
     m_isHoveringQueueIcon = false;
@@ -549,6 +560,16 @@ void WorkSessionPill::handleQueueDragEnded()
             reorder(remaining.at(*source).id, *index);
     }
     Q_EMIT changed();
+}
+
+void WorkSessionPill::moveQueueTask(int index, int by)
+{
+    const QList<Item> remaining = remainingQueue();
+    const int target = index + by;
+    if (by == 0 || index < 0 || index >= remaining.size() || target < 0 || target >= remaining.size())
+        return;
+    if (const std::optional<qint64> full = queue::fullListIndex(m_source.tasks(), remaining, target))
+        reorder(remaining.at(index).id, *full);
 }
 
 QCoro::Task<> WorkSessionPill::reorder(QString taskId, qint64 index)

@@ -62,6 +62,9 @@ public:
     // The pill came on screen or left it.
     void appear();
     void disappear();
+    // The keyboard focus is on the pill or one of its controls: it opens as
+    // for the pointer, and stays open until the focus leaves.
+    void setKeyboardInside(bool inside);
 
     bool isExpanded() const { return m_isExpanded; }
     bool isInitialPeriod() const { return m_isInitialPeriod; }
@@ -122,6 +125,9 @@ public:
     void handleQueueRowHover(const QString &taskId, bool inside);
     void handleQueueDragChanged(const QString &taskId, int index, double translation);
     void handleQueueDragEnded();
+    // The keyboard's drag: the queue's row at index onto its neighbour above
+    // (by -1) or below (by 1), as a drop there would move it.
+    void moveQueueTask(int index, int by);
 
 Q_SIGNALS:
     // Anything shown changed.
@@ -158,6 +164,7 @@ private:
     QTimeZone m_zone = QTimeZone::systemTimeZone();
 
     bool m_isExpanded = false;
+    bool m_keyboardInside = false;
     bool m_isInitialPeriod = true;
     bool m_isStopHovering = false;
     double m_hoverPosition = 0.5;

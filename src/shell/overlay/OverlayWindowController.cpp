@@ -119,7 +119,21 @@ void OverlayWindowController::assign(T PanelLayoutState::*field, T value)
 
 void OverlayWindowController::setPanelMode(PanelMode mode)
 {
+    const bool closing = m_layout.panelMode != PanelMode::closed && mode == PanelMode::closed;
     assign(&PanelLayoutState::panelMode, mode);
+    // Closed, the panel hands the keyboard back to the application it came
+    // from, unless something of it still shows for typing or pressing. A
+    // session's start closes the panel before it says the pill shows: what
+    // shows is read once the writes of this turn are in.
+    if (closing)
+        QMetaObject::invokeMethod(this, &OverlayWindowController::resignKeyIfNothingShows, Qt::QueuedConnection);
+}
+
+void OverlayWindowController::resignKeyIfNothingShows()
+{
+    if (m_window && m_layout.panelMode == PanelMode::closed && !m_layout.drawerVisible && !m_layout.isLoginVisible
+        && !m_layout.isOnboardingVisible && !m_layout.isWorkSessionActive)
+        m_window->resignKey();
 }
 void OverlayWindowController::setContentHeight(double height)
 {

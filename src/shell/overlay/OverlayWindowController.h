@@ -79,6 +79,7 @@ private:
     void assign(T PanelLayoutState::*field, T value);
     // Recomputes the hit for the last pointer position and the input region; true when the hit changed.
     bool refresh();
+    void resignKeyIfNothingShows();
 
     PanelWindow *m_window = nullptr;
     PanelLayoutState m_layout;

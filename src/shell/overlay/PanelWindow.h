@@ -14,6 +14,9 @@ public:
     // (top-left origin); everything else lets clicks through.
     virtual void setInputRegion(const QRegion &region) = 0;
     virtual void makeKey() = 0;
+    // Hands the keyboard back to the window that had it before makeKey, when
+    // the panel still has it.
+    virtual void resignKey() = 0;
     // Raises the panel above other windows, whichever program is active.
     virtual void orderFront() = 0;
     // Covers the given screen rectangle (global, top-left origin).

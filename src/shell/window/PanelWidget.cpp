@@ -158,11 +158,29 @@ void PanelWidget::makeKey()
         return;
     // The panel asks for no focus from the window manager, so it takes it itself.
     if (Display *display = qtX11Display()) {
+        Window focused = None;
+        int revertTo = 0;
+        XGetInputFocus(display, &focused, &revertTo);
+        if (focused != Window(winId()))
+            m_previousFocus = focused;
         XSetInputFocus(display, Window(winId()), RevertToParent, CurrentTime);
         XFlush(display);
         return;
     }
     activateWindow();
+}
+
+void PanelWidget::resignKey()
+{
+    Display *display = qtX11Display();
+    if (!display || QGuiApplication::focusWindow() != windowHandle())
+        return;
+    // None would leave the keyboard nowhere; PointerRoot is what a desktop
+    // without a window manager had. A window gone since fails harmlessly (Qt
+    // logs X errors rather than ending).
+    const Window previous = m_previousFocus != None ? Window(m_previousFocus) : Window(PointerRoot);
+    XSetInputFocus(display, previous, RevertToPointerRoot, CurrentTime);
+    XFlush(display);
 }
 
 void PanelWidget::orderFront()

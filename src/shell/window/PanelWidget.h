@@ -27,6 +27,7 @@ public:
 
     void setInputRegion(const QRegion &region) override;
     void makeKey() override;
+    void resignKey() override;
     void orderFront() override;
     void fitTo(const QRect &screenGeometry) override;
 
@@ -77,6 +78,7 @@ private:
     bool m_painted = false;
     QRect m_screenGeometry; // what fitTo asked for
     int m_refitsLeft = 0;
+    unsigned long m_previousFocus = 0; // the X window that had the keyboard before the panel took it
     bool m_checkQueued = false;
 };
 

@@ -14,6 +14,7 @@
 #include "panel/theme/Geometry.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace wenu;
@@ -41,6 +42,7 @@ public:
     {
         ++loginPanels;
         login = PlaceholderScreenFactory::loginPanel(view, parent);
+        loginField = new QLineEdit(login);
         return login;
     }
 
@@ -48,6 +50,7 @@ public:
     int drawers = 0;
     int loginPanels = 0;
     QWidget *login = nullptr;
+    QLineEdit *loginField = nullptr;
 };
 
 class PanelFrameTest : public ShellFixture
@@ -123,8 +126,86 @@ TEST_F(PanelFrameTest, ShortcutOpensAndClosesThePanel)
     QApplication::setActiveWindow(&f);
     QTest::keyClick(&f, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(mode(), PanelMode::mini);
-    QTest::keyClick(&f, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    // Opened so, the panel takes the keyboard, on its first control.
+    EXPECT_EQ(keyWindowRequests, 1);
+    EXPECT_TRUE(f.panelColumn()->miniPanel()->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(mode(), PanelMode::closed);
+    EXPECT_FALSE(f.panelColumn()->isAncestorOf(QApplication::focusWidget())) << "slid away, it keeps no focus";
+}
+
+TEST_F(PanelFrameTest, WhatIsSlidAwayOrCoveredLeavesTheFocusChainUntilItComesBack)
+{
+    PanelFrame &f = show();
+    EXPECT_FALSE(f.panelColumn()->isVisible()) << "closed, the panel lies past the screen's edge";
+    state.setPanelMode(PanelMode::full);
+    QWidget *full = f.panelColumn()->fullPanel();
+    EXPECT_TRUE(full->isVisible());
+
+    view->setShowingChat(true);
+    EXPECT_FALSE(full->isVisible()) << "the chat covers it";
+    EXPECT_TRUE(f.panelColumn()->chatWidget()->isVisible());
+    view->setShowingChat(false);
+    EXPECT_TRUE(full->isVisible());
+
+    state.setPanelMode(PanelMode::closed);
+    EXPECT_FALSE(f.panelColumn()->isVisible());
+    state.setPanelMode(PanelMode::mini);
+    EXPECT_TRUE(f.panelColumn()->miniPanel()->isVisible());
+}
+
+TEST_F(PanelFrameTest, ADrawerTakesTheKeyboardAndEscapeHandsItBackToWhatOpenedIt)
+{
+    PanelFrame &f = show();
+    QApplication::setActiveWindow(&f);
+    state.setPanelMode(PanelMode::full);
+    GlassButton *opener = button(f.panelColumn()->fullPanel(), QStringLiteral("New task"));
+    ASSERT_NE(opener, nullptr);
+    opener->setFocus();
+    QTest::keyClick(opener, Qt::Key_Space);
+    advance(400);
+    QWidget *editor = f.drawerColumn()->drawerWidget(DrawerSlot::taskEditor);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->isAncestorOf(QApplication::focusWidget()));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(window.drawerVisible());
+    EXPECT_EQ(QApplication::focusWidget(), opener);
+
+    // Closed by its own button, the drawer hands the keyboard back too.
+    QTest::keyClick(opener, Qt::Key_Space);
+    advance(400);
+    click(editor, QStringLiteral("Close"));
+    EXPECT_EQ(QApplication::focusWidget(), opener);
+}
+
+TEST_F(PanelFrameTest, ThePasswordResetDialogHasTheKeyboardWhileItShows)
+{
+    PanelFrame &f = show(false);
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(factory.loginField->hasFocus());
+    state.setIsShowingPasswordReset(true);
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_FALSE(factory.login->isAncestorOf(focused)) << "the dialog over everything has it";
+    // Other changes of the view leave it there.
+    state.setPanelMode(PanelMode::mini);
+    EXPECT_EQ(QApplication::focusWidget(), focused);
+
+    state.setIsShowingPasswordReset(false);
+    EXPECT_TRUE(factory.loginField->hasFocus());
+}
+
+TEST_F(PanelFrameTest, SignedInByKeyboardThePersonGoesOnFromThePanelsFirstControl)
+{
+    PanelFrame &f = show(false);
+    QApplication::setActiveWindow(&f);
+    ASSERT_NE(factory.loginField, nullptr);
+    EXPECT_TRUE(factory.loginField->hasFocus()) << "the sign-in form takes the keyboard as it comes";
+
+    state.setPanelMode(PanelMode::full);
+    state.setIsAuthenticated(true);
+    EXPECT_TRUE(f.panelColumn()->fullPanel()->isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST_F(PanelFrameTest, PanelsAndDrawersWaitForThePanelToOpen)

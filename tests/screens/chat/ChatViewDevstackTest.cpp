@@ -84,10 +84,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return chat.chatPhase() == ChatPhase::ready && !service.isProcessing(); }));
     }
 
-    void send(const QString &text)
-    {
-        awaitTask(chat.sendMessage(text, false, false));
-    }
+    void send(const QString &text) { awaitTask(chat.sendMessage(text, false, false)); }
 
     // Lets every reply type out.
     void typeOut()
@@ -99,8 +96,8 @@ protected:
     qint64 itemCount() const
     {
         return devstack
-            .sql(QStringLiteral("SELECT count(*) AS n FROM public.items WHERE user_id = ?::uuid"), {user.id})[0]
-                [QStringLiteral("n")]
+            .sql(QStringLiteral("SELECT count(*) AS n FROM public.items WHERE user_id = ?::uuid"),
+                 {user.id})[0][QStringLiteral("n")]
             .toInteger();
     }
 };
@@ -165,8 +162,9 @@ TEST_F(ChatViewDevstackTest, EachBehaviourOpensItsConversation)
             EXPECT_EQ(chat.messages()[1].text, QStringLiteral("say: first")) << "the bubble has no prefix";
             waitForReply();
             send(QStringLiteral("say: second"));
-            EXPECT_EQ(sentMessages(), (QStringList{behavior.contextPrefix + QStringLiteral("say: first"),
-                                                   QStringLiteral("say: second")}));
+            EXPECT_EQ(
+                sentMessages(),
+                (QStringList{behavior.contextPrefix + QStringLiteral("say: first"), QStringLiteral("say: second")}));
         }
         // Hiding the chat ends the conversation and brings the welcome back.
         chat.setVisible(false);
@@ -198,9 +196,9 @@ TEST_F(ChatViewDevstackTest, AReplyStartingWithACheckmarkCompletesAndCloses)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reply);
         calls = {};
-        const DynamicInsight insight = insightWith(QStringLiteral("water_plants"),
-                                                   QStringLiteral("say: ") + QString::fromUtf8(c.reply),
-                                                   QString::fromUtf8(c.actionType));
+        const DynamicInsight insight =
+            insightWith(QStringLiteral("water_plants"), QStringLiteral("say: ") + QString::fromUtf8(c.reply),
+                        QString::fromUtf8(c.actionType));
         chat.setActiveInsight(insight);
         chat.setVisible(true);
         ASSERT_EQ(chat.messages().size(), 2);
@@ -263,10 +261,12 @@ TEST_F(ChatViewDevstackTest, ConfirmWaitsUntilTheChatIsReadyAndCarriesOutThePrev
     // An echo leaves the preview pending on the server; Confirm waits for its reply.
     chat.textInputChanged(QStringLiteral("say: one moment\n"));
     ASSERT_EQ(chat.chatPhase(), ChatPhase::waiting);
+    EXPECT_FALSE(chat.model().canConfirmPreview(chat.model().rowOf(preview))) << "shown and read as disabled";
     chat.confirmPreview(preview);
     EXPECT_EQ(calls.stops, 0);
     EXPECT_FALSE(chat.model().message(preview)->isPreviewConfirmed);
     waitForReply();
+    EXPECT_TRUE(chat.model().canConfirmPreview(chat.model().rowOf(preview)));
 
     chat.confirmPreview(preview);
     EXPECT_EQ(calls.stops, 1);
@@ -331,9 +331,10 @@ TEST_F(ChatViewDevstackTest, AnOverdueTasksInsightAsksAboutItsTasksWithoutSendin
     const ChatMessage question = chat.messages()[0];
     EXPECT_EQ(question.text, ChatView::overdueQuestion);
     ASSERT_TRUE(question.overdueTasksData);
-    EXPECT_EQ(question.overdueTasksData->tasks,
-              (QList<OverdueTask>{{QStringLiteral("a"), QStringLiteral("File taxes"), QStringLiteral("2026-03-01")},
-                                  {QStringLiteral("c"), QStringLiteral("Water plants"), QStringLiteral("2026-03-02")}}));
+    EXPECT_EQ(
+        question.overdueTasksData->tasks,
+        (QList<OverdueTask>{{QStringLiteral("a"), QStringLiteral("File taxes"), QStringLiteral("2026-03-01")},
+                            {QStringLiteral("c"), QStringLiteral("Water plants"), QStringLiteral("2026-03-02")}}));
     clock.advance(ChatView::promptShownDelay);
     EXPECT_EQ(calls.responsesDisplayed, QList<bool>{false});
     drainEvents();

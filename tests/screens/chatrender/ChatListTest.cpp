@@ -207,6 +207,28 @@ TEST_F(ChatListViewTest, TheLatestPreviewGetsALiveButton)
     EXPECT_EQ(liveButton(), nullptr) << "a confirmed card takes no more presses";
 }
 
+TEST_F(ChatListViewTest, WhileAReplyIsAwaitedTheCardsButtonIsShownAndReadDisabled)
+{
+    const QDate today(2025, 3, 5);
+    model.appendMessage(reply(replies::previewText(replies::oneTaskPlan(today).currentPreview())));
+    QSignalSpy confirmed(&view, &ChatListView::confirmRequested);
+    model.setPreviewsConfirmable(false);
+    ConfirmButton *live = liveButton();
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->state(), ConfirmButtonState::disabled);
+    EXPECT_FALSE(live->isEnabled());
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(&view)->child(0)->child(0);
+    EXPECT_TRUE(button->state().disabled);
+    QTest::mouseClick(live, Qt::LeftButton);
+    EXPECT_TRUE(confirmed.isEmpty());
+
+    model.setPreviewsConfirmable(true);
+    EXPECT_EQ(live->state(), ConfirmButtonState::active);
+    EXPECT_FALSE(button->state().disabled);
+    QTest::mouseClick(live, Qt::LeftButton);
+    EXPECT_EQ(confirmed.size(), 1);
+}
+
 TEST_F(ChatListViewTest, ScreenReadersReachEveryRowAndPressTheCardsButton)
 {
     const QDate today(2025, 3, 5);

@@ -16,6 +16,7 @@
 #include "support/AwaitTask.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QTest>
 
 namespace wenu {
@@ -81,6 +82,22 @@ TEST_F(SettingsPageTest, LogoutOnlyAfterConfirmingAndBackCallsBack)
     EXPECT_EQ(logouts, 1);
     named(widget, QStringLiteral("Back"))->click();
     EXPECT_EQ(backs, 1);
+}
+
+TEST_F(SettingsPageTest, TheLogoutQuestionTakesTheKeyboardAndEscapeHandsItBack)
+{
+    open();
+    QApplication::setActiveWindow(&widget);
+    QAbstractButton *logout = named(widget, QStringLiteral("Logout"));
+    logout->setFocus();
+    QTest::keyClick(logout, Qt::Key_Space);
+    QAbstractButton *cancel = named(widget, QStringLiteral("Cancel"));
+    ASSERT_TRUE(cancel);
+    EXPECT_TRUE(cancel->hasFocus()) << "the safe answer comes first";
+    QTest::keyClick(cancel, Qt::Key_Escape);
+    EXPECT_FALSE(named(widget, QStringLiteral("Cancel")));
+    EXPECT_TRUE(logout->hasFocus());
+    EXPECT_EQ(logouts, 0);
 }
 
 TEST_F(SettingsPageTest, PickerSavedUnchangedStoresTheHalfHourZone)

@@ -15,6 +15,7 @@
 #include "screens/tasks/TaskListWidget.h"
 
 #include "TaskScreenFixture.h"
+#include "support/TabOrder.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -124,6 +125,21 @@ TEST_F(TaskListWidgetTest, TheKeyboardWalksOpensAndCompletesRows)
     QTest::keyClick(&list(), Qt::Key_Return);
     EXPECT_EQ(toggles, (QList<std::pair<QString, bool>>{{"B", true}}));
     EXPECT_EQ(taps, QStringList{"long"});
+}
+
+TEST_F(TaskListWidgetTest, AltWithAnArrowMovesTheRowWhereADragWould)
+{
+    list().setFocus();
+    QTest::keyClick(&list(), Qt::Key_Down);
+    QTest::keyClick(&list(), Qt::Key_Up, Qt::AltModifier);
+    QTest::keyClick(&list(), Qt::Key_Up, Qt::AltModifier); // the first row goes no higher
+    EXPECT_EQ(moves, (QList<std::pair<QString, qsizetype>>{{"B", 0}}));
+    EXPECT_EQ(list().currentRow(), 0) << "the focus goes with the row";
+
+    QTest::keyClick(&list(), Qt::Key_End);
+    QTest::keyClick(&list(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(moves.size(), 1) << "nor the last one lower";
+    EXPECT_FALSE(section.drag().isDragging());
 }
 
 TEST_F(TaskListWidgetTest, RowsAreListItemsWithCheckboxesForScreenReaders)
@@ -265,6 +281,26 @@ TEST_F(TaskEditorDrawerTest, EscapeClosesTheDrawer)
     QTest::keyClick(line(drawer.nameField()), Qt::Key_Escape);
     QTest::mouseClick(drawer.closeButton(), Qt::LeftButton);
     EXPECT_EQ(closes, 2);
+}
+
+TEST_F(TaskEditorDrawerTest, TabWalksTheFormInReadingOrderAndOutOfTheNotes)
+{
+    editor.present(true, store.items.first(), std::nullopt);
+    QApplication::setActiveWindow(&drawer);
+    const QStringList form{"Close", "Task Name", "Type", "Priority", "Work", "Recurring Task"};
+    const QStringList rest{"Estimated Time (minutes)", "Notes (Optional)", "Add subtask", "Save Changes",
+                           "Delete Task"};
+    QStringList walked = keys::tabStopNames(drawer.closeButton(), &drawer);
+    ASSERT_GE(walked.size(), form.size() + rest.size() + 1) << walked.join(", ").toStdString();
+    EXPECT_EQ(walked.mid(0, form.size()), form) << walked.join(", ").toStdString();
+    // Between them the due date, whose face names the day.
+    EXPECT_EQ(walked.mid(form.size() + 1), rest) << walked.join(", ").toStdString();
+
+    // Tab in the notes types nothing and leaves them.
+    drawer.notesField()->setFocus();
+    QTest::keyClick(drawer.notesField()->editor(), Qt::Key_Tab);
+    EXPECT_TRUE(drawer.subtaskSection()->addToggle()->hasFocus());
+    EXPECT_EQ(drawer.notesField()->text(), QString());
 }
 
 TEST_F(TaskEditorDrawerTest, ChoosingNoProjectAndEmptyingTheEstimateClearThem)

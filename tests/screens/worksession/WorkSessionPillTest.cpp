@@ -357,6 +357,17 @@ TEST_F(PillTest, ADropReordersTheFullTaskListAndMakesTheFirstPendingTaskCurrent)
     EXPECT_EQ(p.displayedTask()->id, "c");
 }
 
+TEST_F(PillTest, TheKeyboardMovesAQueueRowWhereADropOnItsNeighbourWould)
+{
+    source.setTasks({otherDay("x"), today("a"), today("done", 5, true), today("b"), otherDay("y"), today("c")});
+    WorkSessionPill &p = settled();
+    p.moveQueueTask(2, -1);
+    p.moveQueueTask(0, -1); // the first row goes no higher
+    p.moveQueueTask(2, 1); // nor the last one lower
+    p.moveQueueTask(7, -1);
+    EXPECT_EQ(source.calls, QStringList({"reorder:c:3"}));
+}
+
 TEST_F(PillTest, NoReorderWhenTheRowStaysOrTheListShrankUnderTheDrag)
 {
     WorkSessionPill &p = settled();

@@ -1,0 +1,77 @@
+#include "panel/controls/KeyboardFocus.h"
+
+#include <QWidget>
+
+#include <vector>
+
+namespace wenu {
+
+bool takesTabFocus(const QWidget *widget)
+{
+    return widget && !widget->focusProxy() && (widget->focusPolicy() & Qt::TabFocus) && widget->isVisible()
+        && widget->isEnabled();
+}
+
+QWidget *firstTabStopIn(QWidget *container)
+{
+    if (!container)
+        return nullptr;
+    if (takesTabFocus(container))
+        return container;
+    // The chain runs through the whole window and comes back to its start.
+    for (QWidget *next = container->nextInFocusChain(); next && next != container; next = next->nextInFocusChain()) {
+        if (container->isAncestorOf(next) && takesTabFocus(next))
+            return next;
+    }
+    return nullptr;
+}
+
+bool focusFirstIn(QWidget *container)
+{
+    QWidget *first = firstTabStopIn(container);
+    if (!first)
+        return false;
+    first->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void releaseHiddenFocus(QWidget *part)
+{
+    QWidget *focused = part ? part->window()->focusWidget() : nullptr;
+    if (focused && !focused->isVisible() && (focused == part || part->isAncestorOf(focused)))
+        focused->clearFocus();
+}
+
+void setReadingOrder(const QList<QWidget *> &parts)
+{
+    // Qt moves a widget whose focus proxy is a child of its own together with
+    // every stop inside it; a group of controls gets such a proxy for the move.
+    // A part without a stop of its own (a banner) takes no place in the order.
+    std::vector<QWidget *> lent;
+    QList<QWidget *> ordered;
+    for (QWidget *part : parts) {
+        if (!part)
+            continue;
+        if (part->focusPolicy() != Qt::NoFocus || part->focusProxy()) {
+            ordered.append(part);
+            continue;
+        }
+        for (QWidget *next = part->nextInFocusChain(); next && next != part; next = next->nextInFocusChain()) {
+            if (part->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus)) {
+                part->setFocusPolicy(Qt::TabFocus);
+                part->setFocusProxy(next);
+                lent.push_back(part);
+                ordered.append(part);
+                break;
+            }
+        }
+    }
+    for (qsizetype i = 1; i < ordered.size(); ++i)
+        QWidget::setTabOrder(ordered[i - 1], ordered[i]);
+    for (QWidget *part : lent) {
+        part->setFocusProxy(nullptr);
+        part->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+} // namespace wenu

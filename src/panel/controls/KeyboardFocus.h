@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+
+class QWidget;
+
+namespace wenu {
+
+// Whether Tab would stop at the widget now: shown, enabled and taking focus
+// by Tab itself (not through a proxy).
+bool takesTabFocus(const QWidget *widget);
+// The first control inside container, in its window's Tab order, that takes
+// the focus by Tab; none when it holds no such control.
+QWidget *firstTabStopIn(QWidget *container);
+// Gives the keyboard focus to that control; false when there is none.
+bool focusFirstIn(QWidget *container);
+// Qt leaves the focus on a control whose container it hides when no other
+// control of the window can take it, where it would still take keys: this
+// takes it away from anything inside part that is no longer shown.
+void releaseHiddenFocus(QWidget *part);
+// Tab goes through the parts in this order, each part with all its own stops
+// in theirs; a part may be a single control, a field or a group of controls.
+void setReadingOrder(const QList<QWidget *> &parts);
+
+} // namespace wenu

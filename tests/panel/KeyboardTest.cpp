@@ -1,0 +1,208 @@
+#include "panel/controls/GlassTextField.h"
+#include "panel/controls/KeyboardFocus.h"
+#include "panel/controls/PaintedControls.h"
+#include "panel/controls/AccessibilityEventGuard.h"
+#include "panel/controls/PlainButton.h"
+#include "panel/theme/Animation.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <gtest/gtest.h>
+
+using namespace wenu;
+
+namespace {
+
+class KeyboardTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AnimatedValue::setAnimationsEnabled(false);
+        window.resize(300, 400);
+    }
+    void TearDown() override { AnimatedValue::setAnimationsEnabled(true); }
+
+    template <typename W, typename... Args>
+    W *add(Args &&...args)
+    {
+        auto *widget = new W(std::forward<Args>(args)..., &window);
+        layout->addWidget(widget);
+        return widget;
+    }
+    void showActive()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    QWidget window;
+    QVBoxLayout *layout = new QVBoxLayout(&window);
+};
+
+// Qt sends these only with a screen reader on the bus (the journey
+// keeps_passwords_off_the_bus watches the real one); here they are made as
+// Qt's line edit makes them.
+TEST_F(KeyboardTest, theEventGuardWithholdsEveryTextChangeOfAConcealedField)
+{
+    auto *email = add<GlassTextField>(QStringLiteral("Email"), GlassTextField::Content::text);
+    auto *password = add<GlassTextField>(QStringLiteral("Password"), GlassTextField::Content::password);
+    QLineEdit plainQtEdit(&window);
+    plainQtEdit.setEchoMode(QLineEdit::PasswordEchoOnEdit);
+    QWidget *concealed = password->editor();
+    QWidget *plain = email->editor();
+
+    QAccessibleTextInsertEvent inserted(concealed, 0, QStringLiteral("qz"));
+    QAccessibleTextRemoveEvent removed(concealed, 1, QStringLiteral("z"));
+    QAccessibleTextUpdateEvent replaced(concealed, 0, QStringLiteral("q"), QStringLiteral("replaced"));
+    QAccessibleValueChangeEvent value(concealed, QStringLiteral("replaced"));
+    QAccessibleTextInsertEvent anyConcealedEdit(&plainQtEdit, 0, QStringLiteral("qz"));
+    for (const QAccessibleEvent *event :
+         std::initializer_list<const QAccessibleEvent *>{&inserted, &removed, &replaced, &value, &anyConcealedEdit})
+        EXPECT_TRUE(carriesConcealedText(*event)) << int(event->type());
+
+    QAccessibleTextInsertEvent plainTyping(plain, 0, QStringLiteral("ada"));
+    QAccessibleTextCursorEvent caret(concealed, 2);
+    QAccessibleEvent focus(concealed, QAccessible::Focus);
+    QAccessibleEvent nameChanged(concealed, QAccessible::NameChanged);
+    for (const QAccessibleEvent *event :
+         std::initializer_list<const QAccessibleEvent *>{&plainTyping, &caret, &focus, &nameChanged})
+        EXPECT_FALSE(carriesConcealedText(*event)) << int(event->type());
+
+    password->setText(QStringLiteral("replaced"));
+    EXPECT_EQ(password->text(), "replaced");
+    EXPECT_EQ(qobject_cast<QLineEdit *>(concealed)->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(KeyboardTest, tabLeavesAMultiLineFieldInsteadOfTypingATab)
+{
+    auto *notes = add<GlassTextField>(QStringLiteral("Notes"), Qt::Vertical);
+    auto *after = add<GlassTextField>(QStringLiteral("After"), Qt::Horizontal);
+    showActive();
+    notes->setFocus();
+    QTest::keyClicks(notes->editor(), QStringLiteral("one"));
+    QTest::keyClick(notes->editor(), Qt::Key_Tab);
+    EXPECT_EQ(notes->text(), "one");
+    EXPECT_TRUE(after->isFocused());
+    QTest::keyClick(after->editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(notes->isFocused());
+}
+
+class PaintedButton : public PlainButton
+{
+public:
+    using PlainButton::PlainButton;
+    QSize sizeHint() const override { return {120, 32}; }
+};
+
+TEST_F(KeyboardTest, aKitButtonTakesTabAndPressesOnSpaceAndReturn)
+{
+    auto *first = add<PaintedButton>();
+    first->setAccessibleName(QStringLiteral("First"));
+    auto *second = add<PaintedButton>();
+    showActive();
+    QSignalSpy clicks(second, &QAbstractButton::clicked);
+
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_TRUE(second->hasFocus());
+    QTest::keyClick(second, Qt::Key_Space);
+    QTest::keyClick(second, Qt::Key_Return);
+    QTest::keyClick(second, Qt::Key_Enter);
+    EXPECT_EQ(clicks.count(), 3);
+
+    // The theme's ring shows over the look only while the button has the focus.
+    const QImage focused = second->grab().toImage();
+    first->setFocus();
+    EXPECT_NE(second->grab().toImage(), focused);
+}
+
+TEST_F(KeyboardTest, theFirstTabStopSkipsHiddenDisabledAndUnfocusableParts)
+{
+    auto *hidden = add<PaintedButton>();
+    auto *disabled = add<PaintedButton>();
+    auto *label = add<QWidget>();
+    auto *field = add<GlassTextField>(QStringLiteral("Name"), Qt::Horizontal);
+    showActive();
+    hidden->hide();
+    disabled->setEnabled(false);
+    label->setFocusPolicy(Qt::NoFocus);
+
+    EXPECT_EQ(firstTabStopIn(&window), field->editor()) << "a focus proxy is passed for what it stands for";
+    EXPECT_TRUE(focusFirstIn(&window));
+    EXPECT_TRUE(field->isFocused());
+    field->hide();
+    EXPECT_EQ(firstTabStopIn(&window), nullptr);
+    EXPECT_FALSE(focusFirstIn(&window));
+}
+
+// A row of painted controls: a heading, two buttons and a check box whose
+// second button is disabled.
+class PaintedRow : public QWidget, public PaintedControls
+{
+public:
+    explicit PaintedRow(QWidget *parent)
+        : QWidget(parent)
+    {
+        installPaintedControlsAccessibility();
+        addPaintedControlsKeyboard(this);
+    }
+    QSize sizeHint() const override { return {280, 40}; }
+    QStringList paintedChildren(const QString &parentKey) const override
+    {
+        return parentKey.isEmpty() ? QStringList{"heading", "open", "off", "done"} : QStringList{};
+    }
+    std::optional<PaintedControl> paintedControl(const QString &key) const override
+    {
+        const int index = int(paintedChildren({}).indexOf(key));
+        if (index < 0)
+            return std::nullopt;
+        PaintedControl control;
+        control.name = key;
+        control.rect = QRect(index * 70, 0, 60, 40);
+        control.role =
+            key == "heading" ? QAccessible::StaticText : (key == "done" ? QAccessible::CheckBox : QAccessible::Button);
+        control.enabled = key != "off";
+        return control;
+    }
+    void pressPaintedControl(const QString &key) override { pressed << key; }
+
+    QStringList pressed;
+};
+
+TEST_F(KeyboardTest, aPaintedListIsOneStopWhoseArrowsWalkItsControls)
+{
+    auto *before = add<GlassTextField>(QStringLiteral("Before"), Qt::Horizontal);
+    auto *row = add<PaintedRow>();
+    showActive();
+    before->setFocus();
+    QTest::keyClick(before->editor(), Qt::Key_Tab);
+    ASSERT_TRUE(row->hasFocus());
+    EXPECT_EQ(keyboardPaintedKey(row), "open") << "a heading takes no stop";
+
+    QTest::keyClick(row, Qt::Key_Down);
+    EXPECT_EQ(keyboardPaintedKey(row), "done") << "nor a disabled control";
+    QTest::keyClick(row, Qt::Key_Down);
+    EXPECT_EQ(keyboardPaintedKey(row), "done");
+    QTest::keyClick(row, Qt::Key_Space);
+    QTest::keyClick(row, Qt::Key_Home);
+    QTest::keyClick(row, Qt::Key_Return);
+    EXPECT_EQ(row->pressed, QStringList({"done", "open"}));
+
+    // Screen readers hear the control the keyboard is on as the focused one.
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(row);
+    ASSERT_EQ(list->childCount(), 4);
+    EXPECT_TRUE(list->child(1)->state().focused);
+    EXPECT_FALSE(list->child(3)->state().focused);
+    const QImage ringed = row->grab().toImage();
+    before->setFocus();
+    EXPECT_FALSE(list->child(1)->state().focused);
+    EXPECT_NE(row->grab().toImage(), ringed) << "the ring shows only while the list has the focus";
+}
+
+} // namespace
