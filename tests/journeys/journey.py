@@ -1333,11 +1333,14 @@ class Journey:
         def arrived():
             seen[0] = self.focused()
             return seen[0] == (role, name)
+        what = f"[{role}] {name!r} to have the focus"
         try:
-            wait_until(f"[{role}] {name!r} to have the focus", arrived)
+            poll_until(what, arrived)
         except JourneyFailure:
             step = f" after {after!r}" if after else ""
             raise JourneyFailure(f"the focus is on {seen[0]}{step}, not on [{role}] {name!r}") from None
+        if _probing == 0:
+            self.check_layout(what)
 
     def follow_a_reset_link(self, user):
         """Asks for a reset e-mail on the sign-in form and follows its link back into the
