@@ -21,7 +21,13 @@
 #include "panel/shell/PanelColumn.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
+#include "platform/fake/FakeUserDefaults.h"
 #include "screens/history/fake/FakeSessionHistory.h"
+#include "screens/settings/AccountSettingsPage.h"
+#include "screens/settings/TimezonePickerView.h"
+#include "screens/settings/fake/FakeSettingsSource.h"
+#include "screens/signin/PasswordResetCard.h"
+#include "screens/signin/PasswordResetView.h"
 #include "screens/signin/SignInScreens.h"
 #include "screens/stats/StatsPage.h"
 #include "screens/stats/fake/FakeStatsSource.h"
@@ -30,7 +36,9 @@
 #include "shell/update/UpdateService.h"
 #include "state/core/StateContext.h"
 #include "state/entities/ProjectState.h"
+#include "state/focus/FocusSettings.h"
 #include "state/insights/InsightState.h"
+#include "state/navigation/NavigationState.h"
 #include "state/tasks/TaskState.h"
 #include "support/AppcastFixtures.h"
 #include "support/AwaitTask.h"
@@ -39,6 +47,7 @@
 #include "support/FixedTokenSource.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/ScriptedHttpServer.h"
+#include "support/WidgetLayoutCheck.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -255,4 +264,58 @@ TEST_F(ProgramScreensTest, TheStatisticsPagesTakeThePanelAndGoBack)
     }
     EXPECT_EQ(stats.taskRefreshes, 1);
     EXPECT_EQ(stats.recentLoads, QList<qint64>({100}));
+}
+
+TEST_F(ProgramScreensTest, TheResetCardGrowsForItsMessageAndKeepsItsFieldsWhole)
+{
+    panel::PanelFrame &f = showFrame();
+    state.setIsShowingPasswordReset(true);
+    const QList<PasswordResetCard *> cards = f.findChildren<PasswordResetCard *>();
+    ASSERT_EQ(cards.size(), 1);
+    PasswordResetCard *card = cards.front();
+    const int before = card->height();
+    for (QLineEdit *field : card->findChildren<QLineEdit *>())
+        QTest::keyClicks(field, QStringLiteral("abcde"));
+    for (QAbstractButton *button : card->findChildren<QAbstractButton *>()) {
+        if (button->accessibleName() == QStringLiteral("Update Password"))
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    drainEvents();
+    ASSERT_TRUE(card->view().errorMessage().has_value());
+    EXPECT_GT(card->height(), before) << "the card makes room for the message";
+    EXPECT_EQ(layoutFaults(*card), QStringList());
+}
+
+TEST_F(ProgramScreensTest, TheTimezoneSheetCoversThePanelDownToItsBottomEdge)
+{
+    FakeSettingsSource settings;
+    settings.timezone = std::optional<QString>(QStringLiteral("America/New_York"));
+    FakeUserDefaults defaults;
+    FocusSettings focus(defaults);
+    NavigationState navigation;
+    factory.setSettings(settings, focus, navigation);
+    panel::PanelFrame &f = showFrame();
+    state.setPanelMode(PanelMode::full);
+    view->panel().openPage(panel::PanelPage::accountSettings);
+    ASSERT_EQ(f.findChildren<AccountSettingsPage *>().size(), 1);
+    AccountSettingsPage *page = f.findChildren<AccountSettingsPage *>().front();
+    drainEvents();
+    const auto press = [&](const QString &name) {
+        for (QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
+            if (button->accessibleName() == name && button->isVisible())
+                return button->click();
+        }
+        FAIL() << name.toStdString();
+    };
+    press(QStringLiteral("Timezone"));
+    press(QStringLiteral("Change timezone"));
+    drainEvents();
+    ASSERT_EQ(page->findChildren<TimezonePickerView *>().size(), 1);
+    const TimezonePickerView *sheet = page->findChildren<TimezonePickerView *>().front();
+    const QWidget *column = f.findChild<panel::PanelColumnWidget *>();
+    const QRect panelArea(column->mapTo(&f, QPoint(0, 0)), column->size());
+    const QRect sheetArea(sheet->mapTo(&f, QPoint(0, 0)), sheet->size());
+    EXPECT_EQ(sheetArea, panelArea) << "no seam between the sheet and the panel's edges";
+    // The page reads what this test holds.
+    frame.reset();
 }

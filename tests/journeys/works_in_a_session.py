@@ -1,9 +1,10 @@
 """A user starts a work session from the footer and sees the pill count;
 bringing a blocked application to the front shows the distraction warning
 with its countdown until the distraction is logged; ending the session shows
-its summary with the timeline."""
+its summary with the timeline, where Return stores the session's name and
+going back, the focus still in the name, discards what was typed since."""
 
-from journey import Journey
+from journey import Journey, wait_until
 
 with Journey() as journey:
     ada = journey.devstack.create_user("ada@example.test", "correct horse 7")
@@ -33,5 +34,19 @@ with Journey() as journey:
     for event in ("Session Started", "Spotify", "Session Ended"):
         journey.wait_for_text(event)
     journey.screenshot("worksession-summary-program.png", cut_to_program=True)
+
+    session = journey.devstack.session_of(ada)
+
+    def stored_name():
+        rows = journey.devstack.request("GET", "/rest/v1/work_sessions?select=name", token=session["access_token"])
+        return rows[0]["name"] if rows else None
+
+    journey.type_into("text", "Session Name", "Weekly review")
+    journey.key("Return")
+    wait_until("the name stored with the session", lambda: stored_name() == "Weekly review")
+    journey.type_into("text", "Session Name", "Weekly review, typed on")
+    # Back from the screen reader leaves the focus in the field as the page goes.
     journey.press("push button", "Back")
     journey.wait_until_gone("Session Complete")
+    journey.find("push button", "Start Work Session")
+    assert stored_name() == "Weekly review", stored_name()

@@ -5,6 +5,7 @@
 #include "panel/content/PanelViewModel.h"
 #include "panel/controls/AccessibleRole.h"
 #include "panel/format/PanelSummary.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
 
 #include <QPainter>
@@ -143,7 +144,7 @@ void PanelHeader::paintEvent(QPaintEvent *)
     painter.setFont(greetingFont);
     painter.setPen(m_model->isProfileLoaded() ? QColor(Qt::white) : QColor(Qt::transparent));
     painter.drawText(QRect(0, 0, textRight, greetingHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(greetingText(), Qt::ElideRight, textRight));
+                     elidedLine(greetingFont, greetingText(), textRight));
 
     const int y = greetingHeight + lineGap;
     const int summaryHeight = QFontMetrics(summaryFont).height();

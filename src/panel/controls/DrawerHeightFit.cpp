@@ -9,7 +9,12 @@ DrawerHeightFit::DrawerHeightFit(QWidget &drawer, QWidget &content)
     : QObject(&drawer)
     , m_drawer(drawer)
 {
-    content.installEventFilter(this);
+    watch(content);
+}
+
+void DrawerHeightFit::watch(QWidget &part)
+{
+    part.installEventFilter(this);
 }
 
 void DrawerHeightFit::fit()

@@ -16,6 +16,8 @@ public:
     // Watches `content`; both outlive this object, which `drawer` owns.
     DrawerHeightFit(QWidget &drawer, QWidget &content);
 
+    // Follows a further part of the drawer whose height can change.
+    void watch(QWidget &part);
     void fit();
 
 Q_SIGNALS:

@@ -4,6 +4,7 @@
 #include "panel/controls/GlassHeaderButton.h"
 #include "panel/controls/RevealingContent.h"
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
 
 #include <QPainter>
@@ -42,7 +43,7 @@ void DropdownOption::paintEvent(QPaintEvent *)
     painter.setPen(m_selected ? m_accent : theme::white(0.9));
     const qreal textWidth = content.width() - (m_selected ? check + 8 : 0);
     painter.drawText(QRectF(content.left(), 0, textWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     painter.fontMetrics().elidedText(m_title, Qt::ElideRight, int(textWidth)));
+                     elidedLine(painter.font(), m_title, int(textWidth)));
     if (m_selected)
         paintSymbol(painter, "checkmark", QRectF(content.right() - check, height() / 2.0 - check / 2, check, check),
                     m_accent, QFont::DemiBold);

@@ -3,6 +3,7 @@
 #include "panel/theme/Animation.h"
 #include "panel/theme/GlassSurface.h"
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
 
 #include <QPainter>
@@ -86,7 +87,7 @@ void GlassHeaderButton::paintEvent(QPaintEvent *)
     painter.setPen(m_captionColor);
     const QRectF textRect(x, rect().top(), chevron.left() - itemGap - x, height());
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                     painter.fontMetrics().elidedText(m_caption, Qt::ElideRight, int(textRect.width())));
+                     elidedLine(painter.font(), m_caption, int(textRect.width())));
     painter.save();
     painter.translate(chevron.center());
     painter.rotate(m_rotation->value());

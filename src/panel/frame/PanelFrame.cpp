@@ -108,6 +108,11 @@ PanelFrame::PanelFrame(ContentView &view, ScreenFactory &factory, QWidget *paren
 
 bool PanelFrame::eventFilter(QObject *watched, QEvent *event)
 {
+    // The reset card asks for more height when a message shows: it is placed again at its new size.
+    if (event->type() == QEvent::LayoutRequest && watched == m_passwordReset) {
+        relayout();
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || !matchesPanelShortcut(*static_cast<QKeyEvent *>(event)))
         return false;
     const auto *widget = qobject_cast<QWidget *>(watched);

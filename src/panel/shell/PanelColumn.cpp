@@ -52,6 +52,10 @@ double PanelColumn::pageHeight(PanelPage page, double height)
 {
     if (page == PanelPage::workSessionStats || page == PanelPage::taskStats)
         return height - 20;
+    // The settings' sheets (the time zone picker, the logout question) cover
+    // the panel to its lower edge; one that stopped short would show a seam.
+    if (page == PanelPage::accountSettings)
+        return height;
     return height - theme::geometry::footerHeight + 30;
 }
 

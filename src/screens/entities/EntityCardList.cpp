@@ -1,6 +1,7 @@
 #include "screens/entities/EntityCardList.h"
 
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
 
 #include <QMouseEvent>
@@ -47,13 +48,21 @@ void EntityCardList::setCards(const QList<EntityCard> &cards)
 
 int EntityCardList::cardHeight(const EntityCard &card, int width) const
 {
-    const QFontMetrics name(theme::font(14, QFont::Medium));
-    int height =
-        name.boundingRect(QRect(0, 0, textWidth(width), 100000), Qt::TextWordWrap | Qt::TextWrapAnywhere, card.name)
-            .height();
+    int height = int(nameLinesAt(card, width).size()) * QFontMetrics(theme::font(14, QFont::Medium)).height();
     if (!card.detail.isEmpty())
         height += lineSpacing + QFontMetrics(theme::font(12)).height();
     return height + 2 * inset;
+}
+
+QStringList EntityCardList::nameLinesAt(const EntityCard &card, int width)
+{
+    // Names break between words; only a word wider than the card breaks inside.
+    return wrappedLines(theme::font(14, QFont::Medium), card.name, textWidth(width), 0);
+}
+
+QStringList EntityCardList::nameLines(int index) const
+{
+    return nameLinesAt(m_cards.at(index), width());
 }
 
 int EntityCardList::heightForWidth(int width) const
@@ -112,14 +121,18 @@ void EntityCardList::paintEvent(QPaintEvent *)
                          int(box.height()) - 2 * inset);
         painter.setFont(nameFont);
         painter.setPen(theme::white(card.done ? 0.6 : 1.0));
-        const QRect nameBox =
-            painter.fontMetrics().boundingRect(text, Qt::TextWordWrap | Qt::TextWrapAnywhere, card.name);
-        painter.drawText(text, Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop, card.name);
-        if (card.done) {
-            const int lineHeight = painter.fontMetrics().height();
-            for (int top = nameBox.top(); top + lineHeight <= nameBox.bottom() + 1; top += lineHeight)
-                painter.fillRect(QRectF(nameBox.left(), top + lineHeight / 2.0, nameBox.width(), 1), theme::white(0.4));
+        const int lineHeight = painter.fontMetrics().height();
+        int top = text.top();
+        for (const QString &line : nameLinesAt(card, width())) {
+            painter.drawText(QRect(text.left(), top, text.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+            if (card.done)
+                painter.fillRect(QRectF(text.left(), top + lineHeight / 2.0,
+                                        std::min<qreal>(text.width(), painter.fontMetrics().horizontalAdvance(line)),
+                                        1),
+                                 theme::white(0.4));
+            top += lineHeight;
         }
+        const QRect nameBox(text.left(), text.top(), text.width(), top - text.top());
         if (!card.detail.isEmpty()) {
             painter.setFont(detailFont);
             painter.setPen(theme::white(0.5));
@@ -127,7 +140,7 @@ void EntityCardList::paintEvent(QPaintEvent *)
             QString line = card.detail;
             line.replace(u'\n', u' ');
             painter.drawText(QRect(text.left(), nameBox.bottom() + 1 + lineSpacing, text.width(), metrics.height()),
-                             Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(line, Qt::ElideRight, text.width()));
+                             Qt::AlignLeft | Qt::AlignVCenter, elidedLine(detailFont, line, text.width()));
         }
         paintSymbol(painter, QStringLiteral("chevron.right"),
                     QRectF(box.right() - inset - 10, box.center().y() - 5, 10, 10), theme::white(0.4), QFont::DemiBold);

@@ -34,6 +34,8 @@ public:
     void setCards(const QList<EntityCard> &cards);
     const QList<EntityCard> &cards() const { return m_cards; }
     QRect cardRect(int index) const;
+    // The lines card index's name takes at the list's width.
+    QStringList nameLines(int index) const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -53,6 +55,7 @@ protected:
 
 private:
     int cardHeight(const EntityCard &card, int width) const;
+    static QStringList nameLinesAt(const EntityCard &card, int width);
     int indexAt(const QPoint &point) const;
 
     int m_spacing;

@@ -2,6 +2,7 @@
 
 #include "panel/controls/DrawerFrame.h"
 #include "panel/controls/DrawerHeightFit.h"
+#include "panel/controls/ScrollHint.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/controls/TextLabel.h"
@@ -42,6 +43,8 @@ EntityDrawer::EntityDrawer(const QString &accessibleName, int contentSpacing, QW
     : QWidget(parent)
     , m_frame(new DrawerFrame(this))
     , m_headerRow(new QHBoxLayout)
+    , m_fixedBlock(new QWidget)
+    , m_fixedTop(new QVBoxLayout(m_fixedBlock))
     , m_scroll(new QScrollArea)
     , m_form(new QWidget)
     , m_content(new QVBoxLayout(m_form))
@@ -53,16 +56,25 @@ EntityDrawer::EntityDrawer(const QString &accessibleName, int contentSpacing, QW
     m_headerRow->setContentsMargins(0, 0, 0, 0);
     m_content->setContentsMargins(0, 0, 0, 0);
     m_content->setSpacing(contentSpacing);
+    m_fixedTop->setContentsMargins(0, 0, 0, 0);
+    m_fixedTop->setSpacing(contentSpacing);
+    m_fixedBlock->hide();
     m_heightFit = new DrawerHeightFit(*this, *m_form);
+    m_heightFit->watch(*m_fixedBlock);
     connect(m_heightFit, &DrawerHeightFit::heightChanged, this, &EntityDrawer::heightChanged);
     setSeeThroughContent(m_scroll, m_form);
+    // The drawer's height comes from the form itself (sizeHint); the scroll
+    // view's own minimum, room for the bars it never shows, would squeeze the
+    // header and the fixed top of a short form.
+    m_scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     m_buttons->setSpacing(10);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(blockSpacing);
     column->addLayout(m_headerRow);
-    column->addWidget(m_scroll, 1);
+    column->addWidget(m_fixedBlock);
+    column->addLayout(formWithScrollHint(m_scroll, m_scrollHint), 1);
     column->addLayout(m_buttons);
     m_confirmation->hide();
 }
@@ -91,6 +103,18 @@ void EntityDrawer::useBackHeader(const QString &title, std::function<void()> onB
         m_headerRow->addWidget(label, 0, Qt::AlignVCenter);
     }
     m_headerRow->addStretch(1);
+}
+
+void EntityDrawer::addFixedTop(QWidget *widget)
+{
+    m_fixedTop->addWidget(widget);
+    m_fixedBlock->show();
+}
+
+void EntityDrawer::addFixedTop(QLayout *layout)
+{
+    m_fixedTop->addLayout(layout);
+    m_fixedBlock->show();
 }
 
 bool EntityDrawer::markShown(bool shown)
@@ -127,7 +151,10 @@ QSize EntityDrawer::sizeHint() const
 {
     const int inner = theme::geometry::drawerWidth - 2 * padding;
     const int form = m_form->hasHeightForWidth() ? m_form->heightForWidth(inner) : m_form->sizeHint().height();
-    const int header = m_headerRow->sizeHint().height();
+    int header = m_headerRow->sizeHint().height();
+    if (m_fixedTop->count() > 0)
+        header += blockSpacing
+            + (m_fixedTop->hasHeightForWidth() ? m_fixedTop->heightForWidth(inner) : m_fixedTop->sizeHint().height());
     const int buttons = m_buttons->count() ? m_buttons->sizeHint().height() + blockSpacing : 0;
     const int natural = padding + header + blockSpacing + form + buttons + padding;
     return QSize(theme::geometry::drawerWidth, qMin(maxHeight, natural));

@@ -6,6 +6,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -17,6 +18,7 @@ class TextLabel;
 class DeleteConfirmation;
 class EntityButton;
 class HeaderLink;
+class ScrollHint;
 class SymbolButton;
 
 // The frame of the project, habit and note drawers: a header row, the form in
@@ -37,12 +39,16 @@ public:
     // Escape's action when the header has none of its own.
     void setEscapeAction(std::function<void()> action) { m_onEscape = std::move(action); }
     QHBoxLayout *headerRow() const { return m_headerRow; }
+    // What stays in view under the header while the content scrolls.
+    void addFixedTop(QWidget *widget);
+    void addFixedTop(QLayout *layout);
     QVBoxLayout *content() const { return m_content; }
     void addButton(EntityButton *button);
     // The alert before a delete: title, message, "Cancel" and "Delete".
     void confirmDelete(const QString &title, const QString &message, std::function<void()> onDelete);
     DeleteConfirmation *confirmation() const { return m_confirmation; }
     QScrollArea *scroll() const { return m_scroll; }
+    ScrollHint *scrollHint() const { return m_scrollHint; }
     SymbolButton *closeButton() const { return m_close; }
     HeaderLink *backButton() const { return m_back; }
 
@@ -66,12 +72,15 @@ protected:
 private:
     QWidget *m_frame;
     QHBoxLayout *m_headerRow;
+    QWidget *m_fixedBlock;
+    QVBoxLayout *m_fixedTop;
     QScrollArea *m_scroll;
     QWidget *m_form;
     QVBoxLayout *m_content;
     QVBoxLayout *m_buttons;
     SymbolButton *m_close = nullptr;
     HeaderLink *m_back = nullptr;
+    ScrollHint *m_scrollHint;
     DeleteConfirmation *m_confirmation;
     std::function<void()> m_onEscape;
     DrawerHeightFit *m_heightFit;

@@ -141,12 +141,9 @@ NoteDetailDrawer::NoteDetailDrawer(std::function<void()> close, std::function<vo
     divider->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 25);"));
 
     // The title and the info row stay; only the text scrolls.
-    auto *top = new QVBoxLayout;
-    top->setSpacing(14);
-    top->addWidget(m_title);
-    top->addLayout(info);
-    top->addWidget(divider);
-    static_cast<QVBoxLayout *>(layout())->insertLayout(1, top);
+    addFixedTop(m_title);
+    addFixedTop(info);
+    addFixedTop(divider);
     content()->addWidget(m_body);
     content()->addStretch();
 }

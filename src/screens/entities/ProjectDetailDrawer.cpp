@@ -3,6 +3,7 @@
 #include "model/ProjectPalette.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
 #include "screens/entities/EntityAction.h"
 #include "screens/entities/EntityControls.h"
@@ -148,7 +149,7 @@ void ProjectTaskRows::paintEvent(QPaintEvent *)
         painter.setFont(nameFont);
         painter.setPen(theme::white(task.complete ? 0.5 : 1.0));
         const QFontMetrics metrics(nameFont);
-        const QString name = metrics.elidedText(task.name, Qt::ElideRight, qMax(0, right - left));
+        const QString name = elidedLine(nameFont, task.name, qMax(0, right - left));
         const QRect nameRect(left, box.top() + 6, metrics.horizontalAdvance(name), metrics.height());
         painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name);
         if (task.complete)

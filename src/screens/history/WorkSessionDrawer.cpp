@@ -9,6 +9,7 @@
 #include "panel/controls/TileButton.h"
 #include "panel/theme/Geometry.h"
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
 #include "screens/history/SessionDetail.h"
 #include "screens/sessiontimeline/SessionFigures.h"
@@ -73,8 +74,7 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
         painter.setPen(Qt::white);
         const QRect inner = contentsRect();
-        painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, inner.width()));
+        painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, elidedLine(font(), text(), inner.width()));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "screens/history/WorkSessionListView.h"
 
 #include "panel/theme/Animation.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
 #include "screens/history/WorkSessionListModel.h"
 
@@ -119,7 +120,7 @@ void WorkSessionListView::paintCard(QPainter &painter, int row, qreal hover) con
     painter.setFont(nameFont());
     painter.setPen(Qt::white);
     painter.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
-                     nameMetrics.elidedText(index.data().toString(), Qt::ElideRight, nameBox.width()));
+                     elidedLine(nameFont(), index.data().toString(), nameBox.width()));
 
     // Duration • tasks • distractions, 12 points apart.
     const QFontMetricsF detailMetrics(detailFont());

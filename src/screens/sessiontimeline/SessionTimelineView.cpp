@@ -4,8 +4,8 @@
 #include "panel/format/DurationText.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
-#include "screens/sessiontimeline/WrappedLines.h"
 
 #include <QEasingCurve>
 #include <QPainter>
@@ -224,7 +224,7 @@ void SessionTimelineView::paintRow(QPainter &painter, int index, const QRectF &r
         painter.setFont(subtitleFont);
         painter.setPen(toneOf(event, 0.8));
         painter.drawText(QRectF(text.left(), y + 2, text.width(), subtitleHeight - 2), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(subtitleFont).elidedText(*look.subtitle, Qt::ElideRight, text.width()));
+                         elidedLine(subtitleFont, *look.subtitle, text.width()));
     }
     painter.restore();
 }

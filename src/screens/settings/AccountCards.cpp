@@ -1,5 +1,6 @@
 #include "screens/settings/AccountCards.h"
 
+#include "panel/controls/ElidedLabel.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
@@ -79,6 +80,7 @@ AccountCardContent::AccountCardContent(AccountSettings &page, QWidget *parent)
     layout->addWidget(
         captionRow(QStringLiteral("envelope.fill"), theme::white(0.6), QStringLiteral("Email"), &m_email));
     m_email->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_email->setElideMode(Qt::ElideMiddle);
     layout->addWidget(cardDivider());
     layout->addWidget(captionRow(QStringLiteral("key.fill"), theme::white(0.6), QStringLiteral("Sign-in Method"),
                                  &m_provider, 12, &m_providerIcon));
@@ -93,7 +95,7 @@ void AccountCardContent::refresh()
     const bool editing = m_page.isEditingDisplayName();
     m_viewRow->setVisible(!editing);
     m_editRow->setVisible(editing);
-    m_name->setText(m_page.displayNameText());
+    m_name->setFullText(m_page.displayNameText());
     if (m_field->text() != m_page.editingDisplayName())
         m_field->setText(m_page.editingDisplayName());
     const bool saving = m_page.isSavingDisplayName();
@@ -102,9 +104,7 @@ void AccountCardContent::refresh()
     m_saving->setVisible(saving);
     m_save->setEnabled(m_page.canSaveDisplayName());
     m_saved->setVisible(m_page.showDisplayNameSaveSuccess());
-    const QFontMetrics metrics(m_email->font());
-    m_email->setText(metrics.elidedText(m_page.emailText(), Qt::ElideMiddle, qMax(40, m_email->width())));
-    m_email->setAccessibleName(m_page.emailText());
+    m_email->setFullText(m_page.emailText());
     m_providerIcon->setSymbol(m_page.authProviderIcon(), theme::white(0.6));
     m_provider->setText(m_page.authProviderDisplayName());
 }
@@ -146,6 +146,7 @@ TimezoneCardContent::TimezoneCardContent(AccountSettings &page, std::function<vo
     onClick(change, std::move(openPicker));
     layout->addWidget(captionRow(QStringLiteral("globe"), theme::white(0.5), QStringLiteral("Current"), &m_city, 11,
                                  nullptr, change));
+    m_city->setElideMode(Qt::ElideMiddle);
     m_banner = new SettingsBanner;
     layout->addWidget(m_banner);
     refresh();
@@ -164,8 +165,7 @@ void TimezoneCardContent::refresh()
     pill.title = m_page.utcOffsetString();
     if (pill.title != m_offset->look().title)
         m_offset->setLook(pill);
-    const QFontMetrics metrics(m_city->font());
-    m_city->setText(metrics.elidedText(m_page.cityName(), Qt::ElideMiddle, qMax(40, m_city->width())));
+    m_city->setFullText(m_page.cityName());
     if (m_page.timezoneSaveError()) {
         m_banner->show(QStringLiteral("exclamationmark.triangle.fill"), *m_page.timezoneSaveError(),
                        settingslook::distractionRed());

@@ -9,6 +9,7 @@ class GlassTextField;
 class SettingsBanner;
 class SettingsButton;
 class SymbolMark;
+class ElidedLabel;
 class TextLabel;
 
 // The "Account" card's content: the display name with its editor, the e-mail
@@ -26,14 +27,14 @@ private:
     TextLabel *m_loading;
     QWidget *m_loaded;
     QWidget *m_viewRow;
-    TextLabel *m_name;
+    ElidedLabel *m_name;
     QWidget *m_editRow;
     GlassTextField *m_field;
     SettingsButton *m_save;
     SettingsButton *m_cancel;
     TextLabel *m_saving;
     SettingsBanner *m_saved;
-    TextLabel *m_email;
+    ElidedLabel *m_email;
     SymbolMark *m_providerIcon;
     TextLabel *m_provider;
 };
@@ -56,7 +57,7 @@ private:
     TextLabel *m_period;
     TextLabel *m_date;
     SettingsButton *m_offset;
-    TextLabel *m_city;
+    ElidedLabel *m_city;
     SettingsBanner *m_banner;
 };
 

@@ -2,6 +2,7 @@
 
 #include "panel/controls/PillSwitch.h"
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/SettingsLook.h"
 
@@ -168,8 +169,7 @@ void AppListView::paintApp(QPainter &painter, const Row &row) const
     painter.setFont(theme::font(13));
     painter.setPen(theme::white());
     const int left = iconBox.right() + 1 + 12;
-    const QString name = QFontMetrics(painter.font())
-                             .elidedText(app.localizedName, Qt::ElideRight, qMax(0, switchBox.left() - 12 - left));
+    const QString name = elidedLine(painter.font(), app.localizedName, qMax(0, switchBox.left() - 12 - left));
     painter.drawText(QRect(left, box.top(), switchBox.left() - left, box.height()), Qt::AlignVCenter, name);
     paintSwitch(painter, QRectF(switchBox), tintedSwitch(tint), tintedKnob(QRectF(switchBox), distraction ? -10 : 10));
 }

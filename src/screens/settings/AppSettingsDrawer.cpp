@@ -1,9 +1,11 @@
 #include "screens/settings/AppSettingsDrawer.h"
 
 #include "panel/controls/DrawerFrame.h"
+#include "panel/controls/GlassScrollBar.h"
 #include "panel/controls/GlassSegmentedPicker.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/PillSwitch.h"
+#include "panel/controls/ScrollHint.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/controls/TextLabel.h"
@@ -114,7 +116,9 @@ QWidget *AppSettingsDrawer::buildAppsTab()
     layout->addLayout(search);
 
     m_apps = new AppListView(m_drawer);
-    layout->addWidget(listScroll(m_apps), 1);
+    // The application list shows no scroll indicator: the hint row under it says it goes on.
+    ScrollHint *hint = nullptr;
+    layout->addLayout(formWithScrollHint(listScroll(m_apps), hint), 1);
     return tab;
 }
 
@@ -148,6 +152,7 @@ QWidget *AppSettingsDrawer::buildWebsitesTab()
     layout->addLayout(addRow);
     m_sites = new WebsiteListView(m_drawer);
     m_sitesScroll = listScroll(m_sites);
+    useGlassScrollBar(m_sitesScroll);
     layout->addWidget(m_sitesScroll, 1);
     return tab;
 }

@@ -1,6 +1,6 @@
 #include "screens/settings/CardRows.h"
 
-#include "panel/controls/TextLabel.h"
+#include "panel/controls/ElidedLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/SettingsControls.h"
 #include "screens/settings/SettingsLook.h"
@@ -11,8 +11,10 @@
 
 namespace wenu {
 
-QWidget *captionRow(const QString &symbol, const QColor &symbolColor, const QString &caption, TextLabel **value,
-                    qreal valueSize, SymbolMark **mark, QWidget *trailing)
+namespace {
+
+QWidget *rowWith(const QString &symbol, const QColor &symbolColor, const QString &caption, TextLabel *value,
+                 SymbolMark **mark, QWidget *trailing)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
@@ -25,13 +27,28 @@ QWidget *captionRow(const QString &symbol, const QColor &symbolColor, const QStr
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new TextLabel(caption, theme::text::footnote, theme::white(0.5)));
-    *value = new TextLabel(QString(), {valueSize}, theme::white());
-    (*value)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    texts->addWidget(*value);
+    value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addWidget(value);
     layout->addLayout(texts, 1);
     if (trailing)
         layout->addWidget(trailing);
     return row;
+}
+
+} // namespace
+
+QWidget *captionRow(const QString &symbol, const QColor &symbolColor, const QString &caption, TextLabel **value,
+                    qreal valueSize, SymbolMark **mark, QWidget *trailing)
+{
+    *value = new TextLabel(QString(), {valueSize}, theme::white());
+    return rowWith(symbol, symbolColor, caption, *value, mark, trailing);
+}
+
+QWidget *captionRow(const QString &symbol, const QColor &symbolColor, const QString &caption, ElidedLabel **value,
+                    qreal valueSize, SymbolMark **mark, QWidget *trailing)
+{
+    *value = new ElidedLabel({valueSize}, theme::white());
+    return rowWith(symbol, symbolColor, caption, *value, mark, trailing);
 }
 
 QWidget *cardDivider()

@@ -5,6 +5,7 @@
 #include "screens/settings/SettingsControls.h"
 #include "screens/settings/SettingsLook.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -83,6 +84,9 @@ TimezonePickerView::TimezonePickerView(const QTimeZone &current, Clock &clock, s
     }
     m_strip->setWidget(chips);
     chips->setAutoFillBackground(false);
+    // The selected chip stands in the middle as soon as the strip and its chips have their sizes.
+    m_strip->viewport()->installEventFilter(this);
+    chips->installEventFilter(this);
     body->addWidget(m_strip);
     body->addStretch();
     layout->addLayout(body, 1);
@@ -114,9 +118,26 @@ void TimezonePickerView::refresh()
         look.fill = selected ? theme::accent() : theme::white(0.1);
         m_chips[i]->setLook(look);
         m_chips[i]->setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
-        if (selected)
-            m_strip->ensureWidgetVisible(m_chips[i], m_strip->width() / 2, 0);
     }
+    centreSelectedChip();
+}
+
+void TimezonePickerView::centreSelectedChip()
+{
+    const qsizetype index = TimezonePicker::hourOffsets().indexOf(m_picker.selectedHourOffset());
+    if (index < 0)
+        return;
+    const SettingsButton *chip = m_chips[index];
+    const int centre = chip->geometry().center().x();
+    m_strip->horizontalScrollBar()->setValue(centre - m_strip->viewport()->width() / 2);
+}
+
+bool TimezonePickerView::eventFilter(QObject *watched, QEvent *event)
+{
+    // After the strip has taken the new sizes into its scroll range.
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &TimezonePickerView::centreSelectedChip, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void TimezonePickerView::paintEvent(QPaintEvent *)
@@ -125,7 +146,8 @@ void TimezonePickerView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(theme::sheetFill());
-    painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    // The panel's own corners: the sheet covers the panel edge to edge.
+    painter.drawRoundedRect(QRectF(rect()), theme::radius::card, theme::radius::card);
 }
 
 } // namespace wenu

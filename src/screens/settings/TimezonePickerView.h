@@ -29,9 +29,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
+    void centreSelectedChip();
 
     TimezonePicker m_picker;
     TextLabel *m_time;

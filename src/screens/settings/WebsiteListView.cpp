@@ -2,6 +2,7 @@
 
 #include "panel/controls/PillSwitch.h"
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/SettingsLook.h"
 
@@ -88,7 +89,7 @@ void WebsiteListView::paintEvent(QPaintEvent *)
         const bool twoLines = row.pattern != row.name;
         const QFontMetrics metrics(painter.font());
         painter.drawText(QRect(left, box.top() + (twoLines ? 6 : 0), right - left, twoLines ? 18 : box.height()),
-                         Qt::AlignVCenter, metrics.elidedText(row.name, Qt::ElideRight, right - left));
+                         Qt::AlignVCenter, elidedLine(painter.font(), row.name, right - left));
         if (twoLines) {
             painter.setFont(theme::font(10));
             painter.setPen(theme::white(0.5));

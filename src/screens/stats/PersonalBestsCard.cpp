@@ -2,6 +2,7 @@
 
 #include "panel/controls/AccessibleRole.h"
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
 #include "screens/stats/StatsLook.h"
 
@@ -117,7 +118,7 @@ void PersonalBestsCard::paintEvent(QPaintEvent *)
             y += 2 * rowGap + 1;
         }
         const qreal height = rowHeight(row);
-        const QString value = valueMetrics.elidedText(row.value, Qt::ElideRight, inner * valueShare);
+        const QString value = elidedLine(valueMetrics, row.value, inner * valueShare);
         const qreal valueWidth = valueMetrics.horizontalAdvance(value);
         painter.setFont(valueFont());
         painter.setPen(theme::white());

@@ -23,6 +23,16 @@ constexpr qreal valueLift = 12;
 constexpr qreal dotSide = 6;
 constexpr qreal labelDrop = 8;
 
+QFont valueFont()
+{
+    return theme::font(8, QFont::Medium);
+}
+
+QFont scaleFont()
+{
+    return theme::font(9);
+}
+
 QPainterPath smoothPath(const QList<QPointF> &points)
 {
     QPainterPath path;
@@ -150,32 +160,50 @@ void StatsLineChart::describe()
     setAccessibleDescription(points.join(QStringLiteral(", ")));
 }
 
+QList<QPointF> StatsLineChart::plotPoints() const
+{
+    return chart::points(m_data.values, chart::plotSize(QSizeF(width(), chartHeight)), m_data.scaleTop);
+}
+
+QRectF StatsLineChart::valueLabelRect(int index) const
+{
+    const QList<QPointF> points = plotPoints();
+    const QFontMetricsF metrics(valueFont());
+    const QPointF at = points.value(index) + QPointF(0, headroom - valueLift);
+    const qreal width = metrics.horizontalAdvance(m_data.valueLabels.value(index));
+    return QRectF(at.x() - width / 2, at.y() - metrics.height() / 2, width, metrics.height());
+}
+
+QRectF StatsLineChart::scaleLabelRect(int index) const
+{
+    const QSizeF plot = chart::plotSize(QSizeF(width(), chartHeight));
+    const QFontMetricsF metrics(scaleFont());
+    qreal labelWidth = 0;
+    for (const QString &label : m_data.scaleLabels)
+        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(label));
+    // The labels right-aligned among themselves, centred in their column,
+    // each hanging just below its grid line.
+    const qreal right = plot.width() + 2 + (scaleColumn + labelWidth) / 2;
+    const qreal width = metrics.horizontalAdvance(m_data.scaleLabels.value(index));
+    return QRectF(right - width, headroom + plot.height() / 3 * qreal(index), width, metrics.height());
+}
+
 void StatsLineChart::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(scaleFont());
+    painter.setPen(theme::white(0.6));
+    for (qsizetype i = 0; i < m_data.scaleLabels.size(); ++i)
+        painter.drawText(scaleLabelRect(int(i)), Qt::AlignRight | Qt::AlignTop, m_data.scaleLabels[i]);
+
     painter.translate(0, headroom);
     const QSizeF plot = chart::plotSize(QSizeF(width(), chartHeight));
     const qreal w = plot.width();
     const qreal h = plot.height();
     const QColor color = statslook::toneColor(m_data.tone);
-    const double maximum = chart::maximum(m_data.values);
-    const QList<QPointF> points = chart::points(m_data.values, plot, maximum);
+    const QList<QPointF> points = plotPoints();
     const qreal progress = m_progress->value();
-
-    // The value scale, each label hanging just below its grid line.
-    const QFont scaleFont = theme::font(9);
-    const QFontMetricsF scaleMetrics(scaleFont);
-    qreal labelWidth = 0;
-    for (const QString &label : m_data.scaleLabels)
-        labelWidth = std::max(labelWidth, scaleMetrics.horizontalAdvance(label));
-    const qreal labelRight = w + 2 + (scaleColumn + labelWidth) / 2;
-    painter.setFont(scaleFont);
-    painter.setPen(theme::white(0.6));
-    for (qsizetype i = 0; i < m_data.scaleLabels.size(); ++i) {
-        const QRectF box(labelRight - labelWidth, h / 3 * qreal(i), labelWidth, scaleMetrics.height());
-        painter.drawText(box, Qt::AlignRight | Qt::AlignTop, m_data.scaleLabels[i]);
-    }
 
     // The grid.
     for (int i = 0; i < 4; ++i)
@@ -201,16 +229,15 @@ void StatsLineChart::paintEvent(QPaintEvent *)
     }
 
     // The points with their values, and the labels under the plot.
-    const QFont valueFont = theme::font(8, QFont::Medium);
     const QFont labelFont = theme::font(9);
     const qreal slot = points.isEmpty() ? w : w / qreal(points.size());
     for (qsizetype i = 0; i < points.size(); ++i) {
         const QPointF &at = points[i];
         painter.save();
         painter.setOpacity(pointOpacity(int(i)));
-        painter.setFont(valueFont);
+        painter.setFont(valueFont());
         painter.setPen(color);
-        painter.drawText(QRectF(at.x() - slot / 2, at.y() - valueLift - 8, slot, 16), Qt::AlignCenter,
+        painter.drawText(valueLabelRect(int(i)).translated(0, -headroom), Qt::AlignCenter | Qt::TextDontClip,
                          m_data.valueLabels.value(i));
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);

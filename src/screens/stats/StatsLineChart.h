@@ -20,8 +20,8 @@ class StatsLineChart : public QWidget
     Q_OBJECT
 public:
     static constexpr int chartHeight = 140;
-    // Room above the plot for the value over a point on its top edge.
-    static constexpr int headroom = 16;
+    // Room above the plot for the whole value over a point on its top edge.
+    static constexpr int headroom = 22;
 
     explicit StatsLineChart(QWidget *parent = nullptr);
 
@@ -33,6 +33,11 @@ public:
 
     QSize sizeHint() const override;
 
+    // Where the texts stand, in the chart's coordinates: the value over point
+    // index and the scale's label of grid line index (0 at the top).
+    QRectF valueLabelRect(int index) const;
+    QRectF scaleLabelRect(int index) const;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -41,6 +46,7 @@ private:
     void startDrawIn();
     void followProgress();
     void describe();
+    QList<QPointF> plotPoints() const;
 
     StatsChartData m_data;
     QString m_drawnKey;

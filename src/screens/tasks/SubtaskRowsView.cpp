@@ -2,6 +2,7 @@
 
 #include "panel/format/DurationText.h"
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
 #include "screens/tasks/SubtaskList.h"
 #include "screens/tasks/TaskRowLook.h"
@@ -111,8 +112,7 @@ void SubtaskRowsView::paintEvent(QPaintEvent *)
         painter.setFont(nameFont);
         painter.setPen(theme::white(subtask.complete ? 0.4 : 0.85));
         const QFontMetrics metrics(nameFont);
-        const QString name =
-            metrics.elidedText(TaskRowLook::shownName(subtask.name), Qt::ElideRight, qMax(0, right - left));
+        const QString name = elidedLine(nameFont, TaskRowLook::shownName(subtask.name), qMax(0, right - left));
         const QRect text(left, box.top(), metrics.horizontalAdvance(name), box.height());
         painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, name);
         if (subtask.complete)

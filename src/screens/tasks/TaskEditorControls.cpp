@@ -2,6 +2,7 @@
 
 #include "panel/controls/FocusRing.h"
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
 
 #include <QPainter>
@@ -76,7 +77,7 @@ void ParentTaskLink::paintEvent(QPaintEvent *)
     const QFont medium = theme::font(11, QFont::Medium);
     painter.setFont(medium);
     const int nameLeft = text.right() + 1 + 4;
-    const QString name = QFontMetrics(medium).elidedText(m_name, Qt::ElideRight, qMax(0, width() - nameLeft));
+    const QString name = elidedLine(medium, m_name, qMax(0, width() - nameLeft));
     painter.drawText(QRect(nameLeft, 0, width() - nameLeft, height()), Qt::AlignVCenter | Qt::AlignLeft, name);
     if (hasFocus())
         paintFocusRing(painter, rect(), 4);

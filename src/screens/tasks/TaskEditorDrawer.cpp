@@ -9,11 +9,11 @@
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/PillSwitch.h"
+#include "panel/controls/ScrollHint.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/controls/TintedButton.h"
-#include "panel/theme/GlassSurface.h"
 #include "panel/theme/Theme.h"
 #include "screens/tasks/SubtaskSectionWidget.h"
 #include "screens/tasks/TaskEditor.h"
@@ -25,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -63,38 +62,6 @@ QLineEdit *lineOf(GlassTextField *field)
     return qobject_cast<QLineEdit *>(field->editor());
 }
 
-constexpr int fadeHeight = 24;
-
-// The drawer's own material laid over the form's last points, growing from
-// clear to full, so that a form cut by the scroll view ends softly.
-class ScrollFade : public QWidget
-{
-public:
-    explicit ScrollFade(QWidget *drawer)
-        : QWidget(drawer)
-        , m_drawer(drawer)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QRectF material(mapFrom(m_drawer, QPoint(0, 0)), m_drawer->size());
-        for (int line = 0; line < height(); ++line) {
-            painter.save();
-            painter.setClipRect(QRect(0, line, width(), 1));
-            painter.setOpacity(qreal(line + 1) / height());
-            paintGlassMaterial(painter, material);
-            painter.restore();
-        }
-    }
-
-private:
-    QWidget *m_drawer;
-};
-
 } // namespace
 
 TaskEditorDrawer::TaskEditorDrawer(TaskEditor &editor, QWidget *parent)
@@ -107,7 +74,6 @@ TaskEditorDrawer::TaskEditorDrawer(TaskEditor &editor, QWidget *parent)
     , m_scroll(new QScrollArea)
     , m_submit(new TintedButton(QString(), theme::accent()))
     , m_delete(new TintedButton(QStringLiteral("Delete Task"), theme::systemRed()))
-    , m_fade(new ScrollFade(this))
 {
     setAccessibleName(QStringLiteral("Task editor"));
     m_frame->lower();
@@ -143,7 +109,7 @@ TaskEditorDrawer::TaskEditorDrawer(TaskEditor &editor, QWidget *parent)
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(blockSpacing);
     column->addLayout(header);
-    column->addWidget(m_scroll, 1);
+    column->addLayout(formWithScrollHint(m_scroll, m_scrollHint), 1);
     column->addLayout(buttons);
 
     // Reading order: the close button, the parent link, the form, then the buttons.
@@ -157,9 +123,6 @@ TaskEditorDrawer::TaskEditorDrawer(TaskEditor &editor, QWidget *parent)
     order << m_dueDate->header() << m_estimate->editor() << m_notes->editor() << m_subtasks << m_submit << m_delete;
     setReadingOrder(order);
 
-    m_fade->setFixedHeight(fadeHeight);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &TaskEditorDrawer::placeFade);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &TaskEditorDrawer::placeFade);
     connect(&editor, &TaskEditor::formRefilled, this, &TaskEditorDrawer::refill);
     connect(&editor, &TaskEditor::changed, this, &TaskEditorDrawer::sync);
     refill();
@@ -356,16 +319,6 @@ void TaskEditorDrawer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_frame->setGeometry(rect());
-    placeFade();
-}
-
-void TaskEditorDrawer::placeFade()
-{
-    const QScrollBar *bar = m_scroll->verticalScrollBar();
-    const QRect viewport(m_scroll->mapTo(this, QPoint(0, 0)), m_scroll->size());
-    m_fade->setGeometry(viewport.left(), viewport.bottom() + 1 - fadeHeight, viewport.width(), fadeHeight);
-    m_fade->setVisible(bar->value() < bar->maximum());
-    m_fade->raise();
 }
 
 void TaskEditorDrawer::keyPressEvent(QKeyEvent *event)

@@ -20,6 +20,7 @@ class GlassSegmentedPicker;
 class GlassTextField;
 class ParentTaskLink;
 class PillSwitch;
+class ScrollHint;
 class SubtaskSectionWidget;
 class SymbolButton;
 class TaskEditor;
@@ -58,6 +59,7 @@ public:
     TintedButton *submitButton() const { return m_submit; }
     TintedButton *deleteButton() const { return m_delete; }
     QScrollArea *formScroll() const { return m_scroll; }
+    ScrollHint *scrollHint() const { return m_scrollHint; }
 
 Q_SIGNALS:
     // The drawer's content wants another height.
@@ -73,7 +75,6 @@ private:
     void refill();
     void sync();
     void syncProjects();
-    void placeFade();
 
     TaskEditor &m_editor;
     QWidget *m_frame;
@@ -98,8 +99,7 @@ private:
     SubtaskSectionWidget *m_subtasks;
     TintedButton *m_submit;
     TintedButton *m_delete;
-    // Softens the form's lower edge while more of it lies below.
-    QWidget *m_fade;
+    ScrollHint *m_scrollHint;
     DrawerHeightFit *m_heightFit;
 };
 

@@ -1,6 +1,7 @@
 #include "screens/tasks/TaskRowPainter.h"
 
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "screens/tasks/TaskLook.h"
 
 #include <QFontMetrics>
@@ -245,7 +246,7 @@ const TaskRowPainter::NameLines &TaskRowPainter::nameLayout(const QString &name,
         const int end = line.textStart() + line.textLength();
         QString shown = name.mid(line.textStart(), line.textLength());
         if (last && end < name.size())
-            shown = metrics.elidedText(name.mid(line.textStart()), Qt::ElideRight, available);
+            shown = elidedLine(metrics, name.mid(line.textStart()), available);
         else if (shown.endsWith(u' '))
             shown.chop(1);
         QStaticText text(shown);
@@ -344,7 +345,7 @@ const TaskRowPainter::LaidText &TaskRowPainter::tagText(const QString &text, int
     if (const LaidText *known = m_tags.object(key))
         return *known;
     auto *made = new LaidText;
-    made->shown = room < 0 ? text : m_tagMetrics.elidedText(text, Qt::ElideRight, room);
+    made->shown = room < 0 ? text : elidedLine(m_tagMetrics, text, room);
     made->advance = m_tagMetrics.horizontalAdvance(made->shown);
     made->layout.setText(made->shown);
     made->layout.setFont(m_tagFont);

@@ -5,6 +5,7 @@
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 
+#include <QCursor>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -55,6 +56,39 @@ QueueIconButton::QueueIconButton(QWidget *parent)
 {
     setAccessibleName(QStringLiteral("Task queue"));
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+}
+
+void QueueIconButton::setPointerOver(bool over)
+{
+    if (std::exchange(m_pointerOver, over) != over)
+        Q_EMIT pointerOverChanged(over);
+}
+
+void QueueIconButton::mouseMoveEvent(QMouseEvent *event)
+{
+    PlainButton::mouseMoveEvent(event);
+    setPointerOver(rect().contains(event->position().toPoint()));
+}
+
+void QueueIconButton::leaveEvent(QEvent *event)
+{
+    PlainButton::leaveEvent(event);
+    setPointerOver(false);
+}
+
+void QueueIconButton::hideEvent(QHideEvent *event)
+{
+    PlainButton::hideEvent(event);
+    setPointerOver(false);
+}
+
+void QueueIconButton::moveEvent(QMoveEvent *event)
+{
+    PlainButton::moveEvent(event);
+    // A pointer at rest that the icon slid away from leaves it without a leave event.
+    if (m_pointerOver && !rect().contains(mapFromGlobal(QCursor::pos())))
+        setPointerOver(false);
 }
 
 void QueueIconButton::setLit(bool lit)

@@ -26,8 +26,10 @@ private:
     bool m_ticked = false;
 };
 
-// The queue icon of the pill's row: hovering it opens the queue, a press
-// opens or closes it at once.
+// The queue icon of the pill's row: a pointer moving over it opens the queue,
+// a press opens or closes it at once. An icon that appears or slides under a
+// pointer at rest is not hovered: the window system's enter alone says
+// nothing of where the person moved.
 class QueueIconButton : public PlainButton
 {
     Q_OBJECT
@@ -35,13 +37,24 @@ public:
     explicit QueueIconButton(QWidget *parent = nullptr);
 
     void setLit(bool lit);
+    bool isPointerOver() const { return m_pointerOver; }
     QSize sizeHint() const override { return {20, 20}; }
+
+Q_SIGNALS:
+    void pointerOverChanged(bool over);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
+    void setPointerOver(bool over);
+
     AnimatedValue *m_lit;
+    bool m_pointerOver = false;
 };
 
 // The round stop control beside the pill that widens to read "End session?".

@@ -6,8 +6,8 @@
 #include "panel/format/DurationText.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
-#include "screens/sessiontimeline/WrappedLines.h"
 #include "screens/worksession/PillControls.h"
 #include "screens/worksession/QueueDrag.h"
 #include "screens/worksession/QueuePanel.h"
@@ -129,7 +129,7 @@ PillView::PillView(WorkSessionPill &pill, QWidget *parent)
         connect(value, &AnimatedValue::valueChanged, this, &PillView::relayout);
     connect(&pill, &WorkSessionPill::changed, this, &PillView::follow);
     connect(m_checkbox, &QAbstractButton::clicked, &pill, &WorkSessionPill::completeCurrentTask);
-    connect(m_queueIcon, &PlainButton::hoveringChanged, &pill, &WorkSessionPill::handleQueueIconHover);
+    connect(m_queueIcon, &QueueIconButton::pointerOverChanged, &pill, &WorkSessionPill::handleQueueIconHover);
     connect(m_queueIcon, &QAbstractButton::clicked, &pill, &WorkSessionPill::toggleQueue);
     connect(m_stop, &StopControl::pointerMoved, &pill, &WorkSessionPill::handleStopHover);
     connect(m_stop, &QAbstractButton::clicked, &pill, &WorkSessionPill::endSessionFromPill);
@@ -232,7 +232,7 @@ QRectF PillView::rowRect() const
     const QRectF pill = pillRect();
     const double rowHeight = m_pill.row() == PillRow::notificationBanner ? 80 : 44;
     const double top = m_pill.isQueueExpanded() ? pill.bottom() - rowHeight : pill.center().y() - rowHeight / 2;
-    return QRectF(pill.center().x() - m_rowWidth / 2, top, m_rowWidth, rowHeight);
+    return QRectF(pill.left() + std::max(0.0, (pill.width() - m_rowWidth) / 2), top, m_rowWidth, rowHeight);
 }
 
 PillView::RowLayout PillView::layoutRow() const
@@ -284,7 +284,7 @@ PillView::RowLayout PillView::layoutRow() const
             x += 18 + 8;
             const QFont nameFont = theme::font(14, QFont::Medium);
             const double nameWidth = std::min(maxNameWidth, std::ceil(advance(nameFont, task->name)));
-            layout.nameText = QFontMetricsF(nameFont).elidedText(task->name, Qt::ElideRight, nameWidth);
+            layout.nameText = elidedLine(nameFont, task->name, nameWidth);
             layout.name = QRectF(x, 0, nameWidth, 44);
             x += nameWidth;
         } else {
@@ -464,9 +464,8 @@ void PillView::paintWarning(QPainter &painter, const QRectF &row, const RowLayou
     const QFont sourceFont = theme::font(13, QFont::Medium);
     painter.setFont(sourceFont);
     painter.setPen(Qt::white);
-    const QString source = distraction
-        ? QFontMetricsF(sourceFont).elidedText(warnings.distractionSourceName, Qt::ElideRight, maxSourceWidth)
-        : QStringLiteral("Idle");
+    const QString source =
+        distraction ? elidedLine(sourceFont, warnings.distractionSourceName, maxSourceWidth) : QStringLiteral("Idle");
     painter.drawText(QRectF(x, row.top(), layout.sourceWidth + 1, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      source);
     x += layout.sourceWidth + 6;

@@ -31,6 +31,9 @@ public:
     QueuePanel *queuePanel() const { return m_queue; }
     // The natural width of the row the pill shows, padding included.
     double rowWidth() const { return m_rowWidth; }
+    // Where the row is drawn now: from the pill's leading edge while the pill
+    // is narrower than the row, so the clock never slides under the edge.
+    QRectF rowRect() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -44,7 +47,6 @@ private:
     RowLayout layoutRow() const;
     void follow();
     void relayout();
-    QRectF rowRect() const;
     void paintFrame(QPainter &painter, const QRectF &pill);
     void paintRow(QPainter &painter, const QRectF &row, const RowLayout &layout);
     void paintClock(QPainter &painter, const QRectF &row, qint64 seconds, const QColor &color) const;

@@ -1,7 +1,9 @@
 #include "screens/worksession/QueuePanel.h"
 
+#include "panel/controls/GlassScrollBar.h"
 #include "panel/format/DurationText.h"
 #include "panel/theme/Symbols.h"
+#include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
 #include "screens/worksession/QueueDrag.h"
 #include "screens/worksession/WorkSessionPill.h"
@@ -115,7 +117,7 @@ void QueueRowDelegate::paintRow(QPainter &painter, const QRectF &rect, const Ite
     painter.setFont(nameFont);
     painter.setPen(current ? theme::white() : theme::white(hovered ? 1.0 : 0.85));
     const QRectF nameRect(x, content.top(), std::max(0.0, right - x), content.height());
-    const QString name = QFontMetricsF(nameFont).elidedText(task.name, Qt::ElideRight, nameRect.width());
+    const QString name = elidedLine(nameFont, task.name, nameRect.width());
     painter.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, name);
 }
 
@@ -140,6 +142,7 @@ QueueListView::QueueListView(WorkSessionPill &pill, QWidget *parent)
     viewport()->setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    useGlassScrollBar(this);
 }
 
 void QueueListView::refresh()

@@ -27,7 +27,6 @@ SessionFigures summaryFigures(const SessionSource &source, const QDateTime &now,
 
 SessionNameCommits::SessionNameCommits(SessionSource &source)
     : m_source(source)
-    , m_committed(source.workSessionName())
 { }
 
 void SessionNameCommits::commit()
@@ -35,20 +34,11 @@ void SessionNameCommits::commit()
     const QString name = trimmedOfBlanks(m_source.workSessionName());
     if (name != m_source.workSessionName())
         m_source.setWorkSessionName(name);
-    m_committed = name;
     m_source.saveSessionName();
-}
-
-void SessionNameCommits::commitIfChanged()
-{
-    if (trimmedOfBlanks(m_source.workSessionName()) != m_committed)
-        commit();
 }
 
 void SessionNameCommits::goBack(const std::function<void()> &onBack)
 {
-    // The save has taken the name before the reset clears it.
-    commitIfChanged();
     m_source.resetWorkSessionState();
     if (onBack)
         onBack();

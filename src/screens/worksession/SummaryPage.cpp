@@ -95,11 +95,8 @@ SummaryPage::SummaryPage(SessionSource &source, std::function<void()> onBack, Cl
         if (text != m_source.workSessionName())
             m_source.setWorkSessionName(text);
     });
-    if (line) {
+    if (line)
         connect(line, &QLineEdit::returnPressed, this, [this] { m_commits.commit(); });
-        // Leaving the field keeps what was typed: focus loss stores a changed name.
-        connect(line, &QLineEdit::editingFinished, this, [this] { m_commits.commitIfChanged(); });
-    }
     for (auto signal :
          {&SessionSource::elapsedChanged, &SessionSource::sessionChanged, &SessionSource::completedTasksChanged,
           &SessionSource::distractionsChanged, &SessionSource::notificationsChanged})
@@ -107,6 +104,13 @@ SummaryPage::SummaryPage(SessionSource &source, std::function<void()> onBack, Cl
     connect(&source, &SessionSource::sessionChanged, this, &SummaryPage::refreshName);
     refreshName();
     refresh();
+}
+
+SummaryPage::~SummaryPage()
+{
+    // The content goes while the page is whole: the field it holds may still
+    // have the focus, and losing it emits signals that reach this page.
+    delete takeWidget();
 }
 
 void SummaryPage::refreshName()

@@ -24,6 +24,7 @@ class SummaryPage : public QScrollArea
 public:
     // source must outlive the page; onBack closes it.
     SummaryPage(SessionSource &source, std::function<void()> onBack, Clock &clock, QWidget *parent = nullptr);
+    ~SummaryPage() override;
 
     GlassTextField *nameField() const { return m_name; }
     PlainButton *backButton() const { return m_back; }

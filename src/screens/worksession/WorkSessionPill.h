@@ -101,6 +101,7 @@ public:
     // The queue panel.
     bool isQueueExpanded() const { return m_isQueueExpanded; }
     bool isHoveringQueueIcon() const { return m_isHoveringQueueIcon; }
+    bool isHoveringQueuePanel() const { return m_isHoveringQueuePanel; }
     const std::optional<QString> &hoveredQueueTaskId() const { return m_queueTaskHoveredId; }
     const std::optional<QString> &draggingQueueTaskId() const { return m_draggingQueueTaskId; }
     double queueDragOffset() const { return m_queueDragOffset; }

@@ -1,10 +1,19 @@
+#include "backend/fake/MemoryTaskStore.h"
+#include "base/ManualClock.h"
+#include "panel/controls/ScrollHint.h"
 #include "screens/entities/EntityCardList.h"
 #include "screens/entities/EntityDrawer.h"
 #include "screens/entities/EntitySections.h"
 #include "screens/entities/NoteDrawer.h"
+#include "screens/entities/ProjectDetailDrawer.h"
+#include "state/core/StateContext.h"
+#include "state/entities/ProjectState.h"
+#include "support/WidgetLayoutCheck.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace wenu;
 
@@ -105,4 +114,81 @@ TEST(NoteDetailDrawer, ShowsTheLastChangeAndStandInsForEmptyTexts)
     drawer.showNote(std::nullopt, created);
     EXPECT_EQ(drawer.titleLabel()->text(), "Untitled");
     EXPECT_EQ(drawer.dateLabel()->text(), "Mar 1, 2026 at 8:05 AM");
+}
+
+TEST(NoteDetailDrawer, EveryNoteShowsWholeInsideTheDrawer)
+{
+    const QDateTime created(QDate(2026, 3, 1), QTime(8, 5));
+    const QString longTitle = QStringLiteral("A title long enough to need a second line in the drawer");
+    QString longBody;
+    for (int i = 0; i < 60; ++i)
+        longBody += QStringLiteral("Line %1 of a long note\n").arg(i);
+    const QList<Note> notes = {
+        Note{"a", "u", "Seeds", "Beans and peas", created, std::nullopt, std::nullopt, QStringLiteral("Garden")},
+        Note{"b", "u", "", "", created, std::nullopt, std::nullopt, std::nullopt},
+        Note{"c", "u", longTitle, longBody, created, std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Note &note : notes) {
+        SCOPED_TRACE(note.id.toStdString());
+        // As the drawer column places it: a child as tall as it asks, whatever its layout's minimum.
+        QWidget column;
+        column.resize(400, 800);
+        auto *drawer = new NoteDetailDrawer({}, {}, &column);
+        drawer->showNote(note, created);
+        column.show();
+        drawer->setGeometry(QRect(QPoint(0, 0), drawer->sizeHint()));
+        EXPECT_EQ(layoutFaults(*drawer), QStringList());
+        EXPECT_LE(drawer->height(), EntityDrawer::maxHeight);
+    }
+}
+
+TEST(ProjectDetailDrawer, TasksBelowTheFoldShowThatTheDrawerGoesOnBelow)
+{
+    ManualClock clock(QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
+    MemoryTaskStore store(clock);
+    StateContext context(clock, [](const QString &) {});
+    ProjectState projects(store, context);
+    QWidget column;
+    column.resize(400, 800);
+    ProjectDetailDrawer &drawer = *new ProjectDetailDrawer(
+        projects, {}, [] { return QDate(2026, 3, 4); }, &column);
+    Project project = projectOf("p", ProjectStatus::active, QStringLiteral("Copy, pictures and the shop pages"));
+    project.goal = QStringLiteral("Live before the spring sale");
+    QList<Item> tasks;
+    for (int i = 0; i < 10; ++i) {
+        Item task{};
+        task.id = QStringLiteral("t%1").arg(i);
+        task.name = QStringLiteral("Task number %1").arg(i);
+        task.projectId = project.id;
+        task.complete = i >= 7;
+        task.calendarDate = clock.now();
+        tasks.append(task);
+    }
+    drawer.showProject(project, tasks);
+    column.show();
+    drawer.setGeometry(QRect(QPoint(0, 0), drawer.sizeHint()));
+    ASSERT_EQ(drawer.height(), EntityDrawer::maxHeight);
+    QScrollArea *form = drawer.scroll();
+    ASSERT_GT(form->verticalScrollBar()->maximum(), 0) << "the Completed group lies below the fold";
+    EXPECT_EQ(scrollHintFaults(*form, *drawer.scrollHint()), QStringList());
+    EXPECT_EQ(layoutFaults(drawer), QStringList());
+
+    form->verticalScrollBar()->setValue(form->verticalScrollBar()->maximum());
+    EXPECT_FALSE(drawer.scrollHint()->pointsDown());
+    EXPECT_EQ(layoutFaults(drawer), QStringList());
+}
+
+TEST(EntityCardList, LongMixedNamesBreakBetweenWords)
+{
+    EntityCardList list(8, [](const QString &) {});
+    const QString name = QStringLiteral("Launch the new website project גינה על הגג 🌱 with the shop pages");
+    list.setCards({EntityCard{"p", name, QString(), false}});
+    list.resize(248, list.heightForWidth(248));
+    const QStringList lines = list.nameLines(0);
+    ASSERT_GT(lines.size(), 1);
+    QStringList words;
+    for (const QString &line : lines)
+        words += line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    EXPECT_EQ(words, name.split(QLatin1Char(' '))) << lines.join(" / ").toStdString();
+    EXPECT_EQ(list.cardRect(0).height(), list.height() - 1);
 }

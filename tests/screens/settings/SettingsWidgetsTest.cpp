@@ -1,6 +1,7 @@
 #include "base/ManualClock.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/PillSwitch.h"
+#include "panel/controls/ScrollHint.h"
 #include "panel/theme/Animation.h"
 #include "platform/fake/FakeUserDefaults.h"
 #include "screens/settings/AccountSettingsPage.h"
@@ -8,15 +9,20 @@
 #include "screens/settings/AppSettingsDrawer.h"
 #include "screens/settings/SettingsControls.h"
 #include "screens/settings/TimezonePickerView.h"
+#include "screens/settings/WebsiteListView.h"
 #include "screens/settings/fake/FakeSettingsSource.h"
 #include "screens/settings/logic/AccountSettings.h"
 #include "screens/settings/logic/DistractionSettings.h"
 #include "state/focus/FocusSettings.h"
 #include "state/navigation/NavigationState.h"
 #include "support/AwaitTask.h"
+#include "support/WidgetLayoutCheck.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace wenu {
@@ -118,6 +124,85 @@ TEST_F(SettingsPageTest, PickerSavedUnchangedStoresTheHalfHourZone)
     EXPECT_EQ(QTimeZone(source.savedTimezones.last().toUtf8()).offsetFromUtc(clock.now()), 9 * 3600);
 }
 
+// The picker on screen (one closed before may wait for its deletion).
+TimezonePickerView *shownPicker(QWidget &page)
+{
+    for (TimezonePickerView *picker : page.findChildren<TimezonePickerView *>()) {
+        if (picker->isVisible())
+            return picker;
+    }
+    return nullptr;
+}
+
+// Where the picker's chip of this offset stands in its strip's visible part.
+std::optional<QRect> chipInStrip(QWidget &page, const QString &chip)
+{
+    TimezonePickerView *picker = shownPicker(page);
+    auto *strip = picker ? picker->findChild<QScrollArea *>() : nullptr;
+    if (!strip)
+        return std::nullopt;
+    for (QAbstractButton *button : strip->widget()->findChildren<QAbstractButton *>()) {
+        if (button->accessibleName() == chip)
+            return QRect(button->mapTo(strip->viewport(), QPoint(0, 0)), button->size());
+    }
+    return std::nullopt;
+}
+
+TEST_F(SettingsPageTest, ThePickerOpensWithTheChosenChipInTheMiddleAndFollowsTheChoice)
+{
+    struct Case
+    {
+        const char *zone;
+        const char *chip;
+        bool centred; // the chips at the strip's ends can only come into view
+    };
+    const int middle = 320 / 2;
+    for (const Case &c : {Case{"America/New_York", "UTC-5", true}, Case{"Asia/Tokyo", "UTC+9", true},
+                          Case{"Pacific/Pago_Pago", "UTC-11", false}, Case{"Pacific/Kiritimati", "UTC+14", false}}) {
+        SCOPED_TRACE(c.zone);
+        source.timezone = std::optional<QString>(QString::fromLatin1(c.zone));
+        open();
+        if (!named(widget, QStringLiteral("Change timezone")))
+            named(widget, QStringLiteral("Timezone"))->click();
+        named(widget, QStringLiteral("Change timezone"))->click();
+        drainEvents();
+        const std::optional<QRect> shown = chipInStrip(widget, QString::fromLatin1(c.chip));
+        ASSERT_TRUE(shown);
+        EXPECT_GE(shown->left(), 0) << "the chip is cut";
+        EXPECT_LE(shown->right(), 320) << "the chip is cut";
+        if (c.centred)
+            EXPECT_LE(std::abs(shown->center().x() - middle), 1);
+        named(widget, QStringLiteral("Cancel"))->click();
+        drainEvents();
+    }
+
+    named(widget, QStringLiteral("Change timezone"))->click();
+    drainEvents();
+    ASSERT_TRUE(shownPicker(widget));
+    for (QAbstractButton *button : shownPicker(widget)->findChildren<QAbstractButton *>()) {
+        if (button->accessibleName() == QStringLiteral("UTC+3"))
+            button->click();
+    }
+    drainEvents();
+    EXPECT_LE(std::abs(chipInStrip(widget, QStringLiteral("UTC+3"))->center().x() - middle), 1);
+}
+
+TEST_F(SettingsPageTest, ALongDisplayNameIsCutWithAnEllipsisAndHeardWhole)
+{
+    const QString name = QStringLiteral("דנה כהן-לוי מהמשרד הראשי בתל אביב והסביבה הקרובה");
+    source.displayName = std::optional<QString>(name);
+    open();
+    QLabel *shown = nullptr;
+    for (QLabel *label : widget.findChildren<QLabel *>()) {
+        if (label->accessibleName() == name && label->isVisible())
+            shown = label;
+    }
+    ASSERT_TRUE(shown) << "the whole name for screen readers";
+    EXPECT_NE(shown->text(), name);
+    EXPECT_TRUE(shown->text().contains(QChar(0x2026)));
+    EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->text()), shown->contentsRect().width());
+}
+
 class SettingsDrawerTest : public SettingsPageTest
 {
 protected:
@@ -170,6 +255,44 @@ TEST_F(SettingsDrawerTest, IdleSwitchShowsAndChangesTheStoredFlag)
     idle->click();
     EXPECT_FALSE(idle->isChecked());
     EXPECT_EQ(defaults.boolValue(FocusSettings::idleTrackingEnabledKey), false);
+}
+
+TEST_F(SettingsDrawerTest, ListsLongerThanTheDrawerShowThatTheyScroll)
+{
+    // The websites, with the default ones and more: a list with its scroll bar.
+    openDrawer();
+    for (int i = 0; i < 12; ++i) {
+        logic.setNewURLInput(QStringLiteral("site%1.example.org").arg(i));
+        logic.addURL();
+    }
+    logic.setSelectedTab(1);
+    drainEvents();
+    auto *sites = qobject_cast<QScrollArea *>(drawer.findChild<WebsiteListView *>()->parentWidget()->parentWidget());
+    ASSERT_TRUE(sites);
+    ASSERT_GT(sites->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(sites->verticalScrollBar()->isVisible()) << "the website list shows its scroll indicator";
+
+    // The applications, whose list shows no indicator: the hint row under it.
+    InstalledAppScan many{[] {
+        QList<RunningAppInfo> apps;
+        for (int i = 0; i < 40; ++i)
+            apps.append({QStringLiteral("org.example.App%1").arg(i), QStringLiteral("App %1").arg(i), {}, 0, false});
+        return apps;
+    }};
+    DistractionSettings manyLogic{settings, navigation, many};
+    AppSettingsDrawer full{manyLogic, [] {}};
+    manyLogic.loadInstalledApps();
+    ASSERT_TRUE(waitUntil([&] { return !many.isScanning(); }));
+    manyLogic.setSelectedTab(0);
+    full.resize(280, 600);
+    full.show();
+    drainEvents();
+    auto *apps = qobject_cast<QScrollArea *>(full.findChild<AppListView *>()->parentWidget()->parentWidget());
+    ASSERT_TRUE(apps);
+    ASSERT_GT(apps->verticalScrollBar()->maximum(), 0);
+    const auto *hint = full.findChild<ScrollHint *>();
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(scrollHintFaults(*apps, *hint), QStringList());
 }
 
 } // namespace

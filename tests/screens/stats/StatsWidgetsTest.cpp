@@ -175,6 +175,31 @@ TEST_F(StatsWidgetsTest, theCurveDrawsInWhenItsKeyChangesAndNotForNewValues)
     Clock::setCurrent(nullptr);
 }
 
+TEST_F(StatsWidgetsTest, everyLabelOfTheChartStandsInsideIt)
+{
+    StatsLineChart chart;
+    chart.resize(290, chart.sizeHint().height());
+    // The peak on the top line, at the first and the last point.
+    StatsChartData data{{9, 0, 4, 0, 0, 3, 9},
+                        {"M", "T", "W", "T", "F", "S", "S"},
+                        {"9", "0", "4", "0", "0", "3", "9"},
+                        {"9", "6", "3", "0"},
+                        StatsTone::success,
+                        "week_0_7_tasksCompleted"};
+    data.scaleTop = 9;
+    chart.setData(data);
+    chart.show();
+    const QRectF inside = QRectF(chart.rect());
+    for (int i = 0; i < data.values.size(); ++i)
+        EXPECT_TRUE(inside.contains(chart.valueLabelRect(i)))
+            << "value " << i << " " << testing::PrintToString(chart.valueLabelRect(i));
+    for (int i = 0; i < data.scaleLabels.size(); ++i)
+        EXPECT_TRUE(inside.contains(chart.scaleLabelRect(i)))
+            << "scale " << i << " " << testing::PrintToString(chart.scaleLabelRect(i));
+    // The value over a point on the top line keeps clear of the widget's edge.
+    EXPECT_GE(chart.valueLabelRect(0).top(), 2);
+}
+
 TEST_F(StatsWidgetsTest, cardFiguresRiseFromZeroThenMoveFromTheOldFigure)
 {
     AnimatedValue::setAnimationsEnabled(true);

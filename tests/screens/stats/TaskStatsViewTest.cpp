@@ -120,7 +120,8 @@ TEST_F(TaskStatsViewTest, theMetricOnlyChangesTheChart)
     EXPECT_EQ(chart.tone, StatsTone::highlight);
     EXPECT_EQ(chart.values, QList<double>({0, 0, 0, 0, 0, 1, 1}));
     EXPECT_EQ(chart.pointLabels, QStringList({"T", "F", "S", "S", "M", "T", "W"}));
-    EXPECT_EQ(chart.scaleLabels, QStringList({"1", "0", "0", "0"}));
+    EXPECT_EQ(chart.scaleLabels, QStringList({"3", "2", "1", "0"}));
+    EXPECT_EQ(chart.scaleTop, 3);
     EXPECT_EQ(view->metricChoices(),
               QList<StatsChoice>({{"Completed", false, StatsTone::success}, {"Created", true, StatsTone::highlight}}));
     EXPECT_EQ(view->rangeChoices(),

@@ -143,12 +143,14 @@ TEST_F(WorkSessionStatsViewTest, cardsFocusAndBests)
     const StatsChartData hours = *view->chart();
     EXPECT_EQ(hours.tone, StatsTone::highlight);
     EXPECT_EQ(hours.valueLabels.at(5), "1h5m");
-    EXPECT_EQ(hours.scaleLabels, QStringList({"1h", "0h", "0h", "0h"}));
+    // A peak of 1h 5m: twenty-five minutes a line.
+    EXPECT_EQ(hours.scaleLabels, QStringList({"75m", "50m", "25m", "0m"}));
+    EXPECT_DOUBLE_EQ(hours.scaleTop, 1.25);
     view->selectMetric(SessionChartMetric::distractions);
     const StatsChartData distractions = *view->chart();
     EXPECT_EQ(distractions.tone, StatsTone::warning);
     EXPECT_EQ(distractions.values.at(5), 1);
-    EXPECT_EQ(distractions.scaleLabels, QStringList({"1", "0", "0", "0"}));
+    EXPECT_EQ(distractions.scaleLabels, QStringList({"3", "2", "1", "0"}));
 }
 
 TEST_F(WorkSessionStatsViewTest, bestsOfNoSessions)

@@ -2,6 +2,7 @@
 #include "panel/controls/GlassHeaderButton.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/PillSwitch.h"
+#include "panel/controls/ScrollHint.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/controls/TintedButton.h"
 #include "screens/rangecalendar/RangeCalendarView.h"
@@ -13,6 +14,7 @@
 #include "screens/tasks/TaskListSection.h"
 #include "screens/tasks/TaskListView.h"
 #include "screens/tasks/TaskListWidget.h"
+#include "support/WidgetLayoutCheck.h"
 
 #include "TaskScreenFixture.h"
 #include "support/TabOrder.h"
@@ -22,6 +24,8 @@
 #include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -357,6 +361,30 @@ TEST_F(TaskEditorDrawerTest, ADoubleClickOnAddSubtaskMakesOneSubtask)
     advance(100);
     EXPECT_EQ(store.createdSubtasks.size(), 1);
     EXPECT_EQ(editor.subtasks().subtasks().size(), 1);
+}
+
+TEST_F(TaskEditorDrawerTest, AFormTallerThanTheDrawerShowsThatItGoesOnBelow)
+{
+    store.delay = std::chrono::milliseconds(100);
+    editor.present(true, store.items.first(), std::nullopt);
+    advance(100);
+    QString notes;
+    for (int i = 0; i < 12; ++i)
+        notes += QStringLiteral("A line of notes\n");
+    drawer.notesField()->setText(notes);
+    drainEvents();
+    // As the drawer column places it.
+    drawer.resize(280, drawer.sizeHint().height());
+    drainEvents();
+    ASSERT_EQ(drawer.height(), TaskEditorDrawer::maxHeight);
+    QScrollArea *form = drawer.formScroll();
+    ASSERT_GT(form->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scrollHintFaults(*form, *drawer.scrollHint()), QStringList());
+    EXPECT_EQ(layoutFaults(drawer), QStringList());
+
+    form->verticalScrollBar()->setValue(form->verticalScrollBar()->maximum());
+    EXPECT_EQ(scrollHintFaults(*form, *drawer.scrollHint()), QStringList());
+    EXPECT_FALSE(drawer.scrollHint()->pointsDown());
 }
 
 } // namespace

@@ -57,47 +57,26 @@ TEST(SessionSummary, FiguresOfTheEndedSession)
     }
 }
 
-TEST(SessionSummary, ReturnAlwaysStoresTheNameFocusLossAndBackOnlyAChangedOne)
+TEST(SessionSummary, ReturnStoresTheTrimmedNameAndGoingBackDiscardsAnUnstoredOne)
 {
     FakeSessionSource source;
-    source.setWorkSessionName("Deep work");
+    source.setWorkSessionName("  Deep\twork \t");
     source.calls.clear();
     SessionNameCommits commits(source);
-
-    commits.commitIfChanged();
-    EXPECT_TRUE(source.calls.isEmpty());
     commits.commit();
-    EXPECT_EQ(source.calls, QStringList({"save:Deep work"}));
-
-    source.calls.clear();
-    source.setWorkSessionName("  Deep\twork \t");
-    commits.commitIfChanged();
-    EXPECT_EQ(source.calls, QStringList({"name:  Deep\twork \t", "name:Deep\twork", "save:Deep\twork"}));
-    source.calls.clear();
-    commits.commitIfChanged();
-    EXPECT_TRUE(source.calls.isEmpty());
+    EXPECT_EQ(source.calls, QStringList({"name:Deep\twork", "save:Deep\twork"}));
 
     source.setWorkSessionName("");
     source.calls.clear();
     commits.commit();
-    EXPECT_EQ(source.calls, QStringList({"save:"}));
-}
+    EXPECT_EQ(source.calls, QStringList({"save:"})) << "Return with an empty name still stores";
 
-TEST(SessionSummary, GoingBackStoresATypedNameBeforeTheSessionIsCleared)
-{
-    FakeSessionSource source;
-    SessionNameCommits commits(source);
     source.setWorkSessionName("Typed, never committed");
     source.calls.clear();
     int backs = 0;
     commits.goBack([&] { ++backs; });
-    EXPECT_EQ(source.calls, QStringList({"save:Typed, never committed", "reset"}));
-    EXPECT_EQ(backs, 1);
-
-    source.calls.clear();
-    SessionNameCommits untouched(source);
-    untouched.goBack({});
     EXPECT_EQ(source.calls, QStringList({"reset"}));
+    EXPECT_EQ(backs, 1);
 }
 
 } // namespace

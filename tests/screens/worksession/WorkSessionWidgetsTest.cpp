@@ -3,16 +3,21 @@
 #include "panel/controls/PlainButton.h"
 #include "panel/ports/WindowSync.h"
 #include "panel/theme/Animation.h"
+#include "screens/sessiontimeline/SessionFigures.h"
+#include "screens/sessiontimeline/SessionTimelineView.h"
 #include "screens/worksession/PillControls.h"
 #include "screens/worksession/PillView.h"
 #include "screens/worksession/QueuePanel.h"
-#include "screens/sessiontimeline/SessionFigures.h"
-#include "screens/sessiontimeline/SessionTimelineView.h"
 #include "screens/worksession/SummaryPage.h"
 #include "screens/worksession/WorkSessionPill.h"
 #include "screens/worksession/fake/FakeSessionSource.h"
+#include "support/AwaitTask.h"
+#include "support/ManualAnimationDriver.h"
 
+#include <QEnterEvent>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -44,15 +49,14 @@ protected:
     FakeSessionSource source;
 };
 
-class PillViewTest : public WidgetsTest
+// The pill's layer over tasks of today.
+class PillLayerTest : public WidgetsTest
 {
 protected:
-    void SetUp() override
+    void showPill(const QList<Item> &tasks, qint64 elapsed)
     {
-        WidgetsTest::SetUp();
-        source.setTasks(
-            {today("a", "Write the report", 30), today("b", "Call the dentist", 15), today("c", "Plan the sprint")});
-        source.setElapsed(65);
+        source.setTasks(tasks);
+        source.setElapsed(elapsed);
         pill = std::make_unique<WorkSessionPill>(
             source, window, [] {}, clock);
         // The layer lies in the panel's window, as in the program.
@@ -60,14 +64,26 @@ protected:
         view = new PillView(*pill, &host);
         view->resize(900, 600);
         host.show();
-        window.setIsHoveringWorkSession(true);
-        clock.advance(3s);
     }
 
     panel::WindowSync window;
     std::unique_ptr<WorkSessionPill> pill;
     QWidget host;
     PillView *view = nullptr;
+};
+
+class PillViewTest : public PillLayerTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetsTest::SetUp();
+        showPill(
+            {today("a", "Write the report", 30), today("b", "Call the dentist", 15), today("c", "Plan the sprint")},
+            65);
+        window.setIsHoveringWorkSession(true);
+        clock.advance(3s);
+    }
 };
 
 TEST_F(PillViewTest, ThePillSitsAtTheBottomLeftAndOnlyItAndTheStopControlTakeThePointer)
@@ -137,6 +153,99 @@ TEST_F(PillViewTest, OddNamesKeepThePillWithinItsMeasure)
     EXPECT_EQ(window.workSessionWidth(), view->rowWidth());
 }
 
+TEST_F(PillViewTest, TheQueueOpensOnlyForAPointerMovingOverItsIcon)
+{
+    QueueIconButton *icon = view->queueIcon();
+    ASSERT_TRUE(icon->isVisible());
+    // What the window system sends when the icon appears or slides under a
+    // pointer at rest, or the window's shape changes beneath it.
+    QEnterEvent arrived(QPointF(10, 10), icon->mapTo(&host, QPointF(10, 10)), icon->mapToGlobal(QPointF(10, 10)));
+    QApplication::sendEvent(icon, &arrived);
+    clock.advance(1500ms);
+    EXPECT_FALSE(pill->isQueueExpanded());
+
+    QTest::mouseMove(icon, QPoint(10, 10));
+    EXPECT_TRUE(pill->isQueueExpanded());
+    QEvent left(QEvent::Leave);
+    QApplication::sendEvent(icon, &left);
+    clock.advance(400ms);
+    EXPECT_TRUE(pill->isQueueExpanded()) << "the pointer may still reach the panel";
+    clock.advance(100ms);
+    EXPECT_FALSE(pill->isQueueExpanded());
+}
+
+TEST_F(PillViewTest, TheSqueezedQueueScrollsWithoutQtsArrows)
+{
+    QList<Item> many;
+    for (int i = 0; i < 12; ++i)
+        many.append(today(QString::number(i), QStringLiteral("Task %1").arg(i), 10));
+    source.setTasks(many);
+    QTest::mouseClick(view->queueIcon(), Qt::LeftButton);
+    drainEvents();
+    QueueListView *list = view->queuePanel()->list();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 0) << "twelve rows do not fit the 340-point panel";
+    QScrollBar *bar = list->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible()) << "the rows show that they scroll";
+    // No step arrows at either end: the whole bar is the groove.
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.pageStep = bar->pageStep();
+    option.subControls = QStyle::SC_All;
+    for (const QStyle::SubControl arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine})
+        EXPECT_TRUE(bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, bar).isEmpty());
+    EXPECT_LE(bar->width(), 8);
+}
+
+// The pill as it opens in the program: the pointer comes to rest on the dot
+// and the animations run frame by frame.
+class PillOpeningTest : public PillLayerTest
+{
+protected:
+    void SetUp() override
+    {
+        showPill({today("a", "Write the quarterly report for the board", 30), today("b", "Call the dentist")}, 3725);
+        // Past the first two seconds, in which the pill stays open.
+        for (int i = 0; i < 300 && (pill->isInitialPeriod() || pill->isExpanded()); ++i)
+            frame();
+        ASSERT_FALSE(pill->isExpanded());
+    }
+
+    void frame()
+    {
+        clock.advance(16ms);
+        animations.advanceBy(16ms);
+    }
+
+    ManualAnimationDriver animations;
+};
+
+TEST_F(PillOpeningTest, ThePillWidensWithItsClockWholeAndItsQueueIconClearOfThePointer)
+{
+    const QPoint dot = view->pillRect().center().toPoint();
+    QTest::mouseMove(host.windowHandle(), view->mapTo(&host, dot));
+    drainEvents();
+    window.setIsHoveringWorkSession(true);
+    bool contentShown = false;
+    for (int i = 0; i < 150; ++i) {
+        frame();
+        const QRectF pill = view->pillRect();
+        const QRectF row = view->rowRect();
+        if (view->queueIcon()->isVisible()) {
+            contentShown = true;
+            EXPECT_GE(row.left(), pill.left() - 0.01) << "frame " << i << ": the clock at the row's start is cut";
+            EXPECT_FALSE(view->queueIcon()->geometry().contains(dot)) << "frame " << i;
+        }
+        EXPECT_FALSE(this->pill->isQueueExpanded()) << "frame " << i;
+    }
+    EXPECT_TRUE(contentShown);
+    EXPECT_EQ(view->pillRect().width(), view->rowWidth());
+}
+
 class SummaryPageTest : public WidgetsTest
 {
 protected:
@@ -159,7 +268,7 @@ protected:
     int backs = 0;
 };
 
-TEST_F(SummaryPageTest, ReturnStoresTheTypedNameAndBackStoresItBeforeClearing)
+TEST_F(SummaryPageTest, OnlyReturnStoresTheNameAndBackDiscardsWhatWasTypedSince)
 {
     QLineEdit *editor = nameEditor();
     ASSERT_TRUE(editor);
@@ -172,10 +281,31 @@ TEST_F(SummaryPageTest, ReturnStoresTheTypedNameAndBackStoresItBeforeClearing)
 
     source.calls.clear();
     QTest::keyClicks(editor, " 2");
+    page->backButton()->setFocus();
+    EXPECT_FALSE(source.calls.contains("save:Deep work 2")) << "leaving the field stores nothing";
     QTest::mouseClick(page->backButton(), Qt::LeftButton);
-    EXPECT_EQ(source.calls.mid(source.calls.size() - 2), QStringList({"save:Deep work 2", "reset"}));
+    EXPECT_EQ(source.calls.filter("save:"), QStringList());
+    EXPECT_EQ(source.calls.last(), "reset");
     EXPECT_EQ(backs, 1);
     EXPECT_EQ(editor->text(), "");
+}
+
+TEST_F(SummaryPageTest, BackWithTheFocusStillInTheNameClosesThePageWhole)
+{
+    // As a screen reader presses Back: the focus stays in the field, and the
+    // panel then deletes the page with it.
+    QApplication::setActiveWindow(page.get());
+    QLineEdit *editor = nameEditor();
+    editor->setFocus();
+    QTest::keyClicks(editor, "Deep work");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, " typed after");
+    ASSERT_TRUE(editor->hasFocus());
+    source.calls.clear();
+    page->backButton()->click();
+    page.reset();
+    EXPECT_EQ(source.calls, QStringList({"reset"}));
+    EXPECT_EQ(source.workSessionName(), "");
 }
 
 TEST_F(SummaryPageTest, FiguresAndTimelineFollowTheSessionLive)

@@ -16,13 +16,9 @@ constexpr double labelHeight = 30;
 
 // The plot area of a chart of this size.
 QSizeF plotSize(const QSizeF &chartSize);
-// The value the plot's top edge stands for: the largest value, at least 1.
-double maximum(const QList<double> &values);
 // The points at the centres of equal slots across the plot, 0 on the bottom
-// edge and maximum on the top.
-QList<QPointF> points(const QList<double> &values, const QSizeF &plot, double maximum);
-// The values the scale labels stand for, top to bottom: m, 0.66 m, 0.33 m, 0.
-QList<double> scaleValues(double maximum);
+// edge and top (the scale's, see ChartScale.h) on the top edge.
+QList<QPointF> points(const QList<double> &values, const QSizeF &plot, double top);
 // How far the draw-in must have come (0 to 1) before point index of count shows.
 double pointThreshold(int index, int count);
 
@@ -34,8 +30,10 @@ struct CurveSegment
     QPointF end;
     bool operator==(const CurveSegment &) const = default;
 };
-// A uniform Catmull-Rom spline through the points as cubic segments, the end
-// points standing in for their missing neighbours; nothing under two points.
+// A monotone cubic through the points (points ordered left to right), as
+// cubic segments; nothing under two points. Between two points it stays
+// within their heights, so it never dips below a zero on either side of it
+// nor rises above a peak: a value the data never had is never drawn.
 QList<CurveSegment> smoothSegments(const QList<QPointF> &points);
 
 } // namespace chart

@@ -64,6 +64,8 @@ struct StatsChartData
     StatsTone tone = StatsTone::highlight;
     // A new key draws the curve in again; new values under the same key are drawn in place.
     QString animationKey;
+    // What the plot's top edge stands for: the scale's top line.
+    double scaleTop = 3;
     bool operator==(const StatsChartData &) const = default;
 };
 

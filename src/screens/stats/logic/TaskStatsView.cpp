@@ -1,9 +1,11 @@
 #include "screens/stats/logic/TaskStatsView.h"
 
-#include "screens/stats/logic/ChartGeometry.h"
+#include "screens/stats/logic/ChartScale.h"
 #include "screens/stats/logic/StatsSource.h"
 
 #include <QPointer>
+
+#include <algorithm>
 
 namespace wenu {
 
@@ -12,11 +14,6 @@ namespace {
 StatsTone toneOf(TaskChartMetric metric)
 {
     return metric == TaskChartMetric::tasksCompleted ? StatsTone::success : StatsTone::highlight;
-}
-
-QString wholeNumberText(double value)
-{
-    return QString::number(wholeNumber(value));
 }
 
 } // namespace
@@ -122,8 +119,9 @@ std::optional<StatsChartData> TaskStatsView::chart() const
         chart.valueLabels.append(QString::number(value));
         chart.pointLabels.append(isWeek ? weekdayInitial(point.date) : monthDayText(point.date));
     }
-    for (double value : chart::scaleValues(chart::maximum(chart.values)))
-        chart.scaleLabels.append(wholeNumberText(value));
+    const chart::ChartScale scale = chart::countScale(*std::max_element(chart.values.cbegin(), chart.values.cend()));
+    chart.scaleTop = scale.top;
+    chart.scaleLabels = scale.labels;
     return chart;
 }
 

@@ -1,7 +1,7 @@
 #include "screens/stats/logic/WorkSessionStatsView.h"
 
 #include "panel/format/DurationText.h"
-#include "screens/stats/logic/ChartGeometry.h"
+#include "screens/stats/logic/ChartScale.h"
 #include "screens/stats/logic/StatsSource.h"
 #include "screens/stats/logic/TaskStatsView.h"
 
@@ -180,9 +180,10 @@ std::optional<StatsChartData> WorkSessionStatsView::chart() const
         chart.valueLabels.append(hours ? formatChartValue(value) : QString::number(point.distractions));
         chart.pointLabels.append(isWeek ? weekdayInitial(point.date) : monthDayText(point.date));
     }
-    const QString unit = hours ? QStringLiteral("h") : QString();
-    for (double value : chart::scaleValues(chart::maximum(chart.values)))
-        chart.scaleLabels.append(QString::number(wholeNumber(value)) + unit);
+    const double peak = *std::max_element(chart.values.cbegin(), chart.values.cend());
+    const chart::ChartScale scale = hours ? chart::hoursScale(peak) : chart::countScale(peak);
+    chart.scaleTop = scale.top;
+    chart.scaleLabels = scale.labels;
     return chart;
 }
 
