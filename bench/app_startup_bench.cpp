@@ -7,7 +7,8 @@
 // library holds resident once settled.
 //
 // Run under an X server with a session bus, e.g.:
-//   xvfb-run -a -s "-screen 0 1920x1080x24" tests/shell/with-session-bus.sh build/bench/app_startup_bench [runs [--onboarded]]
+//   xvfb-run -a -s "-screen 0 1920x1080x24" tests/shell/with-session-bus.sh build/bench/app_startup_bench [runs
+//   [--onboarded] [--every-screen] [--tasks N]]
 // Each run starts signed_in_desktop afresh; its sign-in, which the program
 // itself does not do at start, is taken off the first-paint time.
 
@@ -27,7 +28,8 @@
 
 namespace {
 
-using wenu::bench::taskCount;
+// The tasks the user has, 10,000 unless told.
+int taskCount = wenu::bench::taskCount;
 
 // A field of the process's /proc status in kB, or -1.
 long statusKilobytes(qint64 pid, const QByteArray &field)
@@ -109,7 +111,7 @@ struct Run
     Mappings mappings;
 };
 
-std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user, bool onboarded)
+std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user, bool onboarded, bool everyScreen)
 {
     QTemporaryDir home;
     QProcess process;
@@ -125,6 +127,8 @@ std::optional<Run> runOnce(const Devstack &dev, const Devstack::User &user, bool
     QStringList arguments{user.email, user.password};
     if (onboarded)
         arguments << QStringLiteral("--onboarded");
+    if (everyScreen)
+        arguments << QStringLiteral("--every-screen");
     process.start(QStringLiteral(WENU_SIGNED_IN_DESKTOP), arguments);
     Run run;
     double signInMs = 0;
@@ -167,11 +171,25 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const wenu::bench::HeldDisplay display;
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    // Onboarded, the program opens on the panel rather than the onboarding.
-    const bool onboarded = argc > 2 && QByteArray(argv[2]) == "--onboarded";
+    // Onboarded, the program opens on the panel rather than the onboarding;
+    // with --every-screen it opens every screen once, the chat included,
+    // before it settles (which implies onboarded).
+    bool onboarded = false;
+    bool everyScreen = false;
+    for (int i = 2; i < argc; ++i) {
+        const QByteArray option(argv[i]);
+        if (option == "--onboarded")
+            onboarded = true;
+        else if (option == "--every-screen")
+            onboarded = everyScreen = true;
+        else if (option == "--tasks" && i + 1 < argc)
+            taskCount = std::max(1, atoi(argv[++i]));
+    }
     Devstack dev;
     const Devstack::User user = dev.createUser(QStringLiteral("bench@example.test"));
-    wenu::bench::addTasks(dev, user);
+    wenu::bench::addTasks(dev, user, taskCount);
+    // Something for the project drawer to show.
+    dev.sql(QStringLiteral("INSERT INTO public.projects (user_id, name) VALUES (?::uuid, 'Garden')"), {user.id});
 
     std::vector<double> paint, load;
     std::vector<long> published, resident, peak;
@@ -180,7 +198,7 @@ int main(int argc, char *argv[])
     std::map<QString, long> lastLibraries;
     std::map<QString, std::vector<long>> kinds;
     for (int i = 0; i < runs; ++i) {
-        const std::optional<Run> run = runOnce(dev, user, onboarded);
+        const std::optional<Run> run = runOnce(dev, user, onboarded, everyScreen);
         if (!run)
             return 1;
         paint.push_back(run->firstPaintMs);
@@ -198,7 +216,10 @@ int main(int argc, char *argv[])
         for (const auto &[kind, kb] : run->mappings.kinds)
             kinds[kind].push_back(kb);
     }
-    std::printf("%d runs, %d tasks, %s\n", runs, taskCount, onboarded ? "onboarded" : "not onboarded");
+    std::printf("%d runs, %d tasks, %s\n", runs, taskCount,
+                everyScreen     ? "every screen opened once"
+                    : onboarded ? "onboarded"
+                                : "not onboarded");
     std::printf("first paint after process start: median %.1f ms (min %.1f, max %.1f)\n", median(paint),
                 *std::min_element(paint.begin(), paint.end()), *std::max_element(paint.begin(), paint.end()));
     std::printf("tasks in the state after process start: median %.1f ms\n", median(load));
@@ -208,6 +229,8 @@ int main(int argc, char *argv[])
                 median(heap));
     std::printf("peak resident memory (VmHWM): median %.1f MB (max %.1f); goal 80 MB\n", double(median(peak)) / 1024.0,
                 double(*std::max_element(peak.begin(), peak.end())) / 1024.0);
+    std::printf("peak over settled: %.2fx (medians; goal at 50,000 tasks at most 1.3x)\n",
+                double(median(peak)) / double(median(resident)));
     std::printf("shared libraries settled: median %ld mapped, %.1f MB resident\n", median(libraryCount),
                 double(median(libraryKb)) / 1024.0);
     std::printf("resident memory settled by kind (medians):\n");

@@ -2,16 +2,16 @@
 // their calendar days and projects, read the way fetchItems() reads them, over
 // the real REST client and network access manager on loopback. Each run times
 // the request up to the reply's first byte, the transfer from there to the
-// end, and the decoding of the body into items (decodeItemList(), which
-// fetchItems() runs on a worker thread), separately; then the client's own part
-// of a reload, from the first byte to the tasks published, with the longest the
-// event loop was held meanwhile; last the whole of SupabaseService::fetchItems()
-// for the signed-in user. With --js-peer, the official JavaScript client
-// (bench/js_peer, installed with npm) makes the same select as the same user
-// on the same devstack, one select right after each of our runs, so that the
-// shared machine's changing load falls on both alike; the two are printed
-// side by side (goal: our part at most a third of the JS client's from the
-// first byte to the mapped objects).
+// end, and the decoding of the body into items (decodeItemList()), apart, on
+// this thread; then a reload as the program makes it, end to end, with the
+// CPU time the client spent on it (the client's own part: the devstack runs in
+// a process of its own) and the longest the event loop was held meanwhile;
+// last the whole of SupabaseService::fetchItems() for the signed-in user.
+// With --js-peer, the official JavaScript client (bench/js_peer, installed
+// with npm) makes the same select as the same user on the same devstack, one
+// select right after each of our runs, so that the shared machine's changing
+// load falls on both alike; the two are printed side by side (goal: our CPU
+// time at most a third of the JS client's).
 //
 //   item_fetch_bench [--runs 5] [--items 10000] [--js-peer bench/js_peer]
 //
@@ -42,13 +42,11 @@
 #include <QProcess>
 #include <QTimer>
 
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -198,109 +196,68 @@ qint64 timeDecoding(const QByteArray &body, int expected)
     return elapsed;
 }
 
-// A network access manager that notes when a reply's first byte arrives.
-class FirstByteNetwork : public QNetworkAccessManager
+// CPU time of every thread of this process so far: the client's own work, as
+// the devstack runs in a process of its own.
+qint64 processCpuNs()
 {
-public:
-    explicit FirstByteNetwork(const QElapsedTimer &clock)
-        : m_clock(clock)
-    {
-        setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
-
-    void forget() { m_firstByteNs = -1; }
-    qint64 firstByteNs() const { return m_firstByteNs; }
-
-protected:
-    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *data) override
-    {
-        QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, data);
-        // Connected before the client's own reading, so these run first.
-        const auto mark = [this] {
-            if (m_firstByteNs < 0)
-                m_firstByteNs = m_clock.nsecsElapsed();
-        };
-        connect(reply, &QNetworkReply::metaDataChanged, this, mark);
-        connect(reply, &QNetworkReply::readyRead, this, mark);
-        return reply;
-    }
-
-private:
-    const QElapsedTimer &m_clock;
-    qint64 m_firstByteNs = -1;
-};
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 struct OwnPart
 {
-    qint64 afterFirstByteNs = 0; // from the first byte to the tasks published
+    qint64 endToEndNs = 0; // from the request to the tasks published
+    qint64 cpuNs = 0; // the client's CPU time meanwhile, all its threads
     qint64 longestStallNs = 0; // the longest the event loop did not turn meanwhile
 };
 
-// A reload as the program makes it, over rest: the read fetchItems() sends,
-// its decoding on the worker, the rows compared with the list shown (which
-// shows them already, one row changed since, so that one row is published)
-// and published as the task state publishes them, through reloadList(). A
-// 1 ms timer shows how long the event loop is held.
-OwnPart timeOwnPart(RestClient &rest, FirstByteNetwork &network, const QElapsedTimer &clock, const TableQuery &query,
-                    const QString &token, int expected, QList<Item> &shown, bool compareOnMain)
+// A reload as the program makes it (TaskState::refreshTasks()): the service's
+// fetchItems(), read on its network thread and decoded on the decoding thread,
+// then compared with the list shown, which shows the rows already with one
+// changed since, so that they are published, through reloadList(). A 1 ms
+// timer shows how long the event loop is held.
+OwnPart timeReload(SupabaseService &service, int expected, QList<Item> &shown)
 {
     qint64 publishedNs = -1;
+    QElapsedTimer clock;
     RecordList<Item> list(shown, [&](QList<Item> rows, const ListDelta &delta) {
         if (delta.changesNothing() || (!delta.changedInPlace && shown == rows))
             return;
-        QList<Item> previous = std::exchange(shown, std::move(rows));
         // As the task state lets it go.
-        if (!compareOnMain)
-            releaseAway(std::move(previous));
+        releaseAway(std::exchange(shown, std::move(rows)));
         publishedNs = clock.nsecsElapsed();
     });
     if (!shown.isEmpty()) {
         QList<Item> changed = shown;
         changed.first().name += u'.';
         list.set(std::move(changed));
-        publishedNs = -1;
     }
-    const auto fetch = [&]() -> QCoro::Task<ServiceResult<QList<Item>>> {
-        const RestResult reply = co_await rest.send(query, token);
-        if (!reply)
-            co_return ServiceError(reply.error());
-        // Off this thread, as the program decodes it (there from its network thread).
-        Decoded<QList<Item>> items = co_await QtConcurrent::run(
-            [body = reply.value().body, now = Clock::current().now()] { return decodeItemListOnDecodingThread(body, now); });
-        if (!items)
-            co_return ServiceError(items.error());
-        co_return std::move(items).value();
-    };
     QObject owner;
-    const StateContext context{Clock::current(), [](const QString &) {}};
-    const auto reload = [&]() -> QCoro::Task<bool> {
-        if (!compareOnMain)
-            co_return co_await reloadList(QPointer<QObject>(&owner), list, fetch(), context, "");
-        const auto ticket = list.beginReload();
-        ServiceResult<QList<Item>> rows = co_await fetch();
-        co_return rows && list.finishReload(ticket, std::move(rows).value());
-    };
-
-    qint64 lastTick = clock.nsecsElapsed();
+    const StateContext context{Clock::current(),
+                               [](const QString &error) { std::fprintf(stderr, "%s\n", qUtf8Printable(error)); }};
+    qint64 lastTick = 0;
     qint64 longest = 0;
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        // Only the stretch after the first byte is the client's.
-        if (network.firstByteNs() >= 0 && publishedNs < 0)
-            longest = std::max(longest, now - std::max(lastTick, network.firstByteNs()));
+        if (publishedNs < 0)
+            longest = std::max(longest, now - lastTick);
         lastTick = now;
     });
-    network.forget();
+    publishedNs = -1;
+    const qint64 cpuBefore = processCpuNs();
+    clock.start();
     ticks.start(1);
-    const bool ok = QCoro::waitFor(reload());
+    const bool ok = QCoro::waitFor(reloadList(QPointer<QObject>(&owner), list, service.fetchItems(), context, ""));
+    const qint64 cpu = processCpuNs() - cpuBefore;
     ticks.stop();
-    if (!ok || shown.size() != expected || publishedNs < 0 || network.firstByteNs() < 0)
-        throw std::runtime_error("the reload over the worker failed");
+    if (!ok || shown.size() != expected || publishedNs < 0)
+        throw std::runtime_error("the reload failed");
     // The stall that ended with the publishing itself.
-    longest = std::max(longest, publishedNs - std::max(lastTick, network.firstByteNs()));
-    return {publishedNs - network.firstByteNs(), longest};
+    longest = std::max(longest, publishedNs - lastTick);
+    return {publishedNs, cpu, longest};
 }
 
 struct Settings
@@ -308,8 +265,6 @@ struct Settings
     int runs = 5;
     int items = 10'000;
     QString jsPeer; // the folder of select_items.mjs; empty: no peer
-    // The reload's rows compared and the previous list freed on the event loop's thread, as before they went off it.
-    bool compareOnMain = false;
 };
 
 // The official client, run by the Node script in the peer folder: signed in
@@ -344,12 +299,14 @@ public:
     {
         double ms = 0; // end to end
         double afterFirstByteMs = 0; // from the reply's headers to the mapped objects
+        double cpuMs = 0; // Node's CPU time meanwhile, all its threads
     };
     Select select()
     {
         m_node.write("run\n");
         const QJsonObject line = answer();
-        return {line.value(QStringLiteral("ms")).toDouble(), line.value(QStringLiteral("afterFirstByteMs")).toDouble()};
+        return {line.value(QStringLiteral("ms")).toDouble(), line.value(QStringLiteral("afterFirstByteMs")).toDouble(),
+                line.value(QStringLiteral("cpuMs")).toDouble()};
     }
 
 private:
@@ -386,13 +343,9 @@ std::optional<Settings> parseSettings(const QCoreApplication &app)
         QStringLiteral("js-peer"),
         QStringLiteral("Folder of the official JavaScript client's peer script (npm installed)."),
         QStringLiteral("folder"));
-    const QCommandLineOption compareOnMain(
-        QStringLiteral("compare-on-main"),
-        QStringLiteral("Compare the reload's rows with the list shown on the event loop's thread, as before."));
-    parser.addOptions({runs, items, jsPeer, compareOnMain});
+    parser.addOptions({runs, items, jsPeer});
     parser.process(app);
     settings.jsPeer = parser.value(jsPeer);
-    settings.compareOnMain = parser.isSet(compareOnMain);
     bool runsOk = false;
     bool itemsOk = false;
     settings.runs = parser.value(runs).toInt(&runsOk);
@@ -440,24 +393,19 @@ int main(int argc, char *argv[])
             throw std::runtime_error("no access token after sign-in");
         const TableQuery query = itemListQuery(user.id.toLower());
 
-        QElapsedTimer ownClock;
-        ownClock.start();
-        FirstByteNetwork ownNetwork(ownClock);
-        RestClient ownRest(*backend.parsedBackendUrl(), backend.anonKey, &ownNetwork);
-
         std::optional<JsPeer> peer;
         if (!settings->jsPeer.isEmpty())
             peer.emplace(*settings, dev, user);
-        Samples firstByte, transfer, decode, ownPart, ownStall, endToEnd, peerSelect, peerAfterFirstByte;
-        QList<Item> ownShown;
+        Samples firstByte, transfer, decode, reload, reloadCpu, reloadStall, endToEnd, peerSelect, peerAfterFirstByte,
+            peerCpu;
+        QList<Item> shown;
         qsizetype bodyBytes = 0;
         // Run 0 warms the connection, the stand-in and the caches and is not counted.
         for (int run = 0; run <= settings->runs; ++run) {
             const Fetched fetched = fetchRaw(service, query, *token);
             bodyBytes = fetched.body.size();
             const qint64 decodeNs = timeDecoding(fetched.body, settings->items);
-            const OwnPart own = timeOwnPart(ownRest, ownNetwork, ownClock, query, *token, settings->items, ownShown,
-                                            settings->compareOnMain);
+            const OwnPart own = timeReload(service, settings->items, shown);
 
             QElapsedTimer clock;
             clock.start();
@@ -474,11 +422,13 @@ int main(int argc, char *argv[])
             firstByte.add(fetched.firstByteNs);
             transfer.add(fetched.transferNs);
             decode.add(decodeNs);
-            ownPart.add(own.afterFirstByteNs);
-            ownStall.add(own.longestStallNs);
+            reload.add(own.endToEndNs);
+            reloadCpu.add(own.cpuNs);
+            reloadStall.add(own.longestStallNs);
             endToEnd.add(endToEndNs);
             peerSelect.add(qint64(peerRun.ms * 1e6));
             peerAfterFirstByte.add(qint64(peerRun.afterFirstByteMs * 1e6));
+            peerCpu.add(qint64(peerRun.cpuMs * 1e6));
         }
 
         std::printf("Item fetch through the devstack at %s: %d items, %.2f MB body, seeded in %.1f s\n",
@@ -490,16 +440,19 @@ int main(int argc, char *argv[])
         line("request -> first byte", firstByte);
         line("transfer: first byte -> finished", transfer);
         line("decode (decodeItemList(), here on this thread)", decode);
-        line("reload: first byte -> tasks published", ownPart);
-        line("  longest event-loop stall meanwhile", ownStall);
+        line("reload as the program makes it, end to end", reload);
+        line("  its CPU time (the client's own part)", reloadCpu);
+        line("  longest event-loop stall meanwhile", reloadStall);
         line("SupabaseService::fetchItems() end to end", endToEnd);
         if (peer) {
             line("official JS client's select, end to end", peerSelect);
+            line("  its CPU time (the client's own part)", peerCpu);
             line("JS client: first byte -> mapped objects", peerAfterFirstByte);
             std::printf("  fetchItems() is %.2fx as fast as the JS client end to end (median)\n",
                         peerSelect.medianMs() / endToEnd.medianMs());
-            std::printf("  our part is %.2f of the JS client's after the first byte (median; goal <= 0.33)\n",
-                        ownPart.medianMs() / peerAfterFirstByte.medianMs());
+            std::printf("  our part is %.2f of the JS client's: CPU time of the reload against the select's "
+                        "(median; goal <= 0.33)\n",
+                        reloadCpu.medianMs() / peerCpu.medianMs());
         }
         return 0;
     } catch (const std::exception &error) {

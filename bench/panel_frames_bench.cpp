@@ -13,15 +13,10 @@
 
 #include "bench/FrameTime.h"
 #include "bench/MonotonicMicroseconds.h"
+#include "bench/SignedInPanel.h"
 #include "bench/TenThousandTasks.h"
 
-#include "app/DesktopProgram.h"
-#include "backend/auth/InMemorySessionStore.h"
-#include "backend/service/RealtimeSyncService.h"
-#include "backend/service/SupabaseService.h"
-#include "base/NotificationCenter.h"
 #include "screens/tasks/TaskListView.h"
-#include "shell/window/DesktopApplication.h"
 #include "shell/window/PanelWidget.h"
 #include "state/AppState.h"
 
@@ -42,6 +37,7 @@
 
 using namespace wenu;
 using wenu::bench::nowMicroseconds;
+using wenu::bench::runFor;
 
 namespace {
 
@@ -102,22 +98,6 @@ public:
 private:
     int m_depth = 0;
 };
-
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-template <typename Condition>
-bool waitUntil(Condition condition, int ms)
-{
-    const qint64 end = nowMicroseconds() + qint64(ms) * 1000;
-    while (!condition() && nowMicroseconds() < end)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return condition();
-}
 
 const char *eventName(QEvent::Type type)
 {
@@ -209,11 +189,6 @@ void phase(TimedApplication &app, const char *name, const std::function<void()> 
     std::fflush(stdout);
 }
 
-QCoro::Task<bool> signedIn(SupabaseService &supabase, const Devstack::User &user)
-{
-    co_return (co_await supabase.signIn(user.email, user.password)).ok();
-}
-
 QScrollArea *scrollingColumnOf(QWidget *widget)
 {
     for (QWidget *w = widget; w; w = w->parentWidget()) {
@@ -228,9 +203,6 @@ QScrollArea *scrollingColumnOf(QWidget *widget)
 int main(int argc, char *argv[])
 {
     TimedApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Wenu"));
-    QCoreApplication::setApplicationName(QStringLiteral("WenuDesktop"));
-    QApplication::setQuitOnLastWindowClosed(false);
     const int reloads = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
 
     Devstack dev;
@@ -239,30 +211,13 @@ int main(int argc, char *argv[])
     // Past onboarding, so the full panel shows the task list.
     dev.sql(QStringLiteral("UPDATE public.profiles SET desktop_onboarding_completed = true WHERE user_id = ?::uuid"),
             {user.id});
-    qputenv("WENU_BACKEND_URL", dev.baseUrl().toString().toUtf8());
-    qputenv("WENU_BACKEND_ANON_KEY", dev.anonKey().toUtf8());
-    qputenv("WENU_ASSISTANT_URL", dev.baseUrl().toString().toUtf8());
-
-    InMemorySessionStore store;
-    SupabaseService supabase(BackendSettings::fromEnvironment(), &store);
-    RealtimeSyncService realtime(supabase, NotificationCenter::defaultCenter());
-    if (!QCoro::waitFor(signedIn(supabase, user))) {
-        std::fprintf(stderr, "sign-in failed\n");
+    bench::SignedInPanel signedIn;
+    if (!signedIn.start(dev, user, argv[0], bench::taskCount))
         return 1;
-    }
-    DesktopProgram program(supabase, realtime);
-    if (!program.start({argv[0]}))
-        return program.exitCode();
-    AppState &state = program.state();
-    if (!waitUntil([&] { return state.taskState().tasks().size() >= bench::taskCount; }, 60'000)) {
-        std::fprintf(stderr, "the tasks did not arrive\n");
-        return 1;
-    }
-    state.navigationState().setPanelMode(PanelMode::full);
-    PanelWidget &panel = program.desktop().panel();
-    TaskListView *list = nullptr;
-    waitUntil([&] { return (list = panel.findChild<TaskListView *>()) && list->isVisible(); }, 10'000);
-    QScrollArea *column = list ? scrollingColumnOf(list) : nullptr;
+    AppState &state = signedIn.state();
+    PanelWidget &panel = signedIn.panel();
+    TaskListView *list = &signedIn.list();
+    QScrollArea *column = scrollingColumnOf(list);
     if (!column) {
         std::fprintf(stderr, "no task list in the full panel\n");
         return 1;

@@ -2,14 +2,16 @@
 // held in memory instead of the keyring: for the start-up benchmark and the
 // screenshot script. Not part of the program.
 //
-//   signed_in_desktop EMAIL PASSWORD [--task NAME]... [--profile-name NAME] [--onboarded]
+//   signed_in_desktop EMAIL PASSWORD [--task NAME]... [--profile-name NAME] [--onboarded] [--every-screen]
 //
 // Reads the backend from the WENU_* environment like the program. Signs in,
 // adds the given tasks, sets the profile's name, marks the onboarding done when
 // asked, then starts the program and prints "signed-in MS"
 // (the sign-in's own time), "first-paint", "loaded N" (the tasks in the state
 // once loading ended) and, three seconds after the last load, "settled N
-// heap-in-use MB" (the bytes malloc has handed out) on standard output.
+// heap-in-use MB" (the bytes malloc has handed out) on standard output. With
+// --every-screen, every screen and drawer opens once after the load, the chat
+// included, before the program settles.
 
 #include "app/DesktopProgram.h"
 #include "backend/auth/InMemorySessionStore.h"
@@ -18,6 +20,7 @@
 #include "backend/service/SupabaseService.h"
 #include "base/Clock.h"
 #include "base/NotificationCenter.h"
+#include "panel/shell/ContentView.h"
 #include "shell/window/DesktopApplication.h"
 #include "shell/window/PanelWidget.h"
 #include "state/AppState.h"
@@ -28,6 +31,8 @@
 #include <QJsonObject>
 
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 #include <malloc.h>
 
@@ -72,9 +77,11 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Wenu"));
     QCoreApplication::setApplicationName(QStringLiteral("WenuDesktop"));
     QApplication::setQuitOnLastWindowClosed(false);
-    const QStringList arguments = app.arguments();
+    QStringList arguments = app.arguments();
+    const bool everyScreen = arguments.removeAll(QStringLiteral("--every-screen")) > 0;
     if (arguments.size() < 3) {
-        std::fprintf(stderr, "usage: %s EMAIL PASSWORD [--task NAME]... [--profile-name NAME] [--onboarded]\n",
+        std::fprintf(stderr,
+                     "usage: %s EMAIL PASSWORD [--task NAME]... [--profile-name NAME] [--onboarded] [--every-screen]\n",
                      argv[0]);
         return 2;
     }
@@ -126,16 +133,60 @@ int main(int argc, char *argv[])
     const auto settleTime = std::chrono::seconds(3);
     Clock::TimerPtr settled;
     AccountState &account = program.state().accountState();
-    QObject::connect(&account, &AccountState::isLoadingChanged, [&] {
-        if (account.isLoading())
-            return;
-        say("loaded " + QByteArray::number(program.state().taskState().tasks().size()));
+    const auto settle = [&] {
         if (settled)
             settled->cancel();
         settled = Clock::current().singleShot(settleTime, &program, [&program] {
             say("settled " + QByteArray::number(program.state().taskState().tasks().size()) + " heap-in-use "
                 + QByteArray::number(double(mallinfo2().uordblks) / 1048576.0, 'f', 1));
         });
+    };
+    // Each screen in turn, through the state as the panel's buttons open them.
+    NavigationState &navigation = program.state().navigationState();
+    const std::vector<std::function<void()>> screens{
+        [&] { navigation.setIsAddSheetPresented(true); },
+        [&] { navigation.setIsShowingTaskStats(true); },
+        [&] { navigation.setIsShowingWorkSessionStats(true); },
+        [&] { navigation.setIsShowingAccountSettings(true); },
+        [&] { navigation.setIsSettingsDrawerOpen(true); },
+        [&] { navigation.setIsAddProjectPresented(true); },
+        [&] {
+            const QList<Project> &projects = program.state().projectState().projects();
+            if (!projects.isEmpty())
+                navigation.setViewingProject(projects.first());
+        },
+        [&] { navigation.setIsAddHabitPresented(true); },
+        [&] { navigation.setIsAddNotePresented(true); },
+        [&] { program.view()->setShowingChat(true); },
+    };
+    std::size_t nextScreen = 0;
+    std::function<void()> openNext;
+    Clock::TimerPtr opening;
+    openNext = [&] {
+        navigation.closeAllDrawers();
+        navigation.setIsShowingTaskStats(false);
+        navigation.setIsShowingWorkSessionStats(false);
+        navigation.setIsShowingAccountSettings(false);
+        program.view()->setShowingChat(false);
+        if (nextScreen == screens.size()) {
+            ++nextScreen; // toured
+            settle();
+            return;
+        }
+        screens[nextScreen++]();
+        opening = Clock::current().singleShot(std::chrono::milliseconds(800), &program, [&] { openNext(); });
+    };
+    QObject::connect(&account, &AccountState::isLoadingChanged, [&] {
+        if (account.isLoading())
+            return;
+        say("loaded " + QByteArray::number(program.state().taskState().tasks().size()));
+        if (!everyScreen || nextScreen > 0) {
+            if (!everyScreen || nextScreen > screens.size())
+                settle();
+            return;
+        }
+        navigation.setPanelMode(PanelMode::full);
+        openNext();
     });
     if (!program.start({arguments[0]}))
         return program.exitCode();

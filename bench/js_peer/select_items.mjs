@@ -2,9 +2,10 @@
 // fetchItems() sends. Started by item_fetch_bench --js-peer, which takes turns
 // with it: the peer signs in, makes one select to warm up and prints
 // {"ready": true, "rows": n}; then for each line "run" on its input it makes
-// one select and prints {"ms": t, "afterFirstByteMs": u, "rows": n}, until its
-// input ends: t end to end, u from the reply's headers (its first byte) to the
-// rows mapped into objects.
+// one select and prints {"ms": t, "afterFirstByteMs": u, "cpuMs": c, "rows": n},
+// until its input ends: t end to end, u from the reply's headers (its first
+// byte) to the rows mapped into objects, c the CPU time Node spent meanwhile
+// (every thread of it: the client's own part).
 // Settings come from the environment:
 //   WENU_BACKEND_URL, WENU_BACKEND_ANON_KEY, PEER_EMAIL, PEER_PASSWORD
 import { createClient } from '@supabase/supabase-js';
@@ -40,6 +41,7 @@ if (signInError) throw signInError;
 const userId = session.user.id;
 
 const select = async () => {
+  const cpuBefore = process.cpuUsage();
   const started = performance.now();
   const { data, error } = await supabase
     .from('items')
@@ -48,8 +50,14 @@ const select = async () => {
     .order('sort_index', { ascending: true, nullsFirst: false })
     .order('created_at', { ascending: false, nullsFirst: false });
   const finished = performance.now();
+  const cpu = process.cpuUsage(cpuBefore);
   if (error) throw new Error(`select failed: ${error.message}`);
-  return { ms: finished - started, afterFirstByteMs: finished - firstByte, rows: data.length };
+  return {
+    ms: finished - started,
+    afterFirstByteMs: finished - firstByte,
+    cpuMs: (cpu.user + cpu.system) / 1000,
+    rows: data.length,
+  };
 };
 
 const warmUp = await select();

@@ -40,7 +40,7 @@ void RequestWatchdog::watch(QNetworkReply *reply)
             return;
         if (length.toLongLong() > m_limits.maxBytes)
             stop(Verdict::tooLarge);
-        else
+        else if (!streams())
             m_body.reserve(length.toLongLong() + m_spare);
     });
     m_connections << QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
@@ -97,22 +97,40 @@ void RequestWatchdog::take()
     qint64 available = m_reply->bytesAvailable();
     if (available <= 0)
         return;
+    const bool streamed = streams();
     while (available > 0) {
-        const qint64 room = m_limits.maxBytes - m_body.size();
+        const qint64 room = m_limits.maxBytes - m_received;
         if (room <= 0) {
             stop(Verdict::tooLarge);
             return;
         }
-        const qsizetype start = m_body.size();
         const qint64 wanted = std::min(available, room);
-        m_body.resize(start + wanted);
-        const qint64 read = m_reply->read(m_body.data() + start, wanted);
-        m_body.resize(start + std::max<qint64>(read, 0));
+        qint64 read = 0;
+        if (streamed) {
+            m_piece.resize(qsizetype(std::min(wanted, readBufferBytes)));
+            read = m_reply->read(m_piece.data(), m_piece.size());
+            if (read > 0)
+                m_sink(QByteArrayView(m_piece.constData(), qsizetype(read)));
+        } else {
+            const qsizetype start = m_body.size();
+            m_body.resize(start + wanted);
+            read = m_reply->read(m_body.data() + start, wanted);
+            m_body.resize(start + std::max<qint64>(read, 0));
+        }
         if (read <= 0)
             break;
+        m_received += read;
         available = m_reply->bytesAvailable();
     }
     arm();
+}
+
+bool RequestWatchdog::streams() const
+{
+    if (!m_sink || !m_reply)
+        return false;
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 200 && status <= 299;
 }
 
 void RequestWatchdog::stop(Verdict verdict)

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QMetaObject>
 #include <QNetworkReply>
@@ -62,14 +63,21 @@ public:
     Verdict verdict() const { return m_verdict; }
     bool fired() const { return m_verdict != Verdict::none; }
     // The answer as far as it was read, at most the size limit: all of it when
-    // the reply finished without a verdict.
+    // the reply finished without a verdict. Nothing of a streamed answer.
     QByteArray takeBody();
+
+    // An answer with a status of 200–299 goes to sink piece by piece as it is
+    // read, instead of into the body, so that a large one need not be held
+    // whole; the size limit counts every piece. Set before the answer begins.
+    using Sink = std::function<void(QByteArrayView piece)>;
+    void streamTo(Sink sink) { m_sink = std::move(sink); }
 
 private:
     void watch(QNetworkReply *reply);
     void arm();
     void measure(qint64 bytes);
     void take();
+    bool streams() const;
     // Aborts the reply; the waiting request may resume and destroy this object
     // inside the call, so nothing of it is touched afterwards.
     void stop(Verdict verdict);
@@ -83,6 +91,9 @@ private:
     Clock::TimerPtr m_deadline;
     QList<QMetaObject::Connection> m_connections;
     QByteArray m_body;
+    Sink m_sink;
+    QByteArray m_piece; // a streamed answer's piece being read
+    qint64 m_received = 0;
     Verdict m_verdict = Verdict::none;
 };
 

@@ -48,4 +48,94 @@ TEST_F(ItemListDecoding, passesAMalformedListOnAsAnError)
     }
 }
 
+// Rows whose texts hold what the cutting must not take for the list's frame:
+// quotes, backslashes, brackets, commas, escapes and text beyond ASCII.
+QByteArray itemRows(int count, int brokenRow = -1)
+{
+    QByteArray json = "[\n";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            json += i % 3 ? "," : " ,\r\n\t";
+        const QByteArray name = QByteArray::number(i)
+            + (i % 4 == 0       ? R"( say \"hi\"], {x})"
+                   : i % 4 == 1 ? R"( path C:\\dir\\)"
+                   : i % 4 == 2 ? R"( caf\u00e9 \u2713 [,])"
+                                : " Ünïcødé ✓ ");
+        json += R"({"id":"i)" + QByteArray::number(i) + R"(","user_id":"u1","type":"task","name":")" + name
+            + R"(","complete":false,"created_at":"2026-03-03T09:30:00Z","consistency_days":[1,3,5],)"
+            + R"("projects":{"name":"P]\"{"},"calendar_days":{"date":"2026-03-0)" + QByteArray::number(1 + i % 9)
+            + R"("})";
+        if (i > 0 && i % 8 == 0)
+            json += R"(,"parent_item_id":"i)" + QByteArray::number(i - 1) + '"';
+        if (i == brokenRow)
+            json += R"(,"complete":"no")";
+        json += '}';
+    }
+    return json + "\n]\n";
+}
+
+Decoded<QList<Item>> streamed(const QByteArray &json, qsizetype pieceBytes, const QDateTime &now)
+{
+    ItemListStream stream(now);
+    const qsizetype last = json.size() - json.size() % pieceBytes;
+    for (qsizetype at = 0; at < last; at += pieceBytes)
+        stream.append(QByteArrayView(json).sliced(at, pieceBytes));
+    return stream.finish(json.mid(last));
+}
+
+// Cut anywhere, in runs the decoding thread takes one by one, a list decodes
+// as it does whole: the same items, subtasks named by parents of earlier runs.
+TEST_F(ItemListDecoding, aListArrivingInPiecesDecodesAsTheWholeOne)
+{
+    const QByteArray json = itemRows(10000);
+    ASSERT_GT(json.size(), 2 * ItemListStream::runBytes);
+    const Decoded<QList<Item>> whole = decodeItemList(json, now);
+    ASSERT_TRUE(whole.ok()) << whole.error().message.toStdString();
+    ASSERT_EQ(whole.value().size(), 10000);
+    ASSERT_EQ(whole.value()[2392].parentTaskName, whole.value()[2391].name);
+    // The whole list at once closes it in the piece that makes a run.
+    for (const qsizetype pieceBytes :
+         {qsizetype(1), qsizetype(7), qsizetype(4096), qsizetype(65536), qsizetype(300000), json.size()}) {
+        const Decoded<QList<Item>> items = streamed(json, pieceBytes, now);
+        ASSERT_TRUE(items.ok()) << pieceBytes << ": " << items.error().message.toStdString();
+        EXPECT_EQ(items.value(), whole.value()) << pieceBytes;
+    }
+    for (const QByteArray &empty : {QByteArray("[]"), QByteArray(" [ \n ] ")}) {
+        const Decoded<QList<Item>> items = streamed(empty, 1, now);
+        ASSERT_TRUE(items.ok()) << empty.constData();
+        EXPECT_TRUE(items.value().isEmpty());
+    }
+}
+
+TEST_F(ItemListDecoding, aListArrivingInPiecesFailsWhereTheWholeOneFails)
+{
+    const QByteArray row = itemRows(1).sliced(2).chopped(3); // one row alone
+    // The row that breaks is counted from the answer's first, whatever run it came in.
+    const QByteArray broken = itemRows(10000, 9000);
+    const Decoded<QList<Item>> whole = decodeItemList(broken, now);
+    ASSERT_FALSE(whole.ok());
+    ASSERT_EQ(whole.error().row, 9000);
+    for (const qsizetype pieceBytes : {3, 65536}) {
+        const Decoded<QList<Item>> items = streamed(broken, pieceBytes, now);
+        ASSERT_FALSE(items.ok());
+        EXPECT_EQ(items.error(), whole.error());
+    }
+    // What is no list is decoded whole, with the same message.
+    for (const QByteArray &json : {QByteArray(), QByteArray("  "), QByteArray(R"({"message":"no"})")}) {
+        const Decoded<QList<Item>> items = streamed(json, 1, now);
+        ASSERT_FALSE(items.ok()) << json.constData();
+        EXPECT_EQ(items.error(), decodeItemList(json, now).error()) << json.constData();
+    }
+    // A frame that breaks fails, though every row in it is whole.
+    for (const QByteArray &json :
+         {"[" + row, "[" + row + ",]", "[," + row + "]", "[" + row + "," + row + "] x", "[" + row + row + "]",
+          "[" + row + ",," + row + "]", "[" + row + "}", QByteArray("[1,2]"), "[" + row + ", \"" + row}) {
+        for (const qsizetype pieceBytes : {1, 5, 4096}) {
+            const Decoded<QList<Item>> items = streamed(json, pieceBytes, now);
+            EXPECT_FALSE(items.ok()) << pieceBytes << ": " << json.constData();
+            EXPECT_FALSE(decodeItemList(json, now).ok()) << json.constData();
+        }
+    }
+}
+
 } // namespace

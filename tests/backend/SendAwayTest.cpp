@@ -88,7 +88,9 @@ class SendAwayAnswers : public SendAway, public testing::WithParamInterface<Answ
 };
 
 // Whatever the server answers, the result is the one send() gives; the digest
-// runs off the calling thread, once, and only for a success.
+// runs off the calling thread, once, and only for a success. Streamed, a
+// success's body goes to the stream piece by piece, within the same limit,
+// and an answer that is no success is not streamed.
 TEST_P(SendAwayAnswers, EndAsTheyEndWhenReadHere)
 {
     ScriptedHttpServer server;
@@ -99,14 +101,26 @@ TEST_P(SendAwayAnswers, EndAsTheyEndWhenReadHere)
     const RestResult here = awaitTask(rest.send(TableQuery::select("items"), token));
     const auto seen = std::make_shared<Digested>();
     const RestResult away = awaitTask(rest.sendAway(TableQuery::select("items"), token, recordInto(seen)));
+    const auto streamedSeen = std::make_shared<Digested>();
+    const auto pieces = std::make_shared<QByteArray>(); // written on the worker thread only
+    const RestResult streamed = awaitTask(rest.sendAway(TableQuery::select("items"), token, recordInto(streamedSeen),
+                                                        [pieces](QByteArrayView piece) { pieces->append(piece); }));
 
     EXPECT_EQ(away, here) << (away.ok() ? "ok" : away.error().description().toStdString()) << " against "
                           << (here.ok() ? "ok" : here.error().description().toStdString());
     EXPECT_EQ(seen->calls, here.ok() ? 1 : 0);
+    EXPECT_EQ(streamedSeen->calls, here.ok() ? 1 : 0);
     if (here.ok()) {
         EXPECT_FALSE(seen->onCallerThread);
         EXPECT_EQ(seen->body, here.value().body);
+        ASSERT_TRUE(streamed.ok());
+        EXPECT_EQ(*pieces, here.value().body);
+        EXPECT_TRUE(streamedSeen->body.isEmpty());
+    } else {
+        EXPECT_EQ(streamed, here) << (streamed.ok() ? "ok" : streamed.error().description().toStdString());
     }
+    if (!here.ok() && here.error().kind == BackendError::Kind::http)
+        EXPECT_TRUE(pieces->isEmpty()) << "no success, nothing streamed";
     // Qt sends a request again after an answer that is no HTTP; each side's are alike.
     ASSERT_GE(server.requests().size(), 2);
     EXPECT_EQ(server.requests().last(), server.requests().first()) << "the same request, keys and token alike";

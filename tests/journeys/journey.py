@@ -427,13 +427,18 @@ class Desktop:
 
     def unlock_keyring(self):
         """Types the keyring's password into its unlock prompt and unlocks it, as the person would."""
-        def prompt():
-            found = subprocess.run(["xdotool", "search", "--class", "gcr-prompter"], env=self.environment,
-                                   capture_output=True, text=True)
-            return found.stdout.split()[0] if found.stdout.split() else None
-        window = poll_until("the keyring's unlock prompt", prompt)
-        # The prompt holds the keyboard: what is typed goes to it.
-        subprocess.run(["xdotool", "windowfocus", "--sync", window], env=self.environment, check=False)
+        def focused_prompt():
+            # GTK's hidden group leader carries the prompt's class too, and an unmapped window cannot take the
+            # focus: only a showing one counts, and only once it has the focus.
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "gcr-prompter"],
+                                   env=self.environment, capture_output=True, text=True)
+            for window in found.stdout.split():
+                focused = subprocess.run(["xdotool", "windowfocus", "--sync", window], env=self.environment,
+                                         capture_output=True)
+                if focused.returncode == 0:
+                    return window
+            return None
+        poll_until("the keyring's unlock prompt to take the keyboard", focused_prompt)
         subprocess.run(["xdotool", "type", KEYRING_PASSWORD], env=self.environment, check=True)
         subprocess.run(["xdotool", "key", "Return"], env=self.environment, check=True)
 

@@ -46,7 +46,7 @@ QCoro::Task<RestResult> RestClient::send(TableQuery query, std::optional<QString
 }
 
 QCoro::Task<RestResult> RestClient::sendAway(TableQuery query, std::optional<QString> accessToken,
-                                             WorkerNetwork::Digest digest)
+                                             WorkerNetwork::Digest digest, WorkerNetwork::Stream stream)
 {
     if (!query.isValid())
         co_return BackendError::invalidRequest(query.problem());
@@ -55,7 +55,7 @@ QCoro::Task<RestResult> RestClient::sendAway(TableQuery query, std::optional<QSt
     QNetworkRequest networkRequest = request(query, accessToken);
     const QPointer<RestClient> self(this);
     RestResult result = co_await m_worker->send(std::move(query), std::move(networkRequest), m_limits,
-                                                RestResponse::bodyPadding, std::move(digest));
+                                                RestResponse::bodyPadding, std::move(digest), std::move(stream));
     if (!self)
         co_return BackendError::cancelled();
     co_return result;

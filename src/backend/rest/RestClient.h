@@ -57,8 +57,9 @@ public:
     // The same, sent and read on a thread of the client's own, where digest
     // gets a successful answer before it is handed back: for answers too large
     // to read here without costing frames. The limits hold as for send().
-    QCoro::Task<RestResult> sendAway(TableQuery query, std::optional<QString> accessToken,
-                                     WorkerNetwork::Digest digest);
+    // With a stream, a successful answer goes to it there as it is read.
+    QCoro::Task<RestResult> sendAway(TableQuery query, std::optional<QString> accessToken, WorkerNetwork::Digest digest,
+                                     WorkerNetwork::Stream stream = {});
 
 private:
     QUrl m_baseUrl;

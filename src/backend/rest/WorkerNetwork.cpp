@@ -18,12 +18,13 @@ namespace wenu {
 // One request, shared by the caller's thread and the worker's.
 struct WorkerNetwork::Job
 {
-    Job(TableQuery query, QNetworkRequest request, qint64 maxBytes, qsizetype spare, Digest digest)
+    Job(TableQuery query, QNetworkRequest request, qint64 maxBytes, qsizetype spare, Digest digest, Stream stream)
         : query(std::move(query))
         , request(std::move(request))
         , maxBytes(maxBytes)
         , spare(spare)
         , digest(std::move(digest))
+        , stream(std::move(stream))
     { }
 
     TableQuery query;
@@ -31,6 +32,7 @@ struct WorkerNetwork::Job
     qint64 maxBytes = 0;
     qsizetype spare = 0;
     Digest digest;
+    Stream stream;
 
     // The worker's own.
     std::unique_ptr<RequestWatchdog> watchdog;
@@ -162,6 +164,8 @@ public:
             if (!raw->progressNoted.exchange(true))
                 raw->tellCaller([](Inbox &inbox) { inbox.progressed(); });
         });
+        if (job->stream)
+            job->watchdog->streamTo(job->stream);
         m_jobs.insert(job);
         // Queued, so that an abort inside a read is over before the watchdog goes.
         connect(
@@ -231,10 +235,10 @@ WorkerNetwork::~WorkerNetwork()
 }
 
 QCoro::Task<RestResult> WorkerNetwork::send(TableQuery query, QNetworkRequest request, RequestLimits limits,
-                                            qsizetype spareCapacity, Digest digest)
+                                            qsizetype spareCapacity, Digest digest, Stream stream)
 {
-    auto job =
-        std::make_shared<Job>(std::move(query), std::move(request), limits.maxBytes, spareCapacity, std::move(digest));
+    auto job = std::make_shared<Job>(std::move(query), std::move(request), limits.maxBytes, spareCapacity,
+                                     std::move(digest), std::move(stream));
     Inbox inbox(job, limits, Clock::current());
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker, job] { worker->start(job); }, Qt::QueuedConnection);

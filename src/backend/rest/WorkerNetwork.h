@@ -29,6 +29,10 @@ public:
     // handed back; it may take the body. Not at all once the request timed out
     // or the network went.
     using Digest = std::function<void(RestResponse &)>;
+    // Runs on the worker thread with each piece of a successful answer as it
+    // is read, which then leaves the body to the digest empty
+    // (RequestWatchdog::streamTo()).
+    using Stream = RequestWatchdog::Sink;
 
     WorkerNetwork();
     WorkerNetwork(const WorkerNetwork &) = delete;
@@ -41,7 +45,7 @@ public:
     // bounded by limits; once it timed out here the worker aborts the request
     // and nothing of it comes back.
     QCoro::Task<RestResult> send(TableQuery query, QNetworkRequest request, RequestLimits limits,
-                                 qsizetype spareCapacity, Digest digest);
+                                 qsizetype spareCapacity, Digest digest, Stream stream = {});
 
     struct Job;
     class Inbox;

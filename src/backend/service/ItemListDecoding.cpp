@@ -4,7 +4,11 @@
 #include "base/SingleThreadPool.h"
 
 #include <QHash>
+#include <QScopeGuard>
+#include <QSemaphore>
+
 #include <future>
+#include <optional>
 #include <utility>
 
 namespace wenu {
@@ -19,24 +23,36 @@ QThreadPool &decodingPool()
     return pool;
 }
 
+// Each subtask gets its parent's name, every other item none. The table holds
+// views of the ids and places, so that a list of tens of thousands of items
+// does not grow by a copy of each id and name while it is named.
+void nameParents(QList<Item> &items)
+{
+    QHash<QStringView, qsizetype> places;
+    places.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        places.insert(items.at(i).id, i);
+    for (Item &item : items) {
+        const auto parent = item.parentItemId ? places.constFind(*item.parentItemId) : places.cend();
+        if (parent != places.cend())
+            item.parentTaskName = items.at(*parent).name;
+        else if (item.parentTaskName)
+            item.parentTaskName = std::nullopt;
+    }
+}
+
+DecodingError streamError(const QString &problem)
+{
+    return {QStringLiteral("Could not decode the response: it %1").arg(problem), -1, {}};
+}
+
 } // namespace
 
 Decoded<QList<Item>> decodeItemList(const QByteArray &body, const QDateTime &unparsedTime)
 {
     Decoded<QList<Item>> items = decodeItems(body, unparsedTime);
-    if (!items)
-        return items;
-    QHash<QString, QString> names;
-    names.reserve(items.value().size());
-    for (const Item &item : std::as_const(items.value()))
-        names.insert(item.id, item.name);
-    for (Item &item : items.value()) {
-        if (!item.parentItemId)
-            continue;
-        const auto parent = names.constFind(*item.parentItemId);
-        if (parent != names.cend())
-            item.parentTaskName = *parent;
-    }
+    if (items)
+        nameParents(items.value());
     return items;
 }
 
@@ -52,6 +68,87 @@ Decoded<QList<Item>> decodeItemListOnDecodingThread(QByteArray body, const QDate
         decoded.set_value(decodeItemList(text, unparsedTime));
     });
     return result.get();
+}
+
+// The decoding thread's part of a stream: only that thread touches it.
+struct ItemListStream::Decoding
+{
+    QList<Item> items;
+    std::optional<DecodingError> error;
+    std::promise<void> done;
+    // Runs on their way to the decoding thread: a reader faster than the
+    // decoding waits, and memory holds a few runs, not the reply.
+    QSemaphore runsAhead{3};
+};
+
+ItemListStream::ItemListStream(QDateTime unparsedTime)
+    : m_unparsedTime(std::move(unparsedTime))
+    , m_decoding(std::make_shared<Decoding>())
+{ }
+
+ItemListStream::~ItemListStream() = default;
+
+void ItemListStream::append(QByteArrayView piece)
+{
+    m_runs.append(piece);
+    if (m_runs.wholeRowBytes() >= runBytes)
+        decodeRun();
+}
+
+void ItemListStream::decodeRun()
+{
+    m_decoding->runsAhead.acquire();
+    decodingPool().start([decoding = m_decoding, run = m_runs.takeRun(), time = m_unparsedTime]() mutable {
+        const auto freeSlot = qScopeGuard([&decoding] { decoding->runsAhead.release(); });
+        if (decoding->error)
+            return;
+        Decoded<QList<Item>> items = decodeItems(std::exchange(run, QByteArray()), time);
+        if (!items) {
+            // Counted from the first row of the answer, as a whole decode counts.
+            DecodingError error = items.error();
+            if (error.row >= 0) {
+                const QString was = QStringLiteral("row %1").arg(error.row);
+                error.row += decoding->items.size();
+                if (const qsizetype at = error.message.indexOf(was); at >= 0)
+                    error.message.replace(at, was.size(), QStringLiteral("row %1").arg(error.row));
+            }
+            decoding->error = std::move(error);
+            decoding->items = {};
+            return;
+        }
+        if (decoding->items.isEmpty())
+            decoding->items = std::move(items).value();
+        else
+            decoding->items.append(std::move(items).value());
+    });
+}
+
+Decoded<QList<Item>> ItemListStream::finish(QByteArray rest)
+{
+    append(rest);
+    rest = QByteArray();
+    // No array (an error object, an empty answer): decoded whole, for the same message.
+    if (m_runs.shape() == RowArrayRuns::Shape::unknown || m_runs.shape() == RowArrayRuns::Shape::notAnArray)
+        return decodeItemListOnDecodingThread(m_runs.wholeAnswer(), m_unparsedTime);
+    if (m_runs.isClosed())
+        decodeRun();
+    const std::shared_ptr<Decoding> decoding = m_decoding;
+    std::future<void> done = decoding->done.get_future();
+    decodingPool().start([decoding] {
+        if (!decoding->error)
+            nameParents(decoding->items);
+        decoding->done.set_value();
+    });
+    done.get();
+    if (m_runs.shape() == RowArrayRuns::Shape::malformed)
+        return streamError(QStringLiteral("is not valid JSON (its rows are not a list of objects)"));
+    if (!m_runs.isClosed())
+        return streamError(QStringLiteral("is not valid JSON (it ends inside the list)"));
+    if (decoding->error)
+        return *decoding->error;
+    // The items go from the decoding thread's part to the caller: that part
+    // is dropped there or here, whichever lets go last, and holds nothing then.
+    return std::exchange(decoding->items, {});
 }
 
 } // namespace wenu

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "backend/api/Decoded.h"
+#include "backend/rows/RowArrayRuns.h"
 #include "model/Item.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QList>
+
+#include <memory>
 
 namespace wenu {
 
@@ -17,5 +21,36 @@ Decoded<QList<Item>> decodeItemList(const QByteArray &body, const QDateTime &unp
 // its last decode, and frees the decoder's buffers (megabytes after a large
 // reload) with it, which a caller's thread that lives on would keep.
 Decoded<QList<Item>> decodeItemListOnDecodingThread(QByteArray body, const QDateTime &unparsedTime);
+
+// The same for an answer that arrives in pieces: each run of whole rows is
+// decoded on the decoding thread while the rest is on its way, and dropped
+// once decoded, so that a large reply is never held whole beside its items.
+// Used from one thread, the one that reads the answer.
+class ItemListStream
+{
+public:
+    explicit ItemListStream(QDateTime unparsedTime);
+    ItemListStream(const ItemListStream &) = delete;
+    ItemListStream &operator=(const ItemListStream &) = delete;
+    ~ItemListStream();
+
+    void append(QByteArrayView piece);
+    // After the answer's last byte (rest: any of it not appended), waiting for
+    // the decoding thread: the items, as decodeItemList() gives them.
+    Decoded<QList<Item>> finish(QByteArray rest = {});
+
+    // Runs of at least this many bytes go to the decoding thread: fewer and
+    // longer runs cost less work, more memory while they wait.
+    static constexpr qsizetype runBytes = 1024 * 1024;
+
+    struct Decoding;
+
+private:
+    void decodeRun();
+
+    RowArrayRuns m_runs;
+    QDateTime m_unparsedTime;
+    std::shared_ptr<Decoding> m_decoding;
+};
 
 } // namespace wenu

@@ -23,11 +23,12 @@ QCoro::Task<ServiceReply> SessionUser::send(TableQuery query) const
     co_return co_await m_session->send(std::move(query));
 }
 
-QCoro::Task<ServiceReply> SessionUser::sendAway(TableQuery query, WorkerNetwork::Digest digest) const
+QCoro::Task<ServiceReply> SessionUser::sendAway(TableQuery query, WorkerNetwork::Digest digest,
+                                                WorkerNetwork::Stream stream) const
 {
     if (!m_session)
         co_return ServiceError::cancelled();
-    co_return co_await m_session->send(std::move(query), std::move(digest));
+    co_return co_await m_session->send(std::move(query), std::move(digest), std::move(stream));
 }
 
 QCoro::Task<ServiceResult<Done>> SessionUser::write(TableQuery query) const

@@ -31,7 +31,9 @@ public:
     QCoro::Task<ServiceReply> send(TableQuery query) const;
     // The same, sent and read off the calling thread, where digest gets a
     // successful answer: for answers too large to read here without costing frames.
-    QCoro::Task<ServiceReply> sendAway(TableQuery query, WorkerNetwork::Digest digest) const;
+    // With a stream, the answer's pieces go to it there as they are read.
+    QCoro::Task<ServiceReply> sendAway(TableQuery query, WorkerNetwork::Digest digest,
+                                       WorkerNetwork::Stream stream = {}) const;
     // A request whose answer carries nothing the caller reads.
     QCoro::Task<ServiceResult<Done>> write(TableQuery query) const;
     // An update of exactly one row, which asks for that row's keyColumn back

@@ -77,15 +77,17 @@ QCoro::Task<ServiceResult<Item>> insertItem(SessionUser user, ItemInsertPayload 
 }
 
 // Read and decoded off this thread, so that a reload of thousands of items
-// costs it only the hand-over of the list. The decoding thread is not the
-// network's, which lives on and would keep the decoder's buffers.
+// costs it only the hand-over of the list. The rows are decoded run by run on
+// the decoding thread as they arrive (not the network's, which lives on and
+// would keep the decoder's buffers), so the reply is never held whole.
 QCoro::Task<ServiceResult<QList<Item>>> readItems(SessionUser user)
 {
+    auto stream = std::make_shared<ItemListStream>(Clock::current().now());
     auto items = std::make_shared<std::optional<Decoded<QList<Item>>>>();
-    const ServiceReply reply =
-        co_await user.sendAway(itemList(user.id()), [items, now = Clock::current().now()](RestResponse &response) {
-            *items = decodeItemListOnDecodingThread(std::exchange(response.body, QByteArray()), now);
-        });
+    const ServiceReply reply = co_await user.sendAway(
+        itemList(user.id()),
+        [items, stream](RestResponse &response) { *items = stream->finish(std::exchange(response.body, {})); },
+        [stream](QByteArrayView piece) { stream->append(piece); });
     if (!reply)
         co_return ServiceError(reply.error());
     if (!items->has_value())

@@ -142,7 +142,8 @@ QCoro::Task<ServiceResult<QString>> SupabaseSession::signedInUserId()
     co_return co_await resolveUserId();
 }
 
-QCoro::Task<ServiceReply> SupabaseSession::send(TableQuery query, WorkerNetwork::Digest digest)
+QCoro::Task<ServiceReply> SupabaseSession::send(TableQuery query, WorkerNetwork::Digest digest,
+                                                WorkerNetwork::Stream stream)
 {
     const QPointer<SupabaseSession> self(this);
     const auto current = co_await m_auth->currentSession();
@@ -151,8 +152,9 @@ QCoro::Task<ServiceReply> SupabaseSession::send(TableQuery query, WorkerNetwork:
     if (!current || !current.value())
         co_return ServiceError(SupabaseError::notAuthenticated());
     const QString token = current.value()->accessToken;
-    RestResult result = co_await (digest ? m_rest->sendAway(std::move(query), token, std::move(digest))
-                                         : m_rest->send(std::move(query), token));
+    RestResult result =
+        co_await (digest ? m_rest->sendAway(std::move(query), token, std::move(digest), std::move(stream))
+                         : m_rest->send(std::move(query), token));
     if (!self)
         co_return ServiceError::cancelled();
     if (!result)

@@ -82,8 +82,10 @@ private:
     // Sends query with the current session's token; notAuthenticated without
     // one, so that no read goes out anonymous and "succeeds" with no rows.
     // With a digest the request is sent and read on the REST client's worker
-    // thread, where digest gets a successful answer (RestClient::sendAway()).
-    QCoro::Task<ServiceReply> send(TableQuery query, WorkerNetwork::Digest digest = {});
+    // thread, where digest gets a successful answer (RestClient::sendAway()),
+    // and stream, if any, its pieces as they are read.
+    QCoro::Task<ServiceReply> send(TableQuery query, WorkerNetwork::Digest digest = {},
+                                   WorkerNetwork::Stream stream = {});
     // Announces table through the installed broadcaster; never fails.
     QCoro::Task<> announce(QString table);
     void adoptRealtimeToken();

@@ -75,8 +75,15 @@ void DrawerColumnWidget::sync()
             continue;
         drawer.shown = shown;
         const DrawerPresentation how = presentation(drawer.slot);
-        drawer.slide->animateTo(shown ? 1 : 0, how.slide);
-        drawer.opacity->animateTo(shown ? 1 : 0, how.fade.value_or(theme::motion::drawerClose));
+        const theme::Motion fade = how.fade.value_or(theme::motion::drawerClose);
+        if (shown) {
+            // The press that opened it sees it move in the next frame.
+            drawer.slide->animateToAtOnce(1, how.slide);
+            drawer.opacity->animateToAtOnce(1, fade);
+        } else {
+            drawer.slide->animateTo(0, how.slide);
+            drawer.opacity->animateTo(0, fade);
+        }
         if (shown) {
             reportHeight(drawer);
             drawer.widget->show();

@@ -65,6 +65,16 @@ void AnimatedValue::animateTo(qreal end, const theme::Motion &motion)
     animateTo(end, int(motion.duration.count()), easingFor(motion.curve));
 }
 
+void AnimatedValue::animateToAtOnce(qreal end, const theme::Motion &motion)
+{
+    const bool wasRunning = isRunning();
+    animateTo(end, motion);
+    // One frame of a 60 Hz display.
+    constexpr int frameMs = 16;
+    if (m_animation && !wasRunning && m_animation->duration() > frameMs)
+        m_animation->setCurrentTime(frameMs);
+}
+
 void AnimatedValue::setValue(qreal value)
 {
     stop();

@@ -33,6 +33,9 @@ public:
 
     void animateTo(qreal end, int durationMs, QEasingCurve curve = QEasingCurve::InOutQuad);
     void animateTo(qreal end, const theme::Motion &motion);
+    // The same, already a frame in: what answers a press shows in the next
+    // paint, where a fresh animation's first frames barely move from the start.
+    void animateToAtOnce(qreal end, const theme::Motion &motion);
     // Stops any animation and jumps.
     void setValue(qreal value);
     // Repeats from `from` to `to` forever (there and back when `reverse`), after

@@ -14,8 +14,11 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace wenu {
 
@@ -125,13 +128,17 @@ QString ProjectTaskRows::metaText(const Item &task) const
     return parts.join(QStringLiteral("   "));
 }
 
-void ProjectTaskRows::paintEvent(QPaintEvent *)
+void ProjectTaskRows::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QFont nameFont = theme::font(13, QFont::Medium);
     const QFont metaFont = theme::font(10);
-    for (int row = 0; row < m_tasks.size(); ++row) {
+    // Only the rows in the exposed band: a busy project lists thousands.
+    const int pitch = rowHeight + rowSpacing;
+    const int first = std::max(0, event->rect().top() / pitch);
+    const int last = std::min(int(m_tasks.size()) - 1, event->rect().bottom() / pitch);
+    for (int row = first; row <= last; ++row) {
         const Item &task = m_tasks.at(row);
         const QRect box = rowRect(row);
         painter.setPen(Qt::NoPen);

@@ -235,21 +235,19 @@ void TaskListView::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect exposed = event->rect();
 
-    // The list's rounded frame; only its part in view is drawn, so a list of
-    // thousands of rows costs what a screenful does.
-    const QRectF frame = QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6);
+    // The list's rounded frame, cut to the exposed band with a margin wider
+    // than a corner: a corner of the cut lies outside the clip, and the
+    // rasteriser fills and strokes a screenful instead of a shape as tall as
+    // tens of thousands of rows.
     const qreal radius = 12;
+    QRectF frame = QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6);
+    const qreal margin = 2 * radius + 2;
+    frame.setTop(std::max(frame.top(), exposed.top() - margin));
+    frame.setBottom(std::min(frame.bottom(), exposed.bottom() + 1 + margin));
     painter.setClipRect(exposed);
     painter.setPen(QPen(theme::white(0.15), 1.2));
     painter.setBrush(theme::white(0.05));
-    if (exposed.top() <= frame.top() + radius || exposed.bottom() >= frame.bottom() - radius) {
-        painter.drawRoundedRect(frame, radius, radius);
-    } else {
-        const QRectF band(frame.left(), exposed.top() - 1, frame.width(), exposed.height() + 2);
-        painter.fillRect(band, theme::white(0.05));
-        painter.drawLine(QPointF(frame.left(), band.top()), QPointF(frame.left(), band.bottom()));
-        painter.drawLine(QPointF(frame.right(), band.top()), QPointF(frame.right(), band.bottom()));
-    }
+    painter.drawRoundedRect(frame, radius, radius);
 
     const TaskDrag &drag = m_section.drag();
     const TaskListModel &model = m_section.model();

@@ -61,18 +61,19 @@ protected:
     static PeriodNavigator &navigator(StatsPage &page) { return *column(page).chartSection()->navigator(); }
 };
 
-TEST_F(StatsWidgetsTest, theTaskPageLoadsThenMovesBetweenPeriods)
+TEST_F(StatsWidgetsTest, theTaskPageShowsTheTasksHeldThenMovesBetweenPeriods)
 {
     source.storedTasks = {item(today.addDays(-7), true, today, zone)};
+    awaitTask(source.refreshTasks());
     source.holdsLoads = true;
     std::unique_ptr<StatsPage> page(makeTaskStatsPage(
         source, [this] { ++backs; }, nullptr, [this] { return calendar; }));
     page->resize(320, 800);
     page->show();
-    EXPECT_EQ(page->state(), StatsScreenState::loading);
-    EXPECT_FALSE(column(*page).isVisible()) << "only the head can be used while loading";
+    EXPECT_EQ(page->state(), StatsScreenState::content) << "the tasks held show while they are refreshed";
+    EXPECT_TRUE(column(*page).isVisible());
     source.release();
-    ASSERT_TRUE(waitUntil([&] { return page->state() == StatsScreenState::content; }));
+    drainEvents();
 
     StatsChoiceRow &ranges = *column(*page).ranges();
     EXPECT_TRUE(ranges.button(0)->isChecked());
@@ -94,7 +95,7 @@ TEST_F(StatsWidgetsTest, theTaskPageLoadsThenMovesBetweenPeriods)
     EXPECT_EQ(column(*page).chartSection()->chart()->data().tone, StatsTone::highlight);
     EXPECT_TRUE(metrics.button(1)->isChecked());
     EXPECT_FALSE(metrics.button(0)->isChecked());
-    EXPECT_EQ(source.taskRefreshes, 1);
+    EXPECT_EQ(source.taskRefreshes, 2);
 
     QTest::mouseClick(page->backButton(), Qt::LeftButton);
     EXPECT_EQ(backs, 1);

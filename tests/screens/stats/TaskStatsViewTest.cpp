@@ -28,23 +28,38 @@ protected:
     }
 };
 
-TEST_F(TaskStatsViewTest, opensLoadingThenShowsTheCurrentWeekCompleted)
+TEST_F(TaskStatsViewTest, opensOnTheTasksHeldAndCountsTheRefreshBehindThem)
 {
     source.storedTasks = {item(today, true, today, zone)};
+    open();
+    source.storedTasks.append(item(today, true, today, zone));
     source.holdsLoads = true;
-    EXPECT_EQ(view->screenState(), StatsScreenState::loading);
+    view = std::make_unique<TaskStatsView>(source, [this] { return calendar; });
+    int changes = 0;
+    QObject::connect(view.get(), &TaskStatsView::changed, [&] { ++changes; });
+    EXPECT_EQ(view->screenState(), StatsScreenState::loading) << "before the screen appears";
     view->loadStats();
-    EXPECT_EQ(view->screenState(), StatsScreenState::loading);
-    ASSERT_EQ(source.heldLoads(), 1);
-    source.release();
-    ASSERT_TRUE(waitUntil([&] { return !view->isLoading(); }));
-    EXPECT_EQ(view->screenState(), StatsScreenState::content);
-    EXPECT_EQ(source.taskRefreshes, 1);
+    EXPECT_EQ(view->screenState(), StatsScreenState::content) << "the first frame needs no read";
     EXPECT_EQ(view->selectedTimeRange(), StatsTimeRange::week);
     EXPECT_EQ(view->periodOffset(), 0);
     EXPECT_EQ(view->selectedMetric(), TaskChartMetric::tasksCompleted);
     EXPECT_EQ(view->stats()->currentPeriodCompleted, 1);
     EXPECT_EQ(view->periodLabel(), "Mar 7 - Mar 13");
+    ASSERT_EQ(source.heldLoads(), 1);
+    source.release();
+    ASSERT_TRUE(waitUntil([&] { return source.heldLoads() == 0 && view->stats()->currentPeriodCompleted == 2; }));
+    EXPECT_EQ(source.taskRefreshes, 2);
+    EXPECT_EQ(changes, 2);
+
+    // A refresh that brings the same figures leaves the screen as it is.
+    view = std::make_unique<TaskStatsView>(source, [this] { return calendar; });
+    changes = 0;
+    QObject::connect(view.get(), &TaskStatsView::changed, [&] { ++changes; });
+    view->loadStats();
+    source.release();
+    drainEvents();
+    EXPECT_EQ(source.heldLoads(), 0);
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(TaskStatsViewTest, aFailedRefreshCountsTheListHeld)

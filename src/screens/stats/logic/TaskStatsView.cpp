@@ -47,15 +47,19 @@ QString TaskStatsView::periodLabel() const
 QCoro::Task<> TaskStatsView::loadStats()
 {
     const QPointer<TaskStatsView> self(this);
-    m_isLoading = true;
-    Q_EMIT changed();
-    // A failed refresh keeps the list held and shows the state's error; the
-    // figures are counted from that list.
+    // The tasks held show at once; the refresh runs behind them and replaces
+    // the figures only where it changed them. A failed refresh keeps the list
+    // held and shows the state's error.
+    m_isLoading = false;
+    recomputeStats();
     co_await m_source.refreshTasks();
     if (!self)
         co_return;
-    m_stats = computeTaskStats(m_source.tasks(), m_navigation.range(), m_navigation.offset(), m_calendar());
-    m_isLoading = false;
+    std::optional<TaskStats> refreshed =
+        computeTaskStats(m_source.tasks(), m_navigation.range(), m_navigation.offset(), m_calendar());
+    if (refreshed == m_stats)
+        co_return;
+    m_stats = std::move(refreshed);
     Q_EMIT changed();
 }
 

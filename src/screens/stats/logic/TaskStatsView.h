@@ -15,9 +15,10 @@ namespace wenu {
 
 class StatsSource;
 
-// The task statistics screen's logic: it refreshes the tasks when the screen
-// opens, computes the chosen period's figures and makes every text, value and
-// choice the screen shows. Widgets show it and forward input. Main thread only.
+// The task statistics screen's logic: it counts the tasks held as the screen
+// opens and refreshes them behind the figures, computes the chosen period's
+// figures and makes every text, value and choice the screen shows. Widgets
+// show it and forward input. Main thread only.
 class TaskStatsView : public QObject
 {
     Q_OBJECT
@@ -40,7 +41,8 @@ public:
     bool canGoForward() const { return m_navigation.canGoForward(); }
     QString periodLabel() const;
 
-    // Run when the screen appears: refreshes the tasks, then computes.
+    // Run when the screen appears: computes from the tasks held, then again
+    // once they are refreshed.
     QCoro::Task<> loadStats();
     // Computes again from the tasks held, without a refresh.
     void recomputeStats();
@@ -66,7 +68,7 @@ private:
     CalendarSource m_calendar;
     StatsNavigation m_navigation;
     ChartMetric m_metric = ChartMetric::tasksCompleted;
-    bool m_isLoading = true;
+    bool m_isLoading = true; // until the screen appears
     std::optional<TaskStats> m_stats;
 };
 
