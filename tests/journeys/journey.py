@@ -1263,14 +1263,17 @@ class Journey:
 
     def tab_to(self, role, name, backwards=False, limit=40):
         """Presses Tab (Shift+Tab) until the control of this role and name has the focus,
-        reading the focus after every key: each stop on the way must be named."""
+        reading the focus after every key: each stop on the way must be named. The walk is
+        one step: its layout is checked where it ends."""
         for _ in range(limit):
             if self.focused() == (role, name):
+                if _probing == 0:
+                    self.check_layout(f"Tab to [{role}] {name!r}")
                 return
             before = self.focused()
             self.keyboard().chord("shift+Tab" if backwards else "Tab")
             # The focus moves when the program has taken the key.
-            wait_until("the focus to move on", lambda: self.focused() != before, timeout=TIMEOUT)
+            poll_until("the focus to move on", lambda: self.focused() != before, timeout=TIMEOUT)
             stop = self.focused()
             if stop is None or not stop[1]:
                 raise JourneyFailure(f"Tab stopped at an unnamed {stop} on the way to [{role}] {name!r}")
@@ -1278,13 +1281,14 @@ class Journey:
 
     def tab_cycle(self, limit=60):
         """Presses Tab until the focus comes back to where it started; gives the stops on the
-        way, in order. Every stop must be named."""
+        way, in order. Every stop must be named. The walk is one step, its layout checked
+        where it starts."""
         start = wait_until("a control to have the focus", self.focused)
         stops = [start]
         for _ in range(limit):
             before = self.focused()
             self.keyboard().chord("Tab")
-            wait_until("the focus to move on", lambda: self.focused() != before, timeout=TIMEOUT)
+            poll_until("the focus to move on", lambda: self.focused() != before, timeout=TIMEOUT)
             stop = self.focused()
             if stop is None or not stop[1]:
                 raise JourneyFailure(f"Tab stopped at an unnamed {stop} after {stops}")
