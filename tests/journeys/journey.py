@@ -1088,9 +1088,6 @@ class Journey:
             return
         found = self._read_layout(f"the layout after {step} to hold still", lambda found, still: not found or still)
         if found:
-            if os.environ.get("LC_SURVEY"):  # TEMPORARY
-                print("SURVEY " + layout.report(step, found), file=sys.stderr)
-                return
             raise JourneyFailure(layout.report(step, found))
 
     # -- finding and reading

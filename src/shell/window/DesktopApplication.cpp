@@ -28,6 +28,7 @@
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QScreen>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -220,6 +221,16 @@ void DesktopApplication::buildPanel()
     // Shows the panel only once it covers the screen: a window manager may drop a resize
     // that reaches it while it is still taking the window in (weston's does).
     m->overlay.setupOverlay(m->panel);
+    // A window manager may also place the window off the screen's corner (weston frames it
+    // 32 px in), leaving the panel's foot below the screen.
+    if (QWindow *window = m->panel.windowHandle(); window && screen) {
+        auto place = [this, window, screen] {
+            m->overlay.setWindowOffset(window->position() - screen->geometry().topLeft());
+        };
+        connect(window, &QWindow::xChanged, this, place);
+        connect(window, &QWindow::yChanged, this, place);
+        place();
+    }
 }
 
 void DesktopApplication::placeContent()
