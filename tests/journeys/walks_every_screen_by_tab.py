@@ -27,8 +27,10 @@ with Journey() as journey:
     journey.devstack.set_profile(ada, display_name="Ada Lovelace")
     journey.devstack.add_tasks(ada, ["Write the weekly review", "Call the dentist"])
     journey.devstack.add_project(ada, "Garden")
-    journey.devstack.add_work_session(ada, datetime.datetime.now(datetime.timezone.utc)
-                                      - datetime.timedelta(hours=2), 1500)
+    # A session of today's first minutes: today's whatever the hour, and named by a morning start.
+    now = datetime.datetime.now().astimezone()
+    midnight = now.replace(hour=0, minute=0, second=0, microsecond=0)
+    journey.devstack.add_work_session(ada, midnight, max(1, min(1500, int((now - midnight).total_seconds()) - 10)))
     journey.start_program()
     journey.type_into("text", "Email", ada.email)
     journey.type_into("password text", "Password", ada.password)
@@ -62,7 +64,7 @@ with Journey() as journey:
     journey.tab_to("push button", "Work Sessions")
     journey.key("space")
     open_and_walk(journey, "Work session calendar", "the session history",
-                  ["Previous month", "Next month", "Evening Session"])
+                  ["Previous month", "Next month", "Morning Session"])
     journey.screenshot("history.png")
     journey.tab_to("push button", "Work session calendar")
     journey.key("space")
