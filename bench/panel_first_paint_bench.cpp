@@ -109,7 +109,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString program = QString::fromLocal8Bit(argv[1]);
-    const QString bare = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bare_translucent_window"));
+    const QString bare =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bare_translucent_window"));
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 15;
     Figures programFigures, bareFigures;
     for (int run = 0; run < runs; ++run) {

@@ -6,6 +6,7 @@
 // machine too; the thread's CPU time is the frame's own work.
 
 #include "base/SystemClock.h"
+#include "bench/FrameTime.h"
 #include "panel/fake/FakeDictation.h"
 #include "panel/fake/FakeInsightsFeed.h"
 #include "panel/fake/LocalPanelState.h"
@@ -18,7 +19,6 @@
 #include "panel/ports/WindowSync.h"
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DrawerColumn.h"
-#include "bench/FrameTime.h"
 
 #include <QApplication>
 #include <QEventLoop>

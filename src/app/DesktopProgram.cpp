@@ -108,21 +108,10 @@ struct DesktopProgram::Parts
     BackendSignIn signInBackend{supabase};
     DesktopUrlOpener browser;
     SignInScreens signIn{{signInBackend, browser, [this] { state.accountState().setIsAuthenticated(true); },
-                          supabase.settings().googleClientId}};
+                          [this] { (void)desktop.googleSignIn(); }}};
     AppStatsSource stats{state.taskState(), state.workSessionState()};
     AppSessionSource session{state.taskState(), state.workSessionState(), state.focusState()};
     AppSessionHistory history{state.workSessionState()};
-    DesktopScreenFactory factory{
-        model,
-        sessions,
-        signIn,
-        state.taskState(),
-        state.projectState(),
-        session,
-        stats,
-        history,
-        {state.insightState(), insights, tokens},
-        EntityStates{state.projectState(), state.habitState(), state.noteState(), state.taskState()}};
     FreedMemoryReturn freedMemory;
 
     DesktopApplication desktop;
@@ -131,6 +120,7 @@ struct DesktopProgram::Parts
     std::unique_ptr<UpdateServiceStatus> update;
     std::unique_ptr<SystemOnboardingPermissions> permissions;
     std::unique_ptr<AppSettingsSource> settings;
+    std::unique_ptr<DesktopScreenFactory> factory;
     std::unique_ptr<panel::ContentView> view;
     QPointer<panel::PanelFrame> frame;
 };
@@ -183,22 +173,26 @@ panel::PanelFrame *DesktopProgram::frame() const
 QWidget *DesktopProgram::buildContent(DesktopApplication &desktop, QWidget *parent)
 {
     m->fonts.wait();
-    m->factory.setUpdateService(desktop.updates());
     m->permissions = std::make_unique<SystemOnboardingPermissions>(
         desktop.notifications(), m->platform.accessibilityTrust(), [this] { return m->speech.makePlatform(); });
-    m->factory.setOnboarding(OnboardingServices{
-        m->coordinator, *m->permissions,
-        [this] { return std::make_unique<ChatServiceAssistant>(m->supabase.settings().assistantUrl, m->tokens); },
-        [this] { return std::make_unique<SpeechDictation>([this] { return m->speech.makePlatform(); }); }});
     m->window = std::make_unique<OverlayWindowSync>(desktop.overlay());
     m->update = std::make_unique<UpdateServiceStatus>(desktop.updates());
     m->settings = std::make_unique<AppSettingsSource>(AppSettingsSource::Services{
         m->supabase, m->realtime, m->state.accountState(), desktop.updates(), desktop.notifications(),
         m->platform.accessibilityTrust(), m->speech, featuresOffTexts(m->platform.unavailableFeatures())});
-    m->factory.setSettings(*m->settings, m->state.focusState().settings(), m->state.navigationState());
+    m->factory = std::make_unique<DesktopScreenFactory>(
+        m->model, m->sessions, m->signIn, m->state.taskState(), m->state.projectState(), m->session, m->stats,
+        m->history, DesktopScreenFactory::Assistant{m->state.insightState(), m->insights, m->tokens},
+        EntityStates{m->state.projectState(), m->state.habitState(), m->state.noteState(), m->state.taskState()},
+        desktop.updates(),
+        OnboardingServices{
+            m->coordinator, *m->permissions,
+            [this] { return std::make_unique<ChatServiceAssistant>(m->supabase.settings().assistantUrl, m->tokens); },
+            [this] { return std::make_unique<SpeechDictation>([this] { return m->speech.makePlatform(); }); }},
+        DesktopScreenFactory::Settings{*m->settings, m->state.focusState().settings(), m->state.navigationState()});
     m->view = std::make_unique<panel::ContentView>(panel::ShellServices{
         m->panelState, *m->window, *m->update, m->insightsFeed, m->dictation, &m->onboardingStatus});
-    m->frame = new panel::PanelFrame(*m->view, m->factory, parent);
+    m->frame = new panel::PanelFrame(*m->view, *m->factory, parent);
     connectContent(desktop);
     return m->frame;
 }

@@ -48,7 +48,8 @@ void followChanges(ContentView &view, WorkSessionList &sessions, QWidget *panel,
 DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn,
                                            TaskState &tasks, ProjectState &projects, SessionSource &session,
                                            StatsSource &stats, SessionHistorySource &history, Assistant assistant,
-                                           std::optional<EntityStates> entities)
+                                           EntityStates entities, UpdateService &updates, OnboardingServices onboarding,
+                                           Settings settings)
     : m_model(model)
     , m_sessions(sessions)
     , m_signIn(signIn)
@@ -59,6 +60,9 @@ DesktopScreenFactory::DesktopScreenFactory(PanelViewModel &model, WorkSessionLis
     , m_history(history)
     , m_assistant(assistant)
     , m_entities(entities)
+    , m_updates(updates)
+    , m_onboarding(std::move(onboarding))
+    , m_settings(settings)
 { }
 
 QWidget *DesktopScreenFactory::loginPanel(ContentView &view, QWidget *parent)
@@ -91,10 +95,9 @@ QWidget *DesktopScreenFactory::fullPanel(ContentView &view, QWidget *parent)
         switch (section) {
         case CollapsibleSection::tasks: return buildTaskList(view, m_tasks, nullptr);
         case CollapsibleSection::workSessions: return buildWorkSessionHistory(view, m_history, nullptr);
-        case CollapsibleSection::projects:
-            return m_entities ? buildProjectsSection(view, *m_entities, nullptr) : nullptr;
-        case CollapsibleSection::habits: return m_entities ? buildHabitsSection(view, *m_entities, nullptr) : nullptr;
-        case CollapsibleSection::notes: return m_entities ? buildNotesSection(view, *m_entities, nullptr) : nullptr;
+        case CollapsibleSection::projects: return buildProjectsSection(view, m_entities, nullptr);
+        case CollapsibleSection::habits: return buildHabitsSection(view, m_entities, nullptr);
+        case CollapsibleSection::notes: return buildNotesSection(view, m_entities, nullptr);
         default: return nullptr;
         }
     };
@@ -141,13 +144,11 @@ QWidget *DesktopScreenFactory::footer(ContentView &view, QWidget *parent)
 
 QWidget *DesktopScreenFactory::updatePrompt(ContentView &view, bool dismissible, QWidget *parent)
 {
-    if (!m_updates)
-        return PlaceholderScreenFactory::updatePrompt(view, dismissible, parent);
     // A forced update gets no way to put it off.
     std::function<void()> onDismiss;
     if (dismissible)
         onDismiss = [&view] { view.dismissUpdatePage(); };
-    auto *prompt = new UpdatePrompt(*m_updates, std::move(onDismiss));
+    auto *prompt = new UpdatePrompt(m_updates, std::move(onDismiss));
     auto *page = new UpdateAvailableView(
         {[prompt] { prompt->updateNow(); }, [prompt] { prompt->skipForNow(); }, [prompt] { prompt->later(); }}, parent);
     prompt->setParent(page);
@@ -167,19 +168,26 @@ QWidget *DesktopScreenFactory::chat(ContentView &view, QWidget *parent)
 
 QWidget *DesktopScreenFactory::drawer(ContentView &view, panel::DrawerSlot slot, QWidget *parent)
 {
-    if (slot == panel::DrawerSlot::taskEditor)
-        return buildTaskEditor(view, m_tasks, m_projects, parent);
-    if (slot == panel::DrawerSlot::workSession)
-        return buildWorkSessionDrawer(view, m_history, parent);
-    if (slot == panel::DrawerSlot::insights)
+    using panel::DrawerSlot;
+    switch (slot) {
+    case DrawerSlot::taskEditor: return buildTaskEditor(view, m_tasks, m_projects, parent);
+    case DrawerSlot::workSession: return buildWorkSessionDrawer(view, m_history, parent);
+    case DrawerSlot::insights:
         return buildInsightsDrawer(view, m_assistant.insights, m_assistant.insightsService, parent);
-    if (slot == panel::DrawerSlot::settings && m_focus && m_navigation)
+    case DrawerSlot::settings:
         return buildSettingsDrawer(
-            view, *m_focus, *m_navigation,
+            view, m_settings.focus, m_settings.navigation,
             InstalledAppScan::desktopFileReader(DesktopFileCatalog::standardApplicationFolders()), parent);
-    if (QWidget *entity = m_entities ? buildEntityDrawer(view, *m_entities, slot, parent) : nullptr)
-        return entity;
-    return PlaceholderScreenFactory::drawer(view, slot, parent);
+    case DrawerSlot::projectAdd:
+    case DrawerSlot::projectView:
+    case DrawerSlot::projectEdit:
+    case DrawerSlot::habitAdd:
+    case DrawerSlot::habitEdit:
+    case DrawerSlot::noteAdd:
+    case DrawerSlot::noteView:
+    case DrawerSlot::noteEdit: return buildEntityDrawer(view, m_entities, slot, parent);
+    }
+    return nullptr;
 }
 
 QWidget *DesktopScreenFactory::workSessionPill(ContentView &view, QWidget *parent)
@@ -189,22 +197,18 @@ QWidget *DesktopScreenFactory::workSessionPill(ContentView &view, QWidget *paren
 
 QWidget *DesktopScreenFactory::onboarding(ContentView &view, QWidget *parent)
 {
-    if (!m_onboarding)
-        return PlaceholderScreenFactory::onboarding(view, parent);
-    return buildOnboarding(view, *m_onboarding, parent);
+    return buildOnboarding(view, m_onboarding, parent);
 }
 
 QWidget *DesktopScreenFactory::page(ContentView &view, PanelPage page, QWidget *parent)
 {
-    if (page == PanelPage::workSessionSummary)
-        return buildWorkSessionSummary(view, m_session, parent);
-    if (page == PanelPage::taskStats)
-        return buildTaskStatsPage(view, m_stats, parent);
-    if (page == PanelPage::workSessionStats)
-        return buildWorkSessionStatsPage(view, m_stats, parent);
-    if (page == PanelPage::accountSettings && m_settingsSource)
-        return buildAccountSettingsPage(view, *m_settingsSource, parent);
-    return PlaceholderScreenFactory::page(view, page, parent);
+    switch (page) {
+    case PanelPage::workSessionSummary: return buildWorkSessionSummary(view, m_session, parent);
+    case PanelPage::taskStats: return buildTaskStatsPage(view, m_stats, parent);
+    case PanelPage::workSessionStats: return buildWorkSessionStatsPage(view, m_stats, parent);
+    case PanelPage::accountSettings: return buildAccountSettingsPage(view, m_settings.source, parent);
+    }
+    return nullptr;
 }
 
 } // namespace wenu

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "panel/placeholders/PlaceholderScreenFactory.h"
+#include "panel/frame/ScreenFactory.h"
 #include "screens/entities/EntityScreens.h"
 #include "screens/onboarding/OnboardingScreens.h"
-
-#include <optional>
 
 namespace wenu {
 
@@ -28,9 +26,8 @@ class WorkSessionList;
 // fed from the shell's state and the view model, the footer, the update page,
 // the task screens, the work-session screens, the work-session history, the
 // statistics pages, the chat, the insights drawer, the onboarding, the
-// settings and the projects, habits and notes screens; the screens not built
-// yet stay placeholders.
-class DesktopScreenFactory : public panel::PlaceholderScreenFactory
+// settings and the projects, habits and notes screens. Every slot has its screen.
+class DesktopScreenFactory : public panel::ScreenFactory
 {
 public:
     // The assistant's side of the screens: the insights, their shared client and
@@ -42,26 +39,23 @@ public:
         AccessTokenSource &tokens;
     };
 
+    // What the settings page and drawer read and change.
+    struct Settings
+    {
+        SettingsSource &source;
+        FocusSettings &focus;
+        NavigationState &navigation;
+    };
+
     // All must outlive the screens made. The task editor writes through tasks
-    // and lists the projects of projects.
+    // and lists the projects of projects; the update page follows updates.
     DesktopScreenFactory(PanelViewModel &model, WorkSessionList &sessions, SignInScreens &signIn, TaskState &tasks,
                          ProjectState &projects, SessionSource &session, StatsSource &stats,
-                         SessionHistorySource &history, Assistant assistant,
-                         std::optional<EntityStates> entities = std::nullopt);
+                         SessionHistorySource &history, Assistant assistant, EntityStates entities,
+                         UpdateService &updates, OnboardingServices onboarding, Settings settings);
 
     QWidget *loginPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *passwordReset(panel::ContentView &view, QWidget *parent) override;
-    // The updater the update page follows; it must outlive the pages made.
-    void setUpdateService(UpdateService &service) { m_updates = &service; }
-    // What the onboarding acts through; given before the panel is built.
-    void setOnboarding(OnboardingServices services) { m_onboarding.emplace(std::move(services)); }
-    // What the settings page and drawer read and change; all must outlive the screens made.
-    void setSettings(SettingsSource &source, FocusSettings &focus, NavigationState &navigation)
-    {
-        m_settingsSource = &source;
-        m_focus = &focus;
-        m_navigation = &navigation;
-    }
 
     QWidget *fullPanel(panel::ContentView &view, QWidget *parent) override;
     QWidget *miniPanel(panel::ContentView &view, QWidget *parent) override;
@@ -83,13 +77,10 @@ private:
     StatsSource &m_stats;
     SessionHistorySource &m_history;
     Assistant m_assistant;
-    // Without them the projects, habits and notes slots stay placeholders.
-    std::optional<EntityStates> m_entities;
-    UpdateService *m_updates = nullptr;
-    std::optional<OnboardingServices> m_onboarding;
-    SettingsSource *m_settingsSource = nullptr;
-    FocusSettings *m_focus = nullptr;
-    NavigationState *m_navigation = nullptr;
+    EntityStates m_entities;
+    UpdateService &m_updates;
+    OnboardingServices m_onboarding;
+    Settings m_settings;
 };
 
 } // namespace wenu

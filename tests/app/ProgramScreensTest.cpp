@@ -4,6 +4,7 @@
 #include "app/WorkSessionList.h"
 #include "assistant/InsightsService.h"
 
+#include "backend/fake/EmptyHabitNoteStore.h"
 #include "backend/fake/MemoryTaskStore.h"
 #include "base/ManualClock.h"
 #include "panel/content/FullPanelView.h"
@@ -12,6 +13,7 @@
 #include "panel/controls/ChatToggleButton.h"
 #include "panel/controls/FooterActions.h"
 #include "panel/controls/SpeakButton.h"
+#include "panel/fake/FakeDictation.h"
 #include "panel/fake/FakeInsightsFeed.h"
 #include "panel/fake/LocalPanelState.h"
 #include "panel/frame/PanelColumnWidget.h"
@@ -24,6 +26,9 @@
 #include "panel/theme/Theme.h"
 #include "platform/fake/FakeUserDefaults.h"
 #include "screens/history/fake/FakeSessionHistory.h"
+#include "screens/onboarding/fake/FakeOnboardingAssistant.h"
+#include "screens/onboarding/fake/FakeOnboardingPermissions.h"
+#include "screens/onboarding/fake/MemoryOnboardingProfileStore.h"
 #include "screens/settings/AccountSettingsPage.h"
 #include "screens/settings/TimezonePickerView.h"
 #include "screens/settings/fake/FakeSettingsSource.h"
@@ -35,7 +40,10 @@
 #include "screens/update/UpdateAvailableView.h"
 #include "screens/worksession/fake/FakeSessionSource.h"
 #include "shell/update/UpdateService.h"
+#include "state/DesktopOnboardingCoordinator.h"
 #include "state/core/StateContext.h"
+#include "state/entities/HabitState.h"
+#include "state/entities/NoteState.h"
 #include "state/entities/ProjectState.h"
 #include "state/focus/FocusSettings.h"
 #include "state/insights/InsightState.h"
@@ -89,7 +97,6 @@ protected:
 
     panel::ContentView &appear()
     {
-        factory.setUpdateService(updates);
         view = std::make_unique<panel::ContentView>(
             panel::ShellServices{state, window, update, insights, dictation, nullptr, clock});
         view->handleAppear();
@@ -131,7 +138,7 @@ protected:
     WorkSessionList sessions;
     FakeSignInBackend signInBackend;
     RecordingUrlOpener signInBrowser;
-    SignInScreens signIn{{signInBackend, signInBrowser, [] {}, QString()}};
+    SignInScreens signIn{{signInBackend, signInBrowser, [] {}, [] {}}};
     FakeStatsSource stats;
     MemoryTaskStore store{clock};
     StateContext context{clock, [](const QString &) {}};
@@ -144,8 +151,30 @@ protected:
     QTemporaryDir settingsDir;
     QSettings defaults{settingsDir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
     InsightsService insightsService{server.url(QString()).toString(QUrl::StripTrailingSlash), tokens, defaults};
-    DesktopScreenFactory factory{
-        model, sessions, signIn, tasks, projects, session, stats, history, {insightState, insightsService, tokens}};
+    EmptyHabitNoteStore habitsAndNotes;
+    HabitState habits{habitsAndNotes, context};
+    NoteState notes{habitsAndNotes, context};
+    MemoryOnboardingProfileStore profiles;
+    DesktopOnboardingCoordinator coordinator{profiles};
+    FakeOnboardingPermissions permissions;
+    FakeSettingsSource settings;
+    FakeUserDefaults focusDefaults;
+    FocusSettings focus{focusDefaults};
+    NavigationState navigation;
+    DesktopScreenFactory factory{model,
+                                 sessions,
+                                 signIn,
+                                 tasks,
+                                 projects,
+                                 session,
+                                 stats,
+                                 history,
+                                 {insightState, insightsService, tokens},
+                                 {projects, habits, notes, tasks},
+                                 updates,
+                                 {coordinator, permissions, [] { return std::make_unique<FakeOnboardingAssistant>(); },
+                                  [] { return std::make_unique<panel::FakeDictation>(); }},
+                                 {settings, focus, navigation}};
     std::unique_ptr<panel::ContentView> view;
     std::unique_ptr<panel::PanelFrame> frame;
 };
@@ -197,6 +226,27 @@ TEST_F(ProgramScreensTest, TheFooterTalksToTheAssistantAndStartsASession)
     ASSERT_TRUE(v.panel().isStartingWorkSession());
     EXPECT_EQ(bar.sessionButton()->caption(), QStringLiteral("Starting..."));
     EXPECT_EQ(bar.sessionButton()->width(), bar.width()) << "the session button takes the whole bar";
+}
+
+// Every slot of the shell is built by one of the program's screens; the
+// factory has no stand-in to fall back on.
+TEST_F(ProgramScreensTest, EverySlotHasItsScreen)
+{
+    panel::ContentView &v = appear();
+    std::vector<std::pair<QString, std::unique_ptr<QWidget>>> built;
+    for (const panel::DrawerSlot slot : panel::allDrawerSlots)
+        built.emplace_back(panel::drawerName(slot), factory.drawer(v, slot, nullptr));
+    for (const panel::PanelPage page : {panel::PanelPage::accountSettings, panel::PanelPage::workSessionStats,
+                                        panel::PanelPage::taskStats, panel::PanelPage::workSessionSummary})
+        built.emplace_back(QStringLiteral("page %1").arg(int(page)), factory.page(v, page, nullptr));
+    built.emplace_back(QStringLiteral("onboarding"), factory.onboarding(v, nullptr));
+    built.emplace_back(QStringLiteral("update prompt"), factory.updatePrompt(v, true, nullptr));
+    built.emplace_back(QStringLiteral("pill"), factory.workSessionPill(v, nullptr));
+    built.emplace_back(QStringLiteral("chat"), factory.chat(v, nullptr));
+    built.emplace_back(QStringLiteral("login"), factory.loginPanel(v, nullptr));
+    built.emplace_back(QStringLiteral("password reset"), factory.passwordReset(v, nullptr));
+    for (const auto &[slot, screen] : built)
+        EXPECT_NE(screen, nullptr) << qPrintable(slot);
 }
 
 TEST_F(ProgramScreensTest, AForcedUpdateTakesThePanelWithTheUpdatePage)
@@ -304,12 +354,7 @@ TEST_F(ProgramScreensTest, TheResetCardGrowsForItsMessageAndKeepsItsFieldsWhole)
 
 TEST_F(ProgramScreensTest, TheTimezoneSheetCoversThePanelDownToItsBottomEdge)
 {
-    FakeSettingsSource settings;
     settings.timezone = std::optional<QString>(QStringLiteral("America/New_York"));
-    FakeUserDefaults defaults;
-    FocusSettings focus(defaults);
-    NavigationState navigation;
-    factory.setSettings(settings, focus, navigation);
     panel::PanelFrame &f = showFrame();
     state.setPanelMode(PanelMode::full);
     view->panel().openPage(panel::PanelPage::accountSettings);

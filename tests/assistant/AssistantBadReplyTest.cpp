@@ -1,5 +1,5 @@
-#include "support/FixedTokenSource.h"
 #include "support/AwaitTask.h"
+#include "support/FixedTokenSource.h"
 #include "support/FloodingHttpServer.h"
 #include "support/LogRecorder.h"
 #include "support/ScriptedHttpServer.h"
@@ -202,8 +202,7 @@ TEST_F(AssistantBadReplyTest, BodiesThatNeverEndTimeOutOnTheClock)
     server.clearRequests();
     server.respond(ScriptedHttpServer::Mode::keepOpen, {});
     InsightsService remover{server.url().toString(), tokens, defaults};
-    const auto removed =
-        expectTimeoutAfter(remover.removeInsight(QStringLiteral("a")), InsightsService::removeTimeout);
+    const auto removed = expectTimeoutAfter(remover.removeInsight(QStringLiteral("a")), InsightsService::removeTimeout);
     ASSERT_FALSE(removed);
     EXPECT_EQ(removed.error(), AssistantError(TransportError::timedOut()));
     EXPECT_EQ(qtWarnings, QStringList());

@@ -1,10 +1,10 @@
 // Answers lost on the way back from the assistant server: it acted on the
 // request, but the connection closed before a byte of the answer came. Qt
 // would send such a request again by itself; these must reach the server once.
-#include "support/FixedTokenSource.h"
 #include "support/AwaitTask.h"
 #include "support/Devstack.h"
 #include "support/DroppingProxy.h"
+#include "support/FixedTokenSource.h"
 
 #include "assistant/ChatService.h"
 #include "assistant/InsightsService.h"
@@ -37,8 +37,8 @@ protected:
     qint64 itemCount() const
     {
         return devstack
-            .sql(QStringLiteral("SELECT count(*) AS n FROM public.items WHERE user_id = ?::uuid"), {user.id})[0]
-                [QStringLiteral("n")]
+            .sql(QStringLiteral("SELECT count(*) AS n FROM public.items WHERE user_id = ?::uuid"),
+                 {user.id})[0][QStringLiteral("n")]
             .toInteger();
     }
 };

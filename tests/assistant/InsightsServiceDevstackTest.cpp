@@ -1,6 +1,6 @@
-#include "support/FixedTokenSource.h"
 #include "support/AwaitTask.h"
 #include "support/Devstack.h"
+#include "support/FixedTokenSource.h"
 #include "support/LogRecorder.h"
 
 #include "assistant/InsightsService.h"

@@ -283,7 +283,7 @@ TEST(ItemRowReading, textsWithAndWithoutEscapesReadTheSameThroughRecordsAndItems
     };
     for (const Case &c : cases) {
         const QByteArray json = QByteArrayLiteral(R"([{"id":"a","user_id":"u","type":"task","name":)") + c.token
-                                + R"(,"complete":false,"created_at":"2026-03-03T09:30:00+00:00"}])";
+            + R"(,"complete":false,"created_at":"2026-03-03T09:30:00+00:00"}])";
         const Decoded<QList<ItemRecord>> records = decodeRows<ItemRecord>(json);
         const Decoded<QList<Item>> items = decodeItems(json);
         ASSERT_TRUE(records.ok()) << json.constData();

@@ -1,9 +1,10 @@
 """A user who forgot the password asks for a reset e-mail, then tries another
-address the service refuses and, with no browser on the machine, Google. The
-first mail's link still works; a link replaced by a later mail says on the
+address the service refuses and, with no browser on the machine, Google (whose
+own callback then meets the one Google client the button made). The first
+mail's link still works; a link replaced by a later mail says on the
 sign-in screen that it expired."""
 
-from journey import Journey
+from journey import Journey, wait_until
 
 with Journey() as journey:
     ada = journey.devstack.create_user("ada@example.test", "forgotten it")
@@ -28,6 +29,11 @@ with Journey() as journey:
     journey.wait_for_text("Google sign in failed: no browser could open the sign-in page")
     assert journey.is_enabled("push button", "Continue with Google")
     journey.screenshot("no-browser.png")
+    # A callback on the Google client's own scheme finds the client the button made.
+    journey.open_address("com.googleusercontent.apps.journey:/oauth2redirect")
+    wait_until("the Google callback in the log",
+               lambda: "No Google sign-in was started here" in journey.program_output())
+    assert journey.program_output().count("Native sign-in disabled, using browser OAuth") == 1
 
     # The first mail's link, followed now, still leads to a new password.
     journey.open_address(journey.devstack.open_link(journey.devstack.mailed_link(ada.email, "recovery")))

@@ -24,6 +24,7 @@ import base64
 import ctypes
 import dataclasses
 import datetime
+import http.server
 import json
 import os
 import pwd
@@ -34,6 +35,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.error
 import urllib.request
@@ -895,6 +897,7 @@ class Journey:
         self._program = None
         self._launches = 0
         self.program_log = None
+        self._update_feed = None
 
     def __enter__(self):
         try:
@@ -921,6 +924,9 @@ class Journey:
     def _teardown(self):
         global _after_step
         _after_step = None
+        if self._update_feed is not None:
+            self._update_feed.shutdown()
+            self._update_feed.server_close()
         if self._pointer is not None:
             self._pointer.close()
         if self._keyboard is not None:
@@ -981,6 +987,32 @@ class Journey:
                               env=self.desktop.environment, capture_output=True, text=True, check=True)
         return re.findall(r'"([^"]*)"', read.stdout)
 
+    def offer_update(self, version, download):
+        """An update feed that offers version with its download at the address given,
+        read by the program started next (before, no update is offered)."""
+        appcast = ('<?xml version="1.0" encoding="utf-8"?>\n'
+                   '<rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle">'
+                   f'<channel><title>Wenu</title><item><title>Version {version}</title>'
+                   f'<sparkle:shortVersionString>{version}</sparkle:shortVersionString>'
+                   f'<sparkle:version>{version}</sparkle:version>'
+                   f'<description><![CDATA[<p>What is new in {version}</p>]]></description>'
+                   f'<enclosure url="{download}" length="10" type="application/octet-stream"/>'
+                   '</item></channel></rss>').encode()
+
+        class Feed(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                self.send_response(200)
+                self.send_header("Content-Type", "application/xml")
+                self.send_header("Content-Length", str(len(appcast)))
+                self.end_headers()
+                self.wfile.write(appcast)
+
+            def log_message(self, *arguments):
+                pass
+
+        self._update_feed = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Feed)
+        threading.Thread(target=self._update_feed.serve_forever, daemon=True).start()
+
     def start_program(self):
         """Starts wenu-desktop against the devstack; waits until its panel is in the tree."""
         self._program, self.program_log = self._launch()
@@ -1006,7 +1038,7 @@ class Journey:
                            WENU_BACKEND_URL=self.devstack.url,
                            WENU_BACKEND_ANON_KEY=self.devstack.anon_key,
                            WENU_ASSISTANT_URL=self.devstack.url,
-                           WENU_UPDATE_FEED_URL=self.devstack.url + "/no-update-feed.xml",
+                           WENU_UPDATE_FEED_URL=self._update_feed_url(),
                            WENU_GOOGLE_CLIENT_ID="journey.apps.googleusercontent.com")
         if self.scale != 1:
             environment["QT_SCALE_FACTOR"] = str(self.scale)
@@ -1016,6 +1048,11 @@ class Journey:
         process = self._processes.start([self.arguments.program, *arguments], env=environment,
                                         stdout=open(log, "w"), stderr=subprocess.STDOUT)
         return process, log
+
+    def _update_feed_url(self):
+        if self._update_feed is None:
+            return self.devstack.url + "/no-update-feed.xml"
+        return f"http://127.0.0.1:{self._update_feed.server_port}/appcast.xml"
 
     def stop_program(self):
         """Ends the program as the desktop does at log-out."""

@@ -1,15 +1,16 @@
 """A user starts a work session from the footer and sees the pill count;
 bringing a blocked application to the front shows the distraction warning
-with its countdown until the distraction is logged; ending the session shows
-its summary with the timeline, where Return stores the session's name and
-going back, the focus still in the name, discards what was typed since."""
+with its countdown until the distraction is logged; a task named only in
+blanks reads "Untitled" in the session's queue; ending the session shows its
+summary with the timeline, where Return stores the session's name and going
+back, the focus still in the name, discards what was typed since."""
 
 from journey import Journey, wait_until
 
 with Journey() as journey:
     ada = journey.devstack.create_user("ada@example.test", "correct horse 7")
     journey.devstack.set_profile(ada, display_name="Ada Lovelace")
-    journey.devstack.add_tasks(ada, ["Write the weekly review"])
+    journey.devstack.add_tasks(ada, ["Write the weekly review", "   "])
     # Spotify counts as a distraction from the start.
     journey.desktop.install_application("spotify", "Spotify")
 
@@ -17,11 +18,16 @@ with Journey() as journey:
     journey.type_into("text", "Email", ada.email)
     journey.type_into("password text", "Password", ada.password)
     journey.press("push button", "Sign In")
-    journey.wait_for_text("1 tasks left")
+    journey.wait_for_text("2 tasks left")
     journey.press("push button", "Start Work Session")
     # The clock has run: any second of the first minute, as the tree is read when it can be.
     journey.wait_for_pattern(r"\b0:(0[1-9]|[1-5][0-9]), Write the weekly review")
     journey.screenshot("worksession-pill-program.png", cut_to_program=True)
+
+    journey.press("push button", "Task queue")
+    journey.find("list item", "Untitled")
+    journey.screenshot("queue.png")
+    journey.press("push button", "Task queue")
 
     journey.desktop.bring_to_front(journey.desktop.open_window("spotify"))
     journey.wait_for_text("Spotify — Logging distraction in")

@@ -7,7 +7,6 @@
 #include "panel/controls/TextLabel.h"
 #include "panel/controls/WaveformView.h"
 #include "panel/theme/Animation.h"
-#include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 #include "support/ManualAnimationDriver.h"
 
@@ -267,79 +266,6 @@ TEST_F(ControlsTest, heightReaderReportsOnlyItsOwnContentUnchanged)
     second.show();
     EXPECT_EQ(firstHeights, (QList<qreal>{200, 240}));
     EXPECT_EQ(secondHeights, (QList<qreal>{90}));
-}
-
-TEST_F(ControlsTest, everySymbolTheScreensNameIsPainted)
-{
-    for (const char *name : {"gearshape",
-                             "bell",
-                             "bell.fill",
-                             "bell.slash",
-                             "folder",
-                             "checkmark.square",
-                             "doc.text",
-                             "sparkles",
-                             "arrow.triangle.2.circlepath",
-                             "exclamationmark.triangle",
-                             "xmark",
-                             "chevron.down",
-                             "chevron.right",
-                             "chevron.left",
-                             "plus",
-                             "calendar",
-                             "chart.line.uptrend.xyaxis",
-                             "line.3.horizontal.decrease",
-                             "mic.fill",
-                             "keyboard",
-                             "arrow.up.circle.fill",
-                             "checkmark",
-                             "hand.draw",
-                             "minus",
-                             "arrowtriangle.up.fill",
-                             "arrowtriangle.down.fill",
-                             "arrowtriangle.right.fill",
-                             "arrow.2.circlepath",
-                             "arrow.turn.up.left",
-                             "arrow.down.circle.fill",
-                             "arrow.right",
-                             "clock",
-                             "exclamationmark.circle.fill",
-                             "exclamationmark.triangle.fill",
-                             "g.circle.fill",
-                             "envelope.badge.fill",
-                             "checkmark.circle.fill",
-                             "xmark.circle.fill",
-                             "chart.bar.xaxis",
-                             "chart.pie.fill",
-                             "clock.fill",
-                             "plus.circle.fill",
-                             "play.circle.fill",
-                             "tray.full.fill",
-                             "flag.fill",
-                             "trophy.fill",
-                             "checklist",
-                             "hourglass",
-                             "chart.bar.fill",
-                             "list.bullet",
-                             "line.3.horizontal",
-                             "stop.fill",
-                             "play.fill",
-                             "star.fill",
-                             "circle",
-                             "waveform",
-                             "clock.badge.checkmark",
-                             "rectangle.portrait.and.arrow.right",
-                             "bell.badge.fill",
-                             "lock.shield",
-                             "gear",
-                             "hand.point.up.braille.fill",
-                             "hand.draw.fill",
-                             "globe",
-                             "bubble.left.and.bubble.right.fill",
-                             "pencil",
-                             "trash"})
-        EXPECT_TRUE(isKnownSymbol(name)) << name;
-    EXPECT_FALSE(isKnownSymbol("no.such.symbol"));
 }
 
 } // namespace

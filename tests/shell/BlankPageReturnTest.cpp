@@ -67,10 +67,10 @@ TEST(BlankPageRuns, FindsTheWholePagesThatHoldOnlyZeros)
     struct Case
     {
         const char *name;
-        QList<qsizetype> marked;  // byte offsets that hold a one
+        QList<qsizetype> marked; // byte offsets that hold a one
         QList<qsizetype> dropped; // pages without memory
-        qsizetype cut;            // bytes left out at the start and at the end
-        QList<PageRun> runs;      // in pages of the memory
+        qsizetype cut; // bytes left out at the start and at the end
+        QList<PageRun> runs; // in pages of the memory
     };
     const QList<Case> cases{
         {"all blank", {}, {}, 0, {{0, 6}}},

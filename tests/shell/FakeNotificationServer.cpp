@@ -34,6 +34,10 @@ uint FakeNotificationServer::Notify(const QString &appName, uint replacesId, con
                                     const QString &summary, const QString &body, const QStringList &actions,
                                     const QVariantMap &hints, int)
 {
+    if (!refusal.isEmpty()) {
+        sendErrorReply(QStringLiteral("org.freedesktop.Notifications.Error.Refused"), refusal);
+        return 0;
+    }
     const uint id = m_nextId++;
     shown.append({id, appName, replacesId, appIcon, summary, body, actions, hints});
     return id;

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
 
 // Stands in for the desktop's notification service on a private session bus,
 // on a connection of its own so calls travel through the bus daemon.
-class FakeNotificationServer : public QObject
+class FakeNotificationServer : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
@@ -34,6 +35,8 @@ public:
     void invoke(uint id, const QString &actionKey = QStringLiteral("default"));
 
     QList<Shown> shown;
+    // Set: every notification is refused with this message.
+    QString refusal;
 
 public Q_SLOTS:
     uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,

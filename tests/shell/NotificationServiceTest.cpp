@@ -218,6 +218,25 @@ TEST_F(NotificationServiceTest, ShowsTheProgramsNameAndIconAndOpensWhatWasClicke
     EXPECT_EQ(opened.size(), 2);
 }
 
+// The server's words are outside text: escaped for the log once, so a long
+// one is cut where the log's limit says and the cut counts what it left out.
+TEST_F(NotificationServiceTest, ARefusalIsLoggedInTheServersWordsEscapedOnce)
+{
+    FakeNotificationServer server;
+    server.refusal = QStringLiteral("Too many\nnotifications ") + QString(logTextLimit, u'x');
+    LogRecorder log;
+    auto service = makeService();
+    run(service->sendNewInsightsNotification(1));
+    run(service->scheduleOnboardingReminders());
+    clock.advance(1h);
+    const QString reminderLine =
+        QStringLiteral("❌ [NotificationService] Failed to show onboarding reminder: ") + escapedForLog(server.refusal);
+    ASSERT_TRUE(waitUntil([&] { return log.contains(reminderLine); })) << log.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("❌ [NotificationService] Failed to send notification: ")
+                             + escapedForLog(server.refusal)));
+    EXPECT_TRUE(server.shown.isEmpty());
+}
+
 TEST_F(NotificationServiceTest, AServerThatStartsLaterStillGetsTheNotifications)
 {
     LogRecorder log;

@@ -1,5 +1,6 @@
 #include "XvfbDisplay.h"
 #include "base/ManualClock.h"
+#include "shell/links/GoogleSignInService.h"
 #include "shell/overlay/OverlayContentWrapper.h"
 #include "shell/overlay/OverlayWindowController.h"
 #include "shell/startup/DesktopEntry.h"
@@ -235,8 +236,8 @@ TEST_F(PanelWindowX11Test, LeavesCtrlShiftEToTheProgramInFront)
     EXPECT_TRUE(waitUntil([&] {
         received += probe.takeReceived(editor).keycodesWithControlShift;
         return received.contains(unsigned(probe.keycode("e")));
-    })) << "focus on " << probe.focusedWindow() << ", the editor is " << editor << ", the panel "
-        << probe.topLevelOf(window);
+    })) << "focus on "
+        << probe.focusedWindow() << ", the editor is " << editor << ", the panel " << probe.topLevelOf(window);
 }
 
 TEST_F(PanelWindowX11Test, StaysAboveWindowsMappedAfterIt)
@@ -263,9 +264,8 @@ TEST_F(PanelWindowX11Test, YieldsTheTopForAWhileToAWindowThatKeepsRaisingItself)
         const QList<unsigned long> stack = probe.viewableTopLevels();
         return stack.isEmpty() ? 0 : stack.last();
     };
-    ASSERT_TRUE(waitUntil([&] {
-        return probe.viewableTopLevels().contains(probe.topLevelOf(other)) && onTop() == panelTop;
-    }));
+    ASSERT_TRUE(
+        waitUntil([&] { return probe.viewableTopLevels().contains(probe.topLevelOf(other)) && onTop() == panelTop; }));
 
     // Time stands still: every raise falls in one fight window. Raises left
     // over from the start may still come, so the rounds are not counted.
@@ -317,6 +317,8 @@ TEST_F(PanelWindowX11Test, TheWholeScreenTakesTheMouseOnlyWhileTheTourCardIsOnSc
     EXPECT_TRUE(waitUntil([&] { return inputShape() != wholeWindow; }));
 }
 
+// The callback makes the program's one Google client, which the sign-in screen's
+// browser flow then finds: one client, one line that says so.
 TEST(DesktopApplicationX11, HandsAGoogleCallbackToTheGoogleClient)
 {
     qputenv("WENU_GOOGLE_CLIENT_ID", "123-abc.apps.googleusercontent.com");
@@ -326,10 +328,13 @@ TEST(DesktopApplicationX11, HandsAGoogleCallbackToTheGoogleClient)
     FakeShellState state(journal);
     FakeOnboarding onboarding(journal);
     FakeInsights insights(journal);
-    DesktopApplication desktop(DesktopWiring{backend, state, onboarding, insights, {}});
+    DesktopApplication desktop(
+        DesktopWiring{backend, state, onboarding, insights,
+                      [](DesktopApplication &, QWidget *parent) { return new Content(parent); }});
     ASSERT_TRUE(desktop.start(
         {QStringLiteral("wenu-desktop"), QStringLiteral("com.googleusercontent.apps.123-abc:/oauth2redirect?code=c")}));
     EXPECT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("🔑 Google Sign-In callback detected")); }));
-    EXPECT_TRUE(log.contains(QStringLiteral("ℹ️ [GoogleSignIn] Native sign-in disabled, using browser OAuth")));
+    EXPECT_EQ(desktop.googleSignIn().clientId(), QStringLiteral("123-abc.apps.googleusercontent.com"));
+    EXPECT_EQ(log.count(QStringLiteral("ℹ️ [GoogleSignIn] Native sign-in disabled, using browser OAuth")), 1);
     qunsetenv("WENU_GOOGLE_CLIENT_ID");
 }

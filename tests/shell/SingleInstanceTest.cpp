@@ -4,10 +4,12 @@
 #include "support/AwaitTask.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <future>
 #include <thread>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -66,22 +69,40 @@ protected:
     ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
 };
 
-// Runs body in a child process as another user and gives its exit status.
-// The child makes only system calls: it may not allocate after the fork.
-int asAnotherUser(const std::function<int()> &body, const std::function<void()> &meanwhile)
+// Runs body in a child process as another user and gives its exit status;
+// this process's event loop runs until the child ends, so the program under
+// test can answer it. The child may write a byte to the descriptor body is
+// given once it is ready for this side, which then runs whenReady. The child
+// makes only system calls: it may not allocate after the fork.
+int asAnotherUser(const std::function<int(int ready)> &body, const std::function<void()> &whenReady = {})
 {
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0)
+        return -1;
     const pid_t child = ::fork();
     if (child == 0) {
+        ::close(channel[0]);
         if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
             ::_exit(99);
-        ::_exit(body());
+        ::_exit(body(channel[1]));
     }
+    ::close(channel[1]);
+    // The child's end of the pipe closes when it exits: the end of the wait.
+    QEventLoop loop;
+    QSocketNotifier notifier(channel[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&] {
+        char byte = 0;
+        if (::read(channel[0], &byte, 1) <= 0)
+            loop.quit();
+        else if (whenReady)
+            whenReady();
+    });
+    loop.exec();
+    ::close(channel[0]);
     int status = 0;
-    for (pid_t ended = 0; ended != child;) {
-        ended = ::waitpid(child, &status, WNOHANG);
-        if (ended < 0 && errno != EINTR)
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
             return -1;
-        meanwhile();
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -203,18 +224,16 @@ TEST_F(SingleInstanceTest, PeersOfAnotherUserAreRefusedOnBothEnds)
         ASSERT_EQ(::chmod(QFile::encodeName(socketPath).constData(), 0777), 0);
         QSignalSpy reopened(&running, &SingleInstance::reopened);
         const QByteArray message = SingleInstance::encode({QUrl(QStringLiteral("wenudesktop://auth/callback"))});
-        const int answered = asAnotherUser(
-            [&] {
-                const int peer = ::socket(AF_UNIX, SOCK_STREAM, 0);
-                if (::connect(peer, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
-                    return 98;
-                // Refused before it was sent whole: nothing to answer either.
-                if (::send(peer, message.constData(), size_t(message.size()), MSG_NOSIGNAL) != message.size())
-                    return 0;
-                char answer[8];
-                return readWithin(peer, answer, sizeof answer, 10000) > 0 ? 1 : 0;
-            },
-            [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
+        const int answered = asAnotherUser([&](int) {
+            const int peer = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(peer, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+                return 98;
+            // Refused before it was sent whole: nothing to answer either.
+            if (::send(peer, message.constData(), size_t(message.size()), MSG_NOSIGNAL) != message.size())
+                return 0;
+            char answer[8];
+            return readWithin(peer, answer, sizeof answer, 10000) > 0 ? 1 : 0;
+        });
         EXPECT_EQ(answered, 0) << "the running program answered another user";
         drainEvents();
         EXPECT_EQ(reopened.size(), 0);
@@ -226,11 +245,13 @@ TEST_F(SingleInstanceTest, PeersOfAnotherUserAreRefusedOnBothEnds)
     std::future<bool> result = forwarded.get_future();
     std::thread launch;
     const int received = asAnotherUser(
-        [&] {
+        [&](int ready) {
             const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
             if (::bind(server, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
                 || ::listen(server, 1) != 0)
                 return 98;
+            if (::write(ready, "l", 1) != 1) // listening
+                return 95;
             pollfd wait = {server, POLLIN, 0};
             if (::poll(&wait, 1, 10000) <= 0)
                 return 97;
@@ -241,13 +262,10 @@ TEST_F(SingleInstanceTest, PeersOfAnotherUserAreRefusedOnBothEnds)
             return readWithin(peer, bytes, sizeof bytes, 10000) > 0 ? 1 : 0;
         },
         [&] {
-            if (!launch.joinable() && QFileInfo::exists(socketPath)) {
-                launch = std::thread([&] {
-                    SingleInstance second(folder(), clock);
-                    forwarded.set_value(second.forwardToRunning({QUrl(QStringLiteral("wenudesktop://x"))}, 3000));
-                });
-            }
-            ::usleep(1000);
+            launch = std::thread([&] {
+                SingleInstance second(folder(), clock);
+                forwarded.set_value(second.forwardToRunning({QUrl(QStringLiteral("wenudesktop://x"))}, 3000));
+            });
         });
     if (launch.joinable())
         launch.join();

@@ -222,6 +222,57 @@ TEST_F(UpdateServiceTest, InstallOpensOnlyAWebDownloadOfTheFoundRelease)
     }
 }
 
+// The launcher's verdict decides: a download that no browser opened is a
+// failed install, said on the page, and the prompt comes back to try again.
+TEST_F(UpdateServiceTest, AnInstallIsDoneOnlyOnceABrowserTookTheDownload)
+{
+    serve(
+        appcastItem(QStringLiteral("3.0"), QString(), QStringLiteral("https://downloads.example.com/wenu-3.0.tar.gz")));
+    const QString noBrowser = QStringLiteral("Update failed: no browser could open the download.");
+    struct Case
+    {
+        const char *name;
+        bool answersLater;
+        bool opened;
+    };
+    for (const Case &c : {Case{"fails at once", false, false}, Case{"fails after a while", true, false},
+                          Case{"opens after a while", true, true}}) {
+        SCOPED_TRACE(c.name);
+        opener.opened.clear();
+        opener.succeeds = c.opened;
+        if (c.answersLater)
+            opener.launchAnswer.emplace();
+        auto service = makeService(QStringLiteral("1.0"));
+        check(*service);
+        UpdatePrompt prompt(*service, {});
+        prompt.updateNow();
+        if (c.answersLater) {
+            // The launcher is still at work: the button waits, and a second press opens nothing more.
+            EXPECT_TRUE(service->isInstallingUpdate());
+            EXPECT_FALSE(prompt.isUpdateEnabled());
+            service->installUpdate();
+            EXPECT_EQ(opener.opened.size(), 1);
+            opener.launchAnswer->settle(c.opened);
+            opener.launchAnswer.reset();
+        }
+        ASSERT_TRUE(waitUntil([&] { return !service->isInstallingUpdate(); }));
+        EXPECT_EQ(opener.opened.size(), 1);
+        EXPECT_TRUE(prompt.isUpdateEnabled());
+        if (c.opened) {
+            EXPECT_EQ(prompt.errorMessage(), std::nullopt);
+            EXPECT_FALSE(service->shouldShowUpdatePrompt());
+            continue;
+        }
+        EXPECT_EQ(prompt.errorMessage(), noBrowser);
+        EXPECT_TRUE(service->shouldShowUpdatePrompt()) << "the prompt returns";
+        // The next press tries again.
+        opener.succeeds = true;
+        prompt.updateNow();
+        EXPECT_EQ(opener.opened.size(), 2);
+        EXPECT_EQ(prompt.errorMessage(), std::nullopt);
+    }
+}
+
 TEST_F(UpdateServiceTest, ChecksInTheBackgroundOnStartAndEveryDay)
 {
     serve(appcastItem(QStringLiteral("1.0")));

@@ -5,12 +5,13 @@
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#include <poll.h>
 
 #include <cstdio>
 #include <functional>
@@ -18,14 +19,30 @@
 
 namespace {
 
-// Waits on a program just started; a bound for a loaded machine, not a timing.
-bool waitForProcess(const std::function<bool()> &ready)
+// Waits until a program just started on the display is ready, woken by the X
+// server's events that can make it so: a property of the root window changed
+// (a window manager names itself in _NET_SUPPORTING_WM_CHECK) or the
+// compositor's selection changed owner. The bound is for a loaded machine.
+bool waitForDesktop(_XDisplay *display, const std::function<bool()> &ready)
 {
-    QDeadlineTimer deadline(30000);
+    const Window root = DefaultRootWindow(display);
+    int eventBase = 0, errorBase = 0;
+    if (!XFixesQueryExtension(display, &eventBase, &errorBase))
+        return false;
+    XSelectInput(display, root, PropertyChangeMask);
+    XFixesSelectSelectionInput(display, root, XInternAtom(display, "_NET_WM_CM_S0", False),
+                               XFixesSetSelectionOwnerNotifyMask);
+    // Asked before the first look, so no change after it goes unseen.
+    XSync(display, False);
+    const QDeadlineTimer deadline(30000);
     while (!ready()) {
-        if (deadline.hasExpired())
+        pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+        if (XPending(display) == 0 && ::poll(&connection, 1, int(deadline.remainingTime())) <= 0)
             return false;
-        QThread::msleep(20);
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
     }
     return true;
 }
@@ -76,14 +93,14 @@ int main(int argc, char **argv)
     std::unique_ptr<QProcess> compositor;
     if (const QByteArray command = qgetenv("WENU_TEST_WINDOW_MANAGER"); !command.isEmpty()) {
         windowManager = startOnDisplay(command);
-        if (!waitForProcess([&] { return probe.hasWindowManager(); })) {
+        if (!waitForDesktop(probe.display(), [&] { return probe.hasWindowManager(); })) {
             std::fprintf(stderr, "the window manager did not start: %s\n", command.constData());
             return 1;
         }
     }
     if (const QByteArray command = qgetenv("WENU_TEST_COMPOSITOR"); !command.isEmpty()) {
         compositor = startOnDisplay(command);
-        if (!waitForProcess([&] { return ownsCompositorSelection(probe.display()); })) {
+        if (!waitForDesktop(probe.display(), [&] { return ownsCompositorSelection(probe.display()); })) {
             std::fprintf(stderr, "the compositor did not start: %s\n", command.constData());
             return 1;
         }

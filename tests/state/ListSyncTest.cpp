@@ -1,5 +1,5 @@
-#include "TextRow.h"
 #include "state/core/ListSync.h"
+#include "TextRow.h"
 #include "state/core/WorkAway.h"
 
 #include "base/Deferred.h"
@@ -139,13 +139,13 @@ TEST(ListSyncTest, WhatHappensDuringTheComparisonDecidesWhatShows)
     };
     const Case cases[] = {
         {"an edit starts: laid over the reload's rows",
-         [](RecordList<Row> &l) { l.update("1", [](const Row &r) { return renamed(r, "edited"); }); }, true,
-         "edited", "reloaded"},
+         [](RecordList<Row> &l) { l.update("1", [](const Row &r) { return renamed(r, "edited"); }); }, true, "edited",
+         "reloaded"},
         {"an edit is confirmed: the reload is older than the write",
-         [](RecordList<Row> &l) { l.confirm(l.update("1", [](const Row &r) { return renamed(r, "edited"); })); },
-         false, "edited", "old"},
-        {"a stored write of another kind: the reload is older",
-         [](RecordList<Row> &l) { l.noteStoredWrite(); }, false, "old", "old"},
+         [](RecordList<Row> &l) { l.confirm(l.update("1", [](const Row &r) { return renamed(r, "edited"); })); }, false,
+         "edited", "old"},
+        {"a stored write of another kind: the reload is older", [](RecordList<Row> &l) { l.noteStoredWrite(); }, false,
+         "old", "old"},
         {"a newer reload lands: this one is dropped",
          [](RecordList<Row> &l) { l.finishReload(l.beginReload(), with(manyRows("newer"), 0, "newer")); }, false,
          "newer", "newer"},

@@ -1,5 +1,5 @@
-#include "TextRow.h"
 #include "state/core/RecordList.h"
+#include "TextRow.h"
 
 #include <gtest/gtest.h>
 
@@ -142,12 +142,26 @@ TEST(RecordListDeltaTest, EachPublicationNamesTheRowsItChangedInPlace)
         {"an edit", [&] { edit = list.update("b", [](const Row &r) { return renamed(r, "2"); }); },
          QList<qsizetype>{1}},
         {"its refusal", [&] { list.refuse(edit); }, QList<qsizetype>{1}},
-        {"a replaced record", [&] { list.replaceRecord("a", Row{"a", "3"}); }, QList<qsizetype>{0}},
-        {"a reload with one row changed", [&] { list.finishReload(list.beginReload(), {{"a", "3"}, {"b", "4"}}); },
+        {"a replaced record",
+         [&] {
+             list.replaceRecord("a", Row{"a", "3"});
+         },
+         QList<qsizetype>{0}},
+        {"a reload with one row changed",
+         [&] {
+             list.finishReload(list.beginReload(), {{"a", "3"}, {"b", "4"}});
+         },
          QList<qsizetype>{1}},
-        {"a reload that reorders", [&] { list.finishReload(list.beginReload(), {{"b", "4"}, {"a", "3"}}); },
+        {"a reload that reorders",
+         [&] {
+             list.finishReload(list.beginReload(), {{"b", "4"}, {"a", "3"}});
+         },
          std::nullopt},
-        {"a creation", [&] { list.insertFront(Row{"t", "1"}); }, std::nullopt},
+        {"a creation",
+         [&] {
+             list.insertFront(Row{"t", "1"});
+         },
+         std::nullopt},
         {"a removal", [&] { list.remove("a"); }, std::nullopt},
     };
     for (const Case &c : cases) {

@@ -1,3 +1,5 @@
+#include "panel/theme/Symbols.h"
+
 #include <QApplication>
 #include <QLocale>
 
@@ -15,5 +17,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::InitGoogleMock(&argc, argv);
+    // A symbol without a glyph paints a stand-in circle; in a test it is a failure.
+    wenu::setUnknownSymbolReport(
+        [](const QString &name) { ADD_FAILURE() << "no glyph for the symbol \"" << name.toStdString() << '"'; });
     return RUN_ALL_TESTS();
 }

@@ -13,11 +13,6 @@
 class RecordingUrlOpener : public wenu::UrlOpener
 {
 public:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return succeeds;
-    }
     QCoro::Task<bool> launch(QUrl url) override
     {
         opened.append(url);

@@ -101,19 +101,19 @@ DynamicInsight overdueInsight()
     const std::pair<const char *, const char *> rows[] = {
         {"File taxes", "2026-03-01"}, {"Call the bank", "2026-03-02"}, {"Renew the passport", "2026-03-03"}};
     for (const auto &[name, day] : rows) {
-        tasks.push_back(AnyCodable{AnyCodable::Object{{QStringLiteral("id"), AnyCodable{QString::fromUtf8(name)}},
-                                                      {QStringLiteral("name"), AnyCodable{QString::fromUtf8(name)}},
-                                                      {QStringLiteral("scheduled_date"),
-                                                       AnyCodable{QString::fromUtf8(day)}}}});
+        tasks.push_back(
+            AnyCodable{AnyCodable::Object{{QStringLiteral("id"), AnyCodable{QString::fromUtf8(name)}},
+                                          {QStringLiteral("name"), AnyCodable{QString::fromUtf8(name)}},
+                                          {QStringLiteral("scheduled_date"), AnyCodable{QString::fromUtf8(day)}}}});
     }
     made.action.context = AnyCodable::Object{{QStringLiteral("tasks"), AnyCodable{tasks}}};
     return made;
 }
 
-const QString previewReply = QStringLiteral(
-    "Here's what I came up with:\n[PREVIEW]\n{\"type\":\"items\",\"items\":[{\"name\":\"Buy groceries\","
-    "\"date\":\"2026-03-05\",\"description\":\"Pick up food for the week\",\"priority\":\"medium\","
-    "\"expected_minutes\":30,\"project_name\":\"No Project\"}]}\n[/PREVIEW]");
+const QString previewReply =
+    QStringLiteral("Here's what I came up with:\n[PREVIEW]\n{\"type\":\"items\",\"items\":[{\"name\":\"Buy groceries\","
+                   "\"date\":\"2026-03-05\",\"description\":\"Pick up food for the week\",\"priority\":\"medium\","
+                   "\"expected_minutes\":30,\"project_name\":\"No Project\"}]}\n[/PREVIEW]");
 
 // A reply of far more than a card holds: count tasks in a preview, or a day
 // review with count tasks done and half as many projects.
@@ -227,16 +227,15 @@ int main(int argc, char **argv)
         arrange(logic);
         settle();
         widget.resize(widget.sizeHint());
-        ok = save(widget, folder.filePath(QStringLiteral("insights-%1-%2.png").arg(state, parser.value(suffix))))
-            && ok;
+        ok = save(widget, folder.filePath(QStringLiteral("insights-%1-%2.png").arg(state, parser.value(suffix)))) && ok;
     };
     drawer("cards", token, [](InsightsDrawer &logic) {
-        logic.showLoaded({overdueInsight(),
-                          insight(QStringLiteral("water"), QStringLiteral("Plants need water"),
-                                  QStringLiteral("The fern has not been watered for a week."),
-                                  QStringLiteral("Shall we plan a watering round?")),
-                          insight(QStringLiteral("long"), QString(120, QChar(u'L')), QString(400, QChar(u'w')),
-                                  QString())});
+        logic.showLoaded(
+            {overdueInsight(),
+             insight(QStringLiteral("water"), QStringLiteral("Plants need water"),
+                     QStringLiteral("The fern has not been watered for a week."),
+                     QStringLiteral("Shall we plan a watering round?")),
+             insight(QStringLiteral("long"), QString(120, QChar(u'L')), QString(400, QChar(u'w')), QString())});
     });
     drawer("loading", token, [](InsightsDrawer &logic) { logic.setPresented(true); });
     drawer("error", noToken, [](InsightsDrawer &logic) { logic.setPresented(true); });

@@ -1,10 +1,10 @@
-#include "backend/api/HabitNoteStore.h"
+#include "backend/fake/EmptyHabitNoteStore.h"
 #include "backend/fake/MemoryTaskStore.h"
 #include "base/ManualClock.h"
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/PillSwitch.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/GlassSurface.h"
-#include "panel/controls/PillSwitch.h"
 #include "screens/entities/EntityControls.h"
 #include "screens/entities/EntitySections.h"
 #include "screens/entities/HabitDrawer.h"
@@ -35,30 +35,11 @@ namespace {
 
 const QDateTime morning(QDate(2026, 3, 5), QTime(9, 30));
 
-// Answers every read with nothing and every write with what it was given; the
-// pictures never write.
-class QuietHabitNoteStore : public HabitNoteStore
-{
-public:
-    QCoro::Task<ServiceResult<QList<Habit>>> fetchHabits() override { co_return QList<Habit>{}; }
-    QCoro::Task<ServiceResult<Habit>> createHabit(HabitInput) override { co_return Habit{}; }
-    QCoro::Task<ServiceResult<Habit>> updateHabit(QString, HabitInput) override { co_return Habit{}; }
-    QCoro::Task<ServiceResult<Done>> deleteHabit(QString) override { co_return Done{}; }
-    QCoro::Task<ServiceResult<QList<HabitLog>>> fetchHabitLogs(QString, QDateTime, QDateTime) override
-    {
-        co_return QList<HabitLog>{};
-    }
-    QCoro::Task<ServiceResult<QList<Note>>> fetchNotes() override { co_return QList<Note>{}; }
-    QCoro::Task<ServiceResult<Note>> createNote(QString, QString) override { co_return Note{}; }
-    QCoro::Task<ServiceResult<Note>> updateNote(QString, QString, QString) override { co_return Note{}; }
-    QCoro::Task<ServiceResult<Done>> deleteNote(QString) override { co_return Done{}; }
-};
-
 struct World
 {
     ManualClock clock{morning.toUTC()};
     MemoryTaskStore store{clock};
-    QuietHabitNoteStore habitsAndNotes;
+    EmptyHabitNoteStore habitsAndNotes;
     StateContext context{clock, [](const QString &) {}};
     ProjectState projects{store, context};
     HabitState habits{habitsAndNotes, context};

@@ -1,12 +1,12 @@
 #include "GalleryPage.h"
 #include "GalleryWindow.h"
+#include "PlaceholderView.h"
 
 #include "panel/content/FullPanelView.h"
 #include "panel/content/HeaderIconButton.h"
 #include "panel/content/MiniPanelView.h"
 #include "panel/content/PanelHeader.h"
 #include "panel/content/PanelViewModel.h"
-#include "panel/content/PlaceholderView.h"
 #include "panel/controls/BlurCard.h"
 #include "panel/controls/CTAButton.h"
 #include "panel/controls/CollapsibleSectionContainer.h"
@@ -178,7 +178,16 @@ QWidget *GalleryPage::panelsColumn()
     m_fullModel->setIsSettingsDrawerOpen(true);
     auto *fullCard = new BlurCard;
     fullCard->setFixedSize(theme::geometry::panelWidth, 640);
-    auto *full = new FullPanelView(m_fullModel, {}, {}, fullCard);
+    // The lists are the screens' own; the gallery marks where they go.
+    const auto bodies = [](CollapsibleSection section) -> QWidget * {
+        switch (section) {
+        case CollapsibleSection::tasks: return new PlaceholderView(QStringLiteral("Task list"), 96);
+        case CollapsibleSection::workSessions: return new PlaceholderView(QStringLiteral("Work session list"), 96);
+        case CollapsibleSection::projects: return new PlaceholderView(QStringLiteral("Projects"), 72);
+        default: return nullptr;
+        }
+    };
+    auto *full = new FullPanelView(m_fullModel, {}, bodies, fullCard);
     full->setGeometry(0, 0, theme::geometry::panelWidth, 640);
     full->setInput({sampleProfile(), sampleTasks(), {}, {}, 12, false, std::nullopt, 88});
     auto *bar = footer(false, false, ChatInputMode::voice, {}, false, false);

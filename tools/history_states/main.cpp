@@ -49,8 +49,7 @@ WorkSessionWithDetails session(const QString &id, const QDateTime &start, qint64
         {"t2", id, "i2", 900, {}, {}, std::nullopt},
         {"t3", id, "i3", 1200, {}, {}, QStringLiteral("Answer the design review comments from the whole team")},
     };
-    QList<WorkSessionDistraction> distractions{{"d1", id, "YouTube", 700, 240, {}},
-                                               {"d2", id, "Idle", 2400, 180, {}}};
+    QList<WorkSessionDistraction> distractions{{"d1", id, "YouTube", 700, 240, {}}, {"d2", id, "Idle", 2400, 180, {}}};
     QList<WorkSessionNotification> notifications{{"n1", id, "First minute done!", 60, {}},
                                                  {"n2", id, "1 hour of focus!", 3600, {}}};
     return makeWorkSessionWithDetails(base, tasks, distractions, notifications);
@@ -167,7 +166,8 @@ int main(int argc, char **argv)
                             const std::function<void(SessionDetail &, WorkSessionDrawer &)> &arrange) {
         FakeSessionHistory source;
         source.stored = fortnight();
-        SessionDetail detail(source, [] {}, clock);
+        SessionDetail detail(
+            source, [] {}, clock);
         WorkSessionDrawer view(detail);
         detail.show(shown);
         view.setAttribute(Qt::WA_DontShowOnScreen);

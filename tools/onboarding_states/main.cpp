@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QPainter>
 #include <QPixmap>
@@ -38,6 +39,15 @@ void settle()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
+}
+
+// A reply is parsed on a thread of its own: a few rounds of events may end
+// before it is back, and the page would show the chat still waiting.
+void settleUntilReady(const FirstTaskChat &chat)
+{
+    QDeadlineTimer limit(10000);
+    while (chat.phase() != ChatPhase::ready && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
 // A page on the panel's glass, as the container shows it.
@@ -164,11 +174,11 @@ int main(int argc, char **argv)
             "\"2026-12-17\",\"description\":\"Semi-skimmed, two litres\",\"priority\":\"medium\","
             "\"expected_minutes\":20,\"project_name\":\"No Project\"},{\"name\":\"Call the dentist\",\"date\":"
             "\"2026-12-18\",\"priority\":\"HIGH\",\"expected_minutes\":90}]}[/PREVIEW]"));
-        settle();
+        settleUntilReady(chat);
         if (confirmed) {
             chat.confirmPreview(chat.messages().last().id);
             reply.answer(QStringLiteral("✓ Created 2 task(s)."));
-            settle();
+            settleUntilReady(chat);
         }
         clock.advance(std::chrono::seconds(30)); // the replies typed out
         page(confirmed ? "firsttask-created" : "firsttask-preview", new FirstTaskPageView(chat));

@@ -56,7 +56,7 @@ private:
 class NoBrowser : public UrlOpener
 {
 public:
-    bool open(const QUrl &) override { return true; }
+    QCoro::Task<bool> launch(QUrl) override { co_return true; }
 };
 
 void settle()

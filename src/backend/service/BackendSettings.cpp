@@ -1,6 +1,6 @@
 #include "backend/service/BackendSettings.h"
 
-#include "BuildSettings.h"
+#include "backend/service/BuildSettings.h"
 
 namespace wenu {
 

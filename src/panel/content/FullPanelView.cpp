@@ -2,7 +2,6 @@
 
 #include "panel/content/PanelHeader.h"
 #include "panel/content/PanelViewModel.h"
-#include "panel/content/PlaceholderView.h"
 #include "panel/controls/CollapsibleSectionContainer.h"
 #include "panel/controls/GlassScrollBar.h"
 #include "panel/controls/SeeThroughScroll.h"
@@ -16,15 +15,6 @@
 namespace wenu {
 
 namespace {
-
-QWidget *placeholderBody(CollapsibleSection section)
-{
-    switch (section) {
-    case CollapsibleSection::tasks: return new PlaceholderView(QStringLiteral("Task list"), 96);
-    case CollapsibleSection::workSessions: return new PlaceholderView(QStringLiteral("Work session list"), 96);
-    default: return new PlaceholderView(QStringLiteral("Projects"), 72);
-    }
-}
 
 // A section's icon button, named by what it does for a screen reader.
 SectionHeaderButton *sectionButton(const QString &icon, const QString &name, std::function<void()> action)
@@ -56,10 +46,10 @@ FullPanelView::FullPanelView(PanelViewModel *model, Actions actions, SectionBody
     , m_column(new QWidget)
     , m_spacer(new QWidget)
 {
-    // A section no screen fills yet shows its placeholder.
+    // A section without a body (the panel's own tests) is an empty column.
     const auto body = [&bodies](CollapsibleSection section) {
         QWidget *made = bodies ? bodies(section) : nullptr;
-        return made ? made : placeholderBody(section);
+        return made ? made : new QWidget;
     };
     // Header buttons built with these run them only when the owner gave them.
     auto call = [](const std::function<void()> &action) { return action ? action : [] {}; };
@@ -85,7 +75,7 @@ FullPanelView::FullPanelView(PanelViewModel *model, Actions actions, SectionBody
                    if (m_model->openProjectAdd)
                        m_model->openProjectAdd();
                })});
-    // Habits and notes have no placeholder: they show only once a screen lists them.
+    // Habits and notes show only when a screen lists them.
     if (QWidget *habits = bodies ? bodies(CollapsibleSection::habits) : nullptr)
         addSection(CollapsibleSection::habits, habits,
                    {sectionButton("plus", QStringLiteral("Add habit"), call(m_actions.onAddHabit))});

@@ -54,7 +54,7 @@ public:
         std::function<void()> onAddNote;
     };
     // Builds a section's body; the screens that own the lists plug in here.
-    // Null: the section's placeholder.
+    // Null: an empty body.
     using SectionBodyFactory = std::function<QWidget *(CollapsibleSection)>;
 
     FullPanelView(PanelViewModel *model, Actions actions, SectionBodyFactory bodies = {}, QWidget *parent = nullptr);

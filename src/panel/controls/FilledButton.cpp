@@ -1,5 +1,6 @@
 #include "panel/controls/FilledButton.h"
 
+#include "panel/controls/Spinner.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/GlassSurface.h"
 #include "panel/theme/Symbols.h"
@@ -22,18 +23,6 @@ QFont captionFont()
 }
 
 } // namespace
-
-void paintSpinner(QPainter &painter, const QRectF &box, qreal angle, const QColor &color)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(box.center());
-    painter.rotate(angle);
-    painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
-    const qreal r = qMin(box.width(), box.height()) / 2.0 - 1;
-    painter.drawArc(QRectF(-r, -r, 2 * r, 2 * r), 0, 270 * 16);
-    painter.restore();
-}
 
 FilledButton::FilledButton(const QString &text, const QColor &fill, QWidget *parent)
     : PlainButton(parent)

@@ -47,7 +47,4 @@ private:
     AnimatedValue *m_spin;
 };
 
-// Paints a spinner's arc in box, turned by angle degrees.
-void paintSpinner(QPainter &painter, const QRectF &box, qreal angle, const QColor &color);
-
 } // namespace wenu

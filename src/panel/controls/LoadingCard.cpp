@@ -1,5 +1,6 @@
 #include "panel/controls/LoadingCard.h"
 
+#include "panel/controls/Spinner.h"
 #include "panel/theme/GlassSurface.h"
 #include "panel/theme/Theme.h"
 
@@ -20,8 +21,8 @@ void LoadingCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     paintGlassCard(painter, rect(), theme::radius::card);
     const QRectF spinner(width() / 2.0 - 12, height() / 2.0 - 26, 24, 24);
-    painter.setPen(QPen(theme::accent(), 3, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(spinner, 90 * 16, -270 * 16);
+    // Still: the card stands for a moment only.
+    paintSpinner(painter, spinner.adjusted(-1.5, -1.5, 1.5, 1.5), 0, theme::accent(), {3, 90, -270, {}});
     painter.setFont(theme::font(13));
     painter.setPen(theme::white(0.7));
     painter.drawText(QRectF(0, spinner.bottom() + 12, width(), 20), Qt::AlignCenter, QStringLiteral("Loading..."));

@@ -1,12 +1,18 @@
 #include "panel/theme/Symbols.h"
 
+#include "base/Log.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QTransform>
+#include <QtMath>
 
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace wenu {
 
@@ -120,9 +126,80 @@ Glyph discWithout(const QPainterPath &mark)
     return Glyph{{}, disc.subtracted(strokeOutline(mark, 2.4))};
 }
 
-const QHash<QString, std::function<Glyph()>> &glyphs()
+// An open arrow head with its tip at tip, pointing along direction (degrees,
+// counter-clockwise from the right, as the arcs of QPainterPath count them).
+QPainterPath arrowHead(const QPointF &tip, qreal direction, qreal size)
 {
-    static const QHash<QString, std::function<Glyph()>> table = {
+    const qreal back = qDegreesToRadians(direction + 180);
+    const auto wing = [&](qreal turn) { return tip + QPointF(std::cos(back + turn), -std::sin(back + turn)) * size; };
+    return polyline({wing(0.75), tip, wing(-0.75)});
+}
+
+// An arc round centre from start through sweep degrees (negative: clockwise)
+// with a head at its end that points the way it turns.
+QPainterPath circlingArrow(const QPointF &centre, qreal radius, qreal start, qreal sweep)
+{
+    const QRectF box(centre.x() - radius, centre.y() - radius, radius * 2, radius * 2);
+    QPainterPath path;
+    path.arcMoveTo(box, start);
+    path.arcTo(box, start, sweep);
+    const qreal end = start + sweep;
+    path.addPath(arrowHead(path.currentPosition(), sweep < 0 ? end - 90 : end + 90, 4.2));
+    return path;
+}
+
+QPainterPath documentOutline()
+{
+    QPainterPath p;
+    p.moveTo(14, 3);
+    p.lineTo(6.5, 3);
+    p.quadTo(5, 3, 5, 4.5);
+    p.lineTo(5, 19.5);
+    p.quadTo(5, 21, 6.5, 21);
+    p.lineTo(17.5, 21);
+    p.quadTo(19, 21, 19, 19.5);
+    p.lineTo(19, 8);
+    p.closeSubpath();
+    return p;
+}
+
+QPainterPath shieldOutline()
+{
+    QPainterPath shield;
+    shield.moveTo(12, 2.5);
+    shield.lineTo(20, 5.5);
+    shield.lineTo(20, 11);
+    shield.cubicTo(20, 16, 16.5, 19.5, 12, 21.5);
+    shield.cubicTo(7.5, 19.5, 4, 16, 4, 11);
+    shield.lineTo(4, 5.5);
+    shield.closeSubpath();
+    return shield;
+}
+
+// Bars at the top and the bottom with arrows between them: pointing at the
+// bars (expand) or away from them to the middle (compress).
+QPainterPath verticalResize(bool expand)
+{
+    QPainterPath p = polyline({{4.5, 3.5}, {19.5, 3.5}});
+    p.addPath(polyline({{4.5, 20.5}, {19.5, 20.5}}));
+    if (expand) {
+        p.addPath(polyline({{12, 7.5}, {12, 16.5}}));
+        p.addPath(arrowHead({12, 7.5}, 90, 4));
+        p.addPath(arrowHead({12, 16.5}, -90, 4));
+    } else {
+        p.addPath(polyline({{12, 6.5}, {12, 10}}));
+        p.addPath(arrowHead({12, 10}, -90, 3.6));
+        p.addPath(polyline({{12, 17.5}, {12, 14}}));
+        p.addPath(arrowHead({12, 14}, 90, 3.6));
+    }
+    return p;
+}
+
+using GlyphTable = std::vector<std::pair<QString, std::function<Glyph()>>>;
+
+const GlyphTable &glyphTable()
+{
+    static const GlyphTable table = {
         {"chevron.down",
          [] {
              return Glyph{polyline({{6, 9}, {12, 15}, {18, 9}}), {}};
@@ -283,13 +360,6 @@ const QHash<QString, std::function<Glyph()>> &glyphs()
              p.addPath(polyline({{8, 12.3}, {11, 15.3}, {16.3, 8.8}}));
              return Glyph{p, {}};
          }},
-        {"checkmark.circle.fill",
-         [] {
-             QPainterPath disc;
-             disc.addEllipse(QPointF(12, 12), 10, 10);
-             const QPainterPath tick = polyline({{7.5, 12.3}, {10.7, 15.5}, {16.5, 8.7}});
-             return Glyph{{}, disc.subtracted(strokeOutline(tick, 2.2))};
-         }},
         {"folder",
          [] {
              QPainterPath p;
@@ -324,16 +394,7 @@ const QHash<QString, std::function<Glyph()>> &glyphs()
          }},
         {"doc.text",
          [] {
-             QPainterPath p;
-             p.moveTo(14, 3);
-             p.lineTo(6.5, 3);
-             p.quadTo(5, 3, 5, 4.5);
-             p.lineTo(5, 19.5);
-             p.quadTo(5, 21, 6.5, 21);
-             p.lineTo(17.5, 21);
-             p.quadTo(19, 21, 19, 19.5);
-             p.lineTo(19, 8);
-             p.closeSubpath();
+             QPainterPath p = documentOutline();
              p.addPath(polyline({{14, 3}, {14, 8}, {19, 8}}));
              p.addPath(polyline({{8.5, 12}, {15.5, 12}}));
              p.addPath(polyline({{8.5, 15.5}, {15.5, 15.5}}));
@@ -530,15 +591,6 @@ const QHash<QString, std::function<Glyph()>> &glyphs()
              dot.addEllipse(QPointF(12, 17), 1.1, 1.1);
              return Glyph{p, dot};
          }},
-        {"exclamationmark.triangle.fill",
-         [] {
-             QPainterPath mark = polyline({{12, 9.5}, {12, 13.8}});
-             QPainterPath cut = strokeOutline(mark, 2.2);
-             cut.addEllipse(QPointF(12, 17), 1.3, 1.3);
-             // Rounded corners: the outline's own stroke fills them.
-             QPainterPath body = triangle().united(strokeOutline(triangle(), 2));
-             return Glyph{{}, body.subtracted(cut)};
-         }},
         {"target",
          [] {
              QPainterPath p;
@@ -728,14 +780,7 @@ const QHash<QString, std::function<Glyph()>> &glyphs()
          }},
         {"lock.shield",
          [] {
-             QPainterPath shield;
-             shield.moveTo(12, 2.5);
-             shield.lineTo(20, 5.5);
-             shield.lineTo(20, 11);
-             shield.cubicTo(20, 16, 16.5, 19.5, 12, 21.5);
-             shield.cubicTo(7.5, 19.5, 4, 16, 4, 11);
-             shield.lineTo(4, 5.5);
-             shield.closeSubpath();
+             QPainterPath shield = shieldOutline();
              QPainterPath lock;
              lock.addRoundedRect(QRectF(9, 11, 6, 5), 1, 1);
              lock.addPath(polyline({{10.2, 11}, {10.2, 9.5}, {13.8, 9.5}, {13.8, 11}}));
@@ -783,8 +828,207 @@ const QHash<QString, std::function<Glyph()>> &glyphs()
              front.addPath(roundedTriangle({{4, 17}, {8, 18}, {3.5, 21.5}}));
              return Glyph{{}, back.subtracted(strokeOutline(front, 3)).united(front)};
          }},
+        {"person.fill",
+         [] {
+             QPainterPath person;
+             person.addEllipse(QPointF(12, 7.5), 4.3, 4.3);
+             QPainterPath body;
+             body.moveTo(4.5, 20);
+             body.cubicTo(4.5, 15.8, 7.8, 13.5, 12, 13.5);
+             body.cubicTo(16.2, 13.5, 19.5, 15.8, 19.5, 20);
+             body.closeSubpath();
+             // Round ends, as the system's figure has.
+             return Glyph{{}, person.united(body.united(strokeOutline(body, 1.6)))};
+         }},
+        {"envelope.fill",
+         [] {
+             QPainterPath letter;
+             letter.addRoundedRect(QRectF(2.5, 5, 19, 14), 2.5, 2.5);
+             const QPainterPath flap = polyline({{3.5, 6.5}, {12, 13}, {20.5, 6.5}});
+             return Glyph{{}, letter.subtracted(strokeOutline(flap, 1.6))};
+         }},
+        {"key.fill",
+         [] {
+             // A bow with its hole, a blade and two wards, lying on its side.
+             QPainterPath bow;
+             bow.addEllipse(QPointF(7, 12), 4.8, 4.8);
+             QPainterPath hole;
+             hole.addEllipse(QPointF(5.7, 12), 1.6, 1.6);
+             QPainterPath blade;
+             blade.addRoundedRect(QRectF(10.5, 10.6, 11, 2.8), 1.4, 1.4);
+             blade.addRoundedRect(QRectF(15.2, 12.4, 2.2, 4.1), 0.8, 0.8);
+             blade.addRoundedRect(QRectF(18.6, 12.4, 2.2, 3.1), 0.8, 0.8);
+             return Glyph{{}, bow.united(blade).subtracted(hole)};
+         }},
+        {"lock.shield.fill",
+         [] {
+             // The lock is cut out of the shield: its body whole, its shackle as a line.
+             QPainterPath lock;
+             lock.addRoundedRect(QRectF(8.8, 10.8, 6.4, 5.2), 1, 1);
+             const QPainterPath shackle = polyline({{10.3, 11}, {10.3, 9.2}, {13.7, 9.2}, {13.7, 11}});
+             QPainterPath shield = shieldOutline();
+             shield = shield.united(strokeOutline(shield, 1.5));
+             return Glyph{{}, shield.subtracted(lock).subtracted(strokeOutline(shackle, 1.5))};
+         }},
+        {"clock.arrow.circlepath",
+         [] {
+             // The face's rim turns back round as an arrow, with the hands inside.
+             QPainterPath p = circlingArrow(QPointF(12.5, 12), 8.5, 205, 310);
+             p.addPath(polyline({{12.5, 7.5}, {12.5, 12}, {15.5, 14}}));
+             return Glyph{p, {}};
+         }},
+        {"arrow.clockwise",
+         [] {
+             return Glyph{circlingArrow(QPointF(12, 12.5), 8, 40, -310), {}};
+         }},
+        {"arrow.down.circle",
+         [] {
+             QPainterPath p;
+             p.addEllipse(QPointF(12, 12), 9.5, 9.5);
+             p.addPath(polyline({{12, 7}, {12, 16.5}}));
+             p.addPath(arrowHead({12, 16.5}, -90, 4.5));
+             return Glyph{p, {}};
+         }},
+        {"antenna.radiowaves.left.and.right",
+         [] {
+             // The mast, and two waves either side of its tip.
+             QPainterPath p = polyline({{12, 11.5}, {12, 21}});
+             for (const qreal radius : {4.5, 8.5}) {
+                 const QRectF box(12 - radius, 9 - radius, radius * 2, radius * 2);
+                 p.arcMoveTo(box, -40);
+                 p.arcTo(box, -40, 80);
+                 p.arcMoveTo(box, 140);
+                 p.arcTo(box, 140, 80);
+             }
+             QPainterPath tip;
+             tip.addEllipse(QPointF(12, 9), 2, 2);
+             return Glyph{p, tip};
+         }},
+        {"paperplane.fill",
+         [] {
+             QPainterPath plane = polyline({{21, 3}, {2.5, 10.5}, {9.8, 14.2}, {13.5, 21.5}});
+             plane.closeSubpath();
+             plane = plane.united(strokeOutline(plane, 1.4));
+             // The fold from the nose to where the wings meet.
+             const QPainterPath fold = polyline({{20.2, 3.8}, {9.8, 14.2}});
+             return Glyph{{}, plane.subtracted(strokeOutline(fold, 1.3))};
+         }},
+        {"app.badge.checkmark",
+         [] {
+             // The app's tile stops short of the badge on its corner.
+             QPainterPath tile;
+             tile.moveTo(12.5, 6);
+             tile.lineTo(6.5, 6);
+             tile.quadTo(3.5, 6, 3.5, 9);
+             tile.lineTo(3.5, 18);
+             tile.quadTo(3.5, 21, 6.5, 21);
+             tile.lineTo(15.5, 21);
+             tile.quadTo(18.5, 21, 18.5, 18);
+             tile.lineTo(18.5, 12);
+             QPainterPath badge;
+             badge.addEllipse(QPointF(18, 6.5), 4.8, 4.8);
+             const QPainterPath tick = polyline({{15.8, 6.6}, {17.4, 8.2}, {20.2, 4.9}});
+             return Glyph{tile, badge.subtracted(strokeOutline(tick, 1.4))};
+         }},
+        {"doc.text.fill",
+         [] {
+             QPainterPath marks = polyline({{14, 3}, {14, 8}, {19, 8}});
+             marks.addPath(polyline({{8.5, 12}, {15.5, 12}}));
+             marks.addPath(polyline({{8.5, 15.5}, {15.5, 15.5}}));
+             return Glyph{{}, documentOutline().subtracted(strokeOutline(marks, 1.5))};
+         }},
+        {"message.fill",
+         [] {
+             QPainterPath bubble;
+             bubble.addEllipse(QPointF(12, 11), 9.5, 8);
+             // The tail curls out of the bubble's lower left.
+             QPainterPath tail;
+             tail.moveTo(5.5, 14.5);
+             tail.quadTo(5.8, 18.8, 3.2, 21);
+             tail.quadTo(8.2, 20.8, 11, 18);
+             tail.closeSubpath();
+             return Glyph{{}, bubble.united(tail)};
+         }},
+        {"gamecontroller.fill",
+         [] {
+             QPainterPath pad;
+             pad.addRoundedRect(QRectF(2.5, 6.5, 19, 10), 5, 5);
+             QPainterPath grips;
+             grips.addEllipse(QPointF(6.3, 15.8), 3.7, 3.7);
+             grips.addEllipse(QPointF(17.7, 15.8), 3.7, 3.7);
+             pad = pad.united(grips);
+             QPainterPath cross = polyline({{5.2, 11}, {9.8, 11}});
+             cross.addPath(polyline({{7.5, 8.7}, {7.5, 13.3}}));
+             QPainterPath buttons;
+             buttons.addEllipse(QPointF(15.6, 9.9), 1.2, 1.2);
+             buttons.addEllipse(QPointF(18, 12.1), 1.2, 1.2);
+             return Glyph{{}, pad.subtracted(strokeOutline(cross, 1.5)).subtracted(buttons)};
+         }},
+        {"play.tv.fill",
+         [] {
+             QPainterPath screen;
+             screen.addRoundedRect(QRectF(2.5, 4, 19, 13), 2.5, 2.5);
+             QPainterPath play = polyline({{10, 7.5}, {15, 10.5}, {10, 13.5}});
+             play.closeSubpath();
+             return Glyph{polyline({{8, 20.5}, {16, 20.5}}), screen.subtracted(play.united(strokeOutline(play, 1)))};
+         }},
+        {"wrench.and.screwdriver.fill",
+         [] {
+             // The screwdriver from the top left, its handle at the bottom right;
+             // the wrench across it, its open jaw at the top right.
+             QPainterPath driver = strokeOutline(polyline({{4.5, 4.5}, {13, 13}}), 2);
+             driver.addPath(strokeOutline(polyline({{14.5, 14.5}, {19, 19}}), 4.4));
+             QPainterPath wrench = strokeOutline(polyline({{5, 19}, {15, 9}}), 3);
+             QPainterPath jaw;
+             jaw.addEllipse(QPointF(16.5, 7.5), 4.2, 4.2);
+             QPainterPath opening;
+             opening.addRect(QRectF(-1.1, -5, 2.2, 5.5));
+             opening = QTransform().translate(16.5, 7.5).rotate(45).map(opening);
+             wrench = wrench.united(jaw).subtracted(opening);
+             // A thin gap keeps the two apart where they cross.
+             return Glyph{{}, driver.subtracted(strokeOutline(wrench, 1.6)).united(wrench)};
+         }},
+        {"square.grid.2x2.fill",
+         [] {
+             QPainterPath p;
+             for (const qreal x : {3.5, 13.0})
+                 for (const qreal y : {3.5, 13.0})
+                     p.addRoundedRect(QRectF(x, y, 7.5, 7.5), 2, 2);
+             return Glyph{{}, p};
+         }},
+        {"rectangle.expand.vertical",
+         [] {
+             return Glyph{verticalResize(true), {}};
+         }},
+        {"rectangle.compress.vertical",
+         [] {
+             return Glyph{verticalResize(false), {}};
+         }},
     };
     return table;
+}
+
+const QHash<QString, std::function<Glyph()>> &glyphs()
+{
+    static const QHash<QString, std::function<Glyph()>> byName = [] {
+        QHash<QString, std::function<Glyph()>> hash;
+        for (const auto &[name, make] : glyphTable())
+            hash.insert(name, make);
+        return hash;
+    }();
+    return byName;
+}
+
+void logUnknownSymbol(const QString &name)
+{
+    logLine(QStringLiteral("⚠️"), QStringLiteral("Symbols"),
+            QStringLiteral("No glyph for \"%1\" - painted as a circle").arg(escapedForLog(name)));
+}
+
+UnknownSymbolReport &unknownSymbolReport()
+{
+    static UnknownSymbolReport report = logUnknownSymbol;
+    return report;
 }
 
 qreal strokeWidth(QFont::Weight weight)
@@ -805,6 +1049,19 @@ bool isKnownSymbol(const QString &name)
     return glyphs().contains(name);
 }
 
+QStringList symbolNames()
+{
+    QStringList names;
+    for (const auto &entry : glyphTable())
+        names.append(entry.first);
+    return names;
+}
+
+UnknownSymbolReport setUnknownSymbolReport(UnknownSymbolReport report)
+{
+    return std::exchange(unknownSymbolReport(), report ? std::move(report) : logUnknownSymbol);
+}
+
 void paintSymbol(QPainter &painter, const QString &name, const QRectF &box, const QColor &color, QFont::Weight weight)
 {
     const qreal side = qMin(box.width(), box.height());
@@ -816,10 +1073,13 @@ void paintSymbol(QPainter &painter, const QString &name, const QRectF &box, cons
     auto found = built.constFind(name);
     if (found == built.cend()) {
         Glyph made;
-        if (const auto it = glyphs().constFind(name); it != glyphs().constEnd())
+        if (const auto it = glyphs().constFind(name); it != glyphs().constEnd()) {
             made = (*it)();
-        else
+        } else {
+            // Reported once: the circle is kept for the name from then on.
             made.stroked.addEllipse(QPointF(12, 12), 7, 7);
+            unknownSymbolReport()(name);
+        }
         found = built.insert(name, made);
     }
     const Glyph &glyph = *found;

@@ -4,9 +4,9 @@
 #include "panel/controls/DrawerHeightFit.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
+#include "panel/controls/SymbolMark.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Geometry.h"
-#include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 #include "screens/chat/InsightCardsView.h"
 #include "screens/chat/InsightsDrawer.h"
@@ -26,30 +26,6 @@ namespace {
 constexpr int padding = 20;
 constexpr int blockSpacing = 16;
 constexpr int stateSpacing = 12;
-
-// A painted symbol of a fixed size, for the state blocks.
-class SymbolMark : public QWidget
-{
-public:
-    SymbolMark(const QString &name, int size, const QColor &color)
-        : m_name(name)
-        , m_color(color)
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintSymbol(painter, m_name, rect(), m_color);
-    }
-
-private:
-    QString m_name;
-    QColor m_color;
-};
 
 // A centred column of the given widgets, padded 24 above and below.
 QWidget *stateBlock(std::initializer_list<QWidget *> widgets, Qt::Orientation orientation = Qt::Vertical)
@@ -138,7 +114,7 @@ InsightsDrawerWidget::InsightsDrawerWidget(InsightsDrawer &drawer, std::function
     hint->setWordWrap(true);
     header->addWidget(hint);
 
-    auto *spinner = new SymbolMark(QStringLiteral("arrow.triangle.2.circlepath"), 16, theme::white(0.6));
+    auto *spinner = new SymbolMark(QStringLiteral("arrow.triangle.2.circlepath"), theme::white(0.6), 16);
     m_loading = stateBlock(
         {spinner, new TextLabel(QStringLiteral("Loading notifications..."), theme::text::body, theme::white(0.6))},
         Qt::Horizontal);
@@ -149,15 +125,15 @@ InsightsDrawerWidget::InsightsDrawerWidget(InsightsDrawer &drawer, std::function
     m_retry = new QPushButton(QStringLiteral("Try Again"));
     m_retry->setFont(theme::font(12, QFont::Medium));
     m_retry->setCursor(Qt::PointingHandCursor);
-    m_retry->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: rgba(255, 255, 255, 26); border: none; "
+    m_retry->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; "
                                           "border-radius: 6px; padding: 4px 12px; }")
-                               .arg(theme::accent().name()));
+                               .arg(theme::accent().name(), theme::white(0.1).name(QColor::HexArgb)));
     onClick(m_retry, [this] { m_drawer.retry(); });
     m_error = stateBlock(
-        {new SymbolMark(QStringLiteral("exclamationmark.triangle"), 24, theme::systemOrange()), m_errorText, m_retry});
+        {new SymbolMark(QStringLiteral("exclamationmark.triangle"), theme::systemOrange(), 24), m_errorText, m_retry});
 
     m_empty =
-        stateBlock({new SymbolMark(QStringLiteral("bell.slash"), 24, theme::white(0.4)),
+        stateBlock({new SymbolMark(QStringLiteral("bell.slash"), theme::white(0.4), 24),
                     new TextLabel(QStringLiteral("No notifications"), theme::text::body, theme::white(0.6)),
                     new TextLabel(QStringLiteral("You're all caught up!"), theme::text::caption, theme::white(0.4))});
 

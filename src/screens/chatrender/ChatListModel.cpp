@@ -1,5 +1,6 @@
 #include "screens/chatrender/ChatListModel.h"
 
+#include "panel/format/TaskNameText.h"
 #include "screens/chatrender/PreviewCard.h"
 #include "screens/chatrender/Typewriter.h"
 
@@ -40,7 +41,7 @@ QString accessibleText(const ChatMessage &message)
     if (message.overdueTasksData) {
         QStringList names;
         for (const OverdueTask &task : message.overdueTasksData->tasks)
-            names.append(task.name);
+            names.append(shownTaskName(task.name));
         parts.append(QStringLiteral("Overdue Tasks: ") + names.join(QStringLiteral(", ")));
     }
     return parts.join(QStringLiteral(". "));

@@ -1,5 +1,6 @@
 #include "screens/chatrender/DayReviewCard.h"
 
+#include "panel/format/TaskNameText.h"
 #include "panel/theme/Theme.h"
 #include "screens/chatrender/BlockLayout.h"
 #include "screens/chatrender/CardText.h"
@@ -48,7 +49,7 @@ PaintedBlock taskSection(const Section &section, qreal width)
             dot.addEllipse(QRectF(0, 0, 5, 5), theme::faded(section.color, 0.6));
             dot.setSize(QSizeF(5, 5));
             const PaintedBlock name =
-                blocks::text(section.tasks[i].name, theme::font(14), theme::white(0.85), width - 5 - 8);
+                blocks::text(shownTaskName(section.tasks[i].name), theme::font(14), theme::white(0.85), width - 5 - 8);
             // The dot sits by the first line of a name that wraps.
             PaintedBlock row;
             const qreal firstLine = qMin(name.height(), QFontMetricsF(theme::font(14)).height());

@@ -1,5 +1,6 @@
 #include "screens/chatrender/OverdueTasksCard.h"
 
+#include "panel/format/TaskNameText.h"
 #include "panel/theme/Theme.h"
 #include "screens/chatrender/BlockLayout.h"
 #include "screens/chatrender/CardText.h"
@@ -21,7 +22,8 @@ PaintedBlock taskRow(const OverdueTask &task, qreal width)
     const PaintedBlock date = blocks::capsule(dateText, QMarginsF(8, 4, 8, 4), theme::accent(0.15));
     const PaintedBlock icon = blocks::symbol(QStringLiteral("square"), 14, theme::accent(0.6));
     const qreal nameWidth = inner - icon.width() - date.width() - 2 * 12;
-    const PaintedBlock name = blocks::text(task.name, theme::font(14, QFont::Medium), theme::white(), nameWidth, 2);
+    const PaintedBlock name =
+        blocks::text(shownTaskName(task.name), theme::font(14, QFont::Medium), theme::white(), nameWidth, 2);
 
     const qreal height = std::max({icon.height(), name.height(), date.height()});
     PaintedBlock row;

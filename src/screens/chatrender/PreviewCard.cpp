@@ -1,5 +1,6 @@
 #include "screens/chatrender/PreviewCard.h"
 
+#include "panel/format/TaskNameText.h"
 #include "panel/theme/Theme.h"
 #include "screens/chatrender/CardText.h"
 #include "screens/chatrender/ConfirmButton.h"
@@ -128,8 +129,12 @@ PreviewHeader previewHeader(const PreviewData &preview, PreviewCardStyle style)
 
 QList<PreviewItem> previewRows(const PreviewData &preview)
 {
-    if (preview.items)
-        return *preview.items;
+    if (preview.items) {
+        QList<PreviewItem> rows = *preview.items;
+        for (PreviewItem &row : rows)
+            row.name = shownTaskName(row.name);
+        return rows;
+    }
     if (preview.item)
         return {*preview.item};
     return {};

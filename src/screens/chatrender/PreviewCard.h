@@ -24,7 +24,8 @@ struct PreviewHeader
 
 // The header the card shows, by the first rule that applies.
 PreviewHeader previewHeader(const PreviewData &preview, PreviewCardStyle style);
-// The rows' items: the list, else the single item, else none.
+// The rows' items as they show: the list (tasks and events, a blank name shown
+// as shownTaskName has it), else the single item, else none.
 QList<PreviewItem> previewRows(const PreviewData &preview);
 // Date, estimate, priority and project pills of one row, in that order.
 QList<blocks::Pill> previewItemPills(const PreviewItem &item, bool hideProjectPill);

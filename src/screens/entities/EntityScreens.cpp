@@ -217,8 +217,9 @@ QWidget *buildNotesSection(panel::ContentView &view, EntityStates states, QWidge
         parent);
     const QPointer<EntityListSection> guard(section);
     QObject::connect(section, &EntityListSection::loadRequested, section, [&notes, guard] {
-        runDetached<NoteState>(
-            &notes, [guard](NoteState *state) { return loadThenMark([state] { return state->reloadNotes(); }, guard); });
+        runDetached<NoteState>(&notes, [guard](NoteState *state) {
+            return loadThenMark([state] { return state->reloadNotes(); }, guard);
+        });
     });
     const auto sync = [section, &notes] { section->setCards(noteCards(notes.notes())); };
     QObject::connect(&notes, &NoteState::notesChanged, section, sync);

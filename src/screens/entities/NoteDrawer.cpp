@@ -138,7 +138,8 @@ NoteDetailDrawer::NoteDetailDrawer(std::function<void()> close, std::function<vo
     info->addStretch();
     auto *divider = new QFrame;
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 25);"));
+    // One alpha step under white(0.1), as the divider has always been drawn.
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(theme::white(25 / 255.0).name(QColor::HexArgb)));
 
     // The title and the info row stay; only the text scrolls.
     addFixedTop(m_title);

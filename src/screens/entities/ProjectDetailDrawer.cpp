@@ -2,6 +2,7 @@
 
 #include "model/ProjectPalette.h"
 #include "panel/controls/TextLabel.h"
+#include "panel/format/TaskNameText.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
@@ -156,7 +157,7 @@ void ProjectTaskRows::paintEvent(QPaintEvent *event)
         painter.setFont(nameFont);
         painter.setPen(theme::white(task.complete ? 0.5 : 1.0));
         const QFontMetrics metrics(nameFont);
-        const QString name = elidedLine(nameFont, task.name, qMax(0, right - left));
+        const QString name = elidedLine(nameFont, shownTaskName(task.name), qMax(0, right - left));
         const QRect nameRect(left, box.top() + 6, metrics.horizontalAdvance(name), metrics.height());
         painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name);
         if (task.complete)
@@ -212,13 +213,13 @@ std::optional<PaintedControl> ProjectTaskRows::paintedPart(int row, const QStrin
     PaintedControl control;
     if (part == taskPart) {
         control.role = QAccessible::ListItem;
-        control.name = task.name;
+        control.name = shownTaskName(task.name);
         control.description = metaText(task);
         control.rect = rowRect(row);
         return control;
     }
     control.role = QAccessible::CheckBox;
-    control.name = QStringLiteral("Complete ") + task.name;
+    control.name = QStringLiteral("Complete ") + shownTaskName(task.name);
     control.rect = checkboxRect(row);
     control.checkable = true;
     control.checked = task.complete;

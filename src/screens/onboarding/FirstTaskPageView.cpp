@@ -1,6 +1,7 @@
 #include "screens/onboarding/FirstTaskPageView.h"
 
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/Spinner.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"

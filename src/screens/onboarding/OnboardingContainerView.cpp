@@ -1,6 +1,7 @@
 #include "screens/onboarding/OnboardingContainerView.h"
 
 #include "panel/controls/ChipButton.h"
+#include "panel/controls/Spinner.h"
 #include "panel/ports/DictationSource.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"

@@ -1,6 +1,7 @@
 #include "screens/onboarding/OnboardingKit.h"
 
 #include "panel/controls/SeeThroughScroll.h"
+#include "panel/controls/SymbolMark.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/GlassSurface.h"
@@ -51,53 +52,12 @@ void TintedBox::paintEvent(QPaintEvent *)
     paintRoundedFill(painter, rect(), m_radius, m_fill, m_outline);
 }
 
-SymbolBadge::SymbolBadge(const QString &symbol, const QColor &color, int diameter, int symbolSize, QWidget *parent)
-    : QWidget(parent)
-    , m_symbol(symbol)
-    , m_color(color)
-    , m_symbolSize(symbolSize)
+SymbolMark *symbolBadge(const QString &symbol, const QColor &color, int diameter, int symbolSize, QWidget *parent)
 {
-    setFixedSize(diameter, diameter);
-}
-
-void SymbolBadge::setSymbol(const QString &symbol, const QColor &color)
-{
-    m_symbol = symbol;
-    m_color = color;
-    update();
-}
-
-void SymbolBadge::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(theme::faded(m_color, 0.15));
-    painter.drawEllipse(QRectF(rect()));
-    const QRectF box(width() / 2.0 - m_symbolSize / 2.0, height() / 2.0 - m_symbolSize / 2.0, m_symbolSize,
-                     m_symbolSize);
-    paintSymbol(painter, m_symbol, box, m_color, QFont::DemiBold);
-}
-
-SymbolMark::SymbolMark(const QString &symbol, const QColor &color, int size, QWidget *parent)
-    : QWidget(parent)
-    , m_symbol(symbol)
-    , m_color(color)
-{
-    setFixedSize(size, size);
-}
-
-void SymbolMark::setSymbol(const QString &symbol, const QColor &color)
-{
-    m_symbol = symbol;
-    m_color = color;
-    update();
-}
-
-void SymbolMark::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    paintSymbol(painter, m_symbol, QRectF(rect()), m_color, QFont::DemiBold);
+    auto *badge = new SymbolMark(symbol, color, symbolSize, QFont::DemiBold, parent);
+    badge->setFrameSize({diameter, diameter});
+    badge->setDisc(0.15);
+    return badge;
 }
 
 TextButton *quietButton(const QString &text, QWidget *parent)
@@ -173,7 +133,8 @@ QWidget *grantedLine(const QString &text, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     layout->addStretch(1);
-    layout->addWidget(new SymbolMark(QStringLiteral("checkmark.circle.fill"), theme::systemGreen(), 16, row));
+    layout->addWidget(
+        new SymbolMark(QStringLiteral("checkmark.circle.fill"), theme::systemGreen(), 16, QFont::DemiBold, row));
     QLabel *label = (new TextLabel(text, theme::text::body, theme::systemGreen(), row))->wrapping();
     label->setWordWrap(false);
     layout->addWidget(label);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/controls/FilledButton.h"
+#include "panel/controls/SymbolMark.h"
 #include "panel/controls/TextButton.h"
 
 #include <QColor>
@@ -39,36 +40,7 @@ private:
 };
 
 // A symbol on a circle of its colour at 0.15.
-class SymbolBadge : public QWidget
-{
-public:
-    SymbolBadge(const QString &symbol, const QColor &color, int diameter, int symbolSize, QWidget *parent);
-    void setSymbol(const QString &symbol, const QColor &color);
-    QString symbol() const { return m_symbol; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_symbol;
-    QColor m_color;
-    int m_symbolSize;
-};
-
-// A symbol alone.
-class SymbolMark : public QWidget
-{
-public:
-    SymbolMark(const QString &symbol, const QColor &color, int size, QWidget *parent);
-    void setSymbol(const QString &symbol, const QColor &color);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_symbol;
-    QColor m_color;
-};
+SymbolMark *symbolBadge(const QString &symbol, const QColor &color, int diameter, int symbolSize, QWidget *parent);
 
 // "Skip for now" and the like: quiet text that brightens under the pointer.
 TextButton *quietButton(const QString &text, QWidget *parent);

@@ -1,5 +1,6 @@
 #include "screens/onboarding/PermissionPageViews.h"
 
+#include "panel/controls/SymbolMark.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
@@ -120,11 +121,11 @@ public:
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(10, 10, 10, 10);
         layout->setSpacing(12);
-        m_badge = new SymbolBadge(symbol, theme::accent(), 32, 16, this);
+        m_badge = symbolBadge(symbol, theme::accent(), 32, 16, this);
         layout->addWidget(m_badge);
         layout->addWidget(
             (new TextLabel(title, theme::text::body, Qt::white, this))->wrapping(Qt::AlignLeft | Qt::AlignVCenter), 1);
-        m_mark = new SymbolMark(QString(), Qt::transparent, 20, this);
+        m_mark = new SymbolMark(QString(), Qt::transparent, 20, QFont::DemiBold, this);
         layout->addWidget(m_mark);
         m_symbol = symbol;
     }
@@ -148,7 +149,7 @@ public:
 private:
     QString m_title;
     QString m_symbol;
-    SymbolBadge *m_badge;
+    SymbolMark *m_badge;
     SymbolMark *m_mark;
 };
 
@@ -159,7 +160,7 @@ QWidget *compactFeatureRow(const QString &symbol, const QString &title, const QS
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    layout->addWidget(new SymbolMark(symbol, theme::accent(), 18, row), 0, Qt::AlignTop);
+    layout->addWidget(new SymbolMark(symbol, theme::accent(), 18, QFont::DemiBold, row), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
     texts->addWidget((new TextLabel(title, {12, QFont::DemiBold}, Qt::white, row))->wrapping(Qt::AlignLeft));
@@ -267,7 +268,7 @@ VoiceInputPageView::VoiceInputPageView(VoiceInputStep &step, QWidget *parent)
     QVBoxLayout *layout = buildColumn(this);
     QWidget *column = layout->parentWidget();
     layout->addSpacing(64);
-    m_badge = new SymbolBadge(QStringLiteral("mic.fill"), theme::accent(), 80, 36, column);
+    m_badge = symbolBadge(QStringLiteral("mic.fill"), theme::accent(), 80, 36, column);
     layout->addWidget(m_badge, 0, Qt::AlignHCenter);
     layout->addSpacing(28);
     addTitleBlock(layout, QStringLiteral("Voice Input"),
@@ -297,7 +298,8 @@ VoiceInputPageView::VoiceInputPageView(VoiceInputStep &step, QWidget *parent)
     auto *hint = new QHBoxLayout;
     hint->setContentsMargins(0, 4, 0, 0);
     hint->setSpacing(6);
-    hint->addWidget(new SymbolMark(QStringLiteral("exclamationmark.circle.fill"), theme::systemOrange(), 12, box));
+    hint->addWidget(
+        new SymbolMark(QStringLiteral("exclamationmark.circle.fill"), theme::systemOrange(), 12, QFont::DemiBold, box));
     hint->addWidget((new TextLabel(QStringLiteral("The system requires a restart after enabling permissions"),
                                    theme::text::caption, theme::systemOrange(0.9), box))
                         ->wrapping(Qt::AlignLeft),
@@ -311,7 +313,8 @@ VoiceInputPageView::VoiceInputPageView(VoiceInputStep &step, QWidget *parent)
     auto *privacy = new QHBoxLayout;
     privacy->setSpacing(8);
     privacy->addStretch(1);
-    privacy->addWidget(new SymbolMark(QStringLiteral("lock.shield"), theme::systemGreen(), 14, column));
+    privacy->addWidget(
+        new SymbolMark(QStringLiteral("lock.shield"), theme::systemGreen(), 14, QFont::DemiBold, column));
     QLabel *privacyText = (new TextLabel(QStringLiteral("Your voice data stays on your device"), theme::text::detail,
                                          theme::white(0.5), column))
                               ->wrapping();
@@ -370,7 +373,7 @@ AccessibilityPageView::AccessibilityPageView(AccessibilityStep &step, QWidget *p
     QVBoxLayout *layout = buildColumn(this);
     QWidget *column = layout->parentWidget();
     layout->addSpacing(64);
-    m_badge = new SymbolBadge(QStringLiteral("hand.point.up.braille.fill"), theme::accent(), 70, 32, column);
+    m_badge = symbolBadge(QStringLiteral("hand.point.up.braille.fill"), theme::accent(), 70, 32, column);
     layout->addWidget(m_badge, 0, Qt::AlignHCenter);
     layout->addSpacing(20);
     addTitleBlock(layout, QStringLiteral("Enable Accessibility"),

@@ -10,11 +10,11 @@ class AccessibilityStep;
 class AnimatedValue;
 class FilledButton;
 class NotificationsStep;
+class SymbolMark;
 class TextButton;
 class TextLabel;
 class VoiceInputStep;
 namespace onboarding {
-class SymbolBadge;
 class TintedBox;
 } // namespace onboarding
 
@@ -61,7 +61,7 @@ private:
     void sync();
 
     VoiceInputStep &m_step;
-    onboarding::SymbolBadge *m_badge;
+    SymbolMark *m_badge;
     QWidget *m_microphoneRow;
     QWidget *m_speechRow;
     QWidget *m_instructions;
@@ -89,7 +89,7 @@ private:
     void sync();
 
     AccessibilityStep &m_step;
-    onboarding::SymbolBadge *m_badge;
+    SymbolMark *m_badge;
     QWidget *m_instructions;
     QWidget *m_granted;
     FilledButton *m_settings;

@@ -59,7 +59,7 @@ QWidget *featureCard(const QString &symbol, const QString &title, const QString 
     auto *layout = new QHBoxLayout(card);
     layout->setContentsMargins(14, 14, 14, 14);
     layout->setSpacing(16);
-    layout->addWidget(new SymbolBadge(symbol, theme::accent(), 50, 24, card), 0, Qt::AlignVCenter);
+    layout->addWidget(symbolBadge(symbol, theme::accent(), 50, 24, card), 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addWidget((new TextLabel(title, theme::text::bodyStrong, Qt::white, card))->wrapping(Qt::AlignLeft));

@@ -1,6 +1,7 @@
 #include "screens/sessiontimeline/SessionTimeline.h"
 
 #include "panel/format/DurationText.h"
+#include "panel/format/TaskNameText.h"
 
 #include <algorithm>
 
@@ -32,7 +33,7 @@ TimelineLook timelineLook(const TimelineEvent &event)
     {
         TimelineLook operator()(const SessionCompletedTask &task) const
         {
-            return {task.name, formatCompactDuration(task.durationSeconds), TimelineTone::task,
+            return {shownTaskName(task.name), formatCompactDuration(task.durationSeconds), TimelineTone::task,
                     QStringLiteral("checkmark")};
         }
         TimelineLook operator()(const SessionNotification &notification) const

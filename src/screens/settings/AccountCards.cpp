@@ -2,6 +2,7 @@
 
 #include "panel/controls/ElidedLabel.h"
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/SymbolMark.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/CardRows.h"

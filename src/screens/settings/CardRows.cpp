@@ -1,6 +1,7 @@
 #include "screens/settings/CardRows.h"
 
 #include "panel/controls/ElidedLabel.h"
+#include "panel/controls/SymbolMark.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/SettingsControls.h"
 #include "screens/settings/SettingsLook.h"
@@ -20,7 +21,7 @@ QWidget *rowWith(const QString &symbol, const QColor &symbolColor, const QString
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    auto *icon = new SymbolMark(symbol, symbolColor);
+    auto *icon = rowMark(symbol, symbolColor);
     if (mark)
         *mark = icon;
     layout->addWidget(icon);
@@ -36,6 +37,13 @@ QWidget *rowWith(const QString &symbol, const QColor &symbolColor, const QString
 }
 
 } // namespace
+
+SymbolMark *rowMark(const QString &symbol, const QColor &color)
+{
+    auto *mark = new SymbolMark(symbol, color, 12);
+    mark->setFrameSize({20, 16});
+    return mark;
+}
 
 QWidget *captionRow(const QString &symbol, const QColor &symbolColor, const QString &caption, TextLabel **value,
                     qreal valueSize, SymbolMark **mark, QWidget *trailing)

@@ -11,6 +11,8 @@ class ElidedLabel;
 class SymbolMark;
 class TextLabel;
 
+// A row's symbol in a frame 20 pt wide.
+SymbolMark *rowMark(const QString &symbol, const QColor &color);
 // Rows the cards share: a symbol column, a small caption over a value, a
 // divider. Each returns the row; the value label is handed back through value.
 QWidget *captionRow(const QString &symbol, const QColor &symbolColor, const QString &caption, TextLabel **value,

@@ -65,27 +65,6 @@ void SettingsButton::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, m_look.title);
 }
 
-SymbolMark::SymbolMark(const QString &symbol, const QColor &color, QWidget *parent)
-    : QWidget(parent)
-{
-    setFixedSize(20, 16);
-    setSymbol(symbol, color);
-}
-
-void SymbolMark::setSymbol(const QString &symbol, const QColor &color)
-{
-    m_symbol = symbol;
-    m_color = color;
-    update();
-}
-
-void SymbolMark::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintSymbol(painter, m_symbol, QRectF(4, 2, 12, 12), m_color);
-}
-
 SettingsBanner::SettingsBanner(QWidget *parent)
     : QWidget(parent)
 {

@@ -40,24 +40,6 @@ private:
     Look m_look;
 };
 
-// A row's symbol in a frame 20 pt wide.
-class SymbolMark : public QWidget
-{
-    Q_OBJECT
-
-public:
-    SymbolMark(const QString &symbol, const QColor &color, QWidget *parent = nullptr);
-    void setSymbol(const QString &symbol, const QColor &color);
-    QString symbol() const { return m_symbol; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_symbol;
-    QColor m_color;
-};
-
 // A one-line message on a tinted rounded fill: a symbol and a text in one
 // colour ("Timezone saved!" in green, a failed save in red).
 class SettingsBanner : public QWidget

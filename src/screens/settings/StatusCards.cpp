@@ -2,6 +2,7 @@
 
 #include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/PillSwitch.h"
+#include "panel/controls/SymbolMark.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
@@ -214,7 +215,7 @@ UpdatesCardContent::UpdatesCardContent(AccountSettings &page, std::function<void
     auto *upToDate = new QHBoxLayout(m_upToDateRow);
     upToDate->setContentsMargins(0, 0, 0, 0);
     upToDate->setSpacing(10);
-    upToDate->addWidget(new SymbolMark(QStringLiteral("checkmark.circle.fill"), theme::systemGreen()));
+    upToDate->addWidget(rowMark(QStringLiteral("checkmark.circle.fill"), theme::systemGreen()));
     upToDate->addWidget(new TextLabel(QStringLiteral("You're up to date"), theme::text::detail, theme::white(0.7)), 1);
     layout->addWidget(m_upToDateRow);
     layout->addWidget(cardDivider());

@@ -1,5 +1,6 @@
 #include "screens/signin/SignInButton.h"
 
+#include "panel/controls/Spinner.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
@@ -96,11 +97,8 @@ void SignInButton::paintEvent(QPaintEvent *)
     const qreal middle = height() / 2.0;
 
     if (m_loading) {
-        const QRectF ring(x + 1, middle - spinner / 2.0 + 1, spinner - 2, spinner - 2);
-        painter.setPen(QPen(theme::white(0.25), 2));
-        painter.drawEllipse(ring);
-        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(ring, int((90 - m_spin->value()) * 16), -100 * 16);
+        paintSpinner(painter, QRectF(x, middle - spinner / 2.0, spinner, spinner), m_spin->value(), Qt::white,
+                     {2, 90, -100, theme::white(0.25)});
         x += spinner + symbolGap;
     } else if (showSymbol) {
         paintSymbol(painter, m_look.symbol, QRectF(x, middle - symbolSide / 2.0, symbolSide, symbolSide), Qt::white);

@@ -1,10 +1,11 @@
 #include "screens/signin/SignInScreens.h"
 
 #include "panel/shell/ContentView.h"
-#include "screens/signin/GoogleSignInService.h"
 #include "screens/signin/LoginOverlayWidget.h"
 #include "screens/signin/PasswordResetCard.h"
 #include "screens/signin/PasswordResetView.h"
+
+#include <memory>
 
 namespace wenu {
 
@@ -12,17 +13,10 @@ SignInScreens::SignInScreens(Services services)
     : m_services(std::move(services))
 { }
 
-SignInScreens::~SignInScreens() = default;
-
 QWidget *SignInScreens::loginPanel(panel::ContentView &, QWidget *parent)
 {
     LoginOverlayView::Services services{m_services.backend, m_services.browser, m_services.markAuthenticated,
-                                        [this] {
-                                            if (!m_google)
-                                                m_google =
-                                                    std::make_unique<GoogleSignInService>(m_services.googleClientId);
-                                        },
-                                        m_services.clock};
+                                        m_services.prepareGoogleSignIn, m_services.clock};
     auto *login = new LoginOverlayWidget(std::move(services), parent);
     m_login = login;
     return login;

@@ -6,13 +6,11 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 class QWidget;
 
 namespace wenu {
 
-class GoogleSignInService;
 class LoginOverlayWidget;
 class SignInBackend;
 class UrlOpener;
@@ -32,12 +30,13 @@ public:
         UrlOpener &browser;
         // Sets the application state's isAuthenticated.
         std::function<void()> markAuthenticated;
-        QString googleClientId;
+        // Makes sure the program's Google sign-in client exists before the
+        // browser flow starts.
+        std::function<void()> prepareGoogleSignIn;
         Clock &clock = Clock::current();
     };
 
     explicit SignInScreens(Services services);
-    ~SignInScreens();
 
     QWidget *loginPanel(panel::ContentView &view, QWidget *parent);
     QWidget *passwordReset(panel::ContentView &view, QWidget *parent);
@@ -51,7 +50,6 @@ public:
 
 private:
     Services m_services;
-    std::unique_ptr<GoogleSignInService> m_google;
     QPointer<LoginOverlayWidget> m_login;
 };
 

@@ -3,6 +3,7 @@
 #include "panel/controls/AccessibleRole.h"
 #include "panel/controls/PlainButton.h"
 #include "panel/controls/SeeThroughScroll.h"
+#include "panel/controls/Spinner.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/controls/TileButton.h"
 #include "panel/theme/Animation.h"
@@ -56,12 +57,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         const QRectF circle(width() / 2.0 - ring / 2.0, facePadding, ring, ring);
-        painter.setPen(QPen(theme::white(0.25), 2));
-        painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
-        painter.setPen(QPen(theme::white(), 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(circle.adjusted(1, 1, -1, -1), int((90 - m_turn->value()) * 16), -100 * 16);
+        paintSpinner(painter, circle, m_turn->value(), theme::white(), {2, 90, -100, theme::white(0.25)});
         painter.setFont(theme::font(12));
         painter.setPen(theme::white(0.6));
         painter.drawText(QRectF(0, circle.bottom() + 12, width(), QFontMetrics(painter.font()).height()),

@@ -140,8 +140,9 @@ QWidget *SubtaskSectionWidget::buildForm()
     m_estimate->setAccessibleName(QStringLiteral("Subtask estimate in minutes"));
     m_estimate->setFont(theme::font(11));
     m_estimate->setFixedWidth(40 + 12);
-    m_estimate->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(255, 255, 255, 26); border: none; "
-                                             "border-radius: 6px; padding: 4px 6px; color: white; }"));
+    m_estimate->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; "
+                                             "border-radius: 6px; padding: 4px 6px; color: white; }")
+                                  .arg(theme::white(0.1).name(QColor::HexArgb)));
     connect(m_estimate, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_subtasks.setNewEstimate(text); });
     connect(m_estimate, &QLineEdit::returnPressed, this, [this] { m_subtasks.addSubtask(); });

@@ -1,6 +1,7 @@
 #include "screens/tasks/TaskEditorControls.h"
 
 #include "panel/controls/FocusRing.h"
+#include "panel/controls/Spinner.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
@@ -105,12 +106,9 @@ void ActivitySpinner::hideEvent(QHideEvent *event)
 void ActivitySpinner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF ring = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    painter.setPen(QPen(theme::white(0.15), 1.5));
-    painter.drawEllipse(ring);
-    painter.setPen(QPen(theme::white(0.6), 1.5, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(ring, int(-m_turn->value() * 16), 90 * 16);
+    // The ring keeps a stroke's width inside the widget's edge.
+    paintSpinner(painter, QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), m_turn->value(), theme::white(0.6),
+                 {1.5, 0, 90, theme::white(0.15)});
 }
 
 } // namespace wenu

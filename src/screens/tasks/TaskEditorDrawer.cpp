@@ -280,7 +280,7 @@ void TaskEditorDrawer::sync()
     const std::optional<Item> parent = m_editor.parentTask();
     m_parentLink->setVisible(parent.has_value());
     if (parent)
-        m_parentLink->setParentName(parent->name);
+        m_parentLink->setParentName(TaskRowLook::shownName(parent->name));
     if (m_type->selection().value<ItemType>() != form.type)
         m_type->setSelection(QVariant::fromValue(form.type));
     if (m_priority->selection().value<Priority>() != form.priority)

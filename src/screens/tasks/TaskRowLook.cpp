@@ -1,6 +1,7 @@
 #include "screens/tasks/TaskRowLook.h"
 
 #include "panel/format/DurationText.h"
+#include "panel/format/TaskNameText.h"
 #include "screens/tasks/TaskLook.h"
 
 #include <QStringList>
@@ -29,9 +30,7 @@ QString TaskRowLook::flowingName(const QString &name)
 
 QString TaskRowLook::shownName(const QString &name)
 {
-    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.isSpace(); }))
-        return QStringLiteral("Untitled");
-    return flowingName(name);
+    return flowingName(shownTaskName(name));
 }
 
 TaskRowLook TaskRowLook::of(const Item &item)
@@ -41,7 +40,7 @@ TaskRowLook TaskRowLook::of(const Item &item)
     const bool hasProject = item.projectName && !item.projectName->isEmpty();
     look.projectLabel = hasProject ? *item.projectName : QStringLiteral("No Project");
     if (item.parentItemId)
-        look.subtaskBadge = item.parentTaskName.value_or(QStringLiteral("Subtask"));
+        look.subtaskBadge = item.parentTaskName ? shownTaskName(*item.parentTaskName) : QStringLiteral("Subtask");
     if (item.expectedMinutes)
         look.estimate = formatCompactMinutes(*item.expectedMinutes);
     look.showsRecurrence = item.recurring || item.parentRecurringId.has_value();

@@ -24,8 +24,7 @@ struct TaskRowLook
     // text. Most names have none and are shared, not copied.
     static QString flowingName(const QString &name);
     // What the row shows and says of a name: the flowing name, or "Untitled"
-    // for one that is empty or only blanks, which would leave a row that
-    // cannot be told apart (the stored name stays as it is).
+    // for one that is only blanks (shownTaskName).
     static QString shownName(const QString &name);
     bool operator==(const TaskRowLook &) const = default;
 };

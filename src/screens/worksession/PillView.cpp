@@ -4,6 +4,7 @@
 #include "panel/controls/FocusRing.h"
 #include "panel/controls/VisualEffectBlur.h"
 #include "panel/format/DurationText.h"
+#include "panel/format/TaskNameText.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/TextLines.h"
@@ -204,7 +205,7 @@ void PillView::follow()
     if (accessibleDescription() != spoken)
         setAccessibleDescription(spoken);
     if (m_pill.displayedTask())
-        m_checkbox->setAccessibleName(QStringLiteral("Complete ") + m_pill.displayedTask()->name);
+        m_checkbox->setAccessibleName(QStringLiteral("Complete ") + shownTaskName(m_pill.displayedTask()->name));
     relayout();
 
     // A closed pill shows no clock: its ticks need no repaint.
@@ -283,8 +284,9 @@ PillView::RowLayout PillView::layoutRow() const
             layout.checkbox = QRectF(x, 13, 18, 18);
             x += 18 + 8;
             const QFont nameFont = theme::font(14, QFont::Medium);
-            const double nameWidth = std::min(maxNameWidth, std::ceil(advance(nameFont, task->name)));
-            layout.nameText = elidedLine(nameFont, task->name, nameWidth);
+            const QString name = shownTaskName(task->name);
+            const double nameWidth = std::min(maxNameWidth, std::ceil(advance(nameFont, name)));
+            layout.nameText = elidedLine(nameFont, name, nameWidth);
             layout.name = QRectF(x, 0, nameWidth, 44);
             x += nameWidth;
         } else {

@@ -2,6 +2,7 @@
 
 #include "panel/controls/GlassScrollBar.h"
 #include "panel/format/DurationText.h"
+#include "panel/format/TaskNameText.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/TextLines.h"
 #include "panel/theme/Theme.h"
@@ -42,7 +43,7 @@ QVariant QueueListModel::data(const QModelIndex &index, int role) const
         return {};
     const Item &task = m_tasks.at(index.row());
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return task.name;
+        return shownTaskName(task.name);
     if (role == Qt::AccessibleDescriptionRole && task.expectedMinutes)
         return formatCompactMinutes(*task.expectedMinutes);
     return {};
@@ -117,7 +118,7 @@ void QueueRowDelegate::paintRow(QPainter &painter, const QRectF &rect, const Ite
     painter.setFont(nameFont);
     painter.setPen(current ? theme::white() : theme::white(hovered ? 1.0 : 0.85));
     const QRectF nameRect(x, content.top(), std::max(0.0, right - x), content.height());
-    const QString name = elidedLine(nameFont, task.name, nameRect.width());
+    const QString name = elidedLine(nameFont, shownTaskName(task.name), nameRect.width());
     painter.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, name);
 }
 

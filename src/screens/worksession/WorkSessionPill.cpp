@@ -1,6 +1,7 @@
 #include "screens/worksession/WorkSessionPill.h"
 
 #include "panel/format/DurationText.h"
+#include "panel/format/TaskNameText.h"
 #include "panel/ports/WindowSync.h"
 #include "screens/worksession/QueueDrag.h"
 #include "screens/worksession/SessionTexts.h"
@@ -283,7 +284,8 @@ QString WorkSessionPill::spokenRow() const
     case PillRow::normal: break;
     }
     const QueueProgress done = progress();
-    const QString task = m_displayedTask ? m_displayedTask->name : QStringLiteral("All done. Great job!");
+    const QString task =
+        m_displayedTask ? shownTaskName(m_displayedTask->name) : QStringLiteral("All done. Great job!");
     return QStringLiteral("%1, %2, %3%, %4")
         .arg(clock, task)
         .arg(done.percent())

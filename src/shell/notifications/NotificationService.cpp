@@ -206,13 +206,17 @@ void NotificationService::deliver(const QString &identifier)
     const PendingReminder reminder = *found;
     m_pending.erase(found);
     m_schedule.save(m_pending);
-    [](QPointer<NotificationService> self, PendingReminder reminder) -> QCoro::Task<> {
-        const QString error = co_await self->notify(NotificationKind::onboardingReminder, reminder.identifier,
-                                                    reminder.title, reminder.body);
-        if (self && !error.isEmpty())
-            logLine(QStringLiteral("❌"), tag,
-                    QStringLiteral("Failed to show onboarding reminder: ") + escapedForLog(error));
-    }(QPointer<NotificationService>(this), reminder);
+    showReminder(reminder);
+}
+
+QCoro::Task<> NotificationService::showReminder(PendingReminder reminder)
+{
+    const QPointer<NotificationService> self(this);
+    const QString error =
+        co_await notify(NotificationKind::onboardingReminder, reminder.identifier, reminder.title, reminder.body);
+    if (self && !error.isEmpty())
+        logLine(QStringLiteral("❌"), tag,
+                QStringLiteral("Failed to show onboarding reminder: ") + escapedForLog(error));
 }
 
 QCoro::Task<QString> NotificationService::notify(NotificationKind kind, QString identifier, QString title, QString body)
@@ -230,7 +234,7 @@ QCoro::Task<QString> NotificationService::notify(NotificationKind kind, QString 
     const QDBusPendingCall pending = m_bus.asyncCall(call, callTimeoutMs);
     const QDBusMessage reply = co_await pending;
     if (reply.type() != QDBusMessage::ReplyMessage)
-        co_return escapedForLog(reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage());
+        co_return reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
     if (self && !reply.arguments().isEmpty())
         self->remember(reply.arguments().constFirst().toUInt(), kind);
     co_return QString();

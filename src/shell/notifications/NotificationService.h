@@ -65,7 +65,8 @@ private:
     // A desktop that had no notification service may have one now.
     QCoro::Task<> checkAgainUnlessAuthorized();
     QCoro::Task<> serviceAppeared();
-    // Sends one notification; the error text, empty on success.
+    QCoro::Task<> showReminder(PendingReminder reminder);
+    // Sends one notification; the peer's error text as it came, empty on success.
     QCoro::Task<QString> notify(NotificationKind kind, QString identifier, QString title, QString body);
     void remember(uint id, NotificationKind kind);
     void arm(const PendingReminder &reminder);

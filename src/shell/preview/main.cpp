@@ -1,4 +1,5 @@
 #include "base/Log.h"
+#include "shell/fake/StandInPanel.h"
 #include "shell/fake/StandInServices.h"
 #include "shell/overlay/OverlayWindowController.h"
 #include "shell/startup/CommandLine.h"
@@ -29,8 +30,11 @@ int main(int argc, char *argv[])
     wenu::InMemoryShellState state;
     wenu::NoOnboarding onboarding;
     wenu::NoInsights insights;
-    wenu::DesktopApplication desktop(wenu::DesktopWiring{backend, state, onboarding, insights, {}});
-    // Without the panel content, the state itself keeps the window controller's mode.
+    wenu::DesktopApplication desktop(
+        wenu::DesktopWiring{backend, state, onboarding, insights, [](wenu::DesktopApplication &shell, QWidget *parent) {
+                                return new wenu::StandInPanel(shell.overlay(), parent);
+                            }});
+    // The stand-in panel only follows the window controller, so the state keeps its mode.
     state.onAuthenticationChange = [&desktop](bool before, bool now) {
         desktop.entry().handleAuthenticationChange(before, now);
     };

@@ -91,6 +91,9 @@ void UpdateService::checkForUpdates()
 
 void UpdateService::installUpdate()
 {
+    // The launcher's verdict on the last press is still to come.
+    if (m_isOpeningDownload)
+        return;
     logLine(QStringLiteral("🔄"), tag, QStringLiteral("Installing update..."));
     m_isInstallingUpdate = true;
     m_downloadProgress = 0;
@@ -105,9 +108,20 @@ void UpdateService::installUpdate()
     }
     logLine(QStringLiteral("🔄"), tag,
             QStringLiteral("Will install update: ") + escapedForLog(m_latestVersion.value_or(QString())));
-    if (!m_opener.open(m_downloadUrl)) {
-        applyCheckFailed({UpdateError::downloadUnavailable, true, QStringLiteral("The download could not be opened")});
-        return;
+    openDownload(m_downloadUrl);
+}
+
+QCoro::Task<> UpdateService::openDownload(QUrl url)
+{
+    const QPointer<UpdateService> self(this);
+    m_isOpeningDownload = true;
+    const bool opened = co_await m_opener.launch(std::move(url));
+    if (!self)
+        co_return;
+    m_isOpeningDownload = false;
+    if (!opened) {
+        applyCheckFailed({UpdateError::noBrowser, true, QStringLiteral("No browser could open the download")});
+        co_return;
     }
     // The browser takes over the download; nothing of ours is left running, and a
     // forced prompt must stay usable in case the user closes the browser.

@@ -77,6 +77,8 @@ private:
     using FeedAnswer = std::variant<QByteArray, UpdateError>;
 
     QCoro::Task<> runCheck();
+    // Hands the download to the browser; a launcher that finds none fails the install.
+    QCoro::Task<> openDownload(QUrl url);
     QCoro::Task<FeedAnswer> fetchFeed();
     void applyFeed(const QByteArray &feed);
     void applyUpdateFound(const AppcastItem &item, bool startedByUser);
@@ -103,6 +105,7 @@ private:
     double m_downloadProgress = 0;
     std::optional<QString> m_minimumSupportedVersion;
     QUrl m_downloadUrl;
+    bool m_isOpeningDownload = false;
 };
 
 } // namespace wenu

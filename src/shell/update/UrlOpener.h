@@ -11,11 +11,9 @@ class UrlOpener
 {
 public:
     virtual ~UrlOpener() = default;
-    // False when nothing could take the address.
-    virtual bool open(const QUrl &url) = 0;
-    // The same, but true only once the desktop's launcher did not report a
-    // failure: a launcher that starts and then finds no browser gives false.
-    virtual QCoro::Task<bool> launch(QUrl url) { co_return open(url); }
+    // True only once the desktop's launcher did not report a failure: one that
+    // cannot start, or starts and then finds no browser, gives false.
+    virtual QCoro::Task<bool> launch(QUrl url) = 0;
 };
 
 } // namespace wenu

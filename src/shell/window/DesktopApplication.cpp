@@ -2,7 +2,6 @@
 
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
-#include "panel/theme/Geometry.h"
 #include "platform/X11Connection.h"
 #include "shell/input/SwipeMonitor.h"
 #include "shell/links/AppDelegate.h"
@@ -18,7 +17,6 @@
 #include "shell/update/UpdateService.h"
 #include "shell/window/AccessiblePositions.h"
 #include "shell/window/DesktopUrlOpener.h"
-#include "shell/window/PanelPlaceholder.h"
 #include "shell/window/PanelWidget.h"
 #include "shell/x11/X11InputMonitor.h"
 #include "shell/x11/X11KeepAbove.h"
@@ -79,7 +77,8 @@ struct DesktopApplication::Parts
     WakeMonitor wake;
     std::unique_ptr<X11InputMonitor> input;
     std::unique_ptr<X11KeepAbove> keepAbove;
-    // Made by the first callback on its scheme.
+    const QString googleClientId = setting("WENU_GOOGLE_CLIENT_ID", WENU_DEFAULT_GOOGLE_CLIENT_ID);
+    // Made on first use (googleSignIn()).
     std::unique_ptr<GoogleSignInService> google;
     std::unique_ptr<DesktopEntry> entry;
     std::unique_ptr<OverlayContentWrapper> wrapper;
@@ -163,12 +162,9 @@ bool DesktopApplication::start(const QStringList &arguments)
     m = std::make_unique<Parts>();
     reportAccessiblePositionsInDevicePixels();
 
-    const QString googleClientId = setting("WENU_GOOGLE_CLIENT_ID", WENU_DEFAULT_GOOGLE_CLIENT_ID);
-    DeepLinkRouter::Hooks linkHooks{[this, googleClientId](const QUrl &url) {
-                                        if (!m->google)
-                                            m->google = std::make_unique<GoogleSignInService>(googleClientId);
+    DeepLinkRouter::Hooks linkHooks{[this](const QUrl &url) {
                                         // Its answer changes nothing here.
-                                        (void)m->google->handleUrl(url);
+                                        (void)googleSignIn().handleUrl(url);
                                     },
                                     [this] {
                                         m->overlay.makeKey();
@@ -177,11 +173,10 @@ bool DesktopApplication::start(const QStringList &arguments)
     m->entry = std::make_unique<DesktopEntry>(DesktopEntry::Services{
         m_wiring.backend, m_wiring.state, m_wiring.onboarding, m_wiring.insights, m->notifications, m->overlay,
         NotificationCenter::defaultCenter(), [this] { m->updates.setDismissedForSession(false); },
-        reversedClientScheme(googleClientId), linkHooks,
+        reversedClientScheme(m->googleClientId), linkHooks,
         [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }});
     m->wrapper = std::make_unique<OverlayContentWrapper>(m->overlay, m_wiring.state, &m_wiring.onboarding);
-    if (m_wiring.content)
-        m->panel.hostContent(m_wiring.content(*this, &m->panel));
+    m->panel.hostContent(m_wiring.content(*this, &m->panel));
 
     buildPanel();
     connectInput();
@@ -216,8 +211,6 @@ void DesktopApplication::buildPanel()
         connect(screen, &QScreen::geometryChanged, this, measure);
         connect(screen, &QScreen::availableGeometryChanged, this, measure);
     }
-    connect(&m->overlay, &OverlayWindowController::changed, this, &DesktopApplication::placeContent);
-    placeContent();
     // Shows the panel only once it covers the screen: a window manager may drop a resize
     // that reaches it while it is still taking the window in (weston's does).
     m->overlay.setupOverlay(m->panel);
@@ -231,19 +224,6 @@ void DesktopApplication::buildPanel()
         connect(window, &QWindow::yChanged, this, place);
         place();
     }
-}
-
-void DesktopApplication::placeContent()
-{
-    if (m->panel.hostsContent())
-        return;
-    const PanelLayoutState &layout = m->overlay.layout();
-    const double height = layout.panelMode == PanelMode::full ? m->overlay.usableScreenHeight() - 10 : 150;
-    m->panel.placeContent(
-        QRect(theme::geometry::leadingPadding, int(m->overlay.topPadding()), theme::geometry::panelWidth, int(height)),
-        layout.panelMode != PanelMode::closed);
-    m->panel.placeholder().setStatusText(layout.isInLoginMode ? QStringLiteral("Signed out")
-                                                              : QStringLiteral("Starting…"));
 }
 
 void DesktopApplication::connectInput()
@@ -302,6 +282,12 @@ NotificationService &DesktopApplication::notifications()
 DesktopEntry &DesktopApplication::entry()
 {
     return *m->entry;
+}
+GoogleSignInService &DesktopApplication::googleSignIn()
+{
+    if (!m->google)
+        m->google = std::make_unique<GoogleSignInService>(m->googleClientId);
+    return *m->google;
 }
 OverlayContentWrapper &DesktopApplication::contentWrapper()
 {

@@ -11,6 +11,7 @@ namespace wenu {
 
 struct CommandLine;
 class DesktopEntry;
+class GoogleSignInService;
 class InsightsSource;
 class NotificationService;
 class OnboardingProgress;
@@ -34,9 +35,9 @@ struct DesktopWiring
     ShellState &state;
     OnboardingProgress &onboarding;
     InsightsSource &insights;
-    // Builds the panel's content before the panel first shows; without it a
-    // placeholder shows and the state's panel mode must reach the window
-    // controller some other way. The content keeps the window controller current.
+    // Builds the panel's content before the panel first shows. The content
+    // keeps the window controller current (the program's panel), or the state
+    // does (the shell's preview, on its stand-in panel).
     std::function<QWidget *(DesktopApplication &desktop, QWidget *parent)> content;
 };
 
@@ -70,12 +71,14 @@ public:
     NotificationService &notifications();
     DesktopEntry &entry();
     OverlayContentWrapper &contentWrapper();
+    // The program's one Google sign-in client, made on first use: by a callback
+    // on its scheme or by a browser sign-in about to start. After start().
+    GoogleSignInService &googleSignIn();
 
 private:
     struct Parts;
 
     void buildPanel();
-    void placeContent();
     void connectInput();
     void connectX11Input();
 

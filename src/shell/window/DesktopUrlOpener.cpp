@@ -60,16 +60,12 @@ DesktopUrlOpener::~DesktopUrlOpener()
         process->disconnect();
 }
 
-bool DesktopUrlOpener::open(const QUrl &url)
-{
-    return QDesktopServices::openUrl(url);
-}
-
 QCoro::Task<bool> DesktopUrlOpener::launch(QUrl url)
 {
     const QString program = QStandardPaths::findExecutable(m_launcher);
+    // Without the launcher, Qt's own search for a browser is all there is.
     if (program.isEmpty())
-        co_return open(url);
+        co_return QDesktopServices::openUrl(url);
 
     auto *process = new QProcess(&m_running);
     process->setProgram(program);

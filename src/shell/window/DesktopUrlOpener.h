@@ -21,7 +21,6 @@ public:
     explicit DesktopUrlOpener(QString launcher = QStringLiteral("xdg-open"), Clock &clock = Clock::current());
     ~DesktopUrlOpener() override;
 
-    bool open(const QUrl &url) override;
     QCoro::Task<bool> launch(QUrl url) override;
 
 private:

@@ -61,8 +61,7 @@ void DrawnArea::update(const QImage &image, const QRect &area, QPoint origin)
             if (span.begin < left)
                 add({span.begin, std::min(span.end, left)});
         }
-        const auto *line =
-            reinterpret_cast<const QRgb *>(pixels.constScanLine(y - origin.y())) + (left - origin.x());
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y - origin.y())) + (left - origin.x());
         const int width = end - left;
         for (int x = 0; x < width;) {
             const int begin = skipRun(line, x, width, false);

@@ -2,7 +2,6 @@
 
 #include "shell/window/BlankPageReturn.h"
 #include "shell/window/ImagePrefault.h"
-#include "shell/window/PanelPlaceholder.h"
 #include "shell/x11/X11PanelWindow.h"
 
 #include <QBackingStore>
@@ -54,7 +53,6 @@ PanelWidget::PanelWidget(QWidget *parent)
     : QWidget(parent,
               Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
                   | Qt::NoDropShadowWindowHint)
-    , m_placeholder(new PanelPlaceholder(this))
     , m_prefault(std::make_unique<ImagePrefault>())
 {
     setObjectName(QStringLiteral("WenuPanel"));
@@ -62,7 +60,6 @@ PanelWidget::PanelWidget(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    m_placeholder->hide();
     // The window exists from here on, so its hints are in place before it is first mapped.
     if (Display *display = qtX11Display()) {
         x11::requestStickyUnlisted(display, winId());
@@ -243,20 +240,8 @@ void PanelWidget::checkGeometry()
         x11::announceGeometry(display, winId(), actual);
 }
 
-void PanelWidget::placeContent(const QRect &rect, bool visible)
-{
-    if (m_content)
-        return;
-    if (m_placeholder->geometry() == rect && m_placeholder->isVisible() == visible)
-        return;
-    // Both the old and the new place repaint, which keeps the visible shape in step.
-    m_placeholder->setGeometry(rect);
-    m_placeholder->setVisible(visible);
-}
-
 void PanelWidget::hostContent(QWidget *content)
 {
-    m_placeholder->hide();
     m_content = content;
     content->setParent(this);
     content->setGeometry(rect());

@@ -11,7 +11,6 @@ namespace wenu {
 
 class BlankPageReturn;
 class ImagePrefault;
-class PanelPlaceholder;
 
 // The floating panel: a frameless, transparent window over the whole screen,
 // kept above other programs' windows and on every desktop, that takes the
@@ -31,13 +30,9 @@ public:
     void orderFront() override;
     void fitTo(const QRect &screenGeometry) override;
 
-    // Where the placeholder sits and how tall it is, in panel coordinates.
-    void placeContent(const QRect &rect, bool visible);
-    // Replaces the placeholder for good with content that fills the window;
-    // the input region decides where it takes the mouse.
+    // Takes the content that fills the window, once; the input region decides
+    // where it takes the mouse.
     void hostContent(QWidget *content);
-    bool hostsContent() const { return m_content != nullptr; }
-    PanelPlaceholder &placeholder() { return *m_placeholder; }
     QRegion inputRegion() const { return m_inputRegion; }
     // What the panel shows now, in its own coordinates.
     QRegion drawnRegion() const { return m_drawn.region(); }
@@ -64,7 +59,6 @@ private:
     void checkGeometry();
     void prepareImage(const QSize &size);
 
-    PanelPlaceholder *m_placeholder;
     BlankPageReturn *m_blankPages = nullptr; // on X11, where the image is the server's shared memory
     // Reads the image until its first paint; stopped before the window, and its image, go.
     std::unique_ptr<ImagePrefault> m_prefault;

@@ -41,8 +41,8 @@ public:
         friend class RecordList;
         Ticket m_ticket = 0;
         quint64 m_version = 0;
-        QList<Record> m_rows;    // with the changes pending when prepared
-        QList<Record> m_base;    // the list shown when prepared
+        QList<Record> m_rows; // with the changes pending when prepared
+        QList<Record> m_base; // the list shown when prepared
         ListDelta m_delta;
     };
 

@@ -252,6 +252,25 @@ TEST(OverdueTasksCard, TitlesAndDates)
     EXPECT_TRUE(empty.contains(""));
 }
 
+// A task's name of blanks shows as "Untitled" on every card that lists tasks;
+// the one proposed habit or note keeps its own rules.
+TEST(TaskCards, ATaskNamedOnlyInBlanksShowsAsUntitled)
+{
+    PreviewData preview{"items", {}, {}, {}, {}, {}, QList<PreviewItem>{item(" "), item("Report")}, {}};
+    EXPECT_TRUE(layOutPreviewCard(preview, PreviewCardStyle::full, 288).card.texts().contains("Untitled"));
+    EXPECT_EQ(previewRows(preview).value(1).name, "Report");
+    preview.items.reset();
+    preview.item = item(" ");
+    EXPECT_EQ(previewRows(preview).value(0).name, " ");
+
+    EXPECT_TRUE(layOutOverdueTasksCard({{"t1", "\t", "2025-01-31"}}, 288).texts().contains("Untitled"));
+
+    ReviewData review = reviewWith(0, 0, {});
+    review.completedTasks.append({"  ", std::nullopt});
+    review.remainingTasks.append({QString(), std::nullopt});
+    EXPECT_EQ(layOutDayReviewCard(review, 288).texts().count("Untitled"), 2);
+}
+
 TEST(OverdueTasksCard, ALongNameTakesAtMostTwoLines)
 {
     const PaintedBlock twoLines = layOutOverdueTasksCard({{"t1", QString("word ").repeated(30), "2025-01-31"}}, 288);

@@ -105,6 +105,18 @@ TEST_F(ChatListTest, RowsFollowTheConversationAndItsIndicators)
     EXPECT_EQ(kinds(), (QList<Kind>{Kind::message, Kind::message, Kind::bottomSpacer}));
 }
 
+// A task's name of blanks is heard as the cards show it.
+TEST_F(ChatListTest, ATaskNamedOnlyInBlanksIsHeardAsUntitled)
+{
+    ChatMessage message =
+        reply("Here [PREVIEW]{\"type\":\"items\",\"items\":[{\"name\":\"  \"},{\"name\":\"Report\"}]}[/PREVIEW]");
+    message.overdueTasksData = OverdueTasksData{{{"t1", " ", "2025-01-31"}}};
+    model.appendMessage(message);
+    const QString heard = model.data(model.index(0, 0), Qt::AccessibleTextRole).toString();
+    EXPECT_TRUE(heard.contains(": Untitled, Report.")) << heard.toStdString();
+    EXPECT_TRUE(heard.endsWith("Overdue Tasks: Untitled")) << heard.toStdString();
+}
+
 TEST_F(ChatListTest, OnlyTheLastPreviewCanBeConfirmed)
 {
     const QDate today(2025, 3, 5);

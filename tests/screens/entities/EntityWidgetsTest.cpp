@@ -11,6 +11,7 @@
 #include "support/WidgetLayoutCheck.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QScrollArea>
@@ -115,6 +116,39 @@ TEST(NoteDetailDrawer, ShowsTheLastChangeAndStandInsForEmptyTexts)
     drawer.showNote(std::nullopt, created);
     EXPECT_EQ(drawer.titleLabel()->text(), "Untitled");
     EXPECT_EQ(drawer.dateLabel()->text(), "Mar 1, 2026 at 8:05 AM");
+}
+
+namespace {
+
+// What a screen reader hears of a painted widget, depth first.
+QStringList heardNames(QAccessibleInterface *node)
+{
+    QStringList names;
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface *child = node->child(i);
+        names << child->text(QAccessible::Name) << heardNames(child);
+    }
+    return names;
+}
+
+} // namespace
+
+// A name of blanks is stored as typed; the project's rows still show and say one.
+TEST(ProjectTaskRows, ATaskNamedOnlyInBlanksReadsUntitled)
+{
+    ProjectTaskRows rows({}, [] { return QDate(2026, 3, 4); });
+    Item blank{};
+    blank.id = "blank";
+    blank.name = " \t ";
+    Item named = blank;
+    named.id = "named";
+    named.name = "Report";
+    rows.setTasks({blank, named});
+    QAccessibleInterface *root = QAccessible::queryAccessibleInterface(&rows);
+    ASSERT_TRUE(root);
+    QStringList heard = heardNames(root);
+    heard.sort();
+    EXPECT_EQ(heard, QStringList({"Complete Report", "Complete Untitled", "Report", "Untitled"}));
 }
 
 TEST(NoteDetailDrawer, EveryNoteShowsWholeInsideTheDrawer)

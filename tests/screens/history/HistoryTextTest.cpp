@@ -68,18 +68,10 @@ TEST(SessionTexts, CompactDurationsWithUnits)
         QString plain;
     };
     const QList<Case> cases{
-        {0, "0s lost", "0s"},
-        {45, "45s lost", "45s"},
-        {60, "1m lost", "1m"},
-        {300, "5m lost", "5m"},
-        {3599, "59m lost", "59m"},
-        {3600, "1h lost", "1h"},
-        {3659, "1h lost", "1h"},
-        {3725, "1h 2m lost", "1h 2m"},
-        {3900, "1h 5m lost", "1h 5m"},
-        {7200, "2h lost", "2h"},
-        {-59, "-59s lost", "-59s"},
-        {-61, "-1m lost", "-1m"},
+        {0, "0s lost", "0s"},    {45, "45s lost", "45s"},       {60, "1m lost", "1m"},
+        {300, "5m lost", "5m"},  {3599, "59m lost", "59m"},     {3600, "1h lost", "1h"},
+        {3659, "1h lost", "1h"}, {3725, "1h 2m lost", "1h 2m"}, {3900, "1h 5m lost", "1h 5m"},
+        {7200, "2h lost", "2h"}, {-59, "-59s lost", "-59s"},    {-61, "-1m lost", "-1m"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(formatCompactDurationWithUnits(c.seconds, "h lost", "m lost", "s lost"), c.lost) << c.seconds;
@@ -91,7 +83,8 @@ TEST(SessionTexts, TimeLostAddsDistractionsAMissingDurationCountingNothing)
 {
     WorkSessionWithDetails session = storedSession("s1", at(2026, 3, 4, 9, 0));
     EXPECT_EQ(timeLostSeconds(session), 0);
-    session.distractions = {{"d1", "s1", "Slack", 10, 3000, {}}, {"d2", "s1", "Idle", 20, std::nullopt, {}},
+    session.distractions = {{"d1", "s1", "Slack", 10, 3000, {}},
+                            {"d2", "s1", "Idle", 20, std::nullopt, {}},
                             {"d3", "s1", "YouTube", 30, 900, {}}};
     EXPECT_EQ(timeLostSeconds(session), 3900);
 }

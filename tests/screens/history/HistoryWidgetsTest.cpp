@@ -78,7 +78,8 @@ TEST_F(HistoryWidgetsTest, ACalendarClickListsThatDaysCardsAndACardClickOpensIt)
 TEST_F(HistoryWidgetsTest, TheDrawerRenamesInPlaceAndRefusesAnEmptyName)
 {
     int closes = 0;
-    SessionDetail detail(source, [&closes] { ++closes; }, clock, berlin);
+    SessionDetail detail(
+        source, [&closes] { ++closes; }, clock, berlin);
     WorkSessionDrawer drawer(detail);
     drawer.resize(280, 700);
     drawer.show();
@@ -91,8 +92,8 @@ TEST_F(HistoryWidgetsTest, TheDrawerRenamesInPlaceAndRefusesAnEmptyName)
     EXPECT_LE(drawer.sizeHint().height(), WorkSessionDrawer::maxHeight);
     // Every part of the detail fits the drawer's width: none runs past its right edge.
     QCoreApplication::processEvents();
-    for (const QWidget *part : {static_cast<const QWidget *>(drawer.editButton()),
-                                static_cast<const QWidget *>(drawer.timelineView())}) {
+    for (const QWidget *part :
+         {static_cast<const QWidget *>(drawer.editButton()), static_cast<const QWidget *>(drawer.timelineView())}) {
         const QPoint right = part->mapTo(&drawer, QPoint(part->width(), 0));
         EXPECT_LE(right.x(), drawer.width()) << part->metaObject()->className();
     }
@@ -127,7 +128,8 @@ TEST_F(HistoryWidgetsTest, TheDrawerRenamesInPlaceAndRefusesAnEmptyName)
 
 TEST_F(HistoryWidgetsTest, TheDeleteButtonWaitsForTheDeletion)
 {
-    SessionDetail detail(source, [] {}, clock, berlin);
+    SessionDetail detail(
+        source, [] {}, clock, berlin);
     WorkSessionDrawer drawer(detail);
     const WorkSessionWithDetails session = storedSession("s1", at(2026, 3, 20, 9, 0));
     source.stored = {session};

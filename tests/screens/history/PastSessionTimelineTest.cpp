@@ -38,10 +38,10 @@ WorkSessionTask task(qint64 seconds, std::optional<QString> name)
 TEST(PastSessionTimeline, EqualTimesListDistractionsBeforeMilestones)
 {
     // Everything at 600 s: the order is start, distractions, milestones, tasks, end.
-    const WorkSessionWithDetails session = sessionWith(
-        600, {task(600, QStringLiteral("Report"))},
-        {{"d1", "s1", "Slack", 600, 30, {}}, {"d2", "s1", "Idle", 600, std::nullopt, {}}},
-        {{"n1", "s1", "10 minutes in", 600, {}}});
+    const WorkSessionWithDetails session =
+        sessionWith(600, {task(600, QStringLiteral("Report"))},
+                    {{"d1", "s1", "Slack", 600, 30, {}}, {"d2", "s1", "Idle", 600, std::nullopt, {}}},
+                    {{"n1", "s1", "10 minutes in", 600, {}}});
     EXPECT_EQ(rows(buildPastSessionEvents(session)),
               QStringList({"0 Session Started", "600 Slack (Distracted for 0:30)", "600 Idle", "600 10 minutes in",
                            "600 Report (10m)", "600 Session Ended"}));
@@ -55,6 +55,16 @@ TEST(PastSessionTimeline, TasksSitAtTheRunningSumOfTheirDurations)
     EXPECT_EQ(rows(buildPastSessionEvents(session)),
               QStringList({"0 Session Started", "600 A (10m)", "900 YouTube (Distracted for 2:00)", "3600 1 hour!",
                            "4325 Task (1h 2m)", "4370 C (45s)", "7200 Session Ended"}));
+}
+
+// A name of blanks would leave a line of the timeline without a title.
+TEST(PastSessionTimeline, ATaskNamedOnlyInBlanksReadsUntitled)
+{
+    const WorkSessionWithDetails session =
+        sessionWith(120, {task(60, QStringLiteral("  ")), task(30, std::nullopt), task(20, QString())}, {}, {});
+    EXPECT_EQ(rows(buildPastSessionEvents(session)),
+              QStringList({"0 Session Started", "60 Untitled (1m)", "90 Task (30s)", "110 Untitled (20s)",
+                           "120 Session Ended"}));
 }
 
 TEST(PastSessionTimeline, WithoutADurationTheEndComesRightAfterTheStart)

@@ -1,6 +1,5 @@
 #include "base/ManualClock.h"
 #include "panel/theme/Animation.h"
-#include "support/FakeSignInBackend.h"
 #include "screens/signin/ForgotPasswordOverlayView.h"
 #include "screens/signin/ForgotPasswordSheet.h"
 #include "screens/signin/LabeledField.h"
@@ -9,6 +8,7 @@
 #include "screens/signin/PasswordResetView.h"
 #include "screens/signin/SignInButton.h"
 #include "support/AwaitTask.h"
+#include "support/FakeSignInBackend.h"
 #include "support/RecordingUrlOpener.h"
 
 #include <QAccessible>

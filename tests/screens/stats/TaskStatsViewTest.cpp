@@ -183,5 +183,13 @@ TEST_F(TaskStatsViewTest, bestsNameTheirDays)
                                       {"Longest 100% Streak", "1 days", ""}}));
 }
 
+// A name of blanks is stored as typed; the best still names something.
+TEST_F(TaskStatsViewTest, theBiggestTaskNamedOnlyInBlanksReadsUntitled)
+{
+    source.storedTasks = {withMinutes(item(QDate(2024, 3, 5), true, today, zone), 45, "   ")};
+    open();
+    EXPECT_EQ(view->personalBests().value(1), (PersonalBestRow{"Biggest Task Completed", "Untitled", "45m estimated"}));
+}
+
 } // namespace
 } // namespace wenu

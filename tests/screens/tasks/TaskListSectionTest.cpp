@@ -73,8 +73,11 @@ TEST_F(TaskListSectionTest, AReloadSignalsOnlyTheRowsItChanged)
     const Case cases[] = {
         {"a shown row renamed", [](QList<Item> &items) { items[1].name = "B2"; }, {{1, 1}}, false, {"A", "B"}},
         {"a hidden row renamed", [](QList<Item> &items) { items[2].name = "finished"; }, {}, false, {"A", "B"}},
-        {"both shown rows changed", [](QList<Item> &items) { items[0].expectedMinutes = 5, items[1].name = "B3"; },
-         {{0, 1}}, false, {"A", "B"}},
+        {"both shown rows changed",
+         [](QList<Item> &items) { items[0].expectedMinutes = 5, items[1].name = "B3"; },
+         {{0, 1}},
+         false,
+         {"A", "B"}},
         {"a shown row completed", [](QList<Item> &items) { items[0].complete = true; }, {}, true, {"B"}},
     };
     for (const Case &c : cases) {

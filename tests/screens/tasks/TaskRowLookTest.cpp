@@ -32,6 +32,14 @@ TEST(TaskRowLook, ABlankNameShowsAsUntitledAndOthersAsTheyFlow)
         EXPECT_EQ(TaskRowLook::of(named(stored)).name, shown) << stored.toStdString();
         EXPECT_EQ(TaskRowLook::shownName(stored), shown) << stored.toStdString();
     }
+    // A subtask's badge names its parent the same way.
+    Item subtask = named(QStringLiteral("Step"));
+    subtask.parentItemId = QStringLiteral("p");
+    EXPECT_EQ(TaskRowLook::of(subtask).subtaskBadge, QStringLiteral("Subtask"));
+    subtask.parentTaskName = QStringLiteral("  ");
+    EXPECT_EQ(TaskRowLook::of(subtask).subtaskBadge, QStringLiteral("Untitled"));
+    subtask.parentTaskName = QStringLiteral("Plan");
+    EXPECT_EQ(TaskRowLook::of(subtask).subtaskBadge, QStringLiteral("Plan"));
 }
 
 // The estimate keeps the sign the item keeps.

@@ -153,6 +153,25 @@ TEST_F(PillViewTest, OddNamesKeepThePillWithinItsMeasure)
     EXPECT_EQ(window.workSessionWidth(), view->rowWidth());
 }
 
+// A name of blanks is stored as typed; the pill and the queue still need a
+// name to show and to say.
+TEST_F(PillViewTest, ATaskNamedOnlyInBlanksReadsUntitledInThePillAndTheQueue)
+{
+    source.setTasks({today("a", "   ", 30), today("b", QString(), 15), today("c", "Plan the sprint")});
+    clock.advance(1ms);
+    EXPECT_EQ(view->checkbox()->accessibleName(), "Complete Untitled");
+    EXPECT_EQ(view->accessibleDescription(), "1:05, Untitled, 0%, 45m left");
+    QTest::mouseClick(view->queueIcon(), Qt::LeftButton);
+    ASSERT_TRUE(view->queuePanel()->isVisible());
+    const QAbstractItemModel *rows = view->queuePanel()->list()->model();
+    ASSERT_EQ(rows->rowCount(), 3);
+    for (const int role : {int(Qt::DisplayRole), int(Qt::AccessibleTextRole)}) {
+        EXPECT_EQ(rows->index(0, 0).data(role).toString(), "Untitled");
+        EXPECT_EQ(rows->index(1, 0).data(role).toString(), "Untitled");
+        EXPECT_EQ(rows->index(2, 0).data(role).toString(), "Plan the sprint");
+    }
+}
+
 TEST_F(PillViewTest, TheQueueOpensOnlyForAPointerMovingOverItsIcon)
 {
     QueueIconButton *icon = view->queueIcon();

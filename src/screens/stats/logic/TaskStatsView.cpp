@@ -1,5 +1,6 @@
 #include "screens/stats/logic/TaskStatsView.h"
 
+#include "panel/format/TaskNameText.h"
 #include "screens/stats/logic/ChartScale.h"
 #include "screens/stats/logic/StatsSource.h"
 
@@ -173,7 +174,8 @@ QList<PersonalBestRow> TaskStatsView::personalBests() const
     return {
         {QStringLiteral("Most Tasks in a Day"), countWithUnit(s.mostTasksInDay, tasks),
          s.mostTasksInDayDate ? shortDateText(*s.mostTasksInDayDate) : QString()},
-        {QStringLiteral("Biggest Task Completed"), s.biggestTaskName.value_or(QStringLiteral("—")), minutes},
+        {QStringLiteral("Biggest Task Completed"),
+         s.biggestTaskName ? shownTaskName(*s.biggestTaskName) : QStringLiteral("—"), minutes},
         {QStringLiteral("Best Week"), countWithUnit(s.bestWeekTasks, tasks),
          s.bestWeekStartDate ? weekOfText(*s.bestWeekStartDate) : QString()},
         {QStringLiteral("Longest 100% Streak"), countWithUnit(s.longestCompletionStreak, QStringLiteral("days")), {}},

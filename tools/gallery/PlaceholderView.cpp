@@ -1,4 +1,4 @@
-#include "panel/content/PlaceholderView.h"
+#include "PlaceholderView.h"
 
 #include "panel/theme/Theme.h"
 

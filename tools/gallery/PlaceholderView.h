@@ -4,8 +4,8 @@
 
 namespace wenu {
 
-// Stands in for a screen or section body that a later part of the program
-// provides, so the panel can be laid out, run and tested before it exists.
+// Stands in for a section's body in the gallery: a titled glass block of a
+// fixed height where the program shows a screen's list.
 class PlaceholderView : public QWidget
 {
     Q_OBJECT
