@@ -10,6 +10,7 @@
 #include "panel/shell/ContentView.h"
 #include "panel/shell/DrawerColumn.h"
 #include "panel/shell/PanelColumn.h"
+#include "panel/theme/Geometry.h"
 #include "platform/DesktopFileCatalog.h"
 #include "screens/chat/ChatScreens.h"
 #include "screens/history/HistoryScreens.h"
@@ -110,6 +111,8 @@ QWidget *DesktopScreenFactory::fullPanel(ContentView &view, QWidget *parent)
         input.notificationCount = view.insights().cachedInsightsCount();
         input.isUpdateAvailable = view.update().isUpdateAvailable();
         input.editingTaskId = view.drawers().editedTaskId();
+        // The full panel runs on under the footer: its end scrolls up above it.
+        input.footerHeight = theme::geometry::footerHeight;
         full->setInput(input);
     });
     return full;

@@ -9,6 +9,7 @@
 #include "backend/fake/EmptyHabitNoteStore.h"
 #include "backend/fake/MemoryTaskStore.h"
 #include "base/ManualClock.h"
+#include "panel/content/FullPanelView.h"
 #include "panel/content/PanelViewModel.h"
 #include "panel/controls/CTAButton.h"
 #include "panel/controls/ChatToggleButton.h"
@@ -362,6 +363,21 @@ TEST_F(ProgramScreensTest, TheStatisticsPagesTakeThePanelAndGoBack)
     }
     EXPECT_EQ(stats.taskRefreshes, 1);
     EXPECT_EQ(stats.recentLoads, QList<qint64>({100}));
+}
+
+TEST_F(ProgramScreensTest, TheFullPanelsEndScrollsIntoItsWindow)
+{
+    panel::PanelFrame &f = showFrame();
+    state.setPanelMode(PanelMode::full);
+    drainEvents();
+    const QList<FullPanelView *> panels = f.findChildren<FullPanelView *>();
+    ASSERT_EQ(panels.size(), 1);
+    const FullPanelView *full = panels.front();
+    // The panel is laid out taller than the window onto it; what lies in between must
+    // scroll into the window, or it would be cut with no sign that it scrolls.
+    const int below = full->height() - full->parentWidget()->height();
+    ASSERT_GT(below, 0);
+    EXPECT_GE(full->bottomSpacer()->height(), below);
 }
 
 TEST_F(ProgramScreensTest, TheResetCardGrowsForItsMessageAndKeepsItsFieldsWhole)

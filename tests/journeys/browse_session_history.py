@@ -49,7 +49,7 @@ with Journey() as journey:
     journey.type_into("text", "Session Name", "Deep work on the report")
     journey.press("push button", "Save name")
     journey.find("list item", "Deep work on the report")
-    journey.screenshot("renamed.png")
+    journey.screenshot("history-detail-program.png", cut_to_program=True)
     journey.press("push button", "Close")
     journey.wait_until_gone("Session Details")
 

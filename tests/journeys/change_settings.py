@@ -25,6 +25,7 @@ with Journey() as journey:
     journey.press("push button", "Distraction settings")
     journey.wait_for_text("Distraction Settings")
     journey.find("check box", "Chatter")
+    journey.screenshot("settings-drawer-apps-program.png", cut_to_program=True)
     assert not journey.is_checked("check box", "Chatter")
     journey.press("check box", "Chatter")
     wait_until("Chatter to count as a distraction", lambda: journey.is_checked("check box", "Chatter"))
@@ -44,6 +45,7 @@ with Journey() as journey:
     journey.wait_for_text("Berlin")
     journey.press("push button", "Change timezone")
     journey.wait_for_text("Set Timezone")
+    journey.screenshot("settings-timezone-program.png", cut_to_program=True)
     journey.press("push button", "UTC+9")
     journey.press("push button", "Save")
     journey.wait_for_text("Timezone saved!")
@@ -56,6 +58,7 @@ with Journey() as journey:
     assert stored_zone().startswith("Asia/"), stored_zone()
 
     # Test Sync reports what the realtime service acknowledged.
+    journey.screenshot("settings-page-program.png", cut_to_program=True)
     journey.press("push button", "Mobile Sync")
     journey.wait_for_text("LIVE")
     journey.press("push button", "Test Sync")

@@ -29,6 +29,7 @@ with Journey() as journey:
     journey.press("push button", "Send")
     # The reply comes back with its preview card, whose button confirms it.
     journey.find("list item", "Wenu. Here's what I came up with:. New Task: Buy groceries")
+    journey.screenshot("chat-program.png", cut_to_program=True)
     journey.press("push button", "Confirm")
     # The chat closes by itself once the task is stored, and the task list shows it.
     journey.find("list item", "Buy groceries")
@@ -37,6 +38,8 @@ with Journey() as journey:
 
     # A suggestion opened from the drawer starts a conversation about it.
     journey.press("push button", "Notifications")
+    journey.find("push button", INSIGHT)
+    journey.screenshot("insights-cards-program.png", cut_to_program=True)
     journey.press("push button", INSIGHT)
     journey.find("label", "Chat with Wenu")
     journey.find("list item", "Wenu. Hi! What would you like to do? I can add tasks, plan projects, track habits "

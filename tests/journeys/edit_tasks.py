@@ -28,6 +28,7 @@ with Journey() as journey:
     journey.type_into("password text", "Password", ada.password)
     journey.press("push button", "Sign In")
     journey.find("list item", "Pay the rent")
+    journey.screenshot("tasks-list-program.png", cut_to_program=True)
 
     # A new task with an estimate and a project.
     journey.press("push button", "Add task")
@@ -36,6 +37,7 @@ with Journey() as journey:
     journey.type_into("text", "Estimated Time (minutes)", "30")
     journey.press("push button", "No Project")
     journey.press("push button", "Home")
+    journey.screenshot("tasks-editor-add-program.png", cut_to_program=True)
     journey.press("push button", "Create Task")
     journey.wait_until_gone("Add Task")
     assert "30m" in journey.find("list item", "Repot the fern").description
@@ -103,4 +105,5 @@ with Journey() as journey:
     journey.press("push button", "Filter tasks")
     journey.press("check box", "Complete")
     journey.find("list item", "Repot the fern")
+    journey.screenshot("tasks-filter-program.png", cut_to_program=True)
     assert journey.is_checked("check box", "Repot the fern")

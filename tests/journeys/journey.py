@@ -13,9 +13,10 @@ steps a person takes:
         journey.press("push button", "Sign In")
         journey.wait_for_text("3 tasks left")
 
-Every wait polls with a bound and never sleeps a fixed time. On a failure the
-journey saves a screenshot and the program's log in its output folder. How to
-write and run one: docs/conventions.md.
+Every wait polls with a bound and never sleeps a fixed time, and a step the
+journey waits on ends with the layout check (layout.py): what the program shows
+then must be whole. On a failure the journey saves a screenshot and the
+program's log in its output folder. How to write and run one: docs/conventions.md.
 """
 
 import argparse
@@ -39,13 +40,18 @@ import time
 import urllib.error
 import urllib.request
 
-SCREEN = "1920x1080x24"
+import layout
+
+# The screen at 100 %; a journey at 200 % (--scale 2) has one twice as wide and high.
 SCREEN_WIDTH, SCREEN_HEIGHT = 1920, 1080
 # Generous: journeys run beside the whole suite on a loaded machine and under
 # the sanitizers.
 TIMEOUT = float(os.environ.get("WENU_JOURNEY_TIMEOUT", "45"))
 # Lines of the program's log a failure prints.
 PROGRAM_LOG_TAIL = 40
+# The first line of an AddressSanitizer or UndefinedBehaviorSanitizer report, and how much of one a failure prints.
+SANITIZER_REPORT = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error: ")
+SANITIZER_REPORT_LINES = 60
 POLL_INTERVAL = 0.1
 # The desktop keyring's password, as the person typed it at log-in.
 KEYRING_PASSWORD = "journey"
@@ -55,16 +61,36 @@ class JourneyFailure(AssertionError):
     """A step did not come true in time."""
 
 
-def wait_until(what, probe, timeout=TIMEOUT):
+# How many probes are being polled now: a step's layout is checked once its
+# outermost wait is over, not inside a probe that reads the tree.
+_probing = 0
+# What the running journey does once a step's wait is over (its layout check).
+_after_step = None
+
+
+def poll_until(what, probe, timeout=TIMEOUT):
     """Polls probe until it gives a true value, which it returns; fails after timeout seconds."""
+    global _probing
     deadline = time.monotonic() + timeout
     while True:
-        value = probe()
+        _probing += 1
+        try:
+            value = probe()
+        finally:
+            _probing -= 1
         if value:
             return value
         if time.monotonic() > deadline:
             raise JourneyFailure(f"timed out after {timeout:.0f} s waiting for {what}")
         time.sleep(POLL_INTERVAL)
+
+
+def wait_until(what, probe, timeout=TIMEOUT):
+    """A step of a journey: polls probe as poll does, then checks the layout."""
+    value = poll_until(what, probe, timeout)
+    if _after_step is not None and _probing == 0:
+        _after_step(what)
+    return value
 
 
 # ---------------------------------------------------------------------------
@@ -164,7 +190,7 @@ class Devstack:
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         psql = [f"{pg}/psql", "-X", "-q", "-h", self._cluster, "-U", superuser, "-v", "ON_ERROR_STOP=1"]
         self._psql = psql + ["-d", "wenu"]
-        wait_until("PostgreSQL", lambda: subprocess.run(psql + ["-d", "postgres", "-c", "SELECT 1"], **quiet)
+        poll_until("PostgreSQL", lambda: subprocess.run(psql + ["-d", "postgres", "-c", "SELECT 1"], **quiet)
                    .returncode == 0)
         subprocess.run(psql + ["-d", "postgres", "-c", "CREATE DATABASE wenu"], check=True, **quiet)
         subprocess.run(psql + ["-d", "wenu", "-f", self._schema], check=True,
@@ -192,7 +218,7 @@ class Devstack:
                         return line.split()[1]
             return None
 
-        self.url = f"http://127.0.0.1:{wait_until('the devstack', port)}"
+        self.url = f"http://127.0.0.1:{poll_until('the devstack', port)}"
 
     def remove(self):
         shutil.rmtree(self._cluster, ignore_errors=True)
@@ -339,11 +365,13 @@ class Desktop:
     is "unlocked" (as after a log-in), "locked" (its unlock prompt shows on the
     display) or "none" (no Secret Service runs, nor can the bus start one)."""
 
-    def __init__(self, processes, workdir, output, session="x11", keyring="unlocked"):
+    def __init__(self, processes, workdir, output, session="x11", keyring="unlocked", scale=1):
         self._processes = processes
         self._output = output
         self.session = session
         self.keyring = keyring
+        self.width, self.height = SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale
+        self._windows = []
         self.home = os.path.join(workdir, "home")
         runtime = os.path.join(self.home, "run")
         os.makedirs(runtime, mode=0o700)
@@ -386,7 +414,7 @@ class Desktop:
             env=self.environment, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         keyring.stdin.write(KEYRING_PASSWORD.encode())
         keyring.stdin.close()
-        wait_until("the keyring on the session bus", lambda: self._bus_has("org.freedesktop.secrets"))
+        poll_until("the keyring on the session bus", lambda: self._bus_has("org.freedesktop.secrets"))
         if self.keyring == "locked":
             subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.secrets",
                             "/org/freedesktop/secrets", "org.freedesktop.Secret.Service.Lock",
@@ -412,7 +440,7 @@ class Desktop:
                 if focused.returncode == 0:
                     return window
             return None
-        wait_until("the keyring's unlock prompt to take the keyboard", focused_prompt)
+        poll_until("the keyring's unlock prompt to take the keyboard", focused_prompt)
         subprocess.run(["xdotool", "type", KEYRING_PASSWORD], env=self.environment, check=True)
         subprocess.run(["xdotool", "key", "Return"], env=self.environment, check=True)
 
@@ -438,7 +466,8 @@ class Desktop:
         # bus's launcher does, before the program connects) and refuses connections meanwhile:
         # the program then cannot reach its display and aborts.
         self._processes.start(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN, "-noreset", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{self.width}x{self.height}x24", "-noreset",
+             "-nolisten", "tcp"],
             pass_fds=(write,), env=self.environment, stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(self._output, "xvfb.log"), "w"))
         os.close(write)
@@ -453,7 +482,7 @@ class Desktop:
         socket = f"wenu-journey-{os.getpid()}"
         compositor = self._processes.start(
             ["weston", "--backend=headless-backend.so", "--xwayland", f"--socket={socket}",
-             f"--width={SCREEN_WIDTH}", f"--height={SCREEN_HEIGHT}", "--idle-time=0", f"--log={log_path}"],
+             f"--width={self.width}", f"--height={self.height}", "--idle-time=0", f"--log={log_path}"],
             env=self.environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
         def x_display():
@@ -467,7 +496,7 @@ class Desktop:
                         return line.split()[-1]
             return None
 
-        self.environment["DISPLAY"] = wait_until("weston's XWayland", x_display)
+        self.environment["DISPLAY"] = poll_until("weston's XWayland", x_display)
         self.environment["WAYLAND_DISPLAY"] = socket
         self.environment["XDG_SESSION_TYPE"] = "wayland"
 
@@ -495,7 +524,19 @@ class Desktop:
             found = subprocess.run(["xdotool", "search", "--classname", f"^{instance}$"], env=self.environment,
                                    capture_output=True, text=True)
             return found.stdout.split()[0] if found.stdout.split() else None
-        return wait_until(f"the {instance} window", window)
+        self._windows.append(poll_until(f"the {instance} window", window))
+        return self._windows[-1]
+
+    def window_boxes(self):
+        """Where the windows open_window opened lie on the screen."""
+        boxes = []
+        for window in self._windows:
+            found = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=self.environment,
+                                   capture_output=True, text=True)
+            values = dict(line.split("=", 1) for line in found.stdout.split() if "=" in line)
+            if {"X", "Y", "WIDTH", "HEIGHT"} <= values.keys():
+                boxes.append(layout.Box(*(int(values[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))))
+        return boxes
 
     def bring_to_front(self, window):
         """Makes the window the active one, as a window manager announces it on the root window."""
@@ -896,7 +937,10 @@ class Journey:
         parser.add_argument("--devstack", required=True, help="the wenu-devstack executable")
         parser.add_argument("--schema", required=True, help="devstack/schema.sql")
         parser.add_argument("--output", required=True, help="where logs and failure screenshots go")
+        parser.add_argument("--scale", type=int, default=1, choices=(1, 2),
+                            help="the program's scale (QT_SCALE_FACTOR) on a screen as many times as large")
         self.arguments = parser.parse_args()
+        self.scale = self.arguments.scale
         # A journey ctest stops still takes its world down.
         signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
         self.name = os.path.splitext(os.path.basename(sys.argv[0]))[0]
@@ -905,7 +949,7 @@ class Journey:
         os.makedirs(self.output)
         self._workdir = tempfile.mkdtemp(prefix=f"wenu-journey-{self.name}-")
         self._processes = Processes()
-        self.desktop = Desktop(self._processes, self._workdir, self.output, session, keyring)
+        self.desktop = Desktop(self._processes, self._workdir, self.output, session, keyring, self.scale)
         self._pointer = None
         self._keyboard = None
         self._focus = None
@@ -925,6 +969,8 @@ class Journey:
         # The accessibility library reads these when first used.
         os.environ.update({k: self.desktop.environment[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        global _after_step
+        _after_step = self.check_layout
         return self
 
     def __exit__(self, kind, error, trace):
@@ -936,6 +982,8 @@ class Journey:
         return False
 
     def _teardown(self):
+        global _after_step
+        _after_step = None
         if self._update_feed is not None:
             self._update_feed.shutdown()
             self._update_feed.server_close()
@@ -962,8 +1010,13 @@ class Journey:
         # A CI run keeps only what the test printed.
         if self.program_log is not None:
             with open(self.program_log, encoding="utf-8", errors="replace") as log:
-                tail = log.readlines()[-PROGRAM_LOG_TAIL:]
-            print(f"the end of {self.program_log}:\n" + "".join(tail), file=sys.stderr)
+                lines = log.readlines()
+            # A sanitizer's report names the fault at its top, which the log's end may have passed.
+            report = next((i for i, line in enumerate(lines) if SANITIZER_REPORT.search(line)), None)
+            if report is not None:
+                print(f"the sanitizer's report in {self.program_log}:\n"
+                      + "".join(lines[report:report + SANITIZER_REPORT_LINES]), file=sys.stderr)
+            print(f"the end of {self.program_log}:\n" + "".join(lines[-PROGRAM_LOG_TAIL:]), file=sys.stderr)
 
     # -- the program
 
@@ -990,7 +1043,7 @@ class Journey:
             found = subprocess.run(["xdotool", "search", "--all", "--pid", str(self._program.pid), "--name", "^Wenu$"],
                                    env=self.desktop.environment, capture_output=True, text=True)
             return found.stdout.split()[0] if found.stdout.split() else None
-        read = subprocess.run(["xprop", "-id", wait_until("the program's window", window), "WM_CLASS"],
+        read = subprocess.run(["xprop", "-id", poll_until("the program's window", window), "WM_CLASS"],
                               env=self.desktop.environment, capture_output=True, text=True, check=True)
         return re.findall(r'"([^"]*)"', read.stdout)
 
@@ -1047,6 +1100,8 @@ class Journey:
                            WENU_ASSISTANT_URL=self.devstack.url,
                            WENU_UPDATE_FEED_URL=self._update_feed_url(),
                            WENU_GOOGLE_CLIENT_ID="journey.apps.googleusercontent.com")
+        if self.scale != 1:
+            environment["QT_SCALE_FACTOR"] = str(self.scale)
         # In a Wayland session the program picks its window system itself.
         if self.desktop.session == "x11":
             environment["QT_QPA_PLATFORM"] = "xcb"
@@ -1098,6 +1153,39 @@ class Journey:
         if application is None:
             raise JourneyFailure("the program is not in the accessibility tree")
         return application
+
+    # -- the layout
+
+    def _read_layout(self, what, done):
+        """Reads the showing tree until done(faults, still) holds, where still says
+        the layout is as it was at the two reads before (a program slow to answer
+        may answer twice from one frame); gives the faults last read. A layout that
+        never holds still is judged as it was last read."""
+        screen = layout.Box(0, 0, self.desktop.width, self.desktop.height)
+        last = {"keys": [], "found": []}
+
+        def read():
+            tree = layout.snapshot(self._application())
+            found = layout.faults(tree, screen, self.scale)
+            keys = (last["keys"] + [tree.key()])[-3:]
+            still = len(keys) == 3 and keys[0] == keys[1] == keys[2]
+            last.update(keys=keys, found=found)
+            return done(found, still)
+        try:
+            poll_until(what, read)
+        except JourneyFailure:
+            pass
+        return last["found"]
+
+    def check_layout(self, step):
+        """Fails the journey when what the program shows after a step is not whole
+        (layout.py has the rules). A layout on the move (a drawer sliding in) is read
+        again until it holds still: only the faults of a settled layout count."""
+        if self._program is None or self._program.poll() is not None:
+            return
+        found = self._read_layout(f"the layout after {step} to hold still", lambda found, still: not found or still)
+        if found:
+            raise JourneyFailure(layout.report(step, found))
 
     # -- finding and reading
 
@@ -1181,7 +1269,7 @@ class Journey:
     def press(self, role, name):
         """Presses a button by its accessible role and name, once it is enabled."""
         node = self.find(role, name)
-        wait_until(f"[{role}] {name!r} to be enabled", lambda: is_enabled(node))
+        poll_until(f"[{role}] {name!r} to be enabled", lambda: is_enabled(node))
         try:
             action = node.queryAction()
         except NotImplementedError:
@@ -1221,7 +1309,7 @@ class Journey:
     def click(self, role, name):
         """Clicks a control with the pointer, where a person sees it."""
         node = self.find(role, name)
-        wait_until(f"[{role}] {name!r} to be enabled", lambda: is_enabled(node))
+        poll_until(f"[{role}] {name!r} to be enabled", lambda: is_enabled(node))
         # The panel window may still be moving to its place; click where it has settled.
         last = [None]
 
@@ -1229,7 +1317,7 @@ class Journey:
             now = self._centre_of(role, name)
             still, last[0] = now == last[0], now
             return now if still and min(now) >= 0 else None
-        wait_until(f"[{role}] {name!r} to hold still", settled)
+        poll_until(f"[{role}] {name!r} to hold still", settled)
         pointer = self.pointer()
 
         # The window may be placed before the X server sends it input there (the compositor
@@ -1238,7 +1326,7 @@ class Journey:
         def over_program():
             pointer.move_to(*self._centre_of(role, name))
             return pointer.process_under() == self._program.pid
-        wait_until(f"the pointer over [{role}] {name!r} to reach the program", over_program)
+        poll_until(f"the pointer over [{role}] {name!r} to reach the program", over_program)
         pointer.press()
         pointer.release()
 
@@ -1269,14 +1357,17 @@ class Journey:
 
     def tab_to(self, role, name, backwards=False, limit=40):
         """Presses Tab (Shift+Tab) until the control of this role and name has the focus,
-        reading the focus after every key: each stop on the way must be named."""
+        reading the focus after every key: each stop on the way must be named. The walk is
+        one step: its layout is checked where it ends."""
         for _ in range(limit):
             if self.focused() == (role, name):
+                if _probing == 0:
+                    self.check_layout(f"Tab to [{role}] {name!r}")
                 return
             before = self.focused()
             self.keyboard().chord("shift+Tab" if backwards else "Tab")
             # The focus moves when the program has taken the key.
-            wait_until("the focus to move on", lambda: self.focused() != before, timeout=TIMEOUT)
+            poll_until("the focus to move on", lambda: self.focused() != before, timeout=TIMEOUT)
             stop = self.focused()
             if stop is None or not stop[1]:
                 raise JourneyFailure(f"Tab stopped at an unnamed {stop} on the way to [{role}] {name!r}")
@@ -1284,13 +1375,14 @@ class Journey:
 
     def tab_cycle(self, limit=60):
         """Presses Tab until the focus comes back to where it started; gives the stops on the
-        way, in order. Every stop must be named."""
+        way, in order. Every stop must be named. The walk is one step, its layout checked
+        where it starts."""
         start = wait_until("a control to have the focus", self.focused)
         stops = [start]
         for _ in range(limit):
             before = self.focused()
             self.keyboard().chord("Tab")
-            wait_until("the focus to move on", lambda: self.focused() != before, timeout=TIMEOUT)
+            poll_until("the focus to move on", lambda: self.focused() != before, timeout=TIMEOUT)
             stop = self.focused()
             if stop is None or not stop[1]:
                 raise JourneyFailure(f"Tab stopped at an unnamed {stop} after {stops}")
@@ -1344,11 +1436,14 @@ class Journey:
         def arrived():
             seen[0] = self.focused()
             return seen[0] == (role, name)
+        what = f"[{role}] {name!r} to have the focus"
         try:
-            wait_until(f"[{role}] {name!r} to have the focus", arrived)
+            poll_until(what, arrived)
         except JourneyFailure:
             step = f" after {after!r}" if after else ""
             raise JourneyFailure(f"the focus is on {seen[0]}{step}, not on [{role}] {name!r}") from None
+        if _probing == 0:
+            self.check_layout(what)
 
     def follow_a_reset_link(self, user):
         """Asks for a reset e-mail on the sign-in form and follows its link back into the
@@ -1374,9 +1469,19 @@ class Journey:
         """Waits until a field holds count characters (keys arrive through the X server)."""
         wait_until(f"[{role}] {name!r} to hold {count} characters", lambda: self.character_count(role, name) == count)
 
-    def screenshot(self, file_name):
+    def screenshot(self, file_name, cut_to_program=False):
+        """A picture of the screen in the journey's output folder, once the layout
+        holds still (a drawer has slid in); cut to what the program shows, for the
+        pictures that show it in docs/screenshots."""
+        if self._program is not None and self._program.poll() is None:
+            self._read_layout(f"the layout to hold still for {file_name}", lambda found, still: still)
         path = os.path.join(self.output, file_name)
         self.desktop.screenshot(path)
+        if cut_to_program:
+            # The other windows go black, borders and all, and the black around the program goes.
+            covered = [argument for box in self.desktop.window_boxes()
+                       for argument in ("-draw", f"rectangle {box.x - 4},{box.y - 4} {box.right + 3},{box.bottom + 3}")]
+            subprocess.run(["convert", path, "-fill", "black", *covered, "-trim", "+repage", path], check=True)
         return path
 
     def dump(self):

@@ -29,9 +29,9 @@ with Journey() as journey:
     week = f"{week_start:%b} {week_start.day} - {today:%b} {today.day}"
 
     # The work sessions' section starts shut; its header opens it and shows its buttons.
-    for section, opener, title, card, figure in (
-            (None, "Task statistics", "Task Stats", "Tasks Done", "2, "),
-            ("Work Sessions", "Work session statistics", "Session Stats", "Sessions", "1, ")):
+    for section, opener, title, card, figure, picture in (
+            (None, "Task statistics", "Task Stats", "Tasks Done", "2, ", "stats-tasks-week"),
+            ("Work Sessions", "Work session statistics", "Session Stats", "Sessions", "1, ", "stats-sessions-week")):
         if section:
             journey.press("push button", section)
         journey.press("push button", opener)
@@ -40,6 +40,7 @@ with Journey() as journey:
         wait_until(f"{card} to read {figure!r}",
                    lambda: journey.description("label", card).startswith(figure))
         assert not journey.is_enabled("push button", "Next period")
+        journey.screenshot(f"{picture}-program.png", cut_to_program=True)
 
         journey.press("radio button", "Month")
         journey.wait_for_text(this_month)

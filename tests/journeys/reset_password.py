@@ -1,5 +1,6 @@
 """A user who forgot the password asks for a reset e-mail; its link comes back
-into the program, which asks for a new password and signs the user in."""
+into the program, which asks for a new password (one too short is refused) and
+signs the user in."""
 
 from journey import Journey
 
@@ -10,6 +11,12 @@ with Journey() as journey:
     journey.start_program()
     # The browser follows the mailed link back to the program's address.
     journey.follow_a_reset_link(ada)
+    # Too short first: the card says so and keeps both fields whole.
+    journey.type_into("password text", "New Password", "abcde")
+    journey.type_into("password text", "Confirm Password", "abcde")
+    journey.press("push button", "Update Password")
+    journey.wait_for_text("Password must be at least 6 characters")
+    journey.screenshot("signin-reset-short-program.png", cut_to_program=True)
     journey.type_into("password text", "New Password", "remembered it")
     journey.type_into("password text", "Confirm Password", "remembered it")
     card = journey.parent_of("push button", "Update Password")

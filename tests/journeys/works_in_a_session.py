@@ -22,6 +22,7 @@ with Journey() as journey:
     journey.press("push button", "Start Work Session")
     # The clock has run: any second of the first minute, as the tree is read when it can be.
     journey.wait_for_pattern(r"\b0:(0[1-9]|[1-5][0-9]), Write the weekly review")
+    journey.screenshot("worksession-pill-program.png", cut_to_program=True)
 
     journey.press("push button", "Task queue")
     journey.find("list item", "Untitled")
@@ -31,14 +32,14 @@ with Journey() as journey:
     journey.desktop.bring_to_front(journey.desktop.open_window("spotify"))
     journey.wait_for_text("Spotify — Logging distraction in")
     journey.wait_for_text("Spotify — Distraction Logged")
-    journey.screenshot("distraction-logged.png")
+    journey.screenshot("worksession-distraction-program.png", cut_to_program=True)
 
     journey.press("push button", "End session")
     journey.wait_for_text("Session Complete")
     journey.wait_for_text("Session Timeline")
     for event in ("Session Started", "Spotify", "Session Ended"):
         journey.wait_for_text(event)
-    journey.screenshot("summary.png")
+    journey.screenshot("worksession-summary-program.png", cut_to_program=True)
 
     session = journey.devstack.session_of(ada)
 

@@ -4,6 +4,7 @@
 #include "panel/content/PanelViewModel.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
+#include "support/ManualAnimationDriver.h"
 
 #include <QAccessible>
 #include <QTimeZone>
@@ -146,6 +147,48 @@ TEST_F(PanelHeaderTest, theBadgeIsDrawnWhole)
         ASSERT_FALSE(red.isEmpty()) << count;
         EXPECT_GT(red.top(), 0) << count << " cut at the top";
         EXPECT_LT(red.right(), image.width() - 1) << count << " cut at the trailing edge";
+    }
+}
+
+// A click where the gear's room after its symbol would meet the bell reaches
+// the one control a person sees there.
+TEST_F(PanelHeaderTest, theGearAndTheBellShareNoArea)
+{
+    for (const int count : {0, 7, 12345}) {
+        PanelHeader header(&model, {});
+        header.setInput({Profile{"Ada", 0}, 0, count, true});
+        header.resize(288, header.sizeHint().height());
+        header.show();
+        const QRect gear = header.settingsButton()->geometry();
+        const QRect bell = header.notificationsButton()->geometry();
+        EXPECT_FALSE(gear.intersects(bell))
+            << count << ": " << ::testing::PrintToString(gear) << " and " << ::testing::PrintToString(bell);
+    }
+}
+
+// The gear keeps room for its pulsing ring, which is never cut at its edge.
+TEST_F(PanelHeaderTest, theUpdateDotsRingIsDrawnWhole)
+{
+    AnimatedValue::setAnimationsEnabled(true);
+    ManualAnimationDriver driver;
+    PanelHeader header(&model, {});
+    header.setInput({Profile{"Ada", 0}, 0, 0, true});
+    header.resize(288, header.sizeHint().height());
+    header.show();
+    HeaderIconButton *gear = header.settingsButton();
+    for (int step = 0; step < 8; ++step) {
+        driver.advanceBy(std::chrono::milliseconds(150));
+        const QImage image = gear->grab().toImage();
+        int rightmost = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() > 0 && pixel.blue() > 150 && pixel.red() < 120)
+                    rightmost = qMax(rightmost, x);
+            }
+        }
+        ASSERT_GE(rightmost, 0) << "no dot at step " << step;
+        EXPECT_LT(rightmost, image.width() - 1) << "the ring is cut at step " << step;
     }
 }
 

@@ -8,6 +8,8 @@
 #include "panel/controls/SymbolButton.h"
 #include "panel/theme/Animation.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimeZone>
 #include <QtTest>
 
@@ -165,6 +167,27 @@ TEST_F(PanelsTest, headerButtonsFollowTheirFlags)
     for (SectionHeaderButton *button : {tasks[0], tasks[2], sessions[0], sessions[2], projects[0]})
         button->click();
     EXPECT_EQ(calls, (QStringList{"taskStats", "add", "sessionStats", "settings", "projectAdd"}));
+}
+
+TEST_F(PanelsTest, sectionsRunningPastTheEdgeShowTheyScroll)
+{
+    model.setExpandedSections(
+        {CollapsibleSection::tasks, CollapsibleSection::workSessions, CollapsibleSection::projects});
+    FullPanelView full(&model, {}, [](CollapsibleSection) {
+        auto *body = new QWidget;
+        body->setFixedHeight(400);
+        return body;
+    });
+    full.resize(320, 500);
+    full.show();
+    QScrollBar *bar = full.scrollArea()->verticalScrollBar();
+    EXPECT_TRUE(bar->isVisible()); // three open bodies of 400 px in a 500 px panel
+    EXPECT_GT(bar->maximum(), 0);
+
+    model.setExpandedSections({});
+    full.resize(320, 900);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible()); // all of it shows: no sign
 }
 
 TEST_F(PanelsTest, reorderStartsTheStateTaskWithoutWaiting)

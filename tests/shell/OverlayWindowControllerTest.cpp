@@ -50,6 +50,28 @@ TEST_F(OverlayWindowControllerTest, MeasuresMenuBarDockAndFullScreenSpaces)
     EXPECT_FALSE(controller.layout().isInFullScreenSpace) << "a difference of exactly 5 is not full screen";
 }
 
+TEST_F(OverlayWindowControllerTest, AWindowPlacedOffTheCornerKeepsThePanelOnTheScreen)
+{
+    // Placed 32 px right and down, the window's top lies below the bar, and 32 px of it below the screen.
+    controller.setWindowOffset(QPoint(32, 32));
+    EXPECT_EQ(controller.layout().menuBarHeight, 0);
+    EXPECT_EQ(controller.dockHeight(), 102);
+    EXPECT_EQ(controller.topPadding(), 10);
+    EXPECT_EQ(controller.usableScreenHeight(), 798);
+    EXPECT_EQ(window.geometry, QRect(0, 0, 1440, 900)) << "the window is not asked to move again";
+
+    // The pointer is read where the window lies: 350 on the screen is 318 in the panel.
+    controller.setPanelMode(PanelMode::full);
+    controller.handleMouseMoved(QPoint(350, 500));
+    EXPECT_FALSE(controller.isClickThroughEnabled());
+    controller.handleMouseMoved(QPoint(370, 500));
+    EXPECT_TRUE(controller.isClickThroughEnabled());
+
+    controller.setWindowOffset(QPoint(0, 0));
+    EXPECT_EQ(controller.topPadding(), 34);
+    EXPECT_EQ(controller.dockHeight(), 70);
+}
+
 TEST_F(OverlayWindowControllerTest, TheInputShapeFollowsTheStateAndThePointer)
 {
     // Closed: the 10-wide edge strip, 34 below the top (Qt's y grows downwards).

@@ -3,6 +3,7 @@
 #include "panel/content/PanelHeader.h"
 #include "panel/content/PanelViewModel.h"
 #include "panel/controls/CollapsibleSectionContainer.h"
+#include "panel/controls/GlassScrollBar.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
 
@@ -85,6 +86,8 @@ FullPanelView::FullPanelView(PanelViewModel *model, Actions actions, SectionBody
     column->addStretch();
 
     setSeeThroughContent(m_scroll, m_column);
+    // Open sections may run on below the panel's edge: the thin bar shows they do.
+    useGlassScrollBar(m_scroll);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);

@@ -30,8 +30,9 @@ QSizeF badgeSize(int count)
 
 } // namespace
 
-HeaderIconButton::HeaderIconButton(const QString &symbolName, QWidget *parent)
+HeaderIconButton::HeaderIconButton(const QString &symbolName, Mark mark, QWidget *parent)
     : SymbolButton(symbolName, 12, QFont::Medium, parent)
+    , m_mark(mark)
     , m_pulse(new AnimatedValue(this))
 {
     updatePadding();
@@ -42,9 +43,12 @@ void HeaderIconButton::updatePadding()
     // Room above and after the symbol for the badge and for the dot's ring at
     // its widest, so neither is cut at the button's edge.
     const QSizeF badge = badgeSize(m_count);
-    const qreal top = qMax(badgeOffset + badge.height() / 2, dotOffset + ringRadius) + 1;
-    const qreal trailing = qMax(badgeOffset + badge.width() / 2, dotOffset + ringRadius) + 1;
-    setPadding(QMargins(2, qCeil(top), qMax(14, qCeil(trailing)), 2));
+    const qreal dot = dotOffset + ringRadius;
+    // The top room is the same for both marks, so the two symbols line up.
+    const qreal top = qMax(badgeOffset + badge.height() / 2, dot) + 1;
+    const int trailing =
+        m_mark == Mark::count ? qMax(14, qCeil(qMax(badgeOffset + badge.width() / 2, dot) + 1)) : qCeil(dot);
+    setPadding(QMargins(2, qCeil(top), trailing, 2));
 }
 
 void HeaderIconButton::setUpdateDot(bool shown)

@@ -12,7 +12,11 @@ class HeaderIconButton : public SymbolButton
 {
     Q_OBJECT
 public:
-    explicit HeaderIconButton(const QString &symbolName, QWidget *parent = nullptr);
+    // The mark a button shows: a count (the bell) needs more room after the
+    // symbol than the dot (the gear), whose room ends where its neighbour begins.
+    enum class Mark { count, updateDot };
+
+    explicit HeaderIconButton(const QString &symbolName, Mark mark = Mark::count, QWidget *parent = nullptr);
 
     bool showsUpdateDot() const { return m_updateDot; }
     void setUpdateDot(bool shown);
@@ -27,6 +31,7 @@ protected:
 private:
     void updatePadding();
 
+    Mark m_mark;
     bool m_updateDot = false;
     bool m_pulseStarted = false;
     int m_count = 0;

@@ -29,8 +29,8 @@ PanelHeaderInput PanelHeaderInput::forTasks(const Profile &profile, const QList<
 PanelHeader::PanelHeader(PanelViewModel *model, Actions actions, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
-    , m_settings(new HeaderIconButton("gearshape", this))
-    , m_notifications(new HeaderIconButton("bell", this))
+    , m_settings(new HeaderIconButton("gearshape", HeaderIconButton::Mark::updateDot, this))
+    , m_notifications(new HeaderIconButton("bell", HeaderIconButton::Mark::count, this))
 {
     setAccessibleRole(this, QAccessible::StaticText);
     m_settings->setAccessibleName(QStringLiteral("Account settings"));

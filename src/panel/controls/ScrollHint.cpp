@@ -53,10 +53,18 @@ bool ScrollHint::eventFilter(QObject *watched, QEvent *event)
 
 void ScrollHint::follow()
 {
-    // Shown, the row takes its height from the view; it stays while the form
-    // would still not fit without it, so showing it never hides it again.
-    const int range = m_area->verticalScrollBar()->maximum();
-    const bool needed = isHidden() ? range > 0 : range > rowHeight;
+    // Shown, the row takes its height from the view, so whether it is needed is
+    // judged by the room the view has without it: the same answer whether the row
+    // shows, so showing it never hides it again. The area's own geometry is read,
+    // as its view and range follow it only at its next resize. While the row lies
+    // under the area (shown, or hidden but not yet given back), its room is the area's.
+    const QWidget *content = m_area->widget();
+    if (!content)
+        return;
+    const int width = m_area->contentsRect().width();
+    const int form = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    const bool placed = geometry().top() == m_area->geometry().bottom() + 1;
+    const bool needed = form > m_area->contentsRect().height() + (placed ? height() : 0);
     if (needed == isHidden())
         setVisible(needed);
     update();

@@ -43,16 +43,37 @@ void OverlayWindowController::setupOverlay(PanelWindow &window)
 void OverlayWindowController::updateScreenMetrics(const QRect &frame, const QRect &visibleFrame, int primaryHeight)
 {
     m_frameTopLeft = frame;
-    const QRectF s = upwardRect(frame, primaryHeight);
-    const QRectF v = upwardRect(visibleFrame, primaryHeight);
-    m_screen = PanelScreen{s, v, s};
-    m_layout.menuBarHeight = s.height() - v.height() - (v.top() - s.top());
-    m_layout.isInFullScreenSpace = std::abs(v.height() - s.height()) < 5;
-    m_dockHeight = m_layout.isInFullScreenSpace ? 0 : v.top() - s.top();
+    m_visibleFrame = visibleFrame;
+    m_primaryHeight = primaryHeight;
+    measure();
     if (m_window)
         m_window->fitTo(frame);
     refresh();
     Q_EMIT changed();
+}
+
+void OverlayWindowController::setWindowOffset(const QPoint &offset)
+{
+    if (offset == m_windowOffset)
+        return;
+    m_windowOffset = offset;
+    measure();
+    refresh();
+    Q_EMIT changed();
+}
+
+void OverlayWindowController::measure()
+{
+    // The panel lays itself out as if its window lay at the screen's corner: what of the
+    // screen a shifted window covers is moved back by the shift.
+    const QRect covered =
+        m_visibleFrame.intersected(m_frameTopLeft.translated(m_windowOffset)).translated(-m_windowOffset);
+    const QRectF s = upwardRect(m_frameTopLeft, m_primaryHeight);
+    const QRectF v = upwardRect(covered.isEmpty() ? m_visibleFrame : covered, m_primaryHeight);
+    m_screen = PanelScreen{s, v, s};
+    m_layout.menuBarHeight = s.height() - v.height() - (v.top() - s.top());
+    m_layout.isInFullScreenSpace = std::abs(v.height() - s.height()) < 5;
+    m_dockHeight = m_layout.isInFullScreenSpace ? 0 : v.top() - s.top();
 }
 
 void OverlayWindowController::handleActiveSpaceChange()
@@ -73,9 +94,9 @@ double OverlayWindowController::usableScreenHeight() const
 void OverlayWindowController::handleMouseMoved(const QPoint &globalPosition)
 {
     const QRectF &panel = m_screen.panelFrame;
-    // Through the panel frame, whose top in Qt's coordinates is m_frameTopLeft.top().
-    m_lastPointer =
-        QPointF(globalPosition.x(), panel.y() + panel.height() - (globalPosition.y() - m_frameTopLeft.top()));
+    // Through the panel frame, whose top in Qt's coordinates is m_frameTopLeft.top(), where the window lies.
+    const QPoint position = globalPosition - m_windowOffset;
+    m_lastPointer = QPointF(position.x(), panel.y() + panel.height() - (position.y() - m_frameTopLeft.top()));
     if (refresh())
         Q_EMIT changed();
 }

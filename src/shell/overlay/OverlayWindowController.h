@@ -4,6 +4,7 @@
 #include "shell/overlay/PanelLayout.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QRegion>
@@ -34,6 +35,9 @@ public:
     // primaryHeight is the height of the primary screen, whose bottom-left
     // corner is the origin of the hit-test coordinates.
     void updateScreenMetrics(const QRect &frame, const QRect &visibleFrame, int primaryHeight);
+    // Where the window manager put the panel's window, from the screen's corner it was
+    // asked for: the panel keeps to the part of the screen its window covers.
+    void setWindowOffset(const QPoint &offset);
     // An active-space (workspace) change: refit, raise, re-apply the input shape.
     void handleActiveSpaceChange();
     // A pointer position in Qt's global coordinates.
@@ -79,12 +83,16 @@ private:
     void assign(T PanelLayoutState::*field, T value);
     // Recomputes the hit for the last pointer position and the input region; true when the hit changed.
     bool refresh();
+    void measure();
     void resignKeyIfNothingShows();
 
     PanelWindow *m_window = nullptr;
     PanelLayoutState m_layout;
     PanelScreen m_screen{QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1080)};
     QRect m_frameTopLeft{0, 0, 1920, 1080};
+    QRect m_visibleFrame{0, 0, 1920, 1080};
+    int m_primaryHeight = 1080;
+    QPoint m_windowOffset;
     double m_dockHeight = 0;
     std::optional<QPointF> m_lastPointer; // hit-test coordinates
     HitTestResult m_hit;

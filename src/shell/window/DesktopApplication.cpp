@@ -15,6 +15,7 @@
 #include "shell/startup/DesktopEntry.h"
 #include "shell/startup/WakeMonitor.h"
 #include "shell/update/UpdateService.h"
+#include "shell/window/AccessiblePositions.h"
 #include "shell/window/DesktopUrlOpener.h"
 #include "shell/window/PanelWidget.h"
 #include "shell/x11/X11InputMonitor.h"
@@ -25,6 +26,7 @@
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QScreen>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -158,6 +160,7 @@ bool DesktopApplication::start(const QStringList &arguments)
     case SingleInstance::Claim::unavailable: break;
     }
     m = std::make_unique<Parts>();
+    reportAccessiblePositionsInDevicePixels();
 
     DeepLinkRouter::Hooks linkHooks{[this](const QUrl &url) {
                                         // Its answer changes nothing here.
@@ -211,6 +214,16 @@ void DesktopApplication::buildPanel()
     // Shows the panel only once it covers the screen: a window manager may drop a resize
     // that reaches it while it is still taking the window in (weston's does).
     m->overlay.setupOverlay(m->panel);
+    // A window manager may also place the window off the screen's corner (weston frames it
+    // 32 px in), leaving the panel's foot below the screen.
+    if (QWindow *window = m->panel.windowHandle(); window && screen) {
+        auto place = [this, window, screen] {
+            m->overlay.setWindowOffset(window->position() - screen->geometry().topLeft());
+        };
+        connect(window, &QWindow::xChanged, this, place);
+        connect(window, &QWindow::yChanged, this, place);
+        place();
+    }
 }
 
 void DesktopApplication::connectInput()

@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -174,6 +175,27 @@ TEST(NoteDetailDrawer, EveryNoteShowsWholeInsideTheDrawer)
         EXPECT_EQ(layoutFaults(*drawer), QStringList());
         EXPECT_LE(drawer->height(), EntityDrawer::maxHeight);
     }
+}
+
+TEST(NoteDetailDrawer, OpeningThroughAShorterHeightEndsWhole)
+{
+    const QDateTime created(QDate(2026, 3, 1), QTime(8, 5));
+    QWidget column;
+    column.resize(400, 800);
+    auto *drawer = new NoteDetailDrawer({}, {}, &column);
+    drawer->showNote(Note{"n", "u", "Seeds", "Order from the co-op", created, created, std::nullopt, std::nullopt},
+                     created);
+    column.show();
+    // The column grows the drawer to its height as it slides in: it passes shorter ones first.
+    for (const int height : {drawer->sizeHint().height() / 2, drawer->sizeHint().height()}) {
+        drawer->setGeometry(0, 0, drawer->sizeHint().width(), height);
+        QCoreApplication::processEvents();
+    }
+    drawer->setGeometry(QRect(QPoint(0, 0), drawer->sizeHint()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(drawer->scroll()->verticalScrollBar()->maximum(), 0) << "the whole note fits at the drawer's height";
+    EXPECT_FALSE(drawer->scrollHint()->isVisible());
+    EXPECT_EQ(layoutFaults(*drawer), QStringList());
 }
 
 TEST(ProjectDetailDrawer, TasksBelowTheFoldShowThatTheDrawerGoesOnBelow)
