@@ -1201,6 +1201,24 @@ class Journey:
                 continue
         return found
 
+    def call_on_the_bus(self, node, interface, member, arguments):
+        """Sends a call straight to the node's object on the accessibility bus, as
+        any client of the bus may send it (the accessibility library checks nothing
+        on the way); gives the answer unpacked."""
+        from gi.repository import Gio, GLib
+        session = Gio.bus_get_sync(Gio.BusType.SESSION)
+        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                    GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, int(TIMEOUT * 1000),
+                                    None).unpack()[0]
+        bus = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None, None)
+        try:
+            return bus.call_sync(node.app.bus_name, node.path, interface, member, arguments, None,
+                                 Gio.DBusCallFlags.NONE, int(TIMEOUT * 1000), None).unpack()
+        finally:
+            bus.close_sync(None)
+
     def find(self, role, name, timeout=TIMEOUT):
         """The one showing control of this role and accessible name; of several, the
         one that is enabled (a sheet disables what lies under it)."""

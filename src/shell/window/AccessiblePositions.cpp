@@ -177,8 +177,10 @@ public:
         if (!m_bridge)
             return false;
         QAccessibleInterface *interface = interfaceAt(message.path());
+        if (interface && interface->isValid() && asksForAChildPastTheEnd(interface, message))
+            return m_bridge->handleMessage(withArgument(message, 0, -1), connection);
         const Scaling scaling = scalingOf(interface);
-        if (!interface || !interface->isValid() || qFuzzyCompare(scaling.factor, 1.0))
+        if (!interface || !interface->isValid() || !m_devicePixels || qFuzzyCompare(scaling.factor, 1.0))
             return m_bridge->handleMessage(message, connection);
         const std::optional<QVariantList> answer = answerInDevicePixels(interface, message, scaling);
         if (answer) {
@@ -189,6 +191,27 @@ public:
     }
 
 private:
+    // Qt 6.4's widgets index their child list unchecked, so a caller asking
+    // for a child a list no longer has (it shrank since the caller counted)
+    // crashed the program. The bridge answers an index below zero with no child.
+    static bool asksForAChildPastTheEnd(QAccessibleInterface *interface, const QDBusMessage &message)
+    {
+        if (message.interface() != QLatin1String("org.a11y.atspi.Accessible")
+            || message.member() != QLatin1String("GetChildAtIndex") || message.arguments().isEmpty())
+            return false;
+        return message.arguments().at(0).toInt() >= interface->childCount();
+    }
+
+    // The copy keeps the call's sender and serial, so the bridge's reply reaches the caller.
+    static QDBusMessage withArgument(const QDBusMessage &message, int index, const QVariant &value)
+    {
+        QVariantList arguments = message.arguments();
+        arguments[index] = value;
+        QDBusMessage changed = message;
+        changed.setArguments(arguments);
+        return changed;
+    }
+
     static std::optional<QVariantList> answerInDevicePixels(QAccessibleInterface *interface,
                                                             const QDBusMessage &message, const Scaling &scaling)
     {
@@ -248,15 +271,12 @@ private:
             return message;
         const QPoint logical = unplaced(interface, QPoint(arguments.at(0).toInt(), arguments.at(1).toInt()),
                                         arguments.at(2).toUInt(), scaling);
-        arguments[0] = logical.x();
-        arguments[1] = logical.y();
-        // The copy keeps the call's sender and serial, so the bridge's reply reaches the caller.
-        QDBusMessage inLogicalPixels = message;
-        inLogicalPixels.setArguments(arguments);
-        return inLogicalPixels;
+        return withArgument(withArgument(message, 0, logical.x()), 1, logical.y());
     }
 
     QPointer<QDBusVirtualObject> m_bridge;
+    // X11's screen coordinates are device pixels; elsewhere positions pass as they are.
+    const bool m_devicePixels = QGuiApplication::platformName() == QLatin1String("xcb");
 };
 
 // Once the bridge has put its object on the bus, this one takes its place.
@@ -294,7 +314,7 @@ public:
 void reportAccessiblePositionsInDevicePixels()
 {
     static bool installed = false;
-    if (std::exchange(installed, true) || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (std::exchange(installed, true))
         return;
     static BridgeWatch watch;
     QAccessible::installActivationObserver(&watch);

@@ -14,9 +14,10 @@ QPoint toLogicalPixels(const QPoint &device, const QPoint &screenOrigin, qreal f
 // factor of 2 a screen reader's highlight, a magnifier or a click at the place
 // it reports lands at half the distance. This puts an object in front of the
 // bridge's on the accessibility bus that answers the position and size calls
-// in device pixels and hands every other call to the bridge. Only on X11,
-// whose screen coordinates are device pixels; call it once the application
-// object exists.
+// in device pixels and hands every other call to the bridge. Positions change
+// only on X11, whose screen coordinates are device pixels; on every platform
+// the front also stops a request for a child past the end of a list, which
+// crashes Qt 6.4's widgets. Call it once the application object exists.
 void reportAccessiblePositionsInDevicePixels();
 
 } // namespace wenu
