@@ -6,7 +6,8 @@ namespace wenu {
 
 // Fades out whatever `target` shows in its lowest `height` pixels. An opacity
 // mask would render the whole target offscreen on every repaint; this paints
-// it straight and takes only the faded band through a pixmap.
+// it straight and takes only the faded band through a pixmap, and of both only
+// what the repaint asked for.
 class FootFade : public QGraphicsEffect
 {
 public:
@@ -16,6 +17,8 @@ protected:
     void draw(QPainter *painter) override;
 
 private:
+    QRegion exposed(const QPainter &painter) const;
+
     QWidget *m_target;
     int m_height;
 };
