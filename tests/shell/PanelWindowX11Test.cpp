@@ -108,16 +108,21 @@ protected:
     // A logical rectangle in device pixels, grown outwards.
     static QRect device(const QRectF &logical)
     {
-        const int left = int(std::floor(logical.left() * scale + 1e-6));
-        const int top = int(std::floor(logical.top() * scale + 1e-6));
-        return QRect(left, top, int(std::ceil(logical.right() * scale - 1e-6)) - left,
-                     int(std::ceil(logical.bottom() * scale - 1e-6)) - top);
+        const int left = int(std::floor(logical.left() * scale() + 1e-6));
+        const int top = int(std::floor(logical.top() * scale() + 1e-6));
+        return QRect(left, top, int(std::ceil(logical.right() * scale() - 1e-6)) - left,
+                     int(std::ceil(logical.bottom() * scale() - 1e-6)) - top);
     }
-    static int device(double logical) { return int(std::lround(logical * scale)); }
+    static int device(double logical) { return int(std::lround(logical * scale())); }
     QRegion inputShape() { return regionOf(probe.inputShape(window)); }
 
-    static inline const double scale =
-        qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+    // Read once the test's main has set its environment.
+    static double scale()
+    {
+        static const double factor =
+            qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+        return factor;
+    }
     Journal journal;
     FakeShellBackend backend{journal}; // no stored session
     FakeShellState state{journal};
@@ -159,19 +164,24 @@ TEST_F(PanelWindowX11Test, IsMappedCoveringTheScreenAndTakesItBackWhenResized)
     ASSERT_TRUE(waitUntil([&] { return probe.windowSize(window) == screen; }));
     probe.resizeWindow(window, QSize(640, 480));
     EXPECT_TRUE(
-        waitUntil([&] { return probe.windowSize(window) == screen && desktop->panel().size() * scale == screen; }));
+        waitUntil([&] { return probe.windowSize(window) == screen && desktop->panel().size() * scale() == screen; }));
 }
 
 // weston says the window is at the screen's corner while its frame holds it further in.
 TEST_F(PanelWindowX11Test, BelievesTheServerOverAWindowManagerOnWhereItIs)
 {
+    // The test plays the window manager that says so; a real one says otherwise meanwhile.
+    if (probe.hasWindowManager())
+        GTEST_SKIP() << "a window manager runs and announces where the window is itself";
     const QPoint truth = desktop->panel().geometry().topLeft();
     int moves = 0;
     QObject watching;
     QObject::connect(desktop->panel().windowHandle(), &QWindow::xChanged, &watching, [&] { ++moves; });
     probe.announceGeometry(window, QRect(QPoint(device(100), device(100)), probe.windowSize(window)));
     EXPECT_TRUE(waitUntil([&] { return moves >= 2 && desktop->panel().geometry().topLeft() == truth; }))
-        << "told it is elsewhere, then where it is";
+        << "told it is elsewhere, then where it is: " << moves << " moves, at "
+        << testing::PrintToString(desktop->panel().geometry().topLeft()) << ", truth "
+        << testing::PrintToString(truth) << ", the server " << testing::PrintToString(probe.windowSize(window));
 }
 
 TEST_F(PanelWindowX11Test, WithoutACompositorTheVisibleShapeIsWhatIsDrawn)
@@ -189,10 +199,16 @@ TEST_F(PanelWindowX11Test, WithoutACompositorTheVisibleShapeIsWhatIsDrawn)
     content->showCard(QRect());
     EXPECT_TRUE(waitUntil([&] { return regionOf(probe.boundingShape(window)).isEmpty(); }));
 
-    // A compositor blends the transparent pixels itself: the window keeps no visible shape.
-    probe.claimCompositorSelection();
+    // A compositor blends the transparent pixels itself: the window keeps no
+    // visible shape, from the moment one starts to the moment it stops,
+    // without a repaint of the panel in between.
     content->showCard(card);
-    EXPECT_TRUE(waitUntil([&] { return !probe.boundingShape(window); }));
+    ASSERT_TRUE(waitUntil([&] { return regionOf(probe.boundingShape(window)) == QRegion(device(card)); }));
+    probe.claimCompositorSelection();
+    EXPECT_TRUE(waitUntil([&] { return !probe.boundingShape(window); })) << "a compositor started";
+    probe.releaseCompositorSelection();
+    EXPECT_TRUE(waitUntil([&] { return regionOf(probe.boundingShape(window)) == QRegion(device(card)); }))
+        << "the compositor stopped";
 }
 
 TEST_F(PanelWindowX11Test, SeesThePointerAtTheLeftEdgeWhateverTheScale)
@@ -211,6 +227,8 @@ TEST_F(PanelWindowX11Test, FollowsAPointerWarpedToTheEdgeAndAway)
     // The closed panel peeks out of the edge, as in the program.
     content->showCard(QRect(0, 10, 8, 400));
     const int y = device(300);
+    // A window manager shapes its frame after the panel, a moment later.
+    ASSERT_TRUE(waitUntil([&] { return probe.topLevelAt(device(1), y) == probe.topLevelOf(window); }));
     probe.moveMouseTo(device(200), y);
     ASSERT_TRUE(waitUntil([&] { return !overlay().isCursorAtLeftEdge(); }));
     // Warps move no device, so no raw motion reports them.
@@ -243,7 +261,7 @@ TEST_F(PanelWindowX11Test, LeavesCtrlShiftEToTheProgramInFront)
 TEST_F(PanelWindowX11Test, StaysAboveWindowsMappedAfterIt)
 {
     const unsigned long panelTop = probe.topLevelOf(window);
-    const unsigned long other = probe.mapWindow(QRect(QPoint(0, 0), QApplication::primaryScreen()->size() * scale));
+    const unsigned long other = probe.mapWindow(QRect(QPoint(0, 0), QApplication::primaryScreen()->size() * scale()));
     ASSERT_TRUE(waitUntil([&] { return probe.viewableTopLevels().contains(probe.topLevelOf(other)); }));
     EXPECT_TRUE(waitUntil([&] { return probe.viewableTopLevels().last() == panelTop; }))
         << "the panel is raised over the new window";
@@ -253,13 +271,15 @@ TEST_F(PanelWindowX11Test, StaysAboveWindowsMappedAfterIt)
 // panel does: neither would ever stop.
 TEST_F(PanelWindowX11Test, YieldsTheTopForAWhileToAWindowThatKeepsRaisingItself)
 {
+    if (probe.hasWindowManager())
+        GTEST_SKIP() << "the window manager keeps the panel's layer above the other window: there is no fight";
     ManualClock clock(QDateTime::currentDateTimeUtc());
     Clock::setCurrent(&clock);
     LogRecorder log;
     const QString yielded = QStringLiteral(
         "⚠️ [Panel] Another window keeps raising itself over the panel - leaving it on top for a while");
     const unsigned long panelTop = probe.topLevelOf(window);
-    const unsigned long other = probe.mapWindow(QRect(QPoint(0, 0), QApplication::primaryScreen()->size() * scale));
+    const unsigned long other = probe.mapWindow(QRect(QPoint(0, 0), QApplication::primaryScreen()->size() * scale()));
     const auto onTop = [&] {
         const QList<unsigned long> stack = probe.viewableTopLevels();
         return stack.isEmpty() ? 0 : stack.last();
@@ -300,7 +320,7 @@ TEST_F(PanelWindowX11Test, ClicksOutsideTheHitAreasReachTheWindowBelow)
 
 TEST_F(PanelWindowX11Test, TheWholeScreenTakesTheMouseOnlyWhileTheTourCardIsOnScreen)
 {
-    const QRegion wholeWindow(QRect(QPoint(0, 0), desktop->panel().size() * scale));
+    const QRegion wholeWindow(QRect(QPoint(0, 0), desktop->panel().size() * scale()));
     overlay().setPanelMode(PanelMode::full);
     onboarding.loading = false; // loaded, with the tour left to show
     onboarding.pagesDone = true;

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -62,6 +64,26 @@ std::unique_ptr<QProcess> startOnDisplay(const QByteArray &command)
     return process;
 }
 
+// Sets NAME=VALUE of each --set-environment=NAME=VALUE argument and takes
+// those arguments out.
+void takeEnvironmentSettings(int &argc, char **argv)
+{
+    static constexpr std::string_view option = "--set-environment=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const size_t equals = argument.find('=', option.size());
+        if (argument.substr(0, option.size()) != option || equals == std::string_view::npos) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        const std::string name(argument.substr(option.size(), equals - option.size()));
+        qputenv(name.c_str(), QByteArray(argument.substr(equals + 1).data(), qsizetype(argument.size() - equals - 1)));
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+}
+
 } // namespace
 
 // The panel window's tests run the real window on a private X server: Xvfb,
@@ -69,6 +91,7 @@ std::unique_ptr<QProcess> startOnDisplay(const QByteArray &command)
 // WENU_TEST_COMPOSITOR names, when set, at the scale QT_SCALE_FACTOR gives.
 int main(int argc, char **argv)
 {
+    takeEnvironmentSettings(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();

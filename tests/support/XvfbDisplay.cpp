@@ -8,6 +8,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
 
+#include <utility>
+
 namespace wenu::test {
 
 XvfbDisplay::XvfbDisplay() = default;
@@ -241,6 +243,12 @@ void X11TestClient::claimCompositorSelection()
     sync();
 }
 
+void X11TestClient::releaseCompositorSelection()
+{
+    XDestroyWindow(m_display, std::exchange(m_selectionOwner, 0));
+    sync();
+}
+
 QSize X11TestClient::windowSize(unsigned long window)
 {
     XWindowAttributes attributes;
@@ -291,6 +299,15 @@ QList<unsigned long> X11TestClient::viewableTopLevels()
     if (children)
         XFree(children);
     return list;
+}
+
+unsigned long X11TestClient::topLevelAt(int x, int y)
+{
+    Window child = None;
+    int childX = 0, childY = 0;
+    XTranslateCoordinates(m_display, DefaultRootWindow(m_display), DefaultRootWindow(m_display), x, y, &childX,
+                          &childY, &child);
+    return child;
 }
 
 unsigned long X11TestClient::topLevelOf(unsigned long window)

@@ -76,8 +76,10 @@ public:
     // The window's shapes in its own pixels; none when it has no such shape.
     std::optional<QList<QRect>> inputShape(unsigned long window);
     std::optional<QList<QRect>> boundingShape(unsigned long window);
-    // Plays a compositor: owns the screen's _NET_WM_CM selection.
+    // Plays a compositor: owns the screen's _NET_WM_CM selection, until released
+    // (the owner's window destroyed, as when a compositor ends).
     void claimCompositorSelection();
+    void releaseCompositorSelection();
     // The window's size as the server has it, and a resize asked for as another client would.
     QSize windowSize(unsigned long window);
     void resizeWindow(unsigned long window, const QSize &size);
@@ -88,6 +90,8 @@ public:
     QList<unsigned long> viewableTopLevels();
     // The child of the root that holds window.
     unsigned long topLevelOf(unsigned long window);
+    // The child of the root that a pointer at x, y would be in, shapes counted; 0 for the root.
+    unsigned long topLevelAt(int x, int y);
     bool hasWindowManager();
     _XDisplay *display() const { return m_display; }
 

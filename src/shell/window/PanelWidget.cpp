@@ -2,6 +2,7 @@
 
 #include "shell/window/BlankPageReturn.h"
 #include "shell/window/ImagePrefault.h"
+#include "shell/x11/X11CompositorWatch.h"
 #include "shell/x11/X11PanelWindow.h"
 
 #include <QBackingStore>
@@ -12,6 +13,8 @@
 #include <QScreen>
 #include <QWheelEvent>
 #include <QWindow>
+
+#include <utility>
 
 // Xlib defines Expose as a macro.
 static constexpr QEvent::Type windowExposed = QEvent::Expose;
@@ -64,6 +67,10 @@ PanelWidget::PanelWidget(QWidget *parent)
     if (Display *display = qtX11Display()) {
         x11::requestStickyUnlisted(display, winId());
         m_blankPages = new BlankPageReturn([this] { return storedImage(backingStore()); }, Clock::current(), this);
+        // What shows changes as a compositor starts or stops, whether the panel repaints or not.
+        m_compositor = std::make_unique<x11::CompositorWatch>(
+            display, qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(),
+            [this] { queueVisibleShape(); });
         // The panel covers the screen: its image can be made while the content is built.
         if (QScreen *screen = this->screen())
             prepareImage(screen->geometry().size());
@@ -99,10 +106,14 @@ void PanelWidget::noteRepaint(const QRegion &region)
     if (m_blankPages)
         m_blankPages->notePaint();
     m_repainted += region;
-    if (m_shapeQueued)
-        return;
     // After the repaint has finished, once for all its widgets.
-    m_shapeQueued = true;
+    queueVisibleShape();
+}
+
+void PanelWidget::queueVisibleShape()
+{
+    if (std::exchange(m_shapeQueued, true))
+        return;
     QMetaObject::invokeMethod(this, &PanelWidget::updateVisibleShape, Qt::QueuedConnection);
 }
 
@@ -110,9 +121,9 @@ void PanelWidget::updateVisibleShape()
 {
     m_shapeQueued = false;
     Display *display = qtX11Display();
-    if (!display)
+    if (!display || !m_compositor)
         return;
-    if (x11::hasCompositor(display)) {
+    if (m_compositor->isCompositing()) {
         // The compositor blends the transparent pixels: the whole window may show.
         m_repainted = QRegion();
         if (std::exchange(m_boundingShaped, false))

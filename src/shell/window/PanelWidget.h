@@ -11,6 +11,9 @@ namespace wenu {
 
 class BlankPageReturn;
 class ImagePrefault;
+namespace x11 {
+class CompositorWatch;
+}
 
 // The floating panel: a frameless, transparent window over the whole screen,
 // kept above other programs' windows and on every desktop, that takes the
@@ -53,6 +56,7 @@ protected:
 private:
     bool handleWindowEvent(QEvent *event);
     void noteRepaint(const QRegion &region);
+    void queueVisibleShape();
     void updateVisibleShape();
     bool applyInputShape();
     void queueGeometryCheck();
@@ -60,6 +64,7 @@ private:
     void prepareImage(const QSize &size);
 
     BlankPageReturn *m_blankPages = nullptr; // on X11, where the image is the server's shared memory
+    std::unique_ptr<x11::CompositorWatch> m_compositor; // on X11
     // Reads the image until its first paint; stopped before the window, and its image, go.
     std::unique_ptr<ImagePrefault> m_prefault;
     QWidget *m_content = nullptr;

@@ -42,12 +42,6 @@ void clearBoundingShape(Display *display, unsigned long window)
     XFlush(display);
 }
 
-bool hasCompositor(Display *display)
-{
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
-    return XGetSelectionOwner(display, XInternAtom(display, name.constData(), False)) != None;
-}
-
 QRect windowGeometry(Display *display, unsigned long window)
 {
     Window root = 0;

@@ -16,8 +16,6 @@ void setInputShape(_XDisplay *display, unsigned long window, const QList<QRect> 
 // What of the window shows; without a compositor its transparent pixels would show black.
 void setBoundingShape(_XDisplay *display, unsigned long window, const QList<QRect> &rects);
 void clearBoundingShape(_XDisplay *display, unsigned long window);
-// A compositor owns the screen's _NET_WM_CM selection and blends translucent windows.
-bool hasCompositor(_XDisplay *display);
 // Where the window is on the root window and its size, as the X server has
 // them; a window manager may have kept either from what the toolkit asked
 // for. Empty when the server cannot tell.
