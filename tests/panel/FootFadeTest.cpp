@@ -54,6 +54,19 @@ struct FadedPage
         top->paints = middle->paints = foot->paints = 0;
     }
 
+    // Gives block a new colour and waits for its repaint; how often the others were repainted.
+    int recolour(Block *block, QColor color)
+    {
+        block->color = color;
+        block->update();
+        [block] { QTRY_VERIFY(block->paints > 0); }();
+        QCoreApplication::processEvents();
+        int others = 0;
+        for (const Block *each : {top, middle, foot})
+            others += each == block ? 0 : each->paints;
+        return others;
+    }
+
     // What the window shows: its backing store, not a fresh rendering.
     QColor shownAt(int x, int y) const
     {
@@ -71,13 +84,7 @@ struct FadedPage
 TEST(FootFade, ARepaintOfOneChildRepaintsNoOtherAndShowsItsNewLook)
 {
     FadedPage page;
-    page.top->color = Qt::yellow;
-    page.top->update();
-    QTRY_VERIFY(page.top->paints > 0);
-    QCoreApplication::processEvents();
-
-    EXPECT_EQ(page.middle->paints, 0);
-    EXPECT_EQ(page.foot->paints, 0);
+    EXPECT_EQ(page.recolour(page.top, Qt::yellow), 0);
     EXPECT_EQ(page.shownAt(50, 20), QColor(Qt::yellow));
     EXPECT_EQ(page.shownAt(50, 80), QColor(Qt::green));
 }
@@ -85,13 +92,7 @@ TEST(FootFade, ARepaintOfOneChildRepaintsNoOtherAndShowsItsNewLook)
 TEST(FootFade, AChildInTheFootRepaintsFadedAndAlone)
 {
     FadedPage page;
-    page.foot->color = Qt::white;
-    page.foot->update();
-    QTRY_VERIFY(page.foot->paints > 0);
-    QCoreApplication::processEvents();
-
-    EXPECT_EQ(page.top->paints, 0);
-    EXPECT_EQ(page.middle->paints, 0);
+    EXPECT_EQ(page.recolour(page.foot, Qt::white), 0);
     EXPECT_EQ(page.shownAt(50, 20), QColor(Qt::red));
     // Whole at the foot's upper edge, nearly gone at its lower one.
     EXPECT_GT(page.shownAt(50, 161).lightness(), 240);
