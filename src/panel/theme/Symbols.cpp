@@ -163,6 +163,15 @@ QPainterPath documentOutline()
     return p;
 }
 
+// The folded corner and the two lines of text inside the document's outline.
+QPainterPath documentMarks()
+{
+    QPainterPath marks = polyline({{14, 3}, {14, 8}, {19, 8}});
+    marks.addPath(polyline({{8.5, 12}, {15.5, 12}}));
+    marks.addPath(polyline({{8.5, 15.5}, {15.5, 15.5}}));
+    return marks;
+}
+
 QPainterPath shieldOutline()
 {
     QPainterPath shield;
@@ -395,9 +404,7 @@ const GlyphTable &glyphTable()
         {"doc.text",
          [] {
              QPainterPath p = documentOutline();
-             p.addPath(polyline({{14, 3}, {14, 8}, {19, 8}}));
-             p.addPath(polyline({{8.5, 12}, {15.5, 12}}));
-             p.addPath(polyline({{8.5, 15.5}, {15.5, 15.5}}));
+             p.addPath(documentMarks());
              return Glyph{p, {}};
          }},
         {"arrow.triangle.2.circlepath",
@@ -932,10 +939,7 @@ const GlyphTable &glyphTable()
          }},
         {"doc.text.fill",
          [] {
-             QPainterPath marks = polyline({{14, 3}, {14, 8}, {19, 8}});
-             marks.addPath(polyline({{8.5, 12}, {15.5, 12}}));
-             marks.addPath(polyline({{8.5, 15.5}, {15.5, 15.5}}));
-             return Glyph{{}, documentOutline().subtracted(strokeOutline(marks, 1.5))};
+             return Glyph{{}, documentOutline().subtracted(strokeOutline(documentMarks(), 1.5))};
          }},
         {"message.fill",
          [] {

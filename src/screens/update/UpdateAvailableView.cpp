@@ -4,6 +4,7 @@
 #include "panel/controls/FilledButton.h"
 #include "panel/controls/PlainButton.h"
 #include "panel/controls/SeeThroughScroll.h"
+#include "panel/controls/SymbolMark.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/GlassSurface.h"
@@ -34,30 +35,6 @@ QScrollArea *clearScrollArea(QWidget *content, QWidget *parent)
     setSeeThroughContent(area, content);
     return area;
 }
-
-// A symbol as a small widget of its own, for the rows.
-class SymbolIcon : public QWidget
-{
-public:
-    SymbolIcon(const QString &name, const QColor &color, int size, QWidget *parent)
-        : QWidget(parent)
-        , m_name(name)
-        , m_color(color)
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        paintSymbol(painter, m_name, rect(), m_color, QFont::DemiBold);
-    }
-
-private:
-    QString m_name;
-    QColor m_color;
-};
 
 // The app's logo tile: an accent gradient under a white "W", with a soft shadow.
 class Logo : public QWidget
@@ -174,7 +151,7 @@ TintedCard *messageRow(const QString &symbol, const QColor &color, TextLabel **t
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(8);
-    layout->addWidget(new SymbolIcon(symbol, color, 16, row), 0, Qt::AlignTop);
+    layout->addWidget(new SymbolMark(symbol, color, 16, QFont::DemiBold, row), 0, Qt::AlignTop);
     *text = (new TextLabel(QString(), theme::text::detail, color, row))->wrapping(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(*text, 1);
     return row;

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <optional>
-
 namespace wenu {
 
 // The Google sign-in client, one in the program (DesktopApplication::googleSignIn).
@@ -17,9 +15,6 @@ public:
     // Logs that the browser is used.
     explicit GoogleSignInService(QString clientId);
 
-    bool useNativeSignIn() const { return false; }
-    bool isSigningIn() const { return false; }
-    std::optional<QString> signInError() const { return std::nullopt; }
     const QString &clientId() const { return m_clientId; }
     // A callback address on the client's scheme; true when it finished a sign-in.
     bool handleUrl(const QUrl &url);

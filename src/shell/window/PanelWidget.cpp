@@ -31,6 +31,12 @@ Display *qtX11Display()
     return x11 ? x11->display() : nullptr;
 }
 
+// The XCB connection under it; only where qtX11Display() gives one.
+xcb_connection_t *qtXcbConnection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
 // Reading a repaint back per rectangle costs less than its bounding box,
 // unless there are many of them.
 constexpr int maxSeparateReads = 8;
@@ -68,9 +74,8 @@ PanelWidget::PanelWidget(QWidget *parent)
         x11::requestStickyUnlisted(display, winId());
         m_blankPages = new BlankPageReturn([this] { return storedImage(backingStore()); }, Clock::current(), this);
         // What shows changes as a compositor starts or stops, whether the panel repaints or not.
-        m_compositor = std::make_unique<x11::CompositorWatch>(
-            display, qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(),
-            [this] { queueVisibleShape(); });
+        m_compositor =
+            std::make_unique<x11::CompositorWatch>(display, qtXcbConnection(), [this] { queueVisibleShape(); });
         // The panel covers the screen: its image can be made while the content is built.
         if (QScreen *screen = this->screen())
             prepareImage(screen->geometry().size());
