@@ -19,6 +19,7 @@
 #include "screens/history/WorkSessionsSection.h"
 #include "screens/history/WorkSessionsSectionWidget.h"
 #include "screens/history/fake/FakeSessionHistory.h"
+#include "support/AwaitTask.h"
 #include "support/Devstack.h"
 
 #include <QApplication>
@@ -108,14 +109,6 @@ public:
 private:
     SupabaseService &m_service;
 };
-
-template <typename T>
-T await(QCoro::Task<T> task)
-{
-    // waitFor needs a default-constructible result, which ServiceResult is not.
-    auto wrapped = [](QCoro::Task<T> inner) -> QCoro::Task<std::optional<T>> { co_return co_await std::move(inner); };
-    return *QCoro::waitFor(wrapped(std::move(task)));
-}
 
 // Sessions spread over the month from 6:00 Berlin time, a third named, with
 // up to three tasks, two distractions and a milestone each.
@@ -218,7 +211,7 @@ int main(int argc, char **argv)
     backend.backendUrl = dev.baseUrl().toString();
     backend.anonKey = dev.anonKey();
     SupabaseService service(backend, &store);
-    if (const auto signedIn = await(service.signIn(user.email, user.password)); !signedIn) {
+    if (const auto signedIn = awaitTask(service.signIn(user.email, user.password)); !signedIn) {
         std::fprintf(stderr, "sign-in failed: %s\n", qPrintable(signedIn.error().description()));
         return 1;
     }

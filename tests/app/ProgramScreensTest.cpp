@@ -56,12 +56,12 @@
 #include "support/FakeSignInBackend.h"
 #include "support/FakeSpeechPlatform.h"
 #include "support/FixedTokenSource.h"
+#include "support/MappedLibraries.h"
 #include "support/RecordingUrlOpener.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/WidgetLayoutCheck.h"
 
 #include <QAbstractButton>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -235,17 +235,6 @@ TEST_F(ProgramScreensTest, TheFooterTalksToTheAssistantAndStartsASession)
     EXPECT_EQ(bar.sessionButton()->caption(), QStringLiteral("Starting..."));
     EXPECT_EQ(bar.sessionButton()->width(), bar.width()) << "the session button takes the whole bar";
 }
-
-namespace {
-
-// Whether a library of that file name is mapped into this process.
-bool isMapped(const QByteArray &fileName)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/" + fileName);
-}
-
-} // namespace
 
 // Opening the chat starts dictation, which asks for the microphone first:
 // without one, nothing of speech recognition is loaded.

@@ -2,6 +2,7 @@
 
 #include "support/AwaitTask.h"
 #include "support/LogRecorder.h"
+#include "support/MappedLibraries.h"
 
 #include "assistant/AudioStack.h"
 #include "assistant/AudioStackLoader.h"
@@ -23,12 +24,6 @@ namespace {
 
 const QString speechModule = QStringLiteral(WENU_SPEECH_MODULE);
 const QString audioModule = QStringLiteral(WENU_AUDIO_MODULE);
-
-bool isMapped(const QByteArray &fileName)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/" + fileName);
-}
 
 struct BadModule
 {

@@ -1,4 +1,5 @@
 #include "panel/controls/FootFade.h"
+#include "support/AwaitTask.h"
 
 #include <QBackingStore>
 #include <QPainter>
@@ -50,7 +51,7 @@ struct FadedPage
         new FootFade(page, 40);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(foot->paints > 0);
+        EXPECT_TRUE(waitUntil([this] { return foot->paints > 0; }));
         top->paints = middle->paints = foot->paints = 0;
     }
 
@@ -59,7 +60,7 @@ struct FadedPage
     {
         block->color = color;
         block->update();
-        [block] { QTRY_VERIFY(block->paints > 0); }();
+        EXPECT_TRUE(waitUntil([block] { return block->paints > 0; }));
         QCoreApplication::processEvents();
         int others = 0;
         for (const Block *each : {top, middle, foot})
