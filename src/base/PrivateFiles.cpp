@@ -103,4 +103,25 @@ bool replacePrivateFile(const QString &path, const QByteArray &contents)
     return true;
 }
 
+bool rewritePrivateFile(const QString &path, const QByteArray &contents)
+{
+    constexpr qsizetype page = 4096;
+    if (contents.isEmpty() || contents.size() > page)
+        return replacePrivateFile(path, contents);
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return replacePrivateFile(path, contents);
+    struct stat info = {};
+    const bool fits = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
+                      && (info.st_mode & 07777) == fileMode && info.st_size == contents.size();
+    ssize_t written = -1;
+    if (fits) {
+        do
+            written = ::pwrite(descriptor, contents.constData(), size_t(contents.size()), 0);
+        while (written < 0 && errno == EINTR);
+    }
+    const bool closed = ::close(descriptor) == 0;
+    return (written == contents.size() && closed) || replacePrivateFile(path, contents);
+}
+
 } // namespace wenu

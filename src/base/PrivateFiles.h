@@ -24,4 +24,10 @@ void keepPrivate(const QString &folder);
 // disk write of its own. False when it could not be written.
 bool replacePrivateFile(const QString &path, const QByteArray &contents);
 
+// As replacePrivateFile, but writes over the file where it lies when it is
+// the owner's alone and has the new contents' length, and they fit one page:
+// a write that small reaches the file whole or not at all, and it frees no
+// blocks, so a refresh every second makes the disk wait for nothing.
+bool rewritePrivateFile(const QString &path, const QByteArray &contents);
+
 } // namespace wenu

@@ -42,7 +42,12 @@ QByteArray encode(const RunningSessionRecord &record)
         json.insert(QStringLiteral("openDistraction"), openRowJson(*record.openDistraction));
     if (record.openIdle)
         json.insert(QStringLiteral("openIdle"), openRowJson(*record.openIdle));
-    return QJsonDocument(json).toJson(QJsonDocument::Compact);
+    QByteArray bytes = QJsonDocument(json).toJson(QJsonDocument::Compact);
+    // Blanks to the next 512 bytes: a refresh has the length of the record
+    // before, so it is written in place.
+    constexpr qsizetype slot = 512;
+    bytes.append((slot - bytes.size() % slot) % slot, ' ');
+    return bytes;
 }
 
 std::optional<RunningSessionRecord> decode(const QByteArray &bytes)
@@ -89,7 +94,7 @@ QString RunningSessionFolder::pathOf(const QString &sessionId) const
 bool RunningSessionFolder::save(const RunningSessionRecord &record)
 {
     const QString path = pathOf(record.sessionId);
-    return !path.isEmpty() && replacePrivateFile(path, encode(record));
+    return !path.isEmpty() && rewritePrivateFile(path, encode(record));
 }
 
 void RunningSessionFolder::remove(const QString &sessionId)

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,12 @@ mode_t modeOf(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return 0;
     return info.st_mode & 07777;
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
 QByteArray contentsOf(const QString &path)
@@ -74,6 +81,53 @@ TEST_F(PrivateFiles, AFileThatCannotBeWrittenLeavesTheOneBefore)
     ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".new")));
     EXPECT_FALSE(replacePrivateFile(path, "lost"));
     EXPECT_EQ(contentsOf(path), "kept");
+}
+
+TEST_F(PrivateFiles, ARewriteStaysInPlaceOnlyForTheOwnersFileOfItsLengthWithinAPage)
+{
+    const QByteArray page(4096, 'a');
+    const struct
+    {
+        const char *name;
+        QByteArray before;
+        QByteArray after;
+        mode_t modeBefore;
+        bool inPlace;
+    } cases[] = {
+        {"same length", "0123456789", "abcdefghij", 0600, true},
+        {"a whole page", page, QByteArray(4096, 'b'), 0600, true},
+        {"longer", "0123456789", "0123456789+", 0600, false},
+        {"shorter", "0123456789", "012", 0600, false},
+        {"open to others", "0123456789", "abcdefghij", 0644, false},
+        {"over a page", page + 'a', QByteArray(4097, 'b'), 0600, false},
+    };
+    ASSERT_TRUE(makePrivateFolder(folder));
+    for (const auto &c : cases) {
+        const QString path = folder + QStringLiteral("/record.json");
+        QFile::remove(path);
+        ASSERT_TRUE(replacePrivateFile(path, c.before)) << c.name;
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.modeBefore), 0);
+        const ino_t before = inodeOf(path);
+
+        EXPECT_TRUE(rewritePrivateFile(path, c.after)) << c.name;
+        EXPECT_EQ(contentsOf(path), c.after) << c.name;
+        EXPECT_EQ(modeOf(path), mode_t(0600)) << c.name;
+        EXPECT_EQ(inodeOf(path) == before, c.inPlace) << c.name;
+    }
+}
+
+TEST_F(PrivateFiles, ARewriteReplacesALinkInsteadOfWritingThroughIt)
+{
+    ASSERT_TRUE(makePrivateFolder(folder));
+    const QString target = home.path() + QStringLiteral("/elsewhere");
+    const QString path = folder + QStringLiteral("/record.json");
+    ASSERT_TRUE(replacePrivateFile(target, "0123456789"));
+    ASSERT_TRUE(QFile::link(target, path));
+
+    EXPECT_TRUE(rewritePrivateFile(path, "abcdefghij"));
+    EXPECT_EQ(contentsOf(target), "0123456789");
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(contentsOf(path), "abcdefghij");
 }
 
 TEST_F(PrivateFiles, KeepPrivateNarrowsWhatEarlierVersionsLeftOpenAndLeavesLinksAlone)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace wenu;
 
 namespace {
@@ -14,6 +16,12 @@ const QString ada = QStringLiteral("6f1c2a9e-0000-4000-8000-00000000000a");
 const QString grace = QStringLiteral("6f1c2a9e-0000-4000-8000-00000000000b");
 const QString firstSession = QStringLiteral("11111111-2222-4333-8444-555555555555");
 const QString secondSession = QStringLiteral("99999999-2222-4333-8444-555555555555");
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
 
 RunningSessionRecord recordOf(const QString &user, const QString &session)
 {
@@ -64,8 +72,21 @@ TEST_F(RunningSessionFolderTest, ASavedRecordReplacesTheOneBefore)
 {
     RunningSessionRecord record = recordOf(ada, firstSession);
     ASSERT_TRUE(folder.save(record));
+    const QString file = path + QLatin1Char('/') + firstSession + QStringLiteral(".json");
+    const ino_t before = inodeOf(file);
+
+    // Each second's refresh writes over the record where it lies.
     record.elapsedSeconds = 755;
+    record.lastRunningAt = record.lastRunningAt.addSecs(1);
+    ASSERT_TRUE(folder.save(record));
+    EXPECT_EQ(folder.recordsOf(ada), QList<RunningSessionRecord>{record});
+    EXPECT_EQ(inodeOf(file), before);
+
     record.openDistraction.reset();
+    record.name = QString(600, QLatin1Char('n'));
+    ASSERT_TRUE(folder.save(record));
+    EXPECT_EQ(folder.recordsOf(ada), QList<RunningSessionRecord>{record});
+    record.name.clear();
     ASSERT_TRUE(folder.save(record));
     EXPECT_EQ(folder.recordsOf(ada), QList<RunningSessionRecord>{record});
 }
