@@ -1,5 +1,6 @@
 #include "panel/frame/DrawerColumnWidget.h"
 
+#include "base/Clock.h"
 #include "panel/controls/KeyboardFocus.h"
 #include "panel/frame/ScreenFactory.h"
 #include "panel/shell/ContentView.h"
@@ -10,11 +11,23 @@
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QImage>
 #include <QKeyEvent>
+
+#include <iterator>
+#include <utility>
 
 namespace wenu::panel {
 
 namespace geometry = theme::geometry;
+
+namespace {
+
+// Time for the panel's opening and its first loads.
+constexpr Clock::Duration preparationDelay = std::chrono::seconds(1);
+constexpr DrawerSlot preparedSlots[] = {DrawerSlot::taskEditor, DrawerSlot::settings};
+
+} // namespace
 
 DrawerColumnWidget::DrawerColumnWidget(ContentView &view, ScreenFactory &factory, QWidget *parent)
     : QWidget(parent)
@@ -45,6 +58,45 @@ void DrawerColumnWidget::build(Drawer &drawer)
     const std::size_t index = std::size_t(drawer.slot);
     for (AnimatedValue *value : {drawer.slide, drawer.opacity})
         connect(value, &AnimatedValue::valueChanged, this, [this, index] { place(m_drawers[index]); });
+}
+
+void DrawerColumnWidget::prepareSoon()
+{
+    if (std::exchange(m_preparing, true))
+        return;
+    m_view.clock().singleShot(preparationDelay, this, [this] { prepare(0, false); });
+}
+
+void DrawerColumnWidget::prepare(std::size_t next, bool built)
+{
+    if (next >= std::size(preparedSlots))
+        return;
+    Drawer &drawer = m_drawers[std::size_t(preparedSlots[next])];
+    const auto then = [this](std::size_t index, bool built) {
+        m_view.clock().singleShot(Clock::Duration::zero(), this, [this, index, built] { prepare(index, built); });
+    };
+    if (!built) {
+        // One opened already has been painted on screen.
+        if (drawer.widget)
+            return then(next + 1, false);
+        build(drawer);
+        place(drawer);
+        return then(next, true);
+    }
+    if (!drawer.shown && drawer.widget->isHidden()) {
+        // The fade is fully out while the drawer is hidden; off, the paint reaches every child.
+        const bool fading = drawer.fade->isEnabled();
+        drawer.fade->setEnabled(false);
+        const qreal ratio = devicePixelRatioF();
+        QImage image((QSizeF(drawer.widget->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        if (!image.isNull()) {
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            drawer.widget->render(&image);
+        }
+        drawer.fade->setEnabled(fading);
+    }
+    then(next + 1, false);
 }
 
 QWidget *DrawerColumnWidget::drawerWidget(DrawerSlot slot)

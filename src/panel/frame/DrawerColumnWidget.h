@@ -29,6 +29,11 @@ public:
     DrawerColumnWidget(ContentView &view, ScreenFactory &factory, QWidget *parent = nullptr);
 
     QWidget *drawerWidget(DrawerSlot slot);
+    // Builds the drawers opened most, each dear to build, one a turn once
+    // the panel has had a moment, and paints each once offscreen: their
+    // construction, fonts and glyphs then cost that moment, not the first
+    // frame of their opening.
+    void prepareSoon();
     // How far the drawer is slid in, 0 (hidden) to 1 (in place).
     double slideProgress(DrawerSlot slot) const;
 
@@ -51,6 +56,8 @@ protected:
 
 private:
     void build(Drawer &drawer);
+    // Builds the next prepared drawer, or paints it once built: a turn each.
+    void prepare(std::size_t next, bool built);
     void sync();
     void place(Drawer &drawer);
     void reportHeight(const Drawer &drawer);
@@ -60,6 +67,7 @@ private:
     ContentView &m_view;
     ScreenFactory &m_factory;
     std::vector<Drawer> m_drawers;
+    bool m_preparing = false;
 };
 
 } // namespace wenu::panel

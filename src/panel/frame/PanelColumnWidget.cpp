@@ -57,6 +57,7 @@ void PanelColumnWidget::build()
         widget->show();
     syncPages();
     relayout();
+    Q_EMIT built();
 }
 
 void PanelColumnWidget::showEvent(QShowEvent *)

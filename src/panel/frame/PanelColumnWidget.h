@@ -31,6 +31,10 @@ public:
     QWidget *footer();
     QWidget *pageWidget(PanelPage page) const;
 
+Q_SIGNALS:
+    // The panels are built: the panel is opening for the first time.
+    void built();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;

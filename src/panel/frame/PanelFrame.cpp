@@ -84,6 +84,7 @@ PanelFrame::PanelFrame(ContentView &view, ScreenFactory &factory, QWidget *paren
         connect(value, &AnimatedValue::valueChanged, this, &PanelFrame::relayout);
     setAttribute(Qt::WA_TranslucentBackground);
     m_signedIn->setAttribute(Qt::WA_TranslucentBackground);
+    connect(m_panelColumn, &PanelColumnWidget::built, m_drawerColumn, &DrawerColumnWidget::prepareSoon);
     connect(&view, &ContentView::screensChanged, this, &PanelFrame::syncScreens);
     connect(&view, &ContentView::geometryChanged, this, &PanelFrame::syncGeometry);
     connect(&view, &ContentView::viewStateChanged, this, &PanelFrame::syncScreens);

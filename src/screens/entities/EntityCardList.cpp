@@ -41,36 +41,42 @@ void EntityCardList::setCards(const QList<EntityCard> &cards)
     if (cards == m_cards)
         return;
     m_cards = cards;
+    m_placedWidth = -1;
     m_hovered = -1;
     updateGeometry();
     update();
 }
 
-int EntityCardList::cardHeight(const EntityCard &card, int width) const
+const QList<EntityCardList::Placed> &EntityCardList::placedAt(int width) const
 {
-    int height = int(nameLinesAt(card, width).size()) * QFontMetrics(theme::font(14, QFont::Medium)).height();
-    if (!card.detail.isEmpty())
-        height += lineSpacing + QFontMetrics(theme::font(12)).height();
-    return height + 2 * inset;
-}
-
-QStringList EntityCardList::nameLinesAt(const EntityCard &card, int width)
-{
-    // Names break between words; only a word wider than the card breaks inside.
-    return wrappedLines(theme::font(14, QFont::Medium), card.name, textWidth(width), 0);
+    if (width == m_placedWidth)
+        return m_placed;
+    const int nameLineHeight = QFontMetrics(theme::font(14, QFont::Medium)).height();
+    const int detailHeight = lineSpacing + QFontMetrics(theme::font(12)).height();
+    m_placed.clear();
+    m_placed.reserve(m_cards.size());
+    int top = 1;
+    for (const EntityCard &card : std::as_const(m_cards)) {
+        // Names break between words; only a word wider than the card breaks inside.
+        QStringList lines = wrappedLines(theme::font(14, QFont::Medium), card.name, textWidth(width), 0);
+        const int height =
+            int(lines.size()) * nameLineHeight + (card.detail.isEmpty() ? 0 : detailHeight) + 2 * inset;
+        m_placed.append({QRect(0, top, width, height), std::move(lines)});
+        top += height + m_spacing;
+    }
+    m_placedWidth = width;
+    return m_placed;
 }
 
 QStringList EntityCardList::nameLines(int index) const
 {
-    return nameLinesAt(m_cards.at(index), width());
+    return placedAt(width()).at(index).nameLines;
 }
 
 int EntityCardList::heightForWidth(int width) const
 {
-    int height = 0;
-    for (const EntityCard &card : m_cards)
-        height += cardHeight(card, width) + m_spacing;
-    return m_cards.isEmpty() ? 0 : height - m_spacing + 1;
+    const QList<Placed> &placed = placedAt(width);
+    return placed.isEmpty() ? 0 : placed.last().rect.bottom() + 1;
 }
 
 QSize EntityCardList::sizeHint() const
@@ -87,16 +93,14 @@ void EntityCardList::resizeEvent(QResizeEvent *event)
 
 QRect EntityCardList::cardRect(int index) const
 {
-    int top = 1;
-    for (int i = 0; i < index; ++i)
-        top += cardHeight(m_cards.at(i), width()) + m_spacing;
-    return QRect(0, top, width(), cardHeight(m_cards.at(index), width()));
+    return placedAt(width()).at(index).rect;
 }
 
 int EntityCardList::indexAt(const QPoint &point) const
 {
-    for (int i = 0; i < m_cards.size(); ++i) {
-        if (cardRect(i).contains(point))
+    const QList<Placed> &placed = placedAt(width());
+    for (int i = 0; i < placed.size(); ++i) {
+        if (placed.at(i).rect.contains(point))
             return i;
     }
     return -1;
@@ -108,11 +112,12 @@ void EntityCardList::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QFont nameFont = theme::font(14, QFont::Medium);
     const QFont detailFont = theme::font(12);
+    const QList<Placed> &placed = placedAt(width());
     for (int i = 0; i < m_cards.size(); ++i) {
         const EntityCard &card = m_cards.at(i);
         const bool hovered = i == m_hovered;
         // The hovered card rises by a point.
-        const QRectF box = QRectF(cardRect(i)).translated(0, hovered ? -1 : 0).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QRectF box = QRectF(placed.at(i).rect).translated(0, hovered ? -1 : 0).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setPen(QPen(theme::white(hovered ? 0.2 : 0.1), 1));
         painter.setBrush(theme::white(hovered ? 0.08 : 0.05));
         painter.drawRoundedRect(box, 10, 10);
@@ -123,7 +128,7 @@ void EntityCardList::paintEvent(QPaintEvent *)
         painter.setPen(theme::white(card.done ? 0.6 : 1.0));
         const int lineHeight = painter.fontMetrics().height();
         int top = text.top();
-        for (const QString &line : nameLinesAt(card, width())) {
+        for (const QString &line : placed.at(i).nameLines) {
             painter.drawText(QRect(text.left(), top, text.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
             if (card.done)
                 painter.fillRect(QRectF(text.left(), top + lineHeight / 2.0,

@@ -54,14 +54,23 @@ protected:
     void pressPaintedPart(int row, const QString &part) override;
 
 private:
-    int cardHeight(const EntityCard &card, int width) const;
-    static QStringList nameLinesAt(const EntityCard &card, int width);
+    struct Placed
+    {
+        QRect rect;
+        QStringList nameLines;
+    };
+
+    // Where each card lies at width, its name wrapped: kept for one width,
+    // as every paint, hover and layout pass asks for it.
+    const QList<Placed> &placedAt(int width) const;
     int indexAt(const QPoint &point) const;
 
     int m_spacing;
     std::function<void(const QString &)> m_onPress;
     QList<EntityCard> m_cards;
     int m_hovered = -1;
+    mutable QList<Placed> m_placed;
+    mutable int m_placedWidth = -1;
 };
 
 } // namespace wenu

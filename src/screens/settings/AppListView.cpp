@@ -6,8 +6,6 @@
 #include "panel/theme/Theme.h"
 #include "screens/settings/SettingsLook.h"
 
-#include <QIcon>
-
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -21,6 +19,7 @@ constexpr int appHeight = 44;
 constexpr int groupSpacing = 6;
 constexpr int appSpacing = 4;
 constexpr int appIndent = 20;
+constexpr int iconSide = 28;
 const QString expandPart = QStringLiteral("group");
 const QString blockAllPart = QStringLiteral("block");
 const QString appPart = QStringLiteral("app");
@@ -35,7 +34,9 @@ QString categoryName(AppFunctionalCategory category)
 AppListView::AppListView(DistractionSettings &drawer, QWidget *parent)
     : QWidget(parent)
     , m_drawer(drawer)
+    , m_icons(QSize(iconSide, iconSide))
 {
+    connect(&m_icons, &AppIcons::loaded, this, qOverload<>(&QWidget::update));
     installPaintedControlsAccessibility();
     addPaintedControlsKeyboard(this);
     setAccessibleName(QStringLiteral("Applications"));
@@ -157,13 +158,16 @@ void AppListView::paintApp(QPainter &painter, const Row &row) const
     painter.setPen(Qt::NoPen);
     painter.setBrush(theme::faded(tint, 0.08));
     painter.drawRoundedRect(QRectF(box), 8, 8);
-    const QRect iconBox(box.left() + 12, box.center().y() - 14, 28, 28);
-    const QIcon icon = app.iconName.isEmpty() ? QIcon() : QIcon::fromTheme(app.iconName);
+    const QRect iconBox(box.left() + 12, box.center().y() - iconSide / 2, iconSide, iconSide);
+    const QPixmap icon = m_icons.icon(app.iconName, painter.device()->devicePixelRatioF());
     if (icon.isNull()) {
         painter.setBrush(theme::systemGray(0.3));
         painter.drawRoundedRect(QRectF(iconBox), 6, 6);
     } else {
-        icon.paint(&painter, iconBox);
+        // An icon the theme has only smaller is drawn at its size, centred.
+        QRectF place(QPointF(), icon.deviceIndependentSize());
+        place.moveCenter(QRectF(iconBox).center());
+        painter.drawPixmap(place, icon, QRectF(icon.rect()));
     }
     const QRect switchBox = switchRect(row);
     painter.setFont(theme::font(13));

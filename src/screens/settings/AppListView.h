@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/controls/PaintedList.h"
+#include "screens/settings/AppIcons.h"
 #include "screens/settings/logic/DistractionSettings.h"
 
 #include <QWidget>
@@ -50,6 +51,8 @@ private:
     void paintApp(QPainter &painter, const Row &row) const;
 
     DistractionSettings &m_drawer;
+    // Loaded as rows are painted; a row paints its placeholder until then.
+    mutable AppIcons m_icons;
     QList<AppGroup> m_groups;
     QList<Row> m_rows;
     int m_height = 0;

@@ -236,10 +236,36 @@ TEST_F(PanelFrameTest, PanelsAndDrawersWaitForThePanelToOpen)
     EXPECT_EQ(factory.drawers, 1);
 }
 
+TEST_F(PanelFrameTest, TheDrawersOpenedMostAreBuiltHiddenAMomentAfterThePanelFirstOpens)
+{
+    PanelFrame &f = show();
+    advance(5000);
+    EXPECT_EQ(factory.drawers, 0) << "the panel has not opened";
+
+    state.setPanelMode(PanelMode::full);
+    // One opened meanwhile is not built again.
+    view->drawers().requestDrawer(PendingDrawer::of(PendingDrawer::Kind::settings));
+    view->drawers().closeDrawers();
+    EXPECT_EQ(factory.drawers, 1);
+    advance(500);
+    EXPECT_EQ(factory.drawers, 1);
+    advance(1000);
+    EXPECT_EQ(factory.drawers, 2);
+    QWidget *editor = f.drawerColumn()->drawerWidget(DrawerSlot::taskEditor);
+    EXPECT_FALSE(editor->isVisible());
+
+    view->drawers().requestDrawer(PendingDrawer::of(PendingDrawer::Kind::taskAdd));
+    EXPECT_EQ(factory.drawers, 2);
+    EXPECT_TRUE(editor->isVisible());
+    advance(5000);
+    EXPECT_EQ(factory.drawers, 2);
+}
+
 TEST_F(PanelFrameTest, SignedOutBuildsNeitherColumn)
 {
     show(false);
     state.setPanelMode(PanelMode::full);
+    advance(5000);
     EXPECT_EQ(factory.fullPanels, 0);
     EXPECT_EQ(factory.drawers, 0);
 }

@@ -248,3 +248,28 @@ TEST(EntityCardList, LongMixedNamesBreakBetweenWords)
     EXPECT_EQ(words, name.split(QLatin1Char(' '))) << lines.join(" / ").toStdString();
     EXPECT_EQ(list.cardRect(0).height(), list.height() - 1);
 }
+
+TEST(EntityCardList, CardsArePlacedAgainWhenTheWidthOrTheCardsChange)
+{
+    EntityCardList list(8, [](const QString &) {});
+    const QString longName = QStringLiteral("Write the quarterly report for the board and send it round before Friday");
+    list.setCards({EntityCard{"a", longName, QString(), false}, EntityCard{"b", "Garden", "3 tasks", false}});
+    list.resize(248, list.heightForWidth(248));
+    const QRect narrowSecond = list.cardRect(1);
+    const qsizetype narrowLines = list.nameLines(0).size();
+    ASSERT_GT(narrowLines, 1);
+
+    // Asking about another width leaves the cards where they are.
+    EXPECT_LT(list.heightForWidth(600), list.height());
+    EXPECT_EQ(list.cardRect(1), narrowSecond);
+
+    list.resize(600, list.heightForWidth(600));
+    EXPECT_LT(list.nameLines(0).size(), narrowLines);
+    EXPECT_LT(list.cardRect(1).top(), narrowSecond.top());
+    EXPECT_EQ(list.cardRect(1).width(), 600);
+
+    list.setCards({EntityCard{"c", "Home", QString(), false}, EntityCard{"b", "Garden", "3 tasks", false}});
+    EXPECT_EQ(list.nameLines(0), QStringList{"Home"});
+    EXPECT_EQ(list.cardRect(1).top(), list.cardRect(0).bottom() + 1 + 8);
+    EXPECT_EQ(list.heightForWidth(600), list.cardRect(1).bottom() + 1);
+}

@@ -5,6 +5,7 @@
 #include "panel/theme/Animation.h"
 #include "platform/fake/FakeUserDefaults.h"
 #include "screens/settings/AccountSettingsPage.h"
+#include "screens/settings/AppIcons.h"
 #include "screens/settings/AppListView.h"
 #include "screens/settings/AppSettingsDrawer.h"
 #include "screens/settings/SettingsControls.h"
@@ -20,9 +21,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace wenu {
@@ -293,6 +299,72 @@ TEST_F(SettingsDrawerTest, ListsLongerThanTheDrawerShowThatTheyScroll)
     const auto *hint = full.findChild<ScrollHint *>();
     ASSERT_TRUE(hint);
     EXPECT_EQ(scrollHintFaults(*apps, *hint), QStringList());
+}
+
+// An icon theme of one red icon, installed for the test's length.
+class OneIconTheme
+{
+public:
+    OneIconTheme()
+        : m_paths(QIcon::themeSearchPaths())
+        , m_name(QIcon::themeName())
+    {
+        const QString theme = m_dir.path() + QStringLiteral("/one");
+        QDir().mkpath(theme + QStringLiteral("/32x32/apps"));
+        QFile index(theme + QStringLiteral("/index.theme"));
+        if (index.open(QIODevice::WriteOnly))
+            index.write("[Icon Theme]\nName=One\nDirectories=32x32/apps\n\n[32x32/apps]\nSize=32\nType=Fixed\n");
+        index.close();
+        QImage red(32, 32, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        red.save(theme + QStringLiteral("/32x32/apps/org.example.Red.png"));
+        QIcon::setThemeSearchPaths({m_dir.path()});
+        QIcon::setThemeName(QStringLiteral("one"));
+    }
+    ~OneIconTheme()
+    {
+        QIcon::setThemeSearchPaths(m_paths);
+        QIcon::setThemeName(m_name);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_paths;
+    QString m_name;
+};
+
+TEST(AppIcons, IconsAreLookedUpAfterThePaintThatAsksForThem)
+{
+    const OneIconTheme theme;
+    AppIcons icons(QSize(28, 28));
+    int loads = 0;
+    QObject::connect(&icons, &AppIcons::loaded, [&loads] { ++loads; });
+    const QString red = QStringLiteral("org.example.Red");
+    const QString unknown = QStringLiteral("org.example.Unknown");
+
+    // Asked while painting, the theme is not read then: the row shows its placeholder.
+    EXPECT_TRUE(icons.icon(red, 1).isNull());
+    EXPECT_TRUE(icons.icon(unknown, 1).isNull());
+    EXPECT_TRUE(icons.icon(QString(), 1).isNull());
+    EXPECT_EQ(loads, 0);
+
+    drainEvents();
+    EXPECT_GE(loads, 1);
+    const QPixmap loaded = icons.icon(red, 1);
+    ASSERT_FALSE(loaded.isNull());
+    EXPECT_EQ(loaded.toImage().pixelColor(loaded.width() / 2, loaded.height() / 2), QColor(Qt::red));
+    EXPECT_TRUE(icons.icon(unknown, 1).isNull());
+
+    // Known to be missing, a name is not looked up again.
+    const int before = loads;
+    icons.icon(unknown, 1);
+    drainEvents();
+    EXPECT_EQ(loads, before);
+
+    // On a screen of another ratio the icons load again, at that ratio.
+    EXPECT_TRUE(icons.icon(red, 2).isNull());
+    drainEvents();
+    EXPECT_FALSE(icons.icon(red, 2).isNull());
 }
 
 } // namespace
