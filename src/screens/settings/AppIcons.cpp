@@ -4,6 +4,8 @@
 
 #include <QIcon>
 
+#include <utility>
+
 namespace wenu {
 
 namespace {
@@ -33,11 +35,15 @@ QPixmap AppIcons::icon(const QString &name, qreal devicePixelRatio)
         return *found;
     if (!m_queue.contains(name))
         m_queue << name;
-    if (!m_scheduled) {
-        m_scheduled = true;
-        Clock::current().singleShot(Clock::Duration::zero(), this, [this] { loadSome(); });
-    }
+    scheduleLoad();
     return {};
+}
+
+void AppIcons::scheduleLoad()
+{
+    if (std::exchange(m_scheduled, true))
+        return;
+    Clock::current().singleShot(Clock::Duration::zero(), this, [this] { loadSome(); });
 }
 
 void AppIcons::loadSome()
@@ -48,10 +54,8 @@ void AppIcons::loadSome()
         const QIcon icon = QIcon::fromTheme(name);
         m_icons.insert(name, icon.isNull() ? QPixmap() : icon.pixmap(m_size, m_devicePixelRatio));
     }
-    if (!m_queue.isEmpty()) {
-        m_scheduled = true;
-        Clock::current().singleShot(Clock::Duration::zero(), this, [this] { loadSome(); });
-    }
+    if (!m_queue.isEmpty())
+        scheduleLoad();
     Q_EMIT loaded();
 }
 

@@ -27,6 +27,7 @@ Q_SIGNALS:
     void loaded();
 
 private:
+    void scheduleLoad();
     void loadSome();
 
     QSize m_size;
