@@ -3,6 +3,7 @@
 #include "panel/theme/GlassSurface.h"
 #include "panel/theme/Theme.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace wenu {
@@ -13,10 +14,10 @@ BlurCard::BlurCard(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void BlurCard::paintEvent(QPaintEvent *)
+void BlurCard::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    paintGlassCard(painter, rect(), theme::radius::card);
+    paintGlassCard(painter, rect(), theme::radius::card, event->rect());
 }
 
 } // namespace wenu

@@ -4,6 +4,7 @@
 #include "panel/theme/GlassSurface.h"
 #include "panel/theme/Theme.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace wenu {
@@ -15,11 +16,11 @@ LoadingCard::LoadingCard(QWidget *parent)
     setAccessibleName(QStringLiteral("Loading..."));
 }
 
-void LoadingCard::paintEvent(QPaintEvent *)
+void LoadingCard::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintGlassCard(painter, rect(), theme::radius::card);
+    paintGlassCard(painter, rect(), theme::radius::card, event->rect());
     const QRectF spinner(width() / 2.0 - 12, height() / 2.0 - 26, 24, 24);
     // Still: the card stands for a moment only.
     paintSpinner(painter, spinner.adjusted(-1.5, -1.5, 1.5, 1.5), 0, theme::accent(), {3, 90, -270, {}});

@@ -1,5 +1,6 @@
 #include "panel/theme/GlassSurface.h"
 
+#include "panel/theme/QuietPainting.h"
 #include "panel/theme/Theme.h"
 
 #include <QLinearGradient>
@@ -35,27 +36,43 @@ void paintRoundedFill(QPainter &painter, const QRectF &rect, qreal radius, const
         painter.strokePath(path, QPen(outline, 1));
 }
 
-void paintGlassMaterial(QPainter &painter, const QRectF &rect)
+namespace {
+
+// Lighter at the top of rect, whatever part of it is filled.
+QLinearGradient glassTint(const QRectF &rect)
 {
     QLinearGradient tint(rect.topLeft(), rect.bottomLeft());
     const QColor base = theme::glassTint();
     tint.setColorAt(0, base.lighter(115));
     tint.setColorAt(1, base);
-    painter.fillRect(rect, tint);
+    return tint;
 }
 
-void paintGlassCard(QPainter &painter, const QRectF &rect, qreal radius)
+} // namespace
+
+void paintGlassMaterial(QPainter &painter, const QRectF &rect)
 {
+    painter.fillRect(rect, glassTint(rect));
+}
+
+void paintGlassCard(QPainter &painter, const QRectF &rect, qreal radius, const QRect &exposed)
+{
+    const QRectF shape = cutToRepaint(rect, exposed, radius);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!exposed.isEmpty())
+        painter.setClipRect(exposed);
     QPainterPath card;
-    card.addRoundedRect(rect, radius, radius);
-    painter.setClipPath(card);
-    paintGlassMaterial(painter, rect);
-    painter.setClipping(false);
+    card.addRoundedRect(shape, radius, radius);
+    painter.setClipPath(card, Qt::IntersectClip);
+    painter.fillRect(shape, glassTint(rect));
+    if (exposed.isEmpty())
+        painter.setClipping(false);
+    else
+        painter.setClipRect(exposed);
     painter.setPen(QPen(theme::white(0.2), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    painter.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
     painter.restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QRect>
 #include <QRectF>
 
 class QPainter;
@@ -32,7 +33,8 @@ void paintRoundedFill(QPainter &painter, const QRectF &rect, qreal radius, const
 // rounded shapes): a dark tint that keeps white text readable.
 void paintGlassMaterial(QPainter &painter, const QRectF &rect);
 // The one card of the panel: the material in a rounded rectangle outlined by a
-// 1-point white line at 0.2 that lies wholly inside it.
-void paintGlassCard(QPainter &painter, const QRectF &rect, qreal radius);
+// 1-point white line at 0.2 that lies wholly inside it. Given the repaint's
+// exposed rectangle, only the band of the card around it is drawn.
+void paintGlassCard(QPainter &painter, const QRectF &rect, qreal radius, const QRect &exposed = {});
 
 } // namespace wenu

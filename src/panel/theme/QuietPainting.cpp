@@ -4,6 +4,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wenu {
@@ -50,6 +51,17 @@ void paintInBands(QPainter &painter, const QRectF &bounds, const std::function<v
         paint();
         painter.restore();
     }
+}
+
+QRectF cutToRepaint(const QRectF &shape, const QRect &exposed, qreal radius)
+{
+    if (exposed.isEmpty())
+        return shape;
+    const qreal margin = 2 * radius + 2;
+    QRectF cut = shape;
+    cut.setTop(std::max(shape.top(), exposed.top() - margin));
+    cut.setBottom(std::min(shape.bottom(), exposed.bottom() + 1 + margin));
+    return cut.height() > 0 ? cut : shape;
 }
 
 } // namespace wenu

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 
@@ -24,5 +25,11 @@ QImage paintImageAway(QSizeF size, qreal devicePixelRatio, const std::function<v
 // Calls paint once for each band of bounds (in the painter's coordinates) a
 // few pixels tall, clipped to it: for a small shape drawn on every repaint.
 void paintInBands(QPainter &painter, const QRectF &bounds, const std::function<void()> &paint);
+
+// shape cut to the rows of exposed with a margin wider than a corner of radius
+// above and below: painted clipped to exposed, a rounded shape so cut looks as
+// the whole one does there, and the rasteriser clips, fills and strokes a band
+// of it instead of all of it. For a surface far taller than its repaints.
+QRectF cutToRepaint(const QRectF &shape, const QRect &exposed, qreal radius);
 
 } // namespace wenu

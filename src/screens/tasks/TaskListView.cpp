@@ -1,6 +1,7 @@
 #include "screens/tasks/TaskListView.h"
 
 #include "panel/theme/GlassSurface.h"
+#include "panel/theme/QuietPainting.h"
 #include "panel/theme/Theme.h"
 #include "screens/tasks/TaskListSection.h"
 
@@ -235,15 +236,9 @@ void TaskListView::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect exposed = event->rect();
 
-    // The list's rounded frame, cut to the exposed band with a margin wider
-    // than a corner: a corner of the cut lies outside the clip, and the
-    // rasteriser fills and strokes a screenful instead of a shape as tall as
-    // tens of thousands of rows.
+    // The list's rounded frame, as tall as tens of thousands of rows, cut to the exposed band.
     const qreal radius = 12;
-    QRectF frame = QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6);
-    const qreal margin = 2 * radius + 2;
-    frame.setTop(std::max(frame.top(), exposed.top() - margin));
-    frame.setBottom(std::min(frame.bottom(), exposed.bottom() + 1 + margin));
+    const QRectF frame = cutToRepaint(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), exposed, radius);
     painter.setClipRect(exposed);
     painter.setPen(QPen(theme::white(0.15), 1.2));
     painter.setBrush(theme::white(0.05));
