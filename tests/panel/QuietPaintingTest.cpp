@@ -1,3 +1,4 @@
+#include "panel/controls/DrawerFrame.h"
 #include "panel/theme/GlassSurface.h"
 #include "panel/theme/QuietPainting.h"
 
@@ -39,6 +40,23 @@ TEST(QuietPainting, AGlassCardPaintedInRepaintsLooksAsWhenPaintedWhole)
         // What a paint event's clip would be.
         painter.setClipRect(exposed);
         paintGlassCard(painter, card, radius, exposed);
+    }
+    EXPECT_EQ(inBands, whole);
+}
+
+TEST(QuietPainting, ADrawerFrameRepaintedInBandsLooksAsWhenPaintedWhole)
+{
+    DrawerFrame frame;
+    frame.setAttribute(Qt::WA_TranslucentBackground);
+    frame.resize(300, 800);
+    QImage whole = blank(frame.size());
+    frame.render(&whole);
+
+    QImage inBands = blank(frame.size());
+    const int edges[] = {0, 2, 30, 31, 400, 770, 799, 800};
+    for (std::size_t i = 0; i + 1 < std::size(edges); ++i) {
+        const QRect band(0, edges[i], frame.width(), edges[i + 1] - edges[i]);
+        frame.render(&inBands, band.topLeft(), QRegion(band));
     }
     EXPECT_EQ(inBands, whole);
 }
