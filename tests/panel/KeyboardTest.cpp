@@ -79,6 +79,38 @@ TEST_F(KeyboardTest, theEventGuardWithholdsEveryTextChangeOfAConcealedField)
     EXPECT_EQ(qobject_cast<QLineEdit *>(concealed)->echoMode(), QLineEdit::Password);
 }
 
+TEST_F(KeyboardTest, theEventGuardDropsTheRenamingOfHiddenWidgetsOnly)
+{
+    auto *shown = add<PlainButton>();
+    auto *hidden = add<PlainButton>();
+    hidden->hide();
+    showActive();
+    QWidget neverShown;
+
+    const struct
+    {
+        QObject *source;
+        QAccessible::Event type;
+        bool dropped;
+    } cases[] = {
+        {hidden, QAccessible::NameChanged, true},
+        {hidden, QAccessible::DescriptionChanged, true},
+        {&neverShown, QAccessible::NameChanged, true},
+        {shown, QAccessible::NameChanged, false},
+        {shown, QAccessible::DescriptionChanged, false},
+        // That it went, and what it says as it comes, a screen reader must hear.
+        {hidden, QAccessible::ObjectHide, false},
+        {hidden, QAccessible::Focus, false},
+    };
+    for (const auto &c : cases) {
+        const QAccessibleEvent event(c.source, c.type);
+        EXPECT_EQ(renamesAHiddenWidget(event), c.dropped) << int(c.type);
+    }
+    QAccessible::State checked;
+    checked.checked = true;
+    EXPECT_FALSE(renamesAHiddenWidget(QAccessibleStateChangeEvent(hidden, checked)));
+}
+
 TEST_F(KeyboardTest, tabLeavesAMultiLineFieldInsteadOfTypingATab)
 {
     auto *notes = add<GlassTextField>(QStringLiteral("Notes"), Qt::Vertical);

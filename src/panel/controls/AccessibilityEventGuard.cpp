@@ -24,7 +24,7 @@ bool reportsCaretBeforeFocus(const QAccessibleEvent &event)
 
 void guardEvent(QAccessibleEvent *event)
 {
-    if (carriesConcealedText(*event) || reportsCaretBeforeFocus(*event))
+    if (carriesConcealedText(*event) || reportsCaretBeforeFocus(*event) || renamesAHiddenWidget(*event))
         return;
     if (event->type() == QAccessible::Focus)
         announcedFocus = event->object();
@@ -49,6 +49,15 @@ bool carriesConcealedText(const QAccessibleEvent &event)
         return false;
     const auto *edit = qobject_cast<const QLineEdit *>(event.object());
     return edit && edit->echoMode() != QLineEdit::Normal;
+}
+
+bool renamesAHiddenWidget(const QAccessibleEvent &event)
+{
+    const QAccessible::Event type = event.type();
+    if (type != QAccessible::NameChanged && type != QAccessible::DescriptionChanged)
+        return false;
+    const auto *widget = qobject_cast<const QWidget *>(event.object());
+    return widget && !widget->isVisible();
 }
 
 void installAccessibilityEventGuard()
