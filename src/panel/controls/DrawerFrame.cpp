@@ -21,9 +21,8 @@ void DrawerFrame::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     const DrawerBorderShape border{theme::radius::card};
     // A caret's blink or a hover repaints a band of the drawer, not all of it.
-    const QRect exposed = event->rect();
-    const QRectF bounds = cutToRepaint(QRectF(rect()).adjusted(0, 0.5, -0.5, -0.5), exposed, border.cornerRadius);
-    painter.setClipRect(exposed);
+    const QRectF bounds =
+        cutToRepaint(QRectF(rect()).adjusted(0, 0.5, -0.5, -0.5), event->rect(), border.cornerRadius);
     QPainterPath fill = border.path(bounds);
     fill.closeSubpath();
     painter.save();

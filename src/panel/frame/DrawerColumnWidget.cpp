@@ -77,11 +77,14 @@ void DrawerColumnWidget::prepare(std::size_t next, bool built)
     };
     if (!built) {
         // One opened already has been painted on screen.
-        if (drawer.widget)
-            return then(next + 1, false);
-        build(drawer);
-        place(drawer);
-        return then(next, true);
+        if (drawer.widget) {
+            then(next + 1, false);
+        } else {
+            build(drawer);
+            place(drawer);
+            then(next, true);
+        }
+        return;
     }
     if (!drawer.shown && drawer.widget->isHidden()) {
         // The fade is fully out while the drawer is hidden; off, the paint reaches every child.

@@ -36,23 +36,13 @@ void paintRoundedFill(QPainter &painter, const QRectF &rect, qreal radius, const
         painter.strokePath(path, QPen(outline, 1));
 }
 
-namespace {
-
-// Lighter at the top of rect, whatever part of it is filled.
-QLinearGradient glassTint(const QRectF &rect)
+void paintGlassMaterial(QPainter &painter, const QRectF &rect)
 {
     QLinearGradient tint(rect.topLeft(), rect.bottomLeft());
     const QColor base = theme::glassTint();
     tint.setColorAt(0, base.lighter(115));
     tint.setColorAt(1, base);
-    return tint;
-}
-
-} // namespace
-
-void paintGlassMaterial(QPainter &painter, const QRectF &rect)
-{
-    painter.fillRect(rect, glassTint(rect));
+    painter.fillRect(rect, tint);
 }
 
 void paintGlassCard(QPainter &painter, const QRectF &rect, qreal radius, const QRect &exposed)
@@ -60,16 +50,13 @@ void paintGlassCard(QPainter &painter, const QRectF &rect, qreal radius, const Q
     const QRectF shape = cutToRepaint(rect, exposed, radius);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!exposed.isEmpty())
-        painter.setClipRect(exposed);
+    painter.save();
     QPainterPath card;
     card.addRoundedRect(shape, radius, radius);
     painter.setClipPath(card, Qt::IntersectClip);
-    painter.fillRect(shape, glassTint(rect));
-    if (exposed.isEmpty())
-        painter.setClipping(false);
-    else
-        painter.setClipRect(exposed);
+    // The material's tint runs over the whole card, whatever band of it is drawn.
+    paintGlassMaterial(painter, rect);
+    painter.restore();
     painter.setPen(QPen(theme::white(0.2), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);

@@ -51,14 +51,15 @@ const QList<EntityCardList::Placed> &EntityCardList::placedAt(int width) const
 {
     if (width == m_placedWidth)
         return m_placed;
-    const int nameLineHeight = QFontMetrics(theme::font(14, QFont::Medium)).height();
+    const QFont nameFont = theme::font(14, QFont::Medium);
+    const int nameLineHeight = QFontMetrics(nameFont).height();
     const int detailHeight = lineSpacing + QFontMetrics(theme::font(12)).height();
     m_placed.clear();
     m_placed.reserve(m_cards.size());
     int top = 1;
     for (const EntityCard &card : std::as_const(m_cards)) {
         // Names break between words; only a word wider than the card breaks inside.
-        QStringList lines = wrappedLines(theme::font(14, QFont::Medium), card.name, textWidth(width), 0);
+        QStringList lines = wrappedLines(nameFont, card.name, textWidth(width), 0);
         const int height =
             int(lines.size()) * nameLineHeight + (card.detail.isEmpty() ? 0 : detailHeight) + 2 * inset;
         m_placed.append({QRect(0, top, width, height), std::move(lines)});
