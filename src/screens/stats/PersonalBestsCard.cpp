@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace wenu {
 
 namespace {
@@ -19,8 +22,10 @@ constexpr int headerGap = 12;
 constexpr int rowGap = 10;
 constexpr int subtitleGap = 2;
 constexpr int columnGap = 8;
-// The figure takes at most this share of a row; a long task name is cut short.
+// The figure takes at most this share of a row, and at least the smaller one
+// when the title would need more; a long task name is cut short.
 constexpr qreal valueShare = 0.6;
+constexpr qreal leastValueShare = 0.35;
 
 QFont headerFont()
 {
@@ -48,6 +53,11 @@ PersonalBestsCard::PersonalBestsCard(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setAccessibleRole(this, QAccessible::StaticText);
     setAccessibleName(QStringLiteral("Personal Bests"));
+}
+
+qreal PersonalBestsCard::valueRoom(qreal inner, qreal titleWidth)
+{
+    return std::min(inner * valueShare, std::max(inner * leastValueShare, inner - std::ceil(titleWidth) - columnGap));
 }
 
 void PersonalBestsCard::setRows(const QList<PersonalBestRow> &rows)
@@ -118,7 +128,7 @@ void PersonalBestsCard::paintEvent(QPaintEvent *)
             y += 2 * rowGap + 1;
         }
         const qreal height = rowHeight(row);
-        const QString value = elidedLine(valueMetrics, row.value, inner * valueShare);
+        const QString value = elidedLine(valueMetrics, row.value, valueRoom(inner, titleMetrics.horizontalAdvance(row.title)));
         const qreal valueWidth = valueMetrics.horizontalAdvance(value);
         painter.setFont(valueFont());
         painter.setPen(theme::white());

@@ -22,6 +22,11 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
+    // How wide a row's figure may be in a row inner wide whose title needs
+    // titleWidth: the title shows whole where it can, the figure (a task's
+    // name, perhaps) is cut short instead, down to a share it always keeps.
+    static qreal valueRoom(qreal inner, qreal titleWidth);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -244,6 +244,22 @@ TEST_F(StatsWidgetsTest, cardFiguresRiseFromZeroThenMoveFromTheOldFigure)
     EXPECT_EQ(focus.scoreColor(), theme::systemOrange());
 }
 
+TEST_F(StatsWidgetsTest, aBestsTitleShowsWholeAndALongFigureIsCutInstead)
+{
+    const qreal inner = 256;
+    const struct
+    {
+        qreal titleWidth;
+        qreal room;
+    } cases[] = {
+        {150, 98}, // the title whole, the rest for the figure
+        {40, 256 * 0.6}, // a short title: the figure's share as before
+        {240, 256 * 0.35}, // no room for both: the figure keeps its share
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(PersonalBestsCard::valueRoom(inner, c.titleWidth), c.room) << c.titleWidth;
+}
+
 TEST_F(StatsWidgetsTest, oddNamesKeepTheirRowsOnOneLine)
 {
     PersonalBestsCard card;
