@@ -76,6 +76,29 @@ TEST(PanelSummary, tasksLeftAroundMidnightInTwoZones)
     EXPECT_EQ(countTasksLeft({task("a", true, std::nullopt)}, lateOn3June, berlin), 0);
 }
 
+// The count is kept between asks; any other list, day or zone counts again.
+TEST(PanelSummary, tasksLeftCountedAgainWhenTheListDayOrZoneChanges)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    const QTimeZone tokyo("Asia/Tokyo");
+    const QDateTime evening(QDate(2024, 6, 3), QTime(20, 0), berlin);
+    const QDateTime morning(QDate(2024, 6, 3), QTime(8, 0), berlin);
+    const QList<Item> tasks = {task("undated", false, std::nullopt), task("today", false, morning)};
+    TasksLeftCount count;
+    EXPECT_EQ(count(tasks, evening, berlin), 2);
+    EXPECT_EQ(count(tasks, evening.addSecs(3600), berlin), 2);
+
+    QList<Item> edited = tasks; // shares the data until written
+    EXPECT_EQ(count(edited, evening, berlin), 2);
+    edited[0].complete = true;
+    EXPECT_EQ(count(edited, evening, berlin), 1);
+    EXPECT_EQ(count(tasks, evening, berlin), 2);
+
+    EXPECT_EQ(count(tasks, evening.addDays(1), berlin), 1); // the dated one was yesterday's
+    EXPECT_EQ(count(tasks, evening, tokyo), 1); // already 4 June in Tokyo
+    EXPECT_EQ(count({}, evening, berlin), 0);
+}
+
 TEST(PanelSummary, summaryTexts)
 {
     EXPECT_EQ(tasksLeftText(1), "1 tasks left");

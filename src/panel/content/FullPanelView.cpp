@@ -126,7 +126,7 @@ void FullPanelView::setInput(const Input &input)
 void FullPanelView::refreshHeader()
 {
     m_header->setInput(PanelHeaderInput::forTasks(m_input.profile, m_input.tasks, m_input.notificationCount,
-                                                  m_input.isUpdateAvailable));
+                                                  m_input.isUpdateAvailable, m_tasksLeft));
 }
 
 void FullPanelView::showEvent(QShowEvent *event)

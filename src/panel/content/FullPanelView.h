@@ -3,6 +3,7 @@
 #include "model/Item.h"
 #include "model/PanelSections.h"
 #include "model/Profile.h"
+#include "panel/format/PanelSummary.h"
 #include "model/WorkSession.h"
 
 #include <QSet>
@@ -87,6 +88,7 @@ private:
     PanelViewModel *m_model;
     Actions m_actions;
     Input m_input;
+    TasksLeftCount m_tasksLeft;
     PanelHeader *m_header;
     QScrollArea *m_scroll;
     QWidget *m_column;

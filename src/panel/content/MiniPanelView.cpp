@@ -31,7 +31,7 @@ void MiniPanelView::setInput(const Input &input)
 void MiniPanelView::refreshHeader()
 {
     m_header->setInput(PanelHeaderInput::forTasks(m_input.profile, m_input.tasks, m_input.notificationCount,
-                                                  m_input.isUpdateAvailable));
+                                                  m_input.isUpdateAvailable, m_tasksLeft));
 }
 
 void MiniPanelView::showEvent(QShowEvent *event)

@@ -2,6 +2,7 @@
 
 #include "model/Item.h"
 #include "model/Profile.h"
+#include "panel/format/PanelSummary.h"
 
 #include <QWidget>
 
@@ -47,6 +48,7 @@ private:
     void refreshHeader();
 
     Input m_input;
+    TasksLeftCount m_tasksLeft;
     Actions m_actions;
     PanelHeader *m_header;
 };

@@ -20,9 +20,9 @@ constexpr int summaryGap = 8;
 } // namespace
 
 PanelHeaderInput PanelHeaderInput::forTasks(const Profile &profile, const QList<Item> &tasks, int notificationCount,
-                                            bool isUpdateAvailable)
+                                            bool isUpdateAvailable, TasksLeftCount &count)
 {
-    const int left = countTasksLeft(tasks, Clock::current().now(), QTimeZone::systemTimeZone());
+    const int left = count(tasks, Clock::current().now(), QTimeZone::systemTimeZone());
     return {profile, left, notificationCount, isUpdateAvailable};
 }
 

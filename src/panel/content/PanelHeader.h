@@ -2,6 +2,7 @@
 
 #include "model/Item.h"
 #include "model/Profile.h"
+#include "panel/format/PanelSummary.h"
 
 #include <QWidget>
 
@@ -25,7 +26,7 @@ struct PanelHeaderInput
 
     // Counts the tasks left today, as of the clock's now in the user's zone.
     static PanelHeaderInput forTasks(const Profile &profile, const QList<Item> &tasks, int notificationCount,
-                                     bool isUpdateAvailable);
+                                     bool isUpdateAvailable, TasksLeftCount &count);
 };
 
 // The top strip of the panel's main page: the greeting by time of day and the

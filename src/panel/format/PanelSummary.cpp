@@ -36,6 +36,18 @@ int countTasksLeft(const QList<Item> &tasks, const QDateTime &now, const QTimeZo
     return count;
 }
 
+int TasksLeftCount::operator()(const QList<Item> &tasks, const QDateTime &now, const QTimeZone &zone)
+{
+    const QDate day = now.toTimeZone(zone).date();
+    if (m_tasks.isSharedWith(tasks) && !tasks.isEmpty() && day == m_day && zone.id() == m_zone)
+        return m_count;
+    m_count = countTasksLeft(tasks, now, zone);
+    m_tasks = tasks;
+    m_day = day;
+    m_zone = zone.id();
+    return m_count;
+}
+
 QString tasksLeftText(int count)
 {
     return QStringLiteral("%1 tasks left").arg(count);

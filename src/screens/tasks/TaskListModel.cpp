@@ -125,4 +125,18 @@ bool TaskListModel::setRows(Rows rows, const std::optional<QList<qsizetype>> &ch
     return keep;
 }
 
+void TaskListModel::setEditingId(std::optional<QString> id)
+{
+    if (id == m_editingId)
+        return;
+    QList<int> marked;
+    for (const std::optional<QString> &each : {id, m_editingId}) {
+        if (const std::optional<int> row = each ? rowOf(*each) : std::nullopt)
+            marked.append(*row);
+    }
+    m_editingId = std::move(id);
+    std::sort(marked.begin(), marked.end());
+    signalRows(marked);
+}
+
 } // namespace wenu

@@ -52,6 +52,9 @@ public:
     // are signalled.
     // Whether the rows were kept.
     bool setRows(Rows rows, const std::optional<QList<qsizetype>> &changedItems = std::nullopt);
+    // Moves the editing mark, signalling the row it leaves and the row it
+    // reaches; the rows stay.
+    void setEditingId(std::optional<QString> id);
 
 private:
     bool sameIdsAs(const Rows &rows) const;

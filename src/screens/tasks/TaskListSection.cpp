@@ -45,7 +45,9 @@ void TaskListSection::setEditingTaskId(const std::optional<QString> &id)
     if (id == m_editingId)
         return;
     m_editingId = id;
-    refresh();
+    // Only the mark moves: filtering every task again for it cost a frame
+    // each time a drawer opened or closed.
+    m_model.setEditingId(id);
 }
 
 void TaskListSection::refresh()

@@ -106,6 +106,45 @@ TEST_F(TaskListSectionTest, AReloadSignalsOnlyTheRowsItChanged)
     }
 }
 
+// Opening a task's editor marks its row; moving the mark must neither
+// rebuild the rows nor lose it when the list reloads afterwards.
+TEST_F(TaskListSectionTest, TheEditingMarkMovesWithoutRebuildingTheRows)
+{
+    struct Step
+    {
+        std::optional<QString> editing;
+        QList<std::pair<int, int>> signalled;
+    };
+    const QList<Step> steps{
+        {"B", {{1, 1}}}, {"A", {{0, 1}}}, {"A", {}}, {"done", {{0, 0}}}, {std::nullopt, {}}, {"B", {{1, 1}}},
+    };
+    int changes = 0;
+    int resets = 0;
+    QList<std::pair<int, int>> signalled;
+    QObject listener;
+    QObject::connect(&section, &TaskListSection::changed, &listener, [&] { ++changes; });
+    QObject::connect(&section.model(), &QAbstractItemModel::modelReset, &listener, [&] { ++resets; });
+    QObject::connect(&section.model(), &QAbstractItemModel::dataChanged, &listener,
+                     [&](const QModelIndex &first, const QModelIndex &last) {
+                         signalled.append({first.row(), last.row()});
+                     });
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.editing.value_or("none").toStdString());
+        signalled.clear();
+        section.setEditingTaskId(step.editing);
+        EXPECT_EQ(signalled, step.signalled);
+        for (int row = 0; row < section.model().rowCount(); ++row)
+            EXPECT_EQ(section.model().isEditing(row), section.model().item(row).id == step.editing) << row;
+    }
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(resets, 0);
+
+    store.items[0].name = "A2";
+    awaitTask(tasks.refreshTasks());
+    EXPECT_TRUE(section.model().isEditing(1));
+    EXPECT_FALSE(section.model().isEditing(0));
+}
+
 TEST_F(TaskListSectionTest, RowsReportTapsAndTheCompletionAskedFor)
 {
     section.setTransientCompleted({"B"});
