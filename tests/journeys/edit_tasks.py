@@ -82,6 +82,7 @@ with Journey() as journey:
     wait_until("the next row to move down", lambda: journey.extents("list item", second).y > top)
     journey.click("list item", second)
     wait_until("the next row to open", lambda: journey.read("text", "Task Name") == second)
+    journey.screenshot("tasks-editor-edit-program.png", cut_to_program=True)
     journey.press("push button", "Close")
     journey.wait_until_gone("Edit Task")
     rename(long_name, first)
