@@ -3,8 +3,8 @@
 #include "model/Item.h"
 #include "model/PanelSections.h"
 #include "model/Profile.h"
-#include "panel/format/PanelSummary.h"
 #include "model/WorkSession.h"
+#include "panel/format/PanelSummary.h"
 
 #include <QSet>
 #include <QWidget>
