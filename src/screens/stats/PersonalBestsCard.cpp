@@ -128,7 +128,8 @@ void PersonalBestsCard::paintEvent(QPaintEvent *)
             y += 2 * rowGap + 1;
         }
         const qreal height = rowHeight(row);
-        const QString value = elidedLine(valueMetrics, row.value, valueRoom(inner, titleMetrics.horizontalAdvance(row.title)));
+        const QString value =
+            elidedLine(valueMetrics, row.value, valueRoom(inner, titleMetrics.horizontalAdvance(row.title)));
         const qreal valueWidth = valueMetrics.horizontalAdvance(value);
         painter.setFont(valueFont());
         painter.setPen(theme::white());

@@ -38,6 +38,14 @@ std::optional<int> TaskListModel::rowOf(const QString &id) const
     return found == m_rowOfId.cend() ? std::nullopt : std::optional<int>(*found);
 }
 
+void TaskListModel::appendRowOf(const std::optional<QString> &id, QList<int> &rows) const
+{
+    if (!id)
+        return;
+    if (const std::optional<int> row = rowOf(*id))
+        rows.append(*row);
+}
+
 bool TaskListModel::sameIdsAs(const Rows &rows) const
 {
     if (rows.visible.size() != m_visible.size())
@@ -60,23 +68,17 @@ std::optional<QList<int>> TaskListModel::rowsChangedBy(const Rows &rows, const Q
         if (found != m_visible.cend() && *found == position)
             changed.append(int(found - m_visible.cbegin()));
     }
-    const auto markChanged = [&](const QString &id) {
-        if (const std::optional<int> row = rowOf(id))
-            changed.append(*row);
-    };
     for (const QString &id : rows.transientCompleted) {
         if (!m_transient.contains(id))
-            markChanged(id);
+            appendRowOf(id, changed);
     }
     for (const QString &id : m_transient) {
         if (!rows.transientCompleted.contains(id))
-            markChanged(id);
+            appendRowOf(id, changed);
     }
     if (rows.editingId != m_editingId) {
-        for (const std::optional<QString> &id : {rows.editingId, m_editingId}) {
-            if (id)
-                markChanged(*id);
-        }
+        appendRowOf(rows.editingId, changed);
+        appendRowOf(m_editingId, changed);
     }
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
@@ -130,10 +132,8 @@ void TaskListModel::setEditingId(std::optional<QString> id)
     if (id == m_editingId)
         return;
     QList<int> marked;
-    for (const std::optional<QString> &each : {id, m_editingId}) {
-        if (const std::optional<int> row = each ? rowOf(*each) : std::nullopt)
-            marked.append(*row);
-    }
+    appendRowOf(id, marked);
+    appendRowOf(m_editingId, marked);
     m_editingId = std::move(id);
     std::sort(marked.begin(), marked.end());
     signalRows(marked);

@@ -58,6 +58,8 @@ public:
 
 private:
     bool sameIdsAs(const Rows &rows) const;
+    // Adds the row showing id, if one does.
+    void appendRowOf(const std::optional<QString> &id, QList<int> &rows) const;
     // The rows to signal, ascending, when the same rows stay; none: all of them.
     std::optional<QList<int>> rowsChangedBy(const Rows &rows, const QList<qsizetype> &changedItems) const;
     void signalRows(const QList<int> &rows);
