@@ -72,4 +72,34 @@ TEST(CalendarDays, followTheSystemZoneWhenItChanges)
     EXPECT_EQ(CalendarDayFormatter::format(QDateTime(QDate(2025, 3, 15), QTime(2, 0), Qt::UTC)), "2025-03-15");
 }
 
+TEST(CalendarDays, keepTheirZoneWhileHeldAndFollowItAfter)
+{
+    const auto berlinMidnight = "2025-03-13T23:00:00.000Z";
+    const auto newYorkMidnight = "2025-03-14T04:00:00.000Z";
+    const ZoneOverride newYork("America/New_York");
+    {
+        const CalendarDayFormatter::ZoneHold outer;
+        EXPECT_EQ(isoDateTimeText(*CalendarDayFormatter::parse(u"2025-03-14")), newYorkMidnight);
+        {
+            // The zone changes while a response is read: its days stay in one zone.
+            const ZoneOverride berlin("Europe/Berlin");
+            const CalendarDayFormatter::ZoneHold inner;
+            EXPECT_EQ(isoDateTimeText(*CalendarDayFormatter::parse(std::string_view("2025-03-14"))),
+                      newYorkMidnight);
+            EXPECT_EQ(CalendarDayFormatter::format(QDateTime(QDate(2025, 3, 15), QTime(2, 0), Qt::UTC)), "2025-03-14");
+        }
+        EXPECT_EQ(isoDateTimeText(*CalendarDayFormatter::parse(u"2025-03-14")), newYorkMidnight);
+    }
+    {
+        // Once every hold has ended the zone is looked up again.
+        const ZoneOverride berlin("Europe/Berlin");
+        EXPECT_EQ(isoDateTimeText(*CalendarDayFormatter::parse(u"2025-03-14")), berlinMidnight);
+        const CalendarDayFormatter::ZoneHold hold;
+        EXPECT_EQ(isoDateTimeText(*CalendarDayFormatter::parse(u"2025-03-14")), berlinMidnight);
+    }
+    // A hold begun before the zone's first lookup takes the zone of that lookup.
+    const CalendarDayFormatter::ZoneHold hold;
+    EXPECT_EQ(isoDateTimeText(*CalendarDayFormatter::parse(u"2025-03-14")), newYorkMidnight);
+}
+
 } // namespace

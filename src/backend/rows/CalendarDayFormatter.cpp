@@ -16,17 +16,28 @@ struct ZoneDays
     QByteArray zoneId;
     QTimeZone zone;
     QHash<qint64, qint64> starts; // Julian day → start of that day, ms since 1970
+    int holds = 0;
+    bool held = false; // the zone was looked up under the holds alive now
 };
+
+ZoneDays &threadZoneDays()
+{
+    thread_local ZoneDays days;
+    return days;
+}
 
 ZoneDays &currentZoneDays()
 {
-    thread_local ZoneDays days;
+    ZoneDays &days = threadZoneDays();
+    if (days.held)
+        return days;
     const QByteArray id = QTimeZone::systemTimeZoneId();
     if (days.zoneId != id || !days.zone.isValid()) {
         days.zoneId = id;
         days.zone = QTimeZone::systemTimeZone();
         days.starts.clear();
     }
+    days.held = days.holds > 0;
     return days;
 }
 
@@ -79,6 +90,18 @@ QString CalendarDayFormatter::format(const QDateTime &instant)
 QString CalendarDayFormatter::format(QDate date)
 {
     return date.toString(u"yyyy-MM-dd");
+}
+
+CalendarDayFormatter::ZoneHold::ZoneHold()
+{
+    ++threadZoneDays().holds;
+}
+
+CalendarDayFormatter::ZoneHold::~ZoneHold()
+{
+    ZoneDays &days = threadZoneDays();
+    if (--days.holds == 0)
+        days.held = false;
 }
 
 } // namespace wenu

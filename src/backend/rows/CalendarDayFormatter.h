@@ -24,6 +24,19 @@ public:
 
     static QString format(const QDateTime &instant);
     static QString format(QDate date);
+
+    // While one lives on a thread, the days read and written there keep the
+    // system zone of the moment the first began: a response's days are all in
+    // one zone, and the zone is not looked up again for each of them (the
+    // lookup reads the file system every time).
+    class ZoneHold
+    {
+    public:
+        ZoneHold();
+        ~ZoneHold();
+        ZoneHold(const ZoneHold &) = delete;
+        ZoneHold &operator=(const ZoneHold &) = delete;
+    };
 };
 
 } // namespace wenu

@@ -99,6 +99,7 @@ public:
     const QDateTime &unparsedTime() const { return m_unparsedTime; }
 
 private:
+    CalendarDayFormatter::ZoneHold m_zone;
     RepeatedTexts<QString> m_texts;
     RepeatedTexts<std::optional<QDateTime>> m_days;
     QDateTime m_unparsedTime;
