@@ -28,7 +28,8 @@ public:
     // While one lives on a thread, the days read and written there keep the
     // system zone of the moment the first began: a response's days are all in
     // one zone, and the zone is not looked up again for each of them (the
-    // lookup reads the file system every time).
+    // lookup reads the file system every time). It belongs to the thread, so
+    // it must not live across a coroutine's suspension.
     class ZoneHold
     {
     public:

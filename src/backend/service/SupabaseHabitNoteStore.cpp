@@ -1,5 +1,6 @@
 #include "backend/service/SupabaseHabitNoteStore.h"
 
+#include "backend/rows/CalendarDayFormatter.h"
 #include "backend/rows/HabitNoteConversion.h"
 #include "backend/service/CalendarDays.h"
 #include "backend/service/SupabaseSession.h"
@@ -86,6 +87,7 @@ QCoro::Task<ServiceResult<QList<HabitLog>>> readHabitLogs(SessionUser user, QStr
     if (!logs)
         co_return logs.error();
     QList<HabitLog> inRange;
+    const CalendarDayFormatter::ZoneHold oneZone; // after the last await: a hold never spans one
     for (const HabitLogWithDateRecord &record : logs.value()) {
         std::optional<HabitLog> log = makeHabitLog(record);
         if (log && *log->calendarDate >= first && *log->calendarDate <= last)
