@@ -84,8 +84,7 @@ TEST(CalendarDays, keepTheirZoneWhileHeldAndFollowItAfter)
             // The zone changes while a response is read: its days stay in one zone.
             const ZoneOverride berlin("Europe/Berlin");
             const CalendarDayFormatter::ZoneHold inner;
-            EXPECT_EQ(isoDateTimeText(*CalendarDayFormatter::parse(std::string_view("2025-03-14"))),
-                      newYorkMidnight);
+            EXPECT_EQ(isoDateTimeText(*CalendarDayFormatter::parse(std::string_view("2025-03-14"))), newYorkMidnight);
             EXPECT_EQ(CalendarDayFormatter::format(QDateTime(QDate(2025, 3, 15), QTime(2, 0), Qt::UTC)), "2025-03-14");
         }
         EXPECT_EQ(isoDateTimeText(*CalendarDayFormatter::parse(u"2025-03-14")), newYorkMidnight);
@@ -97,7 +96,7 @@ TEST(CalendarDays, keepTheirZoneWhileHeldAndFollowItAfter)
         const CalendarDayFormatter::ZoneHold hold;
         EXPECT_EQ(isoDateTimeText(*CalendarDayFormatter::parse(u"2025-03-14")), berlinMidnight);
     }
-    // A hold begun before the zone's first lookup takes the zone of that lookup.
+    // A new hold looks the zone up again at its first day.
     const CalendarDayFormatter::ZoneHold hold;
     EXPECT_EQ(isoDateTimeText(*CalendarDayFormatter::parse(u"2025-03-14")), newYorkMidnight);
 }

@@ -25,8 +25,8 @@ public:
     static QString format(const QDateTime &instant);
     static QString format(QDate date);
 
-    // While one lives on a thread, the days read and written there keep the
-    // system zone of the moment the first began: a response's days are all in
+    // While one lives on a thread, the days read and written there all take
+    // the system zone as the first of them found it: a response's days are in
     // one zone, and the zone is not looked up again for each of them (the
     // lookup reads the file system every time). It belongs to the thread, so
     // it must not live across a coroutine's suspension.
