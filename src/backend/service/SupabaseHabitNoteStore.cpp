@@ -72,6 +72,19 @@ QCoro::Task<ServiceResult<Habit>> changeHabit(SessionUser user, QString id, Habi
     co_return makeHabit(row.value());
 }
 
+// A plain function, so that the zone's hold cannot span a suspension.
+QList<HabitLog> logsBetween(const QList<HabitLogWithDateRecord> &records, const QDateTime &first, const QDateTime &last)
+{
+    const CalendarDayFormatter::ZoneHold oneZone;
+    QList<HabitLog> inRange;
+    for (const HabitLogWithDateRecord &record : records) {
+        std::optional<HabitLog> log = makeHabitLog(record);
+        if (log && *log->calendarDate >= first && *log->calendarDate <= last)
+            inRange.append(*std::move(log));
+    }
+    return inRange;
+}
+
 // Logs carry no user; they are read only under a habit of the user.
 QCoro::Task<ServiceResult<QList<HabitLog>>> readHabitLogs(SessionUser user, QString habitId, QDateTime first,
                                                           QDateTime last)
@@ -86,14 +99,7 @@ QCoro::Task<ServiceResult<QList<HabitLog>>> readHabitLogs(SessionUser user, QStr
     const auto logs = rowsOf<HabitLogWithDateRecord>(reply);
     if (!logs)
         co_return logs.error();
-    QList<HabitLog> inRange;
-    const CalendarDayFormatter::ZoneHold oneZone; // after the last await: a hold never spans one
-    for (const HabitLogWithDateRecord &record : logs.value()) {
-        std::optional<HabitLog> log = makeHabitLog(record);
-        if (log && *log->calendarDate >= first && *log->calendarDate <= last)
-            inRange.append(*std::move(log));
-    }
-    co_return inRange;
+    co_return logsBetween(logs.value(), first, last);
 }
 
 QCoro::Task<ServiceResult<QList<Note>>> readNotes(SessionUser user)
