@@ -76,7 +76,7 @@ QCoro::Task<> AppState::loadData()
     }
     m_account.showLoadedProfile(profile.value());
 
-    const ServiceResult<QList<Item>> items = co_await m_backend.items.fetchItems();
+    ServiceResult<QList<Item>> items = co_await m_backend.items.fetchItems();
     if (!self)
         co_return;
     if (!items) {
@@ -84,7 +84,9 @@ QCoro::Task<> AppState::loadData()
         m_account.setIsLoading(false);
         co_return;
     }
-    m_tasks.showLoadedTasks(items.value());
+    // Handed over, not kept: while this run reads on, another run's list may
+    // replace it, and tens of thousands of items should not outlive that here.
+    m_tasks.showLoadedTasks(std::move(items).value());
 
     co_await m_account.refreshTodaysWork();
     if (!self)

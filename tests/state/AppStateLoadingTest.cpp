@@ -68,6 +68,39 @@ INSTANTIATE_TEST_SUITE_P(AppState, LoadData,
                                                         QStringLiteral("Failed to load work sessions: no history")}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+using OverlappingLoads = AppStateFixture;
+
+// Start-up runs the load twice, and the runs overlap. A run still reading
+// today's work must not hold its list once a later run has replaced it: with
+// tens of thousands of tasks that is two lists in memory instead of one.
+TEST_F(OverlappingLoads, ALaterRunsListReplacesTheEarlierOneWhichNothingKeeps)
+{
+    using namespace std::chrono_literals;
+    QList<Item> firstList{makeTask("A")};
+    const QList<Item> secondList{makeTask("B")};
+    EXPECT_CALL(backend.profile, fetchDisplayName())
+        .Times(2)
+        .WillRepeatedly(returnReady(ServiceResult<Profile>(Profile{"Ada", 0})));
+    EXPECT_CALL(backend.items, fetchItems())
+        .WillOnce([&firstList] { return ready(ServiceResult<QList<Item>>(firstList)); })
+        .WillOnce(returnReady(ServiceResult<QList<Item>>(secondList)));
+    EXPECT_CALL(backend.workSessions, fetchTodaysWorkSessions())
+        .WillOnce(returnAfter(clock, 1s, ServiceResult<QList<WorkSession>>(QList<WorkSession>{})))
+        .WillOnce(returnReady(ServiceResult<QList<WorkSession>>(QList<WorkSession>{})));
+    EXPECT_CALL(backend.workSessions, fetchWorkSessionHistory(std::optional<qint64>(10)))
+        .Times(2)
+        .WillRepeatedly(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{})));
+
+    state->loadData();
+    ASSERT_EQ(state->taskState().tasks(), firstList);
+    state->loadData();
+    EXPECT_EQ(state->taskState().tasks(), secondList);
+    EXPECT_TRUE(firstList.isDetached()) << "the first run still holds the list it loaded";
+
+    clock.advance(1s); // the first run ends; the list stays the later one
+    EXPECT_EQ(state->taskState().tasks(), secondList);
+}
+
 using HabitLogLoading = AppStateFixture;
 
 TEST_F(HabitLogLoading, AFailedHabitKeepsItsEntryAndTheLoopGoesOn)

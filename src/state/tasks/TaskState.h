@@ -17,6 +17,7 @@
 #include <QCoro/QCoroTask>
 
 #include <optional>
+#include <utility>
 
 namespace wenu {
 
@@ -85,7 +86,7 @@ public:
     }
 
     // The data load's list, shown as it comes.
-    void showLoadedTasks(const QList<Item> &tasks) { m_list.set(tasks); }
+    void showLoadedTasks(QList<Item> tasks) { m_list.set(std::move(tasks)); }
 
     QCoro::Task<> refreshTasks();
     // The list changes at once, the write follows, then a reload. The result
