@@ -34,6 +34,7 @@
 #include "panel/content/PanelViewModel.h"
 #include "panel/frame/PanelFrame.h"
 #include "panel/shell/ContentView.h"
+#include "panel/theme/QuietPainting.h"
 #include "panel/theme/Theme.h"
 #include "platform/LinuxPlatform.h"
 #include "platform/RunningSessionFolder.h"
@@ -133,6 +134,7 @@ DesktopProgram::DesktopProgram(SupabaseService &supabase, RealtimeSyncService &r
     , m(std::make_unique<Parts>(*this, supabase, realtime))
 {
     FreedMemoryReturn::returnLargeBlocksAtOnce();
+    keepFillsOnFewThreads();
     theme::installApplicationFont();
 }
 

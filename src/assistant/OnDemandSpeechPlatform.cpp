@@ -4,6 +4,7 @@
 #include "assistant/AudioStackLoader.h"
 #include "assistant/PocketSphinxRequest.h"
 #include "assistant/SpeechStack.h"
+#include "base/SingleThreadPool.h"
 
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
@@ -11,6 +12,18 @@
 #include <QCoro/QCoroFuture>
 
 namespace wenu {
+
+namespace {
+
+// A model takes seconds to load: not on the global pool, where the painting's
+// fills wait for a thread.
+QThreadPool &loadingThread()
+{
+    static SingleThreadPool pool;
+    return pool;
+}
+
+} // namespace
 
 OnDemandSpeechPlatform::OnDemandSpeechPlatform(AudioStackLoader &audio, QString speechModule, PocketSphinxPaths paths,
                                                PocketSphinxDecoderSettings settings)
@@ -70,9 +83,10 @@ QCoro::Task<bool> OnDemandSpeechPlatform::prepareRecognizer()
         if (!stack)
             co_return false;
         auto loading = std::make_shared<Loading>();
-        loading->done = QtConcurrent::run([target = loading.get(), stack, paths = m_paths, settings = m_settings] {
-            target->decoder = stack->loadDecoder(paths, settings);
-        });
+        loading->done = QtConcurrent::run(&loadingThread(),
+                                          [target = loading.get(), stack, paths = m_paths, settings = m_settings] {
+                                              target->decoder = stack->loadDecoder(paths, settings);
+                                          });
         m_loading = loading;
     }
     const std::shared_ptr<Loading> loading = m_loading;

@@ -1,6 +1,7 @@
 #include "platform/AtspiBrowserAddressReader.h"
 
 #include "base/Log.h"
+#include "base/SingleThreadPool.h"
 
 #include <QCoro/QCoroDBusPendingCall>
 #include <QDBusArgument>
@@ -16,6 +17,14 @@
 namespace wenu {
 
 namespace {
+
+// A lookup that hangs must not hold a thread of the global pool, where the
+// painting's fills wait for theirs.
+QThreadPool &lookupThread()
+{
+    static SingleThreadPool pool;
+    return pool;
+}
 
 constexpr int callTimeoutMs = 500;
 // One read may take this long in all; a busy browser must not hold the check up.
@@ -211,7 +220,7 @@ QCoro::Task<bool> AtspiBrowserAddressReader::connectToAccessibilityBus()
     // Reaching the session bus may block for seconds (an autolaunch, a bus that
     // does not answer): it happens on a worker, and reads meanwhile share it.
     if (!m_lookup.isValid() || m_lookup.isFinished())
-        m_lookup = QtConcurrent::run(lookUpAccessibilityBus);
+        m_lookup = QtConcurrent::run(&lookupThread(), lookUpAccessibilityBus);
     QPointer<AtspiBrowserAddressReader> self(this);
     const QString failure = co_await QFuture<QString>(m_lookup);
     if (!self)

@@ -16,6 +16,11 @@ constexpr int bandPixels = 8;
 
 } // namespace
 
+void keepFillsOnFewThreads()
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(paintingThreads);
+}
+
 QImage paintImageAway(QSizeF size, qreal devicePixelRatio, const std::function<void(QPainter &)> &paint)
 {
     QImage image(int(std::ceil(size.width() * devicePixelRatio)), int(std::ceil(size.height() * devicePixelRatio)),

@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
 
 namespace wenu {
 namespace {
@@ -97,6 +101,20 @@ TEST(InstalledAppScanTest, OnlyTheNewestScansAnswerIsKept)
     ASSERT_TRUE(waitUntil([&] { return !scan.isScanning(); }));
     EXPECT_EQ(scan.apps().size(), 1);
     EXPECT_EQ(reads, 2);
+}
+
+// The program keeps Qt's global pool to a couple of threads for the painting's
+// fills, which a frame waits for: a slow disk's scan must not take one.
+TEST(InstalledAppScanTest, ReadsOffTheGlobalPoolWhereThePaintingWaits)
+{
+    std::atomic<int> onGlobalPool{-1};
+    InstalledAppScan scan([&onGlobalPool] {
+        onGlobalPool = QThreadPool::globalInstance()->contains(QThread::currentThread()) ? 1 : 0;
+        return QList<RunningAppInfo>{};
+    });
+    scan.scan();
+    ASSERT_TRUE(waitUntil([&] { return !scan.isScanning(); }));
+    EXPECT_EQ(onGlobalPool, 0);
 }
 
 TEST_F(DistractionSettingsTest, SearchMatchesNamesWithoutRegardToCaseAndGroupsInOrder)

@@ -1,5 +1,6 @@
 #include "screens/settings/logic/InstalledAppScan.h"
 
+#include "base/SingleThreadPool.h"
 #include "base/SystemClock.h"
 #include "platform/DesktopFileCatalog.h"
 #include "state/focus/AppTrackingService.h"
@@ -8,6 +9,18 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace wenu {
+
+namespace {
+
+// Reading every desktop entry of a slow disk is not for the global pool, where
+// the painting's fills wait for a thread.
+QThreadPool &scanThread()
+{
+    static SingleThreadPool pool;
+    return pool;
+}
+
+} // namespace
 
 InstalledAppScan::InstalledAppScan(Reader read, QObject *parent)
     : QObject(parent)
@@ -37,7 +50,7 @@ void InstalledAppScan::scan()
         watcher->deleteLater();
         deliver(ticket, watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(m_read));
+    watcher->setFuture(QtConcurrent::run(&scanThread(), m_read));
 }
 
 void InstalledAppScan::deliver(quint64 ticket, QList<RunningAppInfo> apps)
