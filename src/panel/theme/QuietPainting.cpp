@@ -13,6 +13,8 @@ namespace {
 
 // Short enough that no antialiased band has ninety spans.
 constexpr int bandPixels = 8;
+// Still halves a fill of the panel at 200 %.
+constexpr int paintingThreads = 2;
 
 } // namespace
 

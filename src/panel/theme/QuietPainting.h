@@ -17,12 +17,11 @@ namespace wenu {
 // fill, unless it runs on one of those threads already. A surface repainted
 // often (a running session's pill) paints its shapes through these.
 
-// Qt's global pool cut to paintingThreads, so that such a fill wakes two
-// threads, not one a core: on the panel's narrow surfaces each wake-up costs
-// more than the share of the fill it takes, and a frame waits for the last.
-// Process-wide; work that may run long keeps to pools of its own, since a fill
-// waits behind whatever holds the global pool's threads.
-constexpr int paintingThreads = 2;
+// Qt's global pool cut to two threads, so that such a fill wakes two, not
+// one a core: on the panel's narrow surfaces each wake-up costs more than the
+// share of the fill it takes, and a frame waits for the last. Process-wide;
+// work that may run long keeps to pools of its own, since a fill waits behind
+// whatever holds the global pool's threads.
 void keepFillsOnFewThreads();
 
 // A transparent image of size (in points) painted by paint on a thread of the
