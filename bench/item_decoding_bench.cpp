@@ -1,11 +1,15 @@
 // Decoding a reload's worth of item rows (10,000, as the backend returns them
 // with their embedded calendar day and project) into Item values, next to
-// QJsonDocument parsing the same bytes alone as the yardstick.
+// QJsonDocument parsing the same bytes alone as the yardstick; and the two
+// other parts of a reload's reading: cutting the rows into runs as the reply
+// arrives, and naming the subtasks' parents.
 
 #include "backend/rest/RestResult.h"
 #include "backend/rows/ItemConversion.h"
 #include "backend/rows/ItemRows.h"
+#include "backend/rows/RowArrayRuns.h"
 #include "backend/rows/RowCodec.h"
+#include "backend/service/ItemListDecoding.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -13,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -142,6 +147,44 @@ void BM_DecodeItemRecordsThenMakeItem(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_DecodeItemRecordsThenMakeItem)->Unit(benchmark::kMillisecond);
+
+// The whole list as a reload gets it: decoded, then each subtask named after its parent.
+void BM_DecodeItemListNamingParents(benchmark::State &state)
+{
+    const QByteArray &bytes = rows();
+    for (auto _ : state) {
+        Decoded<QList<Item>> items = decodeItemList(bytes, QDateTime());
+        if (!items)
+            state.SkipWithError(items.error().message.toUtf8().constData());
+        benchmark::DoNotOptimize(items);
+    }
+    state.SetItemsProcessed(state.iterations() * rowCount);
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_DecodeItemListNamingParents)->Unit(benchmark::kMillisecond);
+
+// The rows cut into runs of whole rows as the reply's pieces arrive, as the
+// network thread does before the decoding thread gets them.
+void BM_CutRowsIntoRuns(benchmark::State &state)
+{
+    const QByteArray &bytes = rows();
+    constexpr qsizetype pieceBytes = 64 * 1024;
+    for (auto _ : state) {
+        RowArrayRuns runs;
+        qsizetype taken = 0;
+        for (qsizetype at = 0; at < bytes.size(); at += pieceBytes) {
+            runs.append(QByteArrayView(bytes).sliced(at, std::min(pieceBytes, bytes.size() - at)));
+            if (runs.wholeRowBytes() >= ItemListStream::runBytes)
+                taken += runs.takeRun().size();
+        }
+        taken += runs.takeRun().size();
+        if (!runs.isClosed())
+            state.SkipWithError("the rows did not close");
+        benchmark::DoNotOptimize(taken);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_CutRowsIntoRuns)->Unit(benchmark::kMillisecond);
 
 void BM_QJsonDocumentParseOnly(benchmark::State &state)
 {

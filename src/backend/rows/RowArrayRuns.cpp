@@ -70,37 +70,49 @@ BlockBits blockBits(const char *data)
 }
 #endif
 
-// Inside a row, most of the reply is read 64 bytes at a time: a block with no
-// backslash whose closing brackets cannot bring the depth down to the array's
-// own only moves the depth and the string state, found from its bit masks.
-// Whether the block at i was read so.
-bool skipBlockInsideRow(const char *data, qsizetype i, qsizetype size, int &depth, bool &inString)
+// Inside a row, most of the reply is read 64 bytes at a time: in a block with
+// no backslash only the depth and the string state move, found from its bit
+// masks, up to the bracket that ends the row. How many bytes of the block at
+// i were read so: 0 when it is to be read byte by byte.
+qsizetype skipInsideRow(const char *data, qsizetype i, qsizetype size, int &depth, bool &inString)
 {
 #if defined(__SSE2__)
     if (depth < 2 || i + 64 > size || (i > 0 && data[i - 1] == '\\'))
-        return false;
+        return 0;
     const BlockBits bits = blockBits(data + i);
     if (bits.backslashes)
-        return false;
+        return 0;
     // Every byte from an opening quote up to its closing one.
     std::uint64_t quoted = bits.quotes;
     for (int shift = 1; shift < 64; shift *= 2)
         quoted ^= quoted << shift;
     if (inString)
         quoted = ~quoted;
-    const int closes = std::popcount(bits.closes & ~quoted);
-    if (closes >= depth - 1)
-        return false;
-    depth += std::popcount(bits.opens & ~quoted) - closes;
-    inString = (std::popcount(bits.quotes) % 2 != 0) != inString;
-    return true;
+    const std::uint64_t opens = bits.opens & ~quoted;
+    const std::uint64_t closes = bits.closes & ~quoted;
+    // A block holds few brackets: followed one by one, they tell the depth
+    // and where the row may end; the bracket that brings the depth down to
+    // the array's own is read byte by byte, with what follows it.
+    int reached = depth;
+    for (std::uint64_t brackets = opens | closes; brackets; brackets &= brackets - 1) {
+        const int at = std::countr_zero(brackets);
+        reached += (opens >> at) & 1 ? 1 : -1;
+        if (reached == 1) {
+            depth = 2;
+            inString = false;
+            return at;
+        }
+    }
+    depth = reached;
+    inString = (quoted >> 63) != 0;
+    return 64;
 #else
     Q_UNUSED(data);
     Q_UNUSED(i);
     Q_UNUSED(size);
     Q_UNUSED(depth);
     Q_UNUSED(inString);
-    return false;
+    return 0;
 #endif
 }
 
@@ -120,12 +132,13 @@ void RowArrayRuns::scan(qsizetype from)
     const char *data = m_pending.constData();
     const qsizetype size = m_pending.size();
     qsizetype i = from;
-    // A block that could not be skipped is read byte by byte to its end.
+    // A block that could not be read at once is read byte by byte to its end,
+    // or until the next row begins.
     qsizetype bytewiseUntil = i;
     while (i < size && m_shape != Shape::malformed) {
         if (i >= bytewiseUntil) {
-            if (skipBlockInsideRow(data, i, size, m_depth, m_inString)) {
-                i += 64;
+            if (const qsizetype skipped = skipInsideRow(data, i, size, m_depth, m_inString)) {
+                i += skipped;
                 continue;
             }
             bytewiseUntil = i + 64;
@@ -198,7 +211,10 @@ void RowArrayRuns::scan(qsizetype from)
         switch (c) {
         case '"': m_inString = true; break;
         case '[':
-        case '{': ++m_depth; break;
+        case '{':
+            if (++m_depth == 2)
+                bytewiseUntil = i + 1; // a row begins
+            break;
         case ']':
         case '}':
             if (--m_depth < 1)
