@@ -24,18 +24,28 @@ QThreadPool &decodingPool()
 }
 
 // Each subtask gets its parent's name, every other item none. The table holds
-// views of the ids and places, so that a list of tens of thousands of items
-// does not grow by a copy of each id and name while it is named.
+// views of the parents' ids only, so that a list of tens of thousands of items
+// is looked up in a table of its few parents instead of filling one with
+// every id.
 void nameParents(QList<Item> &items)
 {
-    QHash<QStringView, qsizetype> places;
-    places.reserve(items.size());
-    for (qsizetype i = 0; i < items.size(); ++i)
-        places.insert(items.at(i).id, i);
+    constexpr qsizetype notFound = -1;
+    QHash<QStringView, qsizetype> parents;
+    for (const Item &item : std::as_const(items)) {
+        if (item.parentItemId)
+            parents.insert(*item.parentItemId, notFound);
+    }
+    if (!parents.isEmpty()) {
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            // As a table of every id would: of equal ids, the last item's name.
+            if (const auto parent = parents.find(items.at(i).id); parent != parents.end())
+                *parent = i;
+        }
+    }
     for (Item &item : items) {
-        const auto parent = item.parentItemId ? places.constFind(*item.parentItemId) : places.cend();
-        if (parent != places.cend())
-            item.parentTaskName = items.at(*parent).name;
+        const qsizetype parent = item.parentItemId ? parents.value(*item.parentItemId, notFound) : notFound;
+        if (parent != notFound)
+            item.parentTaskName = items.at(parent).name;
         else if (item.parentTaskName)
             item.parentTaskName = std::nullopt;
     }
