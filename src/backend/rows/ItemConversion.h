@@ -29,5 +29,8 @@ Decoded<QList<Item>> decodeItems(const QByteArray &json);
 // The same with the created_at of rows whose time does not parse given, for a
 // decode away from the thread that owns the clock.
 Decoded<QList<Item>> decodeItems(const QByteArray &json, const QDateTime &unparsedTime);
+// The same, appended to items, so that the rows of a list read in runs go
+// straight to their place; on an error, the rows appended are to be dropped.
+std::optional<DecodingError> decodeItemsInto(const QByteArray &json, const QDateTime &unparsedTime, QList<Item> &items);
 
 } // namespace wenu
