@@ -136,6 +136,23 @@ TEST_F(ItemListDecoding, aListArrivingInPiecesCutsOnlyBetweenRowsWhereverItsText
     }
 }
 
+// The rows still to come go on in the memory of a run already decoded, and
+// nothing of what that memory held comes with them.
+TEST(RowArrayRuns, theRowsStillToComeGoOnInASparesMemory)
+{
+    RowArrayRuns runs;
+    runs.append(R"([{"id":"a"},{"id":"b"},{"id":)");
+    QByteArray spare(4096, 'x');
+    spare.append("] stale");
+    const char *memory = spare.constData();
+    EXPECT_EQ(runs.takeRun(std::move(spare)), QByteArray(R"([{"id":"a"},{"id":"b"}])"));
+    runs.append(R"("c"}])");
+    ASSERT_TRUE(runs.isClosed());
+    const QByteArray last = runs.takeRun();
+    EXPECT_EQ(last, QByteArray(R"([{"id":"c"}])"));
+    EXPECT_EQ(last.constData(), memory);
+}
+
 TEST_F(ItemListDecoding, aListArrivingInPiecesFailsWhereTheWholeOneFails)
 {
     const QByteArray row = itemRows(1).sliced(2).chopped(3); // one row alone

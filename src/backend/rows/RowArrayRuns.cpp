@@ -227,7 +227,7 @@ void RowArrayRuns::scan(qsizetype from)
     m_scanned = i;
 }
 
-QByteArray RowArrayRuns::takeRun()
+QByteArray RowArrayRuns::takeRun(QByteArray spare)
 {
     if (m_cut == m_rowsStart) {
         QByteArray none;
@@ -237,7 +237,9 @@ QByteArray RowArrayRuns::takeRun()
     // The rows are handed over where they stand, framed by the bracket before
     // them and one in place of the comma after them; the row still arriving
     // moves to a buffer of its own, behind a byte that becomes its bracket.
-    QByteArray rest = QByteArrayView(m_pending).sliced(m_next).toByteArray().prepend(' ');
+    QByteArray rest = std::move(spare);
+    rest.truncate(0);
+    rest.append(' ').append(QByteArrayView(m_pending).sliced(m_next));
     QByteArray run = std::exchange(m_pending, std::move(rest));
     run[m_rowsStart - 1] = '[';
     run[m_cut] = ']';

@@ -28,8 +28,9 @@ public:
     bool isClosed() const { return m_shape == Shape::array && m_closed; }
     // Bytes of whole rows waiting to be taken.
     qsizetype wholeRowBytes() const { return m_cut - m_rowsStart; }
-    // The whole rows waiting, as one array ("[]" when none), and forgets them.
-    QByteArray takeRun();
+    // The whole rows waiting, as one array ("[]" when none), and forgets them;
+    // the bytes still to come go on in spare's memory, when it has room.
+    QByteArray takeRun(QByteArray spare = {});
     // Of an answer that is no array: all of it.
     QByteArray wholeAnswer() const { return m_pending; }
 

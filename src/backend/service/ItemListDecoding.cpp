@@ -8,6 +8,7 @@
 #include <QSemaphore>
 
 #include <future>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -80,7 +81,8 @@ Decoded<QList<Item>> decodeItemListOnDecodingThread(QByteArray body, const QDate
     return result.get();
 }
 
-// The decoding thread's part of a stream: only that thread touches it.
+// The decoding thread's part of a stream: only that thread touches it, but
+// for the spare buffers.
 struct ItemListStream::Decoding
 {
     QList<Item> items;
@@ -89,6 +91,24 @@ struct ItemListStream::Decoding
     // Runs on their way to the decoding thread: a reader faster than the
     // decoding waits, and memory holds a few runs, not the reply.
     QSemaphore runsAhead{3};
+    // Decoded runs' buffers, for the rows still to come: the first write to
+    // fresh memory faults it in a page at a time, which cost the reader more
+    // than reading the rows. Freed with the stream.
+    std::mutex sparesLock;
+    QList<QByteArray> spares;
+
+    QByteArray spare()
+    {
+        const std::lock_guard lock(sparesLock);
+        return spares.isEmpty() ? QByteArray() : spares.takeLast();
+    }
+    void keep(QByteArray &&buffer)
+    {
+        buffer.truncate(0);
+        const std::lock_guard lock(sparesLock);
+        if (spares.size() < 2)
+            spares.append(std::move(buffer));
+    }
 };
 
 ItemListStream::ItemListStream(QDateTime unparsedTime)
@@ -108,29 +128,30 @@ void ItemListStream::append(QByteArrayView piece)
 void ItemListStream::decodeRun()
 {
     m_decoding->runsAhead.acquire();
-    decodingPool().start([decoding = m_decoding, run = m_runs.takeRun(), time = m_unparsedTime]() mutable {
-        const auto freeSlot = qScopeGuard([&decoding] { decoding->runsAhead.release(); });
-        if (decoding->error)
-            return;
-        Decoded<QList<Item>> items = decodeItems(std::exchange(run, QByteArray()), time);
-        if (!items) {
-            // Counted from the first row of the answer, as a whole decode counts.
-            DecodingError error = items.error();
-            if (error.row >= 0) {
-                const QString was = QStringLiteral("row %1").arg(error.row);
-                error.row += decoding->items.size();
-                if (const qsizetype at = error.message.indexOf(was); at >= 0)
-                    error.message.replace(at, was.size(), QStringLiteral("row %1").arg(error.row));
+    decodingPool().start(
+        [decoding = m_decoding, run = m_runs.takeRun(m_decoding->spare()), time = m_unparsedTime]() mutable {
+            const auto freeSlot = qScopeGuard([&decoding, &run] {
+                decoding->keep(std::move(run));
+                decoding->runsAhead.release();
+            });
+            if (decoding->error)
+                return;
+            // Straight into the list: a list of each run's own, moved over, had
+            // every item's memory touched twice.
+            const qsizetype before = decoding->items.size();
+            std::optional<DecodingError> error = decodeItemsInto(run, time, decoding->items);
+            if (error) {
+                // Counted from the first row of the answer, as a whole decode counts.
+                if (error->row >= 0) {
+                    const QString was = QStringLiteral("row %1").arg(error->row);
+                    error->row += before;
+                    if (const qsizetype at = error->message.indexOf(was); at >= 0)
+                        error->message.replace(at, was.size(), QStringLiteral("row %1").arg(error->row));
+                }
+                decoding->error = std::move(error);
+                decoding->items = {};
             }
-            decoding->error = std::move(error);
-            decoding->items = {};
-            return;
-        }
-        if (decoding->items.isEmpty())
-            decoding->items = std::move(items).value();
-        else
-            decoding->items.append(std::move(items).value());
-    });
+        });
 }
 
 Decoded<QList<Item>> ItemListStream::finish(QByteArray rest)
