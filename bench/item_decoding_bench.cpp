@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <malloc.h>
 #include <random>
 #include <string>
 
@@ -163,28 +164,32 @@ void BM_DecodeItemListNamingParents(benchmark::State &state)
 }
 BENCHMARK(BM_DecodeItemListNamingParents)->Unit(benchmark::kMillisecond);
 
-// The rows cut into runs of whole rows as the reply's pieces arrive, as the
-// network thread does before the decoding thread gets them.
+// The rows cut into runs of whole rows as the reply's pieces arrive (of the
+// size given), as the network thread does before the decoding thread gets
+// them, each run going on in the memory of the one before.
 void BM_CutRowsIntoRuns(benchmark::State &state)
 {
     const QByteArray &bytes = rows();
-    constexpr qsizetype pieceBytes = 64 * 1024;
+    const qsizetype pieceBytes = state.range(0);
     for (auto _ : state) {
         RowArrayRuns runs;
         qsizetype taken = 0;
+        QByteArray decoded; // the run before, whose memory the stream takes again
         for (qsizetype at = 0; at < bytes.size(); at += pieceBytes) {
             runs.append(QByteArrayView(bytes).sliced(at, std::min(pieceBytes, bytes.size() - at)));
-            if (runs.wholeRowBytes() >= ItemListStream::runBytes)
-                taken += runs.takeRun().size();
+            if (runs.wholeRowBytes() >= ItemListStream::runBytes) {
+                decoded = runs.takeRun(std::move(decoded));
+                taken += decoded.size();
+            }
         }
-        taken += runs.takeRun().size();
+        taken += runs.takeRun(std::move(decoded)).size();
         if (!runs.isClosed())
             state.SkipWithError("the rows did not close");
         benchmark::DoNotOptimize(taken);
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_CutRowsIntoRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutRowsIntoRuns)->Arg(16 * 1024)->Arg(64 * 1024)->Unit(benchmark::kMillisecond);
 
 void BM_QJsonDocumentParseOnly(benchmark::State &state)
 {
@@ -202,6 +207,9 @@ BENCHMARK(BM_QJsonDocumentParseOnly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // Large blocks are mapped on their own, as the program has glibc do
+    // (FreedMemoryReturn): a threshold left to grow puts them in the heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // Generated before any run, so no benchmark's first iteration pays for it.
     rows();
     benchmark::Initialize(&argc, argv);

@@ -32,8 +32,10 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,6 +50,8 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <malloc.h>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -205,11 +209,28 @@ qint64 processCpuNs()
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// CPU time of each thread of this process so far, summed by the threads' names
+// (the decoding and comparing pools' threads share one).
+std::map<QByteArray, qint64> threadCpuNs()
+{
+    std::map<QByteArray, qint64> byName;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (!name.open(QIODevice::ReadOnly) || !schedstat.open(QIODevice::ReadOnly))
+            continue; // the thread ended meanwhile
+        byName[name.readAll().trimmed()] += schedstat.readAll().split(' ').value(0).toLongLong();
+    }
+    return byName;
+}
+
 struct OwnPart
 {
     qint64 endToEndNs = 0; // from the request to the tasks published
     qint64 cpuNs = 0; // the client's CPU time meanwhile, all its threads
     qint64 longestStallNs = 0; // the longest the event loop did not turn meanwhile
+    std::map<QByteArray, qint64> cpuByThreadNs; // the same, by the threads' names
 };
 
 // A reload as the program makes it (TaskState::refreshTasks()): the service's
@@ -247,17 +268,23 @@ OwnPart timeReload(SupabaseService &service, int expected, QList<Item> &shown)
         lastTick = now;
     });
     publishedNs = -1;
+    const std::map<QByteArray, qint64> threadsBefore = threadCpuNs();
     const qint64 cpuBefore = processCpuNs();
     clock.start();
     ticks.start(1);
     const bool ok = QCoro::waitFor(reloadList(QPointer<QObject>(&owner), list, service.fetchItems(), context, ""));
     const qint64 cpu = processCpuNs() - cpuBefore;
+    std::map<QByteArray, qint64> byThread = threadCpuNs();
+    for (auto &[name, ns] : byThread) {
+        if (const auto before = threadsBefore.find(name); before != threadsBefore.end())
+            ns -= before->second;
+    }
     ticks.stop();
     if (!ok || shown.size() != expected || publishedNs < 0)
         throw std::runtime_error("the reload failed");
     // The stall that ended with the publishing itself.
     longest = std::max(longest, publishedNs - lastTick);
-    return {publishedNs, cpu, longest};
+    return {publishedNs, cpu, longest, std::move(byThread)};
 }
 
 struct Settings
@@ -362,6 +389,11 @@ std::optional<Settings> parseSettings(const QCoreApplication &app)
 
 int main(int argc, char *argv[])
 {
+    // Large blocks are mapped on their own and handed back when freed, as the
+    // program has glibc do (FreedMemoryReturn); left to itself glibc keeps
+    // them in the heap after the first, and a reload reuses memory the
+    // program would have handed back.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     QCoreApplication app(argc, argv);
     const std::optional<Settings> settings = parseSettings(app);
     if (!settings)
@@ -398,6 +430,7 @@ int main(int argc, char *argv[])
             peer.emplace(*settings, dev, user);
         Samples firstByte, transfer, decode, reload, reloadCpu, reloadStall, endToEnd, peerSelect, peerAfterFirstByte,
             peerCpu;
+        std::map<QByteArray, Samples> reloadCpuByThread;
         QList<Item> shown;
         qsizetype bodyBytes = 0;
         // Run 0 warms the connection, the stand-in and the caches and is not counted.
@@ -424,6 +457,8 @@ int main(int argc, char *argv[])
             decode.add(decodeNs);
             reload.add(own.endToEndNs);
             reloadCpu.add(own.cpuNs);
+            for (const auto &[name, ns] : own.cpuByThreadNs)
+                reloadCpuByThread[name].add(ns);
             reloadStall.add(own.longestStallNs);
             endToEnd.add(endToEndNs);
             peerSelect.add(qint64(peerRun.ms * 1e6));
@@ -442,6 +477,10 @@ int main(int argc, char *argv[])
         line("decode (decodeItemList(), here on this thread)", decode);
         line("reload as the program makes it, end to end", reload);
         line("  its CPU time (the client's own part)", reloadCpu);
+        for (const auto &[name, samples] : reloadCpuByThread) {
+            if (samples.medianMs() >= 0.05)
+                line(qPrintable(QStringLiteral("    of it, threads named %1").arg(QString::fromUtf8(name))), samples);
+        }
         line("  longest event-loop stall meanwhile", reloadStall);
         line("SupabaseService::fetchItems() end to end", endToEnd);
         if (peer) {
