@@ -42,6 +42,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 
 #include <QCoro/QCoroTask>
@@ -438,6 +439,9 @@ int main(int argc, char *argv[])
             const Fetched fetched = fetchRaw(service, query, *token);
             bodyBytes = fetched.body.size();
             const qint64 decodeNs = timeDecoding(fetched.body, settings->items);
+            // Reloads come seconds apart in the program, long enough for the
+            // decoding thread to end and take its buffers with it.
+            QThread::msleep(1200);
             const OwnPart own = timeReload(service, settings->items, shown);
 
             QElapsedTimer clock;
