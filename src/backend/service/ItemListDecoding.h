@@ -39,9 +39,11 @@ public:
     // the decoding thread: the items, as decodeItemList() gives them.
     Decoded<QList<Item>> finish(QByteArray rest = {});
 
-    // Runs of at least this many bytes go to the decoding thread: fewer and
-    // longer runs cost less work, more memory while they wait.
-    static constexpr qsizetype runBytes = 1024 * 1024;
+    // Runs of at least this many bytes go to the decoding thread. Longer runs
+    // cost fewer hand-overs, but more memory while they wait, and more fresh
+    // memory for each reload (the runs' buffers, the decoder's), whose first
+    // touch, a page at a time, costs more than the hand-overs saved.
+    static constexpr qsizetype runBytes = 256 * 1024;
 
     struct Decoding;
 
