@@ -119,48 +119,40 @@ const QByteArray &rows()
     return bytes;
 }
 
-void BM_DecodeItemRowsIntoItems(benchmark::State &state)
+// Times decode over the rows, which it turns into a list of items.
+template <typename Decode>
+void timeListDecode(benchmark::State &state, Decode decode)
 {
     const QByteArray &bytes = rows();
     for (auto _ : state) {
-        Decoded<QList<Item>> items = decodeItems(bytes);
+        Decoded<QList<Item>> items = decode(bytes);
         if (!items)
             state.SkipWithError(items.error().message.toUtf8().constData());
         benchmark::DoNotOptimize(items);
     }
     state.SetItemsProcessed(state.iterations() * rowCount);
     state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_DecodeItemRowsIntoItems(benchmark::State &state)
+{
+    timeListDecode(state, [](const QByteArray &bytes) { return decodeItems(bytes); });
 }
 BENCHMARK(BM_DecodeItemRowsIntoItems)->Unit(benchmark::kMillisecond);
 
 // The same through the records callers keep (every column a QString), for comparison.
 void BM_DecodeItemRecordsThenMakeItem(benchmark::State &state)
 {
-    const QByteArray &bytes = rows();
-    for (auto _ : state) {
-        Decoded<QList<Item>> items =
-            decodeRows<ItemRecord>(bytes, [](ItemRecord &&record) { return makeItem(std::move(record)); });
-        if (!items)
-            state.SkipWithError(items.error().message.toUtf8().constData());
-        benchmark::DoNotOptimize(items);
-    }
-    state.SetItemsProcessed(state.iterations() * rowCount);
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+    timeListDecode(state, [](const QByteArray &bytes) {
+        return decodeRows<ItemRecord>(bytes, [](ItemRecord &&record) { return makeItem(std::move(record)); });
+    });
 }
 BENCHMARK(BM_DecodeItemRecordsThenMakeItem)->Unit(benchmark::kMillisecond);
 
 // The whole list as a reload gets it: decoded, then each subtask named after its parent.
 void BM_DecodeItemListNamingParents(benchmark::State &state)
 {
-    const QByteArray &bytes = rows();
-    for (auto _ : state) {
-        Decoded<QList<Item>> items = decodeItemList(bytes, QDateTime());
-        if (!items)
-            state.SkipWithError(items.error().message.toUtf8().constData());
-        benchmark::DoNotOptimize(items);
-    }
-    state.SetItemsProcessed(state.iterations() * rowCount);
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+    timeListDecode(state, [](const QByteArray &bytes) { return decodeItemList(bytes, QDateTime()); });
 }
 BENCHMARK(BM_DecodeItemListNamingParents)->Unit(benchmark::kMillisecond);
 
