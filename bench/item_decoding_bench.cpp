@@ -10,6 +10,7 @@
 #include "backend/rows/RowArrayRuns.h"
 #include "backend/rows/RowCodec.h"
 #include "backend/service/ItemListDecoding.h"
+#include "base/FreedMemoryReturn.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -18,7 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <malloc.h>
 #include <random>
 #include <string>
 
@@ -199,9 +199,8 @@ BENCHMARK(BM_QJsonDocumentParseOnly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    // Large blocks are mapped on their own, as the program has glibc do
-    // (FreedMemoryReturn): a threshold left to grow puts them in the heap.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // Large blocks come and go as in the program, which has them mapped on their own.
+    FreedMemoryReturn::returnLargeBlocksAtOnce();
     // Generated before any run, so no benchmark's first iteration pays for it.
     rows();
     benchmark::Initialize(&argc, argv);

@@ -27,6 +27,7 @@
 #include "backend/rows/ItemRows.h"
 #include "backend/service/ItemListDecoding.h"
 #include "backend/service/SupabaseService.h"
+#include "base/FreedMemoryReturn.h"
 #include "base/Log.h"
 #include "state/core/ListSync.h"
 
@@ -51,7 +52,6 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
-#include <malloc.h>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -390,11 +390,8 @@ std::optional<Settings> parseSettings(const QCoreApplication &app)
 
 int main(int argc, char *argv[])
 {
-    // Large blocks are mapped on their own and handed back when freed, as the
-    // program has glibc do (FreedMemoryReturn); left to itself glibc keeps
-    // them in the heap after the first, and a reload reuses memory the
-    // program would have handed back.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // Large blocks come and go as in the program, which has them mapped on their own.
+    FreedMemoryReturn::returnLargeBlocksAtOnce();
     QCoreApplication app(argc, argv);
     const std::optional<Settings> settings = parseSettings(app);
     if (!settings)

@@ -10,9 +10,9 @@
 // server, the chat's logic, its list painted in a panel-sized window. The
 // stall is the longest gap between two turns of a 1 ms heartbeat timer.
 
-#include "app/FreedMemoryReturn.h"
 #include "assistant/AccessTokenSource.h"
 #include "assistant/ChatService.h"
+#include "base/FreedMemoryReturn.h"
 #include "panel/theme/Theme.h"
 #include "screens/chat/ChatScreen.h"
 #include "screens/chat/ChatView.h"

@@ -1,4 +1,4 @@
-#include "app/FreedMemoryReturn.h"
+#include "base/FreedMemoryReturn.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
