@@ -212,26 +212,9 @@ Decoded<QList<Item>> decodeItems(const QByteArray &json, const QDateTime &unpars
 
 std::optional<DecodingError> decodeItemsInto(const QByteArray &json, const QDateTime &unparsedTime, QList<Item> &items)
 {
-    struct Appender final : RowSink<ItemRowView>
-    {
-        Appender(QList<Item> &list, ViewValues &values)
-            : list(list)
-            , values(values)
-        { }
-        // Only an empty list is given room at once: a list that holds items
-        // grows in place as they come, where making room would copy them.
-        void expect(qsizetype rows) override
-        {
-            if (list.isEmpty())
-                list.reserve(rows + rows / 8);
-        }
-        void take(ItemRowView &&row) override { list.push_back(convert(std::move(row), values)); }
-        QList<Item> &list;
-        ViewValues &values;
-    };
     ViewValues values(unparsedTime);
-    Appender appender(items, values);
-    return decodeRowsInto<ItemRowView>(json, appender);
+    return appendDecodedRows<ItemRowView>(
+        json, [&values](ItemRowView &&row) { return convert(std::move(row), values); }, items);
 }
 
 } // namespace wenu

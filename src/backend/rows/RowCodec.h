@@ -47,27 +47,42 @@ public:
 template <typename Record>
 std::optional<DecodingError> decodeRowsInto(const QByteArray &json, RowSink<Record> &sink);
 
+// A JSON array of rows, each row turned into a value by convert as soon as it
+// is decoded and appended to values. Only an empty list is given room at once:
+// one that holds values grows in place as they come, where making room would
+// copy them. On an error, the values appended are to be dropped.
+template <typename Record, typename Convert, typename Value>
+std::optional<DecodingError> appendDecodedRows(const QByteArray &json, Convert &&convert, QList<Value> &values)
+{
+    struct Appender final : RowSink<Record>
+    {
+        Appender(Convert &c, QList<Value> &v)
+            : convert(c)
+            , values(v)
+        { }
+        // A little more than the estimate, so that rows a bit longer than the
+        // first do not make the whole list move once more.
+        void expect(qsizetype rows) override
+        {
+            if (values.isEmpty())
+                values.reserve(rows + rows / 8);
+        }
+        void take(Record &&record) override { values.push_back(convert(std::move(record))); }
+        Convert &convert;
+        QList<Value> &values;
+    } appender(convert, values);
+    return decodeRowsInto<Record>(json, appender);
+}
+
 // A JSON array of rows, as a list read returns it, each row turned into a value
 // by convert as soon as it is decoded (no list of records in between).
 template <typename Record, typename Convert>
 auto decodeRows(const QByteArray &json, Convert &&convert) -> Decoded<QList<std::invoke_result_t<Convert &, Record &&>>>
 {
-    using Value = std::invoke_result_t<Convert &, Record &&>;
-    struct Collector final : RowSink<Record>
-    {
-        explicit Collector(Convert &c)
-            : convert(c)
-        { }
-        // A little more than the estimate, so that rows a bit longer than the
-        // first do not make the whole list move once more.
-        void expect(qsizetype rows) override { values.reserve(rows + rows / 8); }
-        void take(Record &&record) override { values.push_back(convert(std::move(record))); }
-        Convert &convert;
-        QList<Value> values;
-    } collector(convert);
-    if (std::optional<DecodingError> error = decodeRowsInto<Record>(json, collector))
+    QList<std::invoke_result_t<Convert &, Record &&>> values;
+    if (std::optional<DecodingError> error = appendDecodedRows<Record>(json, convert, values))
         return *std::move(error);
-    return std::move(collector.values);
+    return values;
 }
 
 // A JSON array of rows, as a list read returns it.

@@ -104,7 +104,6 @@ struct ItemListStream::Decoding
     }
     void keep(QByteArray &&buffer)
     {
-        buffer.truncate(0);
         const std::lock_guard lock(sparesLock);
         if (spares.size() < 2)
             spares.append(std::move(buffer));
