@@ -11,9 +11,11 @@
 // with npm) makes the same select as the same user on the same devstack, one
 // select right after each of our runs, so that the shared machine's changing
 // load falls on both alike; the two are printed side by side (goal: our CPU
-// time at most a third of the JS client's).
+// time at most a third of the JS client's). The rows a reload brings are the
+// ones the read before brought, which the program takes again without decoding
+// them; with --change-row one row of the middle changes before each reload.
 //
-//   item_fetch_bench [--runs 5] [--items 10000] [--js-peer bench/js_peer]
+//   item_fetch_bench [--runs 5] [--items 10000] [--js-peer bench/js_peer] [--change-row]
 //
 // Prints the median and minimum of each phase; exits with 1 when a fetch
 // failed. Figures in bench/README.md.
@@ -293,6 +295,7 @@ struct Settings
     int runs = 5;
     int items = 10'000;
     QString jsPeer; // the folder of select_items.mjs; empty: no peer
+    bool changeRow = false; // one row renamed before each reload
 };
 
 // The official client, run by the Node script in the peer folder: signed in
@@ -371,9 +374,12 @@ std::optional<Settings> parseSettings(const QCoreApplication &app)
         QStringLiteral("js-peer"),
         QStringLiteral("Folder of the official JavaScript client's peer script (npm installed)."),
         QStringLiteral("folder"));
-    parser.addOptions({runs, items, jsPeer});
+    const QCommandLineOption changeRow(QStringLiteral("change-row"),
+                                       QStringLiteral("Rename one row of the middle before each reload."));
+    parser.addOptions({runs, items, jsPeer, changeRow});
     parser.process(app);
     settings.jsPeer = parser.value(jsPeer);
+    settings.changeRow = parser.isSet(changeRow);
     bool runsOk = false;
     bool itemsOk = false;
     settings.runs = parser.value(runs).toInt(&runsOk);
@@ -439,6 +445,10 @@ int main(int argc, char *argv[])
             // Reloads come seconds apart in the program, long enough for the
             // decoding thread to end and take its buffers with it.
             QThread::msleep(1200);
+            if (settings->changeRow)
+                dev.sql(QStringLiteral("UPDATE public.items SET name = name || '.' WHERE id = (SELECT id FROM "
+                                       "public.items WHERE user_id = ?::uuid ORDER BY id OFFSET ? LIMIT 1)"),
+                        {user.id, settings->items / 2});
             const OwnPart own = timeReload(service, settings->items, shown);
 
             QElapsedTimer clock;

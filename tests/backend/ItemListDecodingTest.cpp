@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 using namespace wenu;
 
 namespace {
@@ -50,33 +53,51 @@ TEST_F(ItemListDecoding, passesAMalformedListOnAsAnError)
 
 // Rows whose texts hold what the cutting must not take for the list's frame:
 // quotes, backslashes, brackets, commas, escapes and text beyond ASCII.
-QByteArray itemRows(int count, int brokenRow = -1)
+QByteArray itemRow(int i, bool broken = false)
+{
+    const QByteArray name = QByteArray::number(i)
+        + (i % 4 == 0       ? R"( say \"hi\"], {x})"
+               : i % 4 == 1 ? R"( path C:\\dir\\)"
+               : i % 4 == 2 ? R"( caf\u00e9 \u2713 [,])"
+                            : " Ünïcødé ✓ ");
+    QByteArray row = R"({"id":"i)" + QByteArray::number(i) + R"(","user_id":"u1","type":"task","name":")" + name
+        + R"(","complete":false,"created_at":"2026-03-03T09:30:00Z","consistency_days":[1,3,5],)"
+        + R"("projects":{"name":"P]\"{"},"calendar_days":{"date":"2026-03-0)" + QByteArray::number(1 + i % 9) + R"("})";
+    if (i > 0 && i % 8 == 0)
+        row += R"(,"parent_item_id":"i)" + QByteArray::number(i - 1) + '"';
+    if (broken)
+        row += R"(,"complete":"no")";
+    return row + '}';
+}
+
+QByteArray joinedRows(const QList<QByteArray> &rows)
 {
     QByteArray json = "[\n";
-    for (int i = 0; i < count; ++i) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
         if (i > 0)
             json += i % 3 ? "," : " ,\r\n\t";
-        const QByteArray name = QByteArray::number(i)
-            + (i % 4 == 0       ? R"( say \"hi\"], {x})"
-                   : i % 4 == 1 ? R"( path C:\\dir\\)"
-                   : i % 4 == 2 ? R"( caf\u00e9 \u2713 [,])"
-                                : " Ünïcødé ✓ ");
-        json += R"({"id":"i)" + QByteArray::number(i) + R"(","user_id":"u1","type":"task","name":")" + name
-            + R"(","complete":false,"created_at":"2026-03-03T09:30:00Z","consistency_days":[1,3,5],)"
-            + R"("projects":{"name":"P]\"{"},"calendar_days":{"date":"2026-03-0)" + QByteArray::number(1 + i % 9)
-            + R"("})";
-        if (i > 0 && i % 8 == 0)
-            json += R"(,"parent_item_id":"i)" + QByteArray::number(i - 1) + '"';
-        if (i == brokenRow)
-            json += R"(,"complete":"no")";
-        json += '}';
+        json += rows[i];
     }
     return json + "\n]\n";
 }
 
-Decoded<QList<Item>> streamed(const QByteArray &json, qsizetype pieceBytes, const QDateTime &now)
+QList<QByteArray> itemRowList(int count, int brokenRow = -1)
 {
-    ItemListStream stream(now);
+    QList<QByteArray> rows;
+    for (int i = 0; i < count; ++i)
+        rows.append(itemRow(i, i == brokenRow));
+    return rows;
+}
+
+QByteArray itemRows(int count, int brokenRow = -1)
+{
+    return joinedRows(itemRowList(count, brokenRow));
+}
+
+Decoded<QList<Item>> streamed(const QByteArray &json, qsizetype pieceBytes, const QDateTime &now,
+                              std::shared_ptr<ItemRowMemory> memory = {})
+{
+    ItemListStream stream(now, std::move(memory), QStringLiteral("u1"));
     const qsizetype last = json.size() - json.size() % pieceBytes;
     for (qsizetype at = 0; at < last; at += pieceBytes)
         stream.append(QByteArrayView(json).sliced(at, pieceBytes));
@@ -181,6 +202,109 @@ TEST_F(ItemListDecoding, aListArrivingInPiecesFailsWhereTheWholeOneFails)
             EXPECT_FALSE(items.ok()) << pieceBytes << ": " << json.constData();
             EXPECT_FALSE(decodeItemList(json, now).ok()) << json.constData();
         }
+    }
+}
+
+// A list read again takes the rows it brings unchanged from the last one, in
+// whatever order or number they come: the same items as a decode of its own
+// (subtasks named after their parents as they are now), with the texts the
+// last list holds instead of copies.
+TEST_F(ItemListDecoding, aListReadAgainTakesItsUnchangedRowsFromTheLastOne)
+{
+    const QList<QByteArray> rows = itemRowList(10000);
+    const QByteArray json = joinedRows(rows);
+    const auto renamed = [&rows](int row) {
+        QList<QByteArray> changed = rows;
+        changed[row].replace(R"("name":")", R"("name":"renamed )");
+        return changed;
+    };
+    QList<QByteArray> swapped = rows;
+    swapped.swapItemsAt(100, 9000);
+    struct Case
+    {
+        const char *what;
+        QList<QByteArray> rows;
+    };
+    const QList<Case> cases{
+        {"the same rows", rows},
+        {"a row changed", renamed(5000)},
+        {"a parent renamed, its subtask's row the same", renamed(7999)},
+        {"two rows swapped", swapped},
+        {"rows gone from the end", rows.first(9000)},
+        {"rows gone from the start", rows.sliced(1000)},
+        {"rows added", rows + itemRowList(10500).sliced(10000)},
+    };
+    for (const Case &again : cases) {
+        const auto memory = std::make_shared<ItemRowMemory>();
+        const Decoded<QList<Item>> first = streamed(json, 65536, now, memory);
+        ASSERT_TRUE(first.ok()) << first.error().message.toStdString();
+        ASSERT_EQ(first.value(), decodeItemList(json, now).value());
+
+        const QByteArray second = joinedRows(again.rows);
+        const Decoded<QList<Item>> items = streamed(second, 4096, now, memory);
+        ASSERT_TRUE(items.ok()) << again.what << ": " << items.error().message.toStdString();
+        EXPECT_EQ(items.value(), decodeItemList(second, now).value()) << again.what;
+        // Row 2000 comes again unchanged in every case.
+        const auto at = std::find_if(items.value().cbegin(), items.value().cend(),
+                                     [](const Item &item) { return item.id == QLatin1String("i2000"); });
+        ASSERT_NE(at, items.value().cend()) << again.what;
+        EXPECT_EQ(at->name.constData(), first.value()[2000].name.constData()) << again.what;
+    }
+    // The same rows again: the last list itself.
+    const auto memory = std::make_shared<ItemRowMemory>();
+    const QList<Item> first = streamed(json, 65536, now, memory).value();
+    EXPECT_EQ(streamed(json, 4096, now, memory).value().constData(), first.constData());
+    // Without a memory, or for another user, every row is decoded.
+    EXPECT_NE(streamed(json, 4096, now).value()[2000].name.constData(), first[2000].name.constData());
+    ItemListStream other(now, memory, QStringLiteral("u2"));
+    other.append(json);
+    EXPECT_NE(other.finish().value()[2000].name.constData(), first[2000].name.constData());
+}
+
+// A row whose time did not parse takes the time of the read that brings it,
+// not that of the read before; a row that breaks amid rows taken from the last
+// list is counted from the answer's first, and the last list stays.
+TEST_F(ItemListDecoding, aListReadAgainDecodesTheRowsItMustAsAFirstReadWould)
+{
+    const auto memory = std::make_shared<ItemRowMemory>();
+    const QByteArray undated = R"([{"id":"c","user_id":"u1","type":"task","name":"Undated","complete":false,
+                                   "created_at":"not a time"}])";
+    ASSERT_EQ(streamed(undated, 1, now, memory).value()[0].createdAt, now);
+    const QDateTime later = now.addSecs(60);
+    EXPECT_EQ(streamed(undated, 1, later, memory).value()[0].createdAt, later);
+
+    const QByteArray json = itemRows(10000);
+    const QList<Item> first = streamed(json, 65536, now, memory).value();
+    const QByteArray broken = itemRows(10000, 9000);
+    const Decoded<QList<Item>> failed = streamed(broken, 4096, now, memory);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error(), decodeItemList(broken, now).error());
+    EXPECT_EQ(streamed(json, 4096, now, memory).value().constData(), first.constData());
+}
+
+TEST(ItemRowMemory, recallsOnlyTheListOfItsUserInItsZoneToReadsBegunSinceItWasForgotten)
+{
+    ItemRowMemory memory;
+    const auto list = [] {
+        return std::make_shared<const ItemRowMemory::List>(
+            ItemRowMemory::List{QStringLiteral("u1"), "Europe/Berlin", {}, {}});
+    };
+    ItemRowMemory::Generation since = memory.generation();
+    memory.remember(list(), since);
+    EXPECT_TRUE(memory.recall(QStringLiteral("u1"), "Europe/Berlin", since));
+    EXPECT_FALSE(memory.recall(QStringLiteral("u2"), "Europe/Berlin", since));
+    EXPECT_FALSE(memory.recall(QStringLiteral("u1"), "America/Denver", since));
+    memory.forgetUnless(QStringLiteral("U1")); // ids compare in any case
+    EXPECT_TRUE(memory.recall(QStringLiteral("u1"), "Europe/Berlin", since));
+    for (const QString &next : {QStringLiteral("u2"), QString()}) { // another user, none signed in
+        memory.forgetUnless(next);
+        EXPECT_FALSE(memory.recall(QStringLiteral("u1"), "Europe/Berlin", since));
+        // A read begun before neither finds nor leaves a list.
+        memory.remember(list(), since);
+        EXPECT_FALSE(memory.recall(QStringLiteral("u1"), "Europe/Berlin", memory.generation()));
+        since = memory.generation();
+        memory.remember(list(), since);
+        EXPECT_TRUE(memory.recall(QStringLiteral("u1"), "Europe/Berlin", since));
     }
 }
 

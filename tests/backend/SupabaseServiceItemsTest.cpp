@@ -233,6 +233,25 @@ TEST_F(TableOps, FetchItemsListsTheUsersItemsInSortOrderWithParentNames)
     EXPECT_TRUE(broadcasts.isEmpty());
 }
 
+// A list read again that brings the same rows is the last one itself; once
+// the user signed out, nothing of it is kept for the next read.
+TEST_F(TableOps, FetchItemsTakesTheLastListAgainUntilTheUserSignsOut)
+{
+    for (const char *name : {"Write", "Read"})
+        insertRow(QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', ?)"),
+                  {ada.id, QString::fromLatin1(name)});
+    const QList<Item> first = expectOk(awaitTask(service->fetchItems()));
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(expectOk(awaitTask(service->fetchItems())).constData(), first.constData());
+
+    expectOk(awaitTask(service->signOut()));
+    signIn(ada);
+    const QList<Item> again = expectOk(awaitTask(service->fetchItems()));
+    EXPECT_EQ(again, first);
+    EXPECT_NE(again.constData(), first.constData());
+    EXPECT_NE(again[0].name.constData(), first[0].name.constData());
+}
+
 TEST_F(TableOps, ItemWritesLeaveAnotherUsersItemsAlone)
 {
     const QString bobs = insertRow(

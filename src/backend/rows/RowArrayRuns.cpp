@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -184,6 +185,7 @@ void RowArrayRuns::scan(qsizetype from)
                     fail();
                     break;
                 }
+                m_rows.append({m_next, i});
                 m_cut = i;
                 m_next = i + 1;
                 m_expect = Expect::row;
@@ -195,6 +197,8 @@ void RowArrayRuns::scan(qsizetype from)
                     fail(); // a comma before the end
                     break;
                 }
+                if (m_expect == Expect::commaOrEnd)
+                    m_rows.append({m_next, i});
                 m_cut = i;
                 m_next = i + 1;
                 m_depth = 0;
@@ -227,8 +231,12 @@ void RowArrayRuns::scan(qsizetype from)
     m_scanned = i;
 }
 
-QByteArray RowArrayRuns::takeRun(QByteArray spare)
+QByteArray RowArrayRuns::takeRun(QByteArray spare, QList<RowSpan> *rows)
 {
+    if (rows)
+        *rows = std::exchange(m_rows, {});
+    else
+        m_rows.clear();
     if (m_cut == m_rowsStart) {
         QByteArray none;
         none.reserve(2 + rowDecoderPadding);

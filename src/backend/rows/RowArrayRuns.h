@@ -2,8 +2,18 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 
 namespace wenu {
+
+// Where one row of a run lies in it: [begin, end), blanks before it included.
+struct RowSpan
+{
+    qsizetype begin;
+    qsizetype end;
+
+    bool operator==(const RowSpan &) const = default;
+};
 
 // A JSON array of rows that arrives in pieces, cut into runs of whole rows as
 // they come: each run is an array of its own, padded for the row decoder, so
@@ -29,8 +39,9 @@ public:
     // Bytes of whole rows waiting to be taken.
     qsizetype wholeRowBytes() const { return m_cut - m_rowsStart; }
     // The whole rows waiting, as one array ("[]" when none), and forgets them;
-    // the bytes still to come go on in spare's memory, when it has room.
-    QByteArray takeRun(QByteArray spare = {});
+    // the bytes still to come go on in spare's memory, when it has room. rows,
+    // if given, gets where each row lies in the run.
+    QByteArray takeRun(QByteArray spare = {}, QList<RowSpan> *rows = nullptr);
     // Of an answer that is no array: all of it.
     QByteArray wholeAnswer() const { return m_pending; }
 
@@ -48,6 +59,7 @@ private:
     qsizetype m_rowsStart = 0; // where the first row not taken starts
     qsizetype m_cut = 0; // the end of the last whole row
     qsizetype m_next = 0; // past the comma or bracket after it
+    QList<RowSpan> m_rows; // the whole rows waiting, in m_pending
     Expect m_expect = Expect::firstRowOrEnd;
     int m_depth = 0; // 1 inside the array itself
     bool m_inString = false;

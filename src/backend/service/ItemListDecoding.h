@@ -2,6 +2,7 @@
 
 #include "backend/api/Decoded.h"
 #include "backend/rows/RowArrayRuns.h"
+#include "backend/service/ItemRowMemory.h"
 #include "model/Item.h"
 
 #include <QByteArray>
@@ -25,11 +26,13 @@ Decoded<QList<Item>> decodeItemListOnDecodingThread(QByteArray body, const QDate
 // The same for an answer that arrives in pieces: each run of whole rows is
 // decoded on the decoding thread while the rest is on its way, and dropped
 // once decoded, so that a large reply is never held whole beside its items.
-// Used from one thread, the one that reads the answer.
+// Used from one thread, the one that reads the answer. With a memory, the
+// rows it holds for userId are taken from there, and the list read replaces
+// it.
 class ItemListStream
 {
 public:
-    explicit ItemListStream(QDateTime unparsedTime);
+    explicit ItemListStream(QDateTime unparsedTime, std::shared_ptr<ItemRowMemory> memory = {}, QString userId = {});
     ItemListStream(const ItemListStream &) = delete;
     ItemListStream &operator=(const ItemListStream &) = delete;
     ~ItemListStream();

@@ -1,8 +1,10 @@
 #include "backend/service/SupabaseItemStore.h"
 
+#include "backend/auth/AuthClient.h"
 #include "backend/rows/ItemConversion.h"
 #include "backend/service/CalendarDays.h"
 #include "backend/service/ItemListDecoding.h"
+#include "backend/service/ItemRowMemory.h"
 #include "backend/service/SupabaseSession.h"
 
 #include "base/Clock.h"
@@ -80,9 +82,9 @@ QCoro::Task<ServiceResult<Item>> insertItem(SessionUser user, ItemInsertPayload 
 // costs it only the hand-over of the list. The rows are decoded run by run on
 // the decoding thread as they arrive (not the network's, which lives on and
 // would keep the decoder's buffers), so the reply is never held whole.
-QCoro::Task<ServiceResult<QList<Item>>> readItems(SessionUser user)
+QCoro::Task<ServiceResult<QList<Item>>> readItems(SessionUser user, std::shared_ptr<ItemRowMemory> memory)
 {
-    auto stream = std::make_shared<ItemListStream>(Clock::current().now());
+    auto stream = std::make_shared<ItemListStream>(Clock::current().now(), std::move(memory), user.id());
     auto items = std::make_shared<std::optional<Decoded<QList<Item>>>>();
     const ServiceReply reply = co_await user.sendAway(
         itemList(user.id()),
@@ -255,11 +257,19 @@ QCoro::Task<ServiceResult<Item>> insertSubtask(SessionUser user, SubtaskInput in
 
 SupabaseItemStore::SupabaseItemStore(SupabaseSession &session)
     : m_session(session)
-{ }
+    , m_rowMemory(std::make_shared<ItemRowMemory>())
+{
+    // Another user's list, or the one of a user signed out, is not kept.
+    AuthClient *auth = session.auth();
+    QObject::connect(auth, &AuthClient::sessionChanged, auth, [auth, memory = m_rowMemory] {
+        const std::optional<AuthSession> current = auth->session();
+        memory->forgetUnless(current ? current->user.id : QString());
+    });
+}
 
 QCoro::Task<ServiceResult<QList<Item>>> SupabaseItemStore::fetchItems()
 {
-    return m_session.asUser(&readItems);
+    return m_session.asUser(&readItems, m_rowMemory);
 }
 
 QCoro::Task<ServiceResult<std::optional<Item>>> SupabaseItemStore::fetchItem(QString id)

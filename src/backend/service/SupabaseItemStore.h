@@ -2,8 +2,11 @@
 
 #include "backend/api/ItemStore.h"
 
+#include <memory>
+
 namespace wenu {
 
+class ItemRowMemory;
 class SupabaseSession;
 
 // The user's items in the items table, with the calendar days they hang on.
@@ -36,6 +39,9 @@ public:
 
 private:
     SupabaseSession &m_session;
+    // The last list read, whose unchanged rows the next read takes again;
+    // forgotten when the session's user goes.
+    std::shared_ptr<ItemRowMemory> m_rowMemory;
 };
 
 } // namespace wenu
