@@ -146,6 +146,11 @@ struct ItemListStream::Decoding
     // After the last run: the items of rows that were all the last list's.
     void settle();
     void remember();
+    void forgetKnown()
+    {
+        known.reset();
+        knownAt = {};
+    }
 
 private:
     const QByteArray &zone()
@@ -348,6 +353,8 @@ Decoded<QList<Item>> ItemListStream::finish(QByteArray rest)
             nameParents(decoding->items);
             decoding->remember();
         }
+        // The last list may be held by nothing else now: it is let go of here.
+        decoding->forgetKnown();
         decoding->done.set_value();
     });
     done.get();
