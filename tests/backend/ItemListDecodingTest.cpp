@@ -254,6 +254,17 @@ TEST_F(ItemListDecoding, aListReadAgainTakesItsUnchangedRowsFromTheLastOne)
     const auto memory = std::make_shared<ItemRowMemory>();
     const QList<Item> first = streamed(json, 65536, now, memory).value();
     EXPECT_EQ(streamed(json, 4096, now, memory).value().constData(), first.constData());
+    // Two reads at once, as at start-up: the second finds the first's list
+    // only after it decoded rows of its own, and is that list all the same.
+    {
+        const auto both = std::make_shared<ItemRowMemory>();
+        ItemListStream one(now, both, QStringLiteral("u1"));
+        ItemListStream two(now, both, QStringLiteral("u1"));
+        one.append(json);
+        two.append(json);
+        const QList<Item> firstRead = one.finish().value();
+        EXPECT_EQ(two.finish().value().constData(), firstRead.constData());
+    }
     // Without a memory, or for another user, every row is decoded.
     EXPECT_NE(streamed(json, 4096, now).value()[2000].name.constData(), first[2000].name.constData());
     ItemListStream other(now, memory, QStringLiteral("u2"));
@@ -282,9 +293,25 @@ TEST_F(ItemListDecoding, aListReadAgainDecodesTheRowsItMustAsAFirstReadWould)
     EXPECT_EQ(streamed(json, 4096, now, memory).value().constData(), first.constData());
 }
 
+// The list is handed out to be freed once nothing but the memory holds it.
+TEST(ItemRowMemory, givesUpAListNothingElseHolds)
+{
+    ItemRowMemory memory;
+    QList<Item> held{Item{}};
+    memory.remember(std::make_shared<const ItemRowMemory::List>(ItemRowMemory::List{{}, {}, held, {}}),
+                    memory.generation());
+    EXPECT_FALSE(memory.takeIfUnshared());
+    held = {};
+    const std::shared_ptr<const ItemRowMemory::List> taken = memory.takeIfUnshared();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->items.size(), 1);
+    EXPECT_FALSE(memory.recall({}, {}, memory.generation()));
+}
+
 TEST(ItemRowMemory, recallsOnlyTheListOfItsUserInItsZoneToReadsBegunSinceItWasForgotten)
 {
     ItemRowMemory memory;
+    memory.forgetUnless(QStringLiteral("u1")); // signed in
     const auto list = [] {
         return std::make_shared<const ItemRowMemory::List>(
             ItemRowMemory::List{QStringLiteral("u1"), "Europe/Berlin", {}, {}});
@@ -294,9 +321,9 @@ TEST(ItemRowMemory, recallsOnlyTheListOfItsUserInItsZoneToReadsBegunSinceItWasFo
     EXPECT_TRUE(memory.recall(QStringLiteral("u1"), "Europe/Berlin", since));
     EXPECT_FALSE(memory.recall(QStringLiteral("u2"), "Europe/Berlin", since));
     EXPECT_FALSE(memory.recall(QStringLiteral("u1"), "America/Denver", since));
-    memory.forgetUnless(QStringLiteral("U1")); // ids compare in any case
+    memory.forgetUnless(QStringLiteral("U1")); // the same user: ids compare in any case
     EXPECT_TRUE(memory.recall(QStringLiteral("u1"), "Europe/Berlin", since));
-    for (const QString &next : {QStringLiteral("u2"), QString()}) { // another user, none signed in
+    for (const QString &next : {QStringLiteral("u2"), QString()}) { // another user, then signed out
         memory.forgetUnless(next);
         EXPECT_FALSE(memory.recall(QStringLiteral("u1"), "Europe/Berlin", since));
         // A read begun before neither finds nor leaves a list.

@@ -233,16 +233,27 @@ TEST_F(TableOps, FetchItemsListsTheUsersItemsInSortOrderWithParentNames)
     EXPECT_TRUE(broadcasts.isEmpty());
 }
 
-// A list read again that brings the same rows is the last one itself; once
-// the user signed out, nothing of it is kept for the next read.
+// A list read again that brings the same rows is the last one itself while
+// the reader holds it; once the user signed out, nothing of it is kept for the
+// next read.
 TEST_F(TableOps, FetchItemsTakesTheLastListAgainUntilTheUserSignsOut)
 {
     for (const char *name : {"Write", "Read"})
         insertRow(QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', ?)"),
                   {ada.id, QString::fromLatin1(name)});
-    const QList<Item> first = expectOk(awaitTask(service->fetchItems()));
+    QList<Item> first = expectOk(awaitTask(service->fetchItems()));
     ASSERT_EQ(first.size(), 2);
     EXPECT_EQ(expectOk(awaitTask(service->fetchItems())).constData(), first.constData());
+    clock.advance(std::chrono::seconds(6));
+    EXPECT_EQ(expectOk(awaitTask(service->fetchItems())).constData(), first.constData());
+
+    // A while after a read, a list nothing but the memory holds is let go of.
+    const QString name = first[0].name;
+    first = {};
+    clock.advance(std::chrono::seconds(6));
+    first = expectOk(awaitTask(service->fetchItems()));
+    EXPECT_EQ(first[0].name, name);
+    EXPECT_NE(first[0].name.constData(), name.constData());
 
     expectOk(awaitTask(service->signOut()));
     signIn(ada);

@@ -9,6 +9,7 @@
 #include <QSemaphore>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -99,6 +100,12 @@ Decoded<QList<Item>> decodeItemListOnDecodingThread(QByteArray body, const QDate
         decoded.set_value(decodeItemList(text, unparsedTime));
     });
     return result.get();
+}
+
+void releaseOnDecodingThread(std::shared_ptr<const ItemRowMemory::List> list)
+{
+    if (list)
+        decodingPool().start([list = std::move(list)]() mutable { list.reset(); });
 }
 
 // The decoding thread's part of a stream: only that thread touches it, but
@@ -280,11 +287,21 @@ void ItemListStream::Decoding::decode(const QByteArray &run, const QList<RowSpan
 
 void ItemListStream::Decoding::settle()
 {
-    if (!sameAsKnown || error)
+    if (error || !memory)
         return;
-    if (known && hashes.size() == known->items.size())
+    lookUpKnown();
+    if (!known)
+        return;
+    // Rows decoded before the last list was found may be its rows all the
+    // same: then it is that list too, and no second copy of it is kept.
+    if (!sameAsKnown && hashesMatch && hashes == known->hashes
+        && std::none_of(hashes.cbegin(), hashes.cend(), [](const RowHash &hash) { return hash.isNone(); }))
+        sameAsKnown = true;
+    if (!sameAsKnown)
+        return;
+    if (hashes.size() == known->items.size())
         items = known->items;
-    else if (known)
+    else
         items = known->items.first(hashes.size());
 }
 

@@ -23,6 +23,10 @@ Decoded<QList<Item>> decodeItemList(const QByteArray &body, const QDateTime &unp
 // reload) with it, which a caller's thread that lives on would keep.
 Decoded<QList<Item>> decodeItemListOnDecodingThread(QByteArray body, const QDateTime &unparsedTime);
 
+// Lets go of list on the decoding thread: freeing thousands of items takes
+// milliseconds.
+void releaseOnDecodingThread(std::shared_ptr<const ItemRowMemory::List> list);
+
 // The same for an answer that arrives in pieces: each run of whole rows is
 // decoded on the decoding thread while the rest is on its way, and dropped
 // once decoded, so that a large reply is never held whole beside its items.

@@ -38,12 +38,21 @@ void ItemRowMemory::remember(std::shared_ptr<const List> list, Generation since)
         previous = std::exchange(m_list, std::move(list));
 }
 
+std::shared_ptr<const ItemRowMemory::List> ItemRowMemory::takeIfUnshared()
+{
+    const std::lock_guard lock(m_lock);
+    if (!m_list || !m_list->items.isDetached())
+        return {};
+    return std::exchange(m_list, {});
+}
+
 void ItemRowMemory::forgetUnless(const QString &userId)
 {
     std::shared_ptr<const List> previous;
     const std::lock_guard lock(m_lock);
-    if (m_list && !userId.isEmpty() && m_list->userId.compare(userId, Qt::CaseInsensitive) == 0)
+    if (!userId.isEmpty() && m_userId.compare(userId, Qt::CaseInsensitive) == 0)
         return;
+    m_userId = userId;
     previous = std::exchange(m_list, {});
     ++m_generation;
 }

@@ -59,13 +59,18 @@ public:
     // For userId in zoneId: the last list, or none.
     std::shared_ptr<const List> recall(const QString &userId, const QByteArray &zoneId, Generation since) const;
     void remember(std::shared_ptr<const List> list, Generation since);
-    // Forgets the list unless it is userId's (an empty id: forgets it); reads
-    // under way then keep theirs to themselves.
+    // The list, taken out, when nothing else holds its items: the caller kept
+    // the list it already showed, and the two would stay side by side. The
+    // caller chooses where the list is freed.
+    std::shared_ptr<const List> takeIfUnshared();
+    // The session's user is userId (none: signed out): unless it was before,
+    // the list is forgotten, and reads under way keep theirs to themselves.
     void forgetUnless(const QString &userId);
 
 private:
     mutable std::mutex m_lock;
     std::shared_ptr<const List> m_list;
+    QString m_userId; // as the session last had it
     Generation m_generation = 0;
 };
 

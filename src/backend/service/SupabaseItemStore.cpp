@@ -11,6 +11,7 @@
 #include "model/EnumTraits.h"
 
 #include <QJsonArray>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -253,11 +254,31 @@ QCoro::Task<ServiceResult<Item>> insertSubtask(SessionUser user, SubtaskInput in
     co_return co_await insertItem(user, std::move(payload), true);
 }
 
+// Once the reader of a list had time to show it or keep the one it showed,
+// the list remembered is let go of if nothing else holds it. Counted from the
+// last read: a reader may hold no list for a moment while it makes a change.
+constexpr Clock::Duration unsharedListCheck = std::chrono::seconds(5);
+
+QCoro::Task<ServiceResult<QList<Item>>> readItemsRemembered(QPointer<SupabaseSession> session,
+                                                            std::shared_ptr<ItemRowMemory> memory,
+                                                            std::shared_ptr<Clock::TimerPtr> check)
+{
+    ServiceResult<QList<Item>> items = co_await session->asUser(&readItems, memory);
+    if (session) {
+        if (*check)
+            (*check)->cancel();
+        *check = Clock::current().singleShot(unsharedListCheck, session,
+                                             [memory] { releaseOnDecodingThread(memory->takeIfUnshared()); });
+    }
+    co_return items;
+}
+
 } // namespace
 
 SupabaseItemStore::SupabaseItemStore(SupabaseSession &session)
     : m_session(session)
     , m_rowMemory(std::make_shared<ItemRowMemory>())
+    , m_unsharedCheck(std::make_shared<Clock::TimerPtr>())
 {
     // Another user's list, or the one of a user signed out, is not kept.
     AuthClient *auth = session.auth();
@@ -269,7 +290,7 @@ SupabaseItemStore::SupabaseItemStore(SupabaseSession &session)
 
 QCoro::Task<ServiceResult<QList<Item>>> SupabaseItemStore::fetchItems()
 {
-    return m_session.asUser(&readItems, m_rowMemory);
+    return readItemsRemembered(&m_session, m_rowMemory, m_unsharedCheck);
 }
 
 QCoro::Task<ServiceResult<std::optional<Item>>> SupabaseItemStore::fetchItem(QString id)

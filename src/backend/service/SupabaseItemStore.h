@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/api/ItemStore.h"
+#include "base/Clock.h"
 
 #include <memory>
 
@@ -42,6 +43,8 @@ private:
     // The last list read, whose unchanged rows the next read takes again;
     // forgotten when the session's user goes.
     std::shared_ptr<ItemRowMemory> m_rowMemory;
+    // When the list remembered is next looked at; main thread only.
+    std::shared_ptr<Clock::TimerPtr> m_unsharedCheck;
 };
 
 } // namespace wenu
