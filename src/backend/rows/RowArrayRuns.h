@@ -6,13 +6,11 @@
 
 namespace wenu {
 
-// Where one row of a run lies in it: [begin, end), blanks before it included.
+// Where one row of a run lies in it: [begin, end), with the blanks around it.
 struct RowSpan
 {
     qsizetype begin;
     qsizetype end;
-
-    bool operator==(const RowSpan &) const = default;
 };
 
 // A JSON array of rows that arrives in pieces, cut into runs of whole rows as

@@ -46,15 +46,14 @@ std::shared_ptr<const ItemRowMemory::List> ItemRowMemory::takeIfUnshared()
     return std::exchange(m_list, {});
 }
 
-void ItemRowMemory::forgetUnless(const QString &userId)
+std::shared_ptr<const ItemRowMemory::List> ItemRowMemory::forgetUnless(const QString &userId)
 {
-    std::shared_ptr<const List> previous;
     const std::lock_guard lock(m_lock);
     if (!userId.isEmpty() && m_userId.compare(userId, Qt::CaseInsensitive) == 0)
-        return;
+        return {};
     m_userId = userId;
-    previous = std::exchange(m_list, {});
     ++m_generation;
+    return std::exchange(m_list, {});
 }
 
 } // namespace wenu

@@ -64,8 +64,9 @@ public:
     // caller chooses where the list is freed.
     std::shared_ptr<const List> takeIfUnshared();
     // The session's user is userId (none: signed out): unless it was before,
-    // the list is forgotten, and reads under way keep theirs to themselves.
-    void forgetUnless(const QString &userId);
+    // the list is forgotten (and handed out, to be freed where the caller
+    // chooses), and reads under way keep theirs to themselves.
+    std::shared_ptr<const List> forgetUnless(const QString &userId);
 
 private:
     mutable std::mutex m_lock;

@@ -284,7 +284,7 @@ SupabaseItemStore::SupabaseItemStore(SupabaseSession &session)
     AuthClient *auth = session.auth();
     QObject::connect(auth, &AuthClient::sessionChanged, auth, [auth, memory = m_rowMemory] {
         const std::optional<AuthSession> current = auth->session();
-        memory->forgetUnless(current ? current->user.id : QString());
+        releaseOnDecodingThread(memory->forgetUnless(current ? current->user.id : QString()));
     });
 }
 
