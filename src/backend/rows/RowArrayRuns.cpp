@@ -233,10 +233,18 @@ void RowArrayRuns::scan(qsizetype from)
 
 QByteArray RowArrayRuns::takeRun(QByteArray spare, QList<RowSpan> *rows)
 {
-    if (rows)
+    if (rows) {
+        // Each row without the blanks around it, which are the answer's layout.
         *rows = std::exchange(m_rows, {});
-    else
+        for (RowSpan &row : *rows) {
+            while (row.begin < row.end && isBlank(m_pending.at(row.begin)))
+                ++row.begin;
+            while (row.end > row.begin && isBlank(m_pending.at(row.end - 1)))
+                --row.end;
+        }
+    } else {
         m_rows.clear();
+    }
     if (m_cut == m_rowsStart) {
         QByteArray none;
         none.reserve(2 + rowDecoderPadding);

@@ -6,7 +6,7 @@
 
 namespace wenu {
 
-// Where one row of a run lies in it: [begin, end), with the blanks around it.
+// Where one row of a run lies in it: [begin, end), without the blanks around it.
 struct RowSpan
 {
     qsizetype begin;
@@ -57,7 +57,7 @@ private:
     qsizetype m_rowsStart = 0; // where the first row not taken starts
     qsizetype m_cut = 0; // the end of the last whole row
     qsizetype m_next = 0; // past the comma or bracket after it
-    QList<RowSpan> m_rows; // the whole rows waiting, in m_pending
+    QList<RowSpan> m_rows; // the whole rows waiting, in m_pending, blanks and all
     Expect m_expect = Expect::firstRowOrEnd;
     int m_depth = 0; // 1 inside the array itself
     bool m_inString = false;

@@ -60,17 +60,9 @@ void nameParents(QList<Item> &items)
     }
 }
 
-// A row's own bytes, without the blanks around it, which are the answer's
-// layout and not the row.
 QByteArrayView rowBytes(const QByteArray &run, const RowSpan &row)
 {
-    QByteArrayView bytes = QByteArrayView(run).sliced(row.begin, row.end - row.begin);
-    const auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
-    while (!bytes.isEmpty() && blank(bytes.front()))
-        bytes = bytes.sliced(1);
-    while (!bytes.isEmpty() && blank(bytes.back()))
-        bytes.chop(1);
-    return bytes;
+    return QByteArrayView(run).sliced(row.begin, row.end - row.begin);
 }
 
 DecodingError streamError(const QString &problem)
