@@ -2,6 +2,10 @@
 
 #include "backend/rows/CalendarDayFormatter.h"
 
+#include "support/DroppingProxy.h"
+
+#include <algorithm>
+
 using namespace wenu;
 
 namespace {
@@ -261,6 +265,58 @@ TEST_F(TableOps, FetchItemsTakesTheLastListAgainUntilTheUserSignsOut)
     EXPECT_EQ(again, first);
     EXPECT_NE(again.constData(), first.constData());
     EXPECT_NE(again[0].name.constData(), first[0].name.constData());
+}
+
+// A read begun while another is under way waits for it, and so takes the rows
+// that one decoded again rather than decoding a second list beside it; a read
+// stalled on the network holds the next one up only for a while.
+TEST_F(TableOps, FetchItemsTakeTurns)
+{
+    for (const char *name : {"Write", "Read"})
+        insertRow(QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', ?)"),
+                  {ada.id, QString::fromLatin1(name)});
+    DroppingProxy proxy(devstack.baseUrl());
+    const auto viaProxy = makeService(proxy.url(), &store);
+    const QByteArray itemRead = "GET /rest/v1/items?";
+    const auto itemReads = [&] {
+        return std::ranges::count_if(proxy.requestLines(),
+                                     [&](const QByteArray &line) { return line.startsWith(itemRead); });
+    };
+    const auto names = [](const QList<Item> &items) {
+        QStringList names;
+        for (const Item &item : items)
+            names << item.name;
+        return names;
+    };
+
+    proxy.holdAnswersTo(itemRead);
+    const auto first = collect(viaProxy->fetchItems());
+    const auto second = collect(viaProxy->fetchItems());
+    ASSERT_TRUE(waitUntil([&] { return proxy.holdsAnswerBytes(); }));
+    drainEvents();
+    EXPECT_EQ(itemReads(), 1);
+    devstack.sql(QStringLiteral("UPDATE public.items SET name = 'Read again' WHERE name = 'Read'"));
+    proxy.releaseHeldAnswers();
+    ASSERT_TRUE(waitUntil([&] { return first->has_value() && second->has_value(); }));
+    const QList<Item> firstItems = expectOk(**first);
+    const QList<Item> secondItems = expectOk(**second);
+    EXPECT_EQ(names(firstItems), (QStringList{"Read", "Write"}));
+    EXPECT_EQ(names(secondItems), (QStringList{"Read again", "Write"}));
+    EXPECT_EQ(secondItems[1].name.constData(), firstItems[1].name.constData());
+
+    proxy.holdAnswersTo(itemRead);
+    const auto stalled = collect(viaProxy->fetchItems());
+    const auto next = collect(viaProxy->fetchItems());
+    ASSERT_TRUE(waitUntil([&] { return proxy.holdsAnswerBytes(); }));
+    drainEvents();
+    EXPECT_EQ(itemReads(), 3);
+    clock.advance(std::chrono::seconds(2));
+    ASSERT_TRUE(waitUntil([&] { return next->has_value(); }));
+    EXPECT_EQ(names(expectOk(**next)), names(secondItems));
+    EXPECT_FALSE(stalled->has_value());
+    proxy.releaseHeldAnswers();
+    ASSERT_TRUE(waitUntil([&] { return stalled->has_value(); }));
+    EXPECT_EQ(names(expectOk(**stalled)), names(secondItems));
 }
 
 TEST_F(TableOps, ItemWritesLeaveAnotherUsersItemsAlone)

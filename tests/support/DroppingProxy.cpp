@@ -3,12 +3,17 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <utility>
+
 struct DroppingProxy::Relay
 {
     QTcpSocket *client = nullptr;
     QTcpSocket *upstream = nullptr;
     QByteArray pending; // the client's bytes not yet forwarded whole
     bool dropAnswer = false;
+    bool holdAnswer = false;
+    QByteArray held; // the answer's bytes held back
 };
 
 DroppingProxy::DroppingProxy(const QUrl &upstream)
@@ -38,10 +43,31 @@ void DroppingProxy::dropAnswersTo(const QByteArray &prefix, int times)
     m_dropsLeft = times;
 }
 
+void DroppingProxy::holdAnswersTo(const QByteArray &prefix, int times)
+{
+    m_holdPrefix = prefix;
+    m_holdsLeft = times;
+}
+
+void DroppingProxy::releaseHeldAnswers()
+{
+    for (Relay *relay : std::as_const(m_relays)) {
+        if (!relay->holdAnswer)
+            continue;
+        relay->holdAnswer = false;
+        relay->client->write(std::exchange(relay->held, {}));
+    }
+}
+
+bool DroppingProxy::holdsAnswerBytes() const
+{
+    return std::ranges::any_of(m_relays, [](const Relay *relay) { return !relay->held.isEmpty(); });
+}
+
 void DroppingProxy::accept()
 {
     while (QTcpSocket *client = m_server.nextPendingConnection()) {
-        auto *relay = new Relay{client, new QTcpSocket(this), {}, false};
+        auto *relay = new Relay{client, new QTcpSocket(this)};
         m_relays.append(relay);
         connect(client, &QTcpSocket::readyRead, this, [this, relay] { forwardRequests(*relay); });
         connect(client, &QTcpSocket::disconnected, this, [this, relay] { close(relay); });
@@ -77,6 +103,10 @@ void DroppingProxy::forwardRequests(Relay &relay)
             --m_dropsLeft;
             relay.dropAnswer = true;
         }
+        if (m_holdsLeft > 0 && requestLine.startsWith(m_holdPrefix)) {
+            --m_holdsLeft;
+            relay.holdAnswer = true;
+        }
         relay.upstream->write(relay.pending.left(total));
         relay.pending.remove(0, total);
     }
@@ -90,7 +120,10 @@ void DroppingProxy::forwardAnswer(Relay &relay)
         relay.client->abort();
         return;
     }
-    relay.client->write(relay.upstream->readAll());
+    if (relay.holdAnswer)
+        relay.held += relay.upstream->readAll();
+    else
+        relay.client->write(relay.upstream->readAll());
 }
 
 void DroppingProxy::close(Relay *relay)

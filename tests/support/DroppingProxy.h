@@ -11,7 +11,8 @@ class QTcpSocket;
 // Relays HTTP/1.1 connections on 127.0.0.1 to an upstream server, and on
 // request loses answers the way a dropped connection does: the request
 // reaches the server, which handles it (and commits what it writes), but the
-// connection closes before any byte of the answer reaches the client.
+// connection closes before any byte of the answer reaches the client. Or it
+// holds answers back, as a stalled network does, until told to let them go.
 class DroppingProxy : public QObject
 {
 public:
@@ -24,6 +25,12 @@ public:
     // The answers to the next `times` requests whose request line starts with
     // prefix (e.g. "POST /rest/v1/notes") are lost.
     void dropAnswersTo(const QByteArray &prefix, int times = 1);
+    // The answers to the next `times` such requests are held back until
+    // releaseHeldAnswers().
+    void holdAnswersTo(const QByteArray &prefix, int times = 1);
+    void releaseHeldAnswers();
+    // Whether some of an answer held back has come from upstream.
+    bool holdsAnswerBytes() const;
     // Request lines the proxy passed on, in order.
     const QList<QByteArray> &requestLines() const { return m_requestLines; }
     int droppedAnswers() const { return m_dropped; }
@@ -41,6 +48,8 @@ private:
     QList<Relay *> m_relays;
     QByteArray m_dropPrefix;
     int m_dropsLeft = 0;
+    QByteArray m_holdPrefix;
+    int m_holdsLeft = 0;
     int m_dropped = 0;
     QList<QByteArray> m_requestLines;
 };

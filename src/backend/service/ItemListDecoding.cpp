@@ -158,8 +158,9 @@ private:
             zoneId = QTimeZone::systemTimeZoneId();
         return *zoneId;
     }
-    // The last list is looked for until one is found: at start-up two reads
-    // overlap, and the second may find the first's list only after its first runs.
+    // The last list is looked for until one is found: two reads may overlap
+    // (one waits for the other only for a while), and the second may find the
+    // first's list only after its first runs.
     void lookUpKnown()
     {
         if (!known)

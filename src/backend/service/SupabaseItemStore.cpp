@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace wenu {
 
@@ -259,10 +260,52 @@ QCoro::Task<ServiceResult<Item>> insertSubtask(SessionUser user, SubtaskInput in
 // last read: a reader may hold no list for a moment while it makes a change.
 constexpr Clock::Duration unsharedListCheck = std::chrono::seconds(5);
 
+// A read begun while another is under way waits for it, and so takes again
+// the rows that one decoded instead of decoding a second whole list beside it.
+// Past this a read lets the next go, so that one stalled on the network holds
+// up no other.
+constexpr Clock::Duration readTurnLimit = std::chrono::seconds(2);
+
+// A read's turn: over when the read ends, or when its time is up.
+class ReadTurn
+{
+public:
+    explicit ReadTurn(Deferred<Done> over)
+        : m_over(std::move(over))
+    { }
+    ReadTurn(const ReadTurn &) = delete;
+    ReadTurn &operator=(const ReadTurn &) = delete;
+    ~ReadTurn()
+    {
+        if (m_limit)
+            m_limit->cancel();
+        m_over.settle(Done{});
+    }
+
+    void begin(QObject *context)
+    {
+        m_limit =
+            Clock::current().singleShot(readTurnLimit, context, [over = m_over]() mutable { over.settle(Done{}); });
+    }
+
+private:
+    Deferred<Done> m_over;
+    Clock::TimerPtr m_limit;
+};
+
 QCoro::Task<ServiceResult<QList<Item>>> readItemsRemembered(QPointer<SupabaseSession> session,
                                                             std::shared_ptr<ItemRowMemory> memory,
-                                                            std::shared_ptr<Clock::TimerPtr> check)
+                                                            std::shared_ptr<Clock::TimerPtr> check,
+                                                            std::shared_ptr<std::optional<Deferred<Done>>> lastTurn)
 {
+    const Deferred<Done> mine;
+    const std::optional<Deferred<Done>> before = std::exchange(*lastTurn, mine);
+    ReadTurn turn(mine);
+    if (before)
+        co_await *before;
+    if (!session)
+        co_return ServiceError::cancelled();
+    turn.begin(session);
     ServiceResult<QList<Item>> items = co_await session->asUser(&readItems, memory);
     if (session) {
         if (*check)
@@ -279,6 +322,7 @@ SupabaseItemStore::SupabaseItemStore(SupabaseSession &session)
     : m_session(session)
     , m_rowMemory(std::make_shared<ItemRowMemory>())
     , m_unsharedCheck(std::make_shared<Clock::TimerPtr>())
+    , m_lastReadTurn(std::make_shared<std::optional<Deferred<Done>>>())
 {
     // Another user's list, or the one of a user signed out, is not kept.
     AuthClient *auth = session.auth();
@@ -290,7 +334,7 @@ SupabaseItemStore::SupabaseItemStore(SupabaseSession &session)
 
 QCoro::Task<ServiceResult<QList<Item>>> SupabaseItemStore::fetchItems()
 {
-    return readItemsRemembered(&m_session, m_rowMemory, m_unsharedCheck);
+    return readItemsRemembered(&m_session, m_rowMemory, m_unsharedCheck, m_lastReadTurn);
 }
 
 QCoro::Task<ServiceResult<std::optional<Item>>> SupabaseItemStore::fetchItem(QString id)

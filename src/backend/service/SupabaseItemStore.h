@@ -2,8 +2,11 @@
 
 #include "backend/api/ItemStore.h"
 #include "base/Clock.h"
+#include "base/Deferred.h"
+#include "base/Outcome.h"
 
 #include <memory>
+#include <optional>
 
 namespace wenu {
 
@@ -13,7 +16,8 @@ class SupabaseSession;
 // The user's items in the items table, with the calendar days they hang on.
 // Lists are in sort order (no sort index last), newest first within one;
 // writes other than sort indexes and recurring completions are announced as
-// "items".
+// "items". A list read begun while another is under way waits for it, up to
+// two seconds.
 class SupabaseItemStore : public ItemStore
 {
 public:
@@ -45,6 +49,8 @@ private:
     std::shared_ptr<ItemRowMemory> m_rowMemory;
     // When the list remembered is next looked at; main thread only.
     std::shared_ptr<Clock::TimerPtr> m_unsharedCheck;
+    // Over when the last read begun is; main thread only.
+    std::shared_ptr<std::optional<Deferred<Done>>> m_lastReadTurn;
 };
 
 } // namespace wenu
