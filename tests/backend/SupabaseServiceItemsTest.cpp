@@ -5,6 +5,7 @@
 #include "support/DroppingProxy.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace wenu;
 
@@ -289,11 +290,16 @@ TEST_F(TableOps, FetchItemsTakeTurns)
         return names;
     };
 
-    proxy.holdAnswersTo(itemRead);
-    const auto first = collect(viaProxy->fetchItems());
-    const auto second = collect(viaProxy->fetchItems());
-    ASSERT_TRUE(waitUntil([&] { return proxy.holdsAnswerBytes(); }));
-    drainEvents();
+    // Two reads begun together, the first's answer held back once the server gave it.
+    const auto twoReadsTheFirstHeld = [&] {
+        proxy.holdAnswersTo(itemRead);
+        auto reads = std::pair(collect(viaProxy->fetchItems()), collect(viaProxy->fetchItems()));
+        EXPECT_TRUE(waitUntil([&] { return proxy.holdsAnswerBytes(); }));
+        drainEvents();
+        return reads;
+    };
+
+    const auto [first, second] = twoReadsTheFirstHeld();
     EXPECT_EQ(itemReads(), 1);
     devstack.sql(QStringLiteral("UPDATE public.items SET name = 'Read again' WHERE name = 'Read'"));
     proxy.releaseHeldAnswers();
@@ -304,11 +310,7 @@ TEST_F(TableOps, FetchItemsTakeTurns)
     EXPECT_EQ(names(secondItems), (QStringList{"Read again", "Write"}));
     EXPECT_EQ(secondItems[1].name.constData(), firstItems[1].name.constData());
 
-    proxy.holdAnswersTo(itemRead);
-    const auto stalled = collect(viaProxy->fetchItems());
-    const auto next = collect(viaProxy->fetchItems());
-    ASSERT_TRUE(waitUntil([&] { return proxy.holdsAnswerBytes(); }));
-    drainEvents();
+    const auto [stalled, next] = twoReadsTheFirstHeld();
     EXPECT_EQ(itemReads(), 3);
     clock.advance(std::chrono::seconds(2));
     ASSERT_TRUE(waitUntil([&] { return next->has_value(); }));
