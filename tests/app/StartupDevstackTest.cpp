@@ -107,7 +107,7 @@ protected:
     FakePanelWindow window{windowCalls};
     OverlayWindowController overlay;
     DesktopEntry entry{
-        {backend, shellState, onboarding, insightsSource, notifier, overlay, center, [] {}, QString(), {}}};
+        {backend, shellState, onboarding, insightsSource, notifier, overlay, center, [] {}, QString(), {}, {}}};
 };
 
 } // namespace

@@ -100,8 +100,8 @@ TEST_F(EntityDrawersDevstack, AHabitIsCreatedOnceFromADoubleClickWithTheChosenDa
 
 TEST_F(EntityDrawersDevstack, AFailedHabitSaveKeepsTheDrawerAndTheTyping)
 {
-    awaitTask(state->habitState().createHabit(
-        HabitInput{QStringLiteral("Read"), QStringLiteral("Daily"), 2, std::nullopt, {1, 3}, true}));
+    ASSERT_TRUE(awaitTask(state->habitState().createHabit(
+        HabitInput{QStringLiteral("Read"), QStringLiteral("Daily"), 2, std::nullopt, {1, 3}, true})));
     const Habit habit = state->habitState().habits().value(0);
     HabitDrawer drawer(state->habitState(), true, counter());
     drawer.present(true, habit);
@@ -121,8 +121,8 @@ TEST_F(EntityDrawersDevstack, AFailedHabitSaveKeepsTheDrawerAndTheTyping)
 
 TEST_F(EntityDrawersDevstack, AHabitIsDeletedOnlyAfterTheConfirmation)
 {
-    awaitTask(state->habitState().createHabit(
-        HabitInput{QStringLiteral("Walk"), std::nullopt, 7, std::nullopt, {0, 1, 2, 3, 4, 5, 6}, true}));
+    ASSERT_TRUE(awaitTask(state->habitState().createHabit(
+        HabitInput{QStringLiteral("Walk"), std::nullopt, 7, std::nullopt, {0, 1, 2, 3, 4, 5, 6}, true})));
     HabitDrawer drawer(state->habitState(), true, counter());
     drawer.resize(280, 580);
     drawer.present(true, state->habitState().habits().value(0));
@@ -162,7 +162,7 @@ TEST_F(EntityDrawersDevstack, ANoteBodyIsKeptExactlyAsTyped)
 
 TEST_F(EntityDrawersDevstack, ANoteEditSavesTheTrimmedTextsAndClosesOnlyOnSuccess)
 {
-    awaitTask(state->noteState().createNote(QStringLiteral("Idea"), QStringLiteral("  first ")));
+    ASSERT_TRUE(awaitTask(state->noteState().createNote(QStringLiteral("Idea"), QStringLiteral("  first "))));
     const Note note = state->noteState().notes().value(0);
     NoteDrawer drawer(state->noteState(), true, {counter(), {}});
     drawer.present(true, note);
