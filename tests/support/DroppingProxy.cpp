@@ -37,16 +37,22 @@ QUrl DroppingProxy::url() const
     return url;
 }
 
+bool DroppingProxy::NextRequests::take(const QByteArray &line)
+{
+    if (left <= 0 || !line.startsWith(prefix))
+        return false;
+    --left;
+    return true;
+}
+
 void DroppingProxy::dropAnswersTo(const QByteArray &prefix, int times)
 {
-    m_dropPrefix = prefix;
-    m_dropsLeft = times;
+    m_toDrop = {prefix, times};
 }
 
 void DroppingProxy::holdAnswersTo(const QByteArray &prefix, int times)
 {
-    m_holdPrefix = prefix;
-    m_holdsLeft = times;
+    m_toHold = {prefix, times};
 }
 
 void DroppingProxy::releaseHeldAnswers()
@@ -67,7 +73,7 @@ bool DroppingProxy::holdsAnswerBytes() const
 void DroppingProxy::accept()
 {
     while (QTcpSocket *client = m_server.nextPendingConnection()) {
-        auto *relay = new Relay{client, new QTcpSocket(this)};
+        auto *relay = new Relay{.client = client, .upstream = new QTcpSocket(this)};
         m_relays.append(relay);
         connect(client, &QTcpSocket::readyRead, this, [this, relay] { forwardRequests(*relay); });
         connect(client, &QTcpSocket::disconnected, this, [this, relay] { close(relay); });
@@ -99,14 +105,10 @@ void DroppingProxy::forwardRequests(Relay &relay)
             return;
         const QByteArray requestLine = head.left(head.indexOf("\r\n"));
         m_requestLines.append(requestLine);
-        if (m_dropsLeft > 0 && requestLine.startsWith(m_dropPrefix)) {
-            --m_dropsLeft;
+        if (m_toDrop.take(requestLine))
             relay.dropAnswer = true;
-        }
-        if (m_holdsLeft > 0 && requestLine.startsWith(m_holdPrefix)) {
-            --m_holdsLeft;
+        if (m_toHold.take(requestLine))
             relay.holdAnswer = true;
-        }
         relay.upstream->write(relay.pending.left(total));
         relay.pending.remove(0, total);
     }

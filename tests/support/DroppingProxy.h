@@ -46,10 +46,16 @@ private:
     QUrl m_upstream;
     QTcpServer m_server;
     QList<Relay *> m_relays;
-    QByteArray m_dropPrefix;
-    int m_dropsLeft = 0;
-    QByteArray m_holdPrefix;
-    int m_holdsLeft = 0;
+    // The next `left` requests whose request line starts with prefix.
+    struct NextRequests
+    {
+        QByteArray prefix;
+        int left = 0;
+        // Whether line is one of them, counted off if so.
+        bool take(const QByteArray &line);
+    };
+    NextRequests m_toDrop;
+    NextRequests m_toHold;
     int m_dropped = 0;
     QList<QByteArray> m_requestLines;
 };
