@@ -8,6 +8,8 @@
 #include "backend/service/SupabaseSession.h"
 
 #include "base/Clock.h"
+#include "base/Deferred.h"
+#include "base/Outcome.h"
 #include "model/EnumTraits.h"
 
 #include <QJsonArray>
@@ -293,25 +295,41 @@ private:
     Clock::TimerPtr m_limit;
 };
 
+} // namespace
+
+// What the store's list reads share; each read holds it too, as a read may
+// outlive the store. Main thread only, but for the memory.
+struct ItemListReads
+{
+    // The last list read, whose unchanged rows the next read takes again;
+    // forgotten when the session's user goes.
+    const std::shared_ptr<ItemRowMemory> memory = std::make_shared<ItemRowMemory>();
+    // When the list remembered is next looked at.
+    Clock::TimerPtr unsharedCheck;
+    // Over when the last read begun is.
+    std::optional<Deferred<Done>> lastTurn;
+};
+
+namespace {
+
 QCoro::Task<ServiceResult<QList<Item>>> readItemsRemembered(QPointer<SupabaseSession> session,
-                                                            std::shared_ptr<ItemRowMemory> memory,
-                                                            std::shared_ptr<Clock::TimerPtr> check,
-                                                            std::shared_ptr<std::optional<Deferred<Done>>> lastTurn)
+                                                            std::shared_ptr<ItemListReads> reads)
 {
     const Deferred<Done> mine;
-    const std::optional<Deferred<Done>> before = std::exchange(*lastTurn, mine);
+    const std::optional<Deferred<Done>> before = std::exchange(reads->lastTurn, mine);
     ReadTurn turn(mine);
     if (before)
         co_await *before;
     if (!session)
         co_return ServiceError::cancelled();
     turn.begin(session);
-    ServiceResult<QList<Item>> items = co_await session->asUser(&readItems, memory);
+    ServiceResult<QList<Item>> items = co_await session->asUser(&readItems, reads->memory);
     if (session) {
-        if (*check)
-            (*check)->cancel();
-        *check = Clock::current().singleShot(unsharedListCheck, session,
-                                             [memory] { releaseOnDecodingThread(memory->takeIfUnshared()); });
+        if (reads->unsharedCheck)
+            reads->unsharedCheck->cancel();
+        reads->unsharedCheck = Clock::current().singleShot(unsharedListCheck, session, [memory = reads->memory] {
+            releaseOnDecodingThread(memory->takeIfUnshared());
+        });
     }
     co_return items;
 }
@@ -320,13 +338,11 @@ QCoro::Task<ServiceResult<QList<Item>>> readItemsRemembered(QPointer<SupabaseSes
 
 SupabaseItemStore::SupabaseItemStore(SupabaseSession &session)
     : m_session(session)
-    , m_rowMemory(std::make_shared<ItemRowMemory>())
-    , m_unsharedCheck(std::make_shared<Clock::TimerPtr>())
-    , m_lastReadTurn(std::make_shared<std::optional<Deferred<Done>>>())
+    , m_reads(std::make_shared<ItemListReads>())
 {
     // Another user's list, or the one of a user signed out, is not kept.
     AuthClient *auth = session.auth();
-    QObject::connect(auth, &AuthClient::sessionChanged, auth, [auth, memory = m_rowMemory] {
+    QObject::connect(auth, &AuthClient::sessionChanged, auth, [auth, memory = m_reads->memory] {
         const std::optional<AuthSession> current = auth->session();
         releaseOnDecodingThread(memory->forgetUnless(current ? current->user.id : QString()));
     });
@@ -334,7 +350,7 @@ SupabaseItemStore::SupabaseItemStore(SupabaseSession &session)
 
 QCoro::Task<ServiceResult<QList<Item>>> SupabaseItemStore::fetchItems()
 {
-    return readItemsRemembered(&m_session, m_rowMemory, m_unsharedCheck, m_lastReadTurn);
+    return readItemsRemembered(&m_session, m_reads);
 }
 
 QCoro::Task<ServiceResult<std::optional<Item>>> SupabaseItemStore::fetchItem(QString id)

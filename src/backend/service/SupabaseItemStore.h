@@ -1,16 +1,12 @@
 #pragma once
 
 #include "backend/api/ItemStore.h"
-#include "base/Clock.h"
-#include "base/Deferred.h"
-#include "base/Outcome.h"
 
 #include <memory>
-#include <optional>
 
 namespace wenu {
 
-class ItemRowMemory;
+struct ItemListReads;
 class SupabaseSession;
 
 // The user's items in the items table, with the calendar days they hang on.
@@ -44,13 +40,7 @@ public:
 
 private:
     SupabaseSession &m_session;
-    // The last list read, whose unchanged rows the next read takes again;
-    // forgotten when the session's user goes.
-    std::shared_ptr<ItemRowMemory> m_rowMemory;
-    // When the list remembered is next looked at; main thread only.
-    std::shared_ptr<Clock::TimerPtr> m_unsharedCheck;
-    // Over when the last read begun is; main thread only.
-    std::shared_ptr<std::optional<Deferred<Done>>> m_lastReadTurn;
+    std::shared_ptr<ItemListReads> m_reads;
 };
 
 } // namespace wenu
