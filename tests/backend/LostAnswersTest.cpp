@@ -42,8 +42,7 @@ TEST_P(LostInsertAnswer, StoresTheRowOnceAndReportsIt)
 {
     const Insert &insert = GetParam();
     const QString sessionId = sessionRow(ada, QStringLiteral("2026-03-01T09:00:00Z"));
-    const QString itemId = insertRow(
-        QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', 'Read')"), {ada.id});
+    const QString itemId = taskRow(ada, QStringLiteral("Read"));
     DroppingProxy proxy(devstack.baseUrl());
     const auto viaProxy = makeService(proxy.url(), &store);
     const QString table = QString::fromLatin1(insert.table);

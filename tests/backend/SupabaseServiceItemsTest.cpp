@@ -243,9 +243,8 @@ TEST_F(TableOps, FetchItemsListsTheUsersItemsInSortOrderWithParentNames)
 // next read.
 TEST_F(TableOps, FetchItemsTakesTheLastListAgainUntilTheUserSignsOut)
 {
-    for (const char *name : {"Write", "Read"})
-        insertRow(QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', ?)"),
-                  {ada.id, QString::fromLatin1(name)});
+    taskRow(ada, QStringLiteral("Write"));
+    taskRow(ada, QStringLiteral("Read"));
     QList<Item> first = expectOk(awaitTask(service->fetchItems()));
     ASSERT_EQ(first.size(), 2);
     EXPECT_EQ(expectOk(awaitTask(service->fetchItems())).constData(), first.constData());
@@ -273,9 +272,8 @@ TEST_F(TableOps, FetchItemsTakesTheLastListAgainUntilTheUserSignsOut)
 // stalled on the network holds the next one up only for a while.
 TEST_F(TableOps, FetchItemsTakeTurns)
 {
-    for (const char *name : {"Write", "Read"})
-        insertRow(QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', ?)"),
-                  {ada.id, QString::fromLatin1(name)});
+    taskRow(ada, QStringLiteral("Write"));
+    taskRow(ada, QStringLiteral("Read"));
     DroppingProxy proxy(devstack.baseUrl());
     const auto viaProxy = makeService(proxy.url(), &store);
     const QByteArray itemRead = "GET /rest/v1/items?";
@@ -323,8 +321,7 @@ TEST_F(TableOps, FetchItemsTakeTurns)
 
 TEST_F(TableOps, ItemWritesLeaveAnotherUsersItemsAlone)
 {
-    const QString bobs = insertRow(
-        QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', 'Bob''s')"), {bob.id});
+    const QString bobs = taskRow(bob, QStringLiteral("Bob's"));
     expectError(awaitTask(service->updateItem(bobs, taskInput(QStringLiteral("mine now")))));
     expectError(awaitTask(service->toggleItemComplete(bobs, true)));
     // An update that found no row of the user's is no success.
@@ -438,8 +435,7 @@ TEST_F(TableOps, SortIndexesAreWrittenInOneRequestForTheUsersItemsOnly)
     EXPECT_TRUE(broadcasts.isEmpty());
 
     Item bobs = items.first();
-    bobs.id = insertRow(
-        QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', 'Bob''s')"), {bob.id});
+    bobs.id = taskRow(bob, QStringLiteral("Bob's"));
     items.first().sortIndex = 5;
     expectError(awaitTask(service->updateItemSortIndexes(QList{items.first(), bobs})));
     // Neither Ada's row nor Bob's changed.

@@ -28,8 +28,7 @@ TEST_F(TableOps, SessionWritesSendTheirExactRequestsAndAnnounceOnlySessions)
     const WorkSession created = expectOk(awaitTask(service->createWorkSession(std::nullopt)));
     EXPECT_EQ(created.name, std::nullopt);
     EXPECT_EQ(isoDateTimeText(created.startTime), now);
-    const QString item = insertRow(
-        QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', 'Write')"), {ada.id});
+    const QString item = taskRow(ada, QStringLiteral("Write"));
     const WorkSessionTask task = expectOk(awaitTask(service->createWorkSessionTask(created.id, item, 90)));
     EXPECT_EQ(task.itemName, std::nullopt);
     EXPECT_EQ(task.durationSeconds, 90);
@@ -85,8 +84,7 @@ TEST_F(TableOps, SessionWritesSendTheirExactRequestsAndAnnounceOnlySessions)
 TEST_F(TableOps, ChildRowsAreWrittenOnlyUnderTheUsersOwnSession)
 {
     const QString bobs = sessionRow(bob, QStringLiteral("2026-03-01T09:00:00Z"));
-    const QString bobsItem = insertRow(
-        QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', 'B')"), {bob.id});
+    const QString bobsItem = taskRow(bob, QStringLiteral("B"));
     const QString bobsDistraction = insertRow(
         QStringLiteral("INSERT INTO public.work_session_distractions (work_session_id, description, timestamp_seconds) "
                        "VALUES (?::uuid, 'Bob idle', 5)"),
@@ -134,8 +132,7 @@ TEST_F(TableOps, HistoryReadsSessionsThenEachDetailTableOnce)
     const QString newer = sessionRow(ada, QStringLiteral("2026-03-02T09:00:00Z"));
     const QString oldest = sessionRow(ada, QStringLiteral("2026-02-01T09:00:00Z"));
     const QString bobs = sessionRow(bob, QStringLiteral("2026-03-03T09:00:00Z"));
-    const QString item = insertRow(
-        QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', 'Draft')"), {ada.id});
+    const QString item = taskRow(ada, QStringLiteral("Draft"));
     for (const auto &[session, at] :
          {std::pair{older, "2026-03-01T09:20:00Z"}, std::pair{older, "2026-03-01T09:10:00Z"},
           std::pair{newer, "2026-03-02T09:05:00Z"}}) {
@@ -228,8 +225,7 @@ TEST_F(TableOps, ABusyRangeReadsEverySessionsDetailsInRequestsUnderEightKilobyte
     const QDateTime from(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC);
     const QDateTime to(QDate(2026, 4, 1), QTime(0, 0), Qt::UTC);
     constexpr int sessionCount = 5000;
-    const QString item = insertRow(
-        QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', 'Draft')"), {ada.id});
+    const QString item = taskRow(ada, QStringLiteral("Draft"));
     // Session n starts n × 500 s into the month, with n % 4 tasks, n % 3
     // distractions and a milestone when n is even; Bob has one in the month too.
     devstack.sql(QStringLiteral("INSERT INTO public.work_sessions (user_id, name, start_time) "

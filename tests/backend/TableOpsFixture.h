@@ -110,6 +110,12 @@ protected:
                          {user.id, date});
     }
 
+    QString taskRow(const Devstack::User &user, const QString &name) const
+    {
+        return insertRow(QStringLiteral("INSERT INTO public.items (user_id, type, name) VALUES (?::uuid, 'task', ?)"),
+                         {user.id, name});
+    }
+
     QString sessionRow(const Devstack::User &user, const QString &startTime) const
     {
         return insertRow(
