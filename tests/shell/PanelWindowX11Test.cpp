@@ -303,19 +303,30 @@ TEST_F(PanelWindowX11Test, YieldsTheTopForAWhileToAWindowThatKeepsRaisingItself)
 TEST_F(PanelWindowX11Test, ClicksOutsideTheHitAreasReachTheWindowBelow)
 {
     const QRect below(device(200), device(200), device(200), device(200));
+    const QPoint at = below.center();
     const unsigned long other = probe.mapWindow(below);
+    // Where the server would send a click, the shapes of the panel's window
+    // and of a window manager's frame around it counted: the frame takes the
+    // panel's shapes over in the window manager's own time.
+    const auto whereAClickGoes = [&] {
+        return "the point lies in " + testing::PrintToString(probe.topLevelAt(at.x(), at.y()))
+            + ", the other window in " + testing::PrintToString(probe.topLevelOf(other)) + ", the panel in "
+            + testing::PrintToString(probe.topLevelOf(window)) + " whose input shape is "
+            + testing::PrintToString(regionOf(probe.inputShape(probe.topLevelOf(window))));
+    };
     ASSERT_TRUE(waitUntil([&] {
         const QList<unsigned long> stack = probe.viewableTopLevels();
-        return stack.contains(probe.topLevelOf(other)) && stack.last() == probe.topLevelOf(window);
-    }));
+        return stack.contains(probe.topLevelOf(other)) && stack.last() == probe.topLevelOf(window)
+            && probe.topLevelAt(at.x(), at.y()) == probe.topLevelOf(other);
+    })) << whereAClickGoes();
     probe.takeReceived(other);
-    probe.moveMouseTo(below.center().x(), below.center().y());
+    probe.moveMouseTo(at.x(), at.y());
     probe.click(1);
     int presses = 0;
     EXPECT_TRUE(waitUntil([&] {
         presses += probe.takeReceived(other).buttonPresses;
         return presses == 1;
-    }));
+    })) << whereAClickGoes();
 }
 
 TEST_F(PanelWindowX11Test, TheWholeScreenTakesTheMouseOnlyWhileTheTourCardIsOnScreen)
