@@ -365,12 +365,12 @@ class Desktop:
     is "unlocked" (as after a log-in), "locked" (its unlock prompt shows on the
     display) or "none" (no Secret Service runs, nor can the bus start one)."""
 
-    def __init__(self, processes, workdir, output, session="x11", keyring="unlocked", scale=1):
+    def __init__(self, processes, workdir, output, session="x11", keyring="unlocked", scale=1, screen=None):
         self._processes = processes
         self._output = output
         self.session = session
         self.keyring = keyring
-        self.width, self.height = SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale
+        self.width, self.height = screen or (SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale)
         self._windows = []
         self.home = os.path.join(workdir, "home")
         runtime = os.path.join(self.home, "run")
@@ -929,9 +929,10 @@ class FocusWatch:
 class Journey:
     """One journey's world and the steps a person takes in it."""
 
-    def __init__(self, session="x11", keyring="unlocked"):
+    def __init__(self, session="x11", keyring="unlocked", screen=None):
         """session: "x11" (a virtual X server) or "wayland" (a headless weston with XWayland);
-        keyring: "unlocked", "locked" or "none" (see Desktop)."""
+        keyring: "unlocked", "locked" or "none" (see Desktop); screen: the screen's (width,
+        height) in device pixels at any scale, where the default grows with the scale."""
         parser = argparse.ArgumentParser()
         parser.add_argument("--program", required=True, help="the wenu-desktop executable")
         parser.add_argument("--devstack", required=True, help="the wenu-devstack executable")
@@ -949,7 +950,7 @@ class Journey:
         os.makedirs(self.output)
         self._workdir = tempfile.mkdtemp(prefix=f"wenu-journey-{self.name}-")
         self._processes = Processes()
-        self.desktop = Desktop(self._processes, self._workdir, self.output, session, keyring, self.scale)
+        self.desktop = Desktop(self._processes, self._workdir, self.output, session, keyring, self.scale, screen)
         self._pointer = None
         self._keyboard = None
         self._focus = None
