@@ -1,9 +1,10 @@
+#include "panel/controls/AccessibilityEventGuard.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/PaintedControls.h"
-#include "panel/controls/AccessibilityEventGuard.h"
 #include "panel/controls/PlainButton.h"
 #include "panel/theme/Animation.h"
+#include "support/TabOrder.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -171,6 +172,21 @@ TEST_F(KeyboardTest, theFirstTabStopSkipsHiddenDisabledAndUnfocusableParts)
     field->hide();
     EXPECT_EQ(firstTabStopIn(&window), nullptr);
     EXPECT_FALSE(focusFirstIn(&window));
+}
+
+TEST_F(KeyboardTest, aReadingOrderGivenAFieldsEditorTakesTheFieldAlong)
+{
+    auto *button = add<PaintedButton>();
+    button->setAccessibleName(QStringLiteral("Button"));
+    auto *name = add<GlassTextField>(QStringLiteral("Name"), Qt::Horizontal);
+    name->editor()->setAccessibleName(QStringLiteral("Name"));
+    auto *notes = add<GlassTextField>(QStringLiteral("Notes"), Qt::Vertical);
+    notes->editor()->setAccessibleName(QStringLiteral("Notes"));
+    // Against the order they were made in: a field left behind would hand
+    // the focus back to its editor and send Tab round again.
+    setReadingOrder({notes->editor(), name->editor(), button});
+    showActive();
+    EXPECT_EQ(keys::tabStopNames(notes->editor()), QStringList({"Notes", "Name", "Button"}));
 }
 
 // A row of painted controls: a heading, two buttons and a check box whose

@@ -45,32 +45,52 @@ void releaseHiddenFocus(QWidget *part)
 void setReadingOrder(const QList<QWidget *> &parts)
 {
     // Qt moves a widget whose focus proxy is a child of its own together with
-    // every stop inside it; a group of controls gets such a proxy for the move.
+    // every stop inside it, and no widget without a focus policy; a group of
+    // controls, or a field that passes the focus to its editor, gets such a
+    // proxy and a policy for the move.
     // A part without a stop of its own (a banner) takes no place in the order.
-    std::vector<QWidget *> lent;
+    struct Lent
+    {
+        QWidget *part;
+        QWidget *ownProxy;
+    };
+    std::vector<Lent> lent;
     QList<QWidget *> ordered;
     for (QWidget *part : parts) {
         if (!part)
             continue;
-        if (part->focusPolicy() != Qt::NoFocus || part->focusProxy()) {
+        // A field's editor moves with the field it stands in for: left behind,
+        // the field would be a stop of its own, handing the focus back to it.
+        while (part->parentWidget() && part->parentWidget()->focusProxy() == part)
+            part = part->parentWidget();
+        if (part->focusPolicy() != Qt::NoFocus) {
             ordered.append(part);
             continue;
         }
+        // A policy given to a widget with a proxy goes to the proxy too: the
+        // field's own proxy waits aside while the field lends one.
+        QWidget *ownProxy = part->focusProxy();
+        part->setFocusProxy(nullptr);
+        bool moved = false;
         for (QWidget *next = part->nextInFocusChain(); next && next != part; next = next->nextInFocusChain()) {
             if (part->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus)) {
                 part->setFocusPolicy(Qt::TabFocus);
                 part->setFocusProxy(next);
-                lent.push_back(part);
+                lent.push_back({part, ownProxy});
                 ordered.append(part);
+                moved = true;
                 break;
             }
         }
+        if (!moved)
+            part->setFocusProxy(ownProxy);
     }
     for (qsizetype i = 1; i < ordered.size(); ++i)
         QWidget::setTabOrder(ordered[i - 1], ordered[i]);
-    for (QWidget *part : lent) {
-        part->setFocusProxy(nullptr);
-        part->setFocusPolicy(Qt::NoFocus);
+    for (const Lent &part : lent) {
+        part.part->setFocusProxy(nullptr);
+        part.part->setFocusPolicy(Qt::NoFocus);
+        part.part->setFocusProxy(part.ownProxy);
     }
 }
 

@@ -294,8 +294,9 @@ TEST_F(TaskEditorDrawerTest, TabWalksTheFormInReadingOrderAndOutOfTheNotes)
     const QStringList form{"Close", "Task Name", "Type", "Priority", "Work", "Recurring Task"};
     const QStringList rest{"Estimated Time (minutes)", "Notes (Optional)", "Add subtask", "Save Changes",
                            "Delete Task"};
-    QStringList walked = keys::tabStopNames(drawer.closeButton(), &drawer);
-    ASSERT_GE(walked.size(), form.size() + rest.size() + 1) << walked.join(", ").toStdString();
+    // Once round and back to the close button, each stop once.
+    const QStringList walked = keys::tabStopNames(drawer.closeButton());
+    ASSERT_EQ(walked.size(), form.size() + rest.size() + 1) << walked.join(", ").toStdString();
     EXPECT_EQ(walked.mid(0, form.size()), form) << walked.join(", ").toStdString();
     // Between them the due date, whose face names the day.
     EXPECT_EQ(walked.mid(form.size() + 1), rest) << walked.join(", ").toStdString();
