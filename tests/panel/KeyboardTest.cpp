@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -174,19 +175,46 @@ TEST_F(KeyboardTest, theFirstTabStopSkipsHiddenDisabledAndUnfocusableParts)
     EXPECT_FALSE(focusFirstIn(&window));
 }
 
-TEST_F(KeyboardTest, aReadingOrderGivenAFieldsEditorTakesTheFieldAlong)
+// Made in one order, read in another. What hands the focus on to an editor
+// (its field, a multi-line field's view) left behind elsewhere in the chain
+// would catch Tab or Shift+Tab there and send the focus back to that editor.
+TEST(ReadingOrder, aFieldsEditorTakesAlongWhatHandsItTheFocus)
 {
-    auto *button = add<PaintedButton>();
-    button->setAccessibleName(QStringLiteral("Button"));
-    auto *name = add<GlassTextField>(QStringLiteral("Name"), Qt::Horizontal);
-    name->editor()->setAccessibleName(QStringLiteral("Name"));
-    auto *notes = add<GlassTextField>(QStringLiteral("Notes"), Qt::Vertical);
-    notes->editor()->setAccessibleName(QStringLiteral("Notes"));
-    // Against the order they were made in: a field left behind would hand
-    // the focus back to its editor and send Tab round again.
-    setReadingOrder({notes->editor(), name->editor(), button});
-    showActive();
-    EXPECT_EQ(keys::tabStopNames(notes->editor()), QStringList({"Notes", "Name", "Button"}));
+    struct Case
+    {
+        QStringList made;
+        QStringList read;
+    };
+    for (const Case &c : {Case{{"Button", "Name", "Notes"}, {"Notes", "Name", "Button"}},
+                          Case{{"Notes", "Button", "Name"}, {"Name", "Notes", "Button"}}}) {
+        SCOPED_TRACE(c.made.join(", ").toStdString());
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        QHash<QString, QWidget *> stops;
+        for (const QString &name : c.made) {
+            QWidget *stop = nullptr;
+            if (name == "Button") {
+                stop = new PaintedButton(&window);
+                column->addWidget(stop);
+            } else {
+                auto *field = new GlassTextField(name, name == "Notes" ? Qt::Vertical : Qt::Horizontal, &window);
+                column->addWidget(field);
+                stop = field->editor();
+            }
+            stop->setAccessibleName(name);
+            stops.insert(name, stop);
+        }
+        QList<QWidget *> order;
+        for (const QString &name : c.read)
+            order.append(stops.value(name));
+        setReadingOrder(order);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QWidget *first = stops.value(c.read.first());
+        EXPECT_EQ(keys::tabStopNames(first), c.read);
+        const QStringList back{c.read.first(), c.read.at(2), c.read.at(1)};
+        EXPECT_EQ(keys::tabStopNames(first, 40, true), back);
+    }
 }
 
 // A row of painted controls: a heading, two buttons and a check box whose

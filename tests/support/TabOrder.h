@@ -17,16 +17,19 @@ inline QString spokenName(QWidget *widget)
     return name.isEmpty() ? QStringLiteral("<unnamed %1>").arg(widget->metaObject()->className()) : name;
 }
 
-// The names of the controls that Tab, pressed as a person presses it, reaches
-// from start on, start first, until the focus comes back to start (or count
-// stops). Its window must be the active one.
-inline QStringList tabStopNames(QWidget *start, int count = 40)
+// The names of the controls that Tab (Shift+Tab, backwards), pressed as a
+// person presses it, reaches from start on, start first, until the focus comes
+// back to start (or count stops). Its window must be the active one.
+inline QStringList tabStopNames(QWidget *start, int count = 40, bool backwards = false)
 {
     QStringList names;
     start->setFocus(Qt::TabFocusReason);
     for (QWidget *stop = QApplication::focusWidget(); stop && names.size() < count;) {
         names.append(spokenName(stop));
-        QTest::keyClick(stop, Qt::Key_Tab);
+        if (backwards)
+            QTest::keyClick(stop, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(stop, Qt::Key_Tab);
         stop = QApplication::focusWidget();
         if (stop == start)
             break;
