@@ -1410,11 +1410,11 @@ class Journey:
                 raise JourneyFailure(f"Tab stopped at an unnamed {stop} on the way to [{role}] {name!r}")
         raise JourneyFailure(f"{limit} Tabs did not reach [{role}] {name!r}; the focus is on {self.focused()}")
 
-    def tab_cycle(self, limit=60, in_view=False):
-        """Presses Tab until the focus comes back to where it started; gives the stops on the
-        way, in order. Every stop must be named, and with in_view come whole into view (its
-        form scrolled to it) before the next Tab. The walk is one step, its layout checked
-        where it starts."""
+    def tab_cycle(self, limit=60, in_view=False, until=None):
+        """Presses Tab until the focus comes back to where it started, or reaches until (a
+        role and name) first; gives the stops on the way, in order. Every stop must be named,
+        and with in_view come whole into view (its form scrolled to it) before the next Tab.
+        The walk is one step, its layout checked where it starts."""
         start = wait_until("a control to have the focus", self.focused)
         stops = [start]
         for _ in range(limit):
@@ -1426,7 +1426,7 @@ class Journey:
                 raise JourneyFailure(f"Tab stopped at an unnamed {stop} after {stops}")
             if in_view:
                 self.wait_until_focus_in_view()
-            if stop == start:
+            if stop == start or stop == until:
                 return stops
             stops.append(stop)
         raise JourneyFailure(f"{limit} Tabs did not come back to {start}: {stops}")

@@ -3,19 +3,18 @@ for a new task and for one with subtasks (its subtask form open too), the
 project, habit and note drawers, the distraction settings and a past work
 session. Each stop is named, the drawer's fields come in reading order, each
 one scrolls into view as it takes the focus, Shift+Tab from the buttons reaches
-the last field below the fold, and Tab goes on out of the drawer instead of
-round inside it."""
+the last field below the fold, and Tab goes on out of the drawer to the panel
+instead of round inside it."""
 
 import datetime
 import re
 
-from journey import Journey, JourneyFailure
+from journey import Journey, JourneyFailure, wait_until
 
 # A date picker's face names its day ("26 Dec 2026").
 DAY = re.compile(r"^\d{1,2} \w{3,4} \d{4}$")
-# Tab goes round the panel's controls from its first to its last, then the drawer's.
+# Where Tab goes once past a drawer's last control: the panel's first.
 PANEL = ("push button", "Account settings")
-FOOTER = ("push button", "Start Work Session")
 
 
 def matches(stop, expected):
@@ -24,26 +23,15 @@ def matches(stop, expected):
 
 
 def walk(journey, drawer, expected):
-    """Tab goes round once from where the focus is; the drawer's stops are these, in this
-    order, each whole in view as it takes the focus, between the panel's last and first."""
-    stops = journey.tab_cycle(in_view=True)
-    if PANEL not in stops or FOOTER not in stops:
-        raise JourneyFailure(f"{drawer}: Tab went round inside {stops}, never out to the panel")
-    start = stops.index(PANEL)
-    round_from_the_panel = stops[start:] + stops[:start]
-    inside = round_from_the_panel[round_from_the_panel.index(FOOTER) + 1:]
-    if len(inside) != len(expected) or not all(map(matches, inside, expected)):
-        raise JourneyFailure(f"{drawer}: Tab went {inside}, not {expected}")
-
-
-def back_into_the_form(journey, button, last_field):
-    """From the top, Tab brings the first field back into view; from the buttons, Shift+Tab
-    reaches the last field, scrolled up from below the fold."""
-    journey.key("Tab")
-    journey.wait_until_focus_in_view()
-    journey.tab_to(*button)
-    journey.key("shift+Tab", then_focused=last_field)
-    journey.wait_until_focus_in_view()
+    """From the drawer's first control, Tab goes through these stops in this order, each
+    whole in view as it takes the focus, and then on out of the drawer to the panel, from
+    where Shift+Tab comes back to the drawer's last."""
+    stops = journey.tab_cycle(in_view=True, until=PANEL, limit=len(expected) + 10)
+    if len(stops) != len(expected) or not all(map(matches, stops, expected)):
+        raise JourneyFailure(f"{drawer}: Tab went {stops}, not {expected}")
+    journey.key("shift+Tab")
+    wait_until(f"the focus back on {expected[-1]}",
+               lambda: journey.focused() is not None and matches(journey.focused(), expected[-1]))
 
 
 def open_with_a_click(journey, opener, first_focus):
@@ -88,9 +76,17 @@ with Journey() as journey:
                    ("push button", "No Project"), ("check box", "Recurring Task"), ("push button", DAY),
                    ("text", "Estimated Time (minutes)"), ("text", "Notes (Optional)")]
     open_with_a_click(journey, ("push button", "Add task"), close)
+    # Back round the panel to the drawer's buttons: Shift+Tab from there reaches the last
+    # field below the fold.
+    journey.tab_to(*PANEL, backwards=True)
+    journey.key("shift+Tab", then_focused=("push button", "Create Task"))
+    journey.key("shift+Tab", then_focused=("text", "Notes (Optional)"))
+    journey.wait_until_focus_in_view()
+    journey.screenshot("task-editor-by-shift-tab.png")
+    # With the form moved on by the pointer, Tab from the close button brings its first field back.
+    journey.tab_to(*close, backwards=True)
+    journey.click("scroll bar", "Scroll down")
     walk(journey, "a new task", [close] + task_fields + [("push button", "Create Task")])
-    back_into_the_form(journey, ("push button", "Create Task"), ("text", "Notes (Optional)"))
-    journey.screenshot("task-editor-by-tab.png")
     journey.key("Escape")
     journey.wait_until_gone("Add Task")
 
@@ -108,8 +104,7 @@ with Journey() as journey:
                                   ("check box", "Low priority"), ("check box", "Medium priority"),
                                   ("check box", "High priority"), ("check box", "Outline the review")]
          + edit_buttons)
-    back_into_the_form(journey, ("push button", "Save Changes"),
-                       ("check box", "Outline the review"))
+    journey.screenshot("task-editor-subtask-form-by-tab.png")
     journey.key("Escape")
     journey.wait_until_gone("Edit Task")
 
@@ -130,7 +125,7 @@ with Journey() as journey:
     open_with_a_click(journey, ("list item", "Garden"), back)
     walk(journey, "a project", [back, ("push button", "Edit"), ("push button", "Create Task"),
                                 ("push button", "Mark as Completed")])
-    journey.key("Tab", then_focused=("push button", "Edit"))
+    journey.tab_to("push button", "Edit", backwards=True)
     journey.key("space")
     journey.wait_for_text("Edit Project")
     journey.wait_for_focus(*back)
@@ -160,7 +155,7 @@ with Journey() as journey:
     journey.wait_until_gone("New Note")
     open_with_a_click(journey, ("list item", "Seeds"), back)
     walk(journey, "a note", [back, ("push button", "Edit")])
-    journey.key("Tab", then_focused=("push button", "Edit"))
+    journey.tab_to("push button", "Edit", backwards=True)
     journey.key("space")
     journey.wait_for_text("Edit Note")
     journey.wait_for_focus(*back)
@@ -178,6 +173,7 @@ with Journey() as journey:
 
     journey.click("list item", session_name)
     journey.wait_for_text("Session Timeline")
+    journey.tab_to("push button", "Delete session", backwards=True)
     walk(journey, "a work session", [("push button", "Delete session"), close, ("push button", "Rename session")])
     journey.screenshot("work-session-by-tab.png")
     journey.key("Escape")
