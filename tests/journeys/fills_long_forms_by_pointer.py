@@ -17,14 +17,17 @@ def accent_share(journey, role, name):
     return len(near) / max(1, len(pixels))
 
 
+def drawn_on(journey, name):
+    """Whether the switch shows on: its track in the accent (none of it while off)."""
+    return accent_share(journey, "check box", name) > 0.2
+
+
 def click_switch(journey, name, on):
-    """One click on the switch, which then shows the new state: its track in the accent
-    while on, none of it while off."""
-    before = accent_share(journey, "check box", name)
-    assert (before > 0.2) != on, f"{name!r} is drawn {'on' if before > 0.2 else 'off'} before the click ({before:.2f})"
+    """One click on the switch, which then shows the new state."""
+    # Once the drawer has faded in, the switch shows its state before the click.
+    wait_until(f"{name!r} drawn {'off' if on else 'on'} before the click", lambda: drawn_on(journey, name) != on)
     journey.click("check box", name)
-    wait_until(f"{name!r} to be drawn {'on' if on else 'off'}",
-               lambda: (accent_share(journey, "check box", name) > 0.2) == on)
+    wait_until(f"{name!r} drawn {'on' if on else 'off'} after one click", lambda: drawn_on(journey, name) == on)
     assert journey.is_checked("check box", name) == on
 
 
