@@ -173,6 +173,33 @@ TEST_F(KeyboardTest, theFirstTabStopSkipsHiddenDisabledAndUnfocusableParts)
     EXPECT_FALSE(focusFirstIn(&window));
 }
 
+// What opens never gives the focus to a control that deletes or signs out,
+// however early it stands; Tab still reaches it, and there it acts.
+TEST_F(KeyboardTest, theOpeningFocusPassesDestructiveControlsThatTabStillReaches)
+{
+    auto *signOut = add<PaintedButton>();
+    auto *field = add<GlassTextField>(QStringLiteral("Name"), Qt::Horizontal);
+    auto *remove = add<PaintedButton>();
+    markDestructive(signOut);
+    markDestructive(remove);
+    showActive();
+
+    EXPECT_EQ(firstTabStopIn(&window), signOut);
+    EXPECT_EQ(openingStopIn(&window), field->editor());
+    ASSERT_TRUE(focusFirstIn(&window));
+    EXPECT_TRUE(field->isFocused());
+    QSignalSpy clicks(remove, &QAbstractButton::clicked);
+    QTest::keyClick(field->editor(), Qt::Key_Tab);
+    ASSERT_TRUE(remove->hasFocus());
+    QTest::keyClick(remove, Qt::Key_Return);
+    EXPECT_EQ(clicks.count(), 1);
+
+    // With nothing else to take it, nothing takes the focus.
+    field->hide();
+    EXPECT_EQ(openingStopIn(&window), nullptr);
+    EXPECT_FALSE(focusFirstIn(&window));
+}
+
 // A row of painted controls: a heading, two buttons and a check box whose
 // second button is disabled.
 class PaintedRow : public QWidget, public PaintedControls

@@ -1,5 +1,6 @@
 #include "panel/controls/KeyboardFocus.h"
 
+#include <QVariant>
 #include <QWidget>
 
 #include <vector>
@@ -12,23 +13,49 @@ bool takesTabFocus(const QWidget *widget)
         && widget->isEnabled();
 }
 
-QWidget *firstTabStopIn(QWidget *container)
+namespace {
+
+constexpr char destructiveProperty[] = "wenuDestructive";
+
+QWidget *firstStopIn(QWidget *container, bool (*fits)(const QWidget *))
 {
     if (!container)
         return nullptr;
-    if (takesTabFocus(container))
+    if (takesTabFocus(container) && fits(container))
         return container;
     // The chain runs through the whole window and comes back to its start.
     for (QWidget *next = container->nextInFocusChain(); next && next != container; next = next->nextInFocusChain()) {
-        if (container->isAncestorOf(next) && takesTabFocus(next))
+        if (container->isAncestorOf(next) && takesTabFocus(next) && fits(next))
             return next;
     }
     return nullptr;
 }
 
+} // namespace
+
+QWidget *firstTabStopIn(QWidget *container)
+{
+    return firstStopIn(container, [](const QWidget *) { return true; });
+}
+
+void markDestructive(QWidget *control)
+{
+    control->setProperty(destructiveProperty, true);
+}
+
+bool isDestructive(const QWidget *control)
+{
+    return control && control->property(destructiveProperty).toBool();
+}
+
+QWidget *openingStopIn(QWidget *container)
+{
+    return firstStopIn(container, [](const QWidget *stop) { return !isDestructive(stop); });
+}
+
 bool focusFirstIn(QWidget *container)
 {
-    QWidget *first = firstTabStopIn(container);
+    QWidget *first = openingStopIn(container);
     if (!first)
         return false;
     first->setFocus(Qt::TabFocusReason);

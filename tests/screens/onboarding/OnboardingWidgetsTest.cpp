@@ -1,6 +1,7 @@
 #include "OnboardingFixture.h"
 
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/fake/FakeDictation.h"
 #include "panel/theme/Animation.h"
 #include "screens/onboarding/FirstTaskChat.h"
@@ -14,6 +15,8 @@
 #include "screens/onboarding/fake/FakeOnboardingAssistant.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -83,6 +86,47 @@ TEST_F(OnboardingWidgets, TheContainerLoadsThenShowsEachStepsPageAndNothingForTh
     EXPECT_EQ(signOuts, 1);
     OnboardingContainerView without(new OnboardingFlow(coordinator, {}), services(), {});
     EXPECT_FALSE(without.signOutButton());
+}
+
+// Each page takes the keyboard as it opens, where the one before had it: the
+// sign-out chip, the control a hidden page hands it to, never keeps it.
+TEST_F(OnboardingWidgets, EachPageOpensWithTheKeyboardOnItsFirstControlAndNeverOnSignOut)
+{
+    QWidget window;
+    window.resize(320, 760);
+    auto *container = new OnboardingContainerView(
+        new OnboardingFlow(coordinator, {}), services(), [] {}, &window);
+    container->resize(320, 760);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    drainEvents();
+    ASSERT_TRUE(focusFirstIn(container));
+
+    struct Case
+    {
+        std::optional<DesktopOnboardingStep> done;
+        const char *opensOn;
+    } cases[] = {
+        {std::nullopt, "Your name"},
+        {DesktopOnboardingStep::welcome, "Allow Notifications"},
+        {DesktopOnboardingStep::notifications, "Open Microphone Settings"},
+        {DesktopOnboardingStep::voiceInput, "Open Settings"},
+        {DesktopOnboardingStep::accessibility, "Conversation"},
+    };
+    for (const Case &c : cases) {
+        if (c.done)
+            awaitTask(coordinator.completeStep(*c.done, false));
+        drainEvents();
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << c.opensOn;
+        EXPECT_TRUE(container->page() && container->page()->isAncestorOf(focused)) << c.opensOn;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(focused)->text(QAccessible::Name),
+                  QString::fromLatin1(c.opensOn));
+    }
+    // The tour runs over the panel: the page area is empty, and the chip is no place to land.
+    awaitTask(coordinator.completeStep(DesktopOnboardingStep::firstTask, false));
+    drainEvents();
+    EXPECT_FALSE(container->signOutButton()->hasFocus());
 }
 
 TEST_F(OnboardingWidgets, ReturnInTheTaskFieldWhileAReplyIsAwaitedSendsNothing)
