@@ -1,5 +1,6 @@
 #include "panel/controls/KeyboardFocus.h"
 
+#include <QApplication>
 #include <QVariant>
 #include <QWidget>
 
@@ -41,6 +42,19 @@ QWidget *firstTabStopIn(QWidget *container)
 void markDestructive(QWidget *control)
 {
     control->setProperty(destructiveProperty, true);
+    // Qt hands the focus of a control that hides or is disabled to the next
+    // stop in the chain, which may be this one: it passes it on.
+    QObject::connect(qApp, &QApplication::focusChanged, control, [control](QWidget *old, QWidget *now) {
+        if (now != control || !old || (old->isVisible() && old->isEnabled()))
+            return;
+        for (QWidget *next = control->nextInFocusChain(); next && next != control; next = next->nextInFocusChain()) {
+            if (next->window() == control->window() && takesTabFocus(next) && !isDestructive(next)) {
+                next->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+        control->clearFocus();
+    });
 }
 
 bool isDestructive(const QWidget *control)

@@ -14,7 +14,8 @@ bool takesTabFocus(const QWidget *widget);
 QWidget *firstTabStopIn(QWidget *container);
 // A control whose press cannot be taken back or takes the person out of
 // where they are (delete, sign out, end the session) acts only once the person
-// moved to it: nothing that opens gives it the focus.
+// moved to it: nothing that opens gives it the focus, nor does Qt when the
+// control that had it hides.
 void markDestructive(QWidget *control);
 bool isDestructive(const QWidget *control);
 // Where the focus goes as container opens: its first Tab stop that is no

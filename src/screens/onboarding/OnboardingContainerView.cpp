@@ -111,8 +111,7 @@ void OnboardingContainerView::sync()
         shown == OnboardingFlow::Shown::page ? std::optional(m_flow->step()) : std::nullopt;
     if (wanted == m_pageStep)
         return;
-    // Hidden with the focus, a page hands it on to the sign-out chip, the one
-    // control left: the next page takes it instead.
+    // The next page takes the keyboard where the last one had it.
     const bool hadFocus = isAncestorOf(QApplication::focusWidget());
     if (m_page) {
         m_page->hide();
@@ -129,8 +128,8 @@ void OnboardingContainerView::sync()
     }
     if (m_signOut)
         m_signOut->raise();
-    if (hadFocus && !focusFirstIn(this) && m_signOut && m_signOut->hasFocus())
-        m_signOut->clearFocus();
+    if (hadFocus)
+        focusFirstIn(this);
 }
 
 QWidget *OnboardingContainerView::makePage(DesktopOnboardingStep step)

@@ -129,6 +129,56 @@ TEST_F(OnboardingWidgets, EachPageOpensWithTheKeyboardOnItsFirstControlAndNeverO
     EXPECT_FALSE(container->signOutButton()->hasFocus());
 }
 
+// Granted while its page shows, a permission swaps the page's buttons under
+// the keyboard: the focus goes on to Continue, not to the sign-out chip.
+TEST_F(OnboardingWidgets, APermissionGrantedUnderTheFocusLeavesItOnContinue)
+{
+    Clock::setCurrent(&clock);
+    struct Case
+    {
+        DesktopOnboardingStep step;
+        const char *asks;
+        std::function<void()> grant;
+    } cases[] = {
+        {DesktopOnboardingStep::notifications, "Allow Notifications",
+         [&] { permissions.notifications = OnboardingPermissions::NotificationAccess::authorized; }},
+        {DesktopOnboardingStep::voiceInput, "Open Microphone Settings",
+         [&] {
+             permissions.microphone = MicrophoneAuthorization::authorized;
+             permissions.speech = SpeechAuthorization::authorized;
+         }},
+        {DesktopOnboardingStep::accessibility, "Open Settings", [&] { permissions.accessibility = true; }},
+    };
+    DesktopOnboardingProgress progress;
+    progress.welcomeCompleted = true;
+    for (const Case &c : cases) {
+        permissions = {};
+        load(progress);
+        QWidget window;
+        window.resize(320, 760);
+        auto *container = new OnboardingContainerView(
+            new OnboardingFlow(coordinator, {}), services(), [] {}, &window);
+        container->resize(320, 760);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        drainEvents();
+        ASSERT_TRUE(focusFirstIn(container));
+        const auto focusedName = [] {
+            return QAccessible::queryAccessibleInterface(QApplication::focusWidget())->text(QAccessible::Name);
+        };
+        ASSERT_EQ(focusedName(), QString::fromLatin1(c.asks));
+        c.grant();
+        clock.advance(std::chrono::seconds(1));
+        drainEvents();
+        EXPECT_EQ(focusedName(), QStringLiteral("Continue")) << c.asks;
+        if (c.step == DesktopOnboardingStep::notifications)
+            progress.notificationsGranted = true;
+        if (c.step == DesktopOnboardingStep::voiceInput)
+            progress.voiceInputGranted = true;
+    }
+    Clock::setCurrent(nullptr);
+}
+
 TEST_F(OnboardingWidgets, ReturnInTheTaskFieldWhileAReplyIsAwaitedSendsNothing)
 {
     DesktopOnboardingProgress progress;
