@@ -224,4 +224,33 @@ TEST_F(OnboardingWidgets, TheTourCardTellsWhenItIsOnScreenAndNextAdvances)
     EXPECT_FALSE(onScreen.last().first().toBool());
 }
 
+// Escape reaches the card wherever the keyboard is in its window, and only
+// while the card shows.
+TEST_F(OnboardingWidgets, EscapeLeavesTheTourWhereverTheKeyboardIs)
+{
+    load(pagesDone());
+    int finished = 0;
+    QWidget window;
+    window.resize(900, 700);
+    auto *elsewhere = new GlassTextField(QStringLiteral("Elsewhere"), Qt::Horizontal, &window);
+    TourOverlayView *tour = new TourOverlayView(new TourCard(
+                                                    coordinator, [&] { ++finished; }, clock),
+                                                &window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    elsewhere->editor()->setFocus();
+
+    QTest::keyClick(elsewhere->editor(), Qt::Key_Escape);
+    clock.advance(TourCard::fadeOut);
+    drainEvents();
+    EXPECT_EQ(tour->card().counterText(), "1 of 5") << "a hidden card takes no keys";
+
+    tour->show();
+    QTest::keyClick(elsewhere->editor(), Qt::Key_Escape);
+    clock.advance(TourCard::fadeOut);
+    drainEvents();
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(store.profile.desktopOnboardingCompleted);
+}
+
 } // namespace
