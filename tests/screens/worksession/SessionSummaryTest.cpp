@@ -50,7 +50,7 @@ TEST(SessionSummary, FiguresOfTheEndedSession)
         {{lasting(3600), lasting(300, 3600)}, "1h 5m lost"},
         // Idle during an app's distraction: the same seconds are lost once.
         {{lasting(90, 10), WorkSessionDistraction{"i", "s1", "Idle", 0, 145, {}}}, "2m lost"},
-        {{lasting(60, 10), WorkSessionDistraction{"i", "s1", "Idle", 40, 50, {}}}, "1m lost"},
+        {{lasting(40, 10), WorkSessionDistraction{"i", "s1", "Idle", 20, 30, {}}}, "40s lost"},
         {{lasting(std::nullopt)}, std::nullopt},
         {{}, std::nullopt},
     };
