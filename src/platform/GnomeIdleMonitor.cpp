@@ -52,7 +52,7 @@ void GnomeIdleMonitor::onWatchFired(uint id)
     if (id == 0)
         return;
     if (id == m_idleWatch) {
-        // The monitor drops a user-active watch once it fired: one per idle second.
+        // A user-active watch fires once and is gone: a new one each time the user was away a second.
         if (m_activeWatch == 0)
             addWatch(QStringLiteral("AddUserActiveWatch"), {}, &m_activeWatch);
     } else if (id == m_activeWatch) {
