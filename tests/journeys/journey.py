@@ -448,6 +448,17 @@ class Desktop:
         subprocess.run(["xdotool", "type", KEYRING_PASSWORD], env=self.environment, check=True)
         subprocess.run(["xdotool", "key", "Return"], env=self.environment, check=True)
 
+    def set_double_click_time(self, milliseconds):
+        """The person's double-click time, as their desktop's GTK settings hand it to the
+        programs started after this (Qt reads it through its GTK platform theme)."""
+        folder = os.path.join(self.environment["XDG_CONFIG_HOME"], "gtk-3.0")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "settings.ini"), "w") as settings:
+            settings.write(f"[Settings]\ngtk-double-click-time={int(milliseconds)}\n")
+        self.environment["QT_QPA_PLATFORMTHEME"] = "gtk3"
+        # GTK's own accessibility bridge stays out of the program, whose bridge is Qt's.
+        self.environment["NO_AT_BRIDGE"] = "1"
+
     def start_notification_server(self):
         """The desktop's notification server, started now (after the program, if it runs already)."""
         return NotificationServer(self._processes, self.environment, self._output)
@@ -1350,6 +1361,12 @@ class Journey:
             pointer.move_to(*self._centre_of(role, name))
             return pointer.process_under() == self._program.pid
         poll_until(f"the pointer over [{role}] {name!r} to reach the program", over_program)
+        pointer.press()
+        pointer.release()
+
+    def click_again(self):
+        """Clicks again where the pointer is, as the second click of a double click does."""
+        pointer = self.pointer()
         pointer.press()
         pointer.release()
 

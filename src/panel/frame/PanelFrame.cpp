@@ -9,6 +9,7 @@
 #include "panel/frame/PanelColumnWidget.h"
 #include "panel/frame/PanelShortcut.h"
 #include "panel/frame/ScreenFactory.h"
+#include "panel/frame/SecondClickGuard.h"
 #include "panel/ports/InsightsFeed.h"
 #include "panel/ports/OnboardingStatus.h"
 #include "panel/ports/PanelState.h"
@@ -103,6 +104,7 @@ PanelFrame::PanelFrame(ContentView &view, ScreenFactory &factory, QWidget *paren
     // The keyboard shortcut sees every key press of the program, before the
     // control with the focus; only the panel's window counts.
     qApp->installEventFilter(this);
+    new SecondClickGuard(this);
     syncScreens();
     syncGeometry();
 }
