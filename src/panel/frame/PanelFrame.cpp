@@ -301,7 +301,9 @@ void PanelFrame::relayout()
         m_passwordReset->setGeometry(rect());
         if (QWidget *dialog = m_passwordReset->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
             const QSize size = dialog->sizeHint();
-            dialog->setGeometry((width + 2 * leading - size.width()) / 2, inset + 80, size.width(), size.height());
+            // On a short screen it rises so that its buttons stay on it.
+            const int top = std::max(inset, std::min(inset + 80, this->height() - inset - size.height()));
+            dialog->setGeometry((width + 2 * leading - size.width()) / 2, top, size.width(), size.height());
         }
         m_passwordReset->raise();
     }
