@@ -9,6 +9,7 @@
 #include "panel/frame/PanelColumnWidget.h"
 #include "panel/frame/PanelShortcut.h"
 #include "panel/frame/ScreenFactory.h"
+#include "panel/frame/SecondClickGuard.h"
 #include "panel/ports/InsightsFeed.h"
 #include "panel/ports/OnboardingStatus.h"
 #include "panel/ports/PanelState.h"
@@ -103,6 +104,7 @@ PanelFrame::PanelFrame(ContentView &view, ScreenFactory &factory, QWidget *paren
     // The keyboard shortcut sees every key press of the program, before the
     // control with the focus; only the panel's window counts.
     qApp->installEventFilter(this);
+    new SecondClickGuard(this);
     syncScreens();
     syncGeometry();
 }
@@ -299,7 +301,9 @@ void PanelFrame::relayout()
         m_passwordReset->setGeometry(rect());
         if (QWidget *dialog = m_passwordReset->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
             const QSize size = dialog->sizeHint();
-            dialog->setGeometry((width + 2 * leading - size.width()) / 2, inset + 80, size.width(), size.height());
+            // On a short screen it rises so that its buttons stay on it.
+            const int top = std::max(inset, std::min(inset + 80, this->height() - inset - size.height()));
+            dialog->setGeometry((width + 2 * leading - size.width()) / 2, top, size.width(), size.height());
         }
         m_passwordReset->raise();
     }

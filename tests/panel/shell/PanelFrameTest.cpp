@@ -6,6 +6,7 @@
 #include "panel/frame/DrawerColumnWidget.h"
 #include "panel/frame/PanelColumnWidget.h"
 #include "panel/placeholders/GlassButton.h"
+#include "panel/placeholders/GlassPlaceholder.h"
 #include "panel/placeholders/PlaceholderFooter.h"
 #include "panel/placeholders/PlaceholderScreenFactory.h"
 #include "panel/shell/ChatWiring.h"
@@ -194,6 +195,27 @@ TEST_F(PanelFrameTest, ThePasswordResetDialogHasTheKeyboardWhileItShows)
 
     state.setIsShowingPasswordReset(false);
     EXPECT_TRUE(factory.loginField->hasFocus());
+}
+
+TEST_F(PanelFrameTest, ThePasswordResetDialogRisesOnAShortScreenToStayWhole)
+{
+    PanelFrame &f = show(false);
+    state.setIsShowingPasswordReset(true);
+    GlassPlaceholder *dialog = nullptr;
+    for (GlassPlaceholder *card : f.findChildren<GlassPlaceholder *>()) {
+        if (button(card, QStringLiteral("Cancel")))
+            dialog = card;
+    }
+    ASSERT_NE(dialog, nullptr);
+    const QRect roomy = dialog->geometry();
+    // Where it fits it keeps its place; on a shorter screen it rises, whole, its buttons on screen.
+    for (const int height : {roomy.bottom() + 100, roomy.bottom() + 1, roomy.height() + 60}) {
+        f.resize(760, height);
+        EXPECT_TRUE(f.rect().contains(dialog->geometry())) << height << ::testing::PrintToString(dialog->geometry());
+        EXPECT_LE(dialog->y(), roomy.y()) << height;
+    }
+    f.resize(760, roomy.bottom() + 100);
+    EXPECT_EQ(dialog->geometry(), roomy) << "room again, it goes back";
 }
 
 TEST_F(PanelFrameTest, SignedInByKeyboardThePersonGoesOnFromThePanelsFirstControl)
