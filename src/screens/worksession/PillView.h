@@ -10,6 +10,7 @@
 namespace wenu {
 
 class AnimatedValue;
+class BannerMessage;
 class QueueIconButton;
 class QueuePanel;
 class StopControl;
@@ -33,6 +34,7 @@ public:
     QueueIconButton *queueIcon() const { return m_queueIcon; }
     StopControl *stopControl() const { return m_stop; }
     QueuePanel *queuePanel() const { return m_queue; }
+    BannerMessage *bannerMessage() const { return m_bannerMessage; }
     // The natural width of the row the pill shows, padding included.
     double rowWidth() const { return m_rowWidth; }
     // Where the row is drawn now: from the pill's leading edge while the pill
@@ -65,6 +67,7 @@ private:
         bool operator==(const FrameLook &) const = default;
     };
     RowLayout layoutRow() const;
+    void followKeyboard();
     void follow();
     void relayout();
     void paintFrame(QPainter &painter, const QRectF &pill);
@@ -80,6 +83,7 @@ private:
     QueueIconButton *m_queueIcon;
     StopControl *m_stop;
     QueuePanel *m_queue;
+    BannerMessage *m_bannerMessage;
     AnimatedValue *m_slide;
     AnimatedValue *m_width;
     AnimatedValue *m_height;
@@ -90,6 +94,7 @@ private:
     AnimatedValue *m_taskFade;
     AnimatedValue *m_glow;
     double m_rowWidth = 44;
+    double m_rowHeight = 44;
     bool m_appeared = false;
     // What was last drawn, but for the clock: a closed pill skips the clock's ticks.
     QString m_drawnSignature;
