@@ -185,10 +185,17 @@ void WorkSessionPill::autoCollapseCheck()
     setExpanded(false);
 }
 
+bool WorkSessionPill::isHeldOpen() const
+{
+    // A warning closed into the dot could not be read; the keyboard's focus is on the pill's controls.
+    const FocusWarnings warnings = m_source.warnings();
+    return m_keyboardInside || warnings.isShowingDistractionWarning || warnings.isShowingIdleWarning;
+}
+
 void WorkSessionPill::collapseAfterWarning()
 {
-    // The keyboard's focus holds the pill open: its normal row comes back.
-    if (m_isInitialPeriod || m_keyboardInside)
+    // Held open, the pill shows its next row instead.
+    if (m_isInitialPeriod || isHeldOpen())
         return;
     if (m_autoCollapse)
         m_autoCollapse->cancel();
@@ -448,8 +455,8 @@ void WorkSessionPill::showBanner(const QString &message, BannerKind kind)
 
 void WorkSessionPill::dismissBanner()
 {
-    // The keyboard's focus holds the pill open: the row the banner covered comes back at once.
-    if (m_keyboardInside) {
+    // Held open, the pill shows the row the banner covered at once.
+    if (isHeldOpen()) {
         m_banner.reset();
         Q_EMIT changed();
         return;
@@ -458,7 +465,7 @@ void WorkSessionPill::dismissBanner()
     Q_EMIT changed();
     after(bannerFade, [this] {
         m_banner.reset();
-        if (m_keyboardInside)
+        if (isHeldOpen())
             m_showPillContent = m_isExpanded && m_hasSlidIn;
         else
             setExpanded(false);

@@ -151,6 +151,9 @@ private:
     void expandPill();
     void scheduleAutoCollapse();
     void autoCollapseCheck();
+    // What keeps the pill open when a banner or a warning ends: the keyboard's
+    // focus on it, or a warning that still shows.
+    bool isHeldOpen() const;
     void collapseAfterWarning();
     void showBanner(const QString &message, BannerKind kind);
     void dismissBanner();
