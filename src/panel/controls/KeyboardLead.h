@@ -4,12 +4,12 @@
 
 namespace wenu {
 
-// Whether the keyboard leads: the person's latest press in the program was a
-// key rather than a pointer button or a touch. What holds for the keyboard
-// alone (a pill kept open while it has the focus) asks this, so that a focus
-// the program moved, or a click, never holds it for a pointer user. Follows
-// every press from its first use on: make it at the program's start. Main
-// thread only.
+// Whether the keyboard leads: no pointer button or touch was pressed in the
+// program since its latest key press, or since it started (a screen reader's
+// user may never touch the pointer). What holds for the keyboard alone (a pill
+// kept open while it has the focus) asks this, so that a focus the program
+// moved, or a click, never holds it for a pointer user. Follows every press
+// from its first use on: make it at the program's start. Main thread only.
 class KeyboardLead : public QObject
 {
     Q_OBJECT
@@ -28,7 +28,7 @@ protected:
 private:
     using QObject::QObject;
 
-    bool m_leads = false;
+    bool m_leads = true;
 };
 
 } // namespace wenu
