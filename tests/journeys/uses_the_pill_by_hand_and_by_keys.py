@@ -88,7 +88,7 @@ with Journey(screen=(1920, 1080)) as journey:
         return journey.shows(MILESTONE, within=pill)
     wait_until("the first minute's milestone", working_until_the_milestone, timeout=90)
     message = journey.extents("label", MILESTONE)
-    shot = journey.screenshot("worksession-milestone-program.png", cut_to_program=False)
+    shot = journey.screenshot("milestone.png")
     for x, y in ((message.x + 2, message.y - 3 * scale), (message.x + 2, message.y + message.height + 3 * scale)):
         if is_background(colour_at(shot, x, y)):
             raise JourneyFailure(f"the milestone's lines reach past the pill at {x},{y}: {message}")
