@@ -300,7 +300,12 @@ PillView::RowLayout PillView::layoutRow() const
         const int lines = milestone
             ? std::max(2, int((m_pill.tallestFrame(height()) - 2 * bannerLinesPadding) / lineHeight))
             : distractionBannerLines;
-        layout.messageLines = wrappedLines(font, message, layout.messageWidth, lines);
+        // Laid out on every frame of the pill's motion: the lines are made once per message.
+        if (m_wrapped.message != message || m_wrapped.width != layout.messageWidth || m_wrapped.maxLines != lines
+            || m_wrapped.font != font)
+            m_wrapped = {message, layout.messageWidth, lines, font,
+                         wrappedLines(font, message, layout.messageWidth, lines)};
+        layout.messageLines = m_wrapped.lines;
         const double linesHeight = lineHeight * double(layout.messageLines.size());
         if (milestone)
             layout.height = std::max(notificationRowHeight, std::ceil(linesHeight + 2 * bannerLinesPadding));

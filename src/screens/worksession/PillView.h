@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QRectF>
 #include <QRegion>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -100,6 +102,16 @@ private:
     QString m_drawnSignature;
     // Where the pill and the stop control were last drawn: the part of the layer that takes the pointer.
     QRegion m_drawnRegion;
+    // A banner's message in lines, as last made.
+    struct WrappedMessage
+    {
+        QString message;
+        double width = 0;
+        int maxLines = 0;
+        QFont font;
+        QStringList lines;
+    };
+    mutable WrappedMessage m_wrapped;
     // The frame (shadow, material, tint, border) as last drawn, and its look.
     QImage m_frameImage;
     std::optional<FrameLook> m_frameLook;
