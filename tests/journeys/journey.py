@@ -305,6 +305,10 @@ class Devstack:
                               token=self.session_of(user)["access_token"])
         return [insight["id"] for insight in answer["recommendations"]]
 
+    def profile_of(self, user):
+        """The user's profile row as stored."""
+        return self.request("GET", "/rest/v1/profiles?select=*", token=self.session_of(user)["access_token"])[0]
+
     def items_of(self, user):
         """The user's item rows as stored, in the order the program reads them."""
         return self.request("GET", "/rest/v1/items?select=*&order=sort_index.asc.nullslast,created_at.desc",

@@ -53,6 +53,7 @@ public:
         auto *yes = new SettingsButton(
             {QStringLiteral("Logout"), {}, theme::white(), settingslook::distractionRed(0.6), 12, 8});
         onClick(yes, std::move(logout));
+        markDestructive(yes);
         buttons->addWidget(no);
         buttons->addWidget(yes);
         buttons->addStretch();
@@ -127,6 +128,7 @@ AccountSettingsPage::AccountSettingsPage(AccountSettings &page, Actions actions,
                                        settingslook::distractionRed(0.4), 12, 12});
     logout->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     onClick(logout, [this] { askToLogout(); });
+    markDestructive(logout);
     column->addWidget(logout);
     column->addStretch();
 

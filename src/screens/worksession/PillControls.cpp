@@ -1,6 +1,7 @@
 #include "screens/worksession/PillControls.h"
 
 #include "panel/controls/AccessibleRole.h"
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/VisualEffectBlur.h"
 #include "panel/theme/QuietPainting.h"
 #include "panel/theme/Symbols.h"
@@ -153,6 +154,7 @@ StopControl::StopControl(QWidget *parent)
     , m_shinePosition(new AnimatedValue(this, 0.5))
 {
     setAccessibleName(QStringLiteral("End session"));
+    markDestructive(this);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
 }
