@@ -3,6 +3,7 @@
 #include "panel/controls/BlurCard.h"
 #include "panel/controls/ErrorAlert.h"
 #include "panel/controls/KeyboardFocus.h"
+#include "panel/controls/KeyboardLead.h"
 #include "panel/controls/LoadingCard.h"
 #include "panel/controls/SwipeHintBubble.h"
 #include "panel/frame/DrawerColumnWidget.h"
@@ -105,6 +106,8 @@ PanelFrame::PanelFrame(ContentView &view, ScreenFactory &factory, QWidget *paren
     // control with the focus; only the panel's window counts.
     qApp->installEventFilter(this);
     new SecondClickGuard(this);
+    // Whether a session was started by keys or by a click is known from here on.
+    KeyboardLead::instance();
     syncScreens();
     syncGeometry();
 }
@@ -173,11 +176,17 @@ void PanelFrame::syncScreens()
     if (screens.workSessionPill && !m_pill) {
         m_pill = m_factory.workSessionPill(m_view, this);
         m_pill->show();
-        // A session started from the panel goes on at the pill, which takes the
-        // keyboard back from wherever the closing panel had handed it.
+        // A session started from the panel by keys goes on at the pill, which
+        // takes the keyboard back from wherever the closing panel had handed
+        // it. Started by a click, the focus leaves the closing panel, and
+        // nothing moves it into the pill.
         if (QWidget *focused = window()->focusWidget(); !focused || m_signedIn->isAncestorOf(focused)) {
-            focusFirstIn(m_pill);
-            m_view.window().makeKeyWindow(false);
+            if (KeyboardLead::instance().leads()) {
+                focusFirstIn(m_pill);
+                m_view.window().makeKeyWindow(false);
+            } else if (focused) {
+                focused->clearFocus();
+            }
         }
     } else if (!screens.workSessionPill && m_pill) {
         if (m_pill->isAncestorOf(window()->focusWidget()) || m_pill == window()->focusWidget()) {

@@ -28,7 +28,6 @@ TaskCheckbox::TaskCheckbox(QWidget *parent)
     setAccessibleName(QStringLiteral("Complete task"));
     setAccessibleRole(this, QAccessible::CheckBox);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
 }
 
 void TaskCheckbox::setTicked(bool ticked)
@@ -58,7 +57,6 @@ QueueIconButton::QueueIconButton(QWidget *parent)
     , m_lit(new AnimatedValue(this))
 {
     setAccessibleName(QStringLiteral("Task queue"));
-    setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
 }
 
@@ -108,6 +106,47 @@ void QueueIconButton::paintEvent(QPaintEvent *)
                 theme::white(0.6 + 0.4 * m_lit->value()), QFont::DemiBold);
 }
 
+BannerMessage::BannerMessage(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleRole(this, QAccessible::StaticText);
+}
+
+void BannerMessage::setMessage(const QString &message, const QStringList &lines, const QFont &font)
+{
+    if (accessibleName() != message)
+        setAccessibleName(message);
+    if (m_lines == lines && m_font == font)
+        return;
+    m_lines = lines;
+    m_font = font;
+    update();
+}
+
+void BannerMessage::setOpacity(double opacity)
+{
+    if (m_opacity == opacity)
+        return;
+    m_opacity = opacity;
+    update();
+}
+
+void BannerMessage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setOpacity(m_opacity);
+    painter.setFont(m_font);
+    painter.setPen(Qt::white);
+    const double lineHeight = QFontMetricsF(m_font).height();
+    double y = 0;
+    for (const QString &line : std::as_const(m_lines)) {
+        painter.drawText(QRectF(0, y, width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += lineHeight;
+    }
+}
+
 StopControl::StopControl(QWidget *parent)
     : PlainButton(parent)
     , m_label(new AnimatedValue(this))
@@ -118,7 +157,6 @@ StopControl::StopControl(QWidget *parent)
     markDestructive(this);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
 }
 
 int StopControl::targetWidth() const

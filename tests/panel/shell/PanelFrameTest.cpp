@@ -2,6 +2,7 @@
 #include "ShellFixture.h"
 #include "panel/controls/CTAButton.h"
 #include "panel/controls/ErrorAlert.h"
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/SwipeHintBubble.h"
 #include "panel/frame/DrawerColumnWidget.h"
 #include "panel/frame/PanelColumnWidget.h"
@@ -228,6 +229,33 @@ TEST_F(PanelFrameTest, SignedInByKeyboardThePersonGoesOnFromThePanelsFirstContro
     state.setPanelMode(PanelMode::full);
     state.setIsAuthenticated(true);
     EXPECT_TRUE(f.panelColumn()->fullPanel()->isAncestorOf(QApplication::focusWidget()));
+}
+
+// Started by keys, a session goes on at the pill, which takes the keyboard;
+// started by a click, the focus leaves the closing panel and the pill takes
+// none, so nothing of a keyboard's holds a pointer user's pill.
+TEST_F(PanelFrameTest, ASessionStartedByKeysGoesOnAtThePillOneStartedByAClickFocusesNothing)
+{
+    PanelFrame &f = show();
+    QApplication::setActiveWindow(&f);
+    for (const bool byKeys : {true, false}) {
+        SCOPED_TRACE(byKeys ? "started by keys" : "started by a click");
+        state.setPanelMode(PanelMode::full);
+        ASSERT_TRUE(focusFirstIn(f.panelColumn()));
+        if (byKeys)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
+        else
+            QTest::mouseClick(&f, Qt::LeftButton, {}, QPoint(740, 700));
+        const int requests = keyWindowRequests;
+        state.setPanelMode(PanelMode::closed);
+        state.setIsWorkSessionActive(true);
+        GlassButton *end = button(&f, QStringLiteral("End"));
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), byKeys ? end : nullptr);
+        EXPECT_EQ(keyWindowRequests, requests + (byKeys ? 1 : 0));
+        state.setIsWorkSessionActive(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(PanelFrameTest, PanelsAndDrawersWaitForThePanelToOpen)
