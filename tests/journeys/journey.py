@@ -1401,6 +1401,20 @@ class Journey:
         pointer.move_to(x1, y1)
         pointer.release()
 
+    def scroll(self, role, name, notches=1, down=True):
+        """Turns the mouse wheel over a control, as a hand scrolls what lies under the
+        pointer (X buttons 5 and 4, one press a notch); the step's layout is checked
+        once it holds still."""
+        pointer = self.pointer()
+        # Found without a step of its own: the layout is checked once the page has moved.
+        pointer.move_to(*poll_until(f"[{role}] {name!r}", lambda: self._centre_of(role, name)))
+        button = 5 if down else 4
+        for _ in range(notches):
+            pointer.press(button)
+            pointer.release(button)
+        if _probing == 0:
+            self.check_layout(f"the wheel over [{role}] {name!r}")
+
     def keyboard(self):
         """The desktop's keyboard, opened on first use."""
         if self._keyboard is None:

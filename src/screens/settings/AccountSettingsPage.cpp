@@ -1,5 +1,6 @@
 #include "screens/settings/AccountSettingsPage.h"
 
+#include "panel/controls/GlassScrollBar.h"
 #include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
@@ -75,6 +76,8 @@ AccountSettingsPage::AccountSettingsPage(AccountSettings &page, Actions actions,
     setAccessibleName(QStringLiteral("Settings"));
     auto *scroll = new QScrollArea;
     setSeeThroughContent(scroll, m_main);
+    // Open cards may run on below the panel's edge: the thin bar shows they do.
+    useGlassScrollBar(scroll);
     m_stack->addWidget(scroll);
 
     auto *column = new QVBoxLayout(m_main);

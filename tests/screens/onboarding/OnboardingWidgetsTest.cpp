@@ -4,6 +4,7 @@
 #include "panel/controls/KeyboardFocus.h"
 #include "panel/fake/FakeDictation.h"
 #include "panel/theme/Animation.h"
+#include "screens/chatrender/ChatListView.h"
 #include "screens/onboarding/FirstTaskChat.h"
 #include "screens/onboarding/FirstTaskPageView.h"
 #include "screens/onboarding/OnboardingContainerView.h"
@@ -199,6 +200,30 @@ TEST_F(OnboardingWidgets, ReturnInTheTaskFieldWhileAReplyIsAwaitedSendsNothing)
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(assistant.sent.size(), 1);
     EXPECT_EQ(page.textField()->text(), "call mum");
+}
+
+TEST_F(OnboardingWidgets, TheGreetingStandsInsideTheChatsRoundedGround)
+{
+    DesktopOnboardingProgress progress;
+    progress.welcomeCompleted = progress.notificationsGranted = progress.voiceInputGranted = true;
+    progress.accessibilityGranted = progress.voiceInputSkipped = true;
+    load(progress);
+    FirstTaskChat chat(coordinator, std::make_unique<FakeOnboardingAssistant>(),
+                       std::make_unique<panel::FakeDictation>(), clock);
+    FirstTaskPageView page(chat);
+    page.resize(320, 760);
+    page.show();
+    clock.advance(FirstTaskChat::greetingDelay);
+    drainEvents();
+    ChatListView *list = page.chatList();
+    ASSERT_GE(list->model()->rowCount(), 1);
+    ASSERT_TRUE(list->model()->index(0, 0).data(Qt::AccessibleTextRole).toString().contains(chat.greeting()));
+    // The reply's text starts at its row's left edge: the row keeps clear of the ground's rounded sides.
+    const QWidget *ground = list->parentWidget();
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    const QRect inGround(list->viewport()->mapTo(ground, row.topLeft()), row.size());
+    EXPECT_GE(inGround.left(), 16) << "the greeting touches the ground's left edge";
+    EXPECT_LE(inGround.right(), ground->width() - 1 - 16) << "a user's bubble would touch its right edge";
 }
 
 TEST_F(OnboardingWidgets, TheTourCardTellsWhenItIsOnScreenAndNextAdvances)

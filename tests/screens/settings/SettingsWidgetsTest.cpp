@@ -267,6 +267,31 @@ TEST_F(SettingsPageTest, ALongDisplayNameIsCutWithAnEllipsisAndHeardWhole)
     EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->text()), shown->contentsRect().width());
 }
 
+TEST_F(SettingsPageTest, EveryCardOpenOnAShortPanelShowsThatThePageScrolls)
+{
+    source.connected = QStringLiteral("both");
+    awaitTask(page.loadInitialData());
+    for (const SettingsCard card :
+         {SettingsCard::timezone, SettingsCard::mobileSync, SettingsCard::permissions, SettingsCard::updates})
+        page.setExpanded(card, true);
+    // The panel's room on a 1080p screen at 100 % and at 200 %, and a room that holds the whole page.
+    const struct
+    {
+        int height;
+        bool scrolls;
+    } rooms[] = {{1060, true}, {520, true}, {2400, false}};
+    widget.show();
+    for (const auto &room : rooms) {
+        SCOPED_TRACE(room.height);
+        widget.resize(320, room.height);
+        drainEvents();
+        const auto *scroll = widget.findChild<QScrollArea *>();
+        ASSERT_TRUE(scroll);
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), room.scrolls);
+        EXPECT_EQ(layoutFaults(widget), QStringList());
+    }
+}
+
 class SettingsDrawerTest : public SettingsPageTest
 {
 protected:
