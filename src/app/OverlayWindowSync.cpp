@@ -32,7 +32,8 @@ OverlayWindowSync::Written OverlayWindowSync::written() const
                    isWorkSessionExpanded(),
                    isWorkSessionQueueExpanded(),
                    workSessionQueueHeight(),
-                   workSessionWidth()};
+                   workSessionWidth(),
+                   workSessionHeight()};
 }
 
 void OverlayWindowSync::pushToOverlay()
@@ -62,6 +63,8 @@ void OverlayWindowSync::pushToOverlay()
         m_overlay.setWorkSessionQueueHeight(now.workSessionQueueHeight);
     if (changed(&Written::workSessionWidth))
         m_overlay.setWorkSessionWidth(now.workSessionWidth);
+    if (changed(&Written::workSessionHeight))
+        m_overlay.setWorkSessionHeight(now.workSessionHeight);
 }
 
 void OverlayWindowSync::pullFromOverlay()

@@ -34,6 +34,7 @@ private:
         bool isWorkSessionQueueExpanded = false;
         double workSessionQueueHeight = 0;
         double workSessionWidth = 0;
+        double workSessionHeight = 0;
 
         bool operator==(const Written &) const = default;
     };

@@ -29,7 +29,9 @@ QCoro::Task<OnboardingPermissions::NotificationRequest> SystemOnboardingPermissi
 {
     const QPointer<NotificationService> service(&m_notifications);
     co_await service->checkAuthorization();
-    co_return NotificationRequest{service && service->isAuthorized(), std::nullopt};
+    // Notifications need no permission here; a service that did not answer is no refusal.
+    const bool answered = service && service->isAuthorized();
+    co_return NotificationRequest{answered, std::nullopt, !answered};
 }
 
 SpeechPlatform &SystemOnboardingPermissions::speech()

@@ -1,5 +1,8 @@
 #include "model/WorkSession.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace wenu {
 
 WorkSessionWithDetails makeWorkSessionWithDetails(WorkSession base, QList<WorkSessionTask> tasks,
@@ -14,6 +17,26 @@ WorkSessionWithDetails makeWorkSessionWithDetails(WorkSession base, QList<WorkSe
         id,        std::move(base),  std::move(tasks),  std::move(distractions), std::move(notifications),
         taskCount, distractionCount, notificationCount,
     };
+}
+
+qint64 secondsLostTo(const QList<WorkSessionDistraction> &distractions)
+{
+    QList<std::pair<qint64, qint64>> spans;
+    for (const WorkSessionDistraction &distraction : distractions) {
+        const qint64 length = distraction.durationSeconds.value_or(0);
+        if (length > 0)
+            spans.append({distraction.timestampSeconds, distraction.timestampSeconds + length});
+    }
+    std::sort(spans.begin(), spans.end());
+    qint64 lost = 0;
+    qint64 coveredTo = std::numeric_limits<qint64>::min();
+    for (const auto &[from, to] : spans) {
+        if (to <= coveredTo)
+            continue;
+        lost += to - std::max(from, coveredTo);
+        coveredTo = to;
+    }
+    return lost;
 }
 
 QJsonObject toJson(const WorkSession &session)

@@ -85,6 +85,11 @@ WorkSessionWithDetails makeWorkSessionWithDetails(WorkSession base, QList<WorkSe
                                                   QList<WorkSessionDistraction> distractions,
                                                   QList<WorkSessionNotification> notifications);
 
+// The seconds of a session lost to its distraction and idle rows: a second that
+// two rows cover (an idle stretch during an app's distraction) is lost once. A
+// row still open (no duration) has lost nothing yet.
+qint64 secondsLostTo(const QList<WorkSessionDistraction> &distractions);
+
 QJsonObject toJson(const WorkSession &session);
 QJsonObject toJson(const WorkSessionTask &task);
 QJsonObject toJson(const WorkSessionDistraction &distraction);

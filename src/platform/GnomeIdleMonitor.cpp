@@ -10,11 +10,13 @@
 namespace wenu {
 
 GnomeIdleMonitor::GnomeIdleMonitor(Clock &clock, const QDBusConnection &bus, QObject *parent)
-    : QObject(parent)
+    : IdleTime(parent)
     , m_clock(clock)
     , m_bus(bus)
 {
     ask();
+    m_bus.connect(service, path, service, QStringLiteral("WatchFired"), this, SLOT(onWatchFired(uint)));
+    addWatch(QStringLiteral("AddIdleWatch"), {QVariant::fromValue(idleWatchMs)}, &m_idleWatch);
 }
 
 bool GnomeIdleMonitor::isOffered(const QDBusConnection &bus)
@@ -30,6 +32,36 @@ std::optional<double> GnomeIdleMonitor::secondsSince(InputKind)
         return std::nullopt;
     const Clock::Duration idle = *m_idle + (m_clock.monotonic() - m_answeredAt);
     return double(idle.count()) / 1000.0;
+}
+
+void GnomeIdleMonitor::addWatch(const QString &method, const QVariantList &arguments, uint *watch)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, method);
+    call.setArguments(arguments);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, replyTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [watch](QDBusPendingCallWatcher *finished) {
+        finished->deleteLater();
+        const QDBusPendingReply<uint> reply = *finished;
+        if (reply.isValid())
+            *watch = reply.value();
+    });
+}
+
+void GnomeIdleMonitor::onWatchFired(uint id)
+{
+    if (id == 0)
+        return;
+    if (id == m_idleWatch) {
+        // A user-active watch fires once and is gone: a new one each time the user was away a second.
+        if (m_activeWatch == 0)
+            addWatch(QStringLiteral("AddUserActiveWatch"), {}, &m_activeWatch);
+    } else if (id == m_activeWatch) {
+        m_activeWatch = 0;
+        m_idle = Clock::Duration(0);
+        m_answeredAt = m_clock.monotonic();
+        m_failed = false;
+        Q_EMIT inputSeen();
+    }
 }
 
 void GnomeIdleMonitor::ask()

@@ -59,7 +59,9 @@ void WaylandIdleNotifier::idled(void *data, ext_idle_notification_v1 *)
 
 void WaylandIdleNotifier::resumed(void *data, ext_idle_notification_v1 *)
 {
-    static_cast<WaylandIdleNotifier *>(data)->m_idledAt.reset();
+    auto *self = static_cast<WaylandIdleNotifier *>(data);
+    self->m_idledAt.reset();
+    Q_EMIT self->inputSeen();
 }
 
 std::optional<double> WaylandIdleNotifier::secondsSince(InputKind)

@@ -17,9 +17,9 @@ namespace wenu {
 class WaylandConnection;
 
 // Idle time from the compositor's ext-idle-notify-v1: it says when the user
-// has been idle for a second and when input resumes. It tells no kinds of
-// input apart, so every kind reads the same. Main thread only.
-class WaylandIdleNotifier final : public QObject, public IdleTime
+// has been idle for a second and when input resumes (inputSeen). It tells no
+// kinds of input apart, so every kind reads the same. Main thread only.
+class WaylandIdleNotifier final : public IdleTime
 {
     Q_OBJECT
 public:

@@ -40,8 +40,9 @@ public:
     // Generic (XInput2) events reach handlers with their data already fetched.
     int addEventHandler(EventHandler handler);
     void removeEventHandler(int id);
-    // Call after requests that wait for a reply: Xlib may have queued events
-    // meanwhile, which the socket will not announce again.
+    // Call after sending outside the dispatch (a flush, a request that waits for
+    // a reply): Xlib reads the events waiting meanwhile into its queue, and the
+    // socket will not announce them again.
     void dispatchQueuedEventsSoon();
 
 private:

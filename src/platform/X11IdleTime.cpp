@@ -8,11 +8,14 @@
 
 namespace wenu {
 
-X11IdleTime::X11IdleTime(std::shared_ptr<X11Connection> connection, X11RawInput &rawInput, Clock &clock)
-    : m_connection(std::move(connection))
+X11IdleTime::X11IdleTime(std::shared_ptr<X11Connection> connection, X11RawInput &rawInput, Clock &clock,
+                         QObject *parent)
+    : IdleTime(parent)
+    , m_connection(std::move(connection))
     , m_rawInput(rawInput)
     , m_clock(clock)
 {
+    connect(&m_rawInput, &X11RawInput::inputSeen, this, &IdleTime::inputSeen);
     const std::optional<double> idle = screenSaverIdleSeconds();
     m_inputBeforeStart = m_clock.monotonic() - Clock::Duration(qint64((idle ? *idle : 0) * 1000));
 }

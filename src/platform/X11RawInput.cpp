@@ -86,14 +86,26 @@ void X11RawInput::selectEvents(bool withMotion)
     XIEventMask mask{XIAllMasterDevices, int(sizeof(bits)), bits};
     XISelectEvents(m_connection->display(), m_connection->rootWindow(), &mask, 1);
     XFlush(m_connection->display());
+    // Sending reads what waits on the socket: a key pressed just then would
+    // wait, unread, for the next event.
+    m_connection->dispatchQueuedEventsSoon();
 }
 
 void X11RawInput::record(InputKind kind)
 {
     m_last[std::size_t(kind)] = m_clock.monotonic();
+    m_recorded = true;
 }
 
 void X11RawInput::handleRawEvent(int type, int detail)
+{
+    m_recorded = false;
+    recordRawEvent(type, detail);
+    if (m_recorded)
+        Q_EMIT inputSeen();
+}
+
+void X11RawInput::recordRawEvent(int type, int detail)
 {
     switch (type) {
     case XI_RawMotion:

@@ -31,10 +31,13 @@ public:
 Q_SIGNALS:
     // A left or right button press, or a non-modifier key press or release.
     void pointerOrKeyActivity(bool fromKeyboard);
+    // Input of one of the kinds that count as presence, as it arrives.
+    void inputSeen();
 
 private:
     void selectEvents(bool withMotion);
     void handleRawEvent(int type, int detail);
+    void recordRawEvent(int type, int detail);
     void record(InputKind kind);
 
     std::shared_ptr<X11Connection> m_connection;
@@ -45,6 +48,8 @@ private:
     QSet<int> m_modifierKeycodes;
     bool m_leftHeld = false;
     bool m_rightHeld = false;
+    // The event being handled was one of the kinds.
+    bool m_recorded = false;
     Clock::TimerPtr m_motionResume;
 };
 

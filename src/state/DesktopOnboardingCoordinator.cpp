@@ -120,11 +120,19 @@ QCoro::Task<> DesktopOnboardingCoordinator::loadProgress()
     // it is not written back over a row that may yet be there.
     if (!rows.value().isEmpty()) {
         const ProfileDesktopOnboardingData &row = rows.value().first();
+        // The profile row is made without a name: the one given at Sign Up
+        // lives in the account until the welcome page saves it.
+        std::optional<QString> name = row.displayName;
+        if (!name || name->isEmpty()) {
+            name = co_await m_store.accountName();
+            if (!self)
+                co_return;
+        }
         const DesktopOnboardingProgress progress = row.desktopOnboardingCompleted
             ? DesktopOnboardingProgress::completedProgress()
             : row.desktopOnboardingProgress.value_or(DesktopOnboardingProgress{});
         assign(m_progress, progress, &DesktopOnboardingCoordinator::progressChanged);
-        assign(m_displayName, row.displayName.value_or(QString()), &DesktopOnboardingCoordinator::displayNameChanged);
+        assign(m_displayName, name.value_or(QString()), &DesktopOnboardingCoordinator::displayNameChanged);
         assign(m_timezone, row.timezone.value_or(systemTimeZone()), &DesktopOnboardingCoordinator::timezoneChanged);
         assign(m_currentStep, m_progress.currentStep().value_or(DesktopOnboardingStep::tooltips),
                &DesktopOnboardingCoordinator::currentStepChanged);
@@ -174,6 +182,18 @@ QCoro::Task<> DesktopOnboardingCoordinator::advanceTooltip()
     assign(m_progress, progress, &DesktopOnboardingCoordinator::progressChanged);
     assign(m_currentTooltipStep, m_progress.nextTooltipStep(),
            &DesktopOnboardingCoordinator::currentTooltipStepChanged);
+    co_await markCompleteWhenDone();
+}
+
+QCoro::Task<> DesktopOnboardingCoordinator::finishTour()
+{
+    if (!m_currentTooltipStep)
+        co_return;
+    DesktopOnboardingProgress progress = m_progress;
+    for (const DesktopTooltipStep step : allDesktopTooltipSteps())
+        progress.*DesktopOnboardingProgress::shownFlag(step) = true;
+    assign(m_progress, progress, &DesktopOnboardingCoordinator::progressChanged);
+    assign(m_currentTooltipStep, std::nullopt, &DesktopOnboardingCoordinator::currentTooltipStepChanged);
     co_await markCompleteWhenDone();
 }
 

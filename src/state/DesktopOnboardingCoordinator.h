@@ -45,6 +45,10 @@ public:
     virtual QCoro::Task<> loadProgress();
     virtual QCoro::Task<> completeStep(DesktopOnboardingStep step, bool skipped);
     virtual QCoro::Task<> advanceTooltip();
+    // Ends the tour where it stands, as its last step's Done does: every
+    // tooltip counts as shown, the progress is saved and the onboarding
+    // marked complete.
+    virtual QCoro::Task<> finishTour();
     // Refused without a signed-in user; a refusal also lands in error().
     virtual QCoro::Task<WriteResult<>> setDisplayName(QString name);
     virtual QCoro::Task<WriteResult<>> setTimezone(QString identifier);

@@ -14,6 +14,7 @@
 #include "panel/controls/CTAButton.h"
 #include "panel/controls/ChatToggleButton.h"
 #include "panel/controls/FooterActions.h"
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/SpeakButton.h"
 #include "panel/fake/FakeDictation.h"
 #include "panel/fake/FakeInsightsFeed.h"
@@ -23,6 +24,7 @@
 #include "panel/ports/WindowSync.h"
 #include "panel/shell/ChatWiring.h"
 #include "panel/shell/ContentView.h"
+#include "panel/shell/DrawerColumn.h"
 #include "panel/shell/PanelColumn.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
@@ -62,6 +64,8 @@
 #include "support/WidgetLayoutCheck.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -416,4 +420,118 @@ TEST_F(ProgramScreensTest, TheTimezoneSheetCoversThePanelDownToItsBottomEdge)
     EXPECT_EQ(sheetArea, panelArea) << "no seam between the sheet and the panel's edges";
     // The page reads what this test holds.
     frame.reset();
+}
+
+// Whatever opens takes the keyboard on its first control that loses nothing,
+// never on one that deletes or signs out, however early that one stands: a
+// Return at once must not delete the session on show.
+TEST_F(ProgramScreensTest, EveryDrawerOpensOnAControlThatLosesNothing)
+{
+    using panel::PendingDrawer;
+    panel::PanelFrame &f = showFrame();
+    state.setPanelMode(PanelMode::full);
+    QApplication::setActiveWindow(&f);
+    WorkSession stored{};
+    stored.id = QStringLiteral("s1");
+    stored.startTime = clock.now().addSecs(-3600);
+    stored.endTime = clock.now().addSecs(-600);
+    stored.durationSeconds = 3000;
+    Item task{};
+    task.id = QStringLiteral("t1");
+    task.name = QStringLiteral("Write the report");
+    task.createdAt = clock.now();
+    Project project{};
+    project.id = QStringLiteral("p1");
+    project.name = QStringLiteral("Garden");
+    Habit habit{};
+    habit.id = QStringLiteral("h1");
+    habit.name = QStringLiteral("Read");
+    habit.targetPerWeek = 3;
+    habit.active = true;
+    Note note{};
+    note.id = QStringLiteral("n1");
+    note.title = QStringLiteral("Ideas");
+    struct Case
+    {
+        PendingDrawer drawer;
+        const char *opensOn;
+    };
+    const Case cases[] = {
+        {PendingDrawer::workSession(makeWorkSessionWithDetails(stored, {}, {}, {})), "Close"},
+        {PendingDrawer::taskEdit(task), "Close"},
+        {PendingDrawer::of(PendingDrawer::Kind::taskAdd), "Close"},
+        {PendingDrawer::projectView(project), "Back"},
+        {PendingDrawer::projectEdit(project), "Back"},
+        {PendingDrawer::of(PendingDrawer::Kind::projectAdd), "Close"},
+        {PendingDrawer::habitEdit(habit), "Close"},
+        {PendingDrawer::of(PendingDrawer::Kind::habitAdd), "Close"},
+        {PendingDrawer::noteView(note), "Back"},
+        {PendingDrawer::noteEdit(note), "Back"},
+        {PendingDrawer::of(PendingDrawer::Kind::noteAdd), "Close"},
+        {PendingDrawer::of(PendingDrawer::Kind::settings), "Close"},
+        {PendingDrawer::of(PendingDrawer::Kind::insights), "Close"},
+    };
+    for (const Case &c : cases) {
+        const panel::DrawerSlot slot = panel::slotOf(c.drawer.kind);
+        const QString drawer = panel::drawerName(slot);
+        view->drawers().openDrawer(c.drawer);
+        drainEvents();
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << qPrintable(drawer);
+        EXPECT_FALSE(isDestructive(focused)) << qPrintable(drawer);
+        EXPECT_EQ(focused->accessibleName(), QString::fromLatin1(c.opensOn)) << qPrintable(drawer);
+        view->drawers().closeDrawer(slot);
+        drainEvents();
+    }
+}
+
+// Asked before a delete, the Return at hand answers Cancel: the confirmation
+// opens on it, and the drawer stays with nothing deleted.
+TEST_F(ProgramScreensTest, EveryDeleteConfirmationOpensOnCancel)
+{
+    using panel::PendingDrawer;
+    panel::PanelFrame &f = showFrame();
+    state.setPanelMode(PanelMode::full);
+    QApplication::setActiveWindow(&f);
+    Project project{};
+    project.id = QStringLiteral("p1");
+    project.name = QStringLiteral("Garden");
+    Habit habit{};
+    habit.id = QStringLiteral("h1");
+    habit.name = QStringLiteral("Read");
+    habit.targetPerWeek = 3;
+    habit.active = true;
+    Note note{};
+    note.id = QStringLiteral("n1");
+    note.title = QStringLiteral("Ideas");
+    const auto shownButton = [&](const QString &name) -> QAbstractButton * {
+        for (QAbstractButton *button : f.findChildren<QAbstractButton *>()) {
+            if (button->isVisible() && QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name) == name)
+                return button;
+        }
+        return nullptr;
+    };
+    struct Case
+    {
+        PendingDrawer drawer;
+        const char *deleteButton;
+    };
+    for (const Case &c :
+         {Case{PendingDrawer::projectEdit(project), "Delete Project"},
+          Case{PendingDrawer::habitEdit(habit), "Delete Habit"}, Case{PendingDrawer::noteEdit(note), "Delete Note"}}) {
+        const panel::DrawerSlot slot = panel::slotOf(c.drawer.kind);
+        view->drawers().openDrawer(c.drawer);
+        drainEvents();
+        QAbstractButton *remove = shownButton(QString::fromLatin1(c.deleteButton));
+        ASSERT_NE(remove, nullptr) << c.deleteButton;
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QAbstractButton *cancel = shownButton(QStringLiteral("Cancel"));
+        ASSERT_NE(cancel, nullptr) << c.deleteButton;
+        EXPECT_TRUE(cancel->hasFocus()) << c.deleteButton;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(shownButton(QStringLiteral("Cancel")), nullptr) << c.deleteButton;
+        EXPECT_TRUE(view->state().isDrawerShown(slot)) << c.deleteButton;
+        view->drawers().closeDrawer(slot);
+        drainEvents();
+    }
 }

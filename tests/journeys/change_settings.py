@@ -55,7 +55,8 @@ with Journey() as journey:
         return rows[0]["timezone"]
 
     wait_until("a zone nine hours ahead in the profile", lambda: stored_zone() != "Europe/Berlin")
-    assert stored_zone().startswith("Asia/"), stored_zone()
+    # Where most people nine hours ahead live, not the first such zone of the list.
+    assert stored_zone() == "Asia/Tokyo", stored_zone()
 
     # Test Sync reports what the realtime service acknowledged.
     journey.screenshot("settings-page-program.png", cut_to_program=True)

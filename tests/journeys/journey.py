@@ -53,6 +53,8 @@ PROGRAM_LOG_TAIL = 40
 SANITIZER_REPORT = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error: ")
 SANITIZER_REPORT_LINES = 60
 POLL_INTERVAL = 0.1
+# How far apart two presses may lie and still make a double click, in the program's pixels (Qt's default).
+DOUBLE_CLICK_DISTANCE = 5
 # The desktop keyring's password, as the person typed it at log-in.
 KEYRING_PASSWORD = "journey"
 
@@ -305,6 +307,10 @@ class Devstack:
                               token=self.session_of(user)["access_token"])
         return [insight["id"] for insight in answer["recommendations"]]
 
+    def profile_of(self, user):
+        """The user's profile row as stored."""
+        return self.request("GET", "/rest/v1/profiles?select=*", token=self.session_of(user)["access_token"])[0]
+
     def items_of(self, user):
         """The user's item rows as stored, in the order the program reads them."""
         return self.request("GET", "/rest/v1/items?select=*&order=sort_index.asc.nullslast,created_at.desc",
@@ -443,6 +449,17 @@ class Desktop:
         poll_until("the keyring's unlock prompt to take the keyboard", focused_prompt)
         subprocess.run(["xdotool", "type", KEYRING_PASSWORD], env=self.environment, check=True)
         subprocess.run(["xdotool", "key", "Return"], env=self.environment, check=True)
+
+    def set_double_click_time(self, milliseconds):
+        """The person's double-click time, as their desktop's GTK settings hand it to the
+        programs started after this (Qt reads it through its GTK platform theme)."""
+        folder = os.path.join(self.environment["XDG_CONFIG_HOME"], "gtk-3.0")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "settings.ini"), "w") as settings:
+            settings.write(f"[Settings]\ngtk-double-click-time={int(milliseconds)}\n")
+        self.environment["QT_QPA_PLATFORMTHEME"] = "gtk3"
+        # GTK's own accessibility bridge stays out of the program, whose bridge is Qt's.
+        self.environment["NO_AT_BRIDGE"] = "1"
 
     def start_notification_server(self):
         """The desktop's notification server, started now (after the program, if it runs already)."""
@@ -970,6 +987,7 @@ class Journey:
         self._processes = Processes()
         self.desktop = Desktop(self._processes, self._workdir, self.output, session, keyring, self.scale, screen)
         self._pointer = None
+        self._last_click = None
         self._keyboard = None
         self._focus = None
         self.devstack = Devstack(self.arguments.devstack, self.arguments.schema, self._processes, self.output)
@@ -1360,10 +1378,32 @@ class Journey:
         # The window may be placed before the X server sends it input there (the compositor
         # maps it, the program shapes its input in their own time): wait until it would. A
         # control outside its window's real area fails here, rather than a click missing.
+        aimed = [None]
+
         def over_program():
-            pointer.move_to(*self._centre_of(role, name))
+            aimed[0] = self._aim_at(role, name)
+            pointer.move_to(*aimed[0])
             return pointer.process_under() == self._program.pid
         poll_until(f"the pointer over [{role}] {name!r} to reach the program", over_program)
+        self._last_click = aimed[0]
+        pointer.press()
+        pointer.release()
+
+    def _aim_at(self, role, name):
+        """Where a hand clicks the control: its centre, unless the last click was there. A quick
+        click on the very spot of the last would be a double click's second, which the program
+        keeps from what the first put there; a hand aiming anew lands a few pixels away."""
+        x, y = self._centre_of(role, name)
+        reach = DOUBLE_CLICK_DISTANCE * self.scale
+        if self._last_click is None or max(abs(x - self._last_click[0]), abs(y - self._last_click[1])) > reach:
+            return x, y
+        extents = self.extents(role, name)
+        shifted = self._last_click[0] + reach + self.scale
+        return (shifted, y) if shifted < extents.x + extents.width else (x, y)
+
+    def click_again(self):
+        """Clicks again where the pointer is, as the second click of a double click does."""
+        pointer = self.pointer()
         pointer.press()
         pointer.release()
 
@@ -1378,6 +1418,20 @@ class Journey:
             pointer.move_to(x0, y0 + (y1 - y0) * i // 12)
         pointer.move_to(x1, y1)
         pointer.release()
+
+    def scroll(self, role, name, notches=1, down=True):
+        """Turns the mouse wheel over a control, as a hand scrolls what lies under the
+        pointer (X buttons 5 and 4, one press a notch); the step's layout is checked
+        once it holds still."""
+        pointer = self.pointer()
+        # Found without a step of its own: the layout is checked once the page has moved.
+        pointer.move_to(*poll_until(f"[{role}] {name!r}", lambda: self._centre_of(role, name)))
+        button = 5 if down else 4
+        for _ in range(notches):
+            pointer.press(button)
+            pointer.release(button)
+        if _probing == 0:
+            self.check_layout(f"the wheel over [{role}] {name!r}")
 
     def keyboard(self):
         """The desktop's keyboard, opened on first use."""

@@ -90,6 +90,36 @@ TEST(WorkSessionWithDetails, ComparesListsInOrder)
                                          {distraction("a", 5), distraction("b", 9)}, {}));
 }
 
+TEST(WorkSessionTimeLost, ASecondTwoRowsCoverIsLostOnce)
+{
+    // Rows as {offset into the session, duration}; none: still open.
+    using Row = std::pair<qint64, std::optional<qint64>>;
+    const struct
+    {
+        const char *name;
+        QList<Row> rows;
+        qint64 lost;
+    } cases[] = {
+        {"no rows", {}, 0},
+        {"one after another", {{10, 20}, {30, 25}}, 45},
+        {"apart", {{0, 250}, {400, 50}}, 300},
+        {"an idle stretch inside an app's distraction", {{10, 120}, {40, 30}}, 120},
+        {"an idle stretch dated back into the distraction before it", {{6, 30}, {0, 100}}, 100},
+        {"overlapping in part, in any order", {{100, 60}, {0, 50}, {30, 40}}, 130},
+        {"an open row and a zero-length one lose nothing", {{0, std::nullopt}, {5, 0}, {5, 10}}, 10},
+        {"three on one stretch", {{0, 60}, {0, 60}, {0, 60}}, 60},
+    };
+    for (const auto &c : cases) {
+        QList<WorkSessionDistraction> rows;
+        for (const auto &[offset, duration] : c.rows) {
+            WorkSessionDistraction row = distraction("d", offset);
+            row.durationSeconds = duration;
+            rows << row;
+        }
+        EXPECT_EQ(secondsLostTo(rows), c.lost) << c.name;
+    }
+}
+
 TEST(WorkSessionEquality, RunningAndEndedSessionsDiffer)
 {
     EXPECT_NE(session(std::nullopt, std::nullopt), session(at("2026-03-03T10:00:00Z"), 3600));

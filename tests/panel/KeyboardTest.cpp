@@ -217,6 +217,72 @@ TEST(ReadingOrder, aFieldsEditorTakesAlongWhatHandsItTheFocus)
     }
 }
 
+// What opens never gives the focus to a control that deletes or signs out,
+// however early it stands; Tab still reaches it, and there it acts.
+TEST_F(KeyboardTest, theOpeningFocusPassesDestructiveControlsThatTabStillReaches)
+{
+    auto *signOut = add<PaintedButton>();
+    auto *field = add<GlassTextField>(QStringLiteral("Name"), Qt::Horizontal);
+    auto *remove = add<PaintedButton>();
+    markDestructive(signOut);
+    markDestructive(remove);
+    showActive();
+
+    EXPECT_EQ(firstTabStopIn(&window), signOut);
+    EXPECT_EQ(openingStopIn(&window), field->editor());
+    ASSERT_TRUE(focusFirstIn(&window));
+    EXPECT_TRUE(field->isFocused());
+    QSignalSpy clicks(remove, &QAbstractButton::clicked);
+    QTest::keyClick(field->editor(), Qt::Key_Tab);
+    ASSERT_TRUE(remove->hasFocus());
+    QTest::keyClick(remove, Qt::Key_Return);
+    EXPECT_EQ(clicks.count(), 1);
+
+    // With nothing else to take it, nothing takes the focus.
+    field->hide();
+    EXPECT_EQ(openingStopIn(&window), nullptr);
+    EXPECT_FALSE(focusFirstIn(&window));
+}
+
+// Qt hands the focus of a control that hides or is disabled to the next stop
+// in the chain; a destructive one there passes it on, or lets it go.
+TEST_F(KeyboardTest, aDestructiveControlPassesOnTheFocusQtHandsItFromAControlThatWent)
+{
+    struct Case
+    {
+        const char *name;
+        void (*leave)(QWidget *);
+        bool safeStopAfter;
+        const char *landsOn;
+    } cases[] = {
+        {"hidden", [](QWidget *w) { w->hide(); }, true, "after"},
+        {"disabled", [](QWidget *w) { w->setEnabled(false); }, true, "after"},
+        {"hidden, nothing after", [](QWidget *w) { w->hide(); }, false, ""},
+    };
+    for (const Case &c : cases) {
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *going = new PaintedButton(&window);
+        auto *signOut = new PaintedButton(&window);
+        markDestructive(signOut);
+        column->addWidget(going);
+        column->addWidget(signOut);
+        if (c.safeStopAfter) {
+            auto *after = new PaintedButton(&window);
+            after->setObjectName(QStringLiteral("after"));
+            column->addWidget(after);
+        }
+        window.show();
+        QApplication::setActiveWindow(&window);
+        going->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(going->hasFocus()) << c.name;
+        c.leave(going);
+        EXPECT_FALSE(signOut->hasFocus()) << c.name;
+        const QWidget *focused = QApplication::focusWidget();
+        EXPECT_EQ(focused ? focused->objectName() : QString(), QString::fromLatin1(c.landsOn)) << c.name;
+    }
+}
+
 // A row of painted controls: a heading, two buttons and a check box whose
 // second button is disabled.
 class PaintedRow : public QWidget, public PaintedControls

@@ -1,11 +1,15 @@
 #include "panel/controls/CollapsibleSectionContainer.h"
 #include "panel/controls/RevealingContent.h"
 #include "panel/controls/SymbolButton.h"
+#include "panel/controls/TextLabel.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
+#include "support/AwaitTask.h"
+#include "support/WidgetLayoutCheck.h"
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <gtest/gtest.h>
@@ -75,6 +79,42 @@ TEST_F(SectionsTest, openBodyFollowsItsContentHeight)
     reveal.setExpanded(false);
     EXPECT_EQ(reveal.height(), 0);
     EXPECT_TRUE(content->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST_F(SectionsTest, openBodyFollowsItsWrappedContentToAnotherWidth)
+{
+    // A column that narrows (a scroll bar comes) wraps a long name over more lines; one that widens, fewer.
+    const struct
+    {
+        int from;
+        int to;
+    } widths[] = {{280, 160}, {160, 280}};
+    for (const auto &width : widths) {
+        SCOPED_TRACE(QStringLiteral("%1 to %2").arg(width.from).arg(width.to).toStdString());
+        QWidget column;
+        auto *layout = new QVBoxLayout(&column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *content = new QWidget;
+        auto *contentLayout = new QVBoxLayout(content);
+        contentLayout->setContentsMargins(0, 16, 0, 16);
+        contentLayout->addWidget(
+            (new TextLabel(QStringLiteral("A habit whose name runs on over several lines of the section"),
+                           theme::text::body, theme::white()))
+                ->wrapping(Qt::AlignLeft));
+        auto *reveal = new RevealingContent(content, true);
+        layout->addWidget(reveal);
+        layout->addStretch();
+        column.resize(width.from, 400);
+        column.show();
+        drainEvents();
+        ASSERT_EQ(reveal->height(), content->heightForWidth(width.from));
+
+        column.resize(width.to, 400);
+        drainEvents();
+        EXPECT_NE(content->heightForWidth(width.to), content->heightForWidth(width.from));
+        EXPECT_EQ(reveal->height(), content->heightForWidth(width.to));
+        EXPECT_EQ(layoutFaults(column), QStringList());
+    }
 }
 
 TEST_F(SectionsTest, headerButtonColoursAndScale)

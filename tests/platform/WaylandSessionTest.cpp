@@ -90,9 +90,35 @@ class FakeGnomeIdleService : public QObject
     Q_CLASSINFO("D-Bus Interface", "org.gnome.Mutter.IdleMonitor")
 public:
     quint64 idleMs = 0;
+    // Watch ids by their idle time in milliseconds (0: the user-active watch).
+    QHash<uint, quint64> watches;
+
+    // The monitor's own firing: an idle watch stays, a user-active watch goes.
+    void fire(quint64 watchMs)
+    {
+        const uint id = watches.key(watchMs);
+        ASSERT_NE(id, 0u);
+        if (watchMs == 0)
+            watches.remove(id);
+        Q_EMIT WatchFired(id);
+    }
 
 public Q_SLOTS:
     Q_SCRIPTABLE quint64 GetIdletime() { return idleMs; }
+    Q_SCRIPTABLE uint AddIdleWatch(quint64 interval) { return add(interval); }
+    Q_SCRIPTABLE uint AddUserActiveWatch() { return add(0); }
+    Q_SCRIPTABLE void RemoveWatch(uint id) { watches.remove(id); }
+
+Q_SIGNALS:
+    Q_SCRIPTABLE void WatchFired(uint id);
+
+private:
+    uint add(quint64 watchMs)
+    {
+        watches.insert(++m_lastId, watchMs);
+        return m_lastId;
+    }
+    uint m_lastId = 0;
 };
 
 // Each test gets its own runtime folder for compositor sockets and, so that
@@ -149,7 +175,8 @@ protected:
         QDBusConnection bus =
             QDBusConnection::connectToBus(QString::fromUtf8(busAddress), QStringLiteral("fake-gnome"));
         ASSERT_TRUE(
-            bus.registerObject(GnomeIdleMonitor::path, gnomeService.get(), QDBusConnection::ExportScriptableSlots));
+            bus.registerObject(GnomeIdleMonitor::path, gnomeService.get(),
+                               QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportScriptableSignals));
         ASSERT_TRUE(bus.registerService(GnomeIdleMonitor::service));
     }
 
@@ -185,6 +212,8 @@ TEST_F(WaylandSessionTest, IdleTimeFollowsTheCompositorsNotifications)
     ASSERT_TRUE(idle);
     EXPECT_EQ(compositor.requestedTimeouts(), QList<quint32>{1000});
     EXPECT_EQ(idle->secondsSinceLastInput(), 0.0);
+    int reported = 0;
+    QObject::connect(idle.get(), &IdleTime::inputSeen, [&] { ++reported; });
 
     compositor.goIdle();
     ASSERT_TRUE(waitUntil([&] { return idle->secondsSinceLastInput() > 0.0; }));
@@ -194,8 +223,10 @@ TEST_F(WaylandSessionTest, IdleTimeFollowsTheCompositorsNotifications)
     EXPECT_EQ(idle->secondsSince(InputKind::keyDown), 27.0);
     EXPECT_EQ(idle->secondsSince(InputKind::mouseMoved), 27.0);
 
+    EXPECT_EQ(reported, 0);
     compositor.resume();
     ASSERT_TRUE(waitUntil([&] { return idle->secondsSinceLastInput() == 0.0; }));
+    EXPECT_EQ(reported, 1) << "input is reported as the compositor says it resumed";
 
     // A compositor that went away leaves the idle time unknown, not zero.
     compositor.quit();
@@ -226,6 +257,28 @@ TEST_F(WaylandSessionTest, GnomeIdleTimeRunsOnFromEachAnswer)
     EXPECT_EQ(idle.secondsSince(InputKind::keyDown), 6.0);
     ASSERT_TRUE(waitUntil([&] { return idle.secondsSince(InputKind::keyDown) == 0.5; }));
     EXPECT_FALSE(idle.hasFailed());
+}
+
+TEST_F(WaylandSessionTest, GnomeReportsInputAfterASecondWithoutAnyAsItComes)
+{
+    offerGnomeIdleMonitor(30000);
+    GnomeIdleMonitor idle(clock);
+    int reported = 0;
+    QObject::connect(&idle, &IdleTime::inputSeen, [&] { ++reported; });
+    // No word of every input while the user works: only once a second passed without any.
+    ASSERT_TRUE(waitUntil([&] { return gnomeService->watches.values() == QList<quint64>{1000}; }));
+
+    for (int away = 1; away <= 2; ++away) {
+        SCOPED_TRACE(away);
+        gnomeService->fire(1000);
+        ASSERT_TRUE(waitUntil([&] { return gnomeService->watches.size() == 2; }));
+        EXPECT_EQ(reported, away - 1);
+        gnomeService->idleMs = 0;
+        gnomeService->fire(0);
+        ASSERT_TRUE(waitUntil([&] { return reported == away; }));
+        EXPECT_EQ(idle.secondsSince(InputKind::mouseMoved), 0.0);
+        EXPECT_EQ(gnomeService->watches.values(), QList<quint64>{1000});
+    }
 }
 
 TEST_F(WaylandSessionTest, GnomeIdleMonitorFailsWhereGnomeIsAbsent)

@@ -101,6 +101,9 @@ TEST_F(X11SmokeTest, MeasuresIdleTimePerKindAndReportsClicksAndKeys)
     int activity = 0;
     QObject::connect(&monitor, &InputActivityMonitor::activity, [&] { ++activity; });
     monitor.start();
+    // Input that counts is also reported as it comes, once per event.
+    int reported = 0;
+    QObject::connect(&idleTime, &IdleTime::inputSeen, [&] { ++reported; });
     const auto seen = [&](InputKind kind) { return idleTime.secondsSince(kind) == 0.0; };
 
     clock.advance(std::chrono::seconds(10));
@@ -109,6 +112,7 @@ TEST_F(X11SmokeTest, MeasuresIdleTimePerKindAndReportsClicksAndKeys)
     client->pressAndReleaseKey("a");
     ASSERT_TRUE(waitUntil([&] { return seen(InputKind::keyDown); }));
     ASSERT_TRUE(waitUntil([&] { return activity == 2; })); // down and up
+    EXPECT_EQ(reported, 1) << "the key going up is no input";
 
     // A modifier alone is not input; the motion after it shows it was handled.
     clock.advance(std::chrono::seconds(5));
@@ -118,6 +122,7 @@ TEST_F(X11SmokeTest, MeasuresIdleTimePerKindAndReportsClicksAndKeys)
     EXPECT_EQ(idleTime.secondsSince(InputKind::keyDown), 5.0);
     EXPECT_EQ(activity, 2);
     EXPECT_EQ(idleTime.secondsSinceLastInput(), 0.0);
+    EXPECT_EQ(reported, 2);
 
     client->click(1);
     ASSERT_TRUE(waitUntil([&] { return seen(InputKind::leftMouseDown); }));
@@ -126,6 +131,7 @@ TEST_F(X11SmokeTest, MeasuresIdleTimePerKindAndReportsClicksAndKeys)
     client->click(4);
     ASSERT_TRUE(waitUntil([&] { return seen(InputKind::scrollWheel); }));
     EXPECT_EQ(activity, 4);
+    EXPECT_EQ(reported, 5) << "a press each, no release";
 
     monitor.stop();
     client->click(1);
@@ -137,6 +143,21 @@ TEST_F(X11SmokeTest, MeasuresIdleTimePerKindAndReportsClicksAndKeys)
         return seen(InputKind::mouseMoved);
     }));
     EXPECT_EQ(activity, 4);
+}
+
+TEST_F(X11SmokeTest, AKeyPressedAsMotionIsListenedToAgainIsReadAtOnce)
+{
+    X11RawInput rawInput(connection, clock);
+    client->moveMouseTo(10, 20);
+    ASSERT_TRUE(waitUntil([&] { return rawInput.lastInput(InputKind::mouseMoved).has_value(); }));
+
+    // The key reaches our connection while motion is paused; listening to
+    // motion again sends to the server, which reads the key off the socket.
+    client->pressAndReleaseKey("a");
+    ASSERT_TRUE(hasUnreadData(connection->display()));
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_TRUE(waitUntil([&] { return rawInput.lastInput(InputKind::keyDown).has_value(); }))
+        << "the key waits unread for the next event";
 }
 
 TEST_F(X11SmokeTest, InputToTheProgramsOwnWindowsIsNoActivity)

@@ -115,6 +115,13 @@ TEST(PanelHitTest, InteractiveAreasFollowTheFirstRuleThatApplies)
              s.workSessionQueueHeight = 200;
          },
          false, rects({QRectF(8, 78, 544, 224), QRectF(8, 294, 174, 68), QRectF(0, 80, 10, 786)})},
+        {"a pill grown by a long milestone, its stop control above it",
+         [](PanelLayoutState &s) {
+             s.isWorkSessionActive = true;
+             s.isWorkSessionExpanded = true;
+             s.workSessionHeight = 180;
+         },
+         false, rects({QRectF(8, 78, 544, 204), QRectF(8, 274, 174, 68), QRectF(0, 80, 10, 786)})},
         {"completion card, no queue button",
          [](PanelLayoutState &s) {
              s.isWorkSessionCompletionVisible = true;

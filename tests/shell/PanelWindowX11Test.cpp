@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 
@@ -180,8 +181,8 @@ TEST_F(PanelWindowX11Test, BelievesTheServerOverAWindowManagerOnWhereItIs)
     probe.announceGeometry(window, QRect(QPoint(device(100), device(100)), probe.windowSize(window)));
     EXPECT_TRUE(waitUntil([&] { return moves >= 2 && desktop->panel().geometry().topLeft() == truth; }))
         << "told it is elsewhere, then where it is: " << moves << " moves, at "
-        << testing::PrintToString(desktop->panel().geometry().topLeft()) << ", truth "
-        << testing::PrintToString(truth) << ", the server " << testing::PrintToString(probe.windowSize(window));
+        << testing::PrintToString(desktop->panel().geometry().topLeft()) << ", truth " << testing::PrintToString(truth)
+        << ", the server " << testing::PrintToString(probe.windowSize(window));
 }
 
 TEST_F(PanelWindowX11Test, WithoutACompositorTheVisibleShapeIsWhatIsDrawn)
@@ -256,6 +257,41 @@ TEST_F(PanelWindowX11Test, LeavesCtrlShiftEToTheProgramInFront)
         return received.contains(unsigned(probe.keycode("e")));
     })) << "focus on "
         << probe.focusedWindow() << ", the editor is " << editor << ", the panel " << probe.topLevelOf(window);
+}
+
+// Qt gives a window that becomes active with no control focused its first Tab
+// stop, which then shows its focus ring: a click on a button that takes the
+// focus by Tab alone made the panel key and left that ring on it.
+TEST_F(PanelWindowX11Test, AClickThatMakesThePanelKeyActsAndFocusesNothingItWouldNot)
+{
+    // In the edge strip, the one part of the closed panel that takes the mouse.
+    QPushButton button(content);
+    button.setFocusPolicy(Qt::TabFocus);
+    button.setGeometry(0, 300, 8, 40);
+    button.show();
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    const unsigned long editor = probe.mapWindow(QRect(device(200), device(100), device(300), device(200)));
+    ASSERT_TRUE(waitUntil([&] { return probe.viewableTopLevels().contains(probe.topLevelOf(editor)); }));
+    // The panel took the focus when it showed the sign-in: the editor takes it once Qt has seen that.
+    XSync(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display(), False);
+    if (probe.focusedWindow() == window)
+        ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == desktop->panel().windowHandle(); }));
+    probe.focusWindow(editor);
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == nullptr; }));
+    button.clearFocus();
+    ASSERT_EQ(desktop->panel().focusWidget(), nullptr);
+    const QPoint at(device(4), device(320));
+    ASSERT_TRUE(waitUntil([&] { return probe.topLevelAt(at.x(), at.y()) == probe.topLevelOf(window); }));
+
+    probe.moveMouseTo(at.x(), at.y());
+    probe.click(1);
+    ASSERT_TRUE(waitUntil([&] {
+        return clicks == 1 && QGuiApplication::focusWindow() == desktop->panel().windowHandle();
+    })) << clicks
+        << " clicks, the panel " << (QGuiApplication::focusWindow() ? "" : "not ") << "key";
+    drainEvents();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr) << "the click left the focus on a control";
 }
 
 TEST_F(PanelWindowX11Test, StaysAboveWindowsMappedAfterIt)

@@ -243,17 +243,34 @@ TEST_F(AppStateFields, CreateNoteReloadsTheStoredNotes)
     EXPECT_EQ(state->noteState().notes(), stored);
 }
 
-TEST_F(AppStateFields, DeleteWorkSessionReloadsTenOrKeepsTheListOnFailure)
+// The header's worked time counted the deleted session: it goes with it.
+TEST_F(AppStateFields, DeleteWorkSessionReloadsTenAndTodaysWorkOrKeepsBothOnFailure)
 {
+    WorkSession morning{};
+    morning.id = "s1";
+    morning.startTime = clock.now().addSecs(-3600);
+    morning.durationSeconds = 1500;
+    WorkSession running{};
+    running.id = "s2";
+    running.startTime = clock.now().addSecs(-600);
+    EXPECT_CALL(backend.workSessions, fetchTodaysWorkSessions())
+        .WillOnce(returnReady(ServiceResult<QList<WorkSession>>(QList<WorkSession>{morning, running})))
+        .WillOnce(returnReady(ServiceResult<QList<WorkSession>>(QList<WorkSession>{running})));
+    state->accountState().refreshTodaysWork();
+    ASSERT_EQ(state->accountState().profile().workedSecondsToday, 2100.0);
+
     EXPECT_CALL(backend.workSessions, deleteWorkSession(QString("s1")))
         .WillOnce(returnReady(ServiceResult<Done>(Done{})));
     EXPECT_CALL(backend.workSessions, fetchWorkSessionHistory(std::optional<qint64>(10)))
         .WillOnce(returnReady(ServiceResult<QList<WorkSessionWithDetails>>(QList<WorkSessionWithDetails>{})));
+    clock.advance(std::chrono::seconds(60));
     state->workSessionState().deleteWorkSession("s1");
+    EXPECT_EQ(state->accountState().profile().workedSecondsToday, 660.0) << "the running session, up to now";
     backend.verifyAndClear();
 
     EXPECT_CALL(backend.workSessions, deleteWorkSession(QString("s2")))
         .WillOnce(returnReady(ServiceResult<Done>(backendFailure("gone"))));
     state->workSessionState().deleteWorkSession("s2");
     EXPECT_EQ(state->accountState().errorMessage(), "Failed to delete session: gone");
+    EXPECT_EQ(state->accountState().profile().workedSecondsToday, 660.0);
 }

@@ -22,6 +22,7 @@ class MockOnboardingProfileStore : public OnboardingProfileStore
 {
 public:
     MOCK_METHOD(QCoro::Task<std::optional<QString>>, currentUserId, (), (override));
+    MOCK_METHOD(QCoro::Task<std::optional<QString>>, accountName, (), (override));
     MOCK_METHOD(QCoro::Task<ServiceResult<QList<ProfileDesktopOnboardingData>>>, readOnboarding, (QString), (override));
     MOCK_METHOD(QCoro::Task<ServiceResult<Done>>, updateProfile, (QString, QJsonObject), (override));
 };
@@ -204,6 +205,34 @@ TEST_F(OnboardingCoordinator, DisplayNameIsStoredWithoutSurroundingBlanks)
     [&]() -> QCoro::Task<> { stored = (co_await coordinator.setDisplayName(" \tAda Lovelace  ")).ok(); }();
     EXPECT_TRUE(stored);
     EXPECT_EQ(coordinator.displayName(), "Ada Lovelace");
+}
+
+// A profile row is made without a name; the one given at Sign Up is in the
+// account until the welcome page saves it, and the page starts with it.
+TEST_F(OnboardingCoordinator, TheNameIsTheProfilesElseTheOneTheAccountWasMadeWith)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<QString> profile;
+        std::optional<std::optional<QString>> account; // absent: not asked
+        QString shown;
+    } cases[] = {
+        {"the profile's", QStringLiteral("Grace"), std::nullopt, QStringLiteral("Grace")},
+        {"Sign Up's, the profile has none", std::nullopt, QStringLiteral("Ada Lovelace"),
+         QStringLiteral("Ada Lovelace")},
+        {"Sign Up's, the profile's is empty", QString(), QStringLiteral("Ada"), QStringLiteral("Ada")},
+        {"none anywhere", std::nullopt, std::optional<QString>(), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileDesktopOnboardingData row = rowWith(std::nullopt);
+        row.displayName = c.profile;
+        if (c.account)
+            EXPECT_CALL(store, accountName()).WillOnce(returnReady(*c.account));
+        load(QStringLiteral("a"), Rows(QList{row}));
+        EXPECT_EQ(coordinator.displayName(), c.shown);
+    }
 }
 
 TEST(ProfileOnboardingRows, AFlagStoredAsTextFailsTheRead)

@@ -72,3 +72,23 @@ INSTANTIATE_TEST_SUITE_P(Losses, OnboardingWithoutSession,
                          testing::Values(SessionLoss::signedOut, SessionLoss::refreshRefused), [](const auto &info) {
                              return info.param == SessionLoss::signedOut ? "SignedOut" : "RefreshRefused";
                          });
+
+// The stand-in makes the profile row without a name, as the hosted project's
+// trigger does; the name given at Sign Up is in the account's metadata, and the
+// welcome page starts with it. A sign-in later brings the same metadata.
+TEST_F(SupabaseServiceDevstack, TheNameGivenAtSignUpIsTheOnboardingsName)
+{
+    secrets << QStringLiteral("sign-up-password");
+    (void)expectOk(awaitTask(service->signUp(QStringLiteral("ada@example.test"), QStringLiteral("sign-up-password"),
+                                             QStringLiteral("Ada Lovelace"))));
+    SupabaseOnboardingProfileStore profiles(*service);
+    DesktopOnboardingCoordinator coordinator(profiles);
+    QCoro::waitFor(coordinator.loadProgress());
+    EXPECT_EQ(coordinator.displayName(), QStringLiteral("Ada Lovelace"));
+
+    (void)awaitTask(service->signOut());
+    expectOk(awaitTask(service->signIn(QStringLiteral("ada@example.test"), QStringLiteral("sign-up-password"))));
+    DesktopOnboardingCoordinator later(profiles);
+    QCoro::waitFor(later.loadProgress());
+    EXPECT_EQ(later.displayName(), QStringLiteral("Ada Lovelace"));
+}

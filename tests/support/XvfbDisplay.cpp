@@ -8,6 +8,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
 
+#include <poll.h>
+
 #include <utility>
 
 namespace wenu::test {
@@ -22,6 +24,12 @@ XvfbDisplay::~XvfbDisplay()
             m_process.kill();
         m_process.waitForFinished(5000);
     }
+}
+
+bool hasUnreadData(Display *display, int bound)
+{
+    pollfd socket{ConnectionNumber(display), POLLIN, 0};
+    return poll(&socket, 1, bound) == 1;
 }
 
 bool XvfbDisplay::isInstalled()
@@ -305,8 +313,8 @@ unsigned long X11TestClient::topLevelAt(int x, int y)
 {
     Window child = None;
     int childX = 0, childY = 0;
-    XTranslateCoordinates(m_display, DefaultRootWindow(m_display), DefaultRootWindow(m_display), x, y, &childX,
-                          &childY, &child);
+    XTranslateCoordinates(m_display, DefaultRootWindow(m_display), DefaultRootWindow(m_display), x, y, &childX, &childY,
+                          &child);
     return child;
 }
 

@@ -31,6 +31,10 @@ private:
     QByteArray m_name;
 };
 
+// Whether the server has sent display's connection something it has not read,
+// waiting for it up to bound milliseconds (the socket's own readiness: no sleep).
+bool hasUnreadData(_XDisplay *display, int bound = 10000);
+
 // Another client on that display: makes windows, plays the window manager and
 // types and clicks through XTest; reads back what the server holds of a window.
 class X11TestClient

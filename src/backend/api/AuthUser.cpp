@@ -44,6 +44,16 @@ std::optional<AuthUser> AuthUser::fromJson(const QJsonObject &json)
     return user;
 }
 
+std::optional<QString> AuthUser::metadataName() const
+{
+    for (const char *key : {"display_name", "full_name", "name"}) {
+        const QJsonValue value = userMetadata.value(QLatin1String(key));
+        if (value.isString() && !value.toString().isEmpty())
+            return value.toString();
+    }
+    return std::nullopt;
+}
+
 QJsonObject AuthUser::toJson() const
 {
     QJsonObject json{{QLatin1String("id"), id}, {QLatin1String("user_metadata"), userMetadata}};

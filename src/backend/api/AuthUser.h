@@ -31,6 +31,10 @@ struct AuthUser
     static std::optional<AuthUser> fromJson(const QJsonObject &json);
     // The same shape, limited to the fields above.
     QJsonObject toJson() const;
+    // The name the account was made with: the metadata's display_name (what
+    // Sign Up stores), full_name or name (what a sign-in provider gives), the
+    // first that is non-empty text.
+    std::optional<QString> metadataName() const;
 
     bool operator==(const AuthUser &) const = default;
 };

@@ -34,6 +34,9 @@ public:
 
     // The signed-in user's id in lower case; none when signed out.
     virtual QCoro::Task<std::optional<QString>> currentUserId() = 0;
+    // The name the signed-in account was made with (Sign Up's, or a sign-in
+    // provider's), which the profile row does not hold until the user saves one.
+    virtual QCoro::Task<std::optional<QString>> accountName() = 0;
     // The user's profile rows (none when the row is missing).
     virtual QCoro::Task<ServiceResult<QList<ProfileDesktopOnboardingData>>> readOnboarding(QString userId) = 0;
     // Updates the user's profile row with changes; fails when no row was updated.

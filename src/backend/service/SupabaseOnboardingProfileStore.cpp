@@ -38,6 +38,12 @@ QCoro::Task<std::optional<QString>> SupabaseOnboardingProfileStore::currentUserI
     return m_session.getCurrentUserId();
 }
 
+QCoro::Task<std::optional<QString>> SupabaseOnboardingProfileStore::accountName()
+{
+    const std::optional<AuthUser> user = co_await m_session.getCurrentUser();
+    co_return user ? user->metadataName() : std::nullopt;
+}
+
 QCoro::Task<ServiceResult<QList<ProfileDesktopOnboardingData>>>
 SupabaseOnboardingProfileStore::readOnboarding(QString userId)
 {

@@ -16,6 +16,7 @@ public:
     explicit SupabaseOnboardingProfileStore(SupabaseSession &session);
 
     QCoro::Task<std::optional<QString>> currentUserId() override;
+    QCoro::Task<std::optional<QString>> accountName() override;
     QCoro::Task<ServiceResult<QList<ProfileDesktopOnboardingData>>> readOnboarding(QString userId) override;
     QCoro::Task<ServiceResult<Done>> updateProfile(QString userId, QJsonObject changes) override;
 

@@ -25,11 +25,8 @@ Profile profileNamed(const QString &name)
 // The name to show when the profile has none.
 QString fallbackDisplayName(const AuthUser &user)
 {
-    for (const char *key : {"display_name", "full_name", "name"}) {
-        const QJsonValue value = user.userMetadata.value(QLatin1String(key));
-        if (value.isString() && !value.toString().isEmpty())
-            return value.toString();
-    }
+    if (const std::optional<QString> name = user.metadataName())
+        return *name;
     // An empty address gives the empty text, as its local part.
     if (user.email)
         return user.email->section(QLatin1Char('@'), 0, 0);

@@ -1,5 +1,7 @@
 #include "panel/controls/KeyboardFocus.h"
 
+#include <QApplication>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -14,23 +16,62 @@ bool takesTabFocus(const QWidget *widget)
         && widget->isEnabled();
 }
 
-QWidget *firstTabStopIn(QWidget *container)
+namespace {
+
+constexpr char destructiveProperty[] = "wenuDestructive";
+
+QWidget *firstStopIn(QWidget *container, bool (*fits)(const QWidget *))
 {
     if (!container)
         return nullptr;
-    if (takesTabFocus(container))
+    if (takesTabFocus(container) && fits(container))
         return container;
     // The chain runs through the whole window and comes back to its start.
     for (QWidget *next = container->nextInFocusChain(); next && next != container; next = next->nextInFocusChain()) {
-        if (container->isAncestorOf(next) && takesTabFocus(next))
+        if (container->isAncestorOf(next) && takesTabFocus(next) && fits(next))
             return next;
     }
     return nullptr;
 }
 
+} // namespace
+
+QWidget *firstTabStopIn(QWidget *container)
+{
+    return firstStopIn(container, [](const QWidget *) { return true; });
+}
+
+void markDestructive(QWidget *control)
+{
+    control->setProperty(destructiveProperty, true);
+    // Qt hands the focus of a control that hides or is disabled to the next
+    // stop in the chain, which may be this one: it passes it on.
+    QObject::connect(qApp, &QApplication::focusChanged, control, [control](QWidget *old, QWidget *now) {
+        if (now != control || !old || (old->isVisible() && old->isEnabled()))
+            return;
+        for (QWidget *next = control->nextInFocusChain(); next && next != control; next = next->nextInFocusChain()) {
+            if (next->window() == control->window() && takesTabFocus(next) && !isDestructive(next)) {
+                next->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+        control->clearFocus();
+    });
+}
+
+bool isDestructive(const QWidget *control)
+{
+    return control && control->property(destructiveProperty).toBool();
+}
+
+QWidget *openingStopIn(QWidget *container)
+{
+    return firstStopIn(container, [](const QWidget *stop) { return !isDestructive(stop); });
+}
+
 bool focusFirstIn(QWidget *container)
 {
-    QWidget *first = firstTabStopIn(container);
+    QWidget *first = openingStopIn(container);
     if (!first)
         return false;
     first->setFocus(Qt::TabFocusReason);

@@ -12,6 +12,15 @@ bool takesTabFocus(const QWidget *widget);
 // The first control inside container, in its window's Tab order, that takes
 // the focus by Tab; none when it holds no such control.
 QWidget *firstTabStopIn(QWidget *container);
+// A control whose press cannot be taken back or takes the person out of
+// where they are (delete, sign out, end the session) acts only once the person
+// moved to it: nothing that opens gives it the focus, nor does Qt when the
+// control that had it hides.
+void markDestructive(QWidget *control);
+bool isDestructive(const QWidget *control);
+// Where the focus goes as container opens: its first Tab stop that is no
+// destructive control; none when it holds no such stop.
+QWidget *openingStopIn(QWidget *container);
 // Gives the keyboard focus to that control; false when there is none.
 bool focusFirstIn(QWidget *container);
 // Qt leaves the focus on a control whose container it hides when no other

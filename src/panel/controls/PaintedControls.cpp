@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <functional>
@@ -102,13 +103,17 @@ public:
         return index >= 0 && index < keys.size() ? controlInterface(keys.at(index), parentKey) : nullptr;
     }
 
-    int childCount() const override { return controls() ? int(controls()->paintedChildren(QString()).size()) : 0; }
+    int childCount() const override { return paintedCount() + (scrollBarHolder() ? 1 : 0); }
     QAccessibleInterface *child(int index) const override
     {
+        if (index == paintedCount() && scrollBarHolder())
+            return QAccessible::queryAccessibleInterface(scrollBarHolder());
         return const_cast<PaintedControlsWidget *>(this)->childOf(QString(), index);
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
+        if (child && child->object() && child->object() == scrollBarHolder())
+            return paintedCount();
         const auto *painted = dynamic_cast<const PaintedControlAccessible *>(child);
         if (!painted || !controls())
             return -1;
@@ -125,6 +130,17 @@ public:
     }
 
 private:
+    int paintedCount() const { return controls() ? int(controls()->paintedChildren(QString()).size()) : 0; }
+
+    // A painted list that scrolls (the chat) offers its scroll bar after its
+    // controls, as Qt's own scroll areas do: through the bar's holder, while it shows.
+    QWidget *scrollBarHolder() const
+    {
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(widget());
+        const QScrollBar *bar = area ? area->verticalScrollBar() : nullptr;
+        return bar && bar->isVisible() ? bar->parentWidget() : nullptr;
+    }
+
     // Interfaces of controls that went are dropped as new ones are made, so
     // a long-lived list does not collect them.
     void forgetGone()

@@ -61,23 +61,27 @@ QSize RevealingContent::minimumSizeHint() const
 void RevealingContent::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    measure();
-    // The content keeps its own height and top edge; the frame cuts it off.
-    m_content->setGeometry(0, 0, width(), qCeil(m_contentHeight));
+    // Another width wraps the content to another height (a scroll bar that
+    // comes narrows the column), which the frame follows as it does a request.
+    followContent();
 }
 
 bool RevealingContent::event(QEvent *event)
 {
     // The content's size changes reach its parent, this frame, as a layout request.
-    if (event->type() == QEvent::LayoutRequest) {
-        const qreal before = m_contentHeight;
-        measure();
-        if (before != m_contentHeight) {
-            m_content->setGeometry(0, 0, width(), qCeil(m_contentHeight));
-            retarget();
-        }
-    }
+    if (event->type() == QEvent::LayoutRequest)
+        followContent();
     return QWidget::event(event);
+}
+
+void RevealingContent::followContent()
+{
+    const qreal before = m_contentHeight;
+    measure();
+    // The content keeps its own height and top edge; the frame cuts it off.
+    m_content->setGeometry(0, 0, width(), qCeil(m_contentHeight));
+    if (before != m_contentHeight)
+        retarget();
 }
 
 void RevealingContent::measure()

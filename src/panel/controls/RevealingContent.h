@@ -35,6 +35,8 @@ protected:
 
 private:
     void measure();
+    // Measures the content at the frame's width and heads for its new height.
+    void followContent();
     void retarget();
 
     QWidget *m_content;

@@ -3,12 +3,14 @@
 #include "panel/controls/BlurCard.h"
 #include "panel/controls/ErrorAlert.h"
 #include "panel/controls/KeyboardFocus.h"
+#include "panel/controls/KeyboardLead.h"
 #include "panel/controls/LoadingCard.h"
 #include "panel/controls/SwipeHintBubble.h"
 #include "panel/frame/DrawerColumnWidget.h"
 #include "panel/frame/PanelColumnWidget.h"
 #include "panel/frame/PanelShortcut.h"
 #include "panel/frame/ScreenFactory.h"
+#include "panel/frame/SecondClickGuard.h"
 #include "panel/ports/InsightsFeed.h"
 #include "panel/ports/OnboardingStatus.h"
 #include "panel/ports/PanelState.h"
@@ -103,6 +105,9 @@ PanelFrame::PanelFrame(ContentView &view, ScreenFactory &factory, QWidget *paren
     // The keyboard shortcut sees every key press of the program, before the
     // control with the focus; only the panel's window counts.
     qApp->installEventFilter(this);
+    new SecondClickGuard(this);
+    // Whether a session was started by keys or by a click is known from here on.
+    KeyboardLead::instance();
     syncScreens();
     syncGeometry();
 }
@@ -171,11 +176,17 @@ void PanelFrame::syncScreens()
     if (screens.workSessionPill && !m_pill) {
         m_pill = m_factory.workSessionPill(m_view, this);
         m_pill->show();
-        // A session started from the panel goes on at the pill, which takes the
-        // keyboard back from wherever the closing panel had handed it.
+        // A session started from the panel by keys goes on at the pill, which
+        // takes the keyboard back from wherever the closing panel had handed
+        // it. Started by a click, the focus leaves the closing panel, and
+        // nothing moves it into the pill.
         if (QWidget *focused = window()->focusWidget(); !focused || m_signedIn->isAncestorOf(focused)) {
-            focusFirstIn(m_pill);
-            m_view.window().makeKeyWindow(false);
+            if (KeyboardLead::instance().leads()) {
+                focusFirstIn(m_pill);
+                m_view.window().makeKeyWindow(false);
+            } else if (focused) {
+                focused->clearFocus();
+            }
         }
     } else if (!screens.workSessionPill && m_pill) {
         if (m_pill->isAncestorOf(window()->focusWidget()) || m_pill == window()->focusWidget()) {
@@ -299,7 +310,9 @@ void PanelFrame::relayout()
         m_passwordReset->setGeometry(rect());
         if (QWidget *dialog = m_passwordReset->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
             const QSize size = dialog->sizeHint();
-            dialog->setGeometry((width + 2 * leading - size.width()) / 2, inset + 80, size.width(), size.height());
+            // On a short screen it rises so that its buttons stay on it.
+            const int top = std::max(inset, std::min(inset + 80, this->height() - inset - size.height()));
+            dialog->setGeometry((width + 2 * leading - size.width()) / 2, top, size.width(), size.height());
         }
         m_passwordReset->raise();
     }

@@ -48,6 +48,10 @@ void WindowSync::setWorkSessionWidth(double width)
 {
     assign(m_workSessionWidth, width);
 }
+void WindowSync::setWorkSessionHeight(double height)
+{
+    assign(m_workSessionHeight, height);
+}
 void WindowSync::setWorkSessionQueue(bool expanded, double height)
 {
     if (m_isWorkSessionQueueExpanded == expanded && m_workSessionQueueHeight == height)

@@ -41,6 +41,9 @@ public:
     void setWorkSessionQueue(bool expanded, double height);
     double workSessionWidth() const { return m_workSessionWidth; }
     void setWorkSessionWidth(double width);
+    // The open pill's height without its queue (a banner's row may be taller than 44); 0 when closed.
+    double workSessionHeight() const { return m_workSessionHeight; }
+    void setWorkSessionHeight(double height);
     // Make the panel window key; activating also brings the application forward.
     void makeKeyWindow(bool activateApplication);
 
@@ -85,6 +88,7 @@ private:
     bool m_isWorkSessionQueueExpanded = false;
     double m_workSessionQueueHeight = 0;
     double m_workSessionWidth = 0;
+    double m_workSessionHeight = 0;
     bool m_isCursorAtLeftEdge = false;
     bool m_isInFullScreenSpace = false;
     double m_menuBarHeight = 0;

@@ -1,5 +1,6 @@
 #include "screens/chat/ChatScreen.h"
 
+#include "panel/controls/GlassScrollBar.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/controls/TextLabel.h"
@@ -70,6 +71,8 @@ ChatScreen::ChatScreen(ChatView &chat, QWidget *parent)
     welcomeLayout->addLayout(buttons);
     welcomeLayout->addStretch();
     setSeeThroughContent(m_welcomeScroll, m_welcome);
+    // On a short panel the welcome's buttons run on below its edge.
+    useGlassScrollBar(m_welcomeScroll);
 
     m_list->setChatModel(&m_chat.model());
     auto *layout = new QVBoxLayout(this);

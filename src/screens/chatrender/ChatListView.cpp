@@ -1,5 +1,6 @@
 #include "screens/chatrender/ChatListView.h"
 
+#include "panel/controls/GlassScrollBar.h"
 #include "panel/theme/Animation.h"
 #include "screens/chatrender/ChatListModel.h"
 #include "screens/chatrender/ChatMessageDelegate.h"
@@ -32,7 +33,8 @@ ChatListView::ChatListView(QWidget *parent)
     setItemDelegate(m_delegate);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A conversation taller than its room shows the thin bar, which says there is more above.
+    useGlassScrollBar(this);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalScrollBar()->setSingleStep(24);
     setSelectionMode(QAbstractItemView::NoSelection);

@@ -13,7 +13,8 @@ class ChatListModel;
 class ChatMessageDelegate;
 
 // The conversation as a list: a ChatListModel painted by a
-// ChatMessageDelegate, without scroll bars or selection, on the panel's glass.
+// ChatMessageDelegate, without selection, on the panel's glass; the thin glass
+// scroll bar shows while the conversation is taller than the view.
 // Rows keep their height until their message changes, so a long conversation
 // scrolls without laying anything out. Screen readers reach each row and the
 // button of its preview card through PaintedControls, the list's own cells

@@ -2,6 +2,7 @@
 
 #include "panel/controls/DrawerFrame.h"
 #include "panel/controls/DrawerHeightFit.h"
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/ScrollHint.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
@@ -203,6 +204,7 @@ DeleteConfirmation::DeleteConfirmation(QWidget *parent)
     outer->addStretch();
     outer->addWidget(m_card);
     outer->addStretch();
+    markDestructive(m_delete);
     onClick(m_cancel, [this] { hide(); });
     onClick(m_delete, [this] {
         hide();

@@ -1,6 +1,7 @@
 #include "screens/entities/HabitDrawer.h"
 
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/PillSwitch.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
@@ -101,6 +102,7 @@ HabitDrawer::HabitDrawer(HabitState &habits, bool editing, std::function<void()>
     if (editing) {
         m_delete = new EntityButton(QStringLiteral("Delete Habit"), theme::systemRed());
         onClick(m_delete, [this] { askDelete(); });
+        markDestructive(m_delete);
         addButton(m_delete);
     }
     connect(m_action, &EntityAction::runningChanged, this, &HabitDrawer::sync);

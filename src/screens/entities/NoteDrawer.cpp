@@ -1,6 +1,7 @@
 #include "screens/entities/NoteDrawer.h"
 
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/entities/EntityAction.h"
@@ -50,6 +51,7 @@ NoteDrawer::NoteDrawer(NoteState &notes, bool editing, Host host, QWidget *paren
     if (editing) {
         m_delete = new EntityButton(QStringLiteral("Delete Note"), theme::systemRed());
         onClick(m_delete, [this] { askDelete(); });
+        markDestructive(m_delete);
         addButton(m_delete);
     }
     connect(m_action, &EntityAction::runningChanged, this, &NoteDrawer::sync);

@@ -4,6 +4,7 @@
 #include "model/ProjectPalette.h"
 #include "panel/controls/GlassDatePicker.h"
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/PillSwitch.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
@@ -133,6 +134,7 @@ ProjectFormDrawer::ProjectFormDrawer(ProjectState &projects, bool editing, Host 
     if (editing) {
         m_delete = new EntityButton(QStringLiteral("Delete Project"), theme::systemRed());
         onClick(m_delete, [this] { askDelete(); });
+        markDestructive(m_delete);
         addButton(m_delete);
     }
     connect(m_action, &EntityAction::runningChanged, this, &ProjectFormDrawer::sync);

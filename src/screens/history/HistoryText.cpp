@@ -44,10 +44,7 @@ QString timeRangeText(const WorkSession &session, const QDateTime &now, const QT
 
 qint64 timeLostSeconds(const WorkSessionWithDetails &session)
 {
-    qint64 total = 0;
-    for (const WorkSessionDistraction &distraction : session.distractions)
-        total += distraction.durationSeconds.value_or(0);
-    return total;
+    return secondsLostTo(session.distractions);
 }
 
 QList<WorkSessionWithDetails> sessionsOnDays(QList<WorkSessionWithDetails> sessions, const RangeCalendarDates &dates,

@@ -26,7 +26,7 @@ QString timeRangeText(const WorkSession &session, const QDateTime &now,
 QString clockTimeText(const QDateTime &time, const QTimeZone &zone = QTimeZone::systemTimeZone(),
                       const QLocale &locale = QLocale());
 
-// What the distractions of a session cost, a missing duration counting as 0.
+// What the distractions of a session cost (secondsLostTo).
 qint64 timeLostSeconds(const WorkSessionWithDetails &session);
 
 // The stored sessions whose start falls on the chosen day or range, both end

@@ -4,6 +4,7 @@
 #include "panel/controls/DrawerFrame.h"
 #include "panel/controls/DrawerHeightFit.h"
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/controls/TileButton.h"
@@ -103,6 +104,7 @@ WorkSessionDrawer::WorkSessionDrawer(SessionDetail &detail, QWidget *parent)
     setAccessibleName(QStringLiteral("Session Details"));
     m_frame->lower();
     onClick(m_delete, [this] { m_detail.deleteSession(); });
+    markDestructive(m_delete);
     onClick(m_close, [this] { m_detail.close(); });
 
     auto *header = new QHBoxLayout;

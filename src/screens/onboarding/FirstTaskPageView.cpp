@@ -23,6 +23,8 @@ using namespace onboarding;
 
 namespace {
 
+constexpr int messageInset = 16;
+
 // The arrow that sends the typed text; a spinner while a reply is awaited.
 class SendButton : public PlainButton
 {
@@ -108,7 +110,8 @@ FirstTaskPageView::FirstTaskPageView(FirstTaskChat &chat, QWidget *parent)
 
     auto *ground = new ChatGround(this);
     auto *groundLayout = new QVBoxLayout(ground);
-    groundLayout->setContentsMargins(0, 8, 0, 8);
+    // The messages keep clear of the ground's rounded sides, as a bubble keeps its text off its edge.
+    groundLayout->setContentsMargins(messageInset, 8, messageInset, 8);
     m_list = new ChatListView(ground);
     m_list->setChatModel(&m_chat.model());
     m_list->setAccessibleName(QStringLiteral("Conversation"));

@@ -91,6 +91,15 @@ QCoro::Task<> NotificationsStep::requestPermission()
     if (!self)
         co_return;
     m_isRequesting = false;
+    if (answer.nobodyToAsk) {
+        // Nothing to allow: the step is done, and the notifications show once
+        // the desktop runs a service for them.
+        Q_EMIT changed();
+        logLine(QStringLiteral("ℹ️"), QStringLiteral("Onboarding"),
+                QStringLiteral("No notification service answered - notifications show once the desktop runs one"));
+        co_await finish();
+        co_return;
+    }
     if (answer.error) {
         Q_EMIT changed();
         logLine(QStringLiteral("❌"), QStringLiteral("Onboarding"),

@@ -35,7 +35,9 @@ public:
     // Reads the status, then starts the sample loop and the poll.
     QCoro::Task<> appear();
     void disappear();
-    // Denied earlier: opens the settings instead of asking again.
+    // Denied earlier: opens the settings instead of asking again. Where there
+    // is nobody to ask (no permission needed, no service to show them), the
+    // step ends as Continue would.
     QCoro::Task<> requestPermission();
     // Continue and "Skip for now" end the step alike.
     QCoro::Task<> finish();

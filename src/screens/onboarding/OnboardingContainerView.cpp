@@ -1,6 +1,7 @@
 #include "screens/onboarding/OnboardingContainerView.h"
 
 #include "panel/controls/ChipButton.h"
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/Spinner.h"
 #include "panel/ports/DictationSource.h"
 #include "panel/theme/Animation.h"
@@ -18,6 +19,7 @@
 #include "screens/onboarding/WelcomeForm.h"
 #include "screens/onboarding/WelcomePageView.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -72,6 +74,7 @@ OnboardingContainerView::OnboardingContainerView(OnboardingFlow *flow, Onboardin
         m_signOut = new ChipButton(QStringLiteral("Sign Out"), QStringLiteral("rectangle.portrait.and.arrow.right"),
                                    {theme::text::fieldLabel, 8, 0.05, 0.1, 0.1, 0.6, 0.9}, 30, this);
         onClick(static_cast<QAbstractButton *>(m_signOut), std::move(onSignOut));
+        markDestructive(m_signOut);
     }
     connect(m_flow, &OnboardingFlow::changed, this, &OnboardingContainerView::sync);
     sync();
@@ -108,6 +111,8 @@ void OnboardingContainerView::sync()
         shown == OnboardingFlow::Shown::page ? std::optional(m_flow->step()) : std::nullopt;
     if (wanted == m_pageStep)
         return;
+    // The next page takes the keyboard where the last one had it.
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
     if (m_page) {
         m_page->hide();
         m_page->deleteLater();
@@ -123,6 +128,8 @@ void OnboardingContainerView::sync()
     }
     if (m_signOut)
         m_signOut->raise();
+    if (hadFocus)
+        focusFirstIn(this);
 }
 
 QWidget *OnboardingContainerView::makePage(DesktopOnboardingStep step)

@@ -19,10 +19,13 @@ public:
     enum class SettingsPane { notifications, microphone, speechRecognition, accessibility };
 
     // How a request for notifications ended: granted or not, or why it failed.
+    // A desktop whose notifications need no permission grants or refuses
+    // nothing: without a service to show them, the request finds nobody to ask.
     struct NotificationRequest
     {
         bool granted = false;
         std::optional<QString> error;
+        bool nobodyToAsk = false;
     };
 
     virtual ~OnboardingPermissions() = default;

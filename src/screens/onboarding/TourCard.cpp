@@ -80,6 +80,16 @@ void TourCard::appear()
 
 QCoro::Task<> TourCard::advance()
 {
+    return move(&DesktopOnboardingCoordinator::advanceTooltip);
+}
+
+QCoro::Task<> TourCard::leave()
+{
+    return move(&DesktopOnboardingCoordinator::finishTour);
+}
+
+QCoro::Task<> TourCard::move(QCoro::Task<> (DesktopOnboardingCoordinator::*record)())
+{
     // Each press records one step; a second press during the fade would skip one unseen.
     if (m_advancing || !step())
         co_return;
@@ -89,7 +99,7 @@ QCoro::Task<> TourCard::advance()
     m_shown = false;
     Q_EMIT changed();
     co_await sleepFor(fadeOut, m_clock);
-    co_await coordinator.advanceTooltip();
+    co_await (coordinator.*record)();
     if (!self)
         co_return;
     m_advancing = false;

@@ -54,11 +54,16 @@ public:
     void appear();
     // Next and Done; a press while one advances does nothing.
     QCoro::Task<> advance();
+    // Escape: the tour ends where it stands, as Done on its last step ends it.
+    QCoro::Task<> leave();
 
 Q_SIGNALS:
     void changed();
 
 private:
+    // Fades the card, records through record, then shows the next step or ends the tour.
+    QCoro::Task<> move(QCoro::Task<> (DesktopOnboardingCoordinator::*record)());
+
     DesktopOnboardingCoordinator &m_coordinator;
     std::function<void()> m_onFinished;
     Clock &m_clock;

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 
 namespace wenu {
 
@@ -46,6 +47,10 @@ TourOverlayView::TourOverlayView(TourCard *card, QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     m_next->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     onClick(m_next, [this] { m_card->advance(); });
+    // Wherever the keyboard is while the card shows; a hidden overlay takes no keys.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { m_card->leave(); });
     connect(m_card, &TourCard::changed, this, &TourOverlayView::sync);
     connect(m_in, &AnimatedValue::valueChanged, this, [this] { update(); });
     if (parent)

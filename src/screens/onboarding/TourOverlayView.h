@@ -11,7 +11,7 @@ class TourCard;
 // The guided tour's card in the middle of the window, with no backdrop: it
 // grows and fades in, and fades out between steps. It fills its parent and
 // reports whether it is on screen, since only then may the window take the
-// mouse everywhere.
+// mouse everywhere. Escape ends the tour as its last step does.
 class TourOverlayView : public QWidget
 {
     Q_OBJECT

@@ -2,12 +2,14 @@
 
 #include "panel/controls/GlassDropdown.h"
 #include "panel/controls/GlassHeaderButton.h"
+#include "panel/controls/GlassScrollBar.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/onboarding/OnboardingKit.h"
 #include "screens/onboarding/WelcomeForm.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,7 +110,10 @@ WelcomePageView::WelcomePageView(WelcomeForm &form, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *column = new QWidget;
-    outer->addWidget(pageScroll(column, this));
+    m_scroll = pageScroll(column, this);
+    // The open zone list makes the page taller than the panel.
+    useGlassScrollBar(m_scroll);
+    outer->addWidget(m_scroll);
     QVBoxLayout *layout = pageLayout(column, 0);
 
     layout->addStretch(1);
@@ -140,6 +145,7 @@ WelcomePageView::WelcomePageView(WelcomeForm &form, QWidget *parent)
     m_timezone = new GlassDropdown(std::optional<QVariant>(m_form.selectedTimezone()), timezoneOptions(),
                                    QStringLiteral("Timezone"), theme::accent());
     m_timezone->header()->setAccessibleName(QStringLiteral("Timezone"));
+    m_timezone->installEventFilter(this);
     auto *fields = new QVBoxLayout;
     fields->setContentsMargins(24, 0, 24, 0);
     fields->setSpacing(16);
@@ -163,6 +169,16 @@ WelcomePageView::WelcomePageView(WelcomeForm &form, QWidget *parent)
     onClick(m_continue, [this] { m_form.submit(); });
     connect(&m_form, &WelcomeForm::changed, this, &WelcomePageView::sync);
     sync();
+}
+
+bool WelcomePageView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The list rolls open below the field: the page follows it until all its
+    // rows show, once the scroll range has taken the new height.
+    if (watched == m_timezone && event->type() == QEvent::Resize && m_timezone->isExpanded())
+        QMetaObject::invokeMethod(
+            this, [this] { m_scroll->ensureWidgetVisible(m_timezone, 0, 0); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void WelcomePageView::showEvent(QShowEvent *event)

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QScrollArea;
+
 namespace wenu {
 
 class FilledButton;
@@ -25,11 +27,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void sync();
 
     WelcomeForm &m_form;
+    QScrollArea *m_scroll;
     GlassTextField *m_name;
     GlassDropdown *m_timezone;
     FilledButton *m_continue;

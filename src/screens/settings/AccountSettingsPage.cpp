@@ -1,5 +1,6 @@
 #include "screens/settings/AccountSettingsPage.h"
 
+#include "panel/controls/GlassScrollBar.h"
 #include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolButton.h"
@@ -53,6 +54,7 @@ public:
         auto *yes = new SettingsButton(
             {QStringLiteral("Logout"), {}, theme::white(), settingslook::distractionRed(0.6), 12, 8});
         onClick(yes, std::move(logout));
+        markDestructive(yes);
         buttons->addWidget(no);
         buttons->addWidget(yes);
         buttons->addStretch();
@@ -74,6 +76,8 @@ AccountSettingsPage::AccountSettingsPage(AccountSettings &page, Actions actions,
     setAccessibleName(QStringLiteral("Settings"));
     auto *scroll = new QScrollArea;
     setSeeThroughContent(scroll, m_main);
+    // Open cards may run on below the panel's edge: the thin bar shows they do.
+    useGlassScrollBar(scroll);
     m_stack->addWidget(scroll);
 
     auto *column = new QVBoxLayout(m_main);
@@ -127,6 +131,7 @@ AccountSettingsPage::AccountSettingsPage(AccountSettings &page, Actions actions,
                                        settingslook::distractionRed(0.4), 12, 12});
     logout->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     onClick(logout, [this] { askToLogout(); });
+    markDestructive(logout);
     column->addWidget(logout);
     column->addStretch();
 

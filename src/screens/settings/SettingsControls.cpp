@@ -25,6 +25,8 @@ SettingsButton::SettingsButton(Look look, QWidget *parent)
 void SettingsButton::setLook(Look look)
 {
     m_look = std::move(look);
+    // The ring follows the button's own corners.
+    setFocusRingRadius(m_look.radius);
     setText(m_look.title);
     setAccessibleName(m_look.title);
     updateGeometry();

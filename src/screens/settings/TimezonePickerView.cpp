@@ -1,5 +1,6 @@
 #include "screens/settings/TimezonePickerView.h"
 
+#include "panel/controls/FocusRing.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
 #include "screens/settings/SettingsControls.h"
@@ -25,12 +26,15 @@ TimezonePickerView::TimezonePickerView(const QTimeZone &current, Clock &clock, s
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    // The texts stand 20 from the edges; their buttons reach out around them
+    // by the room the focus ring needs.
     auto *header = new QHBoxLayout;
-    header->setContentsMargins(20, 16, 20, 16);
-    auto *cancel =
-        new SettingsButton({QStringLiteral("Cancel"), {}, theme::white(0.6), Qt::transparent, 13, 4, {}, 0, 2});
+    header->setContentsMargins(20 - focusRingPadding, 16, 20 - focusRingPadding, 16);
+    auto *cancel = new SettingsButton(
+        {QStringLiteral("Cancel"), {}, theme::white(0.6), Qt::transparent, 13, 4, {}, focusRingPadding, 2});
     onClick(cancel, onClose);
-    auto *save = new SettingsButton({QStringLiteral("Save"), {}, theme::accent(), Qt::transparent, 13, 4, {}, 0, 2});
+    auto *save = new SettingsButton(
+        {QStringLiteral("Save"), {}, theme::accent(), Qt::transparent, 13, 4, {}, focusRingPadding, 2});
     onClick(save, [this, onSave, onClose] {
         const QTimeZone zone = m_picker.zoneToSave();
         onClose();

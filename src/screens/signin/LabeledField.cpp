@@ -17,7 +17,10 @@ LabeledField::LabeledField(const QString &label, const QString &placeholder, Kin
           placeholder, kind == Kind::password ? GlassTextField::Content::password : GlassTextField::Content::text,
           this))
     , m_editor(qobject_cast<QLineEdit *>(m_field->editor()))
+    , m_note(new TextLabel(QString(), theme::text::caption, theme::systemRed(), this))
 {
+    m_note->wrapping(Qt::AlignLeft);
+    m_note->hide();
     m_label->setBuddy(m_editor);
     m_editor->setAccessibleName(label);
 
@@ -35,12 +38,27 @@ LabeledField::LabeledField(const QString &label, const QString &placeholder, Kin
     layout->setSpacing(6);
     layout->addWidget(m_label);
     layout->addWidget(m_field);
+    layout->addWidget(m_note);
     setFocusProxy(m_editor);
 }
 
 QString LabeledField::text() const
 {
     return m_editor->text();
+}
+
+void LabeledField::setNote(const std::optional<QString> &note)
+{
+    const QString shown = note.value_or(QString());
+    if (shown == m_note->text())
+        return;
+    m_note->setText(shown);
+    m_note->setVisible(note.has_value());
+}
+
+QString LabeledField::note() const
+{
+    return m_note->isHidden() ? QString() : m_note->text();
 }
 
 void LabeledField::setText(const QString &text)

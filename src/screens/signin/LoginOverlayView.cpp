@@ -63,6 +63,13 @@ bool LoginOverlayView::isFormValid() const
     return m_password == m_confirmPassword && !trimmedOfBlanks(m_displayName).isEmpty();
 }
 
+std::optional<QString> LoginOverlayView::confirmationMismatch() const
+{
+    if (!m_isSignUpMode || m_confirmPassword.isEmpty() || m_confirmPassword == m_password)
+        return std::nullopt;
+    return mismatchMessage;
+}
+
 void LoginOverlayView::submit()
 {
     if (!canSubmit())

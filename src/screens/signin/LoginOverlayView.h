@@ -42,6 +42,7 @@ public:
     static inline const QString spentLinkMessage =
         QStringLiteral("This link has expired or was already used. Please request a new one.");
     static inline const QString linkFailedMessage = QStringLiteral("The link could not sign you in. Please try again.");
+    static inline const QString mismatchMessage = QStringLiteral("Passwords do not match");
 
     explicit LoginOverlayView(Services services, QObject *parent = nullptr);
 
@@ -67,6 +68,9 @@ public:
 
     // The primary button's enabling rule.
     bool isFormValid() const;
+    // Why a new account cannot be created yet, said under the confirmation:
+    // it differs from the password. None before anything is confirmed.
+    std::optional<QString> confirmationMismatch() const;
     bool canSubmit() const { return !m_isLoading && isFormValid(); }
     bool canStartGoogle() const { return !m_isLoading && !m_isGoogleLoading; }
 

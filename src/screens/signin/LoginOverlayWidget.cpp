@@ -2,6 +2,7 @@
 
 #include "panel/controls/BlurCard.h"
 #include "panel/controls/KeyboardFocus.h"
+#include "panel/controls/ScrollHint.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/TextButton.h"
 #include "panel/controls/TextLabel.h"
@@ -98,6 +99,9 @@ LoginOverlayWidget::LoginOverlayWidget(LoginOverlayView::Services services, QWid
         setTabOrder(reading[i - 1], reading[i]);
 
     setSeeThroughContent(m_scroll, column);
+    // A screen too short for the form shows that it goes on below.
+    m_scrollHint = new ScrollHint(m_scroll, this);
+    m_scrollHint->installEventFilter(this);
     // Its fields take the keyboard; the scrolling area itself is no stop.
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->viewport()->setAttribute(Qt::WA_TranslucentBackground);
@@ -194,6 +198,7 @@ void LoginOverlayWidget::sync()
     m_email->setText(view.email());
     m_password->setText(view.password());
     m_confirm->setText(view.confirmPassword());
+    m_confirm->setNote(view.confirmationMismatch());
     m_submit->setCaption(signUp ? QStringLiteral("Create Account") : QStringLiteral("Sign In"));
     m_submit->setLoading(view.isLoading());
     m_submit->setDimmed(!view.isFormValid());
@@ -238,6 +243,22 @@ QSize LoginOverlayWidget::sizeHint() const
     return QSize(theme::geometry::panelWidth, LoginOverlayView::overlayHeight(frame));
 }
 
+bool LoginOverlayWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // The hint comes and goes as the form's view is resized: the view makes room for it.
+    if (watched == m_scrollHint && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        placeForm();
+    return QWidget::eventFilter(watched, event);
+}
+
+void LoginOverlayWidget::placeForm()
+{
+    // The view last: its resize may bring the hint or take it away, which places both again.
+    const int hint = m_scrollHint->isHidden() ? 0 : ScrollHint::rowHeight;
+    m_scrollHint->setGeometry(0, height() - hint, width(), hint);
+    m_scroll->setGeometry(0, 0, width(), height() - hint);
+}
+
 void LoginOverlayWidget::hideEvent(QHideEvent *event)
 {
     if (!event->spontaneous())
@@ -247,7 +268,7 @@ void LoginOverlayWidget::hideEvent(QHideEvent *event)
 void LoginOverlayWidget::resizeEvent(QResizeEvent *)
 {
     m_background->setGeometry(rect());
-    m_scroll->setGeometry(rect());
+    placeForm();
     if (m_sheet)
         m_sheet->setGeometry(rect());
 }

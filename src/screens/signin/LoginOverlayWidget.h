@@ -15,6 +15,7 @@ namespace wenu {
 class ForgotPasswordSheet;
 class LabeledField;
 class MessageRow;
+class ScrollHint;
 class SignInButton;
 class TextButton;
 class TextLabel;
@@ -38,11 +39,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Once a sign-in has taken the overlay away, the next one starts anew.
     void hideEvent(QHideEvent *event) override;
 
 private:
     void connectView();
+    // The form's view and, under it while the form goes on below, the hint that says so.
+    void placeForm();
     void sync();
     void syncSheet();
     QWidget *buildHeader();
@@ -53,6 +57,7 @@ private:
     std::unique_ptr<LoginOverlayView> m_view;
     QWidget *m_background;
     QScrollArea *m_scroll;
+    ScrollHint *m_scrollHint = nullptr;
     TextLabel *m_title = nullptr;
     SignInButton *m_google;
     MessageRow *m_error;

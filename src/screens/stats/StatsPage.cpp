@@ -2,6 +2,7 @@
 
 #include "panel/controls/AccessibleRole.h"
 #include "panel/controls/FootFade.h"
+#include "panel/controls/GlassScrollBar.h"
 #include "panel/controls/PlainButton.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/Spinner.h"
@@ -133,6 +134,8 @@ StatsPage::StatsPage(const QString &title, const EmptyFace &empty, QWidget *cont
     stack->addStretch(1);
 
     setSeeThroughContent(m_scroll, column);
+    // The cards run on below a short panel's edge: the thin bar shows they do.
+    useGlassScrollBar(m_scroll);
     // Whatever scrolls through the lowest 40 points fades out.
     new FootFade(m_scroll, fadeHeight);
 

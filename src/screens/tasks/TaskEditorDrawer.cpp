@@ -85,6 +85,7 @@ TaskEditorDrawer::TaskEditorDrawer(TaskEditor &editor, QWidget *parent)
     onClick(m_parentLink, [this] { m_editor.openParentTask(); });
     onClick(m_submit, [this] { m_editor.submit(); });
     onClick(m_delete, [this] { m_editor.deleteTask(); });
+    markDestructive(m_delete);
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "screens/worksession/PillControls.h"
 
 #include "panel/controls/AccessibleRole.h"
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/VisualEffectBlur.h"
 #include "panel/theme/QuietPainting.h"
 #include "panel/theme/Symbols.h"
@@ -27,7 +28,6 @@ TaskCheckbox::TaskCheckbox(QWidget *parent)
     setAccessibleName(QStringLiteral("Complete task"));
     setAccessibleRole(this, QAccessible::CheckBox);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
 }
 
 void TaskCheckbox::setTicked(bool ticked)
@@ -57,7 +57,6 @@ QueueIconButton::QueueIconButton(QWidget *parent)
     , m_lit(new AnimatedValue(this))
 {
     setAccessibleName(QStringLiteral("Task queue"));
-    setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
 }
 
@@ -107,6 +106,47 @@ void QueueIconButton::paintEvent(QPaintEvent *)
                 theme::white(0.6 + 0.4 * m_lit->value()), QFont::DemiBold);
 }
 
+BannerMessage::BannerMessage(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleRole(this, QAccessible::StaticText);
+}
+
+void BannerMessage::setMessage(const QString &message, const QStringList &lines, const QFont &font)
+{
+    if (accessibleName() != message)
+        setAccessibleName(message);
+    if (m_lines == lines && m_font == font)
+        return;
+    m_lines = lines;
+    m_font = font;
+    update();
+}
+
+void BannerMessage::setOpacity(double opacity)
+{
+    if (m_opacity == opacity)
+        return;
+    m_opacity = opacity;
+    update();
+}
+
+void BannerMessage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setOpacity(m_opacity);
+    painter.setFont(m_font);
+    painter.setPen(Qt::white);
+    const double lineHeight = QFontMetricsF(m_font).height();
+    double y = 0;
+    for (const QString &line : std::as_const(m_lines)) {
+        painter.drawText(QRectF(0, y, width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += lineHeight;
+    }
+}
+
 StopControl::StopControl(QWidget *parent)
     : PlainButton(parent)
     , m_label(new AnimatedValue(this))
@@ -114,9 +154,9 @@ StopControl::StopControl(QWidget *parent)
     , m_shinePosition(new AnimatedValue(this, 0.5))
 {
     setAccessibleName(QStringLiteral("End session"));
+    markDestructive(this);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
 }
 
 int StopControl::targetWidth() const

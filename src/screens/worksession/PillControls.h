@@ -2,6 +2,8 @@
 
 #include "panel/controls/PlainButton.h"
 
+#include <QStringList>
+
 #include <optional>
 
 namespace wenu {
@@ -55,6 +57,29 @@ private:
 
     AnimatedValue *m_lit;
     bool m_pointerOver = false;
+};
+
+// A banner's words in the lines the pill made room for, drawn from the top of
+// its rectangle down; a screen reader hears the whole message, also where the
+// last line shown ends in an ellipsis.
+class BannerMessage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BannerMessage(QWidget *parent = nullptr);
+
+    void setMessage(const QString &message, const QStringList &lines, const QFont &font);
+    const QStringList &lines() const { return m_lines; }
+    // The share of the pill's content shown, as it fades in.
+    void setOpacity(double opacity);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QStringList m_lines;
+    QFont m_font;
+    double m_opacity = 1;
 };
 
 // The round stop control beside the pill that widens to read "End session?".

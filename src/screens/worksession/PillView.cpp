@@ -2,6 +2,7 @@
 
 #include "panel/controls/AccessibleRole.h"
 #include "panel/controls/FocusRing.h"
+#include "panel/controls/KeyboardLead.h"
 #include "panel/controls/VisualEffectBlur.h"
 #include "panel/format/DurationText.h"
 #include "panel/format/TaskNameText.h"
@@ -38,6 +39,10 @@ constexpr double maxNameWidth = 280;
 constexpr double maxSourceWidth = 150;
 constexpr double maxDistractionBannerWidth = 300;
 constexpr double maxNotificationWidth = 350;
+// A milestone's banner is at least 80 points high; a longer message grows it by its lines.
+constexpr double notificationRowHeight = 80;
+constexpr double bannerLinesPadding = 16;
+constexpr int distractionBannerLines = 2;
 constexpr double slideDistance = 200;
 constexpr double stopDrop = 60;
 // Room around the pill for its shadow, inside the region that takes the pointer.
@@ -70,16 +75,14 @@ QColor toneColor(PillTone tone, double opacity)
     return theme::white(opacity);
 }
 
-// Draws text wrapped within rect and centred on it, at most maxLines lines (0: any).
-void drawWrapped(QPainter &painter, const QRectF &rect, const QString &text, int maxLines)
+QFont notificationFont()
 {
-    const QStringList lines = wrappedLines(painter.font(), text, rect.width(), maxLines);
-    const double lineHeight = QFontMetricsF(painter.font()).height();
-    double y = rect.center().y() - lineHeight * double(lines.size()) / 2;
-    for (const QString &line : lines) {
-        painter.drawText(QRectF(rect.left(), y, rect.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
-        y += lineHeight;
-    }
+    return theme::font(13, QFont::Medium);
+}
+
+QFont distractionBannerFont()
+{
+    return theme::font(14);
 }
 
 } // namespace
@@ -99,6 +102,9 @@ struct PillView::RowLayout
     double messageLeft = 0;
     double messageWidth = 0;
     double sourceWidth = 0;
+    // Banners: the message's lines and where they are drawn, from the row's top-left corner.
+    QStringList messageLines;
+    QRectF message;
 };
 
 PillView::PillView(WorkSessionPill &pill, QWidget *parent)
@@ -108,6 +114,7 @@ PillView::PillView(WorkSessionPill &pill, QWidget *parent)
     , m_queueIcon(new QueueIconButton(this))
     , m_stop(new StopControl(this))
     , m_queue(new QueuePanel(pill, this))
+    , m_bannerMessage(new BannerMessage(this))
     , m_slide(new AnimatedValue(this, slideDistance))
     , m_width(new AnimatedValue(this, 44))
     , m_height(new AnimatedValue(this, 44))
@@ -125,10 +132,11 @@ PillView::PillView(WorkSessionPill &pill, QWidget *parent)
     // Closed, the pill is one stop of its own; the focus on it opens it, and
     // Tab goes on to its controls.
     setFocusPolicy(Qt::TabFocus);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        m_pill.setKeyboardInside(now && (now == this || isAncestorOf(now)));
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        followKeyboard();
         update();
     });
+    connect(&KeyboardLead::instance(), &KeyboardLead::changed, this, &PillView::followKeyboard);
     for (AnimatedValue *value : {m_slide, m_width, m_height, m_content, m_stopShown, m_stopWidth, m_strike, m_taskFade})
         connect(value, &AnimatedValue::valueChanged, this, &PillView::relayout);
     connect(&pill, &WorkSessionPill::changed, this, &PillView::follow);
@@ -138,6 +146,7 @@ PillView::PillView(WorkSessionPill &pill, QWidget *parent)
     connect(m_stop, &StopControl::pointerMoved, &pill, &WorkSessionPill::handleStopHover);
     connect(m_stop, &QAbstractButton::clicked, &pill, &WorkSessionPill::endSessionFromPill);
     m_queue->hide();
+    m_bannerMessage->hide();
     follow();
 }
 
@@ -156,11 +165,25 @@ void PillView::hideEvent(QHideEvent *)
 
 // Following the pill's state.
 
+void PillView::followKeyboard()
+{
+    // Only a person at the keyboard holds the pill open by its focus: a click,
+    // or a focus the program moved here, leaves the pointer's rules in force.
+    QWidget *focused = QApplication::focusWidget();
+    m_pill.setKeyboardInside(KeyboardLead::instance().leads() && focused && (focused == this || isAncestorOf(focused)));
+}
+
 void PillView::follow()
 {
     const RowLayout layout = layoutRow();
     m_rowWidth = layout.width;
+    m_rowHeight = layout.height;
     m_pill.setMeasuredContentWidth(layout.width);
+    m_pill.setMeasuredBannerHeight(layout.row == PillRow::notificationBanner ? layout.height : 0);
+    if (!layout.messageLines.isEmpty())
+        m_bannerMessage->setMessage(m_pill.banner()->message, layout.messageLines,
+                                    layout.row == PillRow::notificationBanner ? notificationFont()
+                                                                              : distractionBannerFont());
 
     const PillFrame frame = m_pill.frame();
     if (m_width->target() != frame.width)
@@ -234,9 +257,8 @@ QRectF PillView::pillRect() const
 QRectF PillView::rowRect() const
 {
     const QRectF pill = pillRect();
-    const double rowHeight = m_pill.row() == PillRow::notificationBanner ? 80 : 44;
-    const double top = m_pill.isQueueExpanded() ? pill.bottom() - rowHeight : pill.center().y() - rowHeight / 2;
-    return QRectF(pill.left() + std::max(0.0, (pill.width() - m_rowWidth) / 2), top, m_rowWidth, rowHeight);
+    const double top = m_pill.isQueueExpanded() ? pill.bottom() - m_rowHeight : pill.center().y() - m_rowHeight / 2;
+    return QRectF(pill.left() + std::max(0.0, (pill.width() - m_rowWidth) / 2), top, m_rowWidth, m_rowHeight);
 }
 
 PillView::RowLayout PillView::layoutRow() const
@@ -263,19 +285,32 @@ PillView::RowLayout PillView::layoutRow() const
         x += layout.messageWidth;
         break;
     }
-    case PillRow::distractionBanner: {
-        x += warningSpacing + 16 + warningSpacing;
-        layout.messageLeft = x;
-        const QString message = m_pill.banner()->message;
-        layout.messageWidth = std::min(maxDistractionBannerWidth, std::ceil(advance(theme::font(14), message)));
-        x += layout.messageWidth;
-        break;
-    }
+    case PillRow::distractionBanner:
     case PillRow::notificationBanner: {
-        x += warningSpacing + 24 + warningSpacing;
+        const bool milestone = layout.row == PillRow::notificationBanner;
+        x += warningSpacing + (milestone ? 24 : 16) + warningSpacing;
         layout.messageLeft = x;
-        layout.messageWidth = std::min(maxNotificationWidth, std::ceil(advance(message13, m_pill.banner()->message)));
-        layout.height = 80;
+        const QString &message = m_pill.banner()->message;
+        const QFont font = milestone ? notificationFont() : distractionBannerFont();
+        layout.messageWidth =
+            std::min(milestone ? maxNotificationWidth : maxDistractionBannerWidth, std::ceil(advance(font, message)));
+        const double lineHeight = QFontMetricsF(font).height();
+        // A milestone wraps whole, the pill growing for its lines as far as the
+        // screen has room; past that its last line ends in an ellipsis.
+        const int lines = milestone
+            ? std::max(2, int((m_pill.tallestFrame(height()) - 2 * bannerLinesPadding) / lineHeight))
+            : distractionBannerLines;
+        // Laid out on every frame of the pill's motion: the lines are made once per message.
+        if (m_wrapped.message != message || m_wrapped.width != layout.messageWidth || m_wrapped.maxLines != lines
+            || m_wrapped.font != font)
+            m_wrapped = {message, layout.messageWidth, lines, font,
+                         wrappedLines(font, message, layout.messageWidth, lines)};
+        layout.messageLines = m_wrapped.lines;
+        const double linesHeight = lineHeight * double(layout.messageLines.size());
+        if (milestone)
+            layout.height = std::max(notificationRowHeight, std::ceil(linesHeight + 2 * bannerLinesPadding));
+        layout.message =
+            QRectF(layout.messageLeft, (layout.height - linesHeight) / 2, layout.messageWidth, linesHeight);
         x += layout.messageWidth;
         break;
     }
@@ -323,6 +358,13 @@ void PillView::relayout()
     m_queueIcon->setGeometry(layout.queueIcon.translated(row.topLeft()).toRect());
     m_checkbox->setVisible(rowShown && m_pill.displayedTask());
     m_checkbox->setGeometry(layout.checkbox.translated(row.topLeft() + QPointF(-m_taskFade->value() * 40, 0)).toRect());
+
+    const bool bannerShown = m_content->value() > 0.01 && !layout.messageLines.isEmpty();
+    m_bannerMessage->setVisible(bannerShown);
+    if (bannerShown) {
+        m_bannerMessage->setGeometry(layout.message.translated(row.topLeft()).toAlignedRect());
+        m_bannerMessage->setOpacity(m_content->value());
+    }
 
     const QRectF pill = pillRect();
     const bool queueShown = m_pill.isQueueExpanded() && m_content->value() > 0.01;
@@ -525,14 +567,11 @@ void PillView::paintWarning(QPainter &painter, const QRectF &row, const RowLayou
 void PillView::paintBanner(QPainter &painter, const QRectF &row, const RowLayout &layout) const
 {
     paintClock(painter, row, m_pill.elapsed(), theme::white());
+    // The message is the banner's own widget, which a screen reader reads too.
     const double iconLeft = row.left() + padding + clockWidth + warningSpacing;
-    const QRectF message(row.left() + layout.messageLeft, row.top() + 4, layout.messageWidth, row.height() - 8);
     if (layout.row == PillRow::distractionBanner) {
         paintSymbol(painter, QStringLiteral("exclamationmark.triangle.fill"),
                     QRectF(iconLeft, row.center().y() - 8, 16, 16), theme::systemRed());
-        painter.setFont(theme::font(14));
-        painter.setPen(Qt::white);
-        drawWrapped(painter, message, m_pill.banner()->message, 2);
         return;
     }
     const QRectF badge(iconLeft, row.center().y() - 12, 24, 24);
@@ -540,9 +579,6 @@ void PillView::paintBanner(QPainter &painter, const QRectF &row, const RowLayout
     painter.setBrush(theme::systemBlue(0.3));
     paintInBands(painter, badge, [&] { painter.drawEllipse(badge); });
     paintSymbol(painter, QStringLiteral("bell.fill"), badge.adjusted(6, 6, -6, -6), theme::systemBlue(), QFont::Bold);
-    painter.setFont(theme::font(13, QFont::Medium));
-    painter.setPen(Qt::white);
-    drawWrapped(painter, message, m_pill.banner()->message, 4);
 }
 
 void PillView::paintNormalRow(QPainter &painter, const QRectF &row, const RowLayout &layout) const

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QRectF>
 #include <QRegion>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -10,6 +12,7 @@
 namespace wenu {
 
 class AnimatedValue;
+class BannerMessage;
 class QueueIconButton;
 class QueuePanel;
 class StopControl;
@@ -33,6 +36,7 @@ public:
     QueueIconButton *queueIcon() const { return m_queueIcon; }
     StopControl *stopControl() const { return m_stop; }
     QueuePanel *queuePanel() const { return m_queue; }
+    BannerMessage *bannerMessage() const { return m_bannerMessage; }
     // The natural width of the row the pill shows, padding included.
     double rowWidth() const { return m_rowWidth; }
     // Where the row is drawn now: from the pill's leading edge while the pill
@@ -65,6 +69,7 @@ private:
         bool operator==(const FrameLook &) const = default;
     };
     RowLayout layoutRow() const;
+    void followKeyboard();
     void follow();
     void relayout();
     void paintFrame(QPainter &painter, const QRectF &pill);
@@ -80,6 +85,7 @@ private:
     QueueIconButton *m_queueIcon;
     StopControl *m_stop;
     QueuePanel *m_queue;
+    BannerMessage *m_bannerMessage;
     AnimatedValue *m_slide;
     AnimatedValue *m_width;
     AnimatedValue *m_height;
@@ -90,11 +96,22 @@ private:
     AnimatedValue *m_taskFade;
     AnimatedValue *m_glow;
     double m_rowWidth = 44;
+    double m_rowHeight = 44;
     bool m_appeared = false;
     // What was last drawn, but for the clock: a closed pill skips the clock's ticks.
     QString m_drawnSignature;
     // Where the pill and the stop control were last drawn: the part of the layer that takes the pointer.
     QRegion m_drawnRegion;
+    // A banner's message in lines, as last made.
+    struct WrappedMessage
+    {
+        QString message;
+        double width = 0;
+        int maxLines = 0;
+        QFont font;
+        QStringList lines;
+    };
+    mutable WrappedMessage m_wrapped;
     // The frame (shadow, material, tint, border) as last drawn, and its look.
     QImage m_frameImage;
     std::optional<FrameLook> m_frameLook;

@@ -11,9 +11,7 @@ SessionFigures summaryFigures(const SessionSource &source, const QDateTime &now,
 {
     const std::optional<WorkSession> session = source.activeWorkSession();
     const QList<WorkSessionDistraction> distractions = source.distractions();
-    qint64 lost = 0;
-    for (const WorkSessionDistraction &distraction : distractions)
-        lost += distraction.durationSeconds.value_or(0);
+    const qint64 lost = secondsLostTo(distractions);
     SessionFigures figures;
     figures.duration = formatElapsedClock(source.elapsed());
     figures.startedAt = clockTimeText(session ? session->startTime : now, locale);

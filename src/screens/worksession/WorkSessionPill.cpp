@@ -63,6 +63,7 @@ WorkSessionPill::WorkSessionPill(SessionSource &source, panel::WindowSync &windo
         Q_EMIT changed();
     });
     connect(&window, &panel::WindowSync::screenChanged, this, &WorkSessionPill::changed);
+    connect(this, &WorkSessionPill::changed, this, &WorkSessionPill::pushHeightToWindow);
 }
 
 void WorkSessionPill::after(Clock::Duration delay, std::function<void()> step)
@@ -101,6 +102,7 @@ void WorkSessionPill::disappear()
     m_window.setWorkSessionExpanded(false);
     m_window.setWorkSessionQueue(false, 0);
     m_window.setWorkSessionWidth(0);
+    m_window.setWorkSessionHeight(0);
 }
 
 bool WorkSessionPill::isHovering() const
@@ -183,9 +185,17 @@ void WorkSessionPill::autoCollapseCheck()
     setExpanded(false);
 }
 
+bool WorkSessionPill::isHeldOpen() const
+{
+    // A warning closed into the dot could not be read; the keyboard's focus is on the pill's controls.
+    const FocusWarnings warnings = m_source.warnings();
+    return m_keyboardInside || warnings.isShowingDistractionWarning || warnings.isShowingIdleWarning;
+}
+
 void WorkSessionPill::collapseAfterWarning()
 {
-    if (m_isInitialPeriod)
+    // Held open, the pill shows its next row instead.
+    if (m_isInitialPeriod || isHeldOpen())
         return;
     if (m_autoCollapse)
         m_autoCollapse->cancel();
@@ -224,7 +234,7 @@ PillFrame WorkSessionPill::frame() const
     const bool notificationBanner = m_banner && m_banner->kind == BannerKind::notification;
     PillFrame frame;
     frame.width = m_isExpanded ? m_measuredContentWidth : collapsedSize;
-    frame.height = m_isExpanded && notificationBanner ? bannerHeight : collapsedSize;
+    frame.height = m_isExpanded && notificationBanner ? std::max(bannerHeight, m_measuredBannerHeight) : collapsedSize;
     frame.radius = notificationBanner ? 20 : 22;
     if (m_isQueueExpanded) {
         frame.width = std::max(queueWidth, frame.width);
@@ -240,8 +250,15 @@ double WorkSessionPill::stopControlBottom() const
     if (m_isQueueExpanded)
         below = queue::panelHeight(remainingQueue().size());
     else if (m_banner && m_banner->kind == BannerKind::notification)
-        below = bannerHeight;
+        below = std::max(bannerHeight, m_measuredBannerHeight);
     return below + 36 + dockInset();
+}
+
+double WorkSessionPill::tallestFrame(double layerHeight) const
+{
+    // The stop control keeps its place above the pill, clear of the screen's top.
+    const double top = m_window.isInFullScreenSpace() ? 10 : m_window.menuBarHeight() + 10;
+    return layerHeight - top - (36 + collapsedSize) - dockInset();
 }
 
 double WorkSessionPill::dockInset() const
@@ -405,6 +422,20 @@ void WorkSessionPill::setMeasuredContentWidth(double width)
     Q_EMIT changed();
 }
 
+void WorkSessionPill::setMeasuredBannerHeight(double height)
+{
+    if (m_measuredBannerHeight == height)
+        return;
+    m_measuredBannerHeight = height;
+    Q_EMIT changed();
+}
+
+void WorkSessionPill::pushHeightToWindow()
+{
+    // The window takes the pointer over the pill as drawn, a tall banner too.
+    m_window.setWorkSessionHeight(m_isExpanded && !m_isQueueExpanded ? frame().height : 0);
+}
+
 void WorkSessionPill::setHoverPosition(double fraction)
 {
     m_hoverPosition = std::clamp(fraction, 0.0, 1.0);
@@ -424,11 +455,20 @@ void WorkSessionPill::showBanner(const QString &message, BannerKind kind)
 
 void WorkSessionPill::dismissBanner()
 {
+    // Held open, the pill shows the row the banner covered at once.
+    if (isHeldOpen()) {
+        m_banner.reset();
+        Q_EMIT changed();
+        return;
+    }
     m_showPillContent = false;
     Q_EMIT changed();
     after(bannerFade, [this] {
         m_banner.reset();
-        setExpanded(false);
+        if (isHeldOpen())
+            m_showPillContent = m_isExpanded && m_hasSlidIn;
+        else
+            setExpanded(false);
     });
 }
 
@@ -510,7 +550,8 @@ void WorkSessionPill::handleQueuePanelHover(bool inside)
 void WorkSessionPill::toggleQueue()
 {
     cancelQueueCollapse();
-    setQueueExpanded(!m_isQueueExpanded);
+    // A pointer on the icon opened the queue as it arrived: its click leaves it open.
+    setQueueExpanded(m_isHoveringQueueIcon || !m_isQueueExpanded);
     Q_EMIT changed();
 }
 

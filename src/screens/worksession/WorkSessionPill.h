@@ -62,8 +62,9 @@ public:
     // The pill came on screen or left it.
     void appear();
     void disappear();
-    // The keyboard focus is on the pill or one of its controls: it opens as
-    // for the pointer, and stays open until the focus leaves.
+    // The keyboard focus is on the pill or one of its controls, and the
+    // person uses the keyboard: it opens as for the pointer, and stays open
+    // until the focus leaves, through the end of a warning or a banner too.
     void setKeyboardInside(bool inside);
 
     bool isExpanded() const { return m_isExpanded; }
@@ -78,6 +79,9 @@ public:
     PillFrame frame() const;
     // The stop control's bottom edge above the overlay's bottom, in points.
     double stopControlBottom() const;
+    // The tallest the pill's frame may grow in an overlay this high: the stop
+    // control above it stays clear of the screen's top.
+    double tallestFrame(double layerHeight) const;
     // What the dock takes at the screen's bottom edge (nothing in a full-screen space).
     double dockInset() const;
     double measuredContentWidth() const { return m_measuredContentWidth; }
@@ -115,6 +119,9 @@ public:
 
     // Input from the widget.
     void setMeasuredContentWidth(double width);
+    // The natural height of a milestone's banner row: its message wrapped whole,
+    // at least the row's 80 points.
+    void setMeasuredBannerHeight(double height);
     void setHoverPosition(double fraction);
     void completeCurrentTask();
     void endSessionFromPill();
@@ -122,7 +129,8 @@ public:
     void handleStopHover(std::optional<double> x, double width);
     void handleQueueIconHover(bool inside);
     void handleQueuePanelHover(bool inside);
-    // Opens or closes the queue at once (a click or a screen reader's press on the icon).
+    // Opens or closes the queue at once (a key or a screen reader's press on
+    // the icon); a click of the pointer that opened it as it came leaves it open.
     void toggleQueue();
     void handleQueueRowHover(const QString &taskId, bool inside);
     void handleQueueDragChanged(const QString &taskId, int index, double translation);
@@ -143,6 +151,9 @@ private:
     void expandPill();
     void scheduleAutoCollapse();
     void autoCollapseCheck();
+    // What keeps the pill open when a banner or a warning ends: the keyboard's
+    // focus on it, or a warning that still shows.
+    bool isHeldOpen() const;
     void collapseAfterWarning();
     void showBanner(const QString &message, BannerKind kind);
     void dismissBanner();
@@ -153,6 +164,7 @@ private:
     void resetQueueDrag();
     QCoro::Task<> reorder(QString taskId, qint64 index);
     void pushQueueToWindow();
+    void pushHeightToWindow();
     void onTasksChanged();
     void onNotificationsChanged();
     void onDistractionsChanged();
@@ -193,6 +205,7 @@ private:
     double m_queueDragOffset = 0;
     std::optional<QString> m_queueTaskHoveredId;
     double m_measuredContentWidth = 44;
+    double m_measuredBannerHeight = 0;
 
     QList<Item> m_lastTasks;
     // The queue, the tasks it was made from (held, so the list they are shared

@@ -180,6 +180,10 @@ void OverlayWindowController::setWorkSessionWidth(double width)
 {
     assign(&PanelLayoutState::workSessionWidth, width);
 }
+void OverlayWindowController::setWorkSessionHeight(double height)
+{
+    assign(&PanelLayoutState::workSessionHeight, height);
+}
 void OverlayWindowController::setWorkSessionQueueHeight(double height)
 {
     assign(&PanelLayoutState::workSessionQueueHeight, height);

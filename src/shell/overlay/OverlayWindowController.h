@@ -69,6 +69,7 @@ public:
     void setWorkSessionQueueHeight(double height);
     // The open pill's width as drawn; the hit area grows with a pill wider than its usual width.
     void setWorkSessionWidth(double width);
+    void setWorkSessionHeight(double height);
     void setWorkSessionCompletionRect(std::optional<QRectF> rect);
 
     // The panel as key window / in front, when there is one.

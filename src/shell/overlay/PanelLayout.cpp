@@ -1,5 +1,7 @@
 #include "shell/overlay/PanelLayout.h"
 
+#include <algorithm>
+
 namespace wenu {
 
 double PanelLayoutState::topPadding() const
@@ -9,8 +11,9 @@ double PanelLayoutState::topPadding() const
 
 double PanelLayoutState::currentPillHeight() const
 {
-    return isWorkSessionQueueExpanded && workSessionQueueHeight > 0 ? workSessionQueueHeight
-                                                                    : panelLayout::pillCollapsedHeight;
+    if (isWorkSessionQueueExpanded && workSessionQueueHeight > 0)
+        return workSessionQueueHeight;
+    return std::max(panelLayout::pillCollapsedHeight, workSessionHeight);
 }
 
 double PanelScreen::usableHeight(bool isInFullScreenSpace) const

@@ -41,6 +41,8 @@ struct PanelLayoutState
     bool isWorkSessionQueueExpanded = false;
     double workSessionQueueHeight = 0;
     double workSessionWidth = 0;
+    // The open pill's height without its queue, when a banner makes it taller than 44.
+    double workSessionHeight = 0;
     // In the panel's own coordinates: origin top-left, y down.
     std::optional<QRectF> workSessionCompletionRect;
 

@@ -16,8 +16,9 @@
 
 #include <utility>
 
-// Xlib defines Expose as a macro.
+// Xlib defines Expose and FocusIn as macros.
 static constexpr QEvent::Type windowExposed = QEvent::Expose;
+static constexpr QEvent::Type focusIn = QEvent::FocusIn;
 
 #include <X11/Xlib.h>
 
@@ -299,12 +300,43 @@ bool PanelWidget::eventFilter(QObject *watched, QEvent *event)
         Q_EMIT firstPainted();
         return true;
     }
+    if (m_keyForClick)
+        dropFocusGivenForClick(watched, event);
     if (event->type() == QEvent::Paint && !m_reading) {
         const auto *widget = qobject_cast<QWidget *>(watched);
         if (widget && widget->window() == this)
             noteRepaint(static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(this, QPoint(0, 0))));
     }
     return false;
+}
+
+void PanelWidget::dropFocusGivenForClick(QObject *watched, QEvent *event)
+{
+    // Qt gives a window that becomes active with no control focused its first
+    // Tab stop, which then draws its focus ring: a click asked for no focus.
+    // A control that a click focuses itself (a field) keeps it.
+    if (watched == this && event->type() == QEvent::WindowActivate) {
+        // The activation picks its control after this event, at once.
+        QMetaObject::invokeMethod(
+            this, [this] { m_keyForClick = false; }, Qt::QueuedConnection);
+        return;
+    }
+    if (event->type() != focusIn)
+        return;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this)
+        return;
+    m_keyForClick = false;
+    if (static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
+        || (widget->focusPolicy() & Qt::ClickFocus))
+        return;
+    QMetaObject::invokeMethod(
+        widget,
+        [widget] {
+            if (widget->hasFocus())
+                widget->clearFocus();
+        },
+        Qt::QueuedConnection);
 }
 
 bool PanelWidget::handleWindowEvent(QEvent *event)
@@ -336,8 +368,10 @@ bool PanelWidget::handleWindowEvent(QEvent *event)
     case QEvent::MouseButtonPress:
         // Like a panel that can become key: a click gives it the keyboard first.
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
-            && QGuiApplication::focusWindow() != windowHandle())
+            && QGuiApplication::focusWindow() != windowHandle()) {
+            m_keyForClick = !focusWidget();
             makeKey();
+        }
         return false;
     default: return false;
     }

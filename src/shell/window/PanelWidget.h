@@ -55,6 +55,7 @@ protected:
 
 private:
     bool handleWindowEvent(QEvent *event);
+    void dropFocusGivenForClick(QObject *watched, QEvent *event);
     void noteRepaint(const QRegion &region);
     void queueVisibleShape();
     void updateVisibleShape();
@@ -78,6 +79,8 @@ private:
     QRect m_screenGeometry; // what fitTo asked for
     int m_refitsLeft = 0;
     unsigned long m_previousFocus = 0; // the X window that had the keyboard before the panel took it
+    // A click made the panel key while none of its controls had the focus.
+    bool m_keyForClick = false;
     bool m_checkQueued = false;
 };
 

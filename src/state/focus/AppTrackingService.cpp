@@ -22,7 +22,9 @@ AppTrackingService::AppTrackingService(Workspace &workspace, ApplicationCatalog 
     , m_workspace(workspace)
     , m_catalog(catalog)
     , m_idleTime(idleTime)
-{ }
+{
+    connect(&m_idleTime, &IdleTime::inputSeen, this, &AppTrackingService::inputSeen);
+}
 
 void AppTrackingService::sortByName(QList<RunningAppInfo> &apps)
 {

@@ -42,6 +42,8 @@ public:
 Q_SIGNALS:
     void runningAppsChanged();
     void frontmostAppChanged();
+    // The user gave input, reported as it came where the desktop can (IdleTime::inputSeen).
+    void inputSeen();
 
 private:
     void handleAppActivation(const DesktopApp &app);

@@ -146,6 +146,7 @@ void DistractionGuard::dismissDistractionWarning()
 void DistractionGuard::stopTracking()
 {
     ++m_switchGeneration;
+    m_lastDistractionEnd = 0;
     cancelCountdown();
     setShowingWarning(false);
     setCountdown(countdownSeconds);
@@ -166,6 +167,9 @@ QCoro::Task<> DistractionGuard::logDistraction(QString description)
     if (!self || !row)
         co_return;
     setActiveDistraction(row, offset);
+    Q_EMIT distractionLogged(offset);
+    if (!self)
+        co_return;
     // The user moved on while the row was being stored: it ends now, not at
     // some later switch that would give it a length it never had.
     if (epoch != m_distractionEpoch)
@@ -186,6 +190,7 @@ QCoro::Task<> DistractionGuard::closeActiveDistraction()
         co_return;
     const WorkSessionDistraction row = *m_activeDistraction;
     const qint64 length = m_session.workSessionElapsed() - m_distractionStartTime;
+    m_lastDistractionEnd = m_session.workSessionElapsed();
     // Cleared before the write, so a row opened meanwhile is not cleared with it.
     setActiveDistraction(std::nullopt, 0);
     co_await closeDistractionRow(QPointer<QObject>(this), m_session, m_store, row, length,

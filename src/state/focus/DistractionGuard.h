@@ -42,6 +42,8 @@ public:
     bool isActivelyDistracted() const { return m_isActivelyDistracted; }
     const std::optional<WorkSessionDistraction> &activeDistraction() const { return m_activeDistraction; }
     qint64 distractionStartTime() const { return m_distractionStartTime; }
+    // The session second at which this session's last distraction row closed; 0 before any.
+    qint64 lastDistractionEnd() const { return m_lastDistractionEnd; }
     const std::optional<QString> &lastCheckedURL() const { return m_lastCheckedURL; }
     std::optional<QString> activeBrowserBundleId() const;
 
@@ -73,6 +75,8 @@ Q_SIGNALS:
     void distractionSourceNameChanged();
     void isActivelyDistractedChanged();
     void activeDistractionChanged();
+    // A distraction row was stored, open from that session second on.
+    void distractionLogged(qint64 offset);
 
 private:
     void setShowingWarning(bool value);
@@ -99,6 +103,7 @@ private:
     bool m_isActivelyDistracted = false;
     std::optional<WorkSessionDistraction> m_activeDistraction;
     qint64 m_distractionStartTime = 0;
+    qint64 m_lastDistractionEnd = 0;
     Clock::TimerPtr m_distractionTimer;
     int m_countdownStep = 0;
 

@@ -13,7 +13,9 @@ FocusGuard::FocusGuard(FocusSession &session, DistractionRowStore &store, FocusS
     , m_distraction(session, store, settings, browserURLService, inputActivity, accessibilityTrust, clock, this)
     , m_idle(
           session, store, settings, m_distraction, [&appTracking] { return appTracking.idleSeconds(); }, clock, this)
-{ }
+{
+    connect(&appTracking, &AppTrackingService::inputSeen, &m_idle, &IdleGuard::noticeInput);
+}
 
 void FocusGuard::startAppTracking()
 {

@@ -5,6 +5,9 @@
 
 #include <QPointer>
 
+#include <algorithm>
+#include <utility>
+
 namespace wenu {
 
 namespace {
@@ -29,6 +32,7 @@ IdleGuard::IdleGuard(FocusSession &session, DistractionRowStore &store, FocusSet
         else if (m_session.isWorkSessionActive())
             startIdleTracking();
     });
+    connect(&m_distraction, &DistractionGuard::distractionLogged, this, &IdleGuard::yieldToDistraction);
 }
 
 void IdleGuard::setShowingWarning(bool value)
@@ -86,11 +90,8 @@ void IdleGuard::checkIdle()
     if (!m_session.isWorkSessionActive() || !m_settings.isIdleTrackingEnabled())
         return;
     const double idle = measuredIdleSeconds();
-    if (idle < backThreshold) {
-        m_idleAlreadyLogged = false;
-        if (m_activeIdleDistraction)
-            endIdleDistraction();
-    }
+    if (idle < backThreshold)
+        userIsBack();
     if (m_isShowingIdleWarning)
         return;
     if (idle < warningThreshold || m_distraction.isShowingDistractionWarning() || m_idleAlreadyLogged)
@@ -125,6 +126,30 @@ void IdleGuard::onWarningStep()
     logIdleDistraction(qint64(idle));
 }
 
+void IdleGuard::noticeInput()
+{
+    if (!m_idleCheckTimer || !m_session.isWorkSessionActive() || !m_settings.isIdleTrackingEnabled())
+        return;
+    if (m_idleWarningTimer)
+        cancelIdleWarning();
+    userIsBack();
+}
+
+void IdleGuard::userIsBack()
+{
+    m_idleAlreadyLogged = false;
+    if (m_activeIdleDistraction || m_isLoggingIdleRow)
+        endIdleDistraction();
+}
+
+void IdleGuard::yieldToDistraction(qint64 offset)
+{
+    if (!m_activeIdleDistraction && !m_isLoggingIdleRow)
+        return;
+    hideIdleState();
+    closeIdleRowAt(offset);
+}
+
 void IdleGuard::cancelIdleWarning()
 {
     cancel(m_idleWarningTimer);
@@ -138,25 +163,51 @@ QCoro::Task<> IdleGuard::logIdleDistraction(qint64 idleSeconds)
     const std::optional<QString> sessionId = m_session.activeSessionId();
     if (!sessionId)
         co_return;
-    // Dated back to the second the input stopped, never before the session.
-    const qint64 start = std::max<qint64>(0, m_session.workSessionElapsed() - idleSeconds);
+    // Dated back to the second the input stopped, never before the session,
+    // nor into an app distraction, whose seconds are lost already.
+    const qint64 start =
+        std::max<qint64>({0, m_session.workSessionElapsed() - idleSeconds, m_distraction.lastDistractionEnd()});
     QPointer<IdleGuard> self(this);
+    m_isLoggingIdleRow = true;
+    m_pendingRowEndsAt.reset();
     const std::optional<WorkSessionDistraction> row =
         co_await openDistractionRow(QPointer<QObject>(this), m_session, m_store, *sessionId, QStringLiteral("Idle"),
                                     start, QStringLiteral("Failed to log idle distraction: "));
-    if (self && row)
-        setActiveIdleDistraction(row, start);
+    if (!self)
+        co_return;
+    m_isLoggingIdleRow = false;
+    const std::optional<qint64> endsAt = std::exchange(m_pendingRowEndsAt, std::nullopt);
+    if (!row)
+        co_return;
+    setActiveIdleDistraction(row, start);
+    // The user came back, or a distraction took over, while the row was stored.
+    if (endsAt)
+        co_await closeIdleRowAt(*endsAt);
 }
 
-QCoro::Task<> IdleGuard::endIdleDistraction()
+void IdleGuard::hideIdleState()
 {
     setShowingWarning(false);
     setActivelyIdle(false);
     setCountdown(warningSeconds);
-    if (!m_activeIdleDistraction)
+}
+
+QCoro::Task<> IdleGuard::endIdleDistraction()
+{
+    hideIdleState();
+    co_await closeIdleRowAt(m_session.workSessionElapsed());
+}
+
+QCoro::Task<> IdleGuard::closeIdleRowAt(qint64 endsAt)
+{
+    if (!m_activeIdleDistraction) {
+        // Still being stored: it closes as it arrives.
+        if (m_isLoggingIdleRow)
+            m_pendingRowEndsAt = std::min(endsAt, m_pendingRowEndsAt.value_or(endsAt));
         co_return;
+    }
     const WorkSessionDistraction row = *m_activeIdleDistraction;
-    const qint64 length = m_session.workSessionElapsed() - m_idleDistractionStartTime;
+    const qint64 length = endsAt - m_idleDistractionStartTime;
     setActiveIdleDistraction(std::nullopt, 0);
     co_await closeDistractionRow(QPointer<QObject>(this), m_session, m_store, row, length,
                                  QStringLiteral("Failed to update idle distraction duration: "));
@@ -166,6 +217,8 @@ void IdleGuard::forgetActiveIdleDistraction()
 {
     setActiveIdleDistraction(std::nullopt, 0);
     setActivelyIdle(false);
+    m_isLoggingIdleRow = false;
+    m_pendingRowEndsAt.reset();
 }
 
 } // namespace wenu

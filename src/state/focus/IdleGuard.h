@@ -16,6 +16,8 @@ namespace wenu {
 // Notices a user who has given no input for 27 seconds during a work session,
 // warns 3, 2, 1 and then logs an "Idle" row dated back to the last input,
 // closed when input comes back. States: present; warning 3…1; idle.
+// A second is lost once: the row starts no earlier than the last app
+// distraction ended, and ends where an app distraction is logged.
 // Main thread only.
 class IdleGuard : public QObject
 {
@@ -51,6 +53,9 @@ public:
     void cancelIdleWarning();
     QCoro::Task<> logIdleDistraction(qint64 idleSeconds);
     QCoro::Task<> endIdleDistraction();
+    // Input came (as the desktop reports it): while tracking, the user is back
+    // at once, as a check that saw it would find, without waiting for one.
+    void noticeInput();
     // Forgets the open row without writing, and that the user is in it (the session was reset).
     void forgetActiveIdleDistraction();
 
@@ -67,6 +72,15 @@ private:
     void setActiveIdleDistraction(const std::optional<WorkSessionDistraction> &row, qint64 startTime);
     double measuredIdleSeconds() const;
     void onWarningStep();
+    // Hides the warning and the idle state.
+    void hideIdleState();
+    // Closes the open row (or the one being stored, once it is) as ending at
+    // that session second; the shown state is left alone.
+    QCoro::Task<> closeIdleRowAt(qint64 endsAt);
+    // The user is present: the idle period (logged, or being logged) ends now.
+    void userIsBack();
+    // An app distraction was logged at offset: the idle period ends there.
+    void yieldToDistraction(qint64 offset);
     static void cancel(Clock::TimerPtr &timer);
 
     FocusSession &m_session;
@@ -82,6 +96,9 @@ private:
     bool m_idleAlreadyLogged = false;
     std::optional<WorkSessionDistraction> m_activeIdleDistraction;
     qint64 m_idleDistractionStartTime = 0;
+    // The "Idle" row is being stored; where it ends, when the period ended meanwhile.
+    bool m_isLoggingIdleRow = false;
+    std::optional<qint64> m_pendingRowEndsAt;
     Clock::TimerPtr m_idleCheckTimer;
     Clock::TimerPtr m_idleWarningTimer;
     int m_warningStep = 0;

@@ -70,6 +70,10 @@ QCoro::Task<WriteResult<>> WorkSessionState::deleteWorkSession(QString id)
         co_return m_context.reportRefusal("Failed to delete session: ", result.error());
     m_history.noteStoredWrite();
     co_await loadWorkSessions(historyLimit);
+    if (!self)
+        co_return Done{};
+    // Today's worked time counted the session too.
+    co_await m_environment.refreshTodaysWork();
     co_return Done{};
 }
 

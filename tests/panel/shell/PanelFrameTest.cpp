@@ -2,10 +2,12 @@
 #include "ShellFixture.h"
 #include "panel/controls/CTAButton.h"
 #include "panel/controls/ErrorAlert.h"
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/SwipeHintBubble.h"
 #include "panel/frame/DrawerColumnWidget.h"
 #include "panel/frame/PanelColumnWidget.h"
 #include "panel/placeholders/GlassButton.h"
+#include "panel/placeholders/GlassPlaceholder.h"
 #include "panel/placeholders/PlaceholderFooter.h"
 #include "panel/placeholders/PlaceholderScreenFactory.h"
 #include "panel/shell/ChatWiring.h"
@@ -196,6 +198,27 @@ TEST_F(PanelFrameTest, ThePasswordResetDialogHasTheKeyboardWhileItShows)
     EXPECT_TRUE(factory.loginField->hasFocus());
 }
 
+TEST_F(PanelFrameTest, ThePasswordResetDialogRisesOnAShortScreenToStayWhole)
+{
+    PanelFrame &f = show(false);
+    state.setIsShowingPasswordReset(true);
+    GlassPlaceholder *dialog = nullptr;
+    for (GlassPlaceholder *card : f.findChildren<GlassPlaceholder *>()) {
+        if (button(card, QStringLiteral("Cancel")))
+            dialog = card;
+    }
+    ASSERT_NE(dialog, nullptr);
+    const QRect roomy = dialog->geometry();
+    // Where it fits it keeps its place; on a shorter screen it rises, whole, its buttons on screen.
+    for (const int height : {roomy.bottom() + 100, roomy.bottom() + 1, roomy.height() + 60}) {
+        f.resize(760, height);
+        EXPECT_TRUE(f.rect().contains(dialog->geometry())) << height << ::testing::PrintToString(dialog->geometry());
+        EXPECT_LE(dialog->y(), roomy.y()) << height;
+    }
+    f.resize(760, roomy.bottom() + 100);
+    EXPECT_EQ(dialog->geometry(), roomy) << "room again, it goes back";
+}
+
 TEST_F(PanelFrameTest, SignedInByKeyboardThePersonGoesOnFromThePanelsFirstControl)
 {
     PanelFrame &f = show(false);
@@ -206,6 +229,33 @@ TEST_F(PanelFrameTest, SignedInByKeyboardThePersonGoesOnFromThePanelsFirstContro
     state.setPanelMode(PanelMode::full);
     state.setIsAuthenticated(true);
     EXPECT_TRUE(f.panelColumn()->fullPanel()->isAncestorOf(QApplication::focusWidget()));
+}
+
+// Started by keys, a session goes on at the pill, which takes the keyboard;
+// started by a click, the focus leaves the closing panel and the pill takes
+// none, so nothing of a keyboard's holds a pointer user's pill.
+TEST_F(PanelFrameTest, ASessionStartedByKeysGoesOnAtThePillOneStartedByAClickFocusesNothing)
+{
+    PanelFrame &f = show();
+    QApplication::setActiveWindow(&f);
+    for (const bool byKeys : {true, false}) {
+        SCOPED_TRACE(byKeys ? "started by keys" : "started by a click");
+        state.setPanelMode(PanelMode::full);
+        ASSERT_TRUE(focusFirstIn(f.panelColumn()));
+        if (byKeys)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
+        else
+            QTest::mouseClick(&f, Qt::LeftButton, {}, QPoint(740, 700));
+        const int requests = keyWindowRequests;
+        state.setPanelMode(PanelMode::closed);
+        state.setIsWorkSessionActive(true);
+        GlassButton *end = button(&f, QStringLiteral("End"));
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), byKeys ? end : nullptr);
+        EXPECT_EQ(keyWindowRequests, requests + (byKeys ? 1 : 0));
+        state.setIsWorkSessionActive(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(PanelFrameTest, PanelsAndDrawersWaitForThePanelToOpen)

@@ -11,8 +11,10 @@
 #include "base/ManualClock.h"
 #include "devstack/assistant/AssistantReplies.h"
 #include "panel/theme/Animation.h"
+#include "support/AwaitTask.h"
 
 #include <QAccessibleActionInterface>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -324,6 +326,51 @@ TEST_F(ChatListViewTest, RowsStackWithoutOverlapAsATypedReplyGrows)
     auto *dots = view.viewport()->findChild<LoadingDotsView *>();
     ASSERT_NE(dots, nullptr);
     EXPECT_TRUE(view.visualRect(model.index(3)).contains(dots->geometry()));
+}
+
+TEST_F(ChatListViewTest, AConversationTallerThanTheListShowsItsScrollBar)
+{
+    QString listed = QStringLiteral("Here is what I found:");
+    for (int item = 1; item <= 30; ++item)
+        listed += QStringLiteral("\n- Item %1: call the supplier about the order").arg(item);
+    const struct
+    {
+        const char *what;
+        QList<ChatMessage> messages;
+        bool scrolls;
+    } cases[] = {
+        {"a short exchange", {user("Hello"), reply("Hi! What would you like to do?")}, false},
+        {"a long message and a reply listing many items",
+         {user(QStringLiteral("A message of a few hundred characters, typed in one go. ").repeated(8)), reply(listed)},
+         true},
+    };
+    for (const auto &conversation : cases) {
+        SCOPED_TRACE(conversation.what);
+        ChatListModel shown(clock);
+        view.setChatModel(&shown);
+        for (const ChatMessage &message : conversation.messages)
+            shown.appendMessage(message);
+        tick(int(listed.size()) + 10);
+        drainEvents();
+        view.doItemsLayout();
+
+        const QScrollBar *bar = view.verticalScrollBar();
+        EXPECT_EQ(bar->isVisible(), conversation.scrolls);
+        // Each row lies beside the bar and is as high as its message wraps at that width.
+        for (int row = 0; row < shown.rowCount(); ++row) {
+            const QRect rect = view.visualRect(shown.index(row));
+            EXPECT_LE(rect.right(), view.viewport()->width() - 1) << row;
+            EXPECT_EQ(rect.height(), view.messageDelegate()->sizeHint({}, shown.index(row)).height()) << row;
+        }
+        // A screen reader, and the journeys' layout check, meet the bar inside the list.
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&view);
+        QAccessibleInterface *last = list->child(list->childCount() - 1);
+        ASSERT_TRUE(last);
+        const bool heard = last->childCount() == 1 && last->child(0)->role() == QAccessible::ScrollBar
+            && last->parent() == list && list->indexOfChild(last) == list->childCount() - 1;
+        EXPECT_EQ(heard, conversation.scrolls);
+        view.setChatModel(&model);
+    }
 }
 
 TEST_F(ChatListViewTest, EveryCardVariantPaints)

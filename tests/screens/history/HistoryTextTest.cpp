@@ -84,9 +84,12 @@ TEST(SessionTexts, TimeLostAddsDistractionsAMissingDurationCountingNothing)
     WorkSessionWithDetails session = storedSession("s1", at(2026, 3, 4, 9, 0));
     EXPECT_EQ(timeLostSeconds(session), 0);
     session.distractions = {{"d1", "s1", "Slack", 10, 3000, {}},
-                            {"d2", "s1", "Idle", 20, std::nullopt, {}},
-                            {"d3", "s1", "YouTube", 30, 900, {}}};
+                            {"d2", "s1", "Idle", 3010, std::nullopt, {}},
+                            {"d3", "s1", "YouTube", 3020, 900, {}}};
     EXPECT_EQ(timeLostSeconds(session), 3900);
+    // Stored rows of an idle stretch during a distraction count its seconds once.
+    session.distractions = {{"d1", "s1", "Switched to Spotify", 6, 60, {}}, {"d2", "s1", "Idle", 0, 100, {}}};
+    EXPECT_EQ(timeLostSeconds(session), 100);
 }
 
 // Sessions around the midnights of 3 and 4 March in Berlin (UTC+1).

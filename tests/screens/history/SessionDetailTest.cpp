@@ -135,7 +135,7 @@ TEST_F(SessionDetailTest, FiguresOfAStoredSession)
 
     session.base.durationSeconds = 5400;
     session.base.endTime = at(2026, 3, 4, 10, 30);
-    session.distractions = {{"d1", "s1", "Slack", 10, 3000, {}}, {"d2", "s1", "Idle", 20, 900, {}}};
+    session.distractions = {{"d1", "s1", "Slack", 10, 3000, {}}, {"d2", "s1", "Idle", 3010, 900, {}}};
     detail.show(session);
     EXPECT_EQ(detail.figures(english), (SessionFigures{"1:30:00", "9:00 AM", "10:30 AM", 1, 2, 1, "1h 5m lost"}));
 }

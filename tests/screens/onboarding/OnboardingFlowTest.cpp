@@ -108,6 +108,40 @@ TEST_F(GuidedTour, AFreshTourStartsAtTheGesturesAndEndsWithAGreenDone)
     EXPECT_FALSE(coordinator.needsTooltips());
 }
 
+// Escape leaves the tour wherever it stands as Done on its last step does:
+// every tooltip counts as shown, the onboarding is stored complete, and the
+// card goes for good.
+TEST_F(GuidedTour, LeavingEndsTheTourAsTheLastStepsDoneDoes)
+{
+    const int shownBefore[] = {0, 2, 4};
+    for (const int shown : shownBefore) {
+        SCOPED_TRACE(shown);
+        store = MemoryOnboardingProfileStore();
+        DesktopOnboardingCoordinator fresh(store);
+        DesktopOnboardingProgress progress = pagesDone();
+        for (int i = 0; i < shown; ++i)
+            progress.*DesktopOnboardingProgress::shownFlag(allDesktopTooltipSteps()[i]) = true;
+        store.profile.desktopOnboardingProgress = progress;
+        awaitTask(fresh.loadProgress());
+        finished = 0;
+        TourCard card(
+            fresh, [this] { ++finished; }, clock);
+        ASSERT_EQ(card.counterText(), QString::number(shown + 1) + QStringLiteral(" of 5"));
+
+        card.leave();
+        card.leave(); // a second Escape during the fade changes nothing
+        card.advance();
+        EXPECT_FALSE(card.isShown());
+        clock.advance(TourCard::fadeOut);
+        drainEvents();
+        EXPECT_EQ(finished, 1);
+        EXPECT_FALSE(card.step());
+        EXPECT_EQ(*store.profile.desktopOnboardingProgress, DesktopOnboardingProgress::completedProgress());
+        EXPECT_TRUE(store.profile.desktopOnboardingCompleted);
+        EXPECT_FALSE(fresh.needsTooltips());
+    }
+}
+
 TEST_F(GuidedTour, ResumesAtTheFirstStepNotShownAfterARestart)
 {
     load(pagesDone());

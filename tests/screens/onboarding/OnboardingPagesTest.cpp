@@ -152,6 +152,21 @@ TEST_F(NotificationsPage, AFailedRequestIsLoggedAndOpensTheSettings)
     EXPECT_FALSE(step.isRequesting());
 }
 
+// A desktop whose notifications need no permission and runs no service to
+// show them: there is nothing to allow, and Allow ends the step as Continue
+// would instead of leaving the page as it was.
+TEST_F(NotificationsPage, AllowWithNobodyToAskEndsTheStep)
+{
+    permissions.requestAnswer = {false, std::nullopt, true};
+    awaitTask(step.appear());
+    awaitTask(step.requestPermission());
+    EXPECT_EQ(coordinator.currentStep(), DesktopOnboardingStep::voiceInput);
+    EXPECT_TRUE(store.profile.desktopOnboardingProgress->notificationsGranted);
+    EXPECT_FALSE(step.isAllowed()) << "nothing claims the notifications show";
+    EXPECT_TRUE(permissions.openedPanes.isEmpty());
+    EXPECT_FALSE(step.isRequesting());
+}
+
 TEST_F(NotificationsPage, TheSampleDropsInAndOutUntilThePageGoes)
 {
     awaitTask(step.appear());

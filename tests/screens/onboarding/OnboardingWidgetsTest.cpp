@@ -1,8 +1,10 @@
 #include "OnboardingFixture.h"
 
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/fake/FakeDictation.h"
 #include "panel/theme/Animation.h"
+#include "screens/chatrender/ChatListView.h"
 #include "screens/onboarding/FirstTaskChat.h"
 #include "screens/onboarding/FirstTaskPageView.h"
 #include "screens/onboarding/OnboardingContainerView.h"
@@ -14,6 +16,8 @@
 #include "screens/onboarding/fake/FakeOnboardingAssistant.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -85,6 +89,97 @@ TEST_F(OnboardingWidgets, TheContainerLoadsThenShowsEachStepsPageAndNothingForTh
     EXPECT_FALSE(without.signOutButton());
 }
 
+// Each page takes the keyboard as it opens, where the one before had it: the
+// sign-out chip, the control a hidden page hands it to, never keeps it.
+TEST_F(OnboardingWidgets, EachPageOpensWithTheKeyboardOnItsFirstControlAndNeverOnSignOut)
+{
+    QWidget window;
+    window.resize(320, 760);
+    auto *container = new OnboardingContainerView(
+        new OnboardingFlow(coordinator, {}), services(), [] {}, &window);
+    container->resize(320, 760);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    drainEvents();
+    ASSERT_TRUE(focusFirstIn(container));
+
+    struct Case
+    {
+        std::optional<DesktopOnboardingStep> done;
+        const char *opensOn;
+    } cases[] = {
+        {std::nullopt, "Your name"},
+        {DesktopOnboardingStep::welcome, "Allow Notifications"},
+        {DesktopOnboardingStep::notifications, "Open Microphone Settings"},
+        {DesktopOnboardingStep::voiceInput, "Open Settings"},
+        {DesktopOnboardingStep::accessibility, "Conversation"},
+    };
+    for (const Case &c : cases) {
+        if (c.done)
+            awaitTask(coordinator.completeStep(*c.done, false));
+        drainEvents();
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << c.opensOn;
+        EXPECT_TRUE(container->page() && container->page()->isAncestorOf(focused)) << c.opensOn;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(focused)->text(QAccessible::Name),
+                  QString::fromLatin1(c.opensOn));
+    }
+    // The tour runs over the panel: the page area is empty, and the chip is no place to land.
+    awaitTask(coordinator.completeStep(DesktopOnboardingStep::firstTask, false));
+    drainEvents();
+    EXPECT_FALSE(container->signOutButton()->hasFocus());
+}
+
+// Granted while its page shows, a permission swaps the page's buttons under
+// the keyboard: the focus goes on to Continue, not to the sign-out chip.
+TEST_F(OnboardingWidgets, APermissionGrantedUnderTheFocusLeavesItOnContinue)
+{
+    Clock::setCurrent(&clock);
+    struct Case
+    {
+        DesktopOnboardingStep step;
+        const char *asks;
+        std::function<void()> grant;
+    } cases[] = {
+        {DesktopOnboardingStep::notifications, "Allow Notifications",
+         [&] { permissions.notifications = OnboardingPermissions::NotificationAccess::authorized; }},
+        {DesktopOnboardingStep::voiceInput, "Open Microphone Settings",
+         [&] {
+             permissions.microphone = MicrophoneAuthorization::authorized;
+             permissions.speech = SpeechAuthorization::authorized;
+         }},
+        {DesktopOnboardingStep::accessibility, "Open Settings", [&] { permissions.accessibility = true; }},
+    };
+    DesktopOnboardingProgress progress;
+    progress.welcomeCompleted = true;
+    for (const Case &c : cases) {
+        permissions = {};
+        load(progress);
+        QWidget window;
+        window.resize(320, 760);
+        auto *container = new OnboardingContainerView(
+            new OnboardingFlow(coordinator, {}), services(), [] {}, &window);
+        container->resize(320, 760);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        drainEvents();
+        ASSERT_TRUE(focusFirstIn(container));
+        const auto focusedName = [] {
+            return QAccessible::queryAccessibleInterface(QApplication::focusWidget())->text(QAccessible::Name);
+        };
+        ASSERT_EQ(focusedName(), QString::fromLatin1(c.asks));
+        c.grant();
+        clock.advance(std::chrono::seconds(1));
+        drainEvents();
+        EXPECT_EQ(focusedName(), QStringLiteral("Continue")) << c.asks;
+        if (c.step == DesktopOnboardingStep::notifications)
+            progress.notificationsGranted = true;
+        if (c.step == DesktopOnboardingStep::voiceInput)
+            progress.voiceInputGranted = true;
+    }
+    Clock::setCurrent(nullptr);
+}
+
 TEST_F(OnboardingWidgets, ReturnInTheTaskFieldWhileAReplyIsAwaitedSendsNothing)
 {
     DesktopOnboardingProgress progress;
@@ -105,6 +200,30 @@ TEST_F(OnboardingWidgets, ReturnInTheTaskFieldWhileAReplyIsAwaitedSendsNothing)
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(assistant.sent.size(), 1);
     EXPECT_EQ(page.textField()->text(), "call mum");
+}
+
+TEST_F(OnboardingWidgets, TheGreetingStandsInsideTheChatsRoundedGround)
+{
+    DesktopOnboardingProgress progress;
+    progress.welcomeCompleted = progress.notificationsGranted = progress.voiceInputGranted = true;
+    progress.accessibilityGranted = progress.voiceInputSkipped = true;
+    load(progress);
+    FirstTaskChat chat(coordinator, std::make_unique<FakeOnboardingAssistant>(),
+                       std::make_unique<panel::FakeDictation>(), clock);
+    FirstTaskPageView page(chat);
+    page.resize(320, 760);
+    page.show();
+    clock.advance(FirstTaskChat::greetingDelay);
+    drainEvents();
+    ChatListView *list = page.chatList();
+    ASSERT_GE(list->model()->rowCount(), 1);
+    ASSERT_TRUE(list->model()->index(0, 0).data(Qt::AccessibleTextRole).toString().contains(chat.greeting()));
+    // The reply's text starts at its row's left edge: the row keeps clear of the ground's rounded sides.
+    const QWidget *ground = list->parentWidget();
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    const QRect inGround(list->viewport()->mapTo(ground, row.topLeft()), row.size());
+    EXPECT_GE(inGround.left(), 16) << "the greeting touches the ground's left edge";
+    EXPECT_LE(inGround.right(), ground->width() - 1 - 16) << "a user's bubble would touch its right edge";
 }
 
 TEST_F(OnboardingWidgets, TheTourCardTellsWhenItIsOnScreenAndNextAdvances)
@@ -128,6 +247,35 @@ TEST_F(OnboardingWidgets, TheTourCardTellsWhenItIsOnScreenAndNextAdvances)
     EXPECT_EQ(tour->card().counterText(), "2 of 5");
     tour->hide();
     EXPECT_FALSE(onScreen.last().first().toBool());
+}
+
+// Escape reaches the card wherever the keyboard is in its window, and only
+// while the card shows.
+TEST_F(OnboardingWidgets, EscapeLeavesTheTourWhereverTheKeyboardIs)
+{
+    load(pagesDone());
+    int finished = 0;
+    QWidget window;
+    window.resize(900, 700);
+    auto *elsewhere = new GlassTextField(QStringLiteral("Elsewhere"), Qt::Horizontal, &window);
+    TourOverlayView *tour = new TourOverlayView(new TourCard(
+                                                    coordinator, [&] { ++finished; }, clock),
+                                                &window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    elsewhere->editor()->setFocus();
+
+    QTest::keyClick(elsewhere->editor(), Qt::Key_Escape);
+    clock.advance(TourCard::fadeOut);
+    drainEvents();
+    EXPECT_EQ(tour->card().counterText(), "1 of 5") << "a hidden card takes no keys";
+
+    tour->show();
+    QTest::keyClick(elsewhere->editor(), Qt::Key_Escape);
+    clock.advance(TourCard::fadeOut);
+    drainEvents();
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(store.profile.desktopOnboardingCompleted);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "base/ManualClock.h"
+#include "panel/controls/FocusRing.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/PillSwitch.h"
 #include "panel/controls/ScrollHint.h"
@@ -130,6 +131,63 @@ TEST_F(SettingsPageTest, PickerSavedUnchangedStoresTheHalfHourZone)
     EXPECT_EQ(QTimeZone(source.savedTimezones.last().toUtf8()).offsetFromUtc(clock.now()), 9 * 3600);
 }
 
+// The button drawn as it shows at a scale, with or without the keyboard's focus.
+QImage drawnButton(QAbstractButton *button, qreal scale, bool focused)
+{
+    if (focused)
+        button->setFocus(Qt::TabFocusReason);
+    else
+        button->clearFocus();
+    QImage image(button->size() * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    // The button alone, over nothing, so what it paints stands out.
+    button->render(&image, QPoint(), QRegion(), {});
+    return image;
+}
+
+// The sheet's header buttons ring their text with a clear gap at both scales:
+// no pixel of the ring lies on a letter or right beside one.
+TEST_F(SettingsPageTest, TheSheetsButtonsRingTheirTextWithoutTouchingIt)
+{
+    TimezonePickerView sheet(QTimeZone("Europe/Berlin"), clock, {}, {});
+    sheet.resize(320, 500);
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    for (const char *name : {"Cancel", "Save"}) {
+        QAbstractButton *button = named(sheet, QString::fromLatin1(name));
+        ASSERT_TRUE(button) << name;
+        for (const qreal scale : {1.0, 2.0}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(int(scale * 100)) + " %");
+            const QImage plain = drawnButton(button, scale, false);
+            const QImage ringed = drawnButton(button, scale, true);
+            ASSERT_TRUE(button->hasFocus());
+            const auto isText = [&](int x, int y) { return plain.valid(x, y) && qAlpha(plain.pixel(x, y)) > 0; };
+            // Antialiasing may soften one device pixel of the gap.
+            const int gap = int(focusRingGap * scale) - 1;
+            int ringPixels = 0;
+            QList<QPoint> touching;
+            for (int y = 0; y < plain.height(); ++y) {
+                for (int x = 0; x < plain.width(); ++x) {
+                    if (ringed.pixel(x, y) == plain.pixel(x, y))
+                        continue;
+                    ++ringPixels;
+                    bool nearText = false;
+                    for (int dy = -gap; dy <= gap && !nearText; ++dy) {
+                        for (int dx = -gap; dx <= gap && !nearText; ++dx)
+                            nearText = isText(x + dx, y + dy);
+                    }
+                    if (nearText)
+                        touching << QPoint(x, y);
+                }
+            }
+            EXPECT_GT(ringPixels, 0) << "no ring drawn";
+            EXPECT_TRUE(touching.isEmpty()) << touching.size() << " ring pixels on or beside the text, the first at "
+                                            << touching.value(0).x() << "," << touching.value(0).y();
+        }
+    }
+}
+
 // The picker on screen (one closed before may wait for its deletion).
 TimezonePickerView *shownPicker(QWidget &page)
 {
@@ -207,6 +265,31 @@ TEST_F(SettingsPageTest, ALongDisplayNameIsCutWithAnEllipsisAndHeardWhole)
     EXPECT_NE(shown->text(), name);
     EXPECT_TRUE(shown->text().contains(QChar(0x2026)));
     EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->text()), shown->contentsRect().width());
+}
+
+TEST_F(SettingsPageTest, EveryCardOpenOnAShortPanelShowsThatThePageScrolls)
+{
+    source.connected = QStringLiteral("both");
+    awaitTask(page.loadInitialData());
+    for (const SettingsCard card :
+         {SettingsCard::timezone, SettingsCard::mobileSync, SettingsCard::permissions, SettingsCard::updates})
+        page.setExpanded(card, true);
+    // The panel's room on a 1080p screen at 100 % and at 200 %, and a room that holds the whole page.
+    const struct
+    {
+        int height;
+        bool scrolls;
+    } rooms[] = {{1060, true}, {520, true}, {2400, false}};
+    widget.show();
+    for (const auto &room : rooms) {
+        SCOPED_TRACE(room.height);
+        widget.resize(320, room.height);
+        drainEvents();
+        const auto *scroll = widget.findChild<QScrollArea *>();
+        ASSERT_TRUE(scroll);
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), room.scrolls);
+        EXPECT_EQ(layoutFaults(widget), QStringList());
+    }
 }
 
 class SettingsDrawerTest : public SettingsPageTest

@@ -79,9 +79,10 @@ TEST(ZoneTexts, ZoneForAnOffsetPrefersRegionsThenListOrder)
     EXPECT_EQ(zoneForHourOffset(-4, summer).offsetFromUtc(summer), -4 * 3600);
 }
 
-// Before the list rule: the zone already selected, then the system's own,
-// when it has the chosen offset at that moment. A zone with summer time is
-// kept only while it has the offset (New York at -5 in winter, -4 in summer).
+// Before the zone most people at the offset live in: the zone already
+// selected, then the system's own, when it has the chosen offset at that
+// moment. A zone with summer time is kept only while it has the offset (New
+// York at -5 in winter, -4 in summer).
 TEST(ZoneTexts, ZoneForAnOffsetPrefersTheSelectedThenTheSystemsZone)
 {
     const struct
@@ -90,37 +91,97 @@ TEST(ZoneTexts, ZoneForAnOffsetPrefersTheSelectedThenTheSystemsZone)
         QTimeZone selected, system;
         QDateTime at;
         int hours;
-        const char *expected; // null: the list rule's zone, which is neither of the two
+        const char *expected;
     } cases[] = {
         {"New York at -5 in winter", zone("America/New_York"), zone("UTC"), winter, -5, "America/New_York"},
         {"New York at -4 in summer", zone("America/New_York"), zone("UTC"), summer, -4, "America/New_York"},
-        {"New York's winter offset in summer", zone("America/New_York"), zone("UTC"), summer, -5, nullptr},
+        {"New York's winter offset in summer", zone("America/New_York"), zone("UTC"), summer, -5, "America/Chicago"},
         {"the system's zone", zone("Asia/Kolkata"), zone("America/New_York"), summer, -4, "America/New_York"},
         {"the selected before the system's", zone("America/Toronto"), zone("America/New_York"), winter, -5,
          "America/Toronto"},
-        {"St John's half hour is not -3", zone("America/St_Johns"), zone("UTC"), winter, -3, nullptr},
-        {"Kolkata's half hour is not +5", zone("Asia/Kolkata"), zone("Asia/Kolkata"), winter, 5, nullptr},
+        {"St John's half hour is not -3", zone("America/St_Johns"), zone("UTC"), winter, -3, "America/Sao_Paulo"},
+        {"Kolkata's half hour is not +5", zone("Asia/Kolkata"), zone("Asia/Kolkata"), winter, 5, "Asia/Karachi"},
         {"UTC selected", zone("UTC"), zone("Europe/Berlin"), winter, 0, "UTC"},
         {"London in winter", zone("America/New_York"), zone("Europe/London"), winter, 0, "Europe/London"},
         {"London in summer", zone("America/New_York"), zone("Europe/London"), summer, 1, "Europe/London"},
-        {"London's winter offset in summer", zone("America/New_York"), zone("Europe/London"), summer, 0, nullptr},
+        {"London's winter offset in summer", zone("America/New_York"), zone("Europe/London"), summer, 0,
+         "Africa/Abidjan"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QTimeZone chosen = zoneForHourOffset(c.hours, c.at, c.selected, c.system);
         EXPECT_EQ(chosen.offsetFromUtc(c.at), c.hours * 3600);
-        if (c.expected) {
-            EXPECT_EQ(chosen.id(), QByteArray(c.expected));
-        } else {
-            EXPECT_EQ(chosen, zoneForHourOffset(c.hours, c.at));
-            EXPECT_NE(chosen.id(), c.selected.id());
-            EXPECT_NE(chosen.id(), c.system.id());
-        }
+        EXPECT_EQ(chosen.id(), QByteArray(c.expected));
     }
     // A system zone that no identifier of the list names is not stored.
     EXPECT_EQ(
         zoneForHourOffset(-5, winter, zone("UTC"), zone("America/New_York"), {"Asia/Tokyo", "America/Panama"}).id(),
         QByteArray("America/Panama"));
+}
+
+// From a Berlin desktop, every chip of the picker in winter and in summer:
+// the zone most people at that offset live in at that date, with its summer
+// time, never the first zone of the list that happens to have the offset.
+TEST(TimezonePickerTest, AChosenOffsetStoresTheZoneMostPeopleAtItLiveIn)
+{
+    const struct
+    {
+        int hours;
+        const char *january;
+        const char *july; // null: as in January
+    } cases[] = {
+        {-11, "Pacific/Pago_Pago", nullptr},
+        {-10, "Pacific/Honolulu", nullptr},
+        {-9, "America/Anchorage", "Pacific/Gambier"},
+        {-8, "America/Los_Angeles", "America/Anchorage"},
+        {-7, "America/Denver", "America/Los_Angeles"},
+        {-6, "America/Chicago", "America/Mexico_City"},
+        {-5, "America/New_York", "America/Chicago"},
+        {-4, "America/Caracas", "America/New_York"},
+        {-3, "America/Sao_Paulo", nullptr},
+        {-2, "America/Noronha", nullptr},
+        {-1, "Atlantic/Cape_Verde", nullptr},
+        {0, "Europe/London", "Africa/Abidjan"},
+        {1, "Europe/Berlin", "Africa/Lagos"},
+        {2, "Africa/Cairo", "Europe/Berlin"},
+        {3, "Africa/Nairobi", nullptr},
+        {4, "Asia/Dubai", nullptr},
+        {5, "Asia/Karachi", nullptr},
+        {6, "Asia/Dhaka", nullptr},
+        {7, "Asia/Jakarta", nullptr},
+        {8, "Asia/Shanghai", nullptr},
+        {9, "Asia/Tokyo", nullptr},
+        {10, "Pacific/Port_Moresby", "Australia/Sydney"},
+        {11, "Australia/Sydney", "Pacific/Guadalcanal"},
+        {12, "Pacific/Fiji", "Pacific/Auckland"},
+        {13, "Pacific/Auckland", "Pacific/Apia"},
+        {14, "Pacific/Kiritimati", nullptr},
+    };
+    ManualClock january(winter);
+    ManualClock july(summer);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.hours);
+        for (ManualClock *clock : {&january, &july}) {
+            const QByteArray expected = clock == &july && c.july ? c.july : c.january;
+            TimezonePicker picker(zone("Europe/Berlin"), *clock, zone("Europe/Berlin"));
+            picker.select(c.hours);
+            EXPECT_EQ(picker.zoneToSave().id(), expected) << (clock == &july ? "July" : "January");
+        }
+    }
+    // Half hours and quarters have their zones too.
+    EXPECT_EQ(mostPopulousZone(5 * 3600 + 1800, winter)->id(), QByteArray("Asia/Kolkata"));
+    EXPECT_EQ(mostPopulousZone(5 * 3600 + 2700, summer)->id(), QByteArray("Asia/Kathmandu"));
+    EXPECT_EQ(mostPopulousZone(9 * 3600 + 1800, winter)->id(), QByteArray("Australia/Darwin"));
+    EXPECT_EQ(mostPopulousZone(9 * 3600 + 1800, summer)->id(), QByteArray("Australia/Adelaide"));
+    EXPECT_EQ(mostPopulousZone(-(3 * 3600 + 1800), winter)->id(), QByteArray("America/St_Johns"));
+    // Nobody lives at -12: the list rule has the last word.
+    EXPECT_FALSE(mostPopulousZone(-12 * 3600, winter));
+    TimezonePicker west(zone("Europe/Berlin"), january, zone("Europe/Berlin"));
+    west.select(-12);
+    EXPECT_EQ(west.zoneToSave(), zoneForHourOffset(-12, winter));
+    // A zone the platform does not know is passed over.
+    EXPECT_EQ(mostPopulousZone(-5 * 3600, summer, {"America/Panama", "America/Chicago"})->id(),
+              QByteArray("America/Chicago"));
 }
 
 TEST(TimezonePickerTest, OpensOnTheZonesWholeHoursAndOffersAllOffsets)

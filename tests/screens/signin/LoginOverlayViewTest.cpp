@@ -86,6 +86,30 @@ TEST_F(LoginOverlay, TheFormIsValidOnceEveryRuleOfItsModeHolds)
     }
 }
 
+TEST_F(LoginOverlay, AConfirmationThatDiffersFromThePasswordSaysSo)
+{
+    const struct
+    {
+        bool signUp;
+        const char *password, *confirmation;
+        bool mismatch;
+    } cases[] = {
+        {true, "secret1", "", false}, // nothing confirmed yet
+        {true, "secret1", "secret1", false}, {true, "secret1", "secret", true}, // one short is no match either
+        {true, "secret1", "Secret1", true},  {true, "secret1", "secret1 ", true},
+        {true, "", "secret1", true},         {false, "secret1", "secret2", false}, // signing in has no confirmation
+    };
+    for (const auto &c : cases) {
+        if (view.isSignUpMode() != c.signUp)
+            view.toggleMode();
+        view.setPassword(QString::fromUtf8(c.password));
+        view.setConfirmPassword(QString::fromUtf8(c.confirmation));
+        EXPECT_EQ(view.confirmationMismatch(),
+                  c.mismatch ? std::optional<QString>(QStringLiteral("Passwords do not match")) : std::nullopt)
+            << c.signUp << " " << c.password << " " << c.confirmation;
+    }
+}
+
 TEST_F(LoginOverlay, ASignInSendsTheTrimmedAddressAndTheUntouchedPasswordThenSignsTheUserIn)
 {
     fill("  ada@example.test ", " pass word ");

@@ -1,4 +1,5 @@
 #include "base/ManualClock.h"
+#include "panel/controls/ScrollHint.h"
 #include "panel/theme/Animation.h"
 #include "screens/signin/ForgotPasswordOverlayView.h"
 #include "screens/signin/ForgotPasswordSheet.h"
@@ -10,9 +11,13 @@
 #include "support/AwaitTask.h"
 #include "support/FakeSignInBackend.h"
 #include "support/RecordingUrlOpener.h"
+#include "support/WidgetLayoutCheck.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <gtest/gtest.h>
@@ -108,6 +113,71 @@ TEST_F(SignInWidgets, SignUpModeShowsItsFieldsAndTheModeLinkSwitchesBack)
     QTest::mouseClick(named<QAbstractButton>(shown, "Sign In"), Qt::LeftButton);
     EXPECT_FALSE(shown.view().isSignUpMode());
     EXPECT_EQ(shown.view().displayName(), "");
+}
+
+TEST_F(SignInWidgets, AConfirmationThatDiffersIsSaidUnderItsField)
+{
+    LoginOverlayWidget &shown = *showOverlay();
+    QTest::mouseClick(named<QAbstractButton>(shown, "Sign Up"), Qt::LeftButton);
+    QTest::keyClicks(field(shown, "Name"), "Ada");
+    QTest::keyClicks(field(shown, "Email"), "ada@example.test");
+    QTest::keyClicks(field(shown, "Password"), "secret12");
+    QLineEdit *confirmation = field(shown, "Confirm Password");
+    QTest::keyClicks(confirmation, "secret13");
+    auto *create = named<SignInButton>(shown, "Create Account");
+    EXPECT_TRUE(create->isDimmed());
+    auto *labeled = qobject_cast<LabeledField *>(confirmation->parentWidget()->parentWidget());
+    ASSERT_NE(labeled, nullptr);
+    EXPECT_EQ(labeled->note(), "Passwords do not match");
+    EXPECT_EQ(layoutFaults(shown), QStringList());
+    // The note sits under the field it speaks of.
+    const QLabel *note = nullptr;
+    for (const QLabel *label : labeled->findChildren<QLabel *>()) {
+        if (label->text() == "Passwords do not match")
+            note = label;
+    }
+    ASSERT_NE(note, nullptr);
+    EXPECT_GT(note->mapTo(&shown, QPoint()).y(), confirmation->mapTo(&shown, QPoint(0, confirmation->height())).y());
+
+    QTest::keyClick(confirmation, Qt::Key_Backspace);
+    QTest::keyClicks(confirmation, "2");
+    EXPECT_EQ(labeled->note(), "");
+    EXPECT_FALSE(create->isDimmed());
+    EXPECT_TRUE(create->isEnabled());
+}
+
+TEST_F(SignInWidgets, AScreenTooShortForTheFormShowsThatItGoesOnBelow)
+{
+    const struct
+    {
+        bool signUp;
+        int height;
+        bool goesOn;
+    } cases[] = {
+        {false, 900, false},
+        {false, 520, true},
+        {true, 900, false},
+        {true, 520, true},
+    };
+    for (const auto &c : cases) {
+        LoginOverlayWidget &shown = *showOverlay();
+        if (c.signUp)
+            QTest::mouseClick(named<QAbstractButton>(shown, "Sign Up"), Qt::LeftButton);
+        shown.resize(320, c.height);
+        drainEvents();
+        auto *area = shown.findChild<QScrollArea *>();
+        auto *hint = shown.findChild<ScrollHint *>();
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(area->verticalScrollBar()->maximum() > 0, c.goesOn) << c.signUp << " " << c.height;
+        EXPECT_EQ(hint->pointsDown(), c.goesOn) << c.signUp << " " << c.height;
+        EXPECT_EQ(scrollHintFaults(*area, *hint), QStringList()) << c.signUp << " " << c.height;
+        EXPECT_EQ(layoutFaults(shown), QStringList()) << c.signUp << " " << c.height;
+        // Scrolled to its end, all of the form shows and the hint says no more.
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        EXPECT_FALSE(hint->pointsDown());
+        EXPECT_EQ(scrollHintFaults(*area, *hint), QStringList());
+    }
 }
 
 TEST_F(SignInWidgets, TheKeyboardGoesThroughTheFormInReadingOrder)

@@ -69,9 +69,13 @@ inline WorkSessionWithDetails session(const QDateTime &start, std::optional<qint
     QList<WorkSessionTask> done;
     for (qint64 i = 0; i < tasks; ++i)
         done.append({id + QString::number(i), id, QStringLiteral("item"), 60, start, start, std::nullopt});
+    // One after another, as a session logs them.
     QList<WorkSessionDistraction> away;
-    for (const std::optional<qint64> &length : distractions)
-        away.append({id + QStringLiteral("-away"), id, QStringLiteral("Browser"), 0, length, start});
+    qint64 offset = 0;
+    for (const std::optional<qint64> &length : distractions) {
+        away.append({id + QStringLiteral("-away"), id, QStringLiteral("Browser"), offset, length, start});
+        offset += length.value_or(0);
+    }
     return makeWorkSessionWithDetails(base, done, away, {});
 }
 

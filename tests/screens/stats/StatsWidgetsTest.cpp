@@ -22,9 +22,12 @@
 #include "screens/stats/logic/WorkSessionStatsView.h"
 #include "support/AwaitTask.h"
 #include "support/ManualAnimationDriver.h"
+#include "support/WidgetLayoutCheck.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -99,6 +102,26 @@ TEST_F(StatsWidgetsTest, theTaskPageShowsTheTasksHeldThenMovesBetweenPeriods)
 
     QTest::mouseClick(page->backButton(), Qt::LeftButton);
     EXPECT_EQ(backs, 1);
+}
+
+TEST_F(StatsWidgetsTest, aPageTallerThanItsRoomShowsThatItScrolls)
+{
+    // The panel's room on a 1080p screen at 100 % and at 200 %, and a room that holds the whole page.
+    const struct
+    {
+        int height;
+        bool scrolls;
+    } rooms[] = {{1040, true}, {520, true}, {2400, false}};
+    for (auto make : {&makeTaskStatsPage, &makeWorkSessionStatsPage}) {
+        std::unique_ptr<StatsPage> page = open(make);
+        for (const auto &room : rooms) {
+            SCOPED_TRACE(room.height);
+            page->resize(320, room.height);
+            drainEvents();
+            EXPECT_EQ(page->scrollArea()->verticalScrollBar()->isVisible(), room.scrolls);
+            EXPECT_EQ(layoutFaults(*page), QStringList());
+        }
+    }
 }
 
 TEST_F(StatsWidgetsTest, everyControlIsNamedAndTheKeyboardFollowsTheReadingOrder)

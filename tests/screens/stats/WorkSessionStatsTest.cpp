@@ -54,6 +54,20 @@ TEST(WorkSessionStats, focusScoreBounds)
     }
 }
 
+TEST(WorkSessionStats, aSecondTwoRowsCoverIsLostOnce)
+{
+    const QTimeZone zone = berlin();
+    const StatsCalendar calendar = calendarAt(QDate(2024, 4, 3), 15, 0, zone);
+    WorkSessionWithDetails stored = session(at(QDate(2024, 4, 2), 9, 0, zone), 600, 0, {120, 30});
+    // Stored before idle time made way for distractions: idle from second 40 inside one from 10.
+    stored.distractions[0].timestampSeconds = 10;
+    stored.distractions[1].timestampSeconds = 40;
+    const WorkSessionStats stats = computeWorkSessionStats({stored}, StatsTimeRange::week, 0, calendar);
+    EXPECT_EQ(stats.currentPeriodDistractions, 2);
+    EXPECT_EQ(stats.totalDistractedSeconds, 120);
+    EXPECT_EQ(stats.totalFocusedSeconds, 480);
+}
+
 TEST(WorkSessionStats, aSessionBelongsToTheDayItStartedOn)
 {
     for (const QTimeZone &zone : {berlin(), losAngeles(), newYork()}) {

@@ -18,9 +18,9 @@ const QLocale english(QLocale::English, QLocale::UnitedStates);
 // 10:00 in Berlin.
 const QDateTime now(QDate(2024, 5, 15), QTime(8, 0), Qt::UTC);
 
-WorkSessionDistraction lasting(std::optional<qint64> seconds)
+WorkSessionDistraction lasting(std::optional<qint64> seconds, qint64 at = 0)
 {
-    return WorkSessionDistraction{"d", "s1", "Spotify", 0, seconds, {}};
+    return WorkSessionDistraction{"d", "s1", "Spotify", at, seconds, {}};
 }
 
 WorkSession session(std::optional<QDateTime> end)
@@ -38,7 +38,7 @@ TEST(SessionSummary, FiguresOfTheEndedSession)
     source.setSession(session(std::nullopt));
     source.setCompleted({{"t", "Write", 60}});
     source.addNotification("Congrats");
-    source.setDistractions({lasting(20), lasting(25), lasting(std::nullopt)});
+    source.setDistractions({lasting(20, 10), lasting(25, 40), lasting(std::nullopt, 70)});
     figures = summaryFigures(source, now, english);
     EXPECT_EQ(figures, (SessionFigures{"1:02:05", "8:57 AM", "10:00 AM", 1, 3, 1, QString("45s lost")}));
 
@@ -46,8 +46,11 @@ TEST(SessionSummary, FiguresOfTheEndedSession)
     EXPECT_EQ(summaryFigures(source, now, english).endedAt, "9:59 AM");
 
     const QList<std::pair<QList<WorkSessionDistraction>, std::optional<QString>>> lost = {
-        {{lasting(250), lasting(50)}, "5m lost"},
-        {{lasting(3600), lasting(300)}, "1h 5m lost"},
+        {{lasting(250), lasting(50, 250)}, "5m lost"},
+        {{lasting(3600), lasting(300, 3600)}, "1h 5m lost"},
+        // Idle during an app's distraction: the same seconds are lost once.
+        {{lasting(90, 10), WorkSessionDistraction{"i", "s1", "Idle", 0, 145, {}}}, "2m lost"},
+        {{lasting(40, 10), WorkSessionDistraction{"i", "s1", "Idle", 20, 30, {}}}, "40s lost"},
         {{lasting(std::nullopt)}, std::nullopt},
         {{}, std::nullopt},
     };

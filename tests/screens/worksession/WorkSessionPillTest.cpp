@@ -197,6 +197,115 @@ TEST_F(PillTest, WarningsOpenThePillAndItsEndClosesItAtOnceEvenUnderThePointer)
     EXPECT_EQ(p.tone(), PillTone::orange);
 }
 
+// What may hold the pill open when a warning or a banner ends: the keyboard's
+// focus on it, or a warning that still shows. Held, it shows its next row at
+// once; else it closes to its dot, under the pointer too.
+TEST_F(PillTest, AWarningOrBannerThatEndsClosesThePillUnlessSomethingHoldsItOpen)
+{
+    FocusWarnings distraction;
+    distraction.isShowingDistractionWarning = true;
+    distraction.distractionSourceName = "Spotify";
+    FocusWarnings idle;
+    idle.isShowingIdleWarning = true;
+    idle.idleCountdown = 3;
+    FocusWarnings both = distraction;
+    both.isShowingIdleWarning = true;
+
+    enum class Ending { warning, banner };
+    const struct
+    {
+        const char *what;
+        Ending ending;
+        bool keyboard;
+        FocusWarnings before;
+        FocusWarnings after;
+        bool open;
+        PillRow row;
+    } cases[] = {
+        {"a warning, the pointer on the pill", Ending::warning, false, distraction, {}, false, PillRow::normal},
+        {"a warning, the focus on the pill", Ending::warning, true, distraction, {}, true, PillRow::normal},
+        {"a warning, another still showing", Ending::warning, false, both, idle, true, PillRow::idleWarning},
+        {"a banner, the pointer on the pill", Ending::banner, false, {}, {}, false, PillRow::normal},
+        {"a banner, the focus on the pill", Ending::banner, true, {}, {}, true, PillRow::normal},
+        {"a banner over a warning", Ending::banner, false, idle, idle, true, PillRow::idleWarning},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        source.setWarnings({});
+        WorkSessionPill &p = settled();
+        hover(true);
+        p.setKeyboardInside(c.keyboard);
+        source.setWarnings(c.before);
+        if (c.ending == Ending::banner) {
+            source.addNotification("Congrats, you've overcome inertia");
+            advance(4s);
+        } else {
+            source.setWarnings(c.after);
+        }
+        if (c.open) {
+            // At once: no frame emptied first.
+            EXPECT_TRUE(p.isExpanded());
+            EXPECT_TRUE(p.showPillContent());
+            EXPECT_FALSE(p.banner());
+            EXPECT_EQ(p.row(), c.row);
+        }
+        advance(200ms);
+        EXPECT_EQ(p.isExpanded(), c.open);
+        EXPECT_EQ(p.showPillContent(), c.open);
+        EXPECT_EQ(p.row(), c.row);
+        hover(false);
+        pill.reset();
+    }
+}
+
+// A pointer that arrives on the queue icon opens the queue: its click must
+// not close it again. Keys and screen readers press the icon with no pointer on it.
+TEST_F(PillTest, AClickOnTheQueueIconUnderThePointerLeavesTheQueueOpenAKeyTogglesIt)
+{
+    WorkSessionPill &p = settled();
+    hover(true);
+    p.handleQueueIconHover(true);
+    ASSERT_TRUE(p.isQueueExpanded());
+    p.toggleQueue();
+    EXPECT_TRUE(p.isQueueExpanded());
+    p.toggleQueue();
+    EXPECT_TRUE(p.isQueueExpanded()) << "a second click leaves it open too";
+    p.handleQueueIconHover(false);
+    advance(500ms);
+    EXPECT_FALSE(p.isQueueExpanded());
+
+    p.toggleQueue();
+    EXPECT_TRUE(p.isQueueExpanded());
+    p.toggleQueue();
+    EXPECT_FALSE(p.isQueueExpanded());
+}
+
+// A milestone's message wraps whole: the banner is as tall as its lines, the
+// stop control above it, and the window takes the pointer over all of it.
+TEST_F(PillTest, ATallMilestoneBannerGrowsThePillAndWhatTakesThePointer)
+{
+    window.setDockHeight(30);
+    window.setMenuBarHeight(24);
+    WorkSessionPill &p = settled();
+    EXPECT_EQ(p.tallestFrame(540), 540 - (24 + 10) - (36 + 44) - 30);
+    window.setIsInFullScreenSpace(true);
+    EXPECT_EQ(p.tallestFrame(540), 540 - 10 - (36 + 44));
+    window.setIsInFullScreenSpace(false);
+
+    source.addNotification(QString(500, QLatin1Char('w')));
+    p.setMeasuredContentWidth(498);
+    p.setMeasuredBannerHeight(180);
+    EXPECT_EQ(p.frame(), (PillFrame{498, 180, 20}));
+    EXPECT_EQ(p.stopControlBottom(), 180 + 36 + 30);
+    EXPECT_EQ(window.workSessionHeight(), 180);
+    p.setMeasuredBannerHeight(0);
+    EXPECT_EQ(p.frame().height, 80) << "never lower than the banner's row";
+    EXPECT_EQ(window.workSessionHeight(), 80);
+    advance(4200ms);
+    EXPECT_FALSE(p.isExpanded());
+    EXPECT_EQ(window.workSessionHeight(), 0);
+}
+
 TEST_F(PillTest, ADistractionLoggedOutsideAWarningShowsItsBanner)
 {
     WorkSessionPill &p = settled();

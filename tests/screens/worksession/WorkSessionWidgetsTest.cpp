@@ -1,5 +1,6 @@
 #include "base/ManualClock.h"
 #include "panel/controls/GlassTextField.h"
+#include "panel/controls/KeyboardLead.h"
 #include "panel/controls/PlainButton.h"
 #include "panel/ports/WindowSync.h"
 #include "panel/theme/Animation.h"
@@ -14,6 +15,7 @@
 #include "screens/worksession/fake/FakeSessionSource.h"
 #include "support/AwaitTask.h"
 #include "support/ManualAnimationDriver.h"
+#include "support/WidgetLayoutCheck.h"
 
 #include <QEnterEvent>
 #include <QLineEdit>
@@ -64,6 +66,7 @@ protected:
         host.resize(900, 600);
         view = new PillView(*pill, &host);
         view->resize(900, 600);
+        view->show();
         host.show();
     }
 
@@ -217,6 +220,107 @@ TEST_F(PillViewTest, TheQueueOpensOnlyForAPointerMovingOverItsIcon)
     EXPECT_TRUE(pill->isQueueExpanded()) << "the pointer may still reach the panel";
     clock.advance(100ms);
     EXPECT_FALSE(pill->isQueueExpanded());
+}
+
+// The pointer comes to rest on the icon, then clicks: one click, and the queue
+// is open; the click takes no focus, so no ring is drawn and nothing holds the pill.
+TEST_F(PillViewTest, OneClickOnTheQueueIconOpensTheQueueAndFocusesNothing)
+{
+    QApplication::setActiveWindow(&host);
+    view->clearFocus();
+    QueueIconButton *icon = view->queueIcon();
+    QTest::mouseMove(icon, QPoint(10, 10));
+    QTest::mouseClick(icon, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(pill->isQueueExpanded());
+    EXPECT_TRUE(view->queuePanel()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+}
+
+// The focus holds the pill open for a person at the keyboard alone: once the
+// pointer is pressed, the pill closes by itself as for any pointer user.
+TEST_F(PillViewTest, TheFocusHoldsThePillOpenOnlyWhileTheKeyboardLeads)
+{
+    QApplication::setActiveWindow(&host);
+    window.setIsHoveringWorkSession(false);
+    QTest::keyClick(&host, Qt::Key_Shift);
+    ASSERT_TRUE(KeyboardLead::instance().leads());
+    view->setFocus(Qt::TabFocusReason);
+    clock.advance(5s);
+    EXPECT_TRUE(pill->isExpanded());
+
+    QTest::mouseClick(&host, Qt::LeftButton, {}, QPoint(600, 100));
+    ASSERT_FALSE(KeyboardLead::instance().leads());
+    clock.advance(800ms);
+    EXPECT_FALSE(pill->isExpanded());
+
+    // Focused while the pointer leads (a click made the window key), the pill holds nothing either.
+    view->clearFocus();
+    window.setIsHoveringWorkSession(true);
+    window.setIsHoveringWorkSession(false);
+    view->setFocus(Qt::ActiveWindowFocusReason);
+    clock.advance(800ms);
+    EXPECT_FALSE(pill->isExpanded());
+}
+
+// A milestone far longer than the banner's two lines, on a 1080p screen at
+// 100 % and at 200 % (half as many points): its whole message in lines inside
+// the grown pill, the stop control above it on the screen; past the room the
+// screen has, the last line shown ends in an ellipsis and a screen reader
+// still hears the whole message.
+TEST_F(PillLayerTest, ALongMilestoneWrapsWholeInsideThePillAsFarAsTheScreenHasRoom)
+{
+    QStringList words;
+    for (int i = 0; words.join(' ').size() < 500; ++i)
+        words << QStringLiteral("milestone%1").arg(i % 10);
+    const QString fiveHundred = words.join(' ').left(500).trimmed();
+    const QString tenThousand = QString(10000, QLatin1Char('m'));
+    const struct
+    {
+        QSize screen;
+        QString message;
+        bool whole;
+    } cases[] = {
+        {{1920, 1080}, fiveHundred, true},
+        {{960, 540}, fiveHundred, true},
+        {{960, 540}, tenThousand, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 characters in %2x%3")
+                         .arg(c.message.size())
+                         .arg(c.screen.width())
+                         .arg(c.screen.height())
+                         .toStdString());
+        showPill({today("a", "Write the report", 30)}, 65);
+        host.resize(c.screen);
+        view->resize(c.screen);
+        clock.advance(3s);
+        source.addNotification(c.message);
+        clock.advance(1s);
+
+        const BannerMessage *message = view->bannerMessage();
+        ASSERT_TRUE(message->isVisible());
+        const QRectF frame = view->pillRect();
+        EXPECT_GT(frame.height(), 80);
+        EXPECT_LE(frame.height(), pill->tallestFrame(c.screen.height()));
+        EXPECT_TRUE(frame.contains(QRectF(message->geometry())))
+            << testing::PrintToString(message->geometry()) << " in " << testing::PrintToString(frame);
+        const QFontMetricsF metrics(message->font());
+        EXPECT_GE(message->height(), std::floor(metrics.height()) * message->lines().size());
+        const QRect stop = view->stopControl()->geometry();
+        EXPECT_LT(stop.bottom(), frame.top());
+        EXPECT_GE(stop.top(), 0);
+        EXPECT_EQ(message->accessibleName(), c.message);
+        if (c.whole) {
+            EXPECT_EQ(message->lines().join(' '), c.message);
+        } else {
+            EXPECT_TRUE(message->lines().last().endsWith(QChar(0x2026)))
+                << message->lines().last().right(20).toStdString();
+        }
+        EXPECT_EQ(layoutFaults(host), QStringList());
+        delete view;
+        view = nullptr;
+        pill.reset();
+    }
 }
 
 TEST_F(PillViewTest, TheSqueezedQueueScrollsWithoutQtsArrows)

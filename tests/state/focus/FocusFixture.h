@@ -80,6 +80,10 @@ public:
         QString id;
         qint64 seconds;
         bool operator==(const Update &) const = default;
+        friend void PrintTo(const Update &update, std::ostream *out)
+        {
+            *out << update.id.toStdString() << " lasted " << update.seconds << " s";
+        }
     };
     QList<WorkSessionDistraction> created;
     QList<Update> updates;

@@ -9,6 +9,11 @@ QCoro::Task<std::optional<QString>> MemoryOnboardingProfileStore::currentUserId(
     co_return std::optional<QString>(userId);
 }
 
+QCoro::Task<std::optional<QString>> MemoryOnboardingProfileStore::accountName()
+{
+    co_return std::optional<QString>(signUpName);
+}
+
 QCoro::Task<ServiceResult<QList<ProfileDesktopOnboardingData>>> MemoryOnboardingProfileStore::readOnboarding(QString)
 {
     co_return QList<ProfileDesktopOnboardingData>{profile};

@@ -28,7 +28,7 @@ public:
     // was kept, so a half-hour zone such as Asia/Kolkata is not swapped for
     // another zone by a save that changed nothing; else the zone the sheet
     // opened on or the system's when either has the chosen offset now, else
-    // the first zone of the list with it.
+    // the zone most people at it live in, else the first zone of the list with it.
     QTimeZone zoneToSave() const;
 
 private:

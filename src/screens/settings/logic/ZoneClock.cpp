@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <array>
+#include <optional>
 
 namespace wenu {
 
@@ -60,6 +61,34 @@ QTimeZone zoneForHourOffset(int hours, const QDateTime &at, const QList<QByteArr
     return fixed.isValid() ? fixed : QTimeZone::systemTimeZone();
 }
 
+std::optional<QTimeZone> mostPopulousZone(int offsetSeconds, const QDateTime &at, const QList<QByteArray> &identifiers)
+{
+    // The zones people live in, most people first; each stands first for an
+    // offset at some time of the year. Summer time moves a zone between
+    // offsets, so the order also settles who stands for one at a date: New
+    // York for -4 in July, Caracas in January. Nobody lives at -12.
+    static constexpr std::array populousZones{
+        "Asia/Kolkata",         "Asia/Shanghai",      "Europe/Berlin",       "Africa/Nairobi",      "Africa/Lagos",
+        "America/New_York",     "Asia/Karachi",       "Asia/Jakarta",        "America/Sao_Paulo",   "Asia/Dhaka",
+        "America/Chicago",      "Asia/Tokyo",         "Africa/Cairo",        "America/Mexico_City", "Europe/London",
+        "Africa/Abidjan",       "Asia/Tehran",        "America/Los_Angeles", "Asia/Yangon",         "America/Denver",
+        "America/Caracas",      "Asia/Kabul",         "Australia/Sydney",    "Asia/Kathmandu",      "Asia/Dubai",
+        "Pacific/Port_Moresby", "Australia/Adelaide", "Pacific/Auckland",    "Pacific/Honolulu",    "America/Anchorage",
+        "America/St_Johns",     "Pacific/Fiji",       "Atlantic/Cape_Verde", "Pacific/Guadalcanal", "Australia/Darwin",
+        "Pacific/Apia",         "Australia/Eucla",    "Pacific/Kiritimati",  "Pacific/Pago_Pago",   "America/Noronha",
+        "Pacific/Marquesas",    "Pacific/Chatham",    "Pacific/Gambier",     "Australia/Lord_Howe",
+    };
+    for (const char *id : populousZones) {
+        const QByteArray identifier(id);
+        if (!identifiers.contains(identifier))
+            continue;
+        const QTimeZone zone(identifier);
+        if (zone.isValid() && zone.offsetFromUtc(at) == offsetSeconds)
+            return zone;
+    }
+    return std::nullopt;
+}
+
 QTimeZone zoneForHourOffset(int hours, const QDateTime &at, const QTimeZone &selected, const QTimeZone &system,
                             const QList<QByteArray> &identifiers)
 {
@@ -69,6 +98,8 @@ QTimeZone zoneForHourOffset(int hours, const QDateTime &at, const QTimeZone &sel
     // A system zone Qt made from a rule, which no identifier of the list names, is not stored.
     if (system.isValid() && system.offsetFromUtc(at) == seconds && identifiers.contains(system.id()))
         return system;
+    if (const std::optional<QTimeZone> populous = mostPopulousZone(seconds, at, identifiers))
+        return *populous;
     return zoneForHourOffset(hours, at, identifiers);
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <optional>
+
 namespace wenu {
 
 // The texts of a clock shown in one time zone: "3:07" and "PM", "Wed, Mar 4"
@@ -35,10 +37,16 @@ QString zoneCityName(const QByteArray &identifier);
 // that order of preference), else the first of the list, else a fixed offset.
 QTimeZone zoneForHourOffset(int hours, const QDateTime &at,
                             const QList<QByteArray> &identifiers = QTimeZone::availableTimeZoneIds());
+// The zone most people at that offset (in seconds, half hours included) live
+// in at that moment, when the list has it: Berlin for +1 in January, Lagos in
+// July, when Berlin keeps summer time at +2.
+std::optional<QTimeZone> mostPopulousZone(int offsetSeconds, const QDateTime &at,
+                                          const QList<QByteArray> &identifiers = QTimeZone::availableTimeZoneIds());
 // The zone the picker stores: the selected zone when it has that offset now,
-// else the system's own zone (one of the list) when it has it, else the rule
-// above. A New York user choosing UTC-5 keeps New York and its summer time
-// instead of the first "America/" zone at -5 today, which has none.
+// else the system's own zone (one of the list) when it has it, else the zone
+// most people at that offset live in, else the rule above. A user choosing
+// UTC-5 gets New York and its summer time instead of the first "America/" zone
+// at -5 today, which has none.
 QTimeZone zoneForHourOffset(int hours, const QDateTime &at, const QTimeZone &selected, const QTimeZone &system,
                             const QList<QByteArray> &identifiers = QTimeZone::availableTimeZoneIds());
 

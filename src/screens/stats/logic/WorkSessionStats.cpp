@@ -17,10 +17,7 @@ qint64 durationOf(const WorkSessionWithDetails &session)
 
 qint64 distractedSecondsOf(const WorkSessionWithDetails &session)
 {
-    qint64 seconds = 0;
-    for (const WorkSessionDistraction &distraction : session.distractions)
-        seconds += distraction.durationSeconds.value_or(0);
-    return seconds;
+    return secondsLostTo(session.distractions);
 }
 
 // The sums of one period's sessions.
