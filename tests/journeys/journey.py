@@ -859,6 +859,24 @@ def showing_nodes(root):
     return found
 
 
+def box_of(node):
+    """Where a node is shown on the desktop, as the layout check reads it."""
+    extents = node.queryComponent().getExtents(_pyatspi().DESKTOP_COORDS)
+    return layout.Box(extents.x, extents.y, extents.width, extents.height)
+
+
+def cut_by(node):
+    """The innermost node holding this one that does not hold it whole (a form's view it
+    is scrolled out of, a card that cuts it), or None when it shows whole."""
+    box = box_of(node)
+    holder = node.parent
+    while holder is not None and role_of(holder) != "application":
+        if not box_of(holder).contains(box):
+            return holder
+        holder = holder.parent
+    return None
+
+
 def describe(node, depth=0):
     """The showing tree as indented lines of role, name and text."""
     lines = []
@@ -1446,10 +1464,11 @@ class Journey:
                 raise JourneyFailure(f"Tab stopped at an unnamed {stop} on the way to [{role}] {name!r}")
         raise JourneyFailure(f"{limit} Tabs did not reach [{role}] {name!r}; the focus is on {self.focused()}")
 
-    def tab_cycle(self, limit=60):
-        """Presses Tab until the focus comes back to where it started; gives the stops on the
-        way, in order. Every stop must be named. The walk is one step, its layout checked
-        where it starts."""
+    def tab_cycle(self, limit=60, in_view=False, until=None):
+        """Presses Tab until the focus comes back to where it started, or reaches until (a
+        role and name) first; gives the stops on the way, in order. Every stop must be named,
+        and with in_view come whole into view (its form scrolled to it) before the next Tab.
+        The walk is one step, its layout checked where it starts."""
         start = wait_until("a control to have the focus", self.focused)
         stops = [start]
         for _ in range(limit):
@@ -1459,10 +1478,46 @@ class Journey:
             stop = self.focused()
             if stop is None or not stop[1]:
                 raise JourneyFailure(f"Tab stopped at an unnamed {stop} after {stops}")
-            if stop == start:
+            if in_view:
+                self.wait_until_focus_in_view()
+            if stop == start or stop == until:
                 return stops
             stops.append(stop)
         raise JourneyFailure(f"{limit} Tabs did not come back to {start}: {stops}")
+
+    def wait_until_focus_in_view(self):
+        """Waits until the control with the keyboard focus shows whole: inside every node
+        that holds it, its form scrolled to it."""
+        seen = [None, None]
+
+        def whole():
+            node = self._focused_node()
+            seen[0], seen[1] = node, node and cut_by(node)
+            return node is not None and seen[1] is None
+        try:
+            poll_until("the focused control to come into view", whole)
+        except JourneyFailure:
+            node, holder = seen
+            if node is None:
+                raise JourneyFailure("no showing control has the focus") from None
+            raise JourneyFailure(f"[{role_of(node)}] {name_of(node)!r} at {box_of(node)} has the focus but stays "
+                                 f"out of view: [{role_of(holder)}] {name_of(holder)!r} at {box_of(holder)} "
+                                 f"cuts it") from None
+
+    def in_view(self, role, name):
+        """Whether the showing control lies whole inside every node that holds it: in its
+        form's view, not scrolled away or cut."""
+        return cut_by(self.find(role, name)) is None
+
+    def colours_of(self, role, name):
+        """What a person sees where the control is drawn, read off the screen: the (red,
+        green, blue) of each pixel of its extents."""
+        box = box_of(self.find(role, name))
+        path = os.path.join(self._workdir, "colours.png")
+        self.desktop.screenshot(path)
+        pixels = subprocess.run(["convert", path, "-crop", f"{box.width}x{box.height}+{box.x}+{box.y}", "+repage",
+                                 "-depth", "8", "rgb:-"], check=True, stdout=subprocess.PIPE).stdout
+        return [tuple(pixels[i:i + 3]) for i in range(0, len(pixels) - 2, 3)]
 
     def type_keys(self, text):
         """Types text into the control with the keyboard focus, key by key."""
@@ -1470,6 +1525,13 @@ class Journey:
 
     def focused(self):
         """(role, name) of the showing control with the keyboard focus, or None."""
+        node = self._focused_node()
+        try:
+            return (role_of(node), name_of(node)) if node is not None else None
+        except Exception:
+            return None
+
+    def _focused_node(self):
         # Where the toolkit last said the focus went, as a screen reader follows it; the
         # whole tree is read only while it has said nothing that still holds.
         candidate = self._focus_watch().latest()
@@ -1490,9 +1552,8 @@ class Journey:
         for node in showing_nodes(root):
             try:
                 if node.getState().contains(focused_state):
-                    seen = role_of(node), name_of(node)
-                    if found is None or seen[0] != "filler" or found[0] == "filler":
-                        found = seen
+                    if found is None or role_of(node) != "filler" or role_of(found) == "filler":
+                        found = node
             except Exception:
                 continue
         return found

@@ -5,15 +5,20 @@
 #include "panel/controls/GlassSegmentedPicker.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/MonthDayGrid.h"
+#include "panel/controls/PillSwitch.h"
 #include "panel/controls/SymbolButton.h"
 #include "panel/format/DateText.h"
 #include "panel/theme/Animation.h"
 #include "panel/theme/Theme.h"
+#include "support/ManualAnimationDriver.h"
 
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTimeZone>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +209,58 @@ TEST_F(DatePickerTest, dateTextsFollowTheLocale)
     EXPECT_EQ(monthTitleText(QDate(2024, 6, 3), us), "June 2024");
     EXPECT_EQ(monthTitleText(QDate(2024, 6, 3), de), "Juni 2024");
     EXPECT_FALSE(mediumDateText(QDate(2024, 6, 3), de).contains("Montag"));
+}
+
+// A switch clicked once shows the state its owner kept: the owner takes the
+// click, and keeps it or gives the old state back, as onToggle's owners do.
+TEST_F(FormControlsTest, aClickedSwitchDrawsTheStateItsOwnerKept)
+{
+    struct Case
+    {
+        const char *what;
+        bool tinted;
+        bool ownerKeeps;
+    };
+    for (const Case &c : {Case{"accent switch, kept", false, true}, Case{"accent switch, refused", false, false},
+                          Case{"tinted switch, kept", true, true}, Case{"tinted switch, refused", true, false}}) {
+        SCOPED_TRACE(c.what);
+        const auto make = [&c] {
+            auto made = std::make_unique<PillSwitch>(QSize(40, 24));
+            if (c.tinted)
+                made->setTints(theme::successGreen(), theme::warningRed());
+            made->resize(made->sizeHint());
+            return made;
+        };
+        const auto picture = [](bool on, const std::function<std::unique_ptr<PillSwitch>()> &make) {
+            const std::unique_ptr<PillSwitch> shown = make();
+            showChecked(shown.get(), on);
+            return shown->grab().toImage();
+        };
+        const std::unique_ptr<PillSwitch> clicked = make();
+        bool state = false;
+        onToggle(clicked.get(), [&](bool on) {
+            if (c.ownerKeeps)
+                state = on;
+            showChecked(clicked.get(), state);
+        });
+        QTest::mouseClick(clicked.get(), Qt::LeftButton);
+        EXPECT_EQ(clicked->isChecked(), c.ownerKeeps);
+        EXPECT_EQ(clicked->grab().toImage(), picture(c.ownerKeeps, make));
+        EXPECT_NE(clicked->grab().toImage(), picture(!c.ownerKeeps, make));
+    }
+}
+
+// What answers a click moves in the next frame, before the knob's motion ends.
+TEST_F(FormControlsTest, aClickedSwitchMovesInTheNextFrame)
+{
+    AnimatedValue::setAnimationsEnabled(true);
+    ManualAnimationDriver driver;
+    PillSwitch clicked(QSize(40, 24));
+    clicked.resize(clicked.sizeHint());
+    onToggle(&clicked, [&](bool on) { showChecked(&clicked, on); });
+    const QImage off = clicked.grab().toImage();
+    QTest::mouseClick(&clicked, Qt::LeftButton);
+    EXPECT_NE(clicked.grab().toImage(), off);
 }
 
 } // namespace

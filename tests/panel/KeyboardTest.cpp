@@ -1,12 +1,14 @@
+#include "panel/controls/AccessibilityEventGuard.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/PaintedControls.h"
-#include "panel/controls/AccessibilityEventGuard.h"
 #include "panel/controls/PlainButton.h"
 #include "panel/theme/Animation.h"
+#include "support/TabOrder.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -171,6 +173,48 @@ TEST_F(KeyboardTest, theFirstTabStopSkipsHiddenDisabledAndUnfocusableParts)
     field->hide();
     EXPECT_EQ(firstTabStopIn(&window), nullptr);
     EXPECT_FALSE(focusFirstIn(&window));
+}
+
+// Made in one order, read in another. What hands the focus on to an editor
+// (its field, a multi-line field's view) left behind elsewhere in the chain
+// would catch Tab or Shift+Tab there and send the focus back to that editor.
+TEST(ReadingOrder, aFieldsEditorTakesAlongWhatHandsItTheFocus)
+{
+    struct Case
+    {
+        QStringList made;
+        QStringList read;
+    };
+    for (const Case &c : {Case{{"Button", "Name", "Notes"}, {"Notes", "Name", "Button"}},
+                          Case{{"Notes", "Button", "Name"}, {"Name", "Notes", "Button"}}}) {
+        SCOPED_TRACE(c.made.join(", ").toStdString());
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        QHash<QString, QWidget *> stops;
+        for (const QString &name : c.made) {
+            QWidget *stop = nullptr;
+            if (name == "Button") {
+                stop = new PaintedButton(&window);
+                column->addWidget(stop);
+            } else {
+                auto *field = new GlassTextField(name, name == "Notes" ? Qt::Vertical : Qt::Horizontal, &window);
+                column->addWidget(field);
+                stop = field->editor();
+            }
+            stop->setAccessibleName(name);
+            stops.insert(name, stop);
+        }
+        QList<QWidget *> order;
+        for (const QString &name : c.read)
+            order.append(stops.value(name));
+        setReadingOrder(order);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QWidget *first = stops.value(c.read.first());
+        EXPECT_EQ(keys::tabStopNames(first), c.read);
+        const QStringList back{c.read.first(), c.read.at(2), c.read.at(1)};
+        EXPECT_EQ(keys::tabStopNames(first, 40, true), back);
+    }
 }
 
 // What opens never gives the focus to a control that deletes or signs out,

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "panel/controls/KeyboardFocus.h"
-
 #include <QAccessible>
+#include <QApplication>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 namespace wenu::keys {
@@ -17,18 +17,22 @@ inline QString spokenName(QWidget *widget)
     return name.isEmpty() ? QStringLiteral("<unnamed %1>").arg(widget->metaObject()->className()) : name;
 }
 
-// The names of the controls Tab reaches from start on, start first, as far as
-// the chain goes inside within (or count stops).
-inline QStringList tabStopNames(QWidget *start, QWidget *within, int count = 40)
+// The names of the controls that Tab (Shift+Tab, backwards), pressed as a
+// person presses it, reaches from start on, start first, until the focus comes
+// back to start (or count stops). Its window must be the active one.
+inline QStringList tabStopNames(QWidget *start, int count = 40, bool backwards = false)
 {
     QStringList names;
-    QWidget *stop = start;
-    for (int i = 0; i < count && stop; ++i) {
+    start->setFocus(Qt::TabFocusReason);
+    for (QWidget *stop = QApplication::focusWidget(); stop && names.size() < count;) {
         names.append(spokenName(stop));
-        QWidget *next = stop->nextInFocusChain();
-        while (next && next != start && !(within->isAncestorOf(next) && takesTabFocus(next)))
-            next = next->nextInFocusChain();
-        stop = next == start ? nullptr : next;
+        if (backwards)
+            QTest::keyClick(stop, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(stop, Qt::Key_Tab);
+        stop = QApplication::focusWidget();
+        if (stop == start)
+            break;
     }
     return names;
 }

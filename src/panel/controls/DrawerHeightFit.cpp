@@ -17,9 +17,19 @@ void DrawerHeightFit::watch(QWidget &part)
     part.installEventFilter(this);
 }
 
+int DrawerHeightFit::fittedHeight(const QWidget &drawer)
+{
+    const int asked = drawer.sizeHint().height();
+    const QWidget *column = drawer.parentWidget();
+    // A column not laid out yet has no room to tell.
+    if (!column || column->height() <= 0)
+        return asked;
+    return qMax(0, qMin(asked, column->height() - qMax(0, drawer.y())));
+}
+
 void DrawerHeightFit::fit()
 {
-    const int height = m_drawer.sizeHint().height();
+    const int height = fittedHeight(m_drawer);
     if (height != m_drawer.height() && m_drawer.isVisible())
         m_drawer.resize(m_drawer.width(), height);
     if (height != m_reportedHeight) {

@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace wenu {
@@ -83,35 +85,69 @@ void releaseHiddenFocus(QWidget *part)
         focused->clearFocus();
 }
 
+namespace {
+
+// Puts moved right after anchor in the window's focus chain, one widget alone.
+// Qt moves no widget without a focus policy, moves a widget whose proxy is a
+// child of its own together with what follows it, and gives a policy set on a
+// widget with a proxy to the proxy too: both wait without their proxies and
+// with a policy lent for the move.
+void placeAfter(QWidget *anchor, QWidget *moved)
+{
+    struct Kept
+    {
+        QWidget *widget;
+        QWidget *proxy;
+        Qt::FocusPolicy policy;
+    };
+    const std::array<Kept, 2> kept{Kept{anchor, anchor->focusProxy(), anchor->focusPolicy()},
+                                   Kept{moved, moved->focusProxy(), moved->focusPolicy()}};
+    for (const Kept &widget : kept) {
+        widget.widget->setFocusProxy(nullptr);
+        widget.widget->setFocusPolicy(Qt::TabFocus);
+    }
+    QWidget::setTabOrder(anchor, moved);
+    for (const Kept &widget : kept) {
+        widget.widget->setFocusPolicy(widget.policy);
+        widget.widget->setFocusProxy(widget.proxy);
+    }
+}
+
+bool holdsATabStop(const std::vector<QWidget *> &widgets)
+{
+    return std::any_of(widgets.begin(), widgets.end(), [](const QWidget *widget) {
+        return !widget->focusProxy() && (widget->focusPolicy() & Qt::TabFocus);
+    });
+}
+
+} // namespace
+
 void setReadingOrder(const QList<QWidget *> &parts)
 {
-    // Qt moves a widget whose focus proxy is a child of its own together with
-    // every stop inside it; a group of controls gets such a proxy for the move.
+    // Each part comes after the one before with every widget inside it, in the
+    // order they had: a widget left elsewhere in the chain that hands the focus
+    // on into the part (a field around its editor, a multi-line field's view)
+    // would catch Tab or Shift+Tab there and send the focus back into the part.
     // A part without a stop of its own (a banner) takes no place in the order.
-    std::vector<QWidget *> lent;
-    QList<QWidget *> ordered;
+    QWidget *end = nullptr;
     for (QWidget *part : parts) {
         if (!part)
             continue;
-        if (part->focusPolicy() != Qt::NoFocus || part->focusProxy()) {
-            ordered.append(part);
-            continue;
-        }
+        // A field's editor moves with the field it stands in for.
+        while (part->parentWidget() && part->parentWidget()->focusProxy() == part)
+            part = part->parentWidget();
+        std::vector<QWidget *> members{part};
         for (QWidget *next = part->nextInFocusChain(); next && next != part; next = next->nextInFocusChain()) {
-            if (part->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus)) {
-                part->setFocusPolicy(Qt::TabFocus);
-                part->setFocusProxy(next);
-                lent.push_back(part);
-                ordered.append(part);
-                break;
-            }
+            if (part->isAncestorOf(next))
+                members.push_back(next);
         }
-    }
-    for (qsizetype i = 1; i < ordered.size(); ++i)
-        QWidget::setTabOrder(ordered[i - 1], ordered[i]);
-    for (QWidget *part : lent) {
-        part->setFocusProxy(nullptr);
-        part->setFocusPolicy(Qt::NoFocus);
+        if (!holdsATabStop(members))
+            continue;
+        for (QWidget *member : members) {
+            if (end)
+                placeAfter(end, member);
+            end = member;
+        }
     }
 }
 

@@ -57,10 +57,23 @@ void PillSwitch::setTints(const QColor &on, const QColor &off)
 void PillSwitch::checkStateSet()
 {
     PlainButton::checkStateSet();
+    followState();
+}
+
+void PillSwitch::nextCheckState()
+{
+    // A click changes the state here, where Qt calls no checkStateSet; what
+    // the owner made of it inside toggled (kept, or given back) shows.
+    PlainButton::nextCheckState();
+    followState();
+}
+
+void PillSwitch::followState()
+{
     if (m_onTint.isValid())
         m_knob->setValue(isChecked() ? 1 : 0);
     else
-        m_knob->animateTo(isChecked() ? 1 : 0, theme::timing::openClose);
+        m_knob->animateToAtOnce(isChecked() ? 1 : 0, theme::motion::switchKnob);
 }
 
 void PillSwitch::paintEvent(QPaintEvent *)

@@ -47,8 +47,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void checkStateSet() override;
+    void nextCheckState() override;
 
 private:
+    void followState();
+
     QSize m_sizeHint;
     AnimatedValue *m_knob;
     QColor m_onTint;

@@ -1,10 +1,13 @@
 #include "panel/controls/ScrollHint.h"
 
 #include "panel/controls/AccessibleRole.h"
+#include "panel/theme/Animation.h"
 #include "panel/theme/Symbols.h"
 #include "panel/theme/Theme.h"
 
 #include <QEvent>
+#include <QLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -21,8 +24,9 @@ constexpr qreal chevronSize = 10;
 ScrollHint::ScrollHint(QScrollArea *area, QWidget *parent)
     : QWidget(parent)
     , m_area(area)
+    , m_hover(new AnimatedValue(this))
+    , m_scroll(new AnimatedValue(this))
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
     // A screen reader, and the journeys' layout check, hear it as the form's scroll bar.
     setAccessibleRole(this, QAccessible::ScrollBar);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -30,6 +34,8 @@ ScrollHint::ScrollHint(QScrollArea *area, QWidget *parent)
     const QScrollBar *bar = area->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &ScrollHint::follow);
     connect(bar, &QScrollBar::rangeChanged, this, &ScrollHint::follow);
+    connect(m_scroll, &AnimatedValue::valueChanged, this,
+            [this](qreal value) { m_area->verticalScrollBar()->setValue(qRound(value)); });
     area->installEventFilter(this);
 }
 
@@ -42,6 +48,26 @@ bool ScrollHint::pointsDown() const
 QSize ScrollHint::sizeHint() const
 {
     return {0, rowHeight};
+}
+
+int ScrollHint::nextStop() const
+{
+    const QScrollBar *bar = m_area->verticalScrollBar();
+    const int top = bar->value();
+    const int view = m_area->viewport()->height();
+    int stop = top + view;
+    // The first part of the form that the view's foot cuts or hides comes to the
+    // top; one already at the top and taller than the view moves on by a page.
+    const QLayout *parts = m_area->widget() ? m_area->widget()->layout() : nullptr;
+    for (int i = 0; parts && i < parts->count(); ++i) {
+        const QRect part = parts->itemAt(i)->geometry();
+        if (part.isEmpty() || part.bottom() < top + view)
+            continue;
+        if (part.top() > top + view / 4)
+            stop = part.top();
+        break;
+    }
+    return qMin(stop, bar->maximum());
 }
 
 bool ScrollHint::eventFilter(QObject *watched, QEvent *event)
@@ -67,7 +93,45 @@ void ScrollHint::follow()
     const bool needed = form > m_area->contentsRect().height() + (placed ? height() : 0);
     if (needed == isHidden())
         setVisible(needed);
+    const bool acts = pointsDown();
+    const QString name = acts ? QStringLiteral("Scroll down") : QString();
+    if (accessibleName() != name)
+        setAccessibleName(name);
+    setCursor(acts ? Qt::PointingHandCursor : Qt::ArrowCursor);
     update();
+}
+
+void ScrollHint::moveOn()
+{
+    if (!pointsDown())
+        return;
+    m_scroll->setValue(m_area->verticalScrollBar()->value());
+    m_scroll->animateTo(nextStop(), theme::motion::formPage);
+}
+
+void ScrollHint::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+void ScrollHint::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool clicked = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (clicked)
+        moveOn();
+}
+
+void ScrollHint::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    m_hover->animateTo(1, theme::motion::hover);
+}
+
+void ScrollHint::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_hover->animateTo(0, theme::motion::hover);
 }
 
 void ScrollHint::paintEvent(QPaintEvent *)
@@ -77,7 +141,8 @@ void ScrollHint::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF chevron(width() / 2.0 - chevronSize / 2, (height() - chevronSize) / 2, chevronSize, chevronSize);
-    paintSymbol(painter, QStringLiteral("chevron.down"), chevron, theme::white(0.7), QFont::DemiBold);
+    paintSymbol(painter, QStringLiteral("chevron.down"), chevron, theme::white(0.7 + 0.3 * m_hover->value()),
+                QFont::DemiBold);
 }
 
 QBoxLayout *formWithScrollHint(QScrollArea *area, ScrollHint *&hint)

@@ -1,6 +1,7 @@
 #include "panel/frame/DrawerColumnWidget.h"
 
 #include "base/Clock.h"
+#include "panel/controls/DrawerHeightFit.h"
 #include "panel/controls/KeyboardFocus.h"
 #include "panel/frame/ScreenFactory.h"
 #include "panel/shell/ContentView.h"
@@ -152,7 +153,7 @@ void DrawerColumnWidget::sync()
 void DrawerColumnWidget::place(Drawer &drawer)
 {
     const double width = geometry::drawerWidth;
-    const int height = drawer.widget->sizeHint().height();
+    const int height = DrawerHeightFit::fittedHeight(*drawer.widget);
     const double slide = drawer.slide->value();
     drawer.widget->setGeometry(int(-width * (1 - slide)), 0, int(width), height);
     const double opacity = drawer.opacity->value();
@@ -163,6 +164,19 @@ void DrawerColumnWidget::place(Drawer &drawer)
     if (!drawer.shown && slide <= 0 && opacity <= 0) {
         drawer.widget->hide();
         releaseHiddenFocus(drawer.widget);
+    }
+}
+
+void DrawerColumnWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Another screen, or the panel's room changed: each drawer takes what room it has now.
+    for (Drawer &drawer : m_drawers) {
+        if (!drawer.widget)
+            continue;
+        place(drawer);
+        if (drawer.shown)
+            reportHeight(drawer);
     }
 }
 
@@ -213,7 +227,8 @@ void DrawerColumnWidget::keyPressEvent(QKeyEvent *event)
 
 void DrawerColumnWidget::reportHeight(const Drawer &drawer)
 {
-    m_view.drawers().setMeasuredHeight(presentation(drawer.slot).heightKey, drawer.widget->sizeHint().height());
+    m_view.drawers().setMeasuredHeight(presentation(drawer.slot).heightKey,
+                                       DrawerHeightFit::fittedHeight(*drawer.widget));
 }
 
 } // namespace wenu::panel

@@ -53,6 +53,7 @@ private:
 protected:
     // Escape that no drawer took closes the top one.
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void build(Drawer &drawer);

@@ -50,6 +50,10 @@ inline constexpr Motion dropLine{Curve::easeInOut, milliseconds(100)};
 
 // The screens' own feedback.
 inline constexpr Motion hover{Curve::easeInOut, milliseconds(timing::hover)};
+// A switch's knob crossing to its new side.
+inline constexpr Motion switchKnob{Curve::easeInOut, milliseconds(timing::openClose)};
+// A form moving on by a page when its scroll hint is clicked.
+inline constexpr Motion formPage{Curve::easeInOut, milliseconds(250)};
 // One turn of a spinner, repeated while something loads.
 inline constexpr Motion spinnerTurn{Curve::linear, milliseconds(900)};
 inline constexpr Motion chatScroll{Curve::easeInOut, milliseconds(200)};

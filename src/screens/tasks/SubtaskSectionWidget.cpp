@@ -119,21 +119,23 @@ QWidget *SubtaskSectionWidget::buildForm()
                     theme::systemOrange());
     }
     m_warning->setPixmap(mark);
-    // The label and the warning line up with the picker's face, which stays
-    // on top while its calendar opens below.
+    // The label lines up with the picker's face, which stays on top while its
+    // calendar opens below; the warning stands under the label, so the picker
+    // keeps the width its date needs in a row this narrow.
     auto *due = new QHBoxLayout;
     due->setSpacing(8);
-    auto *dueLabel = new TextLabel(QStringLiteral("Due"), theme::text::captionStrong, theme::white(0.6));
     const int face = m_dueDate->header()->sizeHint().height();
-    dueLabel->setFixedHeight(face);
-    auto *warningBox = new QWidget;
-    warningBox->setFixedSize(12, face);
-    auto *warningColumn = new QVBoxLayout(warningBox);
-    warningColumn->setContentsMargins(0, 0, 0, 0);
-    warningColumn->addWidget(m_warning, 0, Qt::AlignVCenter);
-    due->addWidget(dueLabel, 0, Qt::AlignTop);
+    auto *labelBox = new QWidget;
+    labelBox->setFixedHeight(face);
+    auto *labelColumn = new QVBoxLayout(labelBox);
+    labelColumn->setContentsMargins(0, 0, 0, 0);
+    labelColumn->setSpacing(2);
+    labelColumn->addStretch(1);
+    labelColumn->addWidget(new TextLabel(QStringLiteral("Due"), theme::text::captionStrong, theme::white(0.6)));
+    labelColumn->addWidget(m_warning);
+    labelColumn->addStretch(1);
+    due->addWidget(labelBox, 0, Qt::AlignTop);
     due->addWidget(m_dueDate, 1);
-    due->addWidget(warningBox, 0, Qt::AlignTop);
 
     m_estimate = new QLineEdit;
     m_estimate->setPlaceholderText(QStringLiteral("30"));

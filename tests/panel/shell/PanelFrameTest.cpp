@@ -367,6 +367,52 @@ TEST_F(PanelFrameTest, DrawerSlidesInAfterTheQueueDelay)
     EXPECT_FALSE(window.drawerVisible());
 }
 
+// A drawer whose form asks for more than a short screen has room for.
+class TallDrawerFactory : public PlaceholderScreenFactory
+{
+public:
+    class TallDrawer : public QWidget
+    {
+    public:
+        using QWidget::QWidget;
+        QSize sizeHint() const override { return {280, 580}; }
+    };
+
+    QWidget *drawer(ContentView &view, DrawerSlot slot, QWidget *parent) override
+    {
+        if (slot != DrawerSlot::settings)
+            return PlaceholderScreenFactory::drawer(view, slot, parent);
+        tall = new TallDrawer(parent);
+        return tall;
+    }
+
+    QWidget *tall = nullptr;
+};
+
+TEST_F(PanelFrameTest, ADrawerTakesTheRoomTheScreenGivesItsColumn)
+{
+    window.setVisibleScreenHeight(500);
+    appear();
+    TallDrawerFactory tallDrawers;
+    PanelFrame tallFrame(*view, tallDrawers);
+    tallFrame.resize(760, 720);
+    tallFrame.show();
+    state.setPanelMode(PanelMode::full);
+    view->drawers().requestDrawer(PendingDrawer::of(PendingDrawer::Kind::settings));
+    ASSERT_NE(tallDrawers.tall, nullptr);
+    const int room = tallFrame.drawerColumn()->height();
+    ASSERT_LT(room, 580);
+    EXPECT_EQ(tallDrawers.tall->height(), room);
+    EXPECT_EQ(window.drawerHeight(), room);
+
+    // On a taller screen it has what it asks for.
+    window.setVisibleScreenHeight(1000);
+    Q_EMIT window.screenChanged();
+    ASSERT_GT(tallFrame.drawerColumn()->height(), 580);
+    EXPECT_EQ(tallDrawers.tall->height(), 580);
+    EXPECT_EQ(window.drawerHeight(), 580);
+}
+
 TEST_F(PanelFrameTest, AlertShowsOverAnyScreenAndOkClearsIt)
 {
     PanelFrame &f = show(false);

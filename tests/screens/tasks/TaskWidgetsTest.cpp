@@ -1,3 +1,4 @@
+#include "panel/controls/GlassDatePicker.h"
 #include "panel/controls/GlassDropdown.h"
 #include "panel/controls/GlassHeaderButton.h"
 #include "panel/controls/GlassTextField.h"
@@ -294,8 +295,9 @@ TEST_F(TaskEditorDrawerTest, TabWalksTheFormInReadingOrderAndOutOfTheNotes)
     const QStringList form{"Close", "Task Name", "Type", "Priority", "Work", "Recurring Task"};
     const QStringList rest{"Estimated Time (minutes)", "Notes (Optional)", "Add subtask", "Save Changes",
                            "Delete Task"};
-    QStringList walked = keys::tabStopNames(drawer.closeButton(), &drawer);
-    ASSERT_GE(walked.size(), form.size() + rest.size() + 1) << walked.join(", ").toStdString();
+    // Once round and back to the close button, each stop once.
+    const QStringList walked = keys::tabStopNames(drawer.closeButton());
+    ASSERT_EQ(walked.size(), form.size() + rest.size() + 1) << walked.join(", ").toStdString();
     EXPECT_EQ(walked.mid(0, form.size()), form) << walked.join(", ").toStdString();
     // Between them the due date, whose face names the day.
     EXPECT_EQ(walked.mid(form.size() + 1), rest) << walked.join(", ").toStdString();
@@ -361,6 +363,36 @@ TEST_F(TaskEditorDrawerTest, ADoubleClickOnAddSubtaskMakesOneSubtask)
     advance(100);
     EXPECT_EQ(store.createdSubtasks.size(), 1);
     EXPECT_EQ(editor.subtasks().subtasks().size(), 1);
+}
+
+// The add form's row is narrow: the date on the picker's face reads whole,
+// with or without the warning of a date after the task's.
+TEST_F(TaskEditorDrawerTest, TheSubtaskFormShowsItsDueDateWhole)
+{
+    store.delay = std::chrono::milliseconds(100);
+    editor.present(true, store.items.first(), std::nullopt);
+    advance(100);
+    SubtaskSectionWidget *section = drawer.subtaskSection();
+    QTest::mouseClick(section->addToggle(), Qt::LeftButton);
+    GlassDatePicker *picker = section->dueDatePicker();
+    struct Case
+    {
+        const char *what;
+        QDateTime date;
+        bool warns;
+    };
+    for (const Case &c : {Case{"a day before the task's", QDate(2025, 12, 28).startOfDay(berlin), false},
+                          Case{"a later day, warned of", QDate(2026, 9, 28).startOfDay(berlin), true}}) {
+        SCOPED_TRACE(c.what);
+        picker->setSelectedDate(c.date);
+        editor.subtasks().setNewDueDate(c.date);
+        drawer.resize(280, drawer.sizeHint().height());
+        drainEvents();
+        ASSERT_EQ(section->warning()->isVisible(), c.warns);
+        EXPECT_GE(picker->header()->width(), picker->header()->sizeHint().width())
+            << picker->header()->caption().toStdString();
+        EXPECT_EQ(layoutFaults(*section), QStringList());
+    }
 }
 
 TEST_F(TaskEditorDrawerTest, AFormTallerThanTheDrawerShowsThatItGoesOnBelow)
