@@ -21,8 +21,19 @@ def type_and_watch(journey, bus, role, name, text):
     return bus.events()
 
 
+def carries(event, password):
+    """Typing goes out a character an event, so a text event with any letter of the
+    password carries it; any other event that echoed the field (a name, a value)
+    would hold two of its characters in a row once two are typed, which the
+    program's own labels ("Scroll down") do not."""
+    kind, _, data = event
+    if kind.startswith("object:text-"):
+        return any(character in data for character in password.replace(" ", ""))
+    return any(password[i:i + 2] in data for i in range(len(password) - 1))
+
+
 def assert_concealed(events, password, where):
-    leaked = [event for event in events if any(character in event[2] for character in password.replace(" ", ""))]
+    leaked = [event for event in events if carries(event, password)]
     assert not leaked, f"{where}: the bus carried {leaked}"
 
 
