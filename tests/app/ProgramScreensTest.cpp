@@ -80,6 +80,28 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// One of each entity a drawer opens on.
+struct DrawerEntities
+{
+    Project project;
+    Habit habit;
+    Note note;
+};
+
+DrawerEntities drawerEntities()
+{
+    DrawerEntities entities{};
+    entities.project.id = QStringLiteral("p1");
+    entities.project.name = QStringLiteral("Garden");
+    entities.habit.id = QStringLiteral("h1");
+    entities.habit.name = QStringLiteral("Read");
+    entities.habit.targetPerWeek = 3;
+    entities.habit.active = true;
+    entities.note.id = QStringLiteral("n1");
+    entities.note.title = QStringLiteral("Ideas");
+    return entities;
+}
+
 // The program's own screens, built by its factory, over the root view on an
 // in-memory state, a manual clock, a scripted speech platform and a real
 // update service that reads its appcast from a local server.
@@ -440,17 +462,7 @@ TEST_F(ProgramScreensTest, EveryDrawerOpensOnAControlThatLosesNothing)
     task.id = QStringLiteral("t1");
     task.name = QStringLiteral("Write the report");
     task.createdAt = clock.now();
-    Project project{};
-    project.id = QStringLiteral("p1");
-    project.name = QStringLiteral("Garden");
-    Habit habit{};
-    habit.id = QStringLiteral("h1");
-    habit.name = QStringLiteral("Read");
-    habit.targetPerWeek = 3;
-    habit.active = true;
-    Note note{};
-    note.id = QStringLiteral("n1");
-    note.title = QStringLiteral("Ideas");
+    const auto [project, habit, note] = drawerEntities();
     struct Case
     {
         PendingDrawer drawer;
@@ -493,17 +505,7 @@ TEST_F(ProgramScreensTest, EveryDeleteConfirmationOpensOnCancel)
     panel::PanelFrame &f = showFrame();
     state.setPanelMode(PanelMode::full);
     QApplication::setActiveWindow(&f);
-    Project project{};
-    project.id = QStringLiteral("p1");
-    project.name = QStringLiteral("Garden");
-    Habit habit{};
-    habit.id = QStringLiteral("h1");
-    habit.name = QStringLiteral("Read");
-    habit.targetPerWeek = 3;
-    habit.active = true;
-    Note note{};
-    note.id = QStringLiteral("n1");
-    note.title = QStringLiteral("Ideas");
+    const auto [project, habit, note] = drawerEntities();
     const auto shownButton = [&](const QString &name) -> QAbstractButton * {
         for (QAbstractButton *button : f.findChildren<QAbstractButton *>()) {
             if (button->isVisible() && QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name) == name)

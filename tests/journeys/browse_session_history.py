@@ -19,9 +19,7 @@ with Journey() as journey:
         journey.devstack.add_work_session(ada, later, 20 * 60)
 
     journey.start_program()
-    journey.type_into("text", "Email", ada.email)
-    journey.type_into("password text", "Password", ada.password)
-    journey.press("push button", "Sign In")
+    journey.sign_in(ada)
     journey.wait_for_text(", Ada Lovelace")
 
     journey.press("push button", "Work Sessions")

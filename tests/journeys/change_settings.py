@@ -15,9 +15,7 @@ with Journey() as journey:
     journey.desktop.install_application("org.example.Chatter", "Chatter")
 
     journey.start_program()
-    journey.type_into("text", "Email", ada.email)
-    journey.type_into("password text", "Password", ada.password)
-    journey.press("push button", "Sign In")
+    journey.sign_in(ada)
     journey.wait_for_text(", Ada Lovelace")
 
     # The drawer lists the installed application; its switch makes it a distraction.

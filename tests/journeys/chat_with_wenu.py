@@ -16,9 +16,7 @@ with Journey() as journey:
                                  observation=OBSERVATION)
 
     journey.start_program()
-    journey.type_into("text", "Email", ada.email)
-    journey.type_into("password text", "Password", ada.password)
-    journey.press("push button", "Sign In")
+    journey.sign_in(ada)
     journey.find("push button", "Chat")
 
     # Typed to Wenu through the footer's text field.

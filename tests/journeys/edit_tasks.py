@@ -24,9 +24,7 @@ with Journey() as journey:
 
     # Signed in once; the kept session brings the tasks back after each restart.
     journey.start_program()
-    journey.type_into("text", "Email", ada.email)
-    journey.type_into("password text", "Password", ada.password)
-    journey.press("push button", "Sign In")
+    journey.sign_in(ada)
     journey.find("list item", "Pay the rent")
     journey.screenshot("tasks-list-program.png", cut_to_program=True)
 

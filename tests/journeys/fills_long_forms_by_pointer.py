@@ -46,9 +46,7 @@ with Journey() as journey:
     ada = journey.devstack.create_user("ada@example.test", "correct horse 7")
     journey.devstack.set_profile(ada, display_name="Ada Lovelace")
     journey.start_program()
-    journey.type_into("text", "Email", ada.email)
-    journey.type_into("password text", "Password", ada.password)
-    journey.press("push button", "Sign In")
+    journey.sign_in(ada)
     journey.wait_for_text(", Ada Lovelace")
 
     # A task on Mondays and Fridays: the switch shows at once, and the weekdays come.

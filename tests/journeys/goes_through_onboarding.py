@@ -17,9 +17,7 @@ with Journey() as journey:
         journey.wait_until_gone(title)
 
     journey.start_program()
-    journey.type_into("text", "Email", ada.email)
-    journey.type_into("password text", "Password", ada.password)
-    journey.press("push button", "Sign In")
+    journey.sign_in(ada)
 
     journey.wait_for_text("Welcome to Wenu")
     journey.find("push button", "Sign Out")

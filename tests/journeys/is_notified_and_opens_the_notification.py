@@ -13,9 +13,7 @@ with Journey() as journey:
     journey.wait_for_text("Welcome back")
     notifications = journey.desktop.start_notification_server()
 
-    journey.type_into("text", "Email", ada.email)
-    journey.type_into("password text", "Password", ada.password)
-    journey.press("push button", "Sign In")
+    journey.sign_in(ada)
     journey.wait_for_text(", Ada Lovelace")
     shown = notifications.wait_for("Wenu")
     assert shown["body"] == "You have a new insight to review", shown

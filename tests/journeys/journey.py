@@ -282,6 +282,17 @@ class Devstack:
                       "end_time": end.isoformat(), "duration_seconds": seconds},
                      token=session["access_token"])
 
+    def add_todays_work_session(self, user):
+        """A finished session of the user's that began today, whatever the hour (the history
+        lists the local day's only), up to two hours ago; gives its name as the list shows
+        it, and its length in seconds."""
+        now = datetime.datetime.now().astimezone()
+        start = max(now.replace(hour=0, minute=0, second=0, microsecond=0), now - datetime.timedelta(hours=2))
+        seconds = max(1, min(1500, int((now - start).total_seconds())))
+        self.add_work_session(user, start, seconds)
+        name = "Morning Session" if start.hour < 12 else "Afternoon Session" if start.hour < 17 else "Evening Session"
+        return name, seconds
+
     def add_project(self, user, name):
         """A project of the user; gives its id."""
         session = self.session_of(user)
@@ -1578,6 +1589,13 @@ class Journey:
             raise JourneyFailure(f"the focus is on {seen[0]}{step}, not on [{role}] {name!r}") from None
         if _probing == 0:
             self.check_layout(what)
+
+    def sign_in(self, user):
+        """Signs in on the sign-in form as a screen reader's user does: the e-mail and the
+        password typed into their fields, then Sign In pressed."""
+        self.type_into("text", "Email", user.email)
+        self.type_into("password text", "Password", user.password)
+        self.press("push button", "Sign In")
 
     def follow_a_reset_link(self, user):
         """Asks for a reset e-mail on the sign-in form and follows its link back into the

@@ -22,9 +22,7 @@ with Journey() as journey:
         open_sections()
 
     journey.start_program()
-    journey.type_into("text", "Email", ada.email)
-    journey.type_into("password text", "Password", ada.password)
-    journey.press("push button", "Sign In")
+    journey.sign_in(ada)
     open_sections()
     journey.wait_for_text("No habits yet. Tap + to add one.")
 

@@ -17,9 +17,7 @@ with Journey() as journey:
                              {"expected_time": -5}, token=token)
 
     journey.start_program()
-    journey.type_into("text", "Email", ada.email)
-    journey.type_into("password text", "Password", ada.password)
-    journey.press("push button", "Sign In")
+    journey.sign_in(ada)
     journey.find("list item", "Untitled")
     assert "-5m" in journey.description("list item", "Call the bank"), journey.description("list item", "Call the bank")
     journey.screenshot("untitled-and-negative-estimate.png")

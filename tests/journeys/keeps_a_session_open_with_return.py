@@ -3,20 +3,13 @@ presses Return, and another time Space: the details close and the session
 stays stored. Only once the user has moved to "Delete session" does Return
 delete it, and today's worked time lets its minutes go with it."""
 
-import datetime
 
 from journey import Journey, wait_until
 
 with Journey() as journey:
     ada = journey.devstack.create_user("ada@example.test", "correct horse 7")
     journey.devstack.set_profile(ada, display_name="Ada Lovelace")
-    # Today's session, whatever the hour: the history lists the local day's only.
-    now = datetime.datetime.now().astimezone()
-    start = max(now.replace(hour=0, minute=0, second=0, microsecond=0), now - datetime.timedelta(hours=2))
-    seconds = max(1, min(1500, int((now - start).total_seconds())))
-    journey.devstack.add_work_session(ada, start, seconds)
-    session_name = ("Morning Session" if start.hour < 12
-                    else "Afternoon Session" if start.hour < 17 else "Evening Session")
+    session_name, seconds = journey.devstack.add_todays_work_session(ada)
 
     journey.start_program()
     journey.type_into("text", "Email", ada.email)

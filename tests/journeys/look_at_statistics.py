@@ -17,9 +17,7 @@ with Journey() as journey:
     journey.devstack.add_work_session(ada, max(midnight, now - datetime.timedelta(minutes=45)), 45 * 60)
 
     journey.start_program()
-    journey.type_into("text", "Email", ada.email)
-    journey.type_into("password text", "Password", ada.password)
-    journey.press("push button", "Sign In")
+    journey.sign_in(ada)
     journey.wait_for_text(", Ada Lovelace")
 
     today = now.date()

@@ -113,9 +113,7 @@ with Journey(screen=(1920, 1080)) as journey:
         journey.wait_until_gone(shows[1])
 
     journey.start_program()
-    journey.type_into("text", "Email", ada.email)
-    journey.type_into("password text", "Password", ada.password)
-    journey.press("push button", "Sign In")
+    journey.sign_in(ada)
     journey.wait_for_text(", Ada Lovelace")
 
     # The long task's row and its editor; the task list read to its end and back.

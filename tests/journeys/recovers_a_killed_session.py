@@ -15,9 +15,7 @@ with Journey() as journey:
     journey.desktop.install_application("spotify", "Spotify")
 
     journey.start_program()
-    journey.type_into("text", "Email", ada.email)
-    journey.type_into("password text", "Password", ada.password)
-    journey.press("push button", "Sign In")
+    journey.sign_in(ada)
     journey.wait_for_text("1 tasks left")
     journey.press("push button", "Start Work Session")
     journey.wait_for_pattern(r"\b0:(0[1-9]|[1-5][0-9]), Write the weekly review")

@@ -25,9 +25,7 @@ with Journey(session="wayland") as journey:
 
     journey.press("push button", "Sign In")
     journey.wait_for_text("Welcome back")
-    journey.type_into("text", "Email", ada.email)
-    journey.type_into("password text", "Password", ada.password)
-    journey.press("push button", "Sign In")
+    journey.sign_in(ada)
     journey.wait_for_text(", Ada Lovelace")
 
     journey.press("push button", "Account settings")

@@ -27,9 +27,7 @@ with Journey() as journey:
         journey.wait_until_gone(alert)
 
     journey.start_program()
-    journey.type_into("text", "Email", ada.email)
-    journey.type_into("password text", "Password", ada.password)
-    journey.press("push button", "Sign In")
+    journey.sign_in(ada)
     journey.find("list item", "Water the plants")
     for section in ("Projects", "Habits", "Notes"):
         journey.press("push button", section)

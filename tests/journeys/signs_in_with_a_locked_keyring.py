@@ -9,9 +9,7 @@ with Journey(keyring="locked") as journey:
     journey.devstack.set_profile(ada, display_name="Ada Lovelace")
 
     journey.start_program()
-    journey.type_into("text", "Email", ada.email)
-    journey.type_into("password text", "Password", ada.password)
-    journey.press("push button", "Sign In")
+    journey.sign_in(ada)
     journey.wait_for_text("Waiting for the keyring: unlock it in the window it opened to go on.")
     journey.screenshot("waiting-for-the-keyring.png")
 

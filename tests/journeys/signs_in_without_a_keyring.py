@@ -12,9 +12,7 @@ with Journey(keyring="none") as journey:
     ada = journey.devstack.create_user("ada@example.test", "correct horse 7")
 
     journey.start_program()
-    journey.type_into("text", "Email", ada.email)
-    journey.type_into("password text", "Password", ada.password)
-    journey.press("push button", "Sign In")
+    journey.sign_in(ada)
     journey.wait_for_text(NO_KEYRING)
     journey.screenshot("no-keyring.png")
     assert journey.read("text", "Email") == ada.email

@@ -9,9 +9,7 @@ with Journey() as journey:
     journey.offer_update("99.0", "https://downloads.example.test/wenu-99.0.tar.gz")
 
     journey.start_program()
-    journey.type_into("text", "Email", ada.email)
-    journey.type_into("password text", "Password", ada.password)
-    journey.press("push button", "Sign In")
+    journey.sign_in(ada)
     journey.wait_for_text("Update Available")
     journey.wait_for_text("What is new in 99.0")
 

@@ -40,9 +40,7 @@ with Journey(screen=(1920, 1080)) as journey:
     away = (width * 3 // 4, height // 5)
 
     journey.start_program()
-    journey.type_into("text", "Email", ada.email)
-    journey.type_into("password text", "Password", ada.password)
-    journey.press("push button", "Sign In")
+    journey.sign_in(ada)
     journey.wait_for_text("2 tasks left")
 
     # By hand: the pill rises where the start button was, under the pointer.

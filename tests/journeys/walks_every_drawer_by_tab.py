@@ -6,7 +6,6 @@ one scrolls into view as it takes the focus, Shift+Tab from the buttons reaches
 the last field below the fold, and Tab goes on out of the drawer to the panel
 instead of round inside it."""
 
-import datetime
 import re
 
 from journey import Journey, JourneyFailure, wait_until
@@ -56,17 +55,10 @@ with Journey() as journey:
                               "consistency_days": [1, 3, 5]}, token=token)
     journey.devstack.request("POST", "/rest/v1/notes", {"user_id": user_id, "title": "Seeds",
                                                          "body": "Order from the co-op"}, token=token)
-    # Today's session, whatever the hour: the history lists the local day's only.
-    now = datetime.datetime.now().astimezone()
-    start = max(now.replace(hour=0, minute=0, second=0, microsecond=0), now - datetime.timedelta(hours=2))
-    journey.devstack.add_work_session(ada, start, max(1, min(1500, int((now - start).total_seconds()))))
-    session_name = ("Morning Session" if start.hour < 12
-                    else "Afternoon Session" if start.hour < 17 else "Evening Session")
+    session_name, _ = journey.devstack.add_todays_work_session(ada)
 
     journey.start_program()
-    journey.type_into("text", "Email", ada.email)
-    journey.type_into("password text", "Password", ada.password)
-    journey.press("push button", "Sign In")
+    journey.sign_in(ada)
     journey.wait_for_focus(*PANEL)
     for section in ("Work Sessions", "Projects", "Habits", "Notes"):
         journey.click("push button", section)

@@ -2,7 +2,6 @@
 stop on the way is named, the controls a person acts on are all reached, and
 Escape closes each drawer with the focus back on what opened it."""
 
-import datetime
 
 from journey import Journey
 
@@ -27,16 +26,9 @@ with Journey() as journey:
     journey.devstack.set_profile(ada, display_name="Ada Lovelace")
     journey.devstack.add_tasks(ada, ["Write the weekly review", "Call the dentist"])
     journey.devstack.add_project(ada, "Garden")
-    # Today's session, whatever the hour: the history lists the local day's only.
-    now = datetime.datetime.now().astimezone()
-    start = max(now.replace(hour=0, minute=0, second=0, microsecond=0), now - datetime.timedelta(hours=2))
-    journey.devstack.add_work_session(ada, start, max(1, min(1500, int((now - start).total_seconds()))))
-    session_name = ("Morning Session" if start.hour < 12
-                    else "Afternoon Session" if start.hour < 17 else "Evening Session")
+    session_name, _ = journey.devstack.add_todays_work_session(ada)
     journey.start_program()
-    journey.type_into("text", "Email", ada.email)
-    journey.type_into("password text", "Password", ada.password)
-    journey.press("push button", "Sign In")
+    journey.sign_in(ada)
     journey.wait_for_focus("push button", "Account settings")
 
     walk(journey, "the panel", ["Account settings", "Notifications", "Filter tasks", "Add task", "Work Sessions",

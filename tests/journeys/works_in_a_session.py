@@ -15,9 +15,7 @@ with Journey() as journey:
     journey.desktop.install_application("spotify", "Spotify")
 
     journey.start_program()
-    journey.type_into("text", "Email", ada.email)
-    journey.type_into("password text", "Password", ada.password)
-    journey.press("push button", "Sign In")
+    journey.sign_in(ada)
     journey.wait_for_text("2 tasks left")
     journey.press("push button", "Start Work Session")
     # The clock has run: any second of the first minute, as the tree is read when it can be.

@@ -37,6 +37,18 @@ protected:
         return {coordinator, permissions, [] { return std::make_unique<FakeOnboardingAssistant>(); },
                 [] { return std::make_unique<panel::FakeDictation>(); }};
     }
+    // The container in an active window of the panel's size, as the keyboard finds it.
+    OnboardingContainerView *showWithTheKeyboard(QWidget &window)
+    {
+        window.resize(320, 760);
+        auto *container = new OnboardingContainerView(
+            new OnboardingFlow(coordinator, {}), services(), [] {}, &window);
+        container->resize(320, 760);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        drainEvents();
+        return container;
+    }
     static QStringList shownTexts(QWidget *root)
     {
         QStringList texts;
@@ -94,13 +106,7 @@ TEST_F(OnboardingWidgets, TheContainerLoadsThenShowsEachStepsPageAndNothingForTh
 TEST_F(OnboardingWidgets, EachPageOpensWithTheKeyboardOnItsFirstControlAndNeverOnSignOut)
 {
     QWidget window;
-    window.resize(320, 760);
-    auto *container = new OnboardingContainerView(
-        new OnboardingFlow(coordinator, {}), services(), [] {}, &window);
-    container->resize(320, 760);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    drainEvents();
+    OnboardingContainerView *container = showWithTheKeyboard(window);
     ASSERT_TRUE(focusFirstIn(container));
 
     struct Case
@@ -156,13 +162,7 @@ TEST_F(OnboardingWidgets, APermissionGrantedUnderTheFocusLeavesItOnContinue)
         permissions = {};
         load(progress);
         QWidget window;
-        window.resize(320, 760);
-        auto *container = new OnboardingContainerView(
-            new OnboardingFlow(coordinator, {}), services(), [] {}, &window);
-        container->resize(320, 760);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        drainEvents();
+        OnboardingContainerView *container = showWithTheKeyboard(window);
         ASSERT_TRUE(focusFirstIn(container));
         const auto focusedName = [] {
             return QAccessible::queryAccessibleInterface(QApplication::focusWidget())->text(QAccessible::Name);
