@@ -48,7 +48,7 @@ with Journey(screen=(1920, 1080)) as journey:
     journey.wait_for_pattern(r"\b0:(0[1-9]|[1-5][0-9]), Write the weekly review")
     journey.click("push button", "Task queue")
     journey.find("list item", "Call the dentist")
-    journey.screenshot("queue-after-one-click.png")
+    journey.screenshot("worksession-queue-program.png", cut_to_program=True)
     if not journey.shows("Call the dentist"):
         raise JourneyFailure("the queue closed again under the pointer that opened it")
     if journey.focused() is not None:
@@ -90,6 +90,7 @@ with Journey(screen=(1920, 1080)) as journey:
     for x, y in ((message.x + 2, message.y - 3 * scale), (message.x + 2, message.y + message.height + 3 * scale)):
         if is_background(colour_at(shot, x, y)):
             raise JourneyFailure(f"the milestone's lines reach past the pill at {x},{y}: {message}")
+    journey.screenshot("worksession-milestone-program.png", cut_to_program=True)
 
     # Over the dot the pill opens, with its stop control.
     journey.pointer().move_to(*dot)

@@ -14,6 +14,7 @@
 #include "screens/signin/SignInButton.h"
 #include "screens/signin/WenuLogo.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
@@ -198,7 +199,13 @@ void LoginOverlayWidget::sync()
     m_email->setText(view.email());
     m_password->setText(view.password());
     m_confirm->setText(view.confirmPassword());
+    const bool noteShown = !m_confirm->note().isEmpty();
     m_confirm->setNote(view.confirmationMismatch());
+    // A note that appears under the field being typed in comes into view with it
+    // on a form that scrolls, once the form has made room for it.
+    if (!noteShown && !m_confirm->note().isEmpty() && m_confirm->isAncestorOf(QApplication::focusWidget()))
+        QMetaObject::invokeMethod(
+            this, [this] { bringIntoView(m_scroll, m_confirm); }, Qt::QueuedConnection);
     m_submit->setCaption(signUp ? QStringLiteral("Create Account") : QStringLiteral("Sign In"));
     m_submit->setLoading(view.isLoading());
     m_submit->setDimmed(!view.isFormValid());

@@ -146,6 +146,38 @@ TEST_F(SignInWidgets, AConfirmationThatDiffersIsSaidUnderItsField)
     EXPECT_TRUE(create->isEnabled());
 }
 
+// On a form that scrolls, the note that appears under the field being typed in
+// shows whole with it, not cut at the view's foot.
+TEST_F(SignInWidgets, TheConfirmationsNoteShowsWholeOnAShortScreen)
+{
+    LoginOverlayWidget &shown = *showOverlay();
+    QTest::mouseClick(named<QAbstractButton>(shown, "Sign Up"), Qt::LeftButton);
+    shown.resize(320, 520);
+    QApplication::setActiveWindow(&shown);
+    drainEvents();
+    QTest::keyClicks(field(shown, "Password"), "secret12");
+    QLineEdit *confirmation = field(shown, "Confirm Password");
+    confirmation->setFocus();
+    drainEvents();
+    // The field at the view's foot, as Tab from above brings it.
+    auto *area = shown.findChild<QScrollArea *>();
+    ASSERT_NE(area, nullptr);
+    const int fieldFoot = confirmation->mapTo(area->widget(), QPoint(0, confirmation->height())).y();
+    area->verticalScrollBar()->setValue(fieldFoot - area->viewport()->height());
+    QTest::keyClicks(confirmation, "secret13");
+    drainEvents();
+    const QLabel *note = nullptr;
+    for (const QLabel *label : shown.findChildren<QLabel *>()) {
+        if (label->text() == "Passwords do not match" && label->isVisible())
+            note = label;
+    }
+    ASSERT_NE(note, nullptr);
+    const QRect inView(note->mapTo(area->viewport(), QPoint()), note->size());
+    EXPECT_GE(inView.top(), 0);
+    EXPECT_LE(inView.bottom(), area->viewport()->rect().bottom());
+    EXPECT_TRUE(confirmation->hasFocus());
+}
+
 TEST_F(SignInWidgets, AScreenTooShortForTheFormShowsThatItGoesOnBelow)
 {
     const struct
