@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFrame>
 #include <QHash>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -316,6 +317,24 @@ public:
 
     QStringList pressed;
 };
+
+// Qt moves the focus as it lets go of a widget's children, inside the widget's
+// base destructor: what follows the focus for it hears of that move no more.
+TEST_F(KeyboardTest, whatFollowsTheFocusForAWidgetStopsAsTheWidgetIsLetGo)
+{
+    auto *owner = add<QFrame>();
+    auto *inside = new QLineEdit(owner);
+    auto *other = add<QLineEdit>();
+    showActive();
+    inside->setFocus();
+    QList<QWidget *> heard;
+    followFocus(owner, [&](QWidget *, QWidget *now) { heard << now; });
+    other->setFocus();
+    inside->setFocus();
+    ASSERT_EQ(heard, (QList<QWidget *>{other, inside}));
+    delete owner;
+    EXPECT_EQ(heard.size(), 2) << "heard of a move while being let go";
+}
 
 TEST_F(KeyboardTest, aPaintedListIsOneStopWhoseArrowsWalkItsControls)
 {

@@ -46,7 +46,7 @@ void markDestructive(QWidget *control)
     control->setProperty(destructiveProperty, true);
     // Qt hands the focus of a control that hides or is disabled to the next
     // stop in the chain, which may be this one: it passes it on.
-    QObject::connect(qApp, &QApplication::focusChanged, control, [control](QWidget *old, QWidget *now) {
+    followFocus(control, [control](QWidget *old, QWidget *now) {
         if (now != control || !old || (old->isVisible() && old->isEnabled()))
             return;
         for (QWidget *next = control->nextInFocusChain(); next && next != control; next = next->nextInFocusChain()) {
@@ -57,6 +57,17 @@ void markDestructive(QWidget *control)
         }
         control->clearFocus();
     });
+}
+
+void followFocus(QWidget *owner, std::function<void(QWidget *, QWidget *)> react)
+{
+    QObject *whole = owner;
+    const QMetaObject *madeAs = owner->metaObject();
+    QObject::connect(qApp, &QApplication::focusChanged, owner,
+                     [whole, madeAs, react = std::move(react)](QWidget *old, QWidget *now) {
+                         if (whole->metaObject() == madeAs)
+                             react(old, now);
+                     });
 }
 
 bool isDestructive(const QWidget *control)

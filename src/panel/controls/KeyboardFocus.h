@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class QWidget;
 
 namespace wenu {
@@ -23,6 +25,10 @@ bool isDestructive(const QWidget *control);
 QWidget *openingStopIn(QWidget *container);
 // Gives the keyboard focus to that control; false when there is none.
 bool focusFirstIn(QWidget *container);
+// Calls react(old, now) on every move of the keyboard focus while owner is
+// whole: Qt also moves the focus as it lets go of owner's children, inside
+// owner's base destructor, where owner is no longer what it was made as.
+void followFocus(QWidget *owner, std::function<void(QWidget *old, QWidget *now)> react);
 // Qt leaves the focus on a control whose container it hides when no other
 // control of the window can take it, where it would still take keys: this
 // takes it away from anything inside part that is no longer shown.

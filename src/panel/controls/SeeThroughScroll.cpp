@@ -1,5 +1,7 @@
 #include "panel/controls/SeeThroughScroll.h"
 
+#include "panel/controls/KeyboardFocus.h"
+
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -30,7 +32,7 @@ void setSeeThroughContent(QScrollArea *area, QWidget *content)
     // Qt scrolls only for a Tab the area passes on itself; the focus also
     // comes in from the drawer's header and buttons, by Shift+Tab, or as a
     // drawer opens. A click lands on what already shows and scrolls nothing.
-    QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget *, QWidget *now) {
+    followFocus(area, [area](QWidget *, QWidget *now) {
         const QWidget *inside = area->widget();
         if (now && inside && inside->isAncestorOf(now) && QApplication::mouseButtons() == Qt::NoButton)
             bringIntoView(area, now);

@@ -2,6 +2,7 @@
 
 #include "panel/controls/AccessibleRole.h"
 #include "panel/controls/FocusRing.h"
+#include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/KeyboardLead.h"
 #include "panel/controls/VisualEffectBlur.h"
 #include "panel/format/DurationText.h"
@@ -132,7 +133,7 @@ PillView::PillView(WorkSessionPill &pill, QWidget *parent)
     // Closed, the pill is one stop of its own; the focus on it opens it, and
     // Tab goes on to its controls.
     setFocusPolicy(Qt::TabFocus);
-    connect(qApp, &QApplication::focusChanged, this, [this] {
+    followFocus(this, [this](QWidget *, QWidget *) {
         followKeyboard();
         update();
     });
