@@ -31,6 +31,16 @@ def click_switch(journey, name, on):
     assert journey.is_checked("check box", name) == on
 
 
+def wait_at_rest(journey, name):
+    """Waits until the switch's knob has ended its motion: two readings alike."""
+    last = [None]
+
+    def still():
+        share, last[0] = last[0], accent_share(journey, "check box", name)
+        return share == last[0]
+    wait_until(f"{name!r} at rest", still)
+
+
 def type_in(journey, field, text):
     journey.click("text", field)
     journey.wait_for_focus("text", field)
@@ -53,9 +63,12 @@ with Journey() as journey:
     journey.click("push button", "Add task")
     journey.find("label", "Add Task")
     click_switch(journey, "Recurring Task", on=True)
+    wait_at_rest(journey, "Recurring Task")
     for day in ("Monday", "Friday"):
         journey.click("check box", day)
         wait_until(f"{day} chosen", lambda: journey.is_checked("check box", day))
+        # Each pick shows the form again: the switch, at rest, stays drawn on.
+        wait_until(f"'Recurring Task' still drawn on after {day}", lambda: drawn_on(journey, "Recurring Task"))
     type_in(journey, "Task Name", "Water the plants")
     journey.screenshot("tasks-editor-recurring-program.png", cut_to_program=True)
     journey.click("push button", "Create Task")

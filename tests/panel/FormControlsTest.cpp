@@ -263,4 +263,22 @@ TEST_F(FormControlsTest, aClickedSwitchMovesInTheNextFrame)
     EXPECT_NE(clicked.grab().toImage(), off);
 }
 
+// An owner shows its whole form again on every change (a weekday picked under
+// the switch): a switch already at rest on its side stays drawn there.
+TEST_F(FormControlsTest, aSwitchAtRestKeepsItsSideWhenShownTheSameStateAgain)
+{
+    AnimatedValue::setAnimationsEnabled(true);
+    ManualAnimationDriver driver;
+    PillSwitch clicked(QSize(40, 24));
+    clicked.resize(clicked.sizeHint());
+    onToggle(&clicked, [&](bool on) { showChecked(&clicked, on); });
+    QTest::mouseClick(&clicked, Qt::LeftButton);
+    for (int frame = 0; frame < 30; ++frame)
+        driver.advanceBy(std::chrono::milliseconds(16));
+    const QImage on = clicked.grab().toImage();
+    showChecked(&clicked, true);
+    driver.advanceBy(std::chrono::milliseconds(16));
+    EXPECT_EQ(clicked.grab().toImage(), on);
+}
+
 } // namespace

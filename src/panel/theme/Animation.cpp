@@ -69,9 +69,11 @@ void AnimatedValue::animateToAtOnce(qreal end, const theme::Motion &motion)
 {
     const bool wasRunning = isRunning();
     animateTo(end, motion);
-    // One frame of a 60 Hz display.
+    // One frame of a 60 Hz display, into a motion this call began: a value
+    // already resting at end keeps it, rather than going back to the first
+    // frame of the motion that took it there.
     constexpr int frameMs = 16;
-    if (m_animation && !wasRunning && m_animation->duration() > frameMs)
+    if (m_animation && !wasRunning && isRunning() && m_animation->duration() > frameMs)
         m_animation->setCurrentTime(frameMs);
 }
 
