@@ -19,6 +19,13 @@ with Journey() as journey:
     journey.screenshot("signin-reset-short-program.png", cut_to_program=True)
     journey.type_into("password text", "New Password", "remembered it")
     journey.type_into("password text", "Confirm Password", "remembered it")
+    # Tab goes round the card, never on to the sign-in form it dims.
+    card_controls = {("password text", "New Password"), ("password text", "Confirm Password"),
+                     ("push button", "Update Password"), ("push button", "Cancel")}
+    journey.click("password text", "Confirm Password")
+    journey.wait_for_focus("password text", "Confirm Password")
+    stops = journey.tab_cycle(limit=20)
+    assert set(stops) == card_controls, stops
     card = journey.parent_of("push button", "Update Password")
     journey.press("push button", "Update Password")
     # The card says so for a moment before it closes.

@@ -1,7 +1,7 @@
 """A keyboard user goes round every drawer with a form by Tab: the task editor
 for a new task and for one with subtasks (its subtask form open too), the
-project, habit and note drawers, the distraction settings and a past work
-session. Each stop is named, the drawer's fields come in reading order, each
+project, habit and note drawers (a note's delete confirmation too), the
+distraction settings and a past work session. Each stop is named, the drawer's fields come in reading order, each
 one scrolls into view as it takes the focus, Shift+Tab from the buttons reaches
 the last field below the fold, and Tab goes on out of the drawer to the panel
 instead of round inside it."""
@@ -153,8 +153,20 @@ with Journey() as journey:
     journey.wait_for_focus(*back)
     walk(journey, "a note's edit", [back, ("text", "Title"), ("text", "Content"), ("push button", "Save Changes"),
                                     ("push button", "Delete Note")])
+    # The confirmation over the form keeps Tab on its own two buttons; Escape leaves the
+    # note, and the keyboard goes back to what asked.
+    journey.tab_to("push button", "Delete Note", backwards=True)
+    journey.key("space")
+    journey.wait_for_focus("push button", "Cancel")
+    stops = journey.tab_cycle(limit=10)
+    if stops != [("push button", "Cancel"), ("push button", "Delete")]:
+        raise JourneyFailure(f"the delete confirmation: Tab went {stops}")
+    journey.key("Escape")
+    journey.wait_until_gone("Delete confirmation")
+    journey.wait_for_focus("push button", "Delete Note")
     journey.key("Escape")
     journey.wait_until_gone("Edit Note")
+    assert journey.devstack.request("GET", "/rest/v1/notes?select=title", token=token) == [{"title": "Seeds"}]
 
     open_with_a_click(journey, ("push button", "Distraction settings"), close)
     walk(journey, "the distraction settings",

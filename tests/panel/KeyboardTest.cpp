@@ -336,6 +336,56 @@ TEST_F(KeyboardTest, whatFollowsTheFocusForAWidgetStopsAsTheWidgetIsLetGo)
     EXPECT_EQ(heard.size(), 2) << "heard of a move while being let go";
 }
 
+class DialogLayer : public QFrame
+{
+public:
+    using QFrame::QFrame;
+
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        return moveFocusWithin(this, next) || QFrame::focusNextPrevChild(next);
+    }
+};
+
+// A dialog over a form keeps Tab and Shift+Tab among its own controls (a field
+// reached through its editor); what it covers takes no key.
+TEST_F(KeyboardTest, tabGoesRoundADialogLayerAndNotOnToWhatItCovers)
+{
+    auto *behind = add<PaintedButton>();
+    auto *layer = add<DialogLayer>();
+    auto *inner = new QVBoxLayout(layer);
+    auto *field = new GlassTextField(QStringLiteral("New Password"), Qt::Horizontal);
+    auto *cancel = new PaintedButton;
+    auto *hidden = new PaintedButton;
+    auto *confirm = new PaintedButton;
+    for (QWidget *widget : {static_cast<QWidget *>(field), static_cast<QWidget *>(cancel),
+                            static_cast<QWidget *>(hidden), static_cast<QWidget *>(confirm)})
+        inner->addWidget(widget);
+    auto *after = add<PaintedButton>();
+    showActive();
+    hidden->hide();
+
+    field->editor()->setFocus();
+    QList<QWidget *> forward;
+    for (int press = 0; press < 4; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << QApplication::focusWidget();
+    }
+    EXPECT_EQ(forward, (QList<QWidget *>{cancel, confirm, field->editor(), cancel}));
+    QList<QWidget *> backward;
+    for (int press = 0; press < 3; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        backward << QApplication::focusWidget();
+    }
+    EXPECT_EQ(backward, (QList<QWidget *>{field->editor(), confirm, cancel}));
+    EXPECT_FALSE(behind->hasFocus() || after->hasFocus());
+
+    // Going away, the layer hands the focus on as Qt does.
+    layer->hide();
+    EXPECT_EQ(QApplication::focusWidget(), after);
+}
+
 TEST_F(KeyboardTest, aPaintedListIsOneStopWhoseArrowsWalkItsControls)
 {
     auto *before = add<GlassTextField>(QStringLiteral("Before"), Qt::Horizontal);

@@ -89,6 +89,27 @@ bool focusFirstIn(QWidget *container)
     return true;
 }
 
+bool moveFocusWithin(QWidget *layer, bool forward)
+{
+    // A layer going away hands the focus on the way Qt does.
+    if (!layer->isVisible())
+        return false;
+    QWidget *from = QApplication::focusWidget();
+    if (!from || !layer->isAncestorOf(from))
+        from = layer;
+    QWidget *next = from;
+    do {
+        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+        // A field around its editor is reached through the editor, its own stop in the chain.
+        if (next && next != layer && layer->isAncestorOf(next) && !next->focusProxy() && takesTabFocus(next)) {
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (next && next != from);
+    // Nothing else to go to: the focus stays.
+    return true;
+}
+
 void releaseHiddenFocus(QWidget *part)
 {
     QWidget *focused = part ? part->window()->focusWidget() : nullptr;

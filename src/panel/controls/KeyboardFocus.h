@@ -25,6 +25,11 @@ bool isDestructive(const QWidget *control);
 QWidget *openingStopIn(QWidget *container);
 // Gives the keyboard focus to that control; false when there is none.
 bool focusFirstIn(QWidget *container);
+// Tab (forward) or Shift+Tab moves the focus round the stops inside layer, a
+// dialog laid over what it hides, and never on to what lies under it. For the
+// layer's focusNextPrevChild, which Qt asks as Tab passes up from the control
+// and as the layer hides with the focus: false then, for Qt's own move.
+bool moveFocusWithin(QWidget *layer, bool forward);
 // Calls react(old, now) on every move of the keyboard focus while owner is
 // whole: Qt also moves the focus as it lets go of owner's children, inside
 // owner's base destructor, where owner is no longer what it was made as.

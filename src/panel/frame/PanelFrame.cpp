@@ -62,6 +62,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), theme::black(0.5)); }
+    // Tab goes round the dialog, not on to what the backdrop dims.
+    bool focusNextPrevChild(bool next) override
+    {
+        return moveFocusWithin(this, next) || TapArea::focusNextPrevChild(next);
+    }
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "panel/theme/Theme.h"
 #include "screens/entities/EntityControls.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -205,9 +206,9 @@ DeleteConfirmation::DeleteConfirmation(QWidget *parent)
     outer->addWidget(m_card);
     outer->addStretch();
     markDestructive(m_delete);
-    onClick(m_cancel, [this] { hide(); });
+    onClick(m_cancel, [this] { dismiss(); });
     onClick(m_delete, [this] {
-        hide();
+        dismiss();
         if (m_onDelete)
             m_onDelete();
     });
@@ -218,6 +219,7 @@ void DeleteConfirmation::ask(const QString &title, const QString &message, std::
     m_title->setText(title);
     m_message->setText(message);
     m_onDelete = std::move(onDelete);
+    m_opener = QApplication::focusWidget();
     show();
     raise();
     m_cancel->setFocus();
@@ -243,10 +245,24 @@ void DeleteConfirmation::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(m_card->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
 }
 
+bool DeleteConfirmation::focusNextPrevChild(bool next)
+{
+    return moveFocusWithin(this, next) || QWidget::focusNextPrevChild(next);
+}
+
+void DeleteConfirmation::dismiss()
+{
+    // The keyboard goes back to what asked, as the alert leaves.
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
+    hide();
+    if (hadFocus && takesTabFocus(m_opener))
+        m_opener->setFocus(Qt::OtherFocusReason);
+}
+
 void DeleteConfirmation::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        hide();
+        dismiss();
         return;
     }
     QWidget::keyPressEvent(event);

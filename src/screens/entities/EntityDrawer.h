@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -104,14 +105,19 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab goes round its buttons, not on to the form under it.
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    void dismiss();
+
     TextLabel *m_title;
     TextLabel *m_message;
     EntityButton *m_cancel;
     EntityButton *m_delete;
     QWidget *m_card;
     std::function<void()> m_onDelete;
+    QPointer<QWidget> m_opener;
 };
 
 } // namespace wenu
