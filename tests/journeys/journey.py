@@ -1520,6 +1520,13 @@ class Journey:
         form's view, not scrolled away or cut."""
         return cut_by(self.find(role, name)) is None
 
+    def hidden_under(self, role, name):
+        """What a control floating over others (a chip over a page) hides from a person, as
+        the layout check words its faults: each showing text of which a seen part lies under
+        it. Empty when it hides nothing."""
+        screen = layout.Box(0, 0, self.desktop.width, self.desktop.height)
+        return [str(fault) for fault in layout.hidden_under(layout.snapshot(self._application()), screen, role, name)]
+
     def colours_of(self, role, name):
         """What a person sees where the control is drawn, read off the screen: the (red,
         green, blue) of each pixel of its extents."""

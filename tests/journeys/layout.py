@@ -229,6 +229,35 @@ def faults(application, screen, scale=1):
     return found
 
 
+def _seen_part(node):
+    """The part of a node's box that shows inside everything holding it."""
+    box = node.box
+    for holder in _holders(node):
+        bound = holder.box
+        x, y = max(box.x, bound.x), max(box.y, bound.y)
+        box = Box(x, y, min(box.right, bound.right) - x, min(box.bottom, bound.bottom) - y)
+    return box
+
+
+def hidden_under(application, screen, role, name):
+    """What a control that floats over others (a chip over a page) hides: each
+    showing node with text outside the control's own line of holders and held
+    ones, of which a part a person would see lies under it."""
+    found = []
+    for window in application.children:
+        floating = [node for node in walk(window) if node.role == role and node.name == name
+                    and _is_seen(node, screen)]
+        for top in floating:
+            own = set(map(id, top.ancestors())) | set(map(id, walk(top)))
+            for node in walk(window):
+                if id(node) in own or not node.has_text() or not _is_seen(node, screen):
+                    continue
+                shared = _seen_part(node).overlap(top.box)
+                if shared > 0:
+                    found.append(Fault("lies under a control", node, f"{shared} px² of it is under {top}"))
+    return found
+
+
 def report(step, found):
     """The failure message of a step whose layout has faults."""
     lines = [f"the layout after {step} has {len(found)} fault{'s' if len(found) != 1 else ''}:"]

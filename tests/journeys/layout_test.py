@@ -3,7 +3,7 @@ and one per layout that only looks like one."""
 
 import unittest
 
-from layout import Box, Node, faults
+from layout import Box, Node, faults, hidden_under
 
 SCREEN = Box(0, 0, 1920, 1080)
 
@@ -135,6 +135,26 @@ class LayoutRules(unittest.TestCase):
         for part in ("[label] 'No content' at 350,150 240×20", "is cut by its container",
                      "10 px past its bottom edge", "[filler] 'Note' at 330,60 280×100", "it shows no scroll bar"):
             self.assertIn(part, message)
+
+    def test_what_a_floating_chip_hides(self):
+        chip = Box(221, 16, 83, 30)
+
+        def page(*texts, top=46):
+            """A page whose view starts at top, the chip floating over it."""
+            view = holder(Box(0, top, 320, 540 - top), holder(Box(0, -80, 320, 700), *texts))
+            return window(holder(Box(0, 0, 320, 540), view, Node("push button", "Sign Out", chip)))
+
+        cases = [
+            ("a label under the chip", page(label("now", Box(260, 30, 30, 14)), top=0), ["now"]),
+            ("a card the chip lies on", page(label("Wenu", Box(24, 20, 272, 76)), top=0), ["Wenu"]),
+            ("a label scrolled up out of the view behind the chip", page(label("Wenu", Box(24, 10, 272, 30))), []),
+            ("a label that lies in part above the view", page(label("Stay Updated", Box(24, 30, 272, 34))), []),
+            ("a label beside the chip", page(label("Welcome", Box(20, 20, 180, 30))), []),
+        ]
+        for what, tree, hidden in cases:
+            with self.subTest(what):
+                self.assertEqual([fault.node.name for fault in hidden_under(tree, Box(0, 0, 1920, 1080),
+                                                                            "push button", "Sign Out")], hidden)
 
 
 if __name__ == "__main__":

@@ -72,7 +72,7 @@ OnboardingContainerView::OnboardingContainerView(OnboardingFlow *flow, Onboardin
     if (onSignOut) {
         // The door symbol and the word on a faint rounded chip.
         m_signOut = new ChipButton(QStringLiteral("Sign Out"), QStringLiteral("rectangle.portrait.and.arrow.right"),
-                                   {theme::text::fieldLabel, 8, 0.05, 0.1, 0.1, 0.6, 0.9}, 30, this);
+                                   {theme::text::fieldLabel, 8, 0.05, 0.1, 0.1, 0.6, 0.9}, signOutHeight, this);
         onClick(static_cast<QAbstractButton *>(m_signOut), std::move(onSignOut));
         markDestructive(m_signOut);
     }
@@ -98,7 +98,7 @@ void OnboardingContainerView::resizeEvent(QResizeEvent *)
     if (m_page)
         m_page->setGeometry(rect());
     if (m_signOut) {
-        m_signOut->move(width() - 16 - m_signOut->width(), 16);
+        m_signOut->move(width() - signOutInset - m_signOut->width(), signOutInset);
         m_signOut->raise();
     }
 }

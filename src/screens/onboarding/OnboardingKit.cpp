@@ -1,5 +1,6 @@
 #include "screens/onboarding/OnboardingKit.h"
 
+#include "panel/controls/GlassScrollBar.h"
 #include "panel/controls/SeeThroughScroll.h"
 #include "panel/controls/SymbolMark.h"
 #include "panel/controls/TextLabel.h"
@@ -15,13 +16,23 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace wenu::onboarding {
 
-QScrollArea *pageScroll(QWidget *column, QWidget *parent)
+PageColumn pageColumn(QWidget *page, int topGap)
 {
-    auto *area = new QScrollArea(parent);
+    const int band = std::min(topGap, signOutBand);
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, band, 0, 0);
+    auto *column = new QWidget;
+    auto *area = new QScrollArea(page);
     setSeeThroughContent(area, column);
-    return area;
+    useGlassScrollBar(area);
+    outer->addWidget(area);
+    QVBoxLayout *layout = pageLayout(column, 0);
+    layout->addSpacing(topGap - band);
+    return {area, column, layout};
 }
 
 QVBoxLayout *pageLayout(QWidget *page, int sideInset)

@@ -18,8 +18,23 @@ namespace wenu {
 // The pieces every onboarding page is made of, in the panel's theme.
 namespace onboarding {
 
-// A page's column inside a scroll area without bars, so a short panel never cuts it.
-QScrollArea *pageScroll(QWidget *column, QWidget *parent);
+// "Sign Out" floats over every page: its distance from the top and trailing
+// edges, its height, and the band across the page's top that it takes.
+constexpr int signOutInset = 16;
+constexpr int signOutHeight = 30;
+constexpr int signOutBand = signOutInset + signOutHeight;
+
+// A page's column, scrolling in all the page but the Sign Out band, with the
+// glass bar while it runs on below. The band is the first part of the column's
+// top gap: a page that fits looks as it would without it, and one that scrolls
+// never slides under the chip.
+struct PageColumn
+{
+    QScrollArea *scroll;
+    QWidget *column;
+    QVBoxLayout *layout;
+};
+PageColumn pageColumn(QWidget *page, int topGap);
 // The page's column of content, its margins and spacing given.
 QVBoxLayout *pageLayout(QWidget *page, int sideInset);
 

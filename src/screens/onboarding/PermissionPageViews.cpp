@@ -25,15 +25,11 @@ using namespace onboarding;
 
 namespace {
 
-// The page's column in a scroll area filling page; returns the column's layout.
-QVBoxLayout *buildColumn(QWidget *page)
+// The page's scrolling column after its top gap; returns the column's layout.
+QVBoxLayout *buildColumn(QWidget *page, int topGap)
 {
     page->setAttribute(Qt::WA_TranslucentBackground);
-    auto *outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *column = new QWidget;
-    outer->addWidget(pageScroll(column, page));
-    return pageLayout(column, 0);
+    return pageColumn(page, topGap).layout;
 }
 
 void addInset(QVBoxLayout *layout, QWidget *widget, int side)
@@ -201,9 +197,8 @@ NotificationsPageView::NotificationsPageView(NotificationsStep &step, QWidget *p
     : QWidget(parent)
     , m_step(step)
 {
-    QVBoxLayout *layout = buildColumn(this);
+    QVBoxLayout *layout = buildColumn(this, 64);
     QWidget *column = layout->parentWidget();
-    layout->addSpacing(64);
     auto *sample = new SampleNotification(column);
     m_sample = sample;
     m_sampleIn = &sample->shown();
@@ -265,9 +260,8 @@ VoiceInputPageView::VoiceInputPageView(VoiceInputStep &step, QWidget *parent)
     : QWidget(parent)
     , m_step(step)
 {
-    QVBoxLayout *layout = buildColumn(this);
+    QVBoxLayout *layout = buildColumn(this, 64);
     QWidget *column = layout->parentWidget();
-    layout->addSpacing(64);
     m_badge = symbolBadge(QStringLiteral("mic.fill"), theme::accent(), 80, 36, column);
     layout->addWidget(m_badge, 0, Qt::AlignHCenter);
     layout->addSpacing(28);
@@ -370,9 +364,8 @@ AccessibilityPageView::AccessibilityPageView(AccessibilityStep &step, QWidget *p
     : QWidget(parent)
     , m_step(step)
 {
-    QVBoxLayout *layout = buildColumn(this);
+    QVBoxLayout *layout = buildColumn(this, 64);
     QWidget *column = layout->parentWidget();
-    layout->addSpacing(64);
     m_badge = symbolBadge(QStringLiteral("hand.point.up.braille.fill"), theme::accent(), 70, 32, column);
     layout->addWidget(m_badge, 0, Qt::AlignHCenter);
     layout->addSpacing(20);

@@ -2,7 +2,6 @@
 
 #include "panel/controls/GlassDropdown.h"
 #include "panel/controls/GlassHeaderButton.h"
-#include "panel/controls/GlassScrollBar.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/TextLabel.h"
 #include "panel/theme/Theme.h"
@@ -107,17 +106,12 @@ WelcomePageView::WelcomePageView(WelcomeForm &form, QWidget *parent)
     , m_form(form)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *column = new QWidget;
-    m_scroll = pageScroll(column, this);
-    // The open zone list makes the page taller than the panel.
-    useGlassScrollBar(m_scroll);
-    outer->addWidget(m_scroll);
-    QVBoxLayout *layout = pageLayout(column, 0);
+    const PageColumn page = pageColumn(this, 48);
+    m_scroll = page.scroll;
+    QWidget *column = page.column;
+    QVBoxLayout *layout = page.layout;
 
     layout->addStretch(1);
-    layout->addSpacing(48);
     layout->addWidget(new LogoTile(column), 0, Qt::AlignHCenter);
     layout->addSpacing(16);
     layout->addWidget(

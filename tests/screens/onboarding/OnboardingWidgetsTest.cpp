@@ -19,6 +19,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -134,6 +136,49 @@ TEST_F(OnboardingWidgets, EachPageOpensWithTheKeyboardOnItsFirstControlAndNeverO
     awaitTask(coordinator.completeStep(DesktopOnboardingStep::firstTask, false));
     drainEvents();
     EXPECT_FALSE(container->signOutButton()->hasFocus());
+}
+
+// On a panel as short as a 1080p screen's at 200 %, each page scrolls with its
+// bar showing, and at neither end does a text show under the Sign Out chip.
+TEST_F(OnboardingWidgets, ShortPanelPagesScrollAndKeepClearOfSignOut)
+{
+    QWidget window;
+    window.resize(320, 540);
+    auto *container = new OnboardingContainerView(
+        new OnboardingFlow(coordinator, {}), services(), [] {}, &window);
+    container->resize(320, 540);
+    window.show();
+    drainEvents();
+    const QRect chip = container->signOutButton()->geometry();
+
+    for (const std::optional<DesktopOnboardingStep> done :
+         {std::optional<DesktopOnboardingStep>(), std::optional(DesktopOnboardingStep::welcome),
+          std::optional(DesktopOnboardingStep::notifications), std::optional(DesktopOnboardingStep::voiceInput)}) {
+        if (done)
+            awaitTask(coordinator.completeStep(*done, false));
+        drainEvents();
+        const QString page = shownTexts(container->page()).join(QLatin1Char('|')).left(40);
+        auto *scroll = container->page()->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(scroll, nullptr) << page.toStdString();
+        QScrollBar *bar = scroll->verticalScrollBar();
+        EXPECT_GT(bar->maximum(), 0) << page.toStdString();
+        EXPECT_TRUE(bar->isVisible()) << page.toStdString();
+        const QRect view(scroll->viewport()->mapTo(container, QPoint()), scroll->viewport()->size());
+        for (const int at : {bar->minimum(), bar->maximum()}) {
+            bar->setValue(at);
+            drainEvents();
+            QList<QWidget *> texts;
+            for (QLabel *label : scroll->widget()->findChildren<QLabel *>())
+                texts << label;
+            for (QAbstractButton *button : scroll->widget()->findChildren<QAbstractButton *>())
+                texts << button;
+            for (QWidget *text : texts) {
+                const QRect shown = QRect(text->mapTo(container, QPoint()), text->size()) & view;
+                EXPECT_FALSE(text->isVisible() && shown.intersects(chip))
+                    << page.toStdString() << " at " << at << ": " << text->property("text").toString().toStdString();
+            }
+        }
+    }
 }
 
 // Granted while its page shows, a permission swaps the page's buttons under
