@@ -1,13 +1,13 @@
 """A user with long names and many rows reads every screen on a 1080p screen:
 the full panel with every section open, a long task's editor, a long habit's and
-a long note's drawers, the settings page with every card open, both statistics
+a long note's drawers, a session's details, the settings page with every card open, both statistics
 pages, and a chat with a long message and a long reply that lists many items.
 Each page is scrolled to its end with the mouse wheel, and what shows at each
 step is whole."""
 
 import datetime
 
-from journey import Journey, JourneyFailure, poll_until
+from journey import Journey, JourneyFailure, box_of, poll_until
 
 # Five hundred characters of words, as a person pastes a paragraph into a name.
 WORDS = ("Ask the neighbours about the shared hedge, measure the fence along the north side and order the "
@@ -52,6 +52,10 @@ with Journey(screen=(1920, 1080)) as journey:
     midnight = now.replace(hour=0, minute=0, second=0, microsecond=0)
     for number in range(1, 9):
         devstack.add_work_session(ada, max(midnight, now - datetime.timedelta(minutes=5 * number)), 240)
+    named_start = max(midnight, now - datetime.timedelta(minutes=45))
+    add_row("work_sessions", {"name": "Reading the long texts", "start_time": named_start.isoformat(),
+                              "end_time": (named_start + datetime.timedelta(seconds=240)).isoformat(),
+                              "duration_seconds": 240})
 
     def page_scroll_bar():
         """The page's one showing scroll bar; None while the page fits its room."""
@@ -128,6 +132,17 @@ with Journey(screen=(1920, 1080)) as journey:
     # From the foot up, so that each header stays where it was seen.
     for section in ("Notes", "Habits", "Projects", "Work Sessions"):
         journey.click("push button", section)
+    # A session's details: the drawer ends on the screen, its timeline below the fold.
+    bring_into_view("list item", "Reading the long texts")
+    journey.click("list item", "Reading the long texts")
+    journey.find("label", "Session Details")
+    # Its timeline below the view's foot, a scroll bar says the drawer goes on.
+    if not journey.in_view("filler", "Session Timeline"):
+        drawer = box_of(journey.find("filler", "Session Details"))
+        if not any(drawer.contains(box_of(bar)) for bar in journey.find_all("scroll bar")):
+            raise JourneyFailure(f"the session's details at {drawer} run on below their foot with no scroll bar")
+    journey.click("push button", "Close")
+    journey.wait_until_gone("Session Details")
     open_and_close("list item", PROJECT, ("push button", "Edit"), closer="Back")
     bring_into_view("list item", HABIT)
     journey.screenshot("habits-long-name-program.png", cut_to_program=True)

@@ -3,6 +3,7 @@
 #include "panel/controls/AccessibleRole.h"
 #include "panel/controls/DrawerFrame.h"
 #include "panel/controls/DrawerHeightFit.h"
+#include "panel/controls/GlassScrollBar.h"
 #include "panel/controls/GlassTextField.h"
 #include "panel/controls/KeyboardFocus.h"
 #include "panel/controls/SeeThroughScroll.h"
@@ -119,6 +120,8 @@ WorkSessionDrawer::WorkSessionDrawer(SessionDetail &detail, QWidget *parent)
     m_heightFit = new DrawerHeightFit(*this, *m_body);
     connect(m_heightFit, &DrawerHeightFit::heightChanged, this, &WorkSessionDrawer::heightChanged);
     setSeeThroughContent(m_scroll, m_body);
+    // On a short screen the timeline runs on below the drawer's foot: the thin bar shows it does.
+    useGlassScrollBar(m_scroll);
     auto *fade = new QGraphicsOpacityEffect(m_scroll->viewport());
     m_scroll->viewport()->setGraphicsEffect(fade);
 
