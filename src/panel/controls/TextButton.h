@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panel/controls/FocusRing.h"
 #include "panel/controls/PlainButton.h"
 #include "panel/theme/Theme.h"
 
@@ -31,8 +32,9 @@ private:
     QString m_caption;
     QColor m_rest;
     QColor m_hover;
-    int m_horizontalPadding = 2;
-    int m_verticalPadding = 2;
+    // Room for the focus ring clear of the caption's letters.
+    int m_horizontalPadding = focusRingPadding;
+    int m_verticalPadding = focusRingPadding;
 };
 
 } // namespace wenu
